@@ -1,0 +1,301 @@
+// String: the engine's byte text with a shared, reference-counted buffer.
+//
+// Copying a String shares its buffer (one count increment); every change builds
+// a new buffer of exactly the needed size and leaves the old one to its other
+// holders. A String that was never given a text is "unset": c() reads it as the
+// empty text, but comparisons treat it as a null text. Texts are plain bytes;
+// case folding touches only A to Z, and bytes compare as signed values.
+//
+// One thread at a time may use a String and every String sharing its buffer:
+// the share count is a plain integer.
+#pragma once
+
+#include <cstdint>
+
+template <class T>
+class Array;
+class StringString;
+
+class String
+{
+public:
+    // --- Construction, assignment and release ---
+    String() = default;
+    String(char const* text);
+    String(String const& other);
+    virtual ~String();
+
+    String& operator=(char const* text);
+    String& operator=(String const& other);
+
+    // Lets go of the buffer (deleting it when this was the last holder) and
+    // clears the token cursor and length. Flags, XML step position and the
+    // UTF-8 cursor block stay.
+    virtual void Free();
+
+    // --- Access ---
+    // The text; an unset String first gets a buffer holding the empty text, so
+    // the result is never null.
+    char* c();
+    operator char*() { return c(); }
+    // Read-only view for const Strings: an unset String reads as "".
+    char const* c() const;
+
+    // Byte i while 0 <= i < position of the first zero byte; otherwise a
+    // reference to one shared zero byte that must not be written.
+    virtual char& operator[](int i);
+
+    int Len() const { return mLength; }
+    bool IsUnset() const { return mData == nullptr; }
+    // Number of Strings holding this buffer (0 when unset).
+    int Shares() const { return mShares ? *mShares : 0; }
+
+    // --- Concatenation: each returns a new String ---
+    String operator+(char const* text) const;
+    String operator+(String const& other) const;
+    // Always appends the byte, also a zero byte (the length then counts it).
+    String operator+(char c) const;
+    // Appends the decimal text of the value.
+    virtual String operator+(int value) const;
+
+    // --- Appending in place ---
+    String& operator+=(char const* text);
+    String& operator+=(String const& other);
+    String& operator+=(char c);
+    String& operator+=(unsigned char c);
+    String& operator+=(int value);
+
+    // --- Comparison: -1, 0 or 1 ---
+    int CompareS(char const* text) const;
+    int CompareI(char const* text) const;
+    // Compare at most the first n bytes (a prefix test). For CompareI, n = -1
+    // means the argument's length.
+    int CompareS(char const* text, int n) const;
+    int CompareI(char const* text, int n) const;
+
+    // Equality is exact when the case-sensitive flag is set, else ignores the
+    // case of A to Z.
+    bool operator==(char const* text) const;
+    bool operator==(String const& other) const;
+    bool operator!=(char const* text) const { return !(*this == text); }
+    bool operator!=(String const& other) const { return !(*this == other); }
+
+    // True when the first n bytes agree, a slash or backslash in other
+    // matching any byte; n < 0 means the longer of the two lengths.
+    bool CompareFilename(String other, int n) const;
+
+    // --- Hashing: multiply-by-33 with exclusive or, starting at 5381 ---
+    uint64_t GetHash() const;   // 0 for an unset String
+    uint64_t GetHashI() const;  // A to Z folded to lower case first
+    static uint64_t GetHash(char const* text);  // 0 for null
+    static uint64_t GetHashI(char const* text);
+    // At most the first n bytes; a negative n sets no limit.
+    static uint64_t GetHash(char const* text, int n);
+    static uint64_t GetHashI(char const* text, int n);
+
+    // --- State used by token stepping, markup stepping and StringUTF8 ---
+    bool IsCaseSensitive() const { return mCaseSensitive; }
+    void SetCaseSensitive(bool on) { mCaseSensitive = on; }
+    char* TokenCursor() const { return mCursor; }
+    void SetTokenCursor(char* cursor) { mCursor = cursor; }
+    bool TokensRemaining() const { return mTokensRemaining; }
+    void SetTokensRemaining(bool on) { mTokensRemaining = on; }
+    int XMLStepPosition() const { return mXMLPos; }
+    void SetXMLStepPosition(int pos) { mXMLPos = pos; }
+
+    // --- Editing in place (zarn_string_edit.cpp) ---
+    // Positions below 0 mean 0, positions past the length mean the length.
+    // Most edits rebuild the buffer and clear the token cursor; Reverse, the
+    // case changes and Replace(char, char, int) write in place on a private
+    // copy and keep the token cursor's offset.
+    void Insert(char const* text, int pos);
+    void Insert(char const* text, int pos, int n);
+    void Insert(String const& s, int pos);
+    void Insert(String const& s, int pos, int n);
+    void Insert(char c, int pos);
+    void Insert(char c, int count, int pos);
+
+    void Write(char c, int pos);
+    void Write(char c, int count, int pos);
+    void Write(char const* text, int pos);
+    void Write(char const* text, int pos, int n);
+    void Write(String const& s, int pos);
+    void Write(String const& s, int pos, int n);
+
+    void Delete(int pos, int count);
+    // Keeps the first n bytes; n <= 0 makes the String unset.
+    void Delete(int n);
+    void Delete(char const* text);   // every exact occurrence
+    void DeleteI(char const* text);  // first occurrence, ignoring case
+    void Remove(char const* set);    // drops bytes found in the set
+    void Filter(char const* set);    // keeps only bytes found in the set
+    void RemoveNonPrintableCharacters();
+    void RemoveLeadingSpaces();
+    void RemoveTrailingSpaces();
+    void RemoveExtraSpaces();
+    void RemoveRedundantFilenameCharacters();
+
+    bool Replace(char from, char to, int start);
+    bool Replace(char const* search, char const* repl, int start);
+    bool ReplaceI(char const* search, char const* repl, int start);
+    void Replace(Array<StringString>& pairs, int start);
+
+    void Uppercase();
+    void Lowercase();
+    void Capitalize(bool lowerFirst);
+    String ToUpper() const;
+    void Reverse();
+
+    // Cuts or pads with spaces to exactly n bytes; n <= 0 makes it unset.
+    void Size(int n);
+    void Concatenate(char const* text, int n);
+    void Concatenate(String const& s, int n);
+
+    // A new[] copy of the text that the caller delete[]s; never null.
+    char* c_copy();
+
+    // --- Search and extraction (zarn_string_search.cpp) ---
+    // Searches need 0 <= start < length, else they return -1.
+    int Find(char c, int start) const;
+    int FindI(char c, int start) const;
+    int Find(char lo, char hi, int start) const;
+    int Find(char const* text, int start) const;
+    int FindI(char const* text, int start) const;
+    int FindTail(char c) const;
+
+    bool StartsWith(char const* text) const;
+    bool EndsWith(char const* text) const;
+
+    // Substrings are new Strings; an empty range gives an unset String.
+    String GetSubString(int start, int count) const;
+    String GetSegment(int start, int count) const;
+    String GetSegmentBefore(char c) const;
+    String GetSegmentBefore(String s) const;
+    String GetSegmentAfter(String s) const;
+    String GetSegmentAfter(char c) const;
+    String RemoveTail(char c) const;
+    String GetNotTail(char c) const;
+    String GetTail(char c) const;
+
+    bool GetWordAtPosition(int pos, int& start, int& length) const;
+    bool GetWordStartingAtPosition(int pos, int& start, int& length) const;
+
+    String GetQuotes() const;
+    String GetLongestCommonSubsequence(String& other) const;
+
+
+
+
+
+    // --- Tokens, numbers and lists (zarn_string_tokens.cpp) ---
+    // --- end tokens ---
+
+
+
+
+
+    // --- Formatting (zarn_string_format.cpp) ---
+    // --- end formatting ---
+
+
+
+
+
+    // --- URL and cloud-key encodings (zarn_string_encode.cpp) ---
+    // --- end encodings ---
+
+
+
+
+
+    // --- Markup stepping (zarn_string_markup.cpp) ---
+    // --- end markup ---
+
+
+
+
+
+    // --- Base64 and URL query values (zarn_base64.cpp) ---
+    // --- end base64 ---
+
+
+
+
+
+    // --- Code texts and value texts (zarn_string_code.cpp) ---
+    // --- end code texts ---
+
+
+
+
+
+protected:
+    // Writes the decimal text of value (minus sign, digits, no padding) to out,
+    // which must hold 12 bytes, and returns its length (terminator excluded).
+    static int DecimalText(int value, char* out);
+
+    // Appends count bytes (read before anything is released, so they may lie
+    // in this String's own buffer) by building a new buffer; the token cursor
+    // keeps its offset.
+    void AppendBytes(char const* bytes, int count);
+
+    // Replaces the text with a copy of count bytes (which may lie in the own
+    // buffer) in a new buffer of exactly count + 1 bytes; the token cursor is
+    // cleared. This is the rebuild step of the editing operations.
+    void SetBytes(char const* bytes, int count);
+
+    // Takes a buffer of its own when the current one is shared, keeping the
+    // token cursor's offset; the in-place edits call it before writing.
+    void MakeUnique();
+
+    // Allocates a buffer of length + 1 bytes (the last one zeroed) with a share
+    // count of 1 and stores it as this String's text, after releasing the old
+    // one. Returns the buffer for the caller to fill.
+    char* NewBuffer(int length);
+
+    // The record. Exactly length + 1 bytes, the last one zero; null while unset.
+    char* mData = nullptr;
+    // Next position for token stepping; null when unset.
+    char* mCursor = nullptr;
+    // Separately allocated count shared by every holder; null exactly when
+    // mData is null.
+    int32_t* mShares = nullptr;
+    int32_t mLength = 0;
+    // StringUTF8's read position, allocated on first use (a block holding one
+    // byte pointer); a plain String never touches it.
+    char** mUTF8Block = nullptr;
+    bool mTokensRemaining = false;
+    bool mCaseSensitive = false;
+    int32_t mXMLPos = 0;
+};
+
+// A pair of Strings: a search text and its replacement, a name and a body, a
+// tag and its text. [0] is the first, [1] the second (index taken modulo 2).
+class StringString
+{
+public:
+    virtual ~StringString() = default;
+    virtual String& operator[](int i) { return (i & 1) ? mSecond : mFirst; }
+
+    String mFirst;
+    String mSecond;
+};
+
+// The next String of a global ring of ten scratch Strings into which value
+// types write their ToString texts; a text stays valid until ten further
+// calls. Main thread only.
+String& GetDiscardableString();
+extern String gDiscardableString[10];
+extern int gDiscardableStringPtr;
+
+// True when the first n bytes of a and b are pairwise equal and none is the
+// zero byte; n <= 0 gives true. CompI folds A to Z.
+bool Comp(char const* a, char const* b, int n);
+bool CompI(char const* a, char const* b, int n);
+
+
+
+
+
+// --- Formatting free functions (Sprintf) ---
+// --- end formatting free functions ---
