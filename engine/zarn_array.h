@@ -17,8 +17,9 @@
 //
 // Indices that would fall outside the storage (a negative index without wrap, an index at or
 // past the end of a locked array, any index into an empty wrapping array) never touch the
-// storage: reads get a default-constructed element and writes go to a scratch element that is
-// thrown away, so the array stays exactly as it was.
+// storage. The container's own operations refuse them and leave the array as it was; a direct
+// Element(i) with such an index returns a per-thread scratch element, reset to the default
+// value each time it is handed out, so reads see a default element and writes are discarded.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +43,10 @@ public:
 
     // Appends: assigns the value to Element(Size()). In a wrapping array this writes element 0;
     // a locked or empty wrapping array is left unchanged.
-    virtual void Add(T value) { Element(mSize) = value; }
+    virtual void Add(T value)
+    {
+        if (Reachable(mSize)) Element(mSize) = value;
+    }
     virtual void operator+=(T value) { Add(value); }
 
     Array& operator=(const Array& other)
@@ -211,6 +215,15 @@ public:
     void SetClean(bool on) { SetFlag(kClean, on); }
 
 protected:
+    // Whether Element(i) reaches real storage (possibly after growing).
+    bool Reachable(int i) const
+    {
+        if (IsWrap()) return mSize > 0;
+        if (i < 0) return false;
+        if (i < mSize) return true;
+        return !IsLocked() && i < INT32_MAX;
+    }
+
     T* mArray = nullptr;
     int mSize = 0;
     unsigned char mFlags = 0;
@@ -230,15 +243,6 @@ private:
     {
         int r = i % mSize;
         return r < 0 ? r + mSize : r;
-    }
-
-    // Whether Element(i) reaches real storage (possibly after growing).
-    bool Reachable(int i) const
-    {
-        if (IsWrap()) return mSize > 0;
-        if (i < 0) return false;
-        if (i < mSize) return true;
-        return !IsLocked() && i < INT32_MAX;
     }
 
     // A default element handed out for indices the array cannot hold. It is reset on every use,
@@ -343,8 +347,11 @@ class Stack : public Array<T>
 public:
     using Array<T>::operator=;
 
+    // A push that the storage cannot take (a locked stack that is full, an empty wrapping stack)
+    // is refused and leaves the stack unchanged.
     void Push(T value)
     {
+        if (!this->Reachable(mTop)) return;
         this->Element(mTop) = value;
         mTop++;
     }

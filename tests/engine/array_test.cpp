@@ -499,6 +499,17 @@ TEST(Stack, WrappingStackCyclesThroughItsStorage)
     EXPECT_EQ(s[2], 3);
 }
 
+TEST(Stack, FullLockedStackRefusesPush)
+{
+    Stack<int> s;
+    s.GuaranteeSize(2, true);
+    s.Push(1);
+    s.Push(2);
+    s.Push(3);
+    EXPECT_EQ(s.GetTop(), 2);
+    EXPECT_EQ(Contents(s), (std::vector<int>{1, 2}));
+}
+
 TEST(QuadT, CornersByIndex)
 {
     struct Point
