@@ -24,16 +24,11 @@ enum : uint8_t
 constexpr std::array<uint8_t, 256> MakeClasses()
 {
     std::array<uint8_t, 256> t{};
-    for (int c : {' ', '\t', '\n', '\r'})
-        t[c] |= kBlank | kTokenEnd;
-    for (int c : {',', ']', '}', '\0'})
-        t[c] |= kTokenEnd;
-    for (int c : {'"', '\\', '\0'})
-        t[c] |= kStringStop;
-    for (int c = 0; c < 32; ++c)
-        t[c] |= kQuoteEscape;
-    for (int c = 128; c < 256; ++c)
-        t[c] |= kQuoteEscape;
+    for (int c : {' ', '\t', '\n', '\r'}) t[c] |= kBlank | kTokenEnd;
+    for (int c : {',', ']', '}', '\0'}) t[c] |= kTokenEnd;
+    for (int c : {'"', '\\', '\0'}) t[c] |= kStringStop;
+    for (int c = 0; c < 32; ++c) t[c] |= kQuoteEscape;
+    for (int c = 128; c < 256; ++c) t[c] |= kQuoteEscape;
     t['"'] |= kQuoteEscape;
     t['\\'] |= kQuoteEscape;
     return t;
@@ -48,8 +43,7 @@ inline bool Is(char c, uint8_t cls)
 
 inline void SkipBlanks(const char*& p)
 {
-    while (Is(*p, kBlank))
-        ++p;
+    while (Is(*p, kBlank)) ++p;
 }
 
 inline int HexValue(char c)
@@ -184,8 +178,7 @@ bool ParseString(const char*& cursor, std::string& out)
     for (;;)
     {
         const char* run = p;
-        while (!Is(*p, kStringStop))
-            ++p;
+        while (!Is(*p, kStringStop)) ++p;
         out.append(run, static_cast<size_t>(p - run));
         if (*p == '"')
         {
@@ -286,8 +279,7 @@ bool ParseValue(const char*& cursor, Json& value, int depth)
         return ParseContainer(cursor, value, depth);
     }
     const char* start = p;
-    while (!Is(*p, kTokenEnd))
-        ++p;
+    while (!Is(*p, kTokenEnd)) ++p;
     cursor = p;
     const size_t n = static_cast<size_t>(p - start);
     if (n == 0) return false;
@@ -416,8 +408,7 @@ size_t Utf8InvalidLength(const unsigned char* p, const unsigned char* end)
     if (p + n < end && p[n] >= lo && p[n] <= hi)
     {
         ++n;
-        while (n < need && p + n < end && (p[n] & 0xC0) == 0x80)
-            ++n;
+        while (n < need && p + n < end && (p[n] & 0xC0) == 0x80) ++n;
     }
     return n;
 }
@@ -435,8 +426,7 @@ std::string JsonQuote(const std::string& text)
     while (p < end)
     {
         const unsigned char* run = p;
-        while (p < end && !Is(static_cast<char>(*p), kQuoteEscape))
-            ++p;
+        while (p < end && !Is(static_cast<char>(*p), kQuoteEscape)) ++p;
         out.append(reinterpret_cast<const char*>(run), static_cast<size_t>(p - run));
         if (p == end) break;
         const unsigned char b = *p;
@@ -494,8 +484,8 @@ inline bool IsDigit(char c)
 bool DecimalOverflows(const char* p, const char* end)
 {
     long long intDigits = 0;
-    long long firstInt = -1;   // index of the first significant integer digit
-    long long firstFrac = 0;   // position after the point of the first significant digit
+    long long firstInt = -1;  // index of the first significant integer digit
+    long long firstFrac = 0;  // position after the point of the first significant digit
     for (; p < end && IsDigit(*p); ++p, ++intDigits)
     {
         if (*p != '0' && firstInt < 0) firstInt = intDigits;
@@ -532,8 +522,7 @@ double JsonTextToDouble(std::string_view text)
 {
     const char* p = text.data();
     const char* end = p + text.size();
-    while (p < end && IsCSpace(*p))
-        ++p;
+    while (p < end && IsCSpace(*p)) ++p;
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-'))
     {
@@ -557,8 +546,7 @@ long long JsonTextToInteger(std::string_view text)
 {
     const char* p = text.data();
     const char* end = p + text.size();
-    while (p < end && IsCSpace(*p))
-        ++p;
+    while (p < end && IsCSpace(*p)) ++p;
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-'))
     {

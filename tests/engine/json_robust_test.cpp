@@ -76,25 +76,23 @@ int CheckTree(const Json& v)
         EXPECT_TRUE(v.items.empty());
     }
     int depth = 0;
-    for (const Json& item : v.items)
-        depth = std::max(depth, CheckTree(item) + 1);
+    for (const Json& item : v.items) depth = std::max(depth, CheckTree(item) + 1);
     return depth;
 }
 
 std::string RandomJsonish(std::mt19937& rng, size_t maxLength)
 {
     static const char kPieces[][8] = {
-        "{",  "}",    "[",     "]",     ",",      ":",   "\"",    "\\",    "\\u",   "\\ud83d",
-        "\\ude00", "1", "-2.5e3", "true", "false", "null", " ",  "\n",    "a",     "\xC3",
-        "\xA9", "\xFF", "\\n",   "\\\"",  "\"k\":", "0",   "\t",    "\\uD800", "e",  "\x01",
+        "{",       "}",    "[",      "]",    ",",      ":",    "\"", "\\",      "\\u", "\\ud83d",
+        "\\ude00", "1",    "-2.5e3", "true", "false",  "null", " ",  "\n",      "a",   "\xC3",
+        "\xA9",    "\xFF", "\\n",    "\\\"", "\"k\":", "0",    "\t", "\\uD800", "e",   "\x01",
     };
     const size_t pieces = sizeof kPieces / sizeof kPieces[0];
     std::string s;
     std::uniform_int_distribution<size_t> pick(0, pieces - 1);
     std::uniform_int_distribution<size_t> len(0, maxLength);
     const size_t n = len(rng);
-    while (s.size() < n)
-        s += kPieces[pick(rng)];
+    while (s.size() < n) s += kPieces[pick(rng)];
     return s;
 }
 
@@ -127,8 +125,7 @@ TEST(JsonRobust, RandomBytesNeverBreakTheReader)
     for (int i = 0; i < 5000; ++i)
     {
         std::string text(static_cast<size_t>(byte(rng)), '\0');
-        for (char& c : text)
-            c = static_cast<char>(byte(rng));
+        for (char& c : text) c = static_cast<char>(byte(rng));
         Json v;
         ParseJson(text, v);
         const char* p = text.c_str();
@@ -167,13 +164,11 @@ TEST(JsonRobust, DeepAndWideNesting)
 {
     Json v;
     std::string deep;
-    for (int i = 0; i < 200000; ++i)
-        deep += (i % 2) ? "{\"k\":" : "[";
+    for (int i = 0; i < 200000; ++i) deep += (i % 2) ? "{\"k\":" : "[";
     EXPECT_FALSE(ParseJson(deep, v));
 
     std::string wide = "[";
-    for (int i = 0; i < 100000; ++i)
-        wide += "[1,\"x\",{\"a\":null}],";
+    for (int i = 0; i < 100000; ++i) wide += "[1,\"x\",{\"a\":null}],";
     wide += "0]";
     ASSERT_TRUE(ParseJson(wide, v));
     EXPECT_EQ(v.items.size(), 100001u);
@@ -192,8 +187,7 @@ TEST(JsonRobust, QuoteAlwaysGivesValidUtf8ThatReadsBack)
             c = static_cast<char>(byte(rng) < 64 ? byte(rng) % 128 : 0x80 + byte(rng) % 128);
         const std::string quoted = JsonQuote(text);
         ASSERT_TRUE(IsValidUtf8(quoted));
-        for (char c : quoted)
-            ASSERT_GE(static_cast<unsigned char>(c), 32u);
+        for (char c : quoted) ASSERT_GE(static_cast<unsigned char>(c), 32u);
         Json v;
         ASSERT_TRUE(ParseJson(quoted, v));
         ASSERT_EQ(v.type, Json::kString);
@@ -214,8 +208,7 @@ TEST(JsonRobust, NumberReadersAgreeWithTheCLibraryInTheCLocale)
     for (int i = 0; i < 50000; ++i)
     {
         std::string s(static_cast<size_t>(length(rng)), '0');
-        for (char& c : s)
-            c = alphabet[pick(rng)];
+        for (char& c : s) c = alphabet[pick(rng)];
         const double expected = std::strtod(s.c_str(), nullptr);
         const double got = JsonTextToDouble(s);
         ASSERT_TRUE(got == expected || (got != got && expected != expected)) << "'" << s << "'";

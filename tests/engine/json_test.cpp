@@ -14,8 +14,7 @@ namespace
 std::string Repeat(const std::string& s, int n)
 {
     std::string out;
-    for (int i = 0; i < n; ++i)
-        out += s;
+    for (int i = 0; i < n; ++i) out += s;
     return out;
 }
 
@@ -52,28 +51,12 @@ TEST(Json, AcceptsAndRefusesWholeTexts)
         bool ok;
     };
     const Case cases[] = {
-        {" 42 ", true},
-        {"\t\r\n42\n", true},
-        {"42 x", false},
-        {"[1,]", false},
-        {"[1}", false},
-        {"{\"a\":1]", false},
-        {"[1 2]", false},
-        {"", false},
-        {"   ", false},
-        {"{\"a\":1,}", false},
-        {"{\"a\" 1}", false},
-        {"{a:1}", false},
-        {"{\"a\":}", false},
-        {"[", false},
-        {"{", false},
-        {"[1,", false},
-        {"\"abc", false},
-        {"\"abc\\", false},
-        {"[] ", true},
-        {"{ }", true},
-        {"[[], {}]", true},
-        {"true false", false},
+        {" 42 ", true},      {"\t\r\n42\n", true},  {"42 x", false},      {"[1,]", false},
+        {"[1}", false},      {"{\"a\":1]", false},  {"[1 2]", false},     {"", false},
+        {"   ", false},      {"{\"a\":1,}", false}, {"{\"a\" 1}", false}, {"{a:1}", false},
+        {"{\"a\":}", false}, {"[", false},          {"{", false},         {"[1,", false},
+        {"\"abc", false},    {"\"abc\\", false},    {"[] ", true},        {"{ }", true},
+        {"[[], {}]", true},  {"true false", false},
     };
     for (const Case& c : cases)
     {
@@ -91,10 +74,10 @@ TEST(Json, BareTokensKeepTheirText)
         const char* value;
     };
     const Case cases[] = {
-        {"null", Json::kNull, ""},         {"true", Json::kBoolean, "true"},
+        {"null", Json::kNull, ""},          {"true", Json::kBoolean, "true"},
         {"false", Json::kBoolean, "false"}, {"True", Json::kNumber, "True"},
-        {"nul", Json::kNumber, "nul"},     {"-1.5e3", Json::kNumber, "-1.5e3"},
-        {"0x10", Json::kNumber, "0x10"},   {"abc", Json::kNumber, "abc"},
+        {"nul", Json::kNumber, "nul"},      {"-1.5e3", Json::kNumber, "-1.5e3"},
+        {"0x10", Json::kNumber, "0x10"},    {"abc", Json::kNumber, "abc"},
         {"nullx", Json::kNumber, "nullx"},
     };
     for (const Case& c : cases)
@@ -165,7 +148,9 @@ TEST(Json, StringEscapes)
         {R"("\ud83d")", "\xEF\xBF\xBD"},
         {R"("\ud83dx")", "\xEF\xBF\xBDx"},
         {R"("\ude00")", "\xEF\xBF\xBD"},
-        {R"("\ud83d\u0041")", "\xEF\xBF\xBD" "A"},
+        {R"("\ud83d\u0041")",
+         "\xEF\xBF\xBD"
+         "A"},
         {R"("\ud83d\ud83d\ude00")", "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
         {R"("\udbff\udfff")", "\xF4\x8F\xBF\xBF"},
     };
@@ -181,8 +166,8 @@ TEST(Json, StringEscapes)
 TEST(Json, MalformedEscapesFail)
 {
     const char* cases[] = {
-        R"("\u12")",  R"("\u12)",   R"("\u)",        R"("\uZZZZ")", R"("\u12g4")",
-        R"("\u-123")", R"("\u 123")", R"("\ud83d\u12")", "\"\\",    "\"abc",
+        R"("\u12")",   R"("\u12)",    R"("\u)",          R"("\uZZZZ")", R"("\u12g4")",
+        R"("\u-123")", R"("\u 123")", R"("\ud83d\u12")", "\"\\",        "\"abc",
     };
     for (const char* c : cases)
     {
@@ -265,28 +250,26 @@ TEST(JsonQuote, KeepsValidUtf8AndReplacesInvalidBytes)
         {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
         {"a\xFFz", "a" + R + "z"},
         {"\x80", R},
-        {"\xC3", R},                              // truncated at the end
-        {"\xC3z", R + "z"},                       // truncated before ASCII
-        {"\xC0\xAF", R + R},                      // overlong
-        {"\xE0\x80\x80", R + R + R},              // overlong three-byte
-        {"\xED\xA0\x80", R + R + R},              // encoded surrogate
-        {"\xF4\x90\x80\x80", R + R + R + R},      // above U+10FFFF
-        {"\xE2\x82", R},                          // one maximal subpart
+        {"\xC3", R},                          // truncated at the end
+        {"\xC3z", R + "z"},                   // truncated before ASCII
+        {"\xC0\xAF", R + R},                  // overlong
+        {"\xE0\x80\x80", R + R + R},          // overlong three-byte
+        {"\xED\xA0\x80", R + R + R},          // encoded surrogate
+        {"\xF4\x90\x80\x80", R + R + R + R},  // above U+10FFFF
+        {"\xE2\x82", R},                      // one maximal subpart
         {"\xF0\x9F\x98", R},
         {"\xF0\x9F\x98z", R + "z"},
         {"\xF8\x88\x80\x80\x80", R + R + R + R + R},
         // Line and paragraph separators end a line in a JavaScript string.
         {"\xE2\x80\xA8\xE2\x80\xA9", "\\u2028\\u2029"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(JsonQuote(c.in), "\"" + c.out + "\"") << c.in;
+    for (const Case& c : cases) EXPECT_EQ(JsonQuote(c.in), "\"" + c.out + "\"") << c.in;
 }
 
 TEST(JsonQuote, RoundTripsThroughTheReader)
 {
     std::string all;
-    for (int i = 0; i < 128; ++i)
-        all += static_cast<char>(i);
+    for (int i = 0; i < 128; ++i) all += static_cast<char>(i);
     all += "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xE2\x80\xA8";
     Json v;
     ASSERT_TRUE(ParseJson(JsonQuote(all), v));
@@ -302,14 +285,25 @@ TEST(JsonNumbers, ReadLikeTheCLocale)
         double value;
     };
     const Case cases[] = {
-        {"1.5", 1.5},        {"-1.5e3", -1500.0}, {"  +2", 2.0},       {"0.1", 0.1},
-        {"1e-2x", 0.01},     {"12abc", 12.0},     {"abc", 0.0},        {"", 0.0},
-        {".5", 0.5},         {"-", 0.0},          {"--1", 0.0},        {"+-1", 0.0},
-        {"1,5", 1.0},        {"0x10", 0.0},       {"1e", 1.0},         {"5.", 5.0},
+        {"1.5", 1.5},
+        {"-1.5e3", -1500.0},
+        {"  +2", 2.0},
+        {"0.1", 0.1},
+        {"1e-2x", 0.01},
+        {"12abc", 12.0},
+        {"abc", 0.0},
+        {"", 0.0},
+        {".5", 0.5},
+        {"-", 0.0},
+        {"--1", 0.0},
+        {"+-1", 0.0},
+        {"1,5", 1.0},
+        {"0x10", 0.0},
+        {"1e", 1.0},
+        {"5.", 5.0},
         {"123456789012345678901234567890", 1.2345678901234568e29},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(JsonTextToDouble(c.text), c.value) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(JsonTextToDouble(c.text), c.value) << c.text;
     EXPECT_EQ(JsonTextToDouble("1e999"), std::numeric_limits<double>::infinity());
     EXPECT_EQ(JsonTextToDouble("-1e999"), -std::numeric_limits<double>::infinity());
     EXPECT_EQ(JsonTextToDouble("0.000001e-999"), 0.0);
@@ -339,8 +333,7 @@ TEST(JsonNumbers, IntegersReadLikeStrtoll)
         {"9223372036854775808", std::numeric_limits<long long>::max()},
         {"-99999999999999999999", std::numeric_limits<long long>::min()},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(JsonTextToInteger(c.text), c.value) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(JsonTextToInteger(c.text), c.value) << c.text;
 
     Json v;
     ASSERT_TRUE(ParseJson(R"({"id":"17","n":2.5})", v));
