@@ -110,44 +110,46 @@ void ResetValue(Json& value)
     value.keys.clear();
 }
 
-bool ParseContainer(const char*& cursor, Json& value, int depth)
+// Members of the containers being read, one pool per depth: a container collects
+// its members here and moves them into its own vectors at the end with a single
+// allocation each, instead of growing them step by step. A container's members are
+// read one depth further down, so each depth has at most one container collecting.
+struct MemberPool
 {
-    const char* p = cursor;
-    const bool object = *p == '{';
+    std::vector<Json> items;
+    std::vector<std::string> keys;
+};
+
+thread_local MemberPool tPools[kJsonMaxDepth + 1];
+
+// Pools that grew for an unusually large container give their memory back.
+constexpr size_t kPoolKeep = 4096;
+
+template <typename T>
+void MoveTail(std::vector<T>& from, size_t base, std::vector<T>& to)
+{
+    to.reserve(to.size() + (from.size() - base));
+    for (size_t i = base; i < from.size(); ++i) to.push_back(std::move(from[i]));
+    from.erase(from.begin() + static_cast<std::ptrdiff_t>(base), from.end());
+    if (base == 0 && from.capacity() > kPoolKeep) std::vector<T>().swap(from);
+}
+
+bool ParseMembers(const char*& p, MemberPool& pool, bool object, int depth)
+{
     const char close = object ? '}' : ']';
-    value.type = object ? Json::kObject : Json::kArray;
-    ++p;
-    SkipBlanks(p);
-    if (*p == close)
-    {
-        cursor = p + 1;
-        return true;
-    }
     for (;;)
     {
         if (object)
         {
             SkipBlanks(p);
-            value.keys.emplace_back();
-            if (!ParseString(p, value.keys.back()))
-            {
-                cursor = p;
-                return false;
-            }
+            pool.keys.emplace_back();
+            if (!ParseString(p, pool.keys.back())) return false;
             SkipBlanks(p);
-            if (*p != ':')
-            {
-                cursor = p;
-                return false;
-            }
+            if (*p != ':') return false;
             ++p;
         }
-        value.items.emplace_back();
-        if (!ParseValue(p, value.items.back(), depth + 1))
-        {
-            cursor = p;
-            return false;
-        }
+        pool.items.emplace_back();
+        if (!ParseValue(p, pool.items.back(), depth + 1)) return false;
         SkipBlanks(p);
         if (*p == ',')
         {
@@ -156,12 +158,34 @@ bool ParseContainer(const char*& cursor, Json& value, int depth)
         }
         if (*p == close)
         {
-            cursor = p + 1;
+            ++p;
             return true;
         }
-        cursor = p;
         return false;
     }
+}
+
+bool ParseContainer(const char*& cursor, Json& value, int depth)
+{
+    const char* p = cursor;
+    const bool object = *p == '{';
+    value.type = object ? Json::kObject : Json::kArray;
+    ++p;
+    SkipBlanks(p);
+    if (*p == (object ? '}' : ']'))
+    {
+        cursor = p + 1;
+        return true;
+    }
+    MemberPool& pool = tPools[depth];
+    const size_t itemBase = pool.items.size();
+    const size_t keyBase = pool.keys.size();
+    const bool ok = ParseMembers(p, pool, object, depth);
+    // On failure too the value keeps what had been read.
+    MoveTail(pool.items, itemBase, value.items);
+    MoveTail(pool.keys, keyBase, value.keys);
+    cursor = p;
+    return ok;
 }
 
 }  // namespace
@@ -262,6 +286,7 @@ bool ParseString(const char*& cursor, std::string& out)
 bool ParseValue(const char*& cursor, Json& value, int depth)
 {
     if (depth > kJsonMaxDepth) return false;
+    if (depth < 0) depth = 0;
     const char* p = cursor;
     SkipBlanks(p);
     ResetValue(value);
