@@ -216,6 +216,23 @@ public:
 
 
     // --- Base64 and URL query values (zarn_base64.cpp) ---
+    // Base64 (standard alphabet, "=" padding, no line breaks) of the text up to
+    // its first zero byte; an empty text gives an unset String.
+    String GetBase64Encode() const;
+    void Base64Encode();
+    // Decodes the Base64 text up to the end, the first "=" or the first byte
+    // outside the alphabet. Zero bytes in the result are dropped, since the
+    // result is a text. A single leftover character gives nothing.
+    String GetBase64Decode() const;
+    void Base64Decode();
+    // The query is the text after the first "?" (the whole text when there is
+    // none or nothing follows it), cut at "&" up to the first empty piece.
+    // Empties out and appends each raw 'name=value' piece.
+    void ParseAllURLValues(Array<String>& out) const;
+    // The value of the first piece whose name (before its first "=") equals
+    // name ignoring the case of A to Z; unset when there is none. Values are
+    // returned as they stand: no percent-decoding.
+    String ParseURLValue(char const* name) const;
     // --- end base64 ---
 
 
