@@ -28,7 +28,8 @@ uint64_t HashBytes(char const* text, int n)
     for (int i = 0; (n < 0 || i < n) && text[i] != 0; ++i)
     {
         char b = kFold ? FoldAZ(text[i]) : text[i];
-        hash = (hash * 33) ^ static_cast<uint64_t>(static_cast<int64_t>(static_cast<signed char>(b)));
+        hash =
+            (hash * 33) ^ static_cast<uint64_t>(static_cast<int64_t>(static_cast<signed char>(b)));
     }
     return hash;
 }

@@ -85,8 +85,8 @@ public:
     bool CompareFilename(String other, int n) const;
 
     // --- Hashing: multiply-by-33 with exclusive or, starting at 5381 ---
-    uint64_t GetHash() const;   // 0 for an unset String
-    uint64_t GetHashI() const;  // A to Z folded to lower case first
+    uint64_t GetHash() const;                   // 0 for an unset String
+    uint64_t GetHashI() const;                  // A to Z folded to lower case first
     static uint64_t GetHash(char const* text);  // 0 for null
     static uint64_t GetHashI(char const* text);
     // At most the first n bytes; a negative n sets no limit.
@@ -260,6 +260,12 @@ protected:
     // buffer) in a new buffer of exactly count + 1 bytes; the token cursor is
     // cleared. This is the rebuild step of the editing operations.
     void SetBytes(char const* bytes, int count);
+
+    // Rebuilds the text as: the bytes before pos, then count bytes (copied
+    // from bytes, or count copies of fill when bytes is null), then the bytes
+    // from pos + cut on. pos and cut must lie inside the text. The source is
+    // read before the old buffer is released; the token cursor is cleared.
+    void Splice(int pos, int cut, char const* bytes, int count, char fill);
 
     // Takes a buffer of its own when the current one is shared, keeping the
     // token cursor's offset; the in-place edits call it before writing.

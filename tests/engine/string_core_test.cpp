@@ -190,8 +190,12 @@ TEST(StringCore, PlusIntWritesPlainDecimal)
     {
         int value;
         char const* text;
-    } cases[] = {{0, "n0"}, {7, "n7"}, {-42, "n-42"}, {1000, "n1000"},
-                 {INT_MAX, "n2147483647"}, {INT_MIN, "n-2147483648"}};
+    } cases[] = {{0, "n0"},
+                 {7, "n7"},
+                 {-42, "n-42"},
+                 {1000, "n1000"},
+                 {INT_MAX, "n2147483647"},
+                 {INT_MIN, "n-2147483648"}};
     for (auto const& c : cases)
     {
         String n("n");
@@ -277,10 +281,9 @@ TEST(StringCore, WholeComparisonsTable)
         int s;
         int i;
     } cases[] = {
-        {"abc", "abc", 0, 0},   {"abc", "ABC", 1, 0},    {"a", "B", 1, 1},
-        {"B", "a", -1, -1},     {"ab", "abc", -1, -1},   {"abc", "ab", 1, 1},
-        {"\x80", "z", -1, -1},  {"z", "\xff", 1, 1},     {"", "", 0, 0},
-        {"[", "a", -1, -1},  // '[' is not folded: 91 < 97
+        {"abc", "abc", 0, 0},  {"abc", "ABC", 1, 0}, {"a", "B", 1, 1},      {"B", "a", -1, -1},
+        {"ab", "abc", -1, -1}, {"abc", "ab", 1, 1},  {"\x80", "z", -1, -1}, {"z", "\xff", 1, 1},
+        {"", "", 0, 0},        {"[", "a", -1, -1},  // '[' is not folded: 91 < 97
     };
     for (auto const& c : cases)
     {
@@ -304,24 +307,22 @@ TEST(StringCore, CountedComparisonsTable)
         {"ABCxyz", "abcdef", 4, -1, 1},
         {"abcxyz", "abc", 3, 0, 0},
         {"abc", "xyz", 0, 0, 0},
-        {"abc", "xyz", -1, 0, -1},   // CompareS: any n <= 0 is 0
+        {"abc", "xyz", -1, 0, -1},    // CompareS: any n <= 0 is 0
         {"abcdef", "ABC", -1, 0, 0},  // CompareI: -1 tests the whole argument
         {"ab", "abc", -1, 0, -1},
-        {"ab", "abc", 5, -1, -1},    // our text ends early
+        {"ab", "abc", 5, -1, -1},  // our text ends early
         {"abc", "ab", 5, 1, 1},
         {"ab", "ab", 5, 0, 0},
         {nullptr, "a", 2, -1, -1},
         {nullptr, nullptr, 2, 0, 0},
         {"a", nullptr, 2, 1, 1},
-        {"a", nullptr, -1, 0, 0},    // CompareI: null argument gives n = 0
+        {"a", nullptr, -1, 0, 0},  // CompareI: null argument gives n = 0
     };
     for (auto const& c : cases)
     {
         String s(c.mine);
-        EXPECT_EQ(s.CompareS(c.theirs, c.n), c.s)
-            << (c.mine ? c.mine : "(unset)") << " n=" << c.n;
-        EXPECT_EQ(s.CompareI(c.theirs, c.n), c.i)
-            << (c.mine ? c.mine : "(unset)") << " n=" << c.n;
+        EXPECT_EQ(s.CompareS(c.theirs, c.n), c.s) << (c.mine ? c.mine : "(unset)") << " n=" << c.n;
+        EXPECT_EQ(s.CompareI(c.theirs, c.n), c.i) << (c.mine ? c.mine : "(unset)") << " n=" << c.n;
     }
 }
 
@@ -334,10 +335,14 @@ TEST(StringCore, CompareFilenameTable)
         int n;
         bool result;
     } cases[] = {
-        {"dir/file", "dir\\file", -1, true}, {"dir/file", "dir/fil", -1, false},
-        {"dirXfile", "dir/file", -1, true},  {"dir/file", "DIR/file", -1, false},
-        {"abc", "abd", 2, true},             {"abc", nullptr, 2, false},
-        {"", "", -1, true},                  {nullptr, "a", 1, false},
+        {"dir/file", "dir\\file", -1, true},
+        {"dir/file", "dir/fil", -1, false},
+        {"dirXfile", "dir/file", -1, true},
+        {"dir/file", "DIR/file", -1, false},
+        {"abc", "abd", 2, true},
+        {"abc", nullptr, 2, false},
+        {"", "", -1, true},
+        {nullptr, "a", 1, false},
         {"abc", nullptr, 0, true},
     };
     for (auto const& c : cases)
