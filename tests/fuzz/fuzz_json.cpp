@@ -1,0 +1,59 @@
+// libFuzzer target: the JSON reader, JsonQuote and the number readers.
+// Any input must parse or fail cleanly, a parsed tree must be well formed, and
+// JsonQuote must always give valid UTF-8 that reads back as a string.
+
+#include "engine/zarn_json.h"
+
+#include "fuzz_check.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace
+{
+
+int CheckTree(const Json& v)
+{
+    FUZZ_CHECK(v.type >= Json::kNull && v.type <= Json::kObject);
+    if (v.type == Json::kObject) FUZZ_CHECK(v.keys.size() == v.items.size());
+    if (v.type != Json::kObject) FUZZ_CHECK(v.keys.empty());
+    if (v.type != Json::kArray && v.type != Json::kObject) FUZZ_CHECK(v.items.empty());
+    if (v.type == Json::kNull) FUZZ_CHECK(v.text.empty());
+    int depth = 0;
+    for (size_t i = 0; i < v.items.size(); ++i)
+    {
+        const int d = CheckTree(v.items[i]) + 1;
+        if (d > depth) depth = d;
+        FUZZ_CHECK(&v[static_cast<unsigned long>(i)] == &v.items[i]);
+    }
+    for (const std::string& key : v.keys) (void)v[key.c_str()];
+    return depth;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+
+    Json value;
+    if (ParseJson(text, value)) FUZZ_CHECK(CheckTree(value) <= kJsonMaxDepth + 1);
+
+    // The cursor form must stop inside the text.
+    const char* p = text.c_str();
+    Json single;
+    ParseValue(p, single, 0);
+    FUZZ_CHECK(p >= text.c_str() && p <= text.c_str() + text.size());
+
+    const std::string quoted = JsonQuote(text);
+    FUZZ_CHECK(FuzzIsValidUtf8(quoted));
+    Json back;
+    FUZZ_CHECK(ParseJson(quoted, back));
+    FUZZ_CHECK(back.type == Json::kString);
+    if (FuzzIsValidUtf8(text)) FUZZ_CHECK(back.text == text);
+
+    (void)JsonTextToDouble(text);
+    (void)JsonTextToInteger(text);
+    return 0;
+}
