@@ -1,0 +1,315 @@
+// IOBuffer: the engine's byte buffer and value serialiser.
+//
+// Every file, save, level, sprite-bundle stream, recording, download and cloud
+// entry passes through an IOBuffer, so the conventions here are the storage
+// format of everything the program keeps:
+//   - numbers are little-endian in their natural widths; floats and doubles are
+//     their IEEE 754 bits;
+//   - a text is an int32 n (byte length + 1), the bytes, then one zero byte;
+//   - a byte block or nested buffer is an int32 length, then the bytes.
+//
+// One cursor serves reading and writing. Writers grow the buffer at the cursor
+// (overwriting in place inside the data, lengthening it past the end). Readers
+// follow one rule: a read exactly at the end returns 0 without complaint, a
+// read that would cross the end returns 0 and sets the sticky error flag, and
+// once the flag is set every read returns 0 or an empty text until the buffer
+// is given new contents. No read ever touches memory outside the valid bytes,
+// whatever counts the data holds.
+//
+// A buffer belongs to one thread at a time.
+#pragma once
+
+#include <atomic>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/zarn_string.h"
+
+static_assert(std::endian::native == std::endian::little,
+              "IOBuffer stores values in memory order, which must be little-endian");
+
+class IOBuffer
+{
+public:
+    // Bits of GetFlags().
+    enum : unsigned char
+    {
+        kBorrowed = 1,   // the data belongs to somebody else and is never released here
+        kFixedSize = 2,  // every write is refused
+        kInFlight = 4,   // the buffer is on the global list of buffers with a transfer running
+    };
+
+    // ---------------------------------------------------------------------
+    // Record and lifetime
+    // ---------------------------------------------------------------------
+    // An empty buffer: no data, length, capacity and cursor 0, no flags, no error.
+    IOBuffer() = default;
+    // Releases owned data and leaves the in-flight list.
+    virtual ~IOBuffer();
+
+    // A buffer owns (or borrows) one block; copies are made explicitly with Copy.
+    IOBuffer(IOBuffer const&) = delete;
+    IOBuffer& operator=(IOBuffer const&) = delete;
+
+    char* GetData() { return mData; }
+    char const* GetData() const { return mData; }
+    int GetLength() const { return mLength; }
+    // The capacity as the buffer reports it: the size of the block as if it had
+    // grown to exactly what was needed each time (see EnsureDataFit).
+    int GetCapacity() const { return mCapacity; }
+    int GetCursor() const { return mCursor; }
+    int GetBytesLeft() const { return mLength - mCursor; }
+    // At its end when the cursor has reached the length (or there is no data).
+    bool IsAtEnd() const { return mCursor >= mLength || mData == nullptr; }
+    bool IsError() const { return mError; }
+
+    unsigned char GetFlags() const;
+    bool IsBorrowed() const { return (mFlags & kBorrowed) != 0; }
+    bool IsFixedSize() const { return (mFlags & kFixedSize) != 0; }
+    // A fixed-size buffer refuses every write; Reset clears the flag.
+    void SetFixedSize(bool on);
+
+    // Sets the number of valid bytes, for code that fills the block through
+    // GetData() after EnsureDataFit. Clamped to 0 .. capacity; the cursor is
+    // kept inside the new length.
+    void SetLength(int n);
+
+    // ---------------------------------------------------------------------
+    // Sources, reset, growth and copies
+    // ---------------------------------------------------------------------
+    // A source first releases owned data, clears the borrowed flag and takes the
+    // buffer off the in-flight list; the new contents start with cursor 0 and
+    // the error flag clear.
+
+    // An owned copy of exactly n bytes at p; empty when n <= 0 or p is null.
+    virtual void SetMemorySource(void* p, int n);
+    // Takes p itself as the data (no copy), length = capacity = n. With own
+    // false the block is borrowed; with own true the buffer releases it later
+    // with free(), so it must come from malloc. n <= 0 or a null p behaves as
+    // Reset(true).
+    virtual void SetMemoryPointerSource(void* p, int n, bool own);
+    // Length, cursor and error flag to 0; fixed-size and in-flight flags clear.
+    // With release, owned data is freed (and the borrowed flag cleared);
+    // without, the block stays for reuse.
+    virtual void Reset(bool release);
+    // Makes room for n bytes at the cursor: the length becomes at least
+    // cursor + n (new bytes are zero). False, changing nothing, on a fixed-size
+    // buffer (or a size past the int32 range); true otherwise. A buffer that
+    // outgrows a borrowed block moves to owned memory.
+    virtual bool EnsureDataFit(int n);
+    // This buffer's data becomes a copy of the other's valid bytes. When this
+    // buffer's capacity is at least the other's capacity, the bytes go into the
+    // existing block and the flags stay (the cursor keeps its place, kept inside
+    // the new length); otherwise a block of exactly the other's length is
+    // allocated, the borrowed and in-flight flags are cleared and the cursor is
+    // taken over from the other. The error flag is not touched.
+    virtual void Copy(IOBuffer* other);
+    // An owned copy of the other's bytes start .. start + n - 1, cursor 0. The
+    // part of the range outside the other's valid bytes is dropped.
+    virtual void Copy(IOBuffer* other, int start, int n);
+    // Like Copy(IOBuffer*) for the n bytes at p: into the existing block when
+    // the capacity is at least n, otherwise into a new block of exactly n bytes
+    // with cursor 0.
+    virtual void Copy(char* p, int n);
+
+    // Adds the other's valid bytes behind this buffer's last valid byte; the
+    // cursor does not move. Nothing on a fixed-size buffer.
+    void Append(IOBuffer* other);
+
+    // ---------------------------------------------------------------------
+    // Cursor (always kept within 0 .. length)
+    // ---------------------------------------------------------------------
+    void Seek(int pos);
+    void Rewind(int n);
+    void FastForward(int n);
+    void SeekEnd() { mCursor = mLength; }
+    void SeekBeginning() { mCursor = 0; }
+
+    // ---------------------------------------------------------------------
+    // Fixed-width values
+    // ---------------------------------------------------------------------
+    // A writer stores its value at the cursor and advances; a refused write
+    // (fixed-size buffer) writes nothing and leaves the cursor. A reader returns
+    // 0 at the end or after an error; a value that would cross the end returns
+    // 0, sets the error flag and leaves the cursor.
+    void WriteChar(char v) { WriteValue(v); }
+    void WriteUChar(unsigned char v) { WriteValue(v); }
+    void WriteShort(short v) { WriteValue(v); }
+    void WriteVBIndex(short v) { WriteValue(v); }
+    void WriteUShort(unsigned short v) { WriteValue(v); }
+    void WriteInt(int v) { WriteValue(v); }
+    void WriteUInt(unsigned int v) { WriteValue(v); }
+    void WriteLongLong(long long v) { WriteValue(v); }
+    void WriteFloat(float v) { WriteValue(v); }
+    void WriteDouble(double v) { WriteValue(v); }
+    void WriteBool(bool v) { WriteValue(static_cast<unsigned char>(v ? 1 : 0)); }
+
+    char ReadChar() { return ReadValue<char>(); }
+    unsigned char ReadUChar() { return ReadValue<unsigned char>(); }
+    short ReadShort() { return ReadValue<short>(); }
+    short ReadVBIndex() { return ReadValue<short>(); }
+    unsigned short ReadUShort() { return ReadValue<unsigned short>(); }
+    int ReadInt() { return ReadValue<int>(); }
+    unsigned int ReadUInt() { return ReadValue<unsigned int>(); }
+    long long ReadLongLong() { return ReadValue<long long>(); }
+    float ReadFloat() { return ReadValue<float>(); }
+    double ReadDouble() { return ReadValue<double>(); }
+    // The lowest bit of the stored byte.
+    bool ReadBool() { return (ReadValue<unsigned char>() & 1) != 0; }
+
+    // ---------------------------------------------------------------------
+    // Framed values
+    // ---------------------------------------------------------------------
+    // Text: int32 n = byte length + 1, the bytes, a zero byte. The text is taken
+    // up to its first zero byte; an unset String or a null pointer is written as
+    // the empty text.
+    void WriteString(String const& text);
+    void WriteString(char const* text);
+    // The stored text up to its first zero byte (at most n bytes); the cursor
+    // advances by the whole frame. An empty text at the end or after an error.
+    // A frame whose length is negative or runs past the end reads as an empty
+    // text WITHOUT setting the error flag; the cursor then stands just behind
+    // the length word.
+    String ReadString();
+
+    // Byte block: int32 n, then n raw bytes. Null p or n <= 0 writes an empty
+    // block.
+    void WriteBytes(void const* p, int n);
+    // Copies a stored block into dst and returns its size. A block whose stored
+    // size is negative or larger than the bytes left touches nothing, sets the
+    // error flag and returns 0 (the cursor stands behind the length word).
+    // dst must have room for the stored size (see PeekReadBytes).
+    int ReadBytes(void* dst);
+    // The same, refusing (as for a bad size) a block larger than room bytes.
+    int ReadBytes(void* dst, int room);
+    // The stored size of the block at the cursor, without moving the cursor: 0
+    // at the end or after an error; 0 and the error flag when fewer than 4
+    // bytes remain.
+    int PeekReadBytes();
+
+    // Raw bytes without framing. A null p or n <= 0 writes nothing.
+    void WriteRaw(void const* p, int n);
+    // Copies n bytes into dst and advances. When fewer than n bytes remain,
+    // dst's n bytes are zeroed and the error flag is set. Unlike the other
+    // readers it copies whenever the bytes are there, error flag or not. A
+    // negative n touches nothing and sets the error flag.
+    void ReadRaw(void* dst, int n);
+
+    // Nested buffer: int32 n = the other buffer's length, then its valid bytes.
+    void WriteBuffer(IOBuffer const& other);
+    // dst is reset (released) and receives the nested bytes, cursor 0. A stored
+    // length that is negative or larger than the bytes left leaves dst empty,
+    // allocates nothing and sets this buffer's error flag. Reading a buffer into
+    // itself sets the error flag and changes nothing else.
+    void ReadBuffer(IOBuffer& dst);
+
+    // ---------------------------------------------------------------------
+    // Peeks (the cursor does not move)
+    // ---------------------------------------------------------------------
+    // The signed byte at cursor + offset: 0 at the end or after an error; 0 and
+    // the error flag when that position is at or past the length; 0 for a
+    // position before the first byte.
+    char PeekChar(int offset);
+    // Whether the bytes from cursor + offset equal the text (without its zero
+    // byte). False at the end or after an error; true for an empty text; false
+    // and the error flag when that position is at or past the length; false
+    // when the text would run past the data or the position lies before it.
+    bool IsPeekString(int offset, char const* text);
+
+    // ---------------------------------------------------------------------
+    // Transfer state
+    // ---------------------------------------------------------------------
+    // The transfer code keeps the global list of buffers with a transfer in
+    // flight and its lock. It installs the function through which a buffer
+    // leaves that list (under the list's lock); the destructor, Reset and every
+    // source call it while the buffer is marked in flight.
+    using InFlightRelease = void (*)(IOBuffer* buffer);
+    static void SetInFlightRelease(InFlightRelease release);
+    bool IsInFlight() const { return mInFlight.load(std::memory_order_acquire); }
+
+protected:
+    void LeaveInFlightList();
+    // Frees the block when owned; data, capacity and the borrowed flag cleared.
+    void ReleaseData();
+    // Takes a malloc'd block of n bytes as owned data: length = capacity = n.
+    void AdoptBlock(char* block, int n);
+
+    // ---------------------------------------------------------------------
+    // Internals of the value readers and writers
+    // ---------------------------------------------------------------------
+    // Claims w bytes at the cursor for a writer (growing as EnsureDataFit does,
+    // without zeroing what the writer is about to fill) and advances the cursor
+    // past them. Null when the buffer refuses.
+    char* ClaimForWrite(int w)
+    {
+        if (!(mFlags & kFixedSize) && w <= mAllocated - mCursor)
+        {
+            char* p = mData + mCursor;
+            mCursor += w;
+            if (mCursor > mLength)
+            {
+                mLength = mCursor;
+                if (mLength > mCapacity) mCapacity = mLength;
+            }
+            return p;
+        }
+        return ClaimSlow(w);
+    }
+    char* ClaimSlow(int w);
+    // Grows the block so that at least need bytes fit, keeping the valid bytes.
+    // A borrowed block is left behind for owned memory.
+    void Reallocate(int need);
+
+    template <class T>
+    void WriteValue(T v)
+    {
+        if (char* p = ClaimForWrite(sizeof(T))) std::memcpy(p, &v, sizeof(T));
+    }
+
+    template <class T>
+    T ReadValue()
+    {
+        if (mError || mCursor >= mLength) return T{};
+        if (static_cast<int>(sizeof(T)) > mLength - mCursor)
+        {
+            mError = true;
+            return T{};
+        }
+        T v;
+        std::memcpy(&v, mData + mCursor, sizeof(T));
+        mCursor += sizeof(T);
+        return v;
+    }
+
+    // ---------------------------------------------------------------------
+    // The record
+    // ---------------------------------------------------------------------
+    // Invariants: 0 <= cursor <= length <= capacity <= allocated; data is null
+    // exactly when allocated is 0. The allocated size may run ahead of the
+    // reported capacity so that a buffer written value by value grows
+    // geometrically; a borrowed block's allocated size is its capacity.
+    char* mData = nullptr;
+    int mLength = 0;
+    int mCapacity = 0;
+    int mAllocated = 0;
+    int mCursor = 0;
+    unsigned char mFlags = 0;  // kBorrowed and kFixedSize; in flight is mInFlight
+    bool mError = false;
+    std::atomic<bool> mInFlight{false};
+};
+
+// A byte stack over an IOBuffer: the cursor is the top of the stack.
+class QuickStack : public IOBuffer
+{
+public:
+    // Writes n raw bytes at the cursor (as WriteRaw).
+    void Push(void const* p, int n) { WriteRaw(p, n); }
+    // When at least n bytes lie below the cursor, moves the cursor back by n and
+    // copies those bytes into p; otherwise zeroes p's n bytes, sets the error
+    // flag and leaves the cursor. A negative n touches nothing and sets the flag.
+    void Pop(void* p, int n);
+};
+
+// The program's shared byte stack, alive from static initialisation to exit.
+extern QuickStack gStack;
