@@ -245,12 +245,14 @@ void IOBuffer::Seek(int pos)
 
 void IOBuffer::Rewind(int n)
 {
-    mCursor = static_cast<int>(std::clamp<long long>(static_cast<long long>(mCursor) - n, 0, mLength));
+    mCursor =
+        static_cast<int>(std::clamp<long long>(static_cast<long long>(mCursor) - n, 0, mLength));
 }
 
 void IOBuffer::FastForward(int n)
 {
-    mCursor = static_cast<int>(std::clamp<long long>(static_cast<long long>(mCursor) + n, 0, mLength));
+    mCursor =
+        static_cast<int>(std::clamp<long long>(static_cast<long long>(mCursor) + n, 0, mLength));
 }
 
 // -------------------------------------------------------------------------

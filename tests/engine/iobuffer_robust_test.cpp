@@ -109,12 +109,18 @@ private:
     {
         switch (Pick(0, 5))
         {
-            case 0: return Pick(0, 12);
-            case 1: return Pick(-3, -1);
-            case 2: return INT32_MAX - Pick(0, 3);
-            case 3: return INT32_MIN + Pick(0, 3);
-            case 4: return Pick(13, 100);
-            default: return static_cast<int32_t>(mRng());
+            case 0:
+                return Pick(0, 12);
+            case 1:
+                return Pick(-3, -1);
+            case 2:
+                return INT32_MAX - Pick(0, 3);
+            case 3:
+                return INT32_MIN + Pick(0, 3);
+            case 4:
+                return Pick(13, 100);
+            default:
+                return static_cast<int32_t>(mRng());
         }
     }
 
@@ -139,7 +145,8 @@ private:
     {
         if (Chance(50))
         {
-            mBuffer.SetMemorySource(const_cast<unsigned char*>(d.data()), static_cast<int>(d.size()));
+            mBuffer.SetMemorySource(const_cast<unsigned char*>(d.data()),
+                                    static_cast<int>(d.size()));
             mBorrowed.reset();
         }
         else
@@ -179,16 +186,26 @@ private:
         Model& m = mModel;
         switch (Pick(0, 27))
         {
-            case 0: return FixedRead(&IOBuffer::ReadChar);
-            case 1: return FixedRead(&IOBuffer::ReadUChar);
-            case 2: return FixedRead(&IOBuffer::ReadShort);
-            case 3: return FixedRead(&IOBuffer::ReadVBIndex);
-            case 4: return FixedRead(&IOBuffer::ReadUShort);
-            case 5: return FixedRead(&IOBuffer::ReadInt);
-            case 6: return FixedRead(&IOBuffer::ReadUInt);
-            case 7: return FixedRead(&IOBuffer::ReadLongLong);
-            case 8: return FixedRead(&IOBuffer::ReadFloat);
-            case 9: return FixedRead(&IOBuffer::ReadDouble);
+            case 0:
+                return FixedRead(&IOBuffer::ReadChar);
+            case 1:
+                return FixedRead(&IOBuffer::ReadUChar);
+            case 2:
+                return FixedRead(&IOBuffer::ReadShort);
+            case 3:
+                return FixedRead(&IOBuffer::ReadVBIndex);
+            case 4:
+                return FixedRead(&IOBuffer::ReadUShort);
+            case 5:
+                return FixedRead(&IOBuffer::ReadInt);
+            case 6:
+                return FixedRead(&IOBuffer::ReadUInt);
+            case 7:
+                return FixedRead(&IOBuffer::ReadLongLong);
+            case 8:
+                return FixedRead(&IOBuffer::ReadFloat);
+            case 9:
+                return FixedRead(&IOBuffer::ReadDouble);
             case 10:
             {
                 bool got = mBuffer.ReadBool();
@@ -481,10 +498,18 @@ TEST(IOBufferRobust, EveryTruncationReadsCleanly)
             {
                 switch (width)
                 {
-                    case 1: b.ReadChar(); break;
-                    case 2: b.ReadShort(); break;
-                    case 4: b.ReadInt(); break;
-                    default: b.ReadDouble(); break;
+                    case 1:
+                        b.ReadChar();
+                        break;
+                    case 2:
+                        b.ReadShort();
+                        break;
+                    case 4:
+                        b.ReadInt();
+                        break;
+                    default:
+                        b.ReadDouble();
+                        break;
                 }
                 ++reads;
             }

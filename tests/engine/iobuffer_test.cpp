@@ -37,52 +37,86 @@ struct LayoutCase
 TEST(IOBufferLayout, EachValueHasItsStoredFormAndReadsBack)
 {
     LayoutCase const cases[] = {
-        {"char", [](IOBuffer& b) { b.WriteChar(-2); }, {0xFE},
+        {"char",
+         [](IOBuffer& b) { b.WriteChar(-2); },
+         {0xFE},
          [](IOBuffer& b) { EXPECT_EQ(b.ReadChar(), -2); }},
-        {"uchar", [](IOBuffer& b) { b.WriteUChar(200); }, {0xC8},
+        {"uchar",
+         [](IOBuffer& b) { b.WriteUChar(200); },
+         {0xC8},
          [](IOBuffer& b) { EXPECT_EQ(b.ReadUChar(), 200); }},
-        {"short", [](IOBuffer& b) { b.WriteShort(-2); }, {0xFE, 0xFF},
+        {"short",
+         [](IOBuffer& b) { b.WriteShort(-2); },
+         {0xFE, 0xFF},
          [](IOBuffer& b) { EXPECT_EQ(b.ReadShort(), -2); }},
-        {"vbindex", [](IOBuffer& b) { b.WriteVBIndex(0x1234); }, {0x34, 0x12},
+        {"vbindex",
+         [](IOBuffer& b) { b.WriteVBIndex(0x1234); },
+         {0x34, 0x12},
          [](IOBuffer& b) { EXPECT_EQ(b.ReadVBIndex(), 0x1234); }},
-        {"ushort", [](IOBuffer& b) { b.WriteUShort(0xFFFE); }, {0xFE, 0xFF},
+        {"ushort",
+         [](IOBuffer& b) { b.WriteUShort(0xFFFE); },
+         {0xFE, 0xFF},
          [](IOBuffer& b) { EXPECT_EQ(b.ReadUShort(), 0xFFFE); }},
-        {"int", [](IOBuffer& b) { b.WriteInt(0x12345678); }, {0x78, 0x56, 0x34, 0x12},
+        {"int",
+         [](IOBuffer& b) { b.WriteInt(0x12345678); },
+         {0x78, 0x56, 0x34, 0x12},
          [](IOBuffer& b) { EXPECT_EQ(b.ReadInt(), 0x12345678); }},
-        {"negative int", [](IOBuffer& b) { b.WriteInt(-1); }, {0xFF, 0xFF, 0xFF, 0xFF},
+        {"negative int",
+         [](IOBuffer& b) { b.WriteInt(-1); },
+         {0xFF, 0xFF, 0xFF, 0xFF},
          [](IOBuffer& b) { EXPECT_EQ(b.ReadInt(), -1); }},
-        {"uint", [](IOBuffer& b) { b.WriteUInt(0xDEADBEEFu); }, {0xEF, 0xBE, 0xAD, 0xDE},
+        {"uint",
+         [](IOBuffer& b) { b.WriteUInt(0xDEADBEEFu); },
+         {0xEF, 0xBE, 0xAD, 0xDE},
          [](IOBuffer& b) { EXPECT_EQ(b.ReadUInt(), 0xDEADBEEFu); }},
-        {"longlong", [](IOBuffer& b) { b.WriteLongLong(-0x0102030405060708LL); },
+        {"longlong",
+         [](IOBuffer& b) { b.WriteLongLong(-0x0102030405060708LL); },
          {0xF8, 0xF8, 0xF9, 0xFA, 0xFB, 0xFC, 0xFD, 0xFE},
          [](IOBuffer& b) { EXPECT_EQ(b.ReadLongLong(), -0x0102030405060708LL); }},
-        {"float", [](IOBuffer& b) { b.WriteFloat(1.5f); }, {0x00, 0x00, 0xC0, 0x3F},
+        {"float",
+         [](IOBuffer& b) { b.WriteFloat(1.5f); },
+         {0x00, 0x00, 0xC0, 0x3F},
          [](IOBuffer& b) { EXPECT_EQ(b.ReadFloat(), 1.5f); }},
-        {"double", [](IOBuffer& b) { b.WriteDouble(-2.0); },
+        {"double",
+         [](IOBuffer& b) { b.WriteDouble(-2.0); },
          {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0},
          [](IOBuffer& b) { EXPECT_EQ(b.ReadDouble(), -2.0); }},
-        {"bool", [](IOBuffer& b) { b.WriteBool(true); }, {0x01},
+        {"bool",
+         [](IOBuffer& b) { b.WriteBool(true); },
+         {0x01},
          [](IOBuffer& b) { EXPECT_TRUE(b.ReadBool()); }},
-        {"text abc", [](IOBuffer& b) { b.WriteString(String("abc")); },
+        {"text abc",
+         [](IOBuffer& b) { b.WriteString(String("abc")); },
          {0x04, 0x00, 0x00, 0x00, 'a', 'b', 'c', 0x00},
          [](IOBuffer& b) { EXPECT_STREQ(b.ReadString().c(), "abc"); }},
-        {"unset text", [](IOBuffer& b) { b.WriteString(String()); }, {0x01, 0x00, 0x00, 0x00, 0x00},
+        {"unset text",
+         [](IOBuffer& b) { b.WriteString(String()); },
+         {0x01, 0x00, 0x00, 0x00, 0x00},
          [](IOBuffer& b) { EXPECT_STREQ(b.ReadString().c(), ""); }},
-        {"empty text", [](IOBuffer& b) { b.WriteString(""); }, {0x01, 0x00, 0x00, 0x00, 0x00},
+        {"empty text",
+         [](IOBuffer& b) { b.WriteString(""); },
+         {0x01, 0x00, 0x00, 0x00, 0x00},
          [](IOBuffer& b) { EXPECT_STREQ(b.ReadString().c(), ""); }},
-        {"null char text", [](IOBuffer& b) { b.WriteString(static_cast<char const*>(nullptr)); },
-         {0x01, 0x00, 0x00, 0x00, 0x00}, [](IOBuffer& b) { EXPECT_STREQ(b.ReadString().c(), ""); }},
-        {"text up to its zero byte", [](IOBuffer& b) { b.WriteString(String("ab") + '\0' + "c"); },
+        {"null char text",
+         [](IOBuffer& b) { b.WriteString(static_cast<char const*>(nullptr)); },
+         {0x01, 0x00, 0x00, 0x00, 0x00},
+         [](IOBuffer& b) { EXPECT_STREQ(b.ReadString().c(), ""); }},
+        {"text up to its zero byte",
+         [](IOBuffer& b) { b.WriteString(String("ab") + '\0' + "c"); },
          {0x03, 0x00, 0x00, 0x00, 'a', 'b', 0x00},
          [](IOBuffer& b) { EXPECT_STREQ(b.ReadString().c(), "ab"); }},
-        {"bytes", [](IOBuffer& b) { b.WriteBytes("xyz", 3); }, {0x03, 0x00, 0x00, 0x00, 'x', 'y', 'z'},
+        {"bytes",
+         [](IOBuffer& b) { b.WriteBytes("xyz", 3); },
+         {0x03, 0x00, 0x00, 0x00, 'x', 'y', 'z'},
          [](IOBuffer& b)
          {
              char dst[3];
              EXPECT_EQ(b.ReadBytes(dst), 3);
              EXPECT_EQ(std::string(dst, 3), "xyz");
          }},
-        {"raw", [](IOBuffer& b) { b.WriteRaw("xyz", 3); }, {'x', 'y', 'z'},
+        {"raw",
+         [](IOBuffer& b) { b.WriteRaw("xyz", 3); },
+         {'x', 'y', 'z'},
          [](IOBuffer& b)
          {
              char dst[3];
@@ -219,8 +253,9 @@ TEST(IOBufferRead, TextFrameRules)
 
     // Runs past the end, or negative: empty text, flag clear, cursor behind the
     // length word.
-    for (ByteList const& frame : {ByteList{9, 0, 0, 0, 'a', 'b'}, ByteList{0xFF, 0xFF, 0xFF, 0x7F, 'a'},
-                                  ByteList{0xFE, 0xFF, 0xFF, 0xFF, 'a', 'b'}})
+    for (ByteList const& frame :
+         {ByteList{9, 0, 0, 0, 'a', 'b'}, ByteList{0xFF, 0xFF, 0xFF, 0x7F, 'a'},
+          ByteList{0xFE, 0xFF, 0xFF, 0xFF, 'a', 'b'}})
     {
         Load(b, frame);
         EXPECT_STREQ(b.ReadString().c(), "");
@@ -250,8 +285,9 @@ TEST(IOBufferRead, ByteBlockRules)
     EXPECT_EQ(b.ReadInt(), 3);
 
     // A stored count larger than what is left, or negative, touches nothing.
-    for (ByteList const& frame : {ByteList{0x00, 0x00, 0x00, 0x40, 1, 2}, ByteList{3, 0, 0, 0, 1, 2},
-                                  ByteList{0xFF, 0xFF, 0xFF, 0xFF, 1, 2}})
+    for (ByteList const& frame :
+         {ByteList{0x00, 0x00, 0x00, 0x40, 1, 2}, ByteList{3, 0, 0, 0, 1, 2},
+          ByteList{0xFF, 0xFF, 0xFF, 0xFF, 1, 2}})
     {
         Load(b, frame);
         char guard[4] = {'g', 'g', 'g', 'g'};
@@ -594,7 +630,8 @@ TEST(IOBufferMemory, CopyOfARangeKeepsToTheValidBytes)
         int start, n;
         ByteList bytes;
     } const cases[] = {
-        {4, 10, {4, 5}}, {-2, 4, {0, 1}}, {6, 3, {}}, {-5, 2, {}}, {2, -1, {}}, {2147483600, 100, {}},
+        {4, 10, {4, 5}}, {-2, 4, {0, 1}}, {6, 3, {}},
+        {-5, 2, {}},     {2, -1, {}},     {2147483600, 100, {}},
     };
     for (auto const& c : cases)
     {
