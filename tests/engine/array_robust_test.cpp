@@ -83,9 +83,8 @@ struct ArrayModel
     void Swap(int a, int b)
     {
         bool wrapOk = wrap && !items.empty();
-        auto reachable = [&](int i) {
-            return wrapOk || (!wrap && i >= 0 && (i < Size() || !locked));
-        };
+        auto reachable = [&](int i)
+        { return wrapOk || (!wrap && i >= 0 && (i < Size() || !locked)); };
         if (!reachable(a) || !reachable(b)) return;
         Reach(a > b ? a : b);
         int ka = Reach(a), kb = Reach(b);

@@ -520,7 +520,7 @@ TEST(QuadT, CornersByIndex)
     for (int i = 0; i < 4; i++) EXPECT_EQ(q[i].x, 0.0f);
     q[2].x = 5;
     EXPECT_EQ(q.mCorner[2].x, 5.0f);
-    EXPECT_EQ(q[6].x, 5.0f);   // indices are taken modulo 4
+    EXPECT_EQ(q[6].x, 5.0f);  // indices are taken modulo 4
     EXPECT_EQ(q[-2].x, 5.0f);
     QuadT<int> n(1, 2, 3, 4);
     EXPECT_EQ(n[3], 4);

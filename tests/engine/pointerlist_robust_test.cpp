@@ -130,7 +130,10 @@ private:
     std::vector<SmartPointer<Item>> mRefs;
 };
 
-int IdOf(Item* p) { return p ? p->id : kNullObject; }
+int IdOf(Item* p)
+{
+    return p ? p->id : kNullObject;
+}
 int IdOf(SmartPointer<Item>& p)
 {
     if (!p.HasBlock()) return kEmpty;
@@ -241,8 +244,7 @@ TEST(PointerListRobust, RawListMatchesModel)
     for (unsigned seed = 1; seed <= 8; seed++)
     {
         SCOPED_TRACE(seed);
-        RunRandomOperations<PointerList<Item*>>(seed, false,
-                                                [&](int id) { return pool.Raw(id); });
+        RunRandomOperations<PointerList<Item*>>(seed, false, [&](int id) { return pool.Raw(id); });
     }
 }
 
