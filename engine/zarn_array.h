@@ -41,8 +41,8 @@ public:
     Array(const Array& other) { Copy(other); }
     virtual ~Array() { Release(); }
 
-    // Appends: assigns the value to Element(Size()). In a wrapping array this writes element 0;
-    // a locked or empty wrapping array is left unchanged.
+    // Appends: assigns the value to Element(Size()). In a wrapping array this writes element 0.
+    // A locked array and an empty wrapping array refuse the value and stay unchanged.
     virtual void Add(T value)
     {
         if (Reachable(mSize)) Element(mSize) = value;

@@ -397,6 +397,38 @@ TEST(Array, CleanFlagLeavesElementsWithConstructorsIntact)
     EXPECT_EQ(copy[1].tag, 5);
 }
 
+// Some element types (sprites) assign only from a non-const reference.
+struct MutableSourceAssign
+{
+    int v = 0;
+    MutableSourceAssign& operator=(MutableSourceAssign& o)
+    {
+        v = o.v;
+        return *this;
+    }
+};
+
+TEST(Array, ElementTypesAssigningFromNonConstReferences)
+{
+    Array<MutableSourceAssign> a;
+    MutableSourceAssign one;
+    one.v = 1;
+    a.Add(one);
+    a.InsertElement(one, 0);
+    a[4].v = 4;
+    a.Swap(0, 4);  // 4 1 0 0 1
+    a.DeleteElement(2);
+    a.ForceSize(3);
+    Array<MutableSourceAssign> copy = a;
+    copy = a;
+    Stack<MutableSourceAssign> s;
+    s.Push(one);
+    EXPECT_EQ(copy.Size(), 3);
+    EXPECT_EQ(copy[0].v, 4);
+    EXPECT_EQ(copy[1].v, 1);
+    EXPECT_EQ(s.Pop().v, 1);
+}
+
 TEST(Array, NestedArraysCopyDeeply)
 {
     Array<Array<int>> outer;
