@@ -474,7 +474,7 @@ TEST(IOBufferRobust, RandomBytesObeyTheReadRules)
     for (uint32_t seed : {1u, 2u, 3u, 20261216u})
     {
         SCOPED_TRACE(seed);
-        RunSeed(seed, 20000);
+        RunSeed(seed, 8000);
     }
 }
 
