@@ -3,6 +3,7 @@
 #include "engine/zarn_string.h"
 
 #include <cstring>
+#include <stdexcept>
 
 namespace
 {
@@ -75,11 +76,17 @@ String& GetDiscardableString()
 
 // --- Construction, assignment and release ---
 
+int String::FitLength(int64_t length)
+{
+    if (length < 0 || length > INT32_MAX - 1) throw std::length_error("String too long");
+    return static_cast<int>(length);
+}
+
 String::String(char const* text)
 {
     if (!text) return;
-    size_t len = std::strlen(text);
-    std::memcpy(NewBuffer(static_cast<int>(len)), text, len);
+    int len = FitLength(static_cast<int64_t>(std::strlen(text)));
+    std::memcpy(NewBuffer(len), text, len);
 }
 
 String::String(String const& other)
@@ -105,7 +112,7 @@ String& String::operator=(char const* text)
         return *this;
     }
     // Measure and copy before letting go: the text may lie in our own buffer.
-    int len = static_cast<int>(std::strlen(text));
+    int len = FitLength(static_cast<int64_t>(std::strlen(text)));
     char* buffer = new char[len + 1];
     std::memcpy(buffer, text, len);
     buffer[len] = 0;
@@ -149,6 +156,7 @@ void String::Free()
 
 char* String::NewBuffer(int length)
 {
+    length = FitLength(length);
     char* buffer = new char[length + 1];
     buffer[length] = 0;
     int32_t* shares = new int32_t(1);
@@ -166,7 +174,7 @@ void String::AppendBytes(char const* bytes, int count)
     if (mData) cursorOffset = mCursor ? static_cast<int>(mCursor - mData) : -1;
 
     int oldLength = mLength;
-    int length = oldLength + count;
+    int length = FitLength(int64_t(oldLength) + count);
     char* buffer = new char[length + 1];
     if (oldLength > 0) std::memcpy(buffer, mData, oldLength);
     std::memcpy(buffer + oldLength, bytes, count);
@@ -247,8 +255,8 @@ int String::DecimalText(int value, char* out)
 String String::operator+(char const* text) const
 {
     String result;
-    int add = text ? static_cast<int>(std::strlen(text)) : 0;
-    char* buffer = result.NewBuffer(mLength + add);
+    int add = text ? FitLength(static_cast<int64_t>(std::strlen(text))) : 0;
+    char* buffer = result.NewBuffer(FitLength(int64_t(mLength) + add));
     if (mLength > 0) std::memcpy(buffer, mData, mLength);
     if (add > 0) std::memcpy(buffer + mLength, text, add);
     return result;
@@ -257,7 +265,7 @@ String String::operator+(char const* text) const
 String String::operator+(String const& other) const
 {
     String result;
-    char* buffer = result.NewBuffer(mLength + other.mLength);
+    char* buffer = result.NewBuffer(FitLength(int64_t(mLength) + other.mLength));
     if (mLength > 0) std::memcpy(buffer, mData, mLength);
     if (other.mLength > 0) std::memcpy(buffer + mLength, other.mData, other.mLength);
     return result;
@@ -266,7 +274,7 @@ String String::operator+(String const& other) const
 String String::operator+(char c) const
 {
     String result;
-    char* buffer = result.NewBuffer(mLength + 1);
+    char* buffer = result.NewBuffer(FitLength(int64_t(mLength) + 1));
     if (mLength > 0) std::memcpy(buffer, mData, mLength);
     buffer[mLength] = c;
     return result;
@@ -284,7 +292,7 @@ String String::operator+(int value) const
 String& String::operator+=(char const* text)
 {
     if (!text || !*text) return *this;
-    AppendBytes(text, static_cast<int>(std::strlen(text)));
+    AppendBytes(text, FitLength(static_cast<int64_t>(std::strlen(text))));
     return *this;
 }
 

@@ -261,6 +261,10 @@ protected:
     // cleared. This is the rebuild step of the editing operations.
     void SetBytes(char const* bytes, int count);
 
+    // A text length that is about to be allocated; a length that does not fit
+    // in a String (more than INT32_MAX - 1 bytes) throws std::length_error.
+    static int FitLength(int64_t length);
+
     // Rebuilds the text as: the bytes before pos, then count bytes (copied
     // from bytes, or count copies of fill when bytes is null), then the bytes
     // from pos + cut on. pos and cut must lie inside the text. The source is

@@ -71,7 +71,7 @@ bool MatchAt(char const* text, int length, int pos, char const* search, int sear
 void String::Splice(int pos, int cut, char const* bytes, int count, char fill)
 {
     int tail = mLength - pos - cut;
-    int length = pos + count + tail;
+    int length = FitLength(int64_t(pos) + count + tail);
     char* buffer = new char[length + 1];
     if (pos > 0) std::memcpy(buffer, mData, pos);
     if (bytes)
@@ -92,7 +92,7 @@ void String::Splice(int pos, int cut, char const* bytes, int count, char fill)
 void String::Insert(char const* text, int pos)
 {
     if (!text || !*text) return;
-    Splice(ClampPos(pos, mLength), 0, text, static_cast<int>(std::strlen(text)), 0);
+    Splice(ClampPos(pos, mLength), 0, text, FitLength(int64_t(std::strlen(text))), 0);
 }
 
 void String::Insert(char const* text, int pos, int n)
@@ -156,7 +156,7 @@ void String::Write(char c, int count, int pos)
 void String::Write(char const* text, int pos)
 {
     if (!text || !*text) return;
-    int count = static_cast<int>(std::strlen(text));
+    int count = FitLength(int64_t(std::strlen(text)));
     pos = ClampPos(pos, mLength);
     Splice(pos, OverwrittenBytes(pos, count, mLength), text, count, 0);
 }
@@ -227,7 +227,7 @@ void String::Delete(char const* text)
             out.push_back(mData[pos++]);
         }
     }
-    if (found) SetBytes(out.data(), static_cast<int>(out.size()));
+    if (found) SetBytes(out.data(), FitLength(int64_t(out.size())));
 }
 
 void String::DeleteI(char const* text)
@@ -252,7 +252,7 @@ void String::Remove(char const* set)
     out.reserve(mLength);
     for (int i = 0; i < mLength; ++i)
         if (!bytes.Has(mData[i])) out.push_back(mData[i]);
-    SetBytes(out.data(), static_cast<int>(out.size()));
+    SetBytes(out.data(), FitLength(int64_t(out.size())));
 }
 
 void String::Filter(char const* set)
@@ -267,7 +267,7 @@ void String::Filter(char const* set)
     out.reserve(mLength);
     for (int i = 0; i < mLength; ++i)
         if (bytes.Has(mData[i])) out.push_back(mData[i]);
-    SetBytes(out.data(), static_cast<int>(out.size()));
+    SetBytes(out.data(), FitLength(int64_t(out.size())));
 }
 
 void String::RemoveNonPrintableCharacters()
@@ -280,7 +280,7 @@ void String::RemoveNonPrintableCharacters()
         unsigned char b = static_cast<unsigned char>(mData[i]);
         if (b >= 32 && b <= 127) out.push_back(mData[i]);
     }
-    SetBytes(out.data(), static_cast<int>(out.size()));
+    SetBytes(out.data(), FitLength(int64_t(out.size())));
 }
 
 void String::RemoveLeadingSpaces()
@@ -314,7 +314,8 @@ void String::RemoveExtraSpaces()
         if (IsBlank(b) && b == out.back()) continue;
         out.push_back(b);
     }
-    if (static_cast<int>(out.size()) != mLength) SetBytes(out.data(), static_cast<int>(out.size()));
+    if (static_cast<int>(out.size()) != mLength)
+        SetBytes(out.data(), FitLength(int64_t(out.size())));
 }
 
 void String::RemoveRedundantFilenameCharacters()
@@ -334,7 +335,8 @@ void String::RemoveRedundantFilenameCharacters()
             continue;
         out.push_back(b);
     }
-    if (static_cast<int>(out.size()) != mLength) SetBytes(out.data(), static_cast<int>(out.size()));
+    if (static_cast<int>(out.size()) != mLength)
+        SetBytes(out.data(), FitLength(int64_t(out.size())));
 }
 
 // --- Replacement ---
@@ -385,7 +387,7 @@ bool String::Replace(char const* search, char const* repl, int start)
 {
     std::string out;
     if (!ReplaceAll<false>(mData, mLength, search, repl, start, out)) return false;
-    SetBytes(out.data(), static_cast<int>(out.size()));
+    SetBytes(out.data(), FitLength(int64_t(out.size())));
     return true;
 }
 
@@ -393,7 +395,7 @@ bool String::ReplaceI(char const* search, char const* repl, int start)
 {
     std::string out;
     if (!ReplaceAll<true>(mData, mLength, search, repl, start, out)) return false;
-    SetBytes(out.data(), static_cast<int>(out.size()));
+    SetBytes(out.data(), FitLength(int64_t(out.size())));
     return true;
 }
 
@@ -427,7 +429,7 @@ void String::Replace(Array<StringString>& pairs, int start)
         if (!matched && started) out.push_back(mData[pos]);
         ++pos;
     }
-    if (started) SetBytes(out.data(), static_cast<int>(out.size()));
+    if (started) SetBytes(out.data(), FitLength(int64_t(out.size())));
 }
 
 // --- Case ---

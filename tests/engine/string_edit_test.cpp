@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 
 namespace
 {
@@ -326,6 +328,21 @@ TEST(StringEdit, CompHelpers)
     EXPECT_TRUE(CompI("ABc", "abC", 3));
     EXPECT_FALSE(CompI("[", "{", 1));
     EXPECT_FALSE(Comp(nullptr, "a", 1));
+}
+
+}  // namespace
+
+namespace
+{
+
+TEST(StringEdit, LengthThatCannotBeHeldThrowsAndKeepsTheText)
+{
+    String s("abc");
+    EXPECT_THROW(s.Insert('x', INT_MAX, 1), std::length_error);
+    EXPECT_THROW(s.Write('x', INT_MAX, 2), std::length_error);
+    EXPECT_THROW(s.Size(INT_MAX), std::length_error);
+    EXPECT_STREQ(s.c(), "abc");
+    EXPECT_EQ(s.Shares(), 1);
 }
 
 }  // namespace
