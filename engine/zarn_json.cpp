@@ -196,7 +196,7 @@ bool ParseContainer(const char*& cursor, Json& value, int depth)
 bool ParseString(const char*& cursor, std::string& out)
 {
     const char* p = cursor;
-    if (*p != '"') return false;
+    if (p == nullptr || *p != '"') return false;
     out.clear();
     ++p;
     for (;;)
@@ -285,7 +285,7 @@ bool ParseString(const char*& cursor, std::string& out)
 
 bool ParseValue(const char*& cursor, Json& value, int depth)
 {
-    if (depth > kJsonMaxDepth) return false;
+    if (depth > kJsonMaxDepth || cursor == nullptr) return false;
     if (depth < 0) depth = 0;
     const char* p = cursor;
     SkipBlanks(p);

@@ -69,7 +69,8 @@ constexpr int kJsonMaxDepth = 32;
 bool ParseJson(const std::string& text, Json& value);
 
 // Parses one value at a zero-terminated cursor and leaves the cursor after it.
-// The top value has depth 0; members are read at their container's depth plus one.
+// The top value has depth 0 (a negative depth counts as 0); members are read at
+// their container's depth plus one. A null cursor fails.
 bool ParseValue(const char*& cursor, Json& value, int depth);
 
 // Parses one string literal starting at a double quote into out (UTF-8) and leaves

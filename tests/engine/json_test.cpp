@@ -124,6 +124,14 @@ TEST(Json, ParseValueAdvancesTheCursorAndHonoursDepth)
     EXPECT_TRUE(ParseValue(p, v, kJsonMaxDepth));
     p = "1";
     EXPECT_FALSE(ParseValue(p, v, kJsonMaxDepth + 1));
+    // A negative depth counts as the top.
+    const std::string deep = Nested(33, "1");
+    p = deep.c_str();
+    EXPECT_FALSE(ParseValue(p, v, -5));
+    p = nullptr;
+    EXPECT_FALSE(ParseValue(p, v, 0));
+    std::string out;
+    EXPECT_FALSE(ParseString(p, out));
 }
 
 TEST(Json, StringEscapes)
