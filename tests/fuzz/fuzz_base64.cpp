@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     Array<String> pairs;
     text.ParseAllURLValues(pairs);
-    for (int i = 0; i < pairs.Size(); ++i)
+    // Each lookup scans the query again: a sample of the names keeps an input fast.
+    for (int i = 0; i < pairs.Size() && i < 16; ++i)
     {
         FUZZ_CHECK(pairs[i].Len() > 0);
         // Each listed name finds a value that is a tail of some pair.

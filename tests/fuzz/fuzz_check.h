@@ -7,14 +7,14 @@
 #include <cstdlib>
 #include <string>
 
-#define FUZZ_CHECK(cond)                                                               \
-    do                                                                                 \
-    {                                                                                  \
-        if (!(cond))                                                                   \
-        {                                                                              \
+#define FUZZ_CHECK(cond)                                                                  \
+    do                                                                                    \
+    {                                                                                     \
+        if (!(cond))                                                                      \
+        {                                                                                 \
             std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-            std::abort();                                                              \
-        }                                                                              \
+            std::abort();                                                                 \
+        }                                                                                 \
     } while (0)
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.

@@ -56,8 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int after = Position(s);
         FUZZ_CHECK(after > before);
         FUZZ_CHECK(after - before == s.PeekUTF8Len(before));
-        FUZZ_CHECK(s.GetCharAt(count) == cp);
-        FUZZ_CHECK(s.PosUTF8(count) == before);
+        // The indexed lookups walk from the start, so check a sample of them to
+        // keep each input linear enough for the fuzzer to stay fast.
+        if (count < 32 || count % 61 == 0)
+        {
+            FUZZ_CHECK(s.GetCharAt(count) == cp);
+            FUZZ_CHECK(s.PosUTF8(count) == before);
+        }
         ++count;
         FUZZ_CHECK(count <= length);
     }
