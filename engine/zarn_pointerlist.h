@@ -101,7 +101,8 @@ class PointerList
 
 public:
     PointerList() = default;
-    // A copy holds the same entries (shared references are shared, raw pointers copied).
+    // A copy holds the same entries (shared references are shared, raw pointers copied) under
+    // the default flags, added through Add as assignment does.
     PointerList(const PointerList& other) { AddList(const_cast<PointerList&>(other)); }
     // Assignment empties this list and adds the other's entries; this list keeps its own flags,
     // so its null and unique rules apply to what is added.
@@ -259,6 +260,8 @@ public:
     bool IsEmpty() const { return mCount == 0; }
     T* begin() { return mSlots; }
     T* end() { return mSlots + mCount; }
+    const T* begin() const { return mSlots; }
+    const T* end() const { return mSlots + mCount; }
 
     bool IsUnique() const { return mUnique; }
     bool AllowsNull() const { return mAllowNull; }
