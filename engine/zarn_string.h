@@ -202,6 +202,25 @@ public:
 
 
     // --- URL and cloud-key encodings (zarn_string_encode.cpp) ---
+    // Percent-encoding: space and the marks " # $ % & + , / : ; < = > ? @ [ \ ] ^ ` { | } ~
+    // become "%" and two lower-case hexadecimal digits; every other byte is
+    // copied. An unset or empty String gives an unset result.
+    String GetURLEncode() const;
+    // Replaces the text by GetURLEncode()'s (the empty text when that is unset).
+    void URLEncode();
+    // Every "%" and the up to two bytes after it become the byte they spell in
+    // hexadecimal (nothing when they spell nothing or a zero byte); "+" stays.
+    // An unset or empty String, or one that decodes to nothing, gives an
+    // unset result.
+    String GetURLDecode() const;
+    // Replaces the text by GetURLDecode()'s (the empty text when that is unset).
+    void URLDecode();
+    // Cloud keys, in place: every byte a cloud key must not hold (space and
+    // / \ : * " [ ] ; | = , . $ & + ? @ < > # % { } ^ `) and every esc byte
+    // become esc and the byte's decimal code in three digits; Unencode turns
+    // each esc and the up to three bytes after it back into one byte.
+    void CloudKeyEncode(char esc);
+    void CloudKeyUnencode(char esc);
     // --- end encodings ---
 
 
@@ -209,6 +228,43 @@ public:
 
 
     // --- Markup stepping (zarn_string_markup.cpp) ---
+    // A compact reader for XML-like markup ("<b>bold</b>", "<img src=x />")
+    // and for ZML, the same with square brackets. Not a conforming XML parser:
+    // no entities, processing instructions or CDATA. Comments run from "<--"
+    // (ZML "[--") to "-->" (ZML "--]"). Reading starts at the XML step
+    // position; a zero byte ends the text.
+
+    // Parses the tag text held in this String (which is trimmed in place of
+    // bytes 0 to 32 at both ends) into the name and, when an array is given,
+    // the attribute tokens as written (quotes kept). Tokens are cut at single
+    // blanks outside quotes; two blanks in a row end the list; a trailing "/"
+    // is taken off each token and off the name. True when the tag text ends
+    // in "/" (self-closing).
+    bool ParseXMLTag(String& name, Array<String>* attributes = nullptr);
+    bool ParseZMLTag(String& name, Array<String>* attributes = nullptr);
+    // Reads the next element from the XML step position: its name, its body
+    // (nested elements kept verbatim, carriage returns dropped, leading line
+    // feeds dropped, trailing bytes 0 to 31 trimmed) and its attributes. True
+    // when an element was read; false with an empty name and body otherwise,
+    // with a message on the console for a missing end tag or a stray closing
+    // tag. A self-closing tag gives true and an empty body.
+    bool ParseXML(String& name, String& body, Array<String>* attributes = nullptr);
+    bool ParseZML(String& name, String& body, Array<String>* attributes = nullptr);
+    // The body of the first top-level element with the name (ignoring the case
+    // of A to Z); the empty text when there is none.
+    String GetXML(String const& name);
+    String GetZML(String const& name);
+    // Appends a (name, body) pair for every top-level element.
+    void TokenizeXML(Array<StringString>& out);
+    // The next byte at the XML step position, comments skipped; 0 at the end.
+    char StepXMLChar();
+    char StepZMLChar();
+    // The next piece at the XML step position: a tag ("<" up to and including
+    // the next ">", or to the end) or a run of text up to the next "<" that
+    // does not open a comment; comments are skipped wherever they stand. False
+    // (with an empty piece) when the position is at the end.
+    bool StepXML(String& piece);
+    bool StepZML(String& piece);
     // --- end markup ---
 
 
