@@ -188,6 +188,49 @@ public:
 
 
     // --- Tokens, numbers and lists (zarn_string_tokens.cpp) ---
+    // A walk keeps its place in the token cursor: Get*Token starts it at the first byte and sets
+    // the tokens-remaining flag, GetNext*Token returns the next token and leaves the cursor one
+    // byte past the separator that ended it. The flag turns false only when a step starts at or
+    // past the end, so callers loop while TokensRemaining(). An empty token is unset. Editing
+    // the text ends a walk.
+    String GetToken(char sep, bool keepSep = false);
+    String GetNextToken(char sep, bool keepSep = false);
+    // Code tokens: a separator inside '...' or "..." or inside parentheses does not split. At
+    // the end the step returns the empty (set) text.
+    String CGetToken(char sep, bool keepSep = false);
+    String CGetNextToken(char sep, bool keepSep = false);
+    // Quoted tokens: a separator inside '...' or "..." does not split; parentheses do not matter.
+    String GetCodeToken(char sep, bool keepSep = false);
+    String GetNextCodeToken(char sep, bool keepSep = false);
+    // The text between the next open byte and its matching close byte (nested pairs included);
+    // unset when no complete pair follows. The cursor is left on the close byte.
+    // GetBracedToken starts at the first byte without touching the tokens-remaining flag.
+    String GetBracedToken(char open, char close, bool keepBraces = false);
+    String GetNextBracedToken(char open, char close, bool keepBraces = false);
+
+    // List parsers: each restarts the walk, appends to the array and stops at the first empty
+    // token. Numbers are read with the rules of atoi and atof, always in the C locale.
+    void CParseArray(Array<int>& out);         // 1, 2 ,3
+    void CParseArray(Array<String>& out);      // "a","b"  (any quoting byte)
+    void CParseArray(Array<char>& out);        // 'a','b'  (first byte of each quoted text)
+    // Points and rectangles: a sequence of "(x,y)" groups, or "(x,y,w,h)" groups for records
+    // that also have w and h (ZarnPoint, ZarnRect); a missing number gives 0.
+    template <class T>
+        requires requires(T t) { t.x, t.y; }
+    void CParseArray(Array<T>& out);
+
+    // The next number at or after byte pos (sign, digits, "." and digits; no exponent), with
+    // the token cursor moved just past it; unset when there is none.
+    String GetNumber(int pos);
+    // True for an optional sign, digits and an optional "." with digits, at least one digit.
+    bool IsNumber() const;
+    // Reads two numbers ("(3, -4)"); both stay 0 unless both are present.
+    void ToPoint(float& x, float& y) const;
+    // Packs 8 text bytes into an integer, the first byte lowest; with tail (and at least 16
+    // bytes) the 8 bytes that begin 16 bytes before the end. Missing bytes are 0.
+    int64_t CastAsLongLong(bool tail) const;
+    // Appends sep when the text is not empty, then the token.
+    void AppendToken(String const& token, String const& sep);
     // --- end tokens ---
 
 
@@ -195,6 +238,47 @@ public:
 
 
     // --- Formatting (zarn_string_format.cpp) ---
+    // The engine's own printf-like formatter; every formatted text of the system comes from it.
+    // Where it departs from printf:
+    //   - doubles ignore width, justification and the flags; e, g and F render like f; the
+    //     decimals are rounded half up from one extra digit and left out when they are all zero
+    //     ("%.2f" of 3.0 is "3"), unless "-" follows the "." ("%.-2f" of 3.0 is "3.00");
+    //   - x, X, o and b are signed ("%x" of -1 is "-1") unless the flag "u" or "^" precedes the
+    //     conversion ("%ux" of -1 is "ffffffff"); b is binary, p is unsigned upper-case hex;
+    //   - a precision on an integer gives leading zeros; "," groups thousands;
+    //   - an unknown conversion character is copied as text ("%y" gives "y").
+    // Arguments are typed and counted (FormatArg), so no format text can read past them: a
+    // specifier that finds no argument left renders 0 or the empty text. Strings may be passed
+    // as they are. To forward a formatting call, take "Args const&... args" and pass them on.
+    class FormatArg;
+    class FormatArgList;
+
+    // The format word of one conversion: bit 0 zero fill, 1 signed, 2 "+", 3 blank, 4 left,
+    // 5 alternate ("0x"), 6 lower-case digits, 7 precision given, 8 group thousands, 9 keep the
+    // decimals of a double, 9-14 base (2 to 36, else 10), 15-22 width, 23-30 precision.
+    static constexpr uint32_t kFormatDefault = 0x1402;  // base 10, signed
+
+    // Empties the String, then sets it to the formatted text; a null format leaves it unset.
+    void Format(char const* format, FormatArgList args);
+    template <class... Args>
+    void sprintf(char const* format, Args const&... args);
+
+    // Renders the one specifier at "at" (which must point at a "%"); count receives the number
+    // of format bytes it covered. Not at a "%": the empty String and a count of 1.
+    static String ProcessSpecifier(char const* at, int& count, FormatArgList& args);
+
+    // Renderings driven by a format word (0x1402 is the plain signed decimal).
+    void ParseLong(int64_t value, uint32_t word);   // integers, converted modulo 2^32
+    void ParseDouble(double value, uint32_t word);  // doubles ("%f")
+    void ParseChar(char const* text, uint32_t word);  // texts padded to the width ("%s")
+
+private:
+    friend class StringFormatter;
+    // Reads the next "(...)" group of a list walk (the first when first is set) into count
+    // floats; false at the first empty group.
+    bool CParseNextGroup(bool first, float* values, int count);
+
+public:
     // --- end formatting ---
 
 
@@ -381,4 +465,127 @@ bool CompI(char const* a, char const* b, int n);
 
 
 // --- Formatting free functions (Sprintf) ---
+
+// One argument of the formatter, tagged with its kind. Every integer, floating and pointer
+// type converts implicitly; texts are char pointers or Strings. A conversion that asks for
+// another kind converts (an int given to "%f" prints as a double, a double given to "%d" is
+// truncated); a missing argument reads as 0 or a null text.
+class String::FormatArg
+{
+public:
+    FormatArg() = default;
+    FormatArg(bool v) : mKind(Kind::Signed) { mValue.i = v ? 1 : 0; }
+    FormatArg(char v) : mKind(Kind::Signed) { mValue.i = v; }
+    FormatArg(signed char v) : mKind(Kind::Signed) { mValue.i = v; }
+    FormatArg(unsigned char v) : mKind(Kind::Signed) { mValue.i = v; }
+    FormatArg(short v) : mKind(Kind::Signed) { mValue.i = v; }
+    FormatArg(unsigned short v) : mKind(Kind::Signed) { mValue.i = v; }
+    FormatArg(int v) : mKind(Kind::Signed) { mValue.i = v; }
+    FormatArg(long v) : mKind(Kind::Signed) { mValue.i = v; }
+    FormatArg(long long v) : mKind(Kind::Signed) { mValue.i = v; }
+    FormatArg(unsigned v) : mKind(Kind::Unsigned) { mValue.u = v; }
+    FormatArg(unsigned long v) : mKind(Kind::Unsigned) { mValue.u = v; }
+    FormatArg(unsigned long long v) : mKind(Kind::Unsigned) { mValue.u = v; }
+    FormatArg(float v) : mKind(Kind::Real) { mValue.d = v; }
+    FormatArg(double v) : mKind(Kind::Real) { mValue.d = v; }
+    FormatArg(long double v) : mKind(Kind::Real) { mValue.d = static_cast<double>(v); }
+    FormatArg(char const* v) : mKind(Kind::Text) { mValue.t = v; }
+    FormatArg(String const& v) : mKind(Kind::Text) { mValue.t = v.c(); }
+    FormatArg(decltype(nullptr)) : mKind(Kind::Text) { mValue.t = nullptr; }
+    FormatArg(void const* v) : mKind(Kind::Address) { mValue.p = v; }
+
+    int32_t AsInt() const;   // the low 32 bits, as an int argument slot reads
+    int64_t AsLong() const;
+    double AsDouble() const;
+    char const* AsText() const;  // null unless the argument is a text
+
+private:
+    enum class Kind : uint8_t
+    {
+        Missing,
+        Signed,
+        Unsigned,
+        Real,
+        Text,
+        Address
+    };
+    Kind mKind = Kind::Missing;
+    union
+    {
+        int64_t i;
+        uint64_t u;
+        double d;
+        char const* t;
+        void const* p;
+    } mValue{};
+};
+
+// A counted run of arguments with a read position; reading past the end gives a missing
+// argument.
+class String::FormatArgList
+{
+public:
+    FormatArgList() = default;
+    FormatArgList(FormatArg const* args, int count) : mArgs(args), mCount(count) {}
+    FormatArg const& Next();
+    int Remaining() const { return mCount - mNext; }
+
+private:
+    FormatArg const* mArgs = nullptr;
+    int mCount = 0;
+    int mNext = 0;
+};
+
+template <class... Args>
+void String::sprintf(char const* format, Args const&... args)
+{
+    FormatArg const list[sizeof...(Args) + 1] = {FormatArg(args)..., FormatArg()};
+    Format(format, FormatArgList(list, static_cast<int>(sizeof...(Args))));
+}
+
+// A new String holding the formatted text.
+String Sprintf(char const* format, String::FormatArgList args);
+template <class... Args>
+String Sprintf(char const* format, Args const&... args)
+{
+    String::FormatArg const list[sizeof...(Args) + 1] = {String::FormatArg(args)...,
+                                                         String::FormatArg()};
+    return Sprintf(format, String::FormatArgList(list, static_cast<int>(sizeof...(Args))));
+}
+
+// Ready-made renderings.
+String IntToString(int value, bool group = false);  // "-1234", grouped "-1,234"
+// Six decimals, trailing zero decimals dropped as for "%f"; the flags have no effect.
+String FloatToString(float value, bool group = false, bool alternate = false);
+String SuperscriptNumber(int value);  // English ordinal: "1st", "22nd", "13th"
+// "Sunday, March 3rd, 2024"; a negative weekday leaves it out ("March 3rd, 2024").
+String FormatDate(int month, int day, int year, int weekday);
+String FormatTime(int hour, int minute);  // 12-hour clock: "12:05am", "1:30pm"
+
+// Number texts of the token and list parsers, with the rules of atoi and atof but always in the
+// C locale, whatever locale the process has set.
+int TextToInt(char const* text);
+double TextToDouble(char const* text);
+// True for "." and the digits, and with allowSign also for "+" and "-".
+bool IsNumber(char c, bool allowSign);
+
+template <class T>
+    requires requires(T t) { t.x, t.y; }
+void String::CParseArray(Array<T>& out)
+{
+    constexpr bool kRect = requires(T t) { t.w, t.h; };
+    float values[4] = {};
+    for (bool first = true; CParseNextGroup(first, values, kRect ? 4 : 2); first = false)
+    {
+        T item;
+        item.x = values[0];
+        item.y = values[1];
+        if constexpr (kRect)
+        {
+            item.w = values[2];
+            item.h = values[3];
+        }
+        out.Add(item);
+    }
+}
 // --- end formatting free functions ---
