@@ -210,13 +210,13 @@ public:
 
     // List parsers: each restarts the walk, appends to the array and stops at the first empty
     // token. Numbers are read with the rules of atoi and atof, always in the C locale.
-    void CParseArray(Array<int>& out);         // 1, 2 ,3
-    void CParseArray(Array<String>& out);      // "a","b"  (any quoting byte)
-    void CParseArray(Array<char>& out);        // 'a','b'  (first byte of each quoted text)
+    void CParseArray(Array<int>& out);     // 1, 2 ,3
+    void CParseArray(Array<String>& out);  // "a","b"  (any quoting byte)
+    void CParseArray(Array<char>& out);    // 'a','b'  (first byte of each quoted text)
     // Points and rectangles: a sequence of "(x,y)" groups, or "(x,y,w,h)" groups for records
     // that also have w and h (ZarnPoint, ZarnRect); a missing number gives 0.
     template <class T>
-        requires requires(T t) { t.x, t.y; }
+    requires requires(T t) { t.x, t.y; }
     void CParseArray(Array<T>& out);
 
     // The next number at or after byte pos (sign, digits, "." and digits; no exponent), with
@@ -268,8 +268,8 @@ public:
     static String ProcessSpecifier(char const* at, int& count, FormatArgList& args);
 
     // Renderings driven by a format word (0x1402 is the plain signed decimal).
-    void ParseLong(int64_t value, uint32_t word);   // integers, converted modulo 2^32
-    void ParseDouble(double value, uint32_t word);  // doubles ("%f")
+    void ParseLong(int64_t value, uint32_t word);     // integers, converted modulo 2^32
+    void ParseDouble(double value, uint32_t word);    // doubles ("%f")
     void ParseChar(char const* text, uint32_t word);  // texts padded to the width ("%s")
 
 private:

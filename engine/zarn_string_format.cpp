@@ -403,7 +403,8 @@ int StringFormatter::Specifier(Sink& out, char const* spec, String::FormatArgLis
     uint32_t number = 0;
 
     // Stores a width or (after ".") a precision, modulo 256.
-    auto setField = [&](uint32_t value) {
+    auto setField = [&](uint32_t value)
+    {
         int shift = dotSeen ? kPrecisionShift : kWidthShift;
         word = (word & ~(0xFFu << shift)) | ((value & 0xFF) << shift);
     };
@@ -487,7 +488,8 @@ int StringFormatter::Specifier(Sink& out, char const* spec, String::FormatArgLis
                 return i + 1;
             case 'p':
             case 'P':
-                Long(out, static_cast<uint32_t>(args.Next().AsLong()), WithBase(word, 16) & ~kSigned);
+                Long(out, static_cast<uint32_t>(args.Next().AsLong()),
+                     WithBase(word, 16) & ~kSigned);
                 return i + 1;
 
             case 'c':
@@ -558,8 +560,12 @@ void StringFormatter::Whole(Sink& out, char const* format, String::FormatArgList
 
 void String::Format(char const* format, FormatArgList args)
 {
-    Free();
-    if (!format) return;
+    if (!format)
+    {
+        Free();
+        return;
+    }
+    // Rendered before the old text is let go: an argument may be this String's own text.
     Sink out;
     StringFormatter::Whole(out, format, args);
     StringFormatter::Store(*this, out);
@@ -619,8 +625,8 @@ String IntToString(int value, bool group)
 String FloatToString(float value, bool group, bool alternate)
 {
     String result;
-    result.ParseDouble(value,
-                       String::kFormatDefault | (group ? kGroup : 0) | (alternate ? kAlternate : 0));
+    result.ParseDouble(
+        value, String::kFormatDefault | (group ? kGroup : 0) | (alternate ? kAlternate : 0));
     return result;
 }
 
@@ -653,9 +659,9 @@ String SuperscriptNumber(int value)
 
 String FormatDate(int month, int day, int year, int weekday)
 {
-    static char const* const kMonths[14] = {"???",  "January", "February",  "March",   "April",
-                                            "May",  "June",    "July",      "August",  "September",
-                                            "October", "November", "December", "???"};
+    static char const* const kMonths[14] = {
+        "???",  "January", "February",  "March",   "April",    "May",      "June",
+        "July", "August",  "September", "October", "November", "December", "???"};
     static char const* const kWeekdays[8] = {"Sunday",   "Monday", "Tuesday",  "Wednesday",
                                              "Thursday", "Friday", "Saturday", "???"};
     char const* monthName = _TT(kMonths[std::clamp(month, 0, 13)]);

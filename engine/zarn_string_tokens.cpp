@@ -154,7 +154,8 @@ String String::GetNextToken(char sep, bool keepSep)
     }
     Step step;
     ScanToken(mCursor, end, sep, keepSep, Split::Plain, step);
-    if (step.stop > step.start) token.SetBytes(step.start, static_cast<int>(step.stop - step.start));
+    if (step.stop > step.start)
+        token.SetBytes(step.start, static_cast<int>(step.stop - step.start));
     mCursor = step.next;
     return token;
 }
@@ -183,7 +184,8 @@ String String::CGetNextToken(char sep, bool keepSep)
     }
     Step step;
     ScanToken(mCursor, end, sep, keepSep, Split::Code, step);
-    if (step.stop > step.start) token.SetBytes(step.start, static_cast<int>(step.stop - step.start));
+    if (step.stop > step.start)
+        token.SetBytes(step.start, static_cast<int>(step.stop - step.start));
     mCursor = step.next;
     return token;
 }
@@ -212,7 +214,8 @@ String String::GetNextCodeToken(char sep, bool keepSep)
     }
     Step step;
     ScanToken(mCursor, end, sep, keepSep, Split::Quoted, step);
-    if (step.stop > step.start) token.SetBytes(step.start, static_cast<int>(step.stop - step.start));
+    if (step.stop > step.start)
+        token.SetBytes(step.start, static_cast<int>(step.stop - step.start));
     mCursor = step.next;
     return token;
 }
@@ -379,7 +382,8 @@ void String::ToPoint(float& x, float& y) const
 
     // Reads an optional "-" and a run of digits and dots into text; false when there is none.
     char const* p = mData;
-    auto readNumber = [&](String& text) {
+    auto readNumber = [&](String& text)
+    {
         while (p < end && *p != 0 && !startsNumber(*p)) ++p;
         if (p >= end || *p == 0) return false;
         char const* start = p;
