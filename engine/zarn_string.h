@@ -224,6 +224,8 @@ public:
     String GetNumber(int pos);
     // True for an optional sign, digits and an optional "." with digits, at least one digit.
     bool IsNumber() const;
+    // The free IsNumber(char, bool), also reachable from inside String's own members.
+    static bool IsNumber(char c, bool allowSign);
     // Reads two numbers ("(3, -4)"); both stay 0 unless both are present.
     void ToPoint(float& x, float& y) const;
     // Packs 8 text bytes into an integer, the first byte lowest; with tail (and at least 16

@@ -86,6 +86,11 @@ bool IsNumber(char c, bool allowSign)
     return c == '.' || IsDigit(c) || (allowSign && (c == '+' || c == '-'));
 }
 
+bool String::IsNumber(char c, bool allowSign)
+{
+    return ::IsNumber(c, allowSign);
+}
+
 // --- Walks ---
 
 namespace

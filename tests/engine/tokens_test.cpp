@@ -262,6 +262,8 @@ TEST(TokensTest, IsNumber)
     EXPECT_TRUE(IsNumber('-', true));
     EXPECT_TRUE(IsNumber('+', true));
     EXPECT_FALSE(IsNumber('e', true));
+    EXPECT_TRUE(String::IsNumber('+', true));
+    EXPECT_FALSE(String::IsNumber('+', false));
 }
 
 TEST(TokensTest, ToPoint)
