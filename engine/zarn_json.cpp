@@ -5,6 +5,7 @@
 #include <charconv>
 #include <climits>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 const Json gNoJson;
@@ -114,25 +115,38 @@ void ResetValue(Json& value)
 // its members here and moves them into its own vectors at the end with a single
 // allocation each, instead of growing them step by step. A container's members are
 // read one depth further down, so each depth has at most one container collecting.
+// Slots that were moved out stay (empty) for the next container to fill.
+template <typename T>
+struct Slots
+{
+    std::vector<T> store;
+    size_t used = 0;
+
+    T& Next()
+    {
+        if (used == store.size()) store.emplace_back();
+        return store[used++];
+    }
+
+    // Moves the slots from base on to the end of to and frees them for reuse.
+    void MoveTo(size_t base, std::vector<T>& to)
+    {
+        const auto first = store.begin() + static_cast<std::ptrdiff_t>(base);
+        const auto last = store.begin() + static_cast<std::ptrdiff_t>(used);
+        to.insert(to.end(), std::make_move_iterator(first), std::make_move_iterator(last));
+        used = base;
+        // A pool that grew for an unusually large container gives its memory back.
+        if (used == 0 && store.size() > 4096) std::vector<T>().swap(store);
+    }
+};
+
 struct MemberPool
 {
-    std::vector<Json> items;
-    std::vector<std::string> keys;
+    Slots<Json> items;
+    Slots<std::string> keys;
 };
 
 thread_local MemberPool tPools[kJsonMaxDepth + 1];
-
-// Pools that grew for an unusually large container give their memory back.
-constexpr size_t kPoolKeep = 4096;
-
-template <typename T>
-void MoveTail(std::vector<T>& from, size_t base, std::vector<T>& to)
-{
-    to.reserve(to.size() + (from.size() - base));
-    for (size_t i = base; i < from.size(); ++i) to.push_back(std::move(from[i]));
-    from.erase(from.begin() + static_cast<std::ptrdiff_t>(base), from.end());
-    if (base == 0 && from.capacity() > kPoolKeep) std::vector<T>().swap(from);
-}
 
 bool ParseMembers(const char*& p, MemberPool& pool, bool object, int depth)
 {
@@ -142,14 +156,12 @@ bool ParseMembers(const char*& p, MemberPool& pool, bool object, int depth)
         if (object)
         {
             SkipBlanks(p);
-            pool.keys.emplace_back();
-            if (!ParseString(p, pool.keys.back())) return false;
+            if (!ParseString(p, pool.keys.Next())) return false;
             SkipBlanks(p);
             if (*p != ':') return false;
             ++p;
         }
-        pool.items.emplace_back();
-        if (!ParseValue(p, pool.items.back(), depth + 1)) return false;
+        if (!ParseValue(p, pool.items.Next(), depth + 1)) return false;
         SkipBlanks(p);
         if (*p == ',')
         {
@@ -178,12 +190,12 @@ bool ParseContainer(const char*& cursor, Json& value, int depth)
         return true;
     }
     MemberPool& pool = tPools[depth];
-    const size_t itemBase = pool.items.size();
-    const size_t keyBase = pool.keys.size();
+    const size_t itemBase = pool.items.used;
+    const size_t keyBase = pool.keys.used;
     const bool ok = ParseMembers(p, pool, object, depth);
     // On failure too the value keeps what had been read.
-    MoveTail(pool.items, itemBase, value.items);
-    MoveTail(pool.keys, keyBase, value.keys);
+    pool.items.MoveTo(itemBase, value.items);
+    pool.keys.MoveTo(keyBase, value.keys);
     cursor = p;
     return ok;
 }
