@@ -385,30 +385,45 @@ long long Json::ToInteger() const
 namespace
 {
 
+// What a UTF-8 lead byte of 0x80 or above asks for: the sequence length (0 when the byte cannot
+// start a sequence) and the allowed range of the second byte, which rules out overlong forms,
+// surrogates and code points above U+10FFFF.
+struct Utf8Lead
+{
+    size_t need = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+};
+
+Utf8Lead LeadOf(unsigned char b)
+{
+    Utf8Lead lead;
+    if (b >= 0xC2 && b <= 0xDF)
+        lead.need = 2;
+    else if (b >= 0xE0 && b <= 0xEF)
+    {
+        lead.need = 3;
+        if (b == 0xE0) lead.lo = 0xA0;
+        if (b == 0xED) lead.hi = 0x9F;
+    }
+    else if (b >= 0xF0 && b <= 0xF4)
+    {
+        lead.need = 4;
+        if (b == 0xF0) lead.lo = 0x90;
+        if (b == 0xF4) lead.hi = 0x8F;
+    }
+    return lead;
+}
+
 // The length of the valid UTF-8 sequence at p, or 0 when the bytes there do not
 // start one. Overlong forms, surrogates and code points above U+10FFFF are invalid.
 size_t Utf8SequenceLength(const unsigned char* p, const unsigned char* end)
 {
     const unsigned char b = p[0];
-    size_t need;
-    unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
     if (b < 0x80) return 1;
-    if (b >= 0xC2 && b <= 0xDF)
-        need = 2;
-    else if (b >= 0xE0 && b <= 0xEF)
-    {
-        need = 3;
-        if (b == 0xE0) lo = 0xA0;
-        if (b == 0xED) hi = 0x9F;
-    }
-    else if (b >= 0xF0 && b <= 0xF4)
-    {
-        need = 4;
-        if (b == 0xF0) lo = 0x90;
-        if (b == 0xF4) hi = 0x8F;
-    }
-    else
-        return 0;
+    Utf8Lead lead = LeadOf(b);
+    if (lead.need == 0) return 0;
+    const size_t need = lead.need;
+    const unsigned char lo = lead.lo, hi = lead.hi;
     if (static_cast<size_t>(end - p) < 2 || p[1] < lo || p[1] > hi) return 0;
     for (size_t i = 2; i < need; ++i)
     {
@@ -423,24 +438,10 @@ size_t Utf8SequenceLength(const unsigned char* p, const unsigned char* end)
 size_t Utf8InvalidLength(const unsigned char* p, const unsigned char* end)
 {
     const unsigned char b = p[0];
-    size_t need;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF)
-        need = 2;
-    else if (b >= 0xE0 && b <= 0xEF)
-    {
-        need = 3;
-        if (b == 0xE0) lo = 0xA0;
-        if (b == 0xED) hi = 0x9F;
-    }
-    else if (b >= 0xF0 && b <= 0xF4)
-    {
-        need = 4;
-        if (b == 0xF0) lo = 0x90;
-        if (b == 0xF4) hi = 0x8F;
-    }
-    else
-        return 1;
+    Utf8Lead lead = LeadOf(b);
+    if (lead.need == 0) return 1;
+    const size_t need = lead.need;
+    const unsigned char lo = lead.lo, hi = lead.hi;
     size_t n = 1;
     if (p + n < end && p[n] >= lo && p[n] <= hi)
     {

@@ -276,6 +276,7 @@ public:
 
 private:
     friend class StringFormatter;
+    friend struct StringTokenWalk;
     // Reads the next "(...)" group of a list walk (the first when first is set) into count
     // floats; false at the first empty group.
     bool CParseNextGroup(bool first, float* values, int count);

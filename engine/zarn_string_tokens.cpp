@@ -133,7 +133,50 @@ bool ScanToken(char* cursor, char* end, char sep, bool keepSep, Split split, Ste
     step.next = p + 1;
     return true;
 }
+
+// One step of a plain, code or quoted walk from the cursor. At or past the end the walk is over:
+// the result is empty (or, for the code walk, an empty text rather than a null one) and the
+// cursor moves on by at most one byte past the terminator.
+struct Walk
+{
+    char sep;
+    bool keepSep;
+    Split split;
+    bool emptyTextAtEnd;
+};
+
 }  // namespace
+
+// The step shared by the plain, code and quoted walks; a friend of String so that it can move the
+// token cursor and build the token in one exact-size buffer.
+struct StringTokenWalk
+{
+    static String Next(String& text, Walk walk)
+    {
+        String token;
+        if (!text.mCursor || !text.mData)
+        {
+            text.mTokensRemaining = false;
+            return token;
+        }
+        char* end = text.mData + text.mLength;
+        if (text.mCursor >= end)
+        {
+            text.mTokensRemaining = false;
+            if (walk.emptyTextAtEnd)
+                token.SetBytes("", 0);
+            else if (text.mCursor <= end)
+                ++text.mCursor;
+            return token;
+        }
+        Step step;
+        ScanToken(text.mCursor, end, walk.sep, walk.keepSep, walk.split, step);
+        if (step.stop > step.start)
+            token.SetBytes(step.start, static_cast<int>(step.stop - step.start));
+        text.mCursor = step.next;
+        return token;
+    }
+};
 
 String String::GetToken(char sep, bool keepSep)
 {
@@ -144,25 +187,7 @@ String String::GetToken(char sep, bool keepSep)
 
 String String::GetNextToken(char sep, bool keepSep)
 {
-    String token;
-    if (!mCursor || !mData)
-    {
-        mTokensRemaining = false;
-        return token;
-    }
-    char* end = mData + mLength;
-    if (mCursor >= end)
-    {
-        mTokensRemaining = false;
-        if (mCursor <= end) ++mCursor;
-        return token;
-    }
-    Step step;
-    ScanToken(mCursor, end, sep, keepSep, Split::Plain, step);
-    if (step.stop > step.start)
-        token.SetBytes(step.start, static_cast<int>(step.stop - step.start));
-    mCursor = step.next;
-    return token;
+    return StringTokenWalk::Next(*this, {sep, keepSep, Split::Plain, false});
 }
 
 String String::CGetToken(char sep, bool keepSep)
@@ -174,25 +199,7 @@ String String::CGetToken(char sep, bool keepSep)
 
 String String::CGetNextToken(char sep, bool keepSep)
 {
-    String token;
-    if (!mCursor || !mData)
-    {
-        mTokensRemaining = false;
-        return token;
-    }
-    char* end = mData + mLength;
-    if (mCursor >= end)
-    {
-        mTokensRemaining = false;
-        token.SetBytes("", 0);
-        return token;
-    }
-    Step step;
-    ScanToken(mCursor, end, sep, keepSep, Split::Code, step);
-    if (step.stop > step.start)
-        token.SetBytes(step.start, static_cast<int>(step.stop - step.start));
-    mCursor = step.next;
-    return token;
+    return StringTokenWalk::Next(*this, {sep, keepSep, Split::Code, true});
 }
 
 String String::GetCodeToken(char sep, bool keepSep)
@@ -204,25 +211,7 @@ String String::GetCodeToken(char sep, bool keepSep)
 
 String String::GetNextCodeToken(char sep, bool keepSep)
 {
-    String token;
-    if (!mCursor || !mData)
-    {
-        mTokensRemaining = false;
-        return token;
-    }
-    char* end = mData + mLength;
-    if (mCursor >= end)
-    {
-        mTokensRemaining = false;
-        if (mCursor <= end) ++mCursor;
-        return token;
-    }
-    Step step;
-    ScanToken(mCursor, end, sep, keepSep, Split::Quoted, step);
-    if (step.stop > step.start)
-        token.SetBytes(step.start, static_cast<int>(step.stop - step.start));
-    mCursor = step.next;
-    return token;
+    return StringTokenWalk::Next(*this, {sep, keepSep, Split::Quoted, false});
 }
 
 String String::GetBracedToken(char open, char close, bool keepBraces)

@@ -2,6 +2,7 @@
 // Run under AddressSanitizer too, where any read past the end of a text fails.
 
 #include "engine/zarn_json.h"
+#include "tests/support/strict_utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -11,52 +12,6 @@
 
 namespace
 {
-
-bool IsValidUtf8(const std::string& s)
-{
-    size_t i = 0;
-    while (i < s.size())
-    {
-        const unsigned char b = static_cast<unsigned char>(s[i]);
-        size_t need;
-        unsigned cp;
-        if (b < 0x80)
-        {
-            ++i;
-            continue;
-        }
-        if ((b & 0xE0) == 0xC0)
-        {
-            need = 2;
-            cp = b & 0x1F;
-        }
-        else if ((b & 0xF0) == 0xE0)
-        {
-            need = 3;
-            cp = b & 0x0F;
-        }
-        else if ((b & 0xF8) == 0xF0)
-        {
-            need = 4;
-            cp = b & 0x07;
-        }
-        else
-        {
-            return false;
-        }
-        if (i + need > s.size()) return false;
-        for (size_t k = 1; k < need; ++k)
-        {
-            const unsigned char c = static_cast<unsigned char>(s[i + k]);
-            if ((c & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        const unsigned min = need == 2 ? 0x80 : need == 3 ? 0x800 : 0x10000;
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += need;
-    }
-    return true;
-}
 
 // Checks the shape of a parsed tree; returns its nesting depth.
 int CheckTree(const Json& v)
@@ -186,13 +141,13 @@ TEST(JsonRobust, QuoteAlwaysGivesValidUtf8ThatReadsBack)
         for (char& c : text)
             c = static_cast<char>(byte(rng) < 64 ? byte(rng) % 128 : 0x80 + byte(rng) % 128);
         const std::string quoted = JsonQuote(text);
-        ASSERT_TRUE(IsValidUtf8(quoted));
+        ASSERT_TRUE(IsStrictUtf8(quoted));
         for (char c : quoted) ASSERT_GE(static_cast<unsigned char>(c), 32u);
         Json v;
         ASSERT_TRUE(ParseJson(quoted, v));
         ASSERT_EQ(v.type, Json::kString);
-        ASSERT_TRUE(IsValidUtf8(v.text));
-        if (IsValidUtf8(text))
+        ASSERT_TRUE(IsStrictUtf8(v.text));
+        if (IsStrictUtf8(text))
         {
             ASSERT_EQ(v.text, text);
         }

@@ -47,11 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(p >= text.c_str() && p <= text.c_str() + text.size());
 
     const std::string quoted = JsonQuote(text);
-    FUZZ_CHECK(FuzzIsValidUtf8(quoted));
+    FUZZ_CHECK(IsStrictUtf8(quoted));
     Json back;
     FUZZ_CHECK(ParseJson(quoted, back));
     FUZZ_CHECK(back.type == Json::kString);
-    if (FuzzIsValidUtf8(text)) FUZZ_CHECK(back.text == text);
+    if (IsStrictUtf8(text)) FUZZ_CHECK(back.text == text);
 
     (void)JsonTextToDouble(text);
     (void)JsonTextToInteger(text);
