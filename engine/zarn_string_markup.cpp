@@ -4,11 +4,11 @@
 // XML-like markup uses "<" and ">", ZML "[" and "]". Every reader treats the
 // first zero byte as the end of the text, so no scan can leave the buffer,
 // and every loop advances by at least one byte, so reading ends on any input.
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "engine/zarn_array.h"
+#include "engine/zarn_console.h"
 #include "engine/zarn_string.h"
 
 namespace
@@ -24,11 +24,11 @@ struct Brackets
 Brackets const kXML = {'<', '>', "-->", "PARSEXML"};
 Brackets const kZML = {'[', ']', "--]", "PARSEZML"};
 
-// Reading errors go to the console's standard output, one line each.
+// Reading errors go to the console, one message each; the message holds text
+// from the markup, so it is printed as text, never as a format.
 void ReportMarkupError(std::string const& message)
 {
-    std::fputs((message + "\n").c_str(), stdout);
-    std::fflush(stdout);
+    gConsole.OutText(message.c_str());
 }
 
 bool IsBlankOrControl(unsigned char b)

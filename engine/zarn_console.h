@@ -1,0 +1,174 @@
+// The console: the engine's one channel for diagnostic messages.
+//
+// Every part of the engine and of the game reports problems and progress
+// through gConsole. A message goes to standard output, one line per message
+// and each line ending in a line break (tool modes read their results line by
+// line), and each line is handed without its line break to gConsoleSink, the
+// game log's LogLine (engine/zarn_gamelog.h), so every console line also lands
+// in the log file.
+//
+// Formats never come from outside text. The formatting operations take a
+// LiteralFormat, which only a string literal (or another constant expression)
+// can make, and render it with the engine's formatter (Sprintf,
+// engine/zarn_string.h); a text that comes from elsewhere (a file, a peer, the
+// player) is printed with OutText, which never looks for conversions in it:
+//
+//     gConsole.Out("Loaded %d levels", count);
+//     gConsole.OutText(errorTextFromServer);
+//
+// Markers: a message whose first two characters are the same one of '!', '$',
+// '*' or '_' ("!!Saved") is printed with one of the two dropped and an empty
+// line before and after it. A message is indented by the indent text repeated
+// indent-level times, placed after a leading '!', '$', '*', '_' or '.' so the
+// marker stays first.
+//
+// Platform seams: the engine does not depend on the platform layer. The
+// platform installs gConsoleMessageBox (the message box of Alert and XAlert)
+// and gDiagnosticPathResolver (prefixed paths such as "sandbox://" for the game
+// log and the trace file) at start-up; both are plain function pointers, read
+// without a lock, so they are installed before other threads start.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <type_traits>
+
+#include "engine/zarn_string.h"
+
+// A format text that is known when the program is compiled. The constructor
+// is consteval, so a format read at run time does not compile; pass such text
+// as an argument of "%s" or print it with an operation that takes plain text.
+class LiteralFormat
+{
+public:
+    template <class T>
+    requires std::is_convertible_v<T const&, char const*>
+    consteval LiteralFormat(T const& text) : mText(text) {}
+
+    char const* c() const { return mText; }
+
+private:
+    char const* mText;
+};
+
+// Receives each line that the console prints, without a line break. The game
+// log sets it to LogLine; other code may call it directly to put a line into
+// the log without printing it. May be null.
+using ConsoleSink = void (*)(char const* text);
+extern ConsoleSink gConsoleSink;
+
+// Shows a platform message box: title and text are shown as data; kind 0 is an
+// information box. Returns once the box is closed. Installed by the platform
+// layer; while null, Alert and XAlert write "CONSOLE ALERT: " and the text to
+// standard error instead.
+using ConsoleMessageBox = int (*)(char const* title, char const* text, int kind);
+extern ConsoleMessageBox gConsoleMessageBox;
+
+// Turns a prefixed path ("sandbox://logs/game.log") into an operating-system
+// path; an empty result means it cannot be resolved. Installed by the platform
+// layer (its path-prefix resolver). ResolveDiagnosticPath uses it; without it
+// a path holding "://" cannot be resolved and any other path is taken as an
+// operating-system path already.
+using DiagnosticPathResolver = std::string (*)(char const* path);
+extern DiagnosticPathResolver gDiagnosticPathResolver;
+std::string ResolveDiagnosticPath(char const* path);
+
+// True until the first Out or OutPlain prints something.
+extern std::atomic<bool> gNoOutput;
+
+class Console
+{
+public:
+    Console();
+    ~Console();
+
+    Console(Console const&) = delete;
+    Console& operator=(Console const&) = delete;
+
+    // Start-up hook; does nothing.
+    void Go() {}
+
+    // Formats one message with the engine's formatter and prints it (see the
+    // markers above). A text holding line feeds is printed line by line, each
+    // line a message of its own, up to the first empty line.
+    template <class... Args>
+    void Out(LiteralFormat format, Args const&... args);
+
+    // Prints a text exactly as Out prints a formatted one (markers, indent,
+    // lines, sink), without ever taking it as a format.
+    void OutText(char const* text);
+    void OutText(String const& text) { OutText(text.c()); }
+
+    // Prints the indent and the text to standard output only (not to the
+    // sink), unformatted and without marker handling; a text containing "!!!!"
+    // is framed by banner lines of 72 asterisks and empty lines, which do go
+    // through Out.
+    void OutPlain(char const* text);
+
+    // Shows the formatted text in a message box titled "CONSOLE ALERT" and
+    // returns when it is closed. The text is not printed.
+    template <class... Args>
+    void Alert(LiteralFormat format, Args const&... args);
+
+    // As Alert, then ends the process with exit code 0. A disabled console
+    // returns without ending the process.
+    template <class... Args>
+    void XAlert(LiteralFormat format, Args const&... args);
+
+    // A disabled console drops every message silently.
+    bool IsEnabled() const { return mEnabled.load(std::memory_order_relaxed); }
+    void SetEnabled(bool on) { mEnabled.store(on, std::memory_order_relaxed); }
+
+    // How many copies of the indent text begin each message (0 or more).
+    int GetIndentLevel() const { return mIndentLevel.load(std::memory_order_relaxed); }
+    void SetIndentLevel(int level);
+    void Indent() { SetIndentLevel(GetIndentLevel() + 1); }
+    void Unindent() { SetIndentLevel(GetIndentLevel() - 1); }
+
+    // The text one indent level stands for; two spaces at construction. Set
+    // it before other threads print.
+    String const& GetIndentText() const { return mIndentText; }
+    void SetIndentText(char const* text) { mIndentText = text; }
+
+private:
+    void OutFormatted(char const* format, String::FormatArgList args);
+    void AlertFormatted(char const* format, String::FormatArgList args, bool exitAfter);
+    // The rest of a message once its leading marker is handled: its lines,
+    // each printed with Emit, and the empty line the marker owes.
+    void Message(char const* text, bool owedEmptyLine);
+    // Prints one line of a message: indent, standard output, sink.
+    void Emit(std::string text);
+    std::string IndentString() const;
+
+    std::atomic<bool> mEnabled{true};
+    std::atomic<int> mIndentLevel{0};
+    String mIndentText;
+};
+
+extern Console gConsole;
+
+template <class... Args>
+void Console::Out(LiteralFormat format, Args const&... args)
+{
+    String::FormatArg const list[sizeof...(Args) + 1] = {String::FormatArg(args)...,
+                                                         String::FormatArg()};
+    OutFormatted(format.c(), String::FormatArgList(list, static_cast<int>(sizeof...(Args))));
+}
+
+template <class... Args>
+void Console::Alert(LiteralFormat format, Args const&... args)
+{
+    String::FormatArg const list[sizeof...(Args) + 1] = {String::FormatArg(args)...,
+                                                         String::FormatArg()};
+    AlertFormatted(format.c(), String::FormatArgList(list, static_cast<int>(sizeof...(Args))),
+                   false);
+}
+
+template <class... Args>
+void Console::XAlert(LiteralFormat format, Args const&... args)
+{
+    String::FormatArg const list[sizeof...(Args) + 1] = {String::FormatArg(args)...,
+                                                         String::FormatArg()};
+    AlertFormatted(format.c(), String::FormatArgList(list, static_cast<int>(sizeof...(Args))),
+                   true);
+}
