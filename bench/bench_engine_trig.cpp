@@ -24,7 +24,8 @@ constexpr int kInputs = 10000000;
 
 const std::vector<float>& Angles()
 {
-    static const std::vector<float> angles = [] {
+    static const std::vector<float> angles = []
+    {
         std::vector<float> v(kInputs);
         std::mt19937 rng(12345);
         std::uniform_real_distribution<float> dist(-1000.0f, 1000.0f);
@@ -41,7 +42,8 @@ struct Point
 
 const std::vector<Point>& Points()
 {
-    static const std::vector<Point> points = [] {
+    static const std::vector<Point> points = []
+    {
         std::vector<Point> v(kInputs);
         std::mt19937 rng(54321);
         std::uniform_real_distribution<float> dist(-1000.0f, 1000.0f);
@@ -82,16 +84,43 @@ void Binary(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kInputs);
 }
 
-float PlatformSin(float x) { return sinf(x); }
-float PlatformCos(float x) { return cosf(x); }
-float PlatformAtan2(float y, float x) { return atan2f(y, x); }
+float PlatformSin(float x)
+{
+    return sinf(x);
+}
+float PlatformCos(float x)
+{
+    return cosf(x);
+}
+float PlatformAtan2(float y, float x)
+{
+    return atan2f(y, x);
+}
 
-void BM_cr_sinf(benchmark::State& state) { Unary<cr_sinf>(state); }
-void BM_glibc_sinf(benchmark::State& state) { Unary<PlatformSin>(state); }
-void BM_cr_cosf(benchmark::State& state) { Unary<cr_cosf>(state); }
-void BM_glibc_cosf(benchmark::State& state) { Unary<PlatformCos>(state); }
-void BM_cr_atan2f(benchmark::State& state) { Binary<cr_atan2f>(state); }
-void BM_glibc_atan2f(benchmark::State& state) { Binary<PlatformAtan2>(state); }
+void BM_cr_sinf(benchmark::State& state)
+{
+    Unary<cr_sinf>(state);
+}
+void BM_glibc_sinf(benchmark::State& state)
+{
+    Unary<PlatformSin>(state);
+}
+void BM_cr_cosf(benchmark::State& state)
+{
+    Unary<cr_cosf>(state);
+}
+void BM_glibc_cosf(benchmark::State& state)
+{
+    Unary<PlatformCos>(state);
+}
+void BM_cr_atan2f(benchmark::State& state)
+{
+    Binary<cr_atan2f>(state);
+}
+void BM_glibc_atan2f(benchmark::State& state)
+{
+    Binary<PlatformAtan2>(state);
+}
 
 BENCHMARK(BM_cr_sinf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_glibc_sinf)->Unit(benchmark::kMillisecond);

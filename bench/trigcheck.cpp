@@ -110,8 +110,8 @@ struct Counts
             std::snprintf(args, sizeof args, "%a, %a", a, b);
         else
             std::snprintf(args, sizeof args, "%a", a);
-        std::printf("MISMATCH %s(%s) = %a (0x%08" PRIx32 "), expected %a (0x%08" PRIx32 ")\n",
-                    what, args, got, Bits(got), want, Bits(want));
+        std::printf("MISMATCH %s(%s) = %a (0x%08" PRIx32 "), expected %a (0x%08" PRIx32 ")\n", what,
+                    args, got, Bits(got), want, Bits(want));
         std::fflush(stdout);
     }
 };
@@ -131,7 +131,8 @@ uint64_t CheckUnary(const char* name, bool cosine, uint64_t from, uint64_t to, i
     const auto start = std::chrono::steady_clock::now();
     const uint64_t total = to - from + 1;
     std::atomic<uint64_t> lastReport{0};
-    auto work = [&]() {
+    auto work = [&]()
+    {
         Reference ref;
         for (;;)
         {
@@ -151,8 +152,8 @@ uint64_t CheckUnary(const char* name, bool cosine, uint64_t from, uint64_t to, i
             uint64_t last = lastReport.load();
             if (done / step != last / step && lastReport.compare_exchange_strong(last, done))
             {
-                std::printf("  %s: %" PRIu64 " of %" PRIu64 " checked, %.0f s\n", name, done,
-                            total, Seconds(start));
+                std::printf("  %s: %" PRIu64 " of %" PRIu64 " checked, %.0f s\n", name, done, total,
+                            Seconds(start));
                 std::fflush(stdout);
             }
         }
@@ -245,9 +246,11 @@ uint64_t CheckAtan2(int grid, uint64_t randomPairs, int threads)
     std::atomic<uint64_t> nextRow{0};
     std::atomic<uint64_t> nextHard{0};
     std::atomic<uint64_t> nextRandom{0};
-    auto work = [&](int id) {
+    auto work = [&](int id)
+    {
         Reference ref;
-        auto check = [&](float y, float x) {
+        auto check = [&](float y, float x)
+        {
             const float got = cr_atan2f(y, x);
             const float want = ref.Atan2(y, x);
             if (!Same(got, want)) counts.Report("atan2", true, y, x, got, want);
@@ -336,7 +339,8 @@ int main(int argc, char** argv)
     uint64_t bad = 0;
     if (only == "" || only == "sin") bad += CheckUnary("sin", false, from, to, threads);
     if (only == "" || only == "cos") bad += CheckUnary("cos", true, from, to, threads);
-    if (only == "" || only == "atan2") bad += CheckAtan2(grid, static_cast<uint64_t>(randomPairs), threads);
+    if (only == "" || only == "atan2")
+        bad += CheckAtan2(grid, static_cast<uint64_t>(randomPairs), threads);
     std::printf("trigcheck: %" PRIu64 " mismatches\n", bad);
     return bad == 0 ? 0 : 1;
 }

@@ -317,7 +317,8 @@ DD SinSumAccurate(int k, DD ru)
     for (int n = 6; n >= 0; --n)
     {
         const double sign = (n & 1) ? -1.0 : 1.0;
-        ps = Add(Mul(ps, r2), {sign * kInvFactorialHi[2 * n + 1], sign * kInvFactorialLo[2 * n + 1]});
+        ps = Add(Mul(ps, r2),
+                 {sign * kInvFactorialHi[2 * n + 1], sign * kInvFactorialLo[2 * n + 1]});
     }
     const DD sr = Mul(ps, r);
     DD pc = {kInvFactorialHi[16], kInvFactorialLo[16]};
@@ -454,10 +455,10 @@ float cr_atan2f(float y, float x)
     const bool yNegative = (Bits(y) >> 31) != 0;
     const bool xNegative = (Bits(x) >> 31) != 0;
     if (ux > 0x7F800000 || uy > 0x7F800000) return x + y;  // NaN
-    constexpr float kPiF = 0x1.921fb6p+1f;           // pi rounded
-    constexpr float kHalfPiF = 0x1.921fb6p+0f;       // pi/2 rounded
-    constexpr float kQuarterPiF = 0x1.921fb6p-1f;    // pi/4 rounded
-    constexpr float kThreeQuarterPiF = 0x1.2d97c8p+1f;  // 3pi/4 rounded
+    constexpr float kPiF = 0x1.921fb6p+1f;                 // pi rounded
+    constexpr float kHalfPiF = 0x1.921fb6p+0f;             // pi/2 rounded
+    constexpr float kQuarterPiF = 0x1.921fb6p-1f;          // pi/4 rounded
+    constexpr float kThreeQuarterPiF = 0x1.2d97c8p+1f;     // 3pi/4 rounded
     if (uy == 0)
     {
         // y = +-0: +-0 towards +x (and x = +0), +-pi towards -x (and x = -0).
@@ -493,8 +494,8 @@ float cr_atan2f(float y, float x)
     const double t = (a - c * b) / (b + c * a);
     const double t2 = t * t;
     // |t| <= 1/128: the terms after t^7 are below 2^-59 relative.
-    const double at =
-        t + (t * t2) * (-0x1.5555555555555p-2 + t2 * (0x1.999999999999ap-3 - t2 * 0x1.2492492492492p-3));
+    const double at = t + (t * t2) * (-0x1.5555555555555p-2 +
+                                      t2 * (0x1.999999999999ap-3 - t2 * 0x1.2492492492492p-3));
     double v = kAtanIOver64Hi[i] + at;
     if (swapped) v = kPiOver2Hi - v;
     if (xNegative) v = kPiHi - v;

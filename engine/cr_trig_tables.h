@@ -13,14 +13,8 @@ namespace crtrig
 
 // Bits of 2/pi after the binary point, 64 per word, most significant first.
 constexpr uint64_t kTwoOverPiBits[8] = {
-    0xA2F9836E4E441529ULL,
-    0xFC2757D1F534DDC0ULL,
-    0xDB6295993C439041ULL,
-    0xFE5163ABDEBBC561ULL,
-    0xB7246E3A424DD2E0ULL,
-    0x06492EEA09D1921CULL,
-    0xFE1DEB1CB129A73EULL,
-    0xE88235F52EBB4484ULL,
+    0xA2F9836E4E441529ULL, 0xFC2757D1F534DDC0ULL, 0xDB6295993C439041ULL, 0xFE5163ABDEBBC561ULL,
+    0xB7246E3A424DD2E0ULL, 0x06492EEA09D1921CULL, 0xFE1DEB1CB129A73EULL, 0xE88235F52EBB4484ULL,
 };
 // sin(k*pi/32) for k = 0..63 as high and low parts.
 constexpr double kSinPiOver32Hi[64] = {
@@ -292,26 +286,11 @@ constexpr double kAtanIOver64Lo[65] = {
 };
 // 1/n! for n = 0..19 as high and low parts.
 constexpr double kInvFactorialHi[20] = {
-    0x1.0000000000000p+0,
-    0x1.0000000000000p+0,
-    0x1.0000000000000p-1,
-    0x1.5555555555555p-3,
-    0x1.5555555555555p-5,
-    0x1.1111111111111p-7,
-    0x1.6c16c16c16c17p-10,
-    0x1.a01a01a01a01ap-13,
-    0x1.a01a01a01a01ap-16,
-    0x1.71de3a556c734p-19,
-    0x1.27e4fb7789f5cp-22,
-    0x1.ae64567f544e4p-26,
-    0x1.1eed8eff8d898p-29,
-    0x1.6124613a86d09p-33,
-    0x1.93974a8c07c9dp-37,
-    0x1.ae7f3e733b81fp-41,
-    0x1.ae7f3e733b81fp-45,
-    0x1.952c77030ad4ap-49,
-    0x1.6827863b97d97p-53,
-    0x1.2f49b46814157p-57,
+    0x1.0000000000000p+0,  0x1.0000000000000p+0,  0x1.0000000000000p-1,  0x1.5555555555555p-3,
+    0x1.5555555555555p-5,  0x1.1111111111111p-7,  0x1.6c16c16c16c17p-10, 0x1.a01a01a01a01ap-13,
+    0x1.a01a01a01a01ap-16, 0x1.71de3a556c734p-19, 0x1.27e4fb7789f5cp-22, 0x1.ae64567f544e4p-26,
+    0x1.1eed8eff8d898p-29, 0x1.6124613a86d09p-33, 0x1.93974a8c07c9dp-37, 0x1.ae7f3e733b81fp-41,
+    0x1.ae7f3e733b81fp-45, 0x1.952c77030ad4ap-49, 0x1.6827863b97d97p-53, 0x1.2f49b46814157p-57,
 };
 constexpr double kInvFactorialLo[20] = {
     0x0.0p+0,
@@ -337,18 +316,9 @@ constexpr double kInvFactorialLo[20] = {
 };
 // 1/(2n+1) for n = 0..11 as high and low parts.
 constexpr double kInvOddHi[12] = {
-    0x1.0000000000000p+0,
-    0x1.5555555555555p-2,
-    0x1.999999999999ap-3,
-    0x1.2492492492492p-3,
-    0x1.c71c71c71c71cp-4,
-    0x1.745d1745d1746p-4,
-    0x1.3b13b13b13b14p-4,
-    0x1.1111111111111p-4,
-    0x1.e1e1e1e1e1e1ep-5,
-    0x1.af286bca1af28p-5,
-    0x1.8618618618618p-5,
-    0x1.642c8590b2164p-5,
+    0x1.0000000000000p+0, 0x1.5555555555555p-2, 0x1.999999999999ap-3, 0x1.2492492492492p-3,
+    0x1.c71c71c71c71cp-4, 0x1.745d1745d1746p-4, 0x1.3b13b13b13b14p-4, 0x1.1111111111111p-4,
+    0x1.e1e1e1e1e1e1ep-5, 0x1.af286bca1af28p-5, 0x1.8618618618618p-5, 0x1.642c8590b2164p-5,
 };
 constexpr double kInvOddLo[12] = {
     0x0.0p+0,

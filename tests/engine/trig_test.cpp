@@ -77,9 +77,9 @@ private:
 {
     if (std::isnan(want) ? std::isnan(got) : Bits(got) == Bits(want))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << std::hexfloat << got << " (0x" << std::hex << Bits(got)
-                                         << "), expected " << std::hexfloat << want << " (0x"
-                                         << std::hex << Bits(want) << ")";
+    return ::testing::AssertionFailure()
+           << std::hexfloat << got << " (0x" << std::hex << Bits(got) << "), expected "
+           << std::hexfloat << want << " (0x" << std::hex << Bits(want) << ")";
 }
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -168,12 +168,20 @@ TEST(CrTrigTest, ArcTangentOfSpecialValues)
 TEST(CrTrigTest, HardAndHugeArgumentsRoundCorrectly)
 {
     Reference ref;
-    const float sinCases[] = {1.3086903f,  0.72992426f, 9830.3984f,  -1.3086903f, -9830.3984f,
-                              4.712389f,   3.1415927f,  1.5707964f,  6.2831855f,  1e30f,
-                              -1e30f,      3.4028235e38f, -3.4028235e38f, 1e22f, 2.0f,
-                              0x1p-12f,    -0x1p-12f,   0x1.fffffep-13f, 0x1p17f, 0x1.fffffep16f,
-                              1e10f,       16367173.0f * 0x1p72f, 2.3197471e+09f,
-                              421657428.0f, 16.0f, 0x1.921fb6p+0f, 0x1.921fb6p+1f};
+    const float sinCases[] = {1.3086903f,     0.72992426f,
+                              9830.3984f,     -1.3086903f,
+                              -9830.3984f,    4.712389f,
+                              3.1415927f,     1.5707964f,
+                              6.2831855f,     1e30f,
+                              -1e30f,         3.4028235e38f,
+                              -3.4028235e38f, 1e22f,
+                              2.0f,           0x1p-12f,
+                              -0x1p-12f,      0x1.fffffep-13f,
+                              0x1p17f,        0x1.fffffep16f,
+                              1e10f,          16367173.0f * 0x1p72f,
+                              2.3197471e+09f, 421657428.0f,
+                              16.0f,          0x1.921fb6p+0f,
+                              0x1.921fb6p+1f};
     for (float x : sinCases)
     {
         EXPECT_TRUE(Same(cr_sinf(x), ref.Sin(x))) << "sin " << std::hexfloat << x;
@@ -225,7 +233,8 @@ TEST(CrTrigTest, SineAndCosineMatchMpfrOverWholeBinades)
         for (uint32_t u = start; u < start + 0x800000u; u += 11)
         {
             const float x = FromBits(u);
-            if ((!Same(cr_sinf(x), ref.Sin(x)) || !Same(cr_cosf(x), ref.Cos(x))) && ++failures <= 10)
+            if ((!Same(cr_sinf(x), ref.Sin(x)) || !Same(cr_cosf(x), ref.Cos(x))) &&
+                ++failures <= 10)
                 ADD_FAILURE() << std::hexfloat << x;
         }
     }
@@ -241,12 +250,14 @@ TEST(CrTrigTest, ArcTangentMatchesMpfr)
     Reference ref;
     std::mt19937 rng(11);
     int failures = 0;
-    auto check = [&](float y, float x) {
+    auto check = [&](float y, float x)
+    {
         const ::testing::AssertionResult r = Same(cr_atan2f(y, x), ref.Atan2(y, x));
         if (!r && ++failures <= 10)
             ADD_FAILURE() << "atan2(" << std::hexfloat << y << ", " << x << "): " << r.message();
     };
-    auto randomWithExponent = [&](uint32_t exponent) {
+    auto randomWithExponent = [&](uint32_t exponent)
+    {
         return FromBits((static_cast<uint32_t>(rng() & 1) << 31) | (exponent << 23) |
                         (rng() & 0x7FFFFF));
     };
