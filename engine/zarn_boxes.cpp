@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "engine/zarn_point.h"
 #include "engine/zarn_string.h"
 
 namespace
@@ -64,6 +65,11 @@ bool XYRect::IsTouching(int32_t ax1, int32_t ay1, int32_t ax2, int32_t ay2) cons
     return ax2 >= Grow(x1, -1) && ay2 >= Grow(y1, -1) && ax1 <= Grow(x2, 1) && ay1 <= Grow(y2, 1);
 }
 
+char* XYRect::ToString() const
+{
+    return DiscardableText(Sprintf("%d,%d - %d,%d", x1, y1, x2, y2));
+}
+
 // --- AABBRect ---
 
 void AABBRect::Resize(float ax1, float ay1, float ax2, float ay2)
@@ -91,6 +97,11 @@ bool AABBRect::IsTouching(float ax1, float ay1, float ax2, float ay2) const
 {
     return ax2 >= x1 - kTouchMargin && ay2 >= y1 - kTouchMargin && ax1 <= x2 + kTouchMargin &&
            ay1 <= y2 + kTouchMargin;
+}
+
+char* AABBRect::ToString() const
+{
+    return DiscardableText(Sprintf("%.2f,%.2f - %.2f,%.2f", x1, y1, x2, y2));
 }
 
 // --- AABBCube ---
@@ -129,4 +140,9 @@ bool AABBCube::IsTouching(float ax1, float ay1, float az1, float ax2, float ay2,
 {
     return ax2 >= x1 - kTouchMargin && ay2 >= y1 - kTouchMargin && az2 >= z1 - kTouchMargin &&
            ax1 <= x2 + kTouchMargin && ay1 <= y2 + kTouchMargin && az1 <= z2 + kTouchMargin;
+}
+
+char* AABBCube::ToString() const
+{
+    return DiscardableText(Sprintf("%.2f,%.2f,%.2f - %.2f,%.2f,%.2f", x1, y1, z1, x2, y2, z2));
 }

@@ -9,6 +9,12 @@
 namespace
 {
 
+template <class... Args>
+char* Discardable(char const* format, Args const&... args)
+{
+    return DiscardableText(Sprintf(format, args...));
+}
+
 // Positive modulo of v by m: in 0 up to but excluding m for m > 0.
 float PositiveMod(float v, float m)
 {
@@ -38,7 +44,26 @@ float Sign(float v)
 
 }  // namespace
 
+char* DiscardableText(String const& text)
+{
+    String& s = GetDiscardableString();
+    s = text;
+    return s.c();
+}
+
 // --- ZarnPoint ---
+
+char* ZarnPoint::ToString(int precision) const
+{
+    switch (precision)
+    {
+        case 0: return Discardable("%.0f , %.0f", x, y);
+        case 1: return Discardable("%.1f , %.1f", x, y);
+        case 2:
+        case 3: return Discardable("%.2f , %.2f", x, y);
+        default: return Discardable("%.4f , %.4f", x, y);
+    }
+}
 
 ZarnPoint ZarnPoint::RMod(float m) const
 {
@@ -80,7 +105,24 @@ void ZarnPoint::Read(IOBuffer& buffer)
 
 // --- IPoint ---
 
+char* IPoint::ToString(int) const
+{
+    return Discardable("%d,%d", x, y);
+}
+
 // --- Vector ---
+
+char* Vector::ToString(int precision) const
+{
+    switch (precision)
+    {
+        case 0: return Discardable("%.0f,%.0f,%.0f", x, y, z);
+        case 1: return Discardable("%.1f,%.1f,%.1f", x, y, z);
+        case 2: return Discardable("%.2f,%.2f,%.2f", x, y, z);
+        case 3: return Discardable("%.2f,%.2f,%.3f", x, y, z);
+        default: return Discardable("%f,%f,%f", x, y, z);
+    }
+}
 
 Vector& Vector::Randomize(float range, bool normalize)
 {
@@ -133,7 +175,24 @@ void Vector::Read(IOBuffer& buffer)
 
 // --- VectorW ---
 
+char* VectorW::ToString(int precision) const
+{
+    switch (precision)
+    {
+        case 0: return Discardable("%.0f,%.0f,%.0f,%.0f", x, y, z, w);
+        case 1: return Discardable("%.1f,%.1f,%.1f,%.1f", x, y, z, w);
+        case 2: return Discardable("%.2f,%.2f,%.2f,%.2f", x, y, z, w);
+        case 3: return Discardable("%.2f,%.2f,%.3f,%.3f", x, y, z, w);
+        default: return Discardable("%f,%f,%f,%f", x, y, z, w);
+    }
+}
+
 // --- IVector ---
+
+char* IVector::ToString() const
+{
+    return Discardable("%d,%d,%d", x, y, z);
+}
 
 void IVector::Write(IOBuffer& buffer) const
 {

@@ -25,8 +25,13 @@
 #include <cstdint>
 
 class IOBuffer;
+class String;
 struct IPoint;
 struct Vector;
+
+// Puts the text into the next discardable String of the ring and returns that String's text:
+// the common end of the geometry types' ToString.
+char* DiscardableText(String const& text);
 
 // ---------------------------------------------------------------------------------------------
 // ZarnPoint

@@ -213,6 +213,11 @@ ZarnPoint ZarnRect::MapOutof(float u, float v) const
     return {u * w + x, v * h + y};
 }
 
+char* ZarnRect::ToString() const
+{
+    return DiscardableText(Sprintf("%.2f,%.2f - %.2f,%.2f", x, y, w, h));
+}
+
 // --- ZarnRect: changing the rect ---
 
 void ZarnRect::ClipInto(ZarnRect o)
@@ -332,4 +337,12 @@ bool Circle::ContainsPoint(ZarnPoint p) const
     float tx = (dx * dx) / (radii.x * radii.x);
     float ty = (dy * dy) / (radii.y * radii.y);
     return ty + tx <= 1.0f;
+}
+
+char* Circle::ToString() const
+{
+    // Both texts are taken before the result is formatted: each call hands out a ring slot.
+    String c = center.ToString(2);
+    String r = radii.ToString(2);
+    return DiscardableText(Sprintf("%s:%s", c, r));
 }

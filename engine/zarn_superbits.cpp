@@ -37,3 +37,14 @@ bool SuperBits::IsSet(short n)
     if (n == 0) return false;
     return (Element(WordOf(n)) & MaskOf(n)) != 0;
 }
+
+void SuperBits::Set(char const* list)
+{
+    String text(list ? list : "");
+    for (String token = text.GetToken(',', false); token.Len() > 0;
+         token = text.GetNextToken(',', false))
+    {
+        short n = static_cast<short>(TextToInt(token.c()));
+        if (n != 0) Set(n);
+    }
+}

@@ -150,3 +150,17 @@ TEST(AABBCubeTest, TouchingOnAllThreeAxes)
 }
 
 }  // namespace
+
+namespace
+{
+
+TEST(BoxText, Formats)
+{
+    EXPECT_STREQ(XYRect(1, -2, 30, 40).ToString(), "1,-2 - 30,40");
+    EXPECT_STREQ(AABBRect(1.5f, -2.25f, 10, 0.125f).ToString(), "1.50,-2.25 - 10,0.13");
+    AABBCube c;
+    c.Resize(1.5f, 2, -3.75f, 4, 5.5f, 6);
+    EXPECT_STREQ(c.ToString(), "1.50,2,-3.75 - 4,5.50,6");
+}
+
+}  // namespace

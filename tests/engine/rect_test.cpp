@@ -306,3 +306,14 @@ TEST(CircleTest, ContainsPointIsInclusiveEllipse)
 }
 
 }  // namespace
+
+namespace
+{
+
+TEST(RectText, Formats)
+{
+    EXPECT_STREQ(ZarnRect(1.5f, -2.25f, 10, 0.125f).ToString(), "1.50,-2.25 - 10,0.13");
+    EXPECT_STREQ(Circle(ZarnPoint(1.5f, 2), ZarnPoint(3, 4.25f)).ToString(), "1.50 , 2:3 , 4.25");
+}
+
+}  // namespace

@@ -99,3 +99,32 @@ TEST(SuperBitsTest, CopiesAreIndependent)
 }
 
 }  // namespace
+
+namespace
+{
+
+TEST(SuperBitsList, SetsEveryNamedFlag)
+{
+    SuperBits a;
+    a.Set("3, 5,x,9");
+    for (int n = 1; n < 16; n++) EXPECT_EQ(a.IsSet(n), n == 3 || n == 5 || n == 9) << n;
+
+    SuperBits b;
+    b.Set("1,,3");  // stops at the first empty item
+    EXPECT_TRUE(b.IsSet(1));
+    EXPECT_FALSE(b.IsSet(3));
+
+    SuperBits c;
+    c.Set(static_cast<char const*>(nullptr));
+    c.Set("");
+    c.Set("0,0");
+    EXPECT_EQ(c.Size(), 0);
+
+    SuperBits d;
+    d.Set("100,65537");  // 65537 cut to 16 bits is 1
+    EXPECT_TRUE(d.IsSet(100));
+    EXPECT_TRUE(d.IsSet(1));
+    EXPECT_EQ(d.Size(), 13);
+}
+
+}  // namespace
