@@ -272,7 +272,9 @@ void PerformRequest(RequestData* request)
         TransferSettings settings = GetTransferSettings();
         if (!IsSafeRequest(*request))
         {
-            Print("Network_Core: refused a request whose method or header holds a line break\n");
+            Print(
+                "Network_Core: refused a request with a line break or zero byte in its method, "
+                "address or a header line\n");
         }
         else
         {

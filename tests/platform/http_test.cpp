@@ -551,7 +551,7 @@ TEST_F(HttpTest, RequestCallbackMayBeEmpty)
 TEST_F(HttpTest, OnlyHttpAndHttpsAreSpoken)
 {
     for (const char* url : {"file:///etc/hostname", "ftp://127.0.0.1/", "dict://127.0.0.1/x",
-                            "gopher://127.0.0.1/", "telnet://127.0.0.1/", "notascheme"})
+                            "gopher://127.0.0.1/", "telnet://127.0.0.1/", "ldap://127.0.0.1/"})
     {
         SCOPED_TRACE(url);
         auto r = Fetch(url);
