@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-Console gConsole;
+constinit Console gConsole;
 ConsoleMessageBox gConsoleMessageBox = nullptr;
 DiagnosticPathResolver gDiagnosticPathResolver = nullptr;
 std::atomic<bool> gNoOutput{true};
@@ -47,8 +47,6 @@ std::string ResolveDiagnosticPath(char const* path)
     return std::string(path);
 }
 
-Console::Console() : mIndentText("  ") {}
-
 Console::~Console() = default;
 
 void Console::SetIndentLevel(int level)
@@ -60,7 +58,7 @@ std::string Console::IndentString() const
 {
     int const level = GetIndentLevel();
     std::string indent;
-    char const* unit = mIndentText.c();
+    char const* unit = GetIndentText();
     for (int i = 0; i < level; ++i) indent += unit;
     return indent;
 }

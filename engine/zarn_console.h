@@ -79,7 +79,9 @@ extern std::atomic<bool> gNoOutput;
 class Console
 {
 public:
-    Console();
+    // Constant-initialised (enabled, indent level 0, indent text of two
+    // spaces), so static constructors of any file may print through gConsole.
+    constexpr Console() {}
     ~Console();
 
     Console(Console const&) = delete;
@@ -125,9 +127,9 @@ public:
     void Indent() { SetIndentLevel(GetIndentLevel() + 1); }
     void Unindent() { SetIndentLevel(GetIndentLevel() - 1); }
 
-    // The text one indent level stands for; two spaces at construction. Set
-    // it before other threads print.
-    String const& GetIndentText() const { return mIndentText; }
+    // The text one indent level stands for; two spaces at construction (and
+    // after setting null). Set it before other threads print.
+    char const* GetIndentText() const { return mIndentText.IsUnset() ? "  " : mIndentText.c(); }
     void SetIndentText(char const* text) { mIndentText = text; }
 
 private:
@@ -142,7 +144,7 @@ private:
 
     std::atomic<bool> mEnabled{true};
     std::atomic<int> mIndentLevel{0};
-    String mIndentText;
+    String mIndentText;  // unset stands for two spaces
 };
 
 extern Console gConsole;

@@ -153,6 +153,16 @@ TEST_F(ConsoleTest, IndentGoesAfterALeadingMarker)
         gConsole.OutText(c.text);
         EXPECT_EQ(Lines(capture.Stop()), c.lines) << c.level << " " << c.text;
     }
+    EXPECT_STREQ(gConsole.GetIndentText(), "  ");
+    gConsole.SetIndentText("-");
+    gConsole.SetIndentLevel(2);
+    {
+        Capture capture;
+        gConsole.Out("!x");
+        EXPECT_EQ(capture.Stop(), "!--x\n");
+    }
+    gConsole.SetIndentText(nullptr);
+    EXPECT_STREQ(gConsole.GetIndentText(), "  ");
     gConsole.SetIndentLevel(0);
     gConsole.Unindent();
     EXPECT_EQ(gConsole.GetIndentLevel(), 0);
