@@ -218,6 +218,82 @@ public:
     bool IsPeekString(int offset, char const* text);
 
     // ---------------------------------------------------------------------
+    // Compact floats, text lines and checksums (zarn_iobuffer_text.cpp)
+    // ---------------------------------------------------------------------
+    // Compact floats: each part is written and read by the fixed-width rule
+    // of its width; a missing part reads as 0. All arithmetic is single
+    // precision and every truncation is toward zero. A fraction byte b reads
+    // as b / 255.
+    //   SafeFloat   int32 whole, int32 (value - whole) * 100000
+    //   Fraction    one byte: value * 255, low 8 bits
+    //   SmallFloat  int16 whole (-32700 .. 32700; 0x7FF8 for -1 < v < 0),
+    //               fraction byte
+    //   TinyFloat   signed byte whole (-125 .. 125; 127 for -1 < v < 0),
+    //               fraction byte
+    //   TinyUFloat  unsigned byte whole (0 .. 255), fraction byte
+    void WriteSafeFloat(float v);
+    float ReadSafeFloat();
+    void WriteFraction(float v);
+    float ReadFraction();
+    void WriteSmallFloat(float v);
+    float ReadSmallFloat();
+    void WriteTinyFloat(float v);
+    float ReadTinyFloat();
+    void WriteTinyUFloat(float v);
+    float ReadTinyUFloat();
+
+    // Text lines. A written line is the text up to its first zero byte, then
+    // CR LF (no length word, no zero byte); a null text writes an empty line.
+    void WriteLine(char const* text);
+    void WriteLine(String const& text);
+    // One line from the cursor; the empty text at the end or after an error.
+    // Bytes below 32 taken as signed (control bytes and 128-255) before the
+    // first printable byte are skipped. The line ends at a CR (an LF right
+    // after it is consumed too) or at an LF next to a printable byte; an LF
+    // between two unprintable bytes stays in the line. A last line without a
+    // line break comes back whole.
+    String ReadLine();
+    // The same into dst, which holds capacity bytes: at most capacity bytes
+    // are stored (no zero byte is added) and their count is returned. A line
+    // longer than that stops when dst is full and its rest comes back from
+    // the next read. Nothing is read for a null dst or a capacity below 1.
+    int ReadLine(char* dst, int capacity);
+    // A line without skipping: every byte up to the ending CR or LF belongs
+    // to it, leading control bytes included.
+    String ReadRawLine();
+    // A line in which line breaks between an open and its matching close
+    // byte (nesting counted) do not end the line; they stay in it.
+    String ReadINILine(char open, char close);
+    // One statement of C-like source text up to a terminator byte (appended
+    // when keep is set) found outside quotes and comments. Leading blanks
+    // and line feeds are dropped, comments become one space, two quoted
+    // texts written back to back join into one, "@--" ... "--@" is copied
+    // raw, and a statement that starts with "#" also ends at a CR.
+    String ReadCLine(String terminators, bool keep);
+
+    // Whole-buffer forms (the cursor does not move).
+    // A text of the first n bytes (all of them for n <= 0 or n >= length);
+    // zero bytes inside stay bytes of the text. Empty for an empty buffer.
+    String ToString(int n = 0) const;
+    // A zero byte within the first million bytes.
+    bool IsBinary() const;
+    // The data starts like the marker "->TEXTRESPONSE<-" that begins a
+    // server's markup-text answer (over min(length, 16) bytes).
+    bool IsZML() const;
+    // h = h * 33 + byte (taken as signed) from 5381, modulo 2^64.
+    uint64_t Hash() const;
+    // Reflected checksums over the bytes taken as signed, with arithmetic
+    // shifts and no final inversion (so not the published CRC-32C): 32-bit
+    // with 0x82F63B78, 64-bit with 0x82F63B7887B36F28. 0 for no data.
+    uint32_t GetCRC() const;
+    uint64_t GetLongCRC() const;
+    // Writes the data as C source at out's cursor: "char aCharList[n]={"
+    // with the bytes as signed decimals separated by ",", then "};" and CR
+    // LF (the body of the file export).
+    void WriteCCharList(IOBuffer& out) const;
+    // --- end compact floats, text lines and checksums ---
+
+    // ---------------------------------------------------------------------
     // Transfer state
     // ---------------------------------------------------------------------
     // The transfer code keeps the global list of buffers with a transfer in

@@ -15,6 +15,7 @@
 template <class T>
 class Array;
 class StringString;
+class ZarnRect;
 
 class String
 {
@@ -383,6 +384,39 @@ public:
 
 
     // --- Code texts and value texts (zarn_string_code.cpp) ---
+    // Tokenizers: each empties out, restarts the token walk and appends tokens until one is
+    // empty or the text ends ("a,,b" gives only "a"). TokenizeCode does not split inside quotes
+    // and cleans each token: trimmed, runs of one repeated blank collapsed, tabs turned into
+    // blanks, bytes below 32 removed (the empty test comes first, so "a, ,b" gives "a", "", "b").
+    void Tokenize(char sep, Array<String>& out);
+    void TokenizeCode(char sep, Array<String>& out);
+    // Code blocks "name { body }": GetNextCodeBlock reads the next block from the token cursor
+    // (the start when it is unset); GetCodeBlock from the start. The name is the text between
+    // the previous "}" or ";" and the "{", cleaned as TokenizeCode cleans; the body is the text
+    // between the matched braces, cleaned the same way with line comments removed, so it comes
+    // back as one line. False, with both outs empty, when no complete named block follows.
+    bool GetCodeBlock(String& name, String& body);
+    bool GetNextCodeBlock(String& name, String& body);
+    // Appends (name, body) for every block from the start; true when out then holds anything.
+    bool GetCodeBlocks(Array<StringString>& out);
+    // The raw text between the braces of the block named name: only the first occurrence of the
+    // name (ignoring the case of A to Z) is tried, and only blanks may stand between it and the
+    // "{". Unset when there is no such block or its braces are not matched.
+    String GetCodeBlockByName(String const& name) const;
+    // Removes every "//" and what follows it up to (not including) the next line feed.
+    void RemoveCodeComments();
+    // The value of "name=value" in a sep-separated list (name compared ignoring the case of A to
+    // Z; "a=1;b=2" with "B" gives "2"); unset when the name is not there.
+    String GetParam(String const& name, char sep);
+    // "x,y-w,h": the separating "-" is the first one right after a digit or a blank, any other
+    // "-" is a sign. Without a separating "-" the text is read as the position, with size 0.
+    ZarnRect ToRect() const;
+    // True for "true", "yes", "on" and "1" (ignoring the case of A to Z); "random" gives a
+    // random answer from rand(); anything else false.
+    bool ToBool() const;
+    // Longest common subsequence length over the greater length: 1 when both texts are empty,
+    // 0 when only one is.
+    float PercentSimilar(String const& other) const;
     // --- end code texts ---
 
 

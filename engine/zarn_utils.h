@@ -1,0 +1,205 @@
+// Utils: class-level helpers over the engine's lists, arrays and texts.
+//
+// This file groups them by what they work on. Every operation is static; none of them locks,
+// and only NumberStringToRandomInt touches shared state (it draws from gRandom).
+#pragma once
+
+#include "engine/zarn_array.h"
+#include "engine/zarn_point.h"
+#include "engine/zarn_pointerlist.h"
+#include "engine/zarn_string.h"
+
+class Object;
+
+class Utils
+{
+public:
+    // --- Lists, sorting and CSV (zarn_utils_sort.cpp, zarn_utils_lists.cpp) ---
+
+    // Sorting. Lists are sorted in place by rearranging their pointers; nothing is copied or
+    // deleted. A stable sort keeps elements with equal keys in their order.
+    //
+    // The member sorts read a key at a fixed offset inside every element: the offset is the
+    // distance from sample to member, so sample is any element (or a record of the same
+    // layout) and member points at the key inside it. For a point member the X sort reads x and
+    // the Y sort the float after it. Insertion sorts: an element goes before the first element
+    // already placed whose key is greater, so equal keys keep their order and a key that is not
+    // a number goes to the end. Null entries (in lists that allow them) have no key and also go
+    // to the end, in their order.
+    static void SortPointListByX(PointerList<void*>& list, void* sample, ZarnPoint* member);
+    static void SortPointListByY(PointerList<void*>& list, void* sample, ZarnPoint* member);
+    static void SortListByZ(PointerList<void*>& list, void* sample, float* member);
+    static void SortListByZ(PointerList<void*>& list, void* sample, int* member);
+    // Object sort key, descending and stable.
+    static void SortListOfObjects(PointerList<void*>& list);
+
+    // The greedy nearest-neighbour path from start: repeatedly takes the nearest remaining
+    // element (single-precision distance; ties go to the earlier element; 999999 or further is
+    // never taken). An element whose point equals a point already on the path, and any element
+    // never taken, drops out of the list (it is not deleted). The first form's elements are
+    // ZarnPoint pointers; the second reads the point at the member offset.
+    static void SortPointListByClosest(PointerList<void*>& list, ZarnPoint start);
+    static void SortPointListByClosest(PointerList<void*>& list, void* sample, ZarnPoint* member,
+                                       ZarnPoint start);
+
+    // Bubble sorts by x or by y, ascending and stable.
+    static void SortIPointArrayByX(Array<IPoint>& array);
+    static void SortIPointArrayByY(Array<IPoint>& array);
+
+    // Quicksorts of the half-open range [lo, hi) (hi = -1 means the element count; the range is
+    // clamped to the elements there are). Not stable, but deterministic: the pivot is always
+    // the first element of the range. The object sorts order by the Object sort key; the
+    // Alphabetize forms by strcasecmp (a missing text counts as empty).
+    static void QuicksortObjects(PointerList<void*>& list, int lo, int hi);
+    static void QuicksortObjectsReverse(PointerList<void*>& list, int lo, int hi);
+    template <class O>
+    static void QuicksortObjects(PointerList<SmartPointer<O>>* list, int lo, int hi);
+    template <class O>
+    static void QuicksortObjectsReverse(PointerList<SmartPointer<O>>* list, int lo, int hi);
+    static void Alphabetize(Array<char*>& array, int lo, int hi);
+    static void Alphabetize(Array<String>& array, int lo, int hi);
+
+    // The Object sort key lives with Object, above the engine; the framework installs the
+    // function that reads it from an object's address. Until then (and for a null object) every
+    // key reads as 0, which leaves the object sorts' order unchanged.
+    using ObjectSortKeyReader = int (*)(void const* object);
+    static void SetObjectSortKeyReader(ObjectSortKeyReader reader);
+    static int GetObjectSortKey(void const* object);
+
+    // CSV texts: fields separated by one separator byte; nothing is quoted on output.
+    // The readers append to out. The text form reads fields with the quote-aware walk (a
+    // separator inside '...' or "..." does not split; the quotes stay); the number forms with
+    // the plain walk and atoi in the C locale. A field is taken when it is not empty or when
+    // more text follows its separator, so "a,,b" gives a, "", b while "a,," gives only a, and
+    // an empty text gives nothing.
+    static void CSVToArray(String text, Array<String>& out, char separator);
+    static void CSVToArray(String text, Array<int>& out, char separator);
+    static void CSVToArray(String text, Array<char>& out, char separator);  // low 8 bits
+    static void CSVToArray(String text, Array<bool>& out, char separator);  // not 0
+    // The elements with the separator between them; numbers as "%d"; "" for none.
+    static String ArrayToCSV(Array<String>& in, char separator);
+    static String ArrayToCSV(Array<int>& in, char separator);
+    static String ArrayToCSV(Array<short>& in, char separator);
+    static String ArrayToCSV(Array<char>& in, char separator);
+    static String ArrayToCSV(Array<bool>& in, char separator);
+    // Plain walk (no quote handling); the first field is always taken, so an empty text gives
+    // one empty element. Each field becomes a new shared String.
+    static void CSVToSmartList(String text, PointerList<SmartPointer<String>>& out, char separator);
+    static String SmartListToCSV(PointerList<SmartPointer<String>>& in, char separator);
+
+    // Number lists: comma-separated items, each an integer or a range "low-high" (every value
+    // from low to high; none when low > high); leading blanks of an item are ignored; the list
+    // ends at the first empty item. "1, 3-5,-2,7-6,9" gives 1 3 4 5 -2 9. The short form keeps
+    // the low 16 bits of each value.
+    static void NumberStringToIntArray(String text, Array<int>& out);
+    static void NumberStringToShortArray(String text, Array<short>& out);
+    // One value of the expanded list chosen with gRandom; 0 when the list is empty.
+    static int NumberStringToRandomInt(String text);
+
+    // Pick strings "Easy|Normal|Hard" or "Low[10]|High[25]": the value in brackets of the entry
+    // named key, or the entry's index when it has no brackets; fallback when no entry matches.
+    // Names compare exactly when the key is case-sensitive, else ignoring the case of A to Z.
+    static int PickStringToInt(String key, String picks, int fallback);
+
+    // A day number: the difference of two is the number of days between the dates (Gregorian).
+    // A month outside 1 .. 12 is taken as the nearest of them.
+    static int DateToInt(int month, int day, int year);
+
+    // Point arrays and lists; points are equal when x equals x and y equals y.
+    // Appends a new heap copy of p, which the caller owns, unless an element equals p.
+    static void AddUniquePointToList(PointerList<void*>& list, ZarnPoint p);
+    // Appends p unless an element lies closer than distance (a point exactly distance away is
+    // appended).
+    static void AddUniquePointToArray(Array<ZarnPoint>& array, ZarnPoint p, float distance);
+    static void AddUniqueIPointToArray(Array<IPoint>& array, IPoint p);
+    static void RemovePointFromArray(Array<ZarnPoint>& array, ZarnPoint p);  // every equal one
+    static void RemoveIPointFromArray(Array<IPoint>& array, IPoint p);
+    static bool IsPointInArray(Array<ZarnPoint>& array, ZarnPoint p);
+    static bool IsIPointInArray(Array<IPoint>& array, IPoint p);
+    // --- end lists, sorting and CSV ---
+};
+
+// ---------------------------------------------------------------------------------------------
+// Quicksorts of shared-object lists. They are templates so that the list's element type only
+// has to be complete where a caller sorts it (Object belongs to the application framework).
+// ---------------------------------------------------------------------------------------------
+
+// Partitions [lo, hi) around the element at lo and returns the pivot's final index: every
+// element that comes strictly before the pivot (key less than the pivot's, or greater when
+// reverse) is moved below it by swapping.
+template <class O>
+int QuicksortPartitionObjects(PointerList<SmartPointer<O>>* list, int lo, int hi)
+{
+    int pivot = Utils::GetObjectSortKey((*list)[lo].GetPointer());
+    int store = lo;
+    for (int i = lo + 1; i < hi; i++)
+    {
+        if (Utils::GetObjectSortKey((*list)[i].GetPointer()) < pivot) list->Swap(++store, i);
+    }
+    list->Swap(store, lo);
+    return store;
+}
+
+template <class O>
+int QuicksortPartitionObjectsReverse(PointerList<SmartPointer<O>>* list, int lo, int hi)
+{
+    int pivot = Utils::GetObjectSortKey((*list)[lo].GetPointer());
+    int store = lo;
+    for (int i = lo + 1; i < hi; i++)
+    {
+        if (Utils::GetObjectSortKey((*list)[i].GetPointer()) > pivot) list->Swap(++store, i);
+    }
+    list->Swap(store, lo);
+    return store;
+}
+
+namespace zarn_utils_detail
+{
+// Clamps a quicksort range to [0, count]; hi = -1 means count.
+inline void ClampRange(int count, int& lo, int& hi)
+{
+    if (hi == -1 || hi > count) hi = count;
+    if (lo < 0) lo = 0;
+}
+
+// The shared quicksort scheme: partition, sort the part below the pivot, go on above it. The
+// smaller side is sorted by recursion and the larger one by the loop, which keeps the stack
+// depth logarithmic; the two sides are disjoint, so the order in which they are sorted does not
+// change the result.
+template <class Partition>
+void Quicksort(int lo, int hi, Partition partition)
+{
+    while (lo < hi)
+    {
+        int store = partition(lo, hi);
+        if (store - lo < hi - store - 1)
+        {
+            Quicksort(lo, store, partition);
+            lo = store + 1;
+        }
+        else
+        {
+            Quicksort(store + 1, hi, partition);
+            hi = store;
+        }
+    }
+}
+}  // namespace zarn_utils_detail
+
+template <class O>
+void Utils::QuicksortObjects(PointerList<SmartPointer<O>>* list, int lo, int hi)
+{
+    if (!list) return;
+    zarn_utils_detail::ClampRange(list->GetCount(), lo, hi);
+    zarn_utils_detail::Quicksort(
+        lo, hi, [list](int l, int h) { return QuicksortPartitionObjects(list, l, h); });
+}
+
+template <class O>
+void Utils::QuicksortObjectsReverse(PointerList<SmartPointer<O>>* list, int lo, int hi)
+{
+    if (!list) return;
+    zarn_utils_detail::ClampRange(list->GetCount(), lo, hi);
+    zarn_utils_detail::Quicksort(
+        lo, hi, [list](int l, int h) { return QuicksortPartitionObjectsReverse(list, l, h); });
+}
