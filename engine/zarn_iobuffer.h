@@ -291,6 +291,9 @@ public:
     // with the bytes as signed decimals separated by ",", then "};" and CR
     // LF (the body of the file export).
     void WriteCCharList(IOBuffer& out) const;
+    // Prints "IOBuffer::Dump(name)" and then one line "[index] = value (char)"
+    // per byte, the value taken as signed, to the console.
+    void Dump(String name) const;
     // --- end compact floats, text lines and checksums ---
 
     // ---------------------------------------------------------------------

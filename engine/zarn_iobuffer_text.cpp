@@ -3,39 +3,35 @@
 //
 // The compact floats are part of the stored form of network and save records, so their
 // arithmetic is single precision exactly as written, and every float-to-integer truncation goes
-// through TruncToInt, which gives the same answer for every input on every machine (out of range
-// and not-a-number give INT32_MIN, as the SSE conversion does).
+// through TruncateToInt, which gives the same answer for every input on every machine (out of
+// range and not-a-number give INT32_MIN, as the SSE conversion does).
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "engine/zarn_console.h"
 #include "engine/zarn_iobuffer.h"
+#include "engine/zarn_truncate.h"
 
 namespace
 {
 constexpr char kCR = 13;
 constexpr char kLF = 10;
 
-int32_t TruncToInt(float v)
-{
-    if (!(v >= -2147483648.0f && v < 2147483648.0f)) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-
 // The fraction byte of a value at or above its whole part: (v - floor(v) + 0.005) * 255.
 unsigned char PositiveFraction(float v)
 {
     float f = v - std::floor(v) + 0.005f;
     if (f > 1.0f) return 255;
-    return static_cast<unsigned char>(TruncToInt(f * 255.0f));
+    return static_cast<unsigned char>(TruncateToInt(f * 255.0f));
 }
 
 // The fraction byte of a negative value: (v - ceil(v) - 0.005) * 255, low 8 bits.
 unsigned char NegativeFraction(float v)
 {
     float f = v - std::ceil(v) - 0.005f;
-    return static_cast<unsigned char>(TruncToInt(f * 255.0f));
+    return static_cast<unsigned char>(TruncateToInt(f * 255.0f));
 }
 
 // A String of exactly n bytes, zero bytes included.
@@ -119,8 +115,8 @@ void ReadLineBytes(char const* data, int length, int& cursor, LineMode mode, cha
 
 void IOBuffer::WriteSafeFloat(float v)
 {
-    int32_t whole = TruncToInt(v);
-    int32_t fraction = TruncToInt((v - static_cast<float>(whole)) * 100000.0f);
+    int32_t whole = TruncateToInt(v);
+    int32_t fraction = TruncateToInt((v - static_cast<float>(whole)) * 100000.0f);
     if (char* p = ClaimForWrite(8))
     {
         std::memcpy(p, &whole, 4);
@@ -137,7 +133,7 @@ float IOBuffer::ReadSafeFloat()
 
 void IOBuffer::WriteFraction(float v)
 {
-    WriteUChar(static_cast<unsigned char>(TruncToInt(v * 255.0f)));
+    WriteUChar(static_cast<unsigned char>(TruncateToInt(v * 255.0f)));
 }
 
 float IOBuffer::ReadFraction()
@@ -148,7 +144,7 @@ float IOBuffer::ReadFraction()
 void IOBuffer::WriteSmallFloat(float v)
 {
     float limited = v < 32700.0f ? v : 32700.0f;
-    int32_t whole = limited < -32700.0f ? -32700 : TruncToInt(limited);
+    int32_t whole = limited < -32700.0f ? -32700 : TruncateToInt(limited);
     unsigned char fraction = v < 0.0f ? NegativeFraction(v) : PositiveFraction(v);
     int16_t stored = (v < 0.0f && whole == 0) ? int16_t(32760) : static_cast<int16_t>(whole);
     if (char* p = ClaimForWrite(3))
@@ -170,7 +166,7 @@ float IOBuffer::ReadSmallFloat()
 void IOBuffer::WriteTinyFloat(float v)
 {
     float limited = v < 125.0f ? v : 125.0f;
-    int32_t whole = limited < -125.0f ? -125 : TruncToInt(limited);
+    int32_t whole = limited < -125.0f ? -125 : TruncateToInt(limited);
     signed char wholeByte = static_cast<signed char>(whole);
     unsigned char fraction = wholeByte < 0 ? NegativeFraction(v) : PositiveFraction(v);
     signed char stored = (v < 0.0f && whole == 0) ? static_cast<signed char>(127) : wholeByte;
@@ -194,7 +190,7 @@ void IOBuffer::WriteTinyUFloat(float v)
 {
     unsigned char fraction = PositiveFraction(v);
     float limited = v < 255.0f ? v : 255.0f;
-    int32_t whole = limited < 0.0f ? 0 : TruncToInt(limited);
+    int32_t whole = limited < 0.0f ? 0 : TruncateToInt(limited);
     if (char* p = ClaimForWrite(2))
     {
         p[0] = static_cast<char>(static_cast<unsigned char>(whole));
@@ -499,4 +495,14 @@ void IOBuffer::WriteCCharList(IOBuffer& out) const
     }
     body += "};";
     out.WriteLine(body.c_str());
+}
+
+void IOBuffer::Dump(String name) const
+{
+    gConsole.Out("IOBuffer::Dump(%s)", name);
+    for (int i = 0; i < mLength; i++)
+    {
+        char c = mData[i];
+        gConsole.Out("[%d] = %d (%c)", i, static_cast<signed char>(c), c);
+    }
 }

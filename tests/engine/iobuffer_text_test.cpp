@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/zarn_console.h"
 #include "engine/zarn_iobuffer.h"
 
 namespace
@@ -558,4 +559,26 @@ TEST(IOBufferWhole, CCharListIsOneLineOfSignedBytes)
     IOBuffer out2;
     empty.WriteCCharList(out2);
     EXPECT_EQ(std::string(out2.GetData(), out2.GetLength()), "char aCharList[0]={};\r\n");
+}
+
+namespace
+{
+std::vector<std::string> gDumpLines;
+void CollectDumpLine(char const* text)
+{
+    gDumpLines.push_back(text);
+}
+}  // namespace
+
+TEST(IOBufferWhole, DumpPrintsOneConsoleLinePerByte)
+{
+    IOBuffer b;
+    Load(b, "A\xFF");
+    ConsoleSink saved = gConsoleSink;
+    gConsoleSink = CollectDumpLine;
+    gDumpLines.clear();
+    b.Dump("test");
+    gConsoleSink = saved;
+    EXPECT_EQ(gDumpLines, (std::vector<std::string>{"IOBuffer::Dump(test)", "[0] = 65 (A)",
+                                                    "[1] = -1 (\xFF)"}));
 }
