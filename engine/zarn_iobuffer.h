@@ -26,6 +26,10 @@
 
 #include "engine/zarn_string.h"
 
+class Matrix;
+class SuperBits;
+class ZarnRandom;
+
 static_assert(std::endian::native == std::endian::little,
               "IOBuffer stores values in memory order, which must be little-endian");
 
@@ -295,6 +299,36 @@ public:
     // per byte, the value taken as signed, to the console.
     void Dump(String name) const;
     // --- end compact floats, text lines and checksums ---
+
+    // ---------------------------------------------------------------------
+    // Values of engine types (zarn_iobuffer_types.cpp)
+    // ---------------------------------------------------------------------
+    // Each type is stored as the plain sequence of its fields in the fixed
+    // widths above, and read back by the fixed-width rule one field after the
+    // other: once a field fails, every later one reads 0.
+
+    // 16 floats, row by row. Nothing at all is written when the buffer
+    // refuses the 64 bytes.
+    void WriteMatrix(Matrix const& m);
+    // A matrix read at the end (or after an error) is all zero, not the
+    // identity.
+    Matrix ReadMatrix();
+
+    // int32 word count, then each 32-bit flag word.
+    void WriteSuperbits(SuperBits const& bits);
+    // The set's old words are released (it is then empty and unlocked); then
+    // the stored words are read. A count that is negative or larger than the
+    // words the remaining bytes can hold sets the error flag and leaves the
+    // set empty, allocating nothing.
+    void ReadSuperbits(SuperBits& bits);
+
+    // 57 int32: the generator's indices j and k, then its 55 table words. The
+    // seed and resolution are not stored.
+    void WriteRandom(ZarnRandom const& r);
+    // Overwrites j, k and the table (missing values 0); the seed and
+    // resolution stay.
+    void ReadRandom(ZarnRandom& r);
+    // --- end values of engine types ---
 
     // ---------------------------------------------------------------------
     // Transfer state
