@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/cr_trig.h"
+#include "engine/zarn_console.h"
 #include "engine/zarn_string.h"
 
 namespace
@@ -817,6 +818,24 @@ char* Matrix::ToString() const
     String& out = GetDiscardableString();
     out = text;
     return out.c();
+}
+
+void Matrix::Debug(char const* prefix) const
+{
+    for (int i = 0; i < 4; i++)
+    {
+        auto const& r = mData.m[i];
+        gConsole.Out("%s%.4f,%.4f,%.4f,%.4f", prefix, r[0], r[1], r[2], r[3]);
+    }
+}
+
+void Matrix::DebugOneLine(char const* prefix) const
+{
+    auto const& m = mData.m;
+    gConsole.Out(
+        "%s%.4f,%.4f,%.4f,%.4f %.4f,%.4f,%.4f,%.4f %.4f,%.4f,%.4f,%.4f %.4f,%.4f,%.4f,%.4f", prefix,
+        m[0][0], m[0][1], m[0][2], m[0][3], m[1][0], m[1][1], m[1][2], m[1][3], m[2][0], m[2][1],
+        m[2][2], m[2][3], m[3][0], m[3][1], m[3][2], m[3][3]);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -186,6 +186,10 @@ public:
     // "%f" of the sixteen entries in row order, "," within a row, " :: " between rows. Points
     // into a discardable String (valid for ten more of them).
     char* ToString() const;
+    // Four console lines, one per row: the prefix, then "%.4f" of each entry joined by ",".
+    void Debug(char const* prefix) const;
+    // One console line: the prefix, then the four rows as in Debug separated by spaces.
+    void DebugOneLine(char const* prefix) const;
 };
 
 // Sets a function-static matrix to the identity, composes VectorToVector(from, to, true) onto

@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <type_traits>
+#include <vector>
 
+#include "engine/zarn_console.h"
 #include "engine/zarn_string.h"
 
 namespace
@@ -803,12 +806,38 @@ TEST(MatrixTest, SlerpBlendsRotationAndTranslation)
 TEST(MatrixTest, ToStringListsRowsInOrder)
 {
     Matrix m;
-    m.SetTranslate(2, -0.5f, 0);
-    EXPECT_STREQ(m.ToString(), String(Sprintf("%f,%f,%f,%f :: %f,%f,%f,%f :: %f,%f,%f,%f :: "
-                                              "%f,%f,%f,%f",
-                                              1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0,
-                                              0.0, 2.0, -0.5, 0.0, 1.0))
-                                   .c());
+    m.SetTranslate(2, -0.5f, 0.25f);
+    // "%f" of the engine's formatter: whole values print without decimals.
+    EXPECT_STREQ(m.ToString(), "1,0,0,0 :: 0,1,0,0 :: 0,0,1,0 :: 2,-0.500000,0.250000,1");
+}
+
+std::vector<std::string>* gCaptured = nullptr;
+void Capture(char const* line)
+{
+    gCaptured->push_back(line);
+}
+
+TEST(MatrixTest, DebugPrintsRowsWithThePrefix)
+{
+    std::vector<std::string> lines;
+    gCaptured = &lines;
+    ConsoleSink saved = gConsoleSink;
+    gConsoleSink = &Capture;
+    Matrix m;
+    m.SetTranslate(2.5f, -1, 0.123456f);
+    m.Debug("row ");
+    m.DebugOneLine("M: ");
+    gConsoleSink = saved;
+    gCaptured = nullptr;
+
+    // The engine's formatter prints a value whose rounded decimals are all zero without a
+    // decimal point.
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "row 1,0,0,0");
+    EXPECT_EQ(lines[1], "row 0,1,0,0");
+    EXPECT_EQ(lines[2], "row 0,0,1,0");
+    EXPECT_EQ(lines[3], "row 2.5000,-1,0.1235,1");
+    EXPECT_EQ(lines[4], "M: 1,0,0,0 0,1,0,0 0,0,1,0 2.5000,-1,0.1235,1");
 }
 
 TEST(VectorSlerpTest, BlendsDirections)
