@@ -26,6 +26,7 @@
 
 #include "engine/zarn_string.h"
 
+struct GlobalID;
 class Matrix;
 class SuperBits;
 class ZarnRandom;
@@ -306,6 +307,13 @@ public:
     // Each type is stored as the plain sequence of its fields in the fixed
     // widths above, and read back by the fixed-width rule one field after the
     // other: once a field fails, every later one reads 0.
+
+    // The identifier's 16 bytes in memory order, as four int32.
+    void WriteGlobalID(GlobalID const& id);
+    // The null identifier (all bytes 0) when the error flag is set after the
+    // four reads. Fewer than 16 bytes left (but not none) sets the flag too,
+    // so a cut-off identifier never reads as a different valid one.
+    GlobalID ReadGlobalID();
 
     // 16 floats, row by row. Nothing at all is written when the buffer
     // refuses the 64 bytes.

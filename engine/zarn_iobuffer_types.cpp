@@ -1,8 +1,39 @@
 // IOBuffer writers and readers of engine value types.
 #include "engine/zarn_iobuffer.h"
+
+#include <cstring>
+
+#include "engine/zarn_globalid.h"
 #include "engine/zarn_matrix.h"
 #include "engine/zarn_random.h"
 #include "engine/zarn_superbits.h"
+
+static_assert(sizeof(GlobalID) == 16, "a GlobalID is stored as its 16 bytes");
+
+void IOBuffer::WriteGlobalID(GlobalID const& id)
+{
+    int32_t words[4];
+    std::memcpy(words, &id, 16);
+    for (int32_t w : words) WriteInt(w);
+}
+
+GlobalID IOBuffer::ReadGlobalID()
+{
+    // A part of an identifier is no identifier: when fewer than its 16 bytes
+    // remain, the read fails as a whole, even where the missing words would
+    // begin exactly at the end (which on its own reads 0 without complaint).
+    if (!mError && mCursor < mLength && mLength - mCursor < 16)
+    {
+        mError = true;
+        return GetNullGlobalID();
+    }
+    int32_t words[4];
+    for (int32_t& w : words) w = ReadInt();
+    if (mError) return GetNullGlobalID();
+    GlobalID id;
+    std::memcpy(&id, words, 16);
+    return id;
+}
 
 void IOBuffer::WriteMatrix(Matrix const& m)
 {

@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/zarn_globalid.h"
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_matrix.h"
 #include "engine/zarn_random.h"
@@ -84,11 +85,23 @@ TEST(IOBufferTypesRobust, MixedTypedReadsStayInsideTheData)
         for (int step = 0; step < 6; step++)
         {
             int before = b.GetBytesLeft();
-            switch (rng() % 3)
+            switch (rng() % 4)
             {
                 case 0:
                     b.ReadMatrix();
                     break;
+                case 3:
+                {
+                    bool wasError = b.IsError();
+                    GlobalID id = b.ReadGlobalID();
+                    if (!wasError && before > 0 && before < 16) ASSERT_TRUE(b.IsError());
+                    if (b.IsError())
+                    {
+                        GlobalID null = GetNullGlobalID();
+                        ASSERT_EQ(std::memcmp(&id, &null, 16), 0);
+                    }
+                    break;
+                }
                 case 1:
                     b.ReadSuperbits(bits);
                     ASSERT_LE(bits.Size() * 4, before);

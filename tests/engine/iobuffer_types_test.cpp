@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/zarn_globalid.h"
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_matrix.h"
 #include "engine/zarn_random.h"
@@ -30,6 +31,56 @@ void PutInt(ByteList& out, int32_t v)
 {
     uint32_t u = static_cast<uint32_t>(v);
     for (int i = 0; i < 4; i++) out.push_back(static_cast<unsigned char>(u >> (8 * i)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// GlobalID
+// ---------------------------------------------------------------------------------------------
+
+GlobalID CountingID()
+{
+    GlobalID id;
+    id.FromString("03020100-0504-0706-0809-0A0B0C0D0E0F");  // bytes 0x00 .. 0x0F in order
+    return id;
+}
+
+TEST(IOBufferTypesTest, GlobalIDIsItsSixteenBytesInMemoryOrder)
+{
+    IOBuffer b;
+    b.WriteGlobalID(CountingID());
+    ByteList expect;
+    for (int i = 0; i < 16; i++) expect.push_back(static_cast<unsigned char>(i));
+    EXPECT_EQ(Bytes(b), expect);
+
+    b.SeekBeginning();
+    GlobalID back = b.ReadGlobalID();
+    EXPECT_FALSE(b.IsError());
+    EXPECT_EQ(std::memcmp(&back, &expect[0], 16), 0);
+    EXPECT_STREQ(back.ToString().c(), "03020100-0504-0706-0809-0A0B0C0D0E0F");
+}
+
+TEST(IOBufferTypesTest, ShortGlobalIDReadsAsTheNullIdentifier)
+{
+    // Four, eight, twelve or any other number of bytes short of sixteen: no partial
+    // identifier, the error flag is set.
+    GlobalID null = GetNullGlobalID();
+    for (int left : {1, 3, 4, 8, 12, 15})
+    {
+        ByteList bytes(left, 0xAB);
+        IOBuffer b;
+        Load(b, bytes);
+        GlobalID id = b.ReadGlobalID();
+        EXPECT_TRUE(b.IsError()) << left;
+        EXPECT_EQ(std::memcmp(&id, &null, 16), 0) << left;
+        EXPECT_EQ(b.ReadInt(), 0) << left;  // sticky
+    }
+    GlobalID id;
+
+    // At the end: four zero words without an error, which is the null identifier too.
+    IOBuffer empty;
+    id = empty.ReadGlobalID();
+    EXPECT_FALSE(empty.IsError());
+    EXPECT_EQ(std::memcmp(&id, &null, 16), 0);
 }
 
 // ---------------------------------------------------------------------------------------------
