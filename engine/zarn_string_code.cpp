@@ -116,6 +116,7 @@ bool String::GetNextCodeBlock(String& name, String& body)
     // The name runs back to the previous "}" or ";", or to the start of the text.
     char* nameStart = open;
     while (nameStart > mData && nameStart[-1] != '}' && nameStart[-1] != ';') nameStart--;
+    while (nameStart < open && IsBlankOrControl(*nameStart)) nameStart++;
     if (nameStart == open)
     {
         mCursor = open + 1;

@@ -99,7 +99,7 @@ public:
     // Pick strings "Easy|Normal|Hard" or "Low[10]|High[25]": the value in brackets of the entry
     // named key, or the entry's index when it has no brackets; fallback when no entry matches.
     // Names compare exactly when the key is case-sensitive, else ignoring the case of A to Z.
-    static int PickStringToInt(String key, String picks, int fallback);
+    static int PickStringToInt(String const& key, String picks, int fallback);
 
     // A day number: the difference of two is the number of days between the dates (Gregorian).
     // A month outside 1 .. 12 is taken as the nearest of them.

@@ -201,7 +201,7 @@ int Utils::NumberStringToRandomInt(String text)
 
 // --- Pick strings ---
 
-int Utils::PickStringToInt(String key, String picks, int fallback)
+int Utils::PickStringToInt(String const& key, String picks, int fallback)
 {
     int index = 0;
     for (String entry = picks.GetToken('|'); entry.Len() > 0; entry = picks.GetNextToken('|'))
