@@ -189,7 +189,9 @@ TEST(CLineRobust, StatementReaderAlwaysEnds)
                     ASSERT_LE(s.Len(), b.GetCursor() - before);
                     // Line feeds never reach a statement outside raw blocks.
                     if (data.find("@--") == std::string::npos)
+                    {
                         ASSERT_EQ(std::memchr(s.c(), '\n', static_cast<size_t>(s.Len())), nullptr);
+                    }
                 }
             }
         }
