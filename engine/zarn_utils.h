@@ -49,7 +49,8 @@ public:
     // Quicksorts of the half-open range [lo, hi) (hi = -1 means the element count; the range is
     // clamped to the elements there are). Not stable, but deterministic: the pivot is always
     // the first element of the range. The object sorts order by the Object sort key; the
-    // Alphabetize forms by strcasecmp (a missing text counts as empty).
+    // Alphabetize forms by strcasecmp as the C locale defines it, whatever the process locale
+    // (A to Z folded to lower case, bytes compared unsigned; a missing text counts as empty).
     static void QuicksortObjects(PointerList<void*>& list, int lo, int hi);
     static void QuicksortObjectsReverse(PointerList<void*>& list, int lo, int hi);
     template <class O>

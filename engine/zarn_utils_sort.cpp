@@ -4,8 +4,6 @@
 // The simulation may sort, so every sort here is fully determined by its input: the stable
 // ones keep equal keys in order, and the quicksorts always take the first element of a range
 // as the pivot.
-#include <strings.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -148,6 +146,23 @@ char const* TextOf(char const* text)
 {
     return text ? text : "";
 }
+
+// strcasecmp as the C locale defines it (A to Z folded to lower case, bytes compared unsigned),
+// whatever locale the process has set, so that texts sort the same everywhere.
+int CompareTextI(char const* a, char const* b)
+{
+    auto fold = [](char c)
+    {
+        unsigned char u = static_cast<unsigned char>(c);
+        return (u >= 'A' && u <= 'Z') ? u + ('a' - 'A') : static_cast<int>(u);
+    };
+    for (;; a++, b++)
+    {
+        int ca = fold(*a);
+        int cb = fold(*b);
+        if (ca != cb || ca == 0) return ca - cb;
+    }
+}
 }  // namespace
 
 // --- Object sort key ---
@@ -263,7 +278,7 @@ int AlphabetizePartition(Array<char*>& array, int lo, int hi)
     int store = lo;
     for (int i = lo + 1; i < hi; i++)
     {
-        if (strcasecmp(TextOf(array[i]), pivot) < 0) array.Swap(++store, i);
+        if (CompareTextI(TextOf(array[i]), pivot) < 0) array.Swap(++store, i);
     }
     array.Swap(store, lo);
     return store;
@@ -275,7 +290,7 @@ int AlphabetizePartition(Array<String>& array, int lo, int hi)
     int store = lo;
     for (int i = lo + 1; i < hi; i++)
     {
-        if (strcasecmp(array[i].c(), pivot.c()) < 0) array.Swap(++store, i);
+        if (CompareTextI(array[i].c(), pivot.c()) < 0) array.Swap(++store, i);
     }
     array.Swap(store, lo);
     return store;

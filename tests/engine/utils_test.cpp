@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -372,4 +373,21 @@ TEST(Alphabetize, IgnoresCaseOverTheRange)
     EXPECT_EQ(raw[1], t2);
     EXPECT_EQ(raw[2], t3);
     EXPECT_EQ(raw[3], t1);
+}
+
+TEST(Alphabetize, FoldsOnlyAToZWhateverTheLocale)
+{
+    std::string saved = std::setlocale(LC_ALL, nullptr);
+    for (char const* name : {"C", "de_DE.ISO-8859-1", "de_DE.UTF-8", "C.UTF-8"})
+    {
+        if (!std::setlocale(LC_ALL, name)) continue;
+        Array<String> words;
+        for (char const* w : {"\xE9t\xE9", "b", "_x", "\xC9T\xC9", "A", "[", "Z"}) words.Add(w);
+        Utils::Alphabetize(words, 0, -1);
+        // Folded to lower case first, so "[" and "_" sort before the letters.
+        EXPECT_EQ(Texts(words),
+                  (std::vector<std::string>{"[", "_x", "A", "b", "Z", "\xC9T\xC9", "\xE9t\xE9"}))
+            << name;
+    }
+    std::setlocale(LC_ALL, saved.c_str());
 }
