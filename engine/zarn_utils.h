@@ -9,8 +9,6 @@
 #include "engine/zarn_pointerlist.h"
 #include "engine/zarn_string.h"
 
-class Object;
-
 class Utils
 {
 public:
