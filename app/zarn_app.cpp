@@ -1,0 +1,120 @@
+#include "app/zarn_app.h"
+
+#include "platform/os_core.h"
+#include "platform/os_paths.h"
+
+App* gAppPtr = nullptr;
+
+namespace
+{
+
+// The writable prefixes and where portable mode puts them.
+struct PortableAlias
+{
+    char const* from;
+    char const* to;
+};
+constexpr PortableAlias kPortableAliases[] = {
+    {"sandbox://", "local://userdata/_sandbox/"},
+    {"cloud://", "local://userdata/_cloud/"},
+    {"cache://", "local://userdata/_cache/"},
+    {"temp://", "local://userdata/_cache/temp/"},
+    {"social://", "local://userdata/_sandbox/_social/"},
+    {"scratch://", "local://userdata/_cache/_scratch/"},
+};
+
+String AskApplication(String const& prefix)
+{
+    App* app = gAppPtr;
+    return app ? app->GetStorageLocation(prefix) : prefix;
+}
+
+}  // namespace
+
+App::App()
+{
+    gAppPtr = this;
+    mCrashInfoLock = OS_Core::CreateThreadLock();
+    Common::SetStorageLocationHook(AskApplication);
+}
+
+App::~App()
+{
+    if (gAppPtr == this)
+    {
+        Common::SetStorageLocationHook(nullptr);
+        gAppPtr = nullptr;
+    }
+    OS_Core::ReleaseThreadLock(mCrashInfoLock);
+}
+
+String App::GetStorageLocation(String prefix) { return prefix; }
+
+void App::SetPortableApp(bool portable)
+{
+    if (!portable && mPortable)
+        for (PortableAlias const& alias : kPortableAliases) OS_Core::LocationAlias(alias.from, "");
+    mPortable = portable;
+    if (portable)
+        for (PortableAlias const& alias : kPortableAliases)
+            OS_Core::LocationAlias(alias.from, alias.to);
+    OS_Core::SetPortableStorage(portable);
+}
+
+bool App::IsTouchDevice() { return OS_Core::IsTouchDevice(); }
+bool App::HasCloud() { return OS_Core::HasCloud(); }
+
+void App::OverrideBackButton(bool on)
+{
+    OS_Core::Query(on ? "backbutton_override" : "backbutton_normal", nullptr);
+}
+
+String App::GetLoadFilename(String first, String second)
+{
+    char const* name = OS_Core::GetFilename(first.c(), second.c(), true);
+    return String(name ? name : "");
+}
+
+String App::GetSaveFilename(String first, String second)
+{
+    char const* name = OS_Core::GetFilename(first.c(), second.c(), false);
+    return String(name ? name : "");
+}
+
+String App::GetOSVersion()
+{
+    char buffer[256] = "";
+    OS_Core::GetOSVersion(buffer, sizeof buffer);
+    return String(buffer);
+}
+
+String App::GetAppID()
+{
+    char buffer[2048] = "";
+    OS_Core::GetAppID(buffer);
+    return String(buffer);
+}
+
+void App::Minimize() { OS_Core::Minimize(); }
+bool App::DoesCloudDataExist() { return !OS_Core::IsCloudEmpty(); }
+
+void App::SetFPSCursor(CPU* cpu)
+{
+    mPointerLockCPU = cpu;
+    OS_Core::Query(cpu ? "FPSMouse:on" : "FPSMouse:off", nullptr);
+}
+
+void App::SetCrashInfo(String info)
+{
+    OS_Core::ThreadLock(mCrashInfoLock);
+    mCrashInfo = info;
+    OS_Core::ThreadUnlock(mCrashInfoLock);
+}
+
+String App::GetCrashInfo()
+{
+    OS_Core::ThreadLock(mCrashInfoLock);
+    String info(mCrashInfo.c());  // a copy of its own: String counts are not thread-safe
+    OS_Core::ThreadUnlock(mCrashInfoLock);
+    return info;
+}

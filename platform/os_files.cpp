@@ -1,0 +1,529 @@
+// Files, folders and the fake cloud store, all on program paths.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/os_core.h"
+#include "platform/os_paths.h"
+#include "platform/os_private.h"
+
+namespace
+{
+
+std::string Resolve(char const* path)
+{
+    char out[Common::kPathSize];
+    Common::FixPath(path ? path : "", out);
+    return out;
+}
+
+// Reads the whole descriptor; false on a read error or a size beyond int32.
+bool ReadAll(int fd, std::string& data)
+{
+    char chunk[65536];
+    for (;;)
+    {
+        ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got < 0)
+        {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (got == 0) return true;
+        if (data.size() + static_cast<size_t>(got) > static_cast<size_t>(INT_MAX)) return false;
+        data.append(chunk, static_cast<size_t>(got));
+    }
+}
+
+bool WriteAll(int fd, char const* data, size_t length)
+{
+    while (length > 0)
+    {
+        ssize_t put = write(fd, data, length);
+        if (put < 0)
+        {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += put;
+        length -= static_cast<size_t>(put);
+    }
+    return true;
+}
+
+// The process's file-creation mask, read once without changing it for other threads.
+mode_t CreationMode()
+{
+    static mode_t const mode = [] {
+        mode_t mask = 022;
+        if (FILE* status = std::fopen("/proc/self/status", "r"))
+        {
+            char line[256];
+            while (std::fgets(line, sizeof line, status))
+                if (std::strncmp(line, "Umask:", 6) == 0)
+                    mask = static_cast<mode_t>(std::strtol(line + 6, nullptr, 8));
+            std::fclose(status);
+        }
+        return static_cast<mode_t>(0666 & ~mask);
+    }();
+    return mode;
+}
+
+// Path components of a resolved path: true when one of them is "..".
+bool HasParentStep(std::string const& path)
+{
+    size_t start = 0;
+    while (start <= path.size())
+    {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        if (path.compare(start, end - start, "..") == 0 && end - start == 2) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+bool IsRefusedFolderPath(std::string const& path)
+{
+    if (path.size() < 2 || path[0] == '.') return true;
+    if ((path.size() == 2 || path.size() == 3) && path[1] == ':') return true;
+    return false;
+}
+
+bool IsHome(std::string const& path)
+{
+    return strcasecmp(path.c_str(), "HOME") == 0 || strcasecmp(path.c_str(), "HOME/") == 0;
+}
+
+// Deletes everything inside the open folder dirFd; depth bounds the descent.
+constexpr int kMaxDepth = 128;
+
+bool DeleteContents(int dirFd, int depth)
+{
+    DIR* dir = fdopendir(dirFd);
+    if (!dir)
+    {
+        close(dirFd);
+        return false;
+    }
+    bool ok = true;
+    while (dirent* entry = readdir(dir))
+    {
+        char const* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+        struct stat info;
+        if (fstatat(dirfd(dir), name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        {
+            ok = false;
+            continue;
+        }
+        if (S_ISDIR(info.st_mode))
+        {
+            if (depth >= kMaxDepth)
+            {
+                ok = false;
+                continue;
+            }
+            int child = openat(dirfd(dir), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child < 0 || !DeleteContents(child, depth + 1))
+            {
+                ok = false;
+                continue;
+            }
+            if (unlinkat(dirfd(dir), name, AT_REMOVEDIR) != 0) ok = false;
+        }
+        else if (unlinkat(dirfd(dir), name, 0) != 0)
+            ok = false;
+    }
+    closedir(dir);
+    return ok;
+}
+
+std::string FakeCloudFolder()
+{
+    char folder[Common::kPathSize];
+    OS_Core::GetFakeCloudFolder(folder);
+    return folder;
+}
+
+std::string CloudRecordPath(char const* key)
+{
+    std::string folder = FakeCloudFolder();
+    String name = OS_Core::CloudRecordName(key);
+    // "." and ".." would name the store's folder or its parent, not a record.
+    if (name == "." || name == "..") return "";
+    return folder + name.c();
+}
+
+std::atomic<bool> gSecureLogChecked{false};
+std::mutex gCloudLock;
+int gCloudEmpty = -1;  // -1 until the first IsCloudEmpty
+
+}  // namespace
+
+namespace OS_Core
+{
+
+namespace Private
+{
+
+bool DeleteTree(char const* resolved)
+{
+    std::string path = resolved;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    DeleteContents(fd, 0);
+    rmdir(path.c_str());
+    return true;
+}
+
+}  // namespace Private
+
+char* ReadFile(char const* path, int* size)
+{
+    if (size) *size = 0;
+    std::string resolved = Resolve(path);
+    errno = 0;
+    int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat info;
+    std::string data;
+    bool ok = fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode) && ReadAll(fd, data);
+    close(fd);
+    if (!ok) return nullptr;
+    char* buffer = new char[data.size() ? data.size() : 1];
+    std::memcpy(buffer, data.data(), data.size());
+    if (size) *size = static_cast<int>(data.size());
+    return buffer;
+}
+
+char* ReadPartialFile(char const* path, int n)
+{
+    std::string resolved = Resolve(path);
+    int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || n < 0)
+    {
+        if (fd >= 0) close(fd);
+        Printf("unable to read file %s", resolved.c_str());
+        return nullptr;
+    }
+    char* buffer = new char[n ? n : 1]();
+    int have = 0;
+    while (have < n)
+    {
+        ssize_t got = read(fd, buffer + have, static_cast<size_t>(n - have));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        have += static_cast<int>(got);
+    }
+    close(fd);
+    return buffer;
+}
+
+bool WriteFile(char const* path, char const* data, int length)
+{
+    std::string target = Resolve(path);
+    MakeDirectory(target.c_str());
+    if (length < 0 || (length > 0 && !data))
+    {
+        Printf("unable to open file %s", target.c_str());
+        return false;
+    }
+    // Writing through a symbolic link replaces the file it points at, as opening it would.
+    struct stat linkInfo;
+    if (lstat(target.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode))
+    {
+        if (char* real = realpath(target.c_str(), nullptr))
+        {
+            target = real;
+            std::free(real);
+        }
+    }
+    if (!target.empty() && target.back() == '/')
+    {
+        Printf("unable to create file %s with error %d", target.c_str(), EISDIR);
+        return false;
+    }
+    size_t slash = target.rfind('/');
+    std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string temp = folder + "." + name + ".XXXXXX";
+    std::vector<char> pattern(temp.begin(), temp.end());
+    pattern.push_back(0);
+    int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0)
+    {
+        Printf("unable to create file %s with error %d", target.c_str(), errno);
+        return false;
+    }
+    // The new file keeps the old one's permissions, or gets those a plain create would give.
+    struct stat old;
+    mode_t mode = stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : CreationMode();
+    fchmod(fd, mode);
+    bool ok = WriteAll(fd, data, static_cast<size_t>(length)) && fsync(fd) == 0;
+    ok = (close(fd) == 0) && ok;
+    if (ok) ok = rename(pattern.data(), target.c_str()) == 0;
+    if (!ok)
+    {
+        int error = errno;
+        unlink(pattern.data());
+        Printf("unable to open file %s", target.c_str());
+        errno = error;
+        return false;
+    }
+    // Make the rename itself durable.
+    int dirFd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0)
+    {
+        fsync(dirFd);
+        close(dirFd);
+    }
+    return true;
+}
+
+void DeleteFile(char const* path) { std::remove(Resolve(path).c_str()); }
+
+bool RenameFile(char const* from, char const* to)
+{
+    return std::rename(Resolve(from).c_str(), Resolve(to).c_str()) == 0;
+}
+
+bool DoesFileExist(char const* path)
+{
+    struct stat info;
+    return stat(Resolve(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+bool IsDirectory(char const* path)
+{
+    struct stat info;
+    return stat(Resolve(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void SecureLog(char const* path, char const* line)
+{
+    std::string file = Resolve(path);
+    std::string text = line ? line : "";
+    struct stat info;
+    bool exists = stat(file.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    bool firstCall = !gSecureLogChecked.exchange(true);
+    std::string header;
+    if (!exists)
+        header = "*** Previous SecureLog did not exist, created new ***\r\n";
+    else if (firstCall && info.st_size > 64000)
+    {
+        std::string backup = file + "_backup";
+        std::remove(backup.c_str());
+        std::rename(file.c_str(), backup.c_str());
+        header = "*** Previous SecureLog was too big, created new ***\r\n";
+    }
+    MakeDirectory(file.c_str());
+    FILE* out = std::fopen(file.c_str(), "ab");
+    if (!out) return;
+    std::fputs(header.c_str(), out);
+    std::fputs(text.c_str(), out);
+    std::fputs("\r\n", out);
+    std::fclose(out);
+}
+
+void MakeDirectory(char const* path)
+{
+    std::string resolved = Resolve(path);
+    mode_t const mode = 0777;
+    if (resolved.find('/') == std::string::npos)
+    {
+        if (!resolved.empty()) mkdir(resolved.c_str(), mode);
+        return;
+    }
+    for (size_t i = 0; i < resolved.size(); ++i)
+    {
+        if (resolved[i] != '/' || i == 0) continue;
+        std::string part = resolved.substr(0, i);
+        struct stat info;
+        if (stat(part.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) continue;
+        if (mkdir(part.c_str(), mode) != 0 && errno != EEXIST)
+            Printf("failed to make dir %s", part.c_str());
+    }
+}
+
+void DeleteDirectory(char const* path)
+{
+    std::string given = path ? path : "";
+    std::string resolved = Resolve(given.c_str());
+    if (IsRefusedFolderPath(resolved) || IsHome(resolved)) return;
+    // Never leave the folder that was named: no ".." step anywhere, and a path without a prefix
+    // must be relative (a prefix's own folder may of course be absolute).
+    if (HasParentStep(given) || HasParentStep(resolved)) return;
+    bool prefixed = given.find("://") != std::string::npos;
+    if (!prefixed && !given.empty() && (given[0] == '/' || given[0] == '\\')) return;
+    if (given.rfind("content://", 0) == 0 || given.rfind("intent://", 0) == 0) return;
+    Private::DeleteTree(resolved.c_str());
+}
+
+void EnumDirectory(char const* path, Array<char*>& names, bool foldersToo)
+{
+    std::string folder = Resolve(path);
+    if (IsRefusedFolderPath(folder)) return;
+    if (folder.back() != '/' && folder.back() != '\\') folder += '/';
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    while (dirent* entry = readdir(dir))
+    {
+        char const* name = entry->d_name;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN)
+        {
+            struct stat info;
+            isFolder = fstatat(dirfd(dir), name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       S_ISDIR(info.st_mode);
+        }
+        if (isFolder)
+        {
+            if (!foldersToo || name[0] == '.') continue;
+            std::string marked = std::string("::") + name;
+            names.Add(QuickString(marked.c_str()));
+        }
+        else
+            names.Add(QuickString(name));
+    }
+    closedir(dir);
+}
+
+bool HasCloud() { return true; }
+int GetCloudStatus() { return 1; }
+
+String CloudRecordName(char const* key)
+{
+    std::string name;
+    char const* text = key ? key : "";
+    for (size_t i = 0; text[i]; ++i)
+    {
+        char c = text[i];
+        bool separator = c == '/' || c == '\\';
+        if (separator && i > 0 && text[i - 1] == c) continue;
+        name += separator ? '~' : c;
+    }
+    return String(name.c_str());
+}
+
+bool PutCloud(char const* key, void const* data, int length, bool now)
+{
+    std::string folder = FakeCloudFolder();
+    MakeDirectory(folder.c_str());
+    std::string record = CloudRecordPath(key);
+    if (record.empty()) return false;
+    return WriteFile(record.c_str(), static_cast<char const*>(data), length);
+}
+
+bool GetCloud(char const* key, void** data, int* length)
+{
+    if (data) *data = nullptr;
+    if (length) *length = 0;
+    std::string folder = FakeCloudFolder();
+    MakeDirectory(folder.c_str());
+    std::string record = CloudRecordPath(key);
+    if (record.empty()) return false;
+    int size = 0;
+    char* buffer = ReadFile(record.c_str(), &size);
+    if (!buffer || size < 1)
+    {
+        delete[] buffer;
+        return false;
+    }
+    if (data)
+        *data = buffer;
+    else
+        delete[] buffer;
+    if (length) *length = size;
+    return true;
+}
+
+void DeleteCloud(char const* key)
+{
+    std::string folder = FakeCloudFolder();
+    if (key && std::strcmp(key, "*.*") == 0)
+    {
+        Private::DeleteTree(folder.c_str());
+        return;
+    }
+    if (!key || !*key)
+    {
+        Private::DeleteTree(folder.c_str());
+        return;
+    }
+    std::string record = CloudRecordPath(key);
+    if (!record.empty()) std::remove(record.c_str());
+}
+
+bool IsCloudEmpty()
+{
+    std::lock_guard<std::mutex> hold(gCloudLock);
+    if (gCloudEmpty < 0)
+    {
+        Array<char*> names;
+        EnumCloud(names);
+        gCloudEmpty = names.Size() == 0 ? 1 : 0;
+        for (int i = 0; i < names.Size(); ++i) delete[] names[i];
+    }
+    return gCloudEmpty == 1;
+}
+
+void EnumCloud(Array<char*>& names)
+{
+    std::string folder = FakeCloudFolder();
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    int index = 0;
+    while (dirent* entry = readdir(dir))
+    {
+        struct stat info;
+        if (fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISDIR(info.st_mode)) continue;
+        names[index++] = QuickString(entry->d_name);
+    }
+    closedir(dir);
+}
+
+void Archive(char const*, Array<char*>&, char const*, float*) {}
+void UnArchive(char const*, char const*, float*) {}
+
+char* CloudKeyEncode(char const* key, char) { return QuickString(key ? key : ""); }
+char* CloudKeyUnencode(char const* key, char) { return QuickString(key ? key : ""); }
+
+}  // namespace OS_Core
+
+char* QuickString(char const* text)
+{
+    if (!text) return nullptr;
+    size_t n = std::strlen(text);
+    char* copy = new char[n + 1];
+    std::memcpy(copy, text, n + 1);
+    return copy;
+}
+
+long _filelength(FILE* file)
+{
+    if (!file) return 0;
+    std::fseek(file, 0, SEEK_END);
+    long size = std::ftell(file);
+    std::fseek(file, 0, SEEK_SET);
+    return size;
+}
+
+bool _doespathexist(char const* path)
+{
+    struct stat info;
+    return path && stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}

@@ -1,0 +1,24 @@
+// Pieces shared by the platform layer's own files; not for use outside platform/.
+#pragma once
+
+#include <string>
+
+namespace OS_Core::Private
+{
+
+// Deletes a resolved folder path and everything in it without following symbolic links.
+// False when the folder could not be opened as a real folder (a link, missing, not a folder).
+bool DeleteTree(char const* resolved);
+
+// Copies text into out (Common::kPathSize bytes), cut to 2047 characters.
+void CopyPath(char* out, std::string const& text);
+void CopyPath(char* out, char const* text);
+
+// The application name as stored (empty before it is set).
+std::string AppName();
+
+// GetOSVersion and DoesProcessExist over a given file or process folder.
+void ReadOSVersion(char const* file, char* out, int outSize);
+bool ProcessExists(char const* procFolder, char const* name);
+
+}  // namespace OS_Core::Private
