@@ -189,6 +189,13 @@ bool DeleteTree(char const* resolved)
     return true;
 }
 
+void ResetFileStateForTesting()
+{
+    gSecureLogChecked = false;
+    std::lock_guard<std::mutex> hold(gCloudLock);
+    gCloudEmpty = -1;
+}
+
 }  // namespace Private
 
 char* ReadFile(char const* path, int* size)

@@ -339,6 +339,7 @@ String GetStorageBase()
 void ResetForTesting()
 {
     RemovePrivateFolder();
+    OS_Core::Private::ResetFileStateForTesting();
     std::lock_guard<std::recursive_mutex> hold(gPathLock);
     gFoldersKnown = false;
     gAliasList.clear();

@@ -17,6 +17,9 @@ void CopyPath(char* out, char const* text);
 // The application name as stored (empty before it is set).
 std::string AppName();
 
+// Forgets the first-call state of SecureLog and the cached IsCloudEmpty answer (tests only).
+void ResetFileStateForTesting();
+
 // GetOSVersion and DoesProcessExist over a given file or process folder.
 void ReadOSVersion(char const* file, char* out, int outSize);
 bool ProcessExists(char const* procFolder, char const* name);

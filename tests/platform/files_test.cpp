@@ -1,0 +1,347 @@
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "platform/os_core.h"
+#include "platform/os_paths.h"
+#include "platform/platform_test_home.h"
+
+namespace
+{
+
+class FilesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        home = testhome::Enter();
+        sandbox = home + "/data/Brindlemark/_sandbox/";
+    }
+
+    static std::string Slurp(std::string const& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static void Put(std::string const& path, std::string const& text)
+    {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    static std::set<std::string> Names(Array<char*>& names)
+    {
+        std::set<std::string> out;
+        for (int i = 0; i < names.Size(); ++i)
+        {
+            out.insert(names[i]);
+            delete[] names[i];
+        }
+        names.Reset();
+        return out;
+    }
+    static std::set<std::string> Listing(std::string const& folder)
+    {
+        std::set<std::string> out;
+        if (DIR* dir = opendir(folder.c_str()))
+        {
+            while (dirent* e = readdir(dir))
+                if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) out.insert(e->d_name);
+            closedir(dir);
+        }
+        return out;
+    }
+
+    std::string home;
+    std::string sandbox;
+};
+
+TEST_F(FilesTest, WriteCreatesEveryMissingFolderAndReadsBack)
+{
+    ASSERT_TRUE(OS_Core::WriteFile("sandbox://logs/deep/er/game.log", "hello", 5));
+    EXPECT_EQ(Slurp(sandbox + "logs/deep/er/game.log"), "hello");
+    int size = -1;
+    char* data = OS_Core::ReadFile("sandbox://logs/deep/er/game.log", &size);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(size, 5);
+    EXPECT_EQ(std::string(data, 5), "hello");
+    delete[] data;
+    // Nothing but the file is left in the folder (no temporary files).
+    EXPECT_EQ(Listing(sandbox + "logs/deep/er"), std::set<std::string>{"game.log"});
+}
+
+TEST_F(FilesTest, WriteReplacesAndKeepsPermissions)
+{
+    ASSERT_TRUE(OS_Core::WriteFile("sandbox://a.txt", "first version", 13));
+    chmod((sandbox + "a.txt").c_str(), 0640);
+    ASSERT_TRUE(OS_Core::WriteFile("sandbox://a.txt", "2nd", 3));
+    EXPECT_EQ(Slurp(sandbox + "a.txt"), "2nd");
+    struct stat info;
+    ASSERT_EQ(stat((sandbox + "a.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST_F(FilesTest, FailedWriteReportsAndKeepsTheOldFile)
+{
+    ASSERT_TRUE(OS_Core::WriteFile("sandbox://save.dat", "old contents", 12));
+    // Files may not grow past 4 bytes: every write of more fails part way.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 4;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool written = OS_Core::WriteFile("sandbox://save.dat", "new contents that do not fit", 28);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(Slurp(sandbox + "save.dat"), "old contents");
+    EXPECT_EQ(Listing(sandbox), std::set<std::string>{"save.dat"});
+}
+
+TEST_F(FilesTest, WriteOverAFolderFails)
+{
+    OS_Core::MakeDirectory("sandbox://taken/");
+    EXPECT_FALSE(OS_Core::WriteFile("sandbox://taken", "x", 1));
+    EXPECT_TRUE(OS_Core::IsDirectory("sandbox://taken"));
+    EXPECT_FALSE(OS_Core::WriteFile("sandbox://bad", nullptr, 3));
+    EXPECT_FALSE(OS_Core::WriteFile("sandbox://bad", "x", -1));
+}
+
+TEST_F(FilesTest, WriteThroughALinkReplacesItsTarget)
+{
+    ASSERT_TRUE(OS_Core::WriteFile("sandbox://real.txt", "a", 1));
+    ASSERT_EQ(symlink((sandbox + "real.txt").c_str(), (sandbox + "link.txt").c_str()), 0);
+    ASSERT_TRUE(OS_Core::WriteFile("sandbox://link.txt", "b", 1));
+    EXPECT_EQ(Slurp(sandbox + "real.txt"), "b");
+    struct stat info;
+    ASSERT_EQ(lstat((sandbox + "link.txt").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
+TEST_F(FilesTest, ReadingEmptyMissingAndPartialFiles)
+{
+    ASSERT_TRUE(OS_Core::WriteFile("sandbox://empty", "", 0));
+    int size = -1;
+    char* data = OS_Core::ReadFile("sandbox://empty", &size);
+    EXPECT_NE(data, nullptr);
+    EXPECT_EQ(size, 0);
+    delete[] data;
+    size = -1;
+    EXPECT_EQ(OS_Core::ReadFile("sandbox://missing", &size), nullptr);
+    EXPECT_EQ(size, 0);
+    OS_Core::MakeDirectory("sandbox://folder/");
+    EXPECT_EQ(OS_Core::ReadFile("sandbox://folder", &size), nullptr);
+
+    ASSERT_TRUE(OS_Core::WriteFile("sandbox://p", "abcdef", 6));
+    char* part = OS_Core::ReadPartialFile("sandbox://p", 3);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(std::string(part, 3), "abc");
+    delete[] part;
+    part = OS_Core::ReadPartialFile("sandbox://p", 8);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(std::string(part, 8), std::string("abcdef\0\0", 8));
+    delete[] part;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(OS_Core::ReadPartialFile("sandbox://nope", 3), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "unable to read file " + sandbox + "nope");
+}
+
+TEST_F(FilesTest, ExistenceRenameDelete)
+{
+    ASSERT_TRUE(OS_Core::WriteFile("sandbox://f", "x", 1));
+    EXPECT_TRUE(OS_Core::DoesFileExist("sandbox://f"));
+    EXPECT_FALSE(OS_Core::IsDirectory("sandbox://f"));
+    EXPECT_TRUE(OS_Core::IsDirectory("sandbox://"));
+    EXPECT_FALSE(OS_Core::DoesFileExist("sandbox://"));
+    EXPECT_TRUE(OS_Core::RenameFile("sandbox://f", "sandbox://g"));
+    EXPECT_FALSE(OS_Core::DoesFileExist("sandbox://f"));
+    EXPECT_FALSE(OS_Core::RenameFile("sandbox://f", "sandbox://h"));
+    OS_Core::DeleteFile("sandbox://g");
+    EXPECT_FALSE(OS_Core::DoesFileExist("sandbox://g"));
+}
+
+TEST_F(FilesTest, MakeDirectoryRules)
+{
+    OS_Core::MakeDirectory("sandbox://one/two/");
+    EXPECT_TRUE(OS_Core::IsDirectory("sandbox://one/two"));
+    OS_Core::MakeDirectory("sandbox://three/four");
+    EXPECT_TRUE(OS_Core::IsDirectory("sandbox://three"));
+    EXPECT_FALSE(OS_Core::IsDirectory("sandbox://three/four"));
+    // A file in the way is reported.
+    ASSERT_TRUE(OS_Core::WriteFile("sandbox://file", "x", 1));
+    testing::internal::CaptureStdout();
+    OS_Core::MakeDirectory("sandbox://file/sub/x");
+    EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("failed to make dir " + sandbox + "file", 0), 0u);
+}
+
+TEST_F(FilesTest, DeleteDirectoryRemovesEverything)
+{
+    ASSERT_TRUE(OS_Core::WriteFile("sandbox://tree/a/b/c.txt", "x", 1));
+    ASSERT_TRUE(OS_Core::WriteFile("sandbox://tree/.hidden", "x", 1));
+    ASSERT_TRUE(OS_Core::WriteFile("sandbox://tree/d.txt", "x", 1));
+    OS_Core::DeleteDirectory("sandbox://tree");
+    EXPECT_FALSE(OS_Core::IsDirectory("sandbox://tree"));
+    EXPECT_TRUE(OS_Core::IsDirectory("sandbox://"));
+}
+
+TEST_F(FilesTest, DeleteDirectoryNeverFollowsLinks)
+{
+    ASSERT_TRUE(OS_Core::WriteFile("home://precious/keep.txt", "keep", 4));
+    ASSERT_TRUE(OS_Core::WriteFile("sandbox://tree/x", "x", 1));
+    ASSERT_EQ(symlink((home + "/precious").c_str(), (sandbox + "tree/link").c_str()), 0);
+    ASSERT_EQ(symlink((home + "/precious/keep.txt").c_str(), (sandbox + "tree/filelink").c_str()), 0);
+    OS_Core::DeleteDirectory("sandbox://tree/");
+    EXPECT_FALSE(OS_Core::IsDirectory("sandbox://tree"));
+    EXPECT_EQ(Slurp(home + "/precious/keep.txt"), "keep");
+    // A link given as the folder itself is refused.
+    ASSERT_EQ(symlink((home + "/precious").c_str(), (sandbox + "toplink").c_str()), 0);
+    OS_Core::DeleteDirectory("sandbox://toplink");
+    EXPECT_EQ(Slurp(home + "/precious/keep.txt"), "keep");
+}
+
+TEST_F(FilesTest, DeleteDirectoryStaysInsideWhatItWasGiven)
+{
+    ASSERT_TRUE(OS_Core::WriteFile("home://precious/keep.txt", "keep", 4));
+    OS_Core::MakeDirectory("sandbox://inner/");
+    char const* refused[] = {
+        "sandbox://../../../precious",
+        "sandbox://inner/../../../../precious/",
+        "cloud://..",
+        "sandbox://inner/..",
+    };
+    for (char const* path : refused) OS_Core::DeleteDirectory(path);
+    std::string absolute = home + "/precious";
+    OS_Core::DeleteDirectory(absolute.c_str());
+    OS_Core::DeleteDirectory("HOME");
+    OS_Core::DeleteDirectory("home/");
+    OS_Core::DeleteDirectory(".");
+    OS_Core::DeleteDirectory("C:");
+    EXPECT_EQ(Slurp(home + "/precious/keep.txt"), "keep");
+    EXPECT_TRUE(OS_Core::IsDirectory("sandbox://inner"));
+}
+
+TEST_F(FilesTest, DeleteDirectoryOfARelativeFolder)
+{
+    std::string work = home + "/work";
+    mkdir(work.c_str(), 0700);
+    char old[4096];
+    ASSERT_NE(getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(chdir(work.c_str()), 0);
+    mkdir("rel", 0700);
+    Put("rel/x", "x");
+    OS_Core::DeleteDirectory("rel");
+    struct stat info;
+    EXPECT_NE(stat("rel", &info), 0);
+    ASSERT_EQ(chdir(old), 0);
+}
+
+TEST_F(FilesTest, EnumDirectoryRules)
+{
+    ASSERT_TRUE(OS_Core::WriteFile("sandbox://list/.dotfile", "x", 1));
+    ASSERT_TRUE(OS_Core::WriteFile("sandbox://list/plain", "x", 1));
+    OS_Core::MakeDirectory("sandbox://list/.dotfolder/");
+    OS_Core::MakeDirectory("sandbox://list/folder/");
+    Array<char*> names;
+    OS_Core::EnumDirectory("sandbox://list", names, true);
+    EXPECT_EQ(Names(names), (std::set<std::string>{".dotfile", "plain", "::folder"}));
+    OS_Core::EnumDirectory("sandbox://list/", names, false);
+    EXPECT_EQ(Names(names), (std::set<std::string>{".dotfile", "plain"}));
+    // Entries are appended to what the array holds.
+    names.Add(QuickString("kept"));
+    OS_Core::EnumDirectory("sandbox://list", names, false);
+    EXPECT_EQ(names.Size(), 3);
+    EXPECT_STREQ(names[0], "kept");
+    Names(names);
+    OS_Core::EnumDirectory(".", names, true);
+    OS_Core::EnumDirectory("sandbox://missing", names, true);
+    EXPECT_EQ(names.Size(), 0);
+}
+
+TEST_F(FilesTest, CloudRecordNames)
+{
+    struct Case
+    {
+        char const* key;
+        char const* name;
+    };
+    Case const cases[] = {
+        {"/save.dat", "~save.dat"},  {"a/b/c", "a~b~c"},     {"a//b", "a~b"},
+        {"a/\\b", "a~~b"},           {"a\\\\\\b", "a~b"},    {"plain", "plain"},
+        {"", ""},
+    };
+    for (Case const& c : cases) EXPECT_STREQ(OS_Core::CloudRecordName(c.key).c(), c.name) << c.key;
+}
+
+TEST_F(FilesTest, FakeCloudStoreUnderTheDataFolder)
+{
+    std::string const store = home + "/data/Brindlemark/FakeCloud/";
+    bool emptyAtFirst = OS_Core::IsCloudEmpty();
+    EXPECT_TRUE(emptyAtFirst);
+    EXPECT_TRUE(OS_Core::HasCloud());
+    EXPECT_EQ(OS_Core::GetCloudStatus(), 1);
+    ASSERT_TRUE(OS_Core::PutCloud("/save.dat", "data", 4, false));
+    EXPECT_EQ(Slurp(store + "~save.dat"), "data");
+    EXPECT_EQ(OS_Core::IsCloudEmpty(), emptyAtFirst);
+    void* data = nullptr;
+    int length = 0;
+    ASSERT_TRUE(OS_Core::GetCloud("/save.dat", &data, &length));
+    EXPECT_EQ(std::string(static_cast<char*>(data), length), "data");
+    delete[] static_cast<char*>(data);
+    ASSERT_TRUE(OS_Core::PutCloud("empty", "", 0, true));
+    EXPECT_FALSE(OS_Core::GetCloud("empty", &data, &length));
+    EXPECT_EQ(data, nullptr);
+    EXPECT_EQ(length, 0);
+    EXPECT_FALSE(OS_Core::GetCloud("missing", &data, &length));
+    OS_Core::MakeDirectory((store + "sub/").c_str());
+    Array<char*> names;
+    OS_Core::EnumCloud(names);
+    EXPECT_EQ(Names(names), (std::set<std::string>{"~save.dat", "empty"}));
+    OS_Core::DeleteCloud("/save.dat");
+    OS_Core::EnumCloud(names);
+    EXPECT_EQ(Names(names), (std::set<std::string>{"empty"}));
+    OS_Core::DeleteCloud("*.*");
+    EXPECT_FALSE(OS_Core::IsDirectory(store.c_str()));
+    // Nothing went to a Desktop folder.
+    EXPECT_FALSE(OS_Core::IsDirectory("desktop://"));
+}
+
+TEST_F(FilesTest, CloudKeysCannotNameTheStoreOrItsParent)
+{
+    EXPECT_FALSE(OS_Core::PutCloud("..", "x", 1, true));
+    EXPECT_FALSE(OS_Core::PutCloud(".", "x", 1, true));
+    ASSERT_TRUE(OS_Core::PutCloud("k", "x", 1, true));
+    OS_Core::DeleteCloud("..");
+    EXPECT_TRUE(OS_Core::DoesFileExist((home + "/data/Brindlemark/FakeCloud/k").c_str()));
+    OS_Core::DeleteCloud("");
+    EXPECT_FALSE(OS_Core::IsDirectory((home + "/data/Brindlemark/FakeCloud").c_str()));
+}
+
+TEST_F(FilesTest, SecureLogStartsAndRotates)
+{
+    std::string const file = sandbox + "secure.txt";
+    OS_Core::SecureLog("sandbox://secure.txt", "one");
+    OS_Core::SecureLog("sandbox://secure.txt", "two");
+    EXPECT_EQ(Slurp(file), "*** Previous SecureLog did not exist, created new ***\r\none\r\ntwo\r\n");
+}
+
+TEST_F(FilesTest, SecureLogMovesABigFileOnTheFirstCall)
+{
+    std::string const file = sandbox + "big.txt";
+    OS_Core::MakeDirectory(file.c_str());
+    Put(file, std::string(64001, 'x'));
+    Put(file + "_backup", "older backup");
+    OS_Core::SecureLog("sandbox://big.txt", "line");
+    EXPECT_EQ(Slurp(file), "*** Previous SecureLog was too big, created new ***\r\nline\r\n");
+    EXPECT_EQ(Slurp(file + "_backup").size(), 64001u);
+}
+
+}  // namespace
