@@ -42,9 +42,9 @@ void EndSaveRedirect();
 
 // Formats the text and appends it to "sandbox://securelog.txt".
 template <class... Args>
-void SecureLog(OS_Core::FormatLiteral format, Args const&... args)
+void SecureLog(LiteralFormat format, Args const&... args)
 {
-    OS_Core::SecureLog("sandbox://securelog.txt", Sprintf(format.text, args...).c());
+    OS_Core::SecureLog("sandbox://securelog.txt", Sprintf(format.c(), args...).c());
 }
 
 String RestoreLegacyFiles(bool);

@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "engine/zarn_array.h"
+#include "engine/zarn_console.h"
 #include "engine/zarn_string.h"
 
 struct SDL_Window;
@@ -22,29 +23,24 @@ namespace OS_Core
 {
 
 // ---------------------------------------------------------------------------------------------
-// Formatted output. Format texts are literals written in the program: the type only accepts a
-// constant expression, so a text from outside (a path, a message from a peer) can never become a
+// Formatted output. Format texts are LiteralFormats (engine/zarn_console.h): only a constant
+// expression makes one, so a text from outside (a path, a message from a peer) can never become a
 // format. Such text is printed with "%s" or through Output. Formatting uses the engine's own
 // formatter (typed arguments, no locale).
 // ---------------------------------------------------------------------------------------------
-struct FormatLiteral
-{
-    consteval FormatLiteral(char const* format) : text(format) {}
-    char const* text;
-};
 
 // Writes the text to standard output unchanged, without a line end.
 void Output(char const* text);
 // Formats into at most 9999 bytes and writes the result without a line end.
 template <class... Args>
-void Printf(FormatLiteral format, Args const&... args);
+void Printf(LiteralFormat format, Args const&... args);
 // The same followed by a line end.
 template <class... Args>
-void Echo(FormatLiteral format, Args const&... args);
+void Echo(LiteralFormat format, Args const&... args);
 // A failure the program cannot continue after: formats into at most 2047 bytes, writes it with a
 // line end and ends the process at once with exit code 1. Shows no dialog.
 template <class... Args>
-[[noreturn]] void Error(FormatLiteral format, Args const&... args);
+[[noreturn]] void Error(LiteralFormat format, Args const&... args);
 
 // Switches Log on or off (off at start).
 void LogEnable(bool on);
@@ -52,7 +48,7 @@ void LogEnable(bool on);
 // folder's "log.txt". The first line of the run deletes the old file and starts with
 // "--- Starting  <app name> --------------------------".
 template <class... Args>
-void Log(FormatLiteral format, Args const&... args);
+void Log(LiteralFormat format, Args const&... args);
 
 // The already formatted forms (the templates above call these).
 void PrintfText(String const& text);
@@ -293,25 +289,25 @@ bool _doespathexist(char const* path);
 // Template bodies.
 // ---------------------------------------------------------------------------------------------
 template <class... Args>
-void OS_Core::Printf(FormatLiteral format, Args const&... args)
+void OS_Core::Printf(LiteralFormat format, Args const&... args)
 {
-    PrintfText(Sprintf(format.text, args...));
+    PrintfText(Sprintf(format.c(), args...));
 }
 
 template <class... Args>
-void OS_Core::Echo(FormatLiteral format, Args const&... args)
+void OS_Core::Echo(LiteralFormat format, Args const&... args)
 {
-    EchoText(Sprintf(format.text, args...));
+    EchoText(Sprintf(format.c(), args...));
 }
 
 template <class... Args>
-void OS_Core::Error(FormatLiteral format, Args const&... args)
+void OS_Core::Error(LiteralFormat format, Args const&... args)
 {
-    ErrorText(Sprintf(format.text, args...));
+    ErrorText(Sprintf(format.c(), args...));
 }
 
 template <class... Args>
-void OS_Core::Log(FormatLiteral format, Args const&... args)
+void OS_Core::Log(LiteralFormat format, Args const&... args)
 {
-    LogText(Sprintf(format.text, args...));
+    LogText(Sprintf(format.c(), args...));
 }
