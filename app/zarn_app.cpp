@@ -1,5 +1,6 @@
 #include "app/zarn_app.h"
 
+#include "engine/zarn_appclock.h"
 #include "platform/os_core.h"
 #include "platform/os_paths.h"
 
@@ -23,6 +24,11 @@ constexpr PortableAlias kPortableAliases[] = {
     {"scratch://", "local://userdata/_cache/_scratch/"},
 };
 
+int32_t TickForEngine()
+{
+    return static_cast<int32_t>(OS_Core::Tick());
+}
+
 String AskApplication(String const& prefix)
 {
     App* app = gAppPtr;
@@ -36,6 +42,13 @@ App::App()
     gAppPtr = this;
     mCrashInfoLock = OS_Core::CreateThreadLock();
     Common::SetStorageLocationHook(AskApplication);
+    SetAppTickHook(TickForEngine);
+    OS_Core::InstallEngineHooks();
+}
+
+uint32_t App::Tick()
+{
+    return OS_Core::Tick();
 }
 
 App::~App()
@@ -43,12 +56,16 @@ App::~App()
     if (gAppPtr == this)
     {
         Common::SetStorageLocationHook(nullptr);
+        SetAppTickHook(nullptr);
         gAppPtr = nullptr;
     }
     OS_Core::ReleaseThreadLock(mCrashInfoLock);
 }
 
-String App::GetStorageLocation(String prefix) { return prefix; }
+String App::GetStorageLocation(String prefix)
+{
+    return prefix;
+}
 
 void App::SetPortableApp(bool portable)
 {
@@ -61,8 +78,14 @@ void App::SetPortableApp(bool portable)
     OS_Core::SetPortableStorage(portable);
 }
 
-bool App::IsTouchDevice() { return OS_Core::IsTouchDevice(); }
-bool App::HasCloud() { return OS_Core::HasCloud(); }
+bool App::IsTouchDevice()
+{
+    return OS_Core::IsTouchDevice();
+}
+bool App::HasCloud()
+{
+    return OS_Core::HasCloud();
+}
 
 void App::OverrideBackButton(bool on)
 {
@@ -95,8 +118,14 @@ String App::GetAppID()
     return String(buffer);
 }
 
-void App::Minimize() { OS_Core::Minimize(); }
-bool App::DoesCloudDataExist() { return !OS_Core::IsCloudEmpty(); }
+void App::Minimize()
+{
+    OS_Core::Minimize();
+}
+bool App::DoesCloudDataExist()
+{
+    return !OS_Core::IsCloudEmpty();
+}
 
 void App::SetFPSCursor(CPU* cpu)
 {

@@ -3,6 +3,8 @@
 // CPU and the crash information. The main loop, the CPU tree and the settings join it later.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/zarn_string.h"
 
 class CPU;
@@ -10,10 +12,14 @@ class CPU;
 class App
 {
 public:
-    // Makes this the application object (gAppPtr) and the path resolver's source of storage
-    // locations for prefixes it does not know.
+    // Makes this the application object (gAppPtr), the path resolver's source of storage
+    // locations for prefixes it does not know and the engine's tick; installs the platform's
+    // seams into the engine.
     App();
     virtual ~App();
+
+    // The platform's millisecond tick (it wraps).
+    static uint32_t Tick();
 
     // The folder or program path that stands for an unlisted prefix; this base answers with the
     // prefix itself, so such a prefix stays in the resolved path.

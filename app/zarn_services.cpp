@@ -11,17 +11,44 @@ String ResolvePath(String path)
     return String(out);
 }
 
-String PeekPath(String path) { return ResolvePath(path); }
+String PeekPath(String path)
+{
+    return ResolvePath(path);
+}
 
-void Sleep(int ms) { OS_Core::Sleep(ms); }
+void Sleep(int ms)
+{
+    OS_Core::Sleep(ms);
+}
 
-void Thread(void (*fn)(void*), void* arg) { OS_Core::Thread(fn, arg); }
-void SetThreadPriority(float p) { OS_Core::SetThreadPriority(p); }
-int CreateThreadLock() { return OS_Core::CreateThreadLock(); }
-void ThreadLock(int handle) { OS_Core::ThreadLock(handle); }
-void ThreadUnlock(int handle) { OS_Core::ThreadUnlock(handle); }
-void KillThreadLock(int handle) { OS_Core::ReleaseThreadLock(handle); }
-void DeleteThreadLock(int handle) { OS_Core::ReleaseThreadLock(handle); }
+void Thread(void (*fn)(void*), void* arg)
+{
+    OS_Core::Thread(fn, arg);
+}
+void SetThreadPriority(float p)
+{
+    OS_Core::SetThreadPriority(p);
+}
+int CreateThreadLock()
+{
+    return OS_Core::CreateThreadLock();
+}
+void ThreadLock(int handle)
+{
+    OS_Core::ThreadLock(handle);
+}
+void ThreadUnlock(int handle)
+{
+    OS_Core::ThreadUnlock(handle);
+}
+void KillThreadLock(int handle)
+{
+    OS_Core::ReleaseThreadLock(handle);
+}
+void DeleteThreadLock(int handle)
+{
+    OS_Core::ReleaseThreadLock(handle);
+}
 
 void ThrottleLock()
 {
@@ -34,7 +61,10 @@ void ThrottleUnlock()
     if (gThrottleThreadlock >= 0) OS_Core::ThreadUnlock(gThrottleThreadlock);
 }
 
-void CopyToClipboard(String text) { OS_Core::CopyToClipboard(text.c()); }
+void CopyToClipboard(String text)
+{
+    OS_Core::CopyToClipboard(text.c());
+}
 
 String PasteFromClipboard()
 {
@@ -45,7 +75,10 @@ String PasteFromClipboard()
     return result;
 }
 
-intptr_t OSCore_Query(String text) { return OS_Core::Query(text.c(), nullptr); }
+intptr_t OSCore_Query(String text)
+{
+    return OS_Core::Query(text.c(), nullptr);
+}
 
 void BeginSaveRedirect()
 {
@@ -59,7 +92,10 @@ void EndSaveRedirect()
     Common::PopAlias("cloud://");
 }
 
-String RestoreLegacyFiles(bool) { return String(""); }
+String RestoreLegacyFiles(bool)
+{
+    return String("");
+}
 
 namespace
 {
@@ -82,4 +118,7 @@ String ClickOrTouch(String text, bool touch)
     return ReplaceMarks(text, touch, "touch", "Touch", "TOUCH");
 }
 
-String ClickOrTap(String text, bool touch) { return ReplaceMarks(text, touch, "tap", "Tap", "TAP"); }
+String ClickOrTap(String text, bool touch)
+{
+    return ReplaceMarks(text, touch, "tap", "Tap", "TAP");
+}

@@ -143,6 +143,11 @@ bool IsTouchDevice();
 void PopupKeyboard(bool show);
 void Minimize();
 
+// Installs the platform's seams into the engine: the message box of the console's alerts and the
+// path resolver of the game log and the trace file. Start-up calls it; calling it again changes
+// nothing.
+void InstallEngineHooks();
+
 // The window-side services that the graphics core provides. Until it installs them the layer
 // behaves as a desktop without device presets: no fake phone, no reserved screen edges, and
 // "fakephone:"/"fakeweb:" queries answer 0.

@@ -65,7 +65,8 @@ bool WriteAll(int fd, char const* data, size_t length)
 // The process's file-creation mask, read once without changing it for other threads.
 mode_t CreationMode()
 {
-    static mode_t const mode = [] {
+    static mode_t const mode = []
+    {
         mode_t mask = 022;
         if (FILE* status = std::fopen("/proc/self/status", "r"))
         {
@@ -300,7 +301,10 @@ bool WriteFile(char const* path, char const* data, int length)
     return true;
 }
 
-void DeleteFile(char const* path) { std::remove(Resolve(path).c_str()); }
+void DeleteFile(char const* path)
+{
+    std::remove(Resolve(path).c_str());
+}
 
 bool RenameFile(char const* from, char const* to)
 {
@@ -393,8 +397,8 @@ void EnumDirectory(char const* path, Array<char*>& names, bool foldersToo)
         if (entry->d_type == DT_UNKNOWN)
         {
             struct stat info;
-            isFolder = fstatat(dirfd(dir), name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-                       S_ISDIR(info.st_mode);
+            isFolder =
+                fstatat(dirfd(dir), name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
         }
         if (isFolder)
         {
@@ -408,8 +412,14 @@ void EnumDirectory(char const* path, Array<char*>& names, bool foldersToo)
     closedir(dir);
 }
 
-bool HasCloud() { return true; }
-int GetCloudStatus() { return 1; }
+bool HasCloud()
+{
+    return true;
+}
+int GetCloudStatus()
+{
+    return 1;
+}
 
 String CloudRecordName(char const* key)
 {
@@ -506,8 +516,14 @@ void EnumCloud(Array<char*>& names)
 void Archive(char const*, Array<char*>&, char const*, float*) {}
 void UnArchive(char const*, char const*, float*) {}
 
-char* CloudKeyEncode(char const* key, char) { return QuickString(key ? key : ""); }
-char* CloudKeyUnencode(char const* key, char) { return QuickString(key ? key : ""); }
+char* CloudKeyEncode(char const* key, char)
+{
+    return QuickString(key ? key : "");
+}
+char* CloudKeyUnencode(char const* key, char)
+{
+    return QuickString(key ? key : "");
+}
 
 }  // namespace OS_Core
 

@@ -42,14 +42,35 @@ void SetWindowName(char const* title)
     if (gWindow) SDL_SetWindowTitle(gWindow, title ? title : "");
 }
 
-void SetAppVersion(char const* version) { Store(gAppVersion, version); }
-void SetPublisher(char const* publisher) { Store(gAppPublisher, publisher); }
-void SetCommandLine(char const* line) { Store(gCommandLine, line); }
+void SetAppVersion(char const* version)
+{
+    Store(gAppVersion, version);
+}
+void SetPublisher(char const* publisher)
+{
+    Store(gAppPublisher, publisher);
+}
+void SetCommandLine(char const* line)
+{
+    Store(gCommandLine, line);
+}
 
-char const* GetAppName() { return gAppName; }
-char const* GetAppVersion() { return gAppVersion; }
-char const* GetPublisher() { return gAppPublisher; }
-char const* GetCommandLine() { return gCommandLine; }
+char const* GetAppName()
+{
+    return gAppName;
+}
+char const* GetAppVersion()
+{
+    return gAppVersion;
+}
+char const* GetPublisher()
+{
+    return gAppPublisher;
+}
+char const* GetCommandLine()
+{
+    return gCommandLine;
+}
 
 void SetPackageFolder(char const* folder)
 {

@@ -37,12 +37,12 @@ std::vector<AliasStruct> gAliasList;
 std::vector<SavedAlias> gSavedAliases;
 
 bool gFoldersKnown = false;
-std::string gStorageBase;     // $XDG_DATA_HOME/ or HOME/.local/share/
-std::string gSandboxFolder;   // base + app + /_sandbox/
-std::string gAppStorage;      // base + app + /
-std::string gCloudFolder;     // base + app + /_cloud/
-std::string gHomeFolder;      // HOME/
-std::string gPrivateFolder;   // this process's temporary folder, with a trailing '/'
+std::string gStorageBase;    // $XDG_DATA_HOME/ or HOME/.local/share/
+std::string gSandboxFolder;  // base + app + /_sandbox/
+std::string gAppStorage;     // base + app + /
+std::string gCloudFolder;    // base + app + /_cloud/
+std::string gHomeFolder;     // HOME/
+std::string gPrivateFolder;  // this process's temporary folder, with a trailing '/'
 bool gPortableStorage = false;
 bool gCleanupRegistered = false;
 
@@ -105,7 +105,10 @@ bool IsOwnPrivateFolder(std::string const& folder)
     return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 077) == 0;
 }
 
-void RemovePrivateFolderAtExit() { Common::RemovePrivateFolder(); }
+void RemovePrivateFolderAtExit()
+{
+    Common::RemovePrivateFolder();
+}
 
 // The private temporary folder, made on first use and made anew (under a new random name) when
 // it has gone, never reused by name: another user could have put something in its place.
@@ -361,7 +364,10 @@ void RemovePrivateFolder()
 namespace OS_Core
 {
 
-void LocationAlias(char const* from, char const* to) { Common::SetAlias(from, to); }
+void LocationAlias(char const* from, char const* to)
+{
+    Common::SetAlias(from, to);
+}
 
 static void Append(char* out, std::string const& folder)
 {
@@ -397,7 +403,10 @@ void GetAppStorageFolder(char* out)
     Append(out, gPortableStorage ? PackageFolder() + "userdata/" : gAppStorage);
 }
 
-void GetTempFolder(char* out) { CopyPath(out, PrivateFolder()); }
+void GetTempFolder(char* out)
+{
+    CopyPath(out, PrivateFolder());
+}
 
 void GetCacheFolder(char* out)
 {
@@ -416,7 +425,10 @@ void GetCacheFolder(char* out)
     CopyPath(out, XdgFolder("XDG_CACHE_HOME", "/.cache") + AppNameOrDefault() + "/");
 }
 
-void GetDesktopFolder(char* out) { CopyPath(out, Home() + "/Desktop/"); }
+void GetDesktopFolder(char* out)
+{
+    CopyPath(out, Home() + "/Desktop/");
+}
 
 void GetFakeCloudFolder(char* out)
 {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/os_core.h"
+#include "platform/os_paths.h"
 #include "platform/os_private.h"
 
 extern char** environ;
@@ -44,7 +45,10 @@ bool gCursorShown = true;
 std::mutex gNameLock;
 char* gUsername = nullptr;
 
-bool VideoReady() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+bool VideoReady()
+{
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+}
 
 bool StartsWithI(char const* text, char const* prefix)
 {
@@ -82,7 +86,23 @@ bool HasDisplay()
 namespace OS_Core
 {
 
-void SetGraphicsServices(GraphicsServices const& services) { gGraphics = services; }
+void SetGraphicsServices(GraphicsServices const& services)
+{
+    gGraphics = services;
+}
+
+static std::string ResolveForEngine(char const* path)
+{
+    char out[Common::kPathSize];
+    Common::FixPath(path, out);
+    return out;
+}
+
+void InstallEngineHooks()
+{
+    gConsoleMessageBox = MessageBox;
+    gDiagnosticPathResolver = ResolveForEngine;
+}
 
 intptr_t Query(char const* name, void* out)
 {
@@ -205,9 +225,18 @@ char const* QueryString(char const* name, void*)
 
 void QueryBytes(char const*, void**, int*) {}
 
-bool WillAppProcessInBackground() { return true; }
-char const* GetOSQuarantine() { return ""; }
-char const* GetFilename(char const*, char const*, bool) { return ""; }
+bool WillAppProcessInBackground()
+{
+    return true;
+}
+char const* GetOSQuarantine()
+{
+    return "";
+}
+char const* GetFilename(char const*, char const*, bool)
+{
+    return "";
+}
 void GetAppID(char*) {}
 void CatchCrashes(char const*) {}
 void SetWindowAsTool() {}
@@ -215,7 +244,10 @@ void MakeTrayApp(char const*) {}
 void SetTrayTooltip(char const*) {}
 void SetTrayBubble(char const*, char const*) {}
 
-void GetOSVersion(char* out, int outSize) { Private::ReadOSVersion("/etc/os-release", out, outSize); }
+void GetOSVersion(char* out, int outSize)
+{
+    Private::ReadOSVersion("/etc/os-release", out, outSize);
+}
 
 char const* GetLocalName()
 {
@@ -236,8 +268,8 @@ int MessageBox(char const* title, char const* text, int type)
     if (!HasDisplay()) return (type == 1 || type == 2) ? -1 : 1;
     if (type == 2)
     {
-        char const* argv[] = {"zenity", "--question", "--no-markup", "--title", title,
-                              "--text", text, "--extra-button", "Cancel", nullptr};
+        char const* argv[] = {"zenity", "--question", "--no-markup",    "--title", title,
+                              "--text", text,         "--extra-button", "Cancel",  nullptr};
         int status = RunDialog(argv);
         if (status >= 0 && WIFEXITED(status))
         {
@@ -248,8 +280,8 @@ int MessageBox(char const* title, char const* text, int type)
     }
     if (type == 1)
     {
-        char const* argv[] = {"zenity", "--question", "--no-markup", "--title", title,
-                              "--text", text, nullptr};
+        char const* argv[] = {"zenity", "--question", "--no-markup", "--title",
+                              title,    "--text",     text,          nullptr};
         int status = RunDialog(argv);
         if (status >= 0 && WIFEXITED(status))
         {
@@ -258,8 +290,8 @@ int MessageBox(char const* title, char const* text, int type)
         }
         return status;
     }
-    char const* argv[] = {"zenity", "--info", "--no-markup", "--title", title, "--text", text,
-                          nullptr};
+    char const* argv[] = {"zenity", "--info", "--no-markup", "--title",
+                          title,    "--text", text,          nullptr};
     RunDialog(argv);
     return 1;
 }
@@ -319,7 +351,10 @@ void SetCursorPos(int x, int y)
     if (gWindow) SDL_WarpMouseInWindow(gWindow, x, y);
 }
 
-bool IsTouchDevice() { return gGraphics.isFakePhone && gGraphics.isFakePhone(); }
+bool IsTouchDevice()
+{
+    return gGraphics.isFakePhone && gGraphics.isFakePhone();
+}
 
 void PopupKeyboard(bool show)
 {
@@ -399,9 +434,18 @@ bool ProcessExists(char const* procFolder, char const* name)
 
 }  // namespace OS_Core
 
-intptr_t PartnerQuery(char const*, void*) { return 0; }
-intptr_t PartnerQuery(long long, ...) { return 0; }
-char const* PartnerQueryString(char const*, void*) { return nullptr; }
+intptr_t PartnerQuery(char const*, void*)
+{
+    return 0;
+}
+intptr_t PartnerQuery(long long, ...)
+{
+    return 0;
+}
+char const* PartnerQueryString(char const*, void*)
+{
+    return nullptr;
+}
 void PartnerQueryBytes(char const*, void**, int*) {}
 
 void QueueCleanup() {}
@@ -417,7 +461,10 @@ void ShutdownZUtility() {}
 void WriteZUtility(char const*) {}
 void ClearZUtility() {}
 
-bool DoesProcessExist(char const* name) { return OS_Core::Private::ProcessExists("/proc", name); }
+bool DoesProcessExist(char const* name)
+{
+    return OS_Core::Private::ProcessExists("/proc", name);
+}
 
 void WebMenu_SDLTextInput(bool on)
 {

@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "app/zarn_app.h"
+#include "engine/zarn_appclock.h"
+#include "engine/zarn_console.h"
 #include "app/zarn_services.h"
 #include "platform/os_core.h"
 #include "platform/os_paths.h"
@@ -57,8 +59,7 @@ TEST_F(ServicesTest, UnlistedPrefixWithoutApplicationIsDropped)
 TEST_F(ServicesTest, SubclassMapsItsOwnPrefixes)
 {
     GameApp app;
-    EXPECT_EQ(Resolve("level://one.zibble"),
-              home + "/data/Brindlemark/_sandbox/levels/one.zibble");
+    EXPECT_EQ(Resolve("level://one.zibble"), home + "/data/Brindlemark/_sandbox/levels/one.zibble");
     EXPECT_EQ(PeekPath(String("sandbox://s")), ResolvePath(String("sandbox://s")));
 }
 
@@ -88,8 +89,7 @@ TEST_F(ServicesTest, PortableModeMovesEveryWritablePrefix)
 
     app.SetPortableApp(false);
     EXPECT_EQ(Common::AliasCount(), 0);
-    EXPECT_EQ(Resolve("sandbox://settings.txt"),
-              home + "/data/Brindlemark/_sandbox/settings.txt");
+    EXPECT_EQ(Resolve("sandbox://settings.txt"), home + "/data/Brindlemark/_sandbox/settings.txt");
 }
 
 TEST_F(ServicesTest, LeavingPortableModeThatWasNeverOnKeepsAliases)
@@ -150,7 +150,10 @@ TEST_F(ServicesTest, ClickOrTouchWording)
     }
 }
 
-bool FakePhone() { return true; }
+bool FakePhone()
+{
+    return true;
+}
 
 TEST_F(ServicesTest, TouchDeviceTurnsClicksIntoTouches)
 {
@@ -192,9 +195,11 @@ TEST_F(ServicesTest, PlatformFacts)
 TEST_F(ServicesTest, CrashInfoUnderItsLock)
 {
     App app;
-    std::thread writer([&] {
-        for (int i = 0; i < 2000; ++i) app.SetCrashInfo(Sprintf("step %d", i));
-    });
+    std::thread writer(
+        [&]
+        {
+            for (int i = 0; i < 2000; ++i) app.SetCrashInfo(Sprintf("step %d", i));
+        });
     for (int i = 0; i < 2000; ++i)
     {
         String info = app.GetCrashInfo();
@@ -213,11 +218,13 @@ TEST_F(ServicesTest, ThrottleLockKeepsOtherThreadsOut)
     EXPECT_EQ(gThrottleThreadlock, 0);  // handle 0 is a real lock
     ThrottleLock();
     std::atomic<bool> entered{false};
-    std::thread other([&] {
-        ThrottleLock();
-        entered = true;
-        ThrottleUnlock();
-    });
+    std::thread other(
+        [&]
+        {
+            ThrottleLock();
+            entered = true;
+            ThrottleUnlock();
+        });
     ThrottleUnlock();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(entered);
@@ -243,7 +250,10 @@ TEST_F(ServicesTest, LockWrappers)
 }
 
 std::atomic<int> gRan{0};
-void MarkRan(void*) { gRan = 1; }
+void MarkRan(void*)
+{
+    gRan = 1;
+}
 
 TEST_F(ServicesTest, ThreadWrapperRuns)
 {
@@ -260,6 +270,23 @@ TEST_F(ServicesTest, SecureLogFormatsIntoTheSandbox)
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "*** Previous SecureLog did not exist, created new ***\r\n%x=5\r\n");
+}
+
+}  // namespace
+
+namespace
+{
+
+TEST_F(ServicesTest, ApplicationInstallsTheEngineSeams)
+{
+    App app;
+    int32_t const difference = AppTick() - static_cast<int32_t>(App::Tick());
+    EXPECT_LE(difference, 0);
+    EXPECT_GE(difference, -1000);
+    ASSERT_NE(gDiagnosticPathResolver, nullptr);
+    EXPECT_EQ(ResolveDiagnosticPath("sandbox://logs/game.log"),
+              home + "/data/Brindlemark/_sandbox/logs/game.log");
+    EXPECT_EQ(gConsoleMessageBox, &OS_Core::MessageBox);
 }
 
 }  // namespace

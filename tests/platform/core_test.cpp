@@ -69,11 +69,13 @@ TEST_F(CoreTest, LocksAreRecursiveAndExclusive)
     OS_Core::ThreadLock(h);
     OS_Core::ThreadLock(h);  // the same thread does not block itself
     std::atomic<bool> entered{false};
-    std::thread other([&] {
-        OS_Core::ThreadLock(h);
-        entered = true;
-        OS_Core::ThreadUnlock(h);
-    });
+    std::thread other(
+        [&]
+        {
+            OS_Core::ThreadLock(h);
+            entered = true;
+            OS_Core::ThreadUnlock(h);
+        });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(entered);
     OS_Core::ThreadUnlock(h);
@@ -85,7 +87,10 @@ TEST_F(CoreTest, LocksAreRecursiveAndExclusive)
 }
 
 std::atomic<int> gThreadValue{0};
-void SetValue(void* arg) { gThreadValue = *static_cast<int*>(arg); }
+void SetValue(void* arg)
+{
+    gThreadValue = *static_cast<int*>(arg);
+}
 
 TEST_F(CoreTest, DetachedThreadRuns)
 {
@@ -185,11 +190,13 @@ std::pair<int, std::string> RunChild(void (*fn)())
 
 TEST_F(CoreTest, ErrorEndsWithFailureAndALineBreak)
 {
-    auto [status, out] = RunChild([] {
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        OS_Core::Error("Error:SDL_CreateWindow -> %s", "no display");
-    });
+    auto [status, out] = RunChild(
+        []
+        {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            OS_Core::Error("Error:SDL_CreateWindow -> %s", "no display");
+        });
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(out, "Error:SDL_CreateWindow -> no display\n");
@@ -197,10 +204,12 @@ TEST_F(CoreTest, ErrorEndsWithFailureAndALineBreak)
 
 TEST_F(CoreTest, ErrorCutsItsMessage)
 {
-    auto [status, out] = RunChild([] {
-        std::string big(5000, 'e');
-        OS_Core::Error("%s", big.c_str());
-    });
+    auto [status, out] = RunChild(
+        []
+        {
+            std::string big(5000, 'e');
+            OS_Core::Error("%s", big.c_str());
+        });
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(out, std::string(2047, 'e') + "\n");
@@ -273,17 +282,29 @@ TEST_F(CoreTest, QueryTable)
     OS_Core::Query("fpsmouse:OFF", nullptr);
     EXPECT_FALSE(OS_Core::gFPSMouse);
 
-    for (char const* silent : {"core:outofbattery", "FINISH_MULTITASKING", "ENABLE_MULTITOUCH",
-                               "playservices:signout", "lockmouse:on", "lockmouse:never",
-                               "lockmouse:on", "lockmouse:off", "unknown"})
+    for (char const* silent :
+         {"core:outofbattery", "FINISH_MULTITASKING", "ENABLE_MULTITOUCH", "playservices:signout",
+          "lockmouse:on", "lockmouse:never", "lockmouse:on", "lockmouse:off", "unknown"})
         EXPECT_EQ(OS_Core::Query(silent, nullptr), 0) << silent;
     EXPECT_EQ(OS_Core::Query(static_cast<char const*>(nullptr), nullptr), 0);
 }
 
-intptr_t FakeGraphicsQuery(char const* name) { return std::strlen(name); }
-bool FakePhone() { return true; }
-int Reserved(bool top) { return top ? 44 : 34; }
-int PageHeight() { return 321; }
+intptr_t FakeGraphicsQuery(char const* name)
+{
+    return std::strlen(name);
+}
+bool FakePhone()
+{
+    return true;
+}
+int Reserved(bool top)
+{
+    return top ? 44 : 34;
+}
+int PageHeight()
+{
+    return 321;
+}
 
 TEST_F(CoreTest, DevicePresetsComeFromTheGraphicsCore)
 {
@@ -404,7 +425,8 @@ TEST_F(CoreTest, MessageQueueOrderAndReset)
     EXPECT_FALSE(OS_Core::GetFirstOSMessage(&out));
     EXPECT_EQ(out.type, 0);
     OS_Core::PushOSMessage(OS_Core::kTouchStart, 7, 1, 2, -1, nullptr);
-    OS_Core::OS_MessageData* stored = OS_Core::PushOSMessageNoThread(OS_Core::kKeyDown, 0, 13, 0, 0, nullptr);
+    OS_Core::OS_MessageData* stored =
+        OS_Core::PushOSMessageNoThread(OS_Core::kKeyDown, 0, 13, 0, 0, nullptr);
     EXPECT_EQ(stored->a, 13);
     ASSERT_TRUE(OS_Core::GetFirstOSMessage(&out));
     EXPECT_EQ(out.type, OS_Core::kTouchStart);

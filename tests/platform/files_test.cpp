@@ -55,7 +55,8 @@ protected:
         if (DIR* dir = opendir(folder.c_str()))
         {
             while (dirent* e = readdir(dir))
-                if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) out.insert(e->d_name);
+                if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))
+                    out.insert(e->d_name);
             closedir(dir);
         }
         return out;
@@ -180,7 +181,9 @@ TEST_F(FilesTest, MakeDirectoryRules)
     ASSERT_TRUE(OS_Core::WriteFile("sandbox://file", "x", 1));
     testing::internal::CaptureStdout();
     OS_Core::MakeDirectory("sandbox://file/sub/x");
-    EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("failed to make dir " + sandbox + "file", 0), 0u);
+    EXPECT_EQ(
+        testing::internal::GetCapturedStdout().rfind("failed to make dir " + sandbox + "file", 0),
+        0u);
 }
 
 TEST_F(FilesTest, DeleteDirectoryRemovesEverything)
@@ -198,7 +201,8 @@ TEST_F(FilesTest, DeleteDirectoryNeverFollowsLinks)
     ASSERT_TRUE(OS_Core::WriteFile("home://precious/keep.txt", "keep", 4));
     ASSERT_TRUE(OS_Core::WriteFile("sandbox://tree/x", "x", 1));
     ASSERT_EQ(symlink((home + "/precious").c_str(), (sandbox + "tree/link").c_str()), 0);
-    ASSERT_EQ(symlink((home + "/precious/keep.txt").c_str(), (sandbox + "tree/filelink").c_str()), 0);
+    ASSERT_EQ(symlink((home + "/precious/keep.txt").c_str(), (sandbox + "tree/filelink").c_str()),
+              0);
     OS_Core::DeleteDirectory("sandbox://tree/");
     EXPECT_FALSE(OS_Core::IsDirectory("sandbox://tree"));
     EXPECT_EQ(Slurp(home + "/precious/keep.txt"), "keep");
@@ -274,9 +278,8 @@ TEST_F(FilesTest, CloudRecordNames)
         char const* name;
     };
     Case const cases[] = {
-        {"/save.dat", "~save.dat"},  {"a/b/c", "a~b~c"},     {"a//b", "a~b"},
-        {"a/\\b", "a~~b"},           {"a\\\\\\b", "a~b"},    {"plain", "plain"},
-        {"", ""},
+        {"/save.dat", "~save.dat"}, {"a/b/c", "a~b~c"}, {"a//b", "a~b"}, {"a/\\b", "a~~b"},
+        {"a\\\\\\b", "a~b"},        {"plain", "plain"}, {"", ""},
     };
     for (Case const& c : cases) EXPECT_STREQ(OS_Core::CloudRecordName(c.key).c(), c.name) << c.key;
 }
@@ -330,7 +333,8 @@ TEST_F(FilesTest, SecureLogStartsAndRotates)
     std::string const file = sandbox + "secure.txt";
     OS_Core::SecureLog("sandbox://secure.txt", "one");
     OS_Core::SecureLog("sandbox://secure.txt", "two");
-    EXPECT_EQ(Slurp(file), "*** Previous SecureLog did not exist, created new ***\r\none\r\ntwo\r\n");
+    EXPECT_EQ(Slurp(file),
+              "*** Previous SecureLog did not exist, created new ***\r\none\r\ntwo\r\n");
 }
 
 TEST_F(FilesTest, SecureLogMovesABigFileOnTheFirstCall)

@@ -157,7 +157,10 @@ TEST_F(PathsTest, PassThroughForms)
     for (Case const& c : cases) EXPECT_EQ(Fix(c.path), c.expected) << c.path;
 }
 
-String Unchanged(String const& prefix) { return prefix; }
+String Unchanged(String const& prefix)
+{
+    return prefix;
+}
 String MapGame(String const& prefix)
 {
     if (prefix == "game://") return String("sandbox://games/");
@@ -206,7 +209,7 @@ TEST_F(PathsTest, AliasMaintenance)
     EXPECT_EQ(Common::AliasCount(), 2);
     EXPECT_STREQ(Common::GetAlias("a://").c(), "");
     Common::SetAlias("zz://", "");  // removing what does not exist
-    Common::SetAlias("", "x");       // an empty from
+    Common::SetAlias("", "x");      // an empty from
     EXPECT_EQ(Common::AliasCount(), 2);
 }
 
