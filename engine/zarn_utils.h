@@ -4,6 +4,8 @@
 // and only NumberStringToRandomInt touches shared state (it draws from gRandom).
 #pragma once
 
+#include <cstdint>
+
 #include "engine/zarn_array.h"
 #include "engine/zarn_point.h"
 #include "engine/zarn_pointerlist.h"
@@ -116,7 +118,28 @@ public:
     static bool IsPointInArray(Array<ZarnPoint>& array, ZarnPoint p);
     static bool IsIPointInArray(Array<IPoint>& array, IPoint p);
     // --- end lists, sorting and CSV ---
+
+
+
+    // --- Checksum and pulse curves (zarn_utils_misc.cpp) ---
+    // Adler-32 over little-endian signed 32-bit words instead of bytes (a final partial word is
+    // completed with zero bytes; remainders of truncating division, so negative words can make
+    // the sums negative): (s2 << 16) | s1. A length of 0 or less gives 1.
+    static int64_t Hash(void const* data, int length);
+    // A flicker in 0..1: each cycle of offTime + onTime ticks is 0 for offTime ticks, then a
+    // half sine over onTime ticks. A time of -1 means the application's update count. A cycle
+    // of length 0 gives 0.
+    static float GetFlicker(int offTime, int onTime, int time);
+    // --- end checksum and pulse curves ---
 };
+
+// A glint in 0..1: a half sine over the last length ticks of each period, 0 before them. A
+// period of 0 gives 0.
+float GetGlint(int time, int period, int length);
+
+// Scratch state of ad-hoc timing measurements: a tick and a text.
+extern int gDebugTimerTick;
+extern String gDebugTimerString;
 
 // ---------------------------------------------------------------------------------------------
 // Quicksorts of shared-object lists. They are templates so that the list's element type only
