@@ -137,6 +137,10 @@ public:
     bool RangeIntersect(ZarnPoint r1, ZarnPoint r2) const;
     bool DoesLineIntersectRectangle(ZarnRect r, ZarnPoint p, ZarnPoint q) const;
     bool DoesLineIntersectAABB(AABBRect b, ZarnPoint p, ZarnPoint q) const;
+    // The segment start-end clipped to the rectangle (outcode clipping), in place; a rejected
+    // segment comes back as a zero-length one at its (possibly moved) first end. The segment
+    // value type's form of this clip passes its two ends here.
+    void ClipLineToRectangle(ZarnPoint& start, ZarnPoint& end, ZarnRect r) const;
     // Closest point of the segment a-b (a for a zero-length segment).
     ZarnPoint ClosestPointOnLine(ZarnPoint const& p, ZarnPoint const& a, ZarnPoint const& b) const;
     // The same through the unit direction (a for a zero-length segment).
@@ -165,6 +169,10 @@ public:
                                     Array<ZarnPoint>& out) const;
     bool GetInfiniteLineCircleIntersections(ZarnPoint c, float r, ZarnPoint p, ZarnPoint q,
                                             Array<ZarnPoint>& out) const;
+    // Crossings of the segment start-end with the ellipse into out (emptied first); true when
+    // there are any. The segment value type's form passes its two ends here.
+    bool GetLineEllipseIntersections(ZarnPoint c, ZarnPoint rad, ZarnPoint start, ZarnPoint end,
+                                     Array<ZarnPoint>& out) const;
     // p strictly inside the circle through a, b and c (decided in double precision).
     bool IsPointInCircumCircle(ZarnPoint a, ZarnPoint b, ZarnPoint c, ZarnPoint p) const;
     // Centre of the circle through a, b and c; a when they are (nearly) collinear.

@@ -520,3 +520,141 @@ bool Math::EllipseIntersectQuad(ZarnPoint c, ZarnPoint rad, QuadT<ZarnPoint> con
            EllipseIntersectLine(c, rad, quad[3], quad[2]) ||
            EllipseIntersectLine(c, rad, quad[2], quad[0]);
 }
+
+// --- Segments clipped to rectangles and cut by ellipses ---
+
+namespace
+{
+
+// Outcode of a point against a rect: 1 left, 2 right, 4 above, 8 below.
+int OutCode(float x, float y, ZarnRect const& r)
+{
+    int code = 0;
+    if (r.x > x)
+        code |= 1;
+    else if (x > r.x + r.w)
+        code |= 2;
+    if (r.y > y)
+        code |= 4;
+    else if (y > r.y + r.h)
+        code |= 8;
+    return code;
+}
+
+// The clipping walk moves an end point at most once per edge, so a handful of
+// rounds always suffice; the cap only guards against rounding that keeps
+// pushing a point back out.
+constexpr int kClipRounds = 32;
+
+ZarnPoint Swapped(ZarnPoint p)
+{
+    return {p.y, p.x};
+}
+
+}  // namespace
+
+void Math::ClipLineToRectangle(ZarnPoint& start, ZarnPoint& end, ZarnRect r) const
+{
+    float x1 = start.x;
+    float y1 = start.y;
+    float x2 = end.x;
+    float y2 = end.y;
+    int code1 = OutCode(x1, y1, r);
+    int code2 = OutCode(x2, y2, r);
+    bool accept = false;
+    for (int round = 0; round < kClipRounds; round++)
+    {
+        if ((code1 | code2) == 0)
+        {
+            accept = true;
+            break;
+        }
+        if ((code1 & code2) != 0) break;
+        int code = code1 != 0 ? code1 : code2;
+        float x;
+        float y;
+        if (code & 8)
+        {
+            y = r.y + r.h;
+            x = ((y - y1) * (x2 - x1)) / (y2 - y1) + x1;
+        }
+        else if (code & 4)
+        {
+            y = r.y;
+            x = ((y - y1) * (x2 - x1)) / (y2 - y1) + x1;
+        }
+        else if (code & 2)
+        {
+            x = r.x + r.w;
+            y = ((x - x1) * (y2 - y1)) / (x2 - x1) + y1;
+        }
+        else
+        {
+            x = r.x;
+            y = ((x - x1) * (y2 - y1)) / (x2 - x1) + y1;
+        }
+        if (code == code1)
+        {
+            x1 = x;
+            y1 = y;
+            code1 = OutCode(x1, y1, r);
+        }
+        else
+        {
+            x2 = x;
+            y2 = y;
+            code2 = OutCode(x2, y2, r);
+        }
+    }
+    start = ZarnPoint(x1, y1);
+    end = accept ? ZarnPoint(x2, y2) : ZarnPoint(x1, y1);
+}
+
+bool Math::GetLineEllipseIntersections(ZarnPoint c, ZarnPoint rad, ZarnPoint start, ZarnPoint end,
+                                       Array<ZarnPoint>& out) const
+{
+    // A (nearly) vertical segment is solved mirrored across the diagonal. The
+    // mirrored problem is solved directly: a segment short on both axes would
+    // otherwise mirror back and forth without end.
+    bool mirrored = std::fabs(start.x - end.x) < 0.001f;
+    if (mirrored)
+    {
+        c = Swapped(c);
+        rad = Swapped(rad);
+        start = Swapped(start);
+        end = Swapped(end);
+    }
+
+    out.Reset();
+    ZarnPoint p1 = start - c;
+    ZarnPoint p2 = end - c;
+    ZarnRect box =
+        ZarnRect().Union(ZarnRect(p1.x, p1.y, 0.0f, 0.0f)).Union(ZarnRect(p2.x, p2.y, 0.0f, 0.0f));
+    box.x = box.x - mEpsilon;
+    box.y = box.y - mEpsilon;
+    box.w = box.w + 2.0f * mEpsilon;
+    box.h = box.h + 2.0f * mEpsilon;
+
+    float m = (p2.y - p1.y) / (p2.x - p1.x);
+    float k = p2.y - p2.x * m;
+    float rx2 = rad.x * rad.x;
+    float ry2 = rad.y * rad.y;
+    float a = m * rx2 * m + ry2;
+    float b = rad.x * 2.0f * rad.x * k * m;
+    float cc = rx2 * (k * k) - rx2 * ry2;
+    float d = b * b + (-4.0f * a) * cc;
+    if (d >= 0.0f)
+    {
+        float root = std::sqrt(d);
+        float xs[2] = {(-b - root) / (2.0f * a), (root - b) / (2.0f * a)};
+        for (float x : xs)
+        {
+            float y = m * x + k;
+            if (box.ContainsPoint(x, y)) out.Add(c + ZarnPoint(x, y));
+        }
+    }
+
+    if (mirrored)
+        for (int i = 0; i < out.Size(); i++) out[i] = Swapped(out[i]);
+    return out.Size() > 0;
+}

@@ -17,6 +17,18 @@ protected:
     void SetUp() override { gMath.Go(); }
 };
 
+// A segment as its two ends.
+struct Segment
+{
+    P start;
+    P end;
+};
+
+Segment Line(float x1, float y1, float x2, float y2)
+{
+    return {P(x1, y1), P(x2, y2)};
+}
+
 void ExpectNear(P p, float x, float y, float tol = 1e-4f)
 {
     EXPECT_NEAR(p.x, x, tol);
@@ -338,6 +350,62 @@ TEST_F(Math2DTest, Quads)
     EXPECT_TRUE(gMath.EllipseIntersectQuad(P(11, 11), P(2, 2), quad));  // holds corner 3
     EXPECT_FALSE(gMath.EllipseIntersectQuad(P(15, 5), P(3, 1), quad));
     EXPECT_FALSE(gMath.EllipseIntersectQuad(P(0.5f, 0.5f), P(0.6f, 0.6f), diamond));
+}
+
+TEST_F(Math2DTest, ClipLineToRectangle)
+{
+    ZarnRect r(0, 0, 10, 10);
+    struct Case
+    {
+        Segment in;
+        Segment out;
+    };
+    const Case cases[] = {
+        {Line(2, 2, 8, 8), Line(2, 2, 8, 8)},        // inside: unchanged
+        {Line(-5, 5, 15, 5), Line(0, 5, 10, 5)},     // across
+        {Line(5, -5, 5, 15), Line(5, 0, 5, 10)},     // down
+        {Line(-5, -5, 15, 15), Line(0, 0, 10, 10)},  // diagonal
+        {Line(5, 5, 20, 5), Line(5, 5, 10, 5)},      // one end out
+        {Line(-8, 1, -2, 9), Line(-8, 1, -8, 1)},    // wholly left: zero length at the first end
+        {Line(-5, 20, 20, 30), Line(-5, 20, -5, 20)},
+    };
+    for (Case const& c : cases)
+    {
+        Segment l = c.in;
+        gMath.ClipLineToRectangle(l.start, l.end, r);
+        EXPECT_EQ(l.start, c.out.start) << c.in.start.x << "," << c.in.start.y;
+        EXPECT_EQ(l.end, c.out.end) << c.in.start.x << "," << c.in.start.y;
+    }
+    // Rejected after moving: the first end has moved onto an edge already.
+    Segment l = Line(-5, 14, 14, -5);
+    gMath.ClipLineToRectangle(l.start, l.end, ZarnRect(0, 0, 4, 4));
+    EXPECT_EQ(l.start, P(5, 4));
+    EXPECT_EQ(l.end, P(5, 4));
+}
+
+TEST_F(Math2DTest, LineEllipseIntersections)
+{
+    Array<P> out;
+    ASSERT_TRUE(gMath.GetLineEllipseIntersections(P(10, 10), P(4, 2), P(0, 10), P(20, 10), out));
+    ASSERT_EQ(out.Size(), 2);
+    ExpectNear(out[0], 6, 10);  // the lower root first
+    ExpectNear(out[1], 14, 10);
+    // A segment ending inside: one crossing.
+    ASSERT_TRUE(gMath.GetLineEllipseIntersections(P(10, 10), P(4, 2), P(0, 10), P(10, 10), out));
+    ASSERT_EQ(out.Size(), 1);
+    ExpectNear(out[0], 6, 10);
+    // Missing.
+    EXPECT_FALSE(gMath.GetLineEllipseIntersections(P(10, 10), P(4, 2), P(0, 20), P(20, 20), out));
+    EXPECT_EQ(out.Size(), 0);
+    // Vertical: solved mirrored, the points come back unmirrored.
+    ASSERT_TRUE(gMath.GetLineEllipseIntersections(P(10, 10), P(4, 2), P(10, 0), P(10, 20), out));
+    ASSERT_EQ(out.Size(), 2);
+    ExpectNear(out[0], 10, 8);
+    ExpectNear(out[1], 10, 12);
+    // A segment short on both axes ends (it is not mirrored back and forth).
+    EXPECT_FALSE(gMath.GetLineEllipseIntersections(P(10, 10), P(4, 2), P(10, 10),
+                                                   P(10.0001f, 10.0002f), out));
+    EXPECT_FALSE(gMath.GetLineEllipseIntersections(P(10, 10), P(4, 2), P(3, 3), P(3, 3), out));
 }
 
 }  // namespace
