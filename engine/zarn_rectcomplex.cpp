@@ -165,23 +165,32 @@ uint64_t CellKey(int64_t cx, int64_t cy)
     return (static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32) | static_cast<uint32_t>(cy);
 }
 
-void EraseOne(std::vector<ZarnRect*>& v, ZarnRect* r)
+// A piece filed in the index, with its order key.
+struct Entry
 {
-    auto it = std::find(v.begin(), v.end(), r);
-    if (it == v.end()) return;
-    *it = v.back();
-    v.pop_back();
+    uint64_t key;
+    ZarnRect* piece;
+};
+
+void EraseOne(std::vector<Entry>& v, ZarnRect const* r)
+{
+    for (size_t i = 0; i < v.size(); i++)
+    {
+        if (v[i].piece != r) continue;
+        v[i] = v.back();
+        v.pop_back();
+        return;
+    }
 }
 
 }  // namespace
 
 struct RectComplex::Index
 {
-    std::unordered_map<uint64_t, std::vector<ZarnRect*>> cells;
-    std::vector<ZarnRect*> wide;
-    // Order keys: increasing along the list.
-    std::unordered_map<ZarnRect const*, uint64_t> keys;
-    uint64_t lastKey = 0;
+    std::unordered_map<uint64_t, std::vector<Entry>> cells;
+    std::vector<Entry> wide;
+    // The order keys of the pieces, parallel to the list and increasing along it.
+    std::vector<uint64_t> order;
 
     // The cells a piece is filed under; false for a wide piece.
     static bool Cells(ZarnRect const& r, int64_t& cx0, int64_t& cy0, int64_t& cx1, int64_t& cy1)
@@ -195,20 +204,18 @@ struct RectComplex::Index
 
     void Insert(ZarnRect* r, uint64_t key)
     {
-        keys[r] = key;
         int64_t cx0, cy0, cx1, cy1;
         if (!Cells(*r, cx0, cy0, cx1, cy1))
         {
-            wide.push_back(r);
+            wide.push_back({key, r});
             return;
         }
         for (int64_t cx = cx0; cx <= cx1; cx++)
-            for (int64_t cy = cy0; cy <= cy1; cy++) cells[CellKey(cx, cy)].push_back(r);
+            for (int64_t cy = cy0; cy <= cy1; cy++) cells[CellKey(cx, cy)].push_back({key, r});
     }
 
     void Erase(ZarnRect* r)
     {
-        keys.erase(r);
         int64_t cx0, cy0, cx1, cy1;
         if (!Cells(*r, cx0, cy0, cx1, cy1))
         {
@@ -223,12 +230,6 @@ struct RectComplex::Index
                 EraseOne(it->second, r);
                 if (it->second.empty()) cells.erase(it);
             }
-    }
-
-    uint64_t Key(ZarnRect const* r) const
-    {
-        auto it = keys.find(r);
-        return it == keys.end() ? 0 : it->second;
     }
 };
 
@@ -306,10 +307,13 @@ RectComplex::Index* RectComplex::UseIndex() const
     if (!mIndex)
     {
         mIndex = std::make_unique<Index>();
+        mIndex->order.reserve(static_cast<size_t>(mPieces.GetCount()));
+        uint64_t key = 0;
         for (ZarnRect* r : mPieces)
         {
-            mIndex->lastKey += kKeyStep;
-            mIndex->Insert(r, mIndex->lastKey);
+            key += kKeyStep;
+            mIndex->order.push_back(key);
+            mIndex->Insert(r, key);
         }
     }
     return mIndex.get();
@@ -320,8 +324,9 @@ void RectComplex::AppendPiece(ZarnRect* piece)
     mPieces.Add(piece);
     if (mIndex)
     {
-        mIndex->lastKey += kKeyStep;
-        mIndex->Insert(piece, mIndex->lastKey);
+        uint64_t key = (mIndex->order.empty() ? 0 : mIndex->order.back()) + kKeyStep;
+        mIndex->order.push_back(key);
+        mIndex->Insert(piece, key);
     }
 }
 
@@ -333,39 +338,27 @@ void RectComplex::Candidates(float x0, float y0, float x1, float y1, std::vector
     if (!index || !CellRange(x0, x1, cx0, cx1) || !CellRange(y0, y1, cy0, cy1) ||
         (cx1 - cx0 + 1) * (cy1 - cy0 + 1) > kQueryLimit)
     {
-        for (int i = mPieces.GetCount() - 1; i >= 0; i--) out.push_back({i, mPieces.Get(i)});
+        for (int i = mPieces.GetCount() - 1; i >= 0; i--) out.push_back({i, mPieces.Get(i), 0});
         return;
     }
-    std::vector<std::pair<uint64_t, ZarnRect*>> found;
-    for (ZarnRect* r : index->wide) found.emplace_back(index->Key(r), r);
+    for (Entry const& e : index->wide) out.push_back({-1, e.piece, e.key});
     for (int64_t cx = cx0; cx <= cx1; cx++)
         for (int64_t cy = cy0; cy <= cy1; cy++)
         {
             auto it = index->cells.find(CellKey(cx, cy));
             if (it == index->cells.end()) continue;
-            for (ZarnRect* r : it->second) found.emplace_back(index->Key(r), r);
+            for (Entry const& e : it->second) out.push_back({-1, e.piece, e.key});
         }
-    std::sort(found.begin(), found.end(),
-              [](auto const& a, auto const& b) { return a.first > b.first; });
-    found.erase(std::unique(found.begin(), found.end()), found.end());
-    for (auto const& [key, piece] : found) out.push_back({-1, piece});
+    std::sort(out.begin(), out.end(), [](Hit const& a, Hit const& b) { return a.key > b.key; });
+    out.erase(std::unique(out.begin(), out.end(),
+                          [](Hit const& a, Hit const& b) { return a.key == b.key; }),
+              out.end());
 }
 
-int RectComplex::PositionOf(ZarnRect const* piece) const
+int RectComplex::PositionOf(uint64_t key) const
 {
-    // The order keys increase along the list.
-    uint64_t key = mIndex->Key(piece);
-    int lo = 0;
-    int hi = mPieces.GetCount() - 1;
-    while (lo < hi)
-    {
-        int mid = lo + (hi - lo) / 2;
-        if (mIndex->Key(mPieces.Get(mid)) < key)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
+    std::vector<uint64_t> const& order = mIndex->order;
+    return static_cast<int>(std::lower_bound(order.begin(), order.end(), key) - order.begin());
 }
 
 // --- Editing ---
@@ -439,7 +432,7 @@ void RectComplex::Subtract(float x, float y, float w, float h)
     {
         ZarnRect const& piece = *hit.piece;
         if (!Overlaps(Truncated(piece.x, piece.y, piece.w, piece.h), cut)) continue;
-        replacements.push_back({hit.index >= 0 ? hit.index : PositionOf(hit.piece), {}});
+        replacements.push_back({hit.index >= 0 ? hit.index : PositionOf(hit.key), {}});
         stopped = CutPiece(piece, cut, steps, replacements.back().parts);
         if (stopped) break;
     }
@@ -458,8 +451,8 @@ void RectComplex::Subtract(float x, float y, float w, float h)
         uint64_t gap = 0;
         if (index)
         {
-            key = index->Key(piece);
-            uint64_t end = i + 1 < count ? index->Key(mPieces.Get(i + 1)) : key + kKeyStep;
+            key = index->order[i];
+            uint64_t end = i + 1 < count ? index->order[i + 1] : key + kKeyStep;
             if (m > 0)
             {
                 gap = (end - key) / static_cast<uint64_t>(m);
@@ -475,6 +468,7 @@ void RectComplex::Subtract(float x, float y, float w, float h)
             ZarnRect** slots = mPieces.begin();
             std::memmove(slots + i + m, slots + i + 1,
                          static_cast<size_t>(tail) * sizeof(ZarnRect*));
+            if (index) index->order.insert(index->order.begin() + i + 1, m - 1, key);
         }
         else if (m == 0)
         {
@@ -482,24 +476,23 @@ void RectComplex::Subtract(float x, float y, float w, float h)
             std::memmove(slots + i, slots + i + 1, static_cast<size_t>(tail) * sizeof(ZarnRect*));
             slots[count - 1] = mPieces.Get(0);  // a live entry for the removal to clear
             mPieces.Remove(count - 1);
+            if (index) index->order.erase(index->order.begin() + i);
         }
         ZarnRect** slots = mPieces.begin();
         for (int k = 0; k < m; k++)
         {
             ZarnRect* part = new ZarnRect(r.parts[k]);
             slots[i + k] = part;
-            if (index) index->Insert(part, key + static_cast<uint64_t>(k) * gap);
+            if (index)
+            {
+                uint64_t partKey = key + static_cast<uint64_t>(k) * gap;
+                index->order[i + k] = partKey;
+                index->Insert(part, partKey);
+            }
         }
     }
-    if (relabel && index)
-    {
-        index->lastKey = 0;
-        for (ZarnRect* r : mPieces)
-        {
-            index->lastKey += kKeyStep;
-            index->keys[r] = index->lastKey;
-        }
-    }
+    // Keys that ran out of room between two neighbours: the index is built afresh.
+    if (relabel) DropIndex();
     if (stopped) gConsole.Out("Too many rectangles? (5000+)");
 }
 
@@ -604,12 +597,12 @@ bool RectComplex::ContainsPoint(float px, float py) const
     int64_t cx, cy, unused;
     if (index && CellRange(px, px, cx, unused) && CellRange(py, py, cy, unused))
     {
-        for (ZarnRect const* r : index->wide)
-            if (r->ContainsPoint(px, py)) return true;
+        for (Entry const& e : index->wide)
+            if (e.piece->ContainsPoint(px, py)) return true;
         auto it = index->cells.find(CellKey(cx, cy));
         if (it == index->cells.end()) return false;
-        for (ZarnRect const* r : it->second)
-            if (r->ContainsPoint(px, py)) return true;
+        for (Entry const& e : it->second)
+            if (e.piece->ContainsPoint(px, py)) return true;
         return false;
     }
     for (ZarnRect const* r : mPieces)

@@ -14,6 +14,7 @@
 // area of a page with one. A region belongs to one thread.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -128,11 +129,13 @@ private:
     struct Index;
     mutable std::unique_ptr<Index> mIndex;
 
-    // A candidate piece, with its list position when known (else -1: see PositionOf).
+    // A candidate piece, with its list position when known (else -1, and its order key in the
+    // index: see PositionOf).
     struct Hit
     {
         int index;
         ZarnRect* piece;
+        uint64_t key;
     };
 
     void DeletePieces();
@@ -143,6 +146,6 @@ private:
     // The pieces whose bounds may reach the closed box lo..hi (a superset), from the last to the
     // first in list order.
     void Candidates(float x0, float y0, float x1, float y1, std::vector<Hit>& out) const;
-    // The list position of an indexed piece.
-    int PositionOf(ZarnRect const* piece) const;
+    // The list position of the indexed piece with this order key.
+    int PositionOf(uint64_t key) const;
 };
