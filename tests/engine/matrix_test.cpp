@@ -320,6 +320,19 @@ TEST(MatrixTest, VectorToVectorTurnsOneDirectionIntoAnother)
     EXPECT_TRUE(SameBits(m, Matrix()));
 }
 
+TEST(MatrixTest, VectorToVectorFromAZeroVectorNearlyCollapses)
+{
+    // A zero direction is not rejected: its dot product 0 gives a 90-degree turn about the zero
+    // axis, whose factor keeps only -cos(180 - 90) on the upper diagonal.
+    Matrix m;
+    m.SetTranslate(4, 5, 6);
+    m.VectorToVector(Vector(), Vector(1, 0, 0), true);
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 4; j++) EXPECT_LT(std::fabs(m.mData.m[i][j]), 1e-6f) << i << j;
+    EXPECT_EQ(m.mData.m[3][3], 1.0f);
+    EXPECT_LT(std::fabs(m.mData.m[3][0]), 1e-5f);
+}
+
 TEST(MatrixTest, VectorToVectorWithReferencePicksTheSide)
 {
     // Opposite directions: half turn about the perpendicular of from, flipped toward reference.
