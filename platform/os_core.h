@@ -69,9 +69,13 @@ char const* GetAppName();
 char const* GetAppVersion();
 char const* GetPublisher();
 char const* GetCommandLine();
-// Stores the program's resource folder (start-up finds it); a '/' is appended when missing.
+// Stores the program's resource folder; a '/' is appended when missing.
 void SetPackageFolder(char const* folder);
-// Copies the package folder (ending in '/', or empty before it is known) into dst (2048 bytes).
+// Finds the package folder: the program's own folder (SDL's base path, one trailing '/'
+// removed), or the working folder when that is unknown, followed by '/'. Start-up calls it.
+void FindPackageFolder();
+// Copies the package folder (ending in '/') into dst (2048 bytes); finds it first when nothing
+// has set it yet.
 void GetPackageFolder(char* dst);
 
 // ---------------------------------------------------------------------------------------------

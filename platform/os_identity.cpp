@@ -1,7 +1,10 @@
 // The application's identity texts and the package folder.
 #include <SDL2/SDL.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <string>
 #include <mutex>
 
 #include "platform/os_core.h"
@@ -80,8 +83,33 @@ void SetPackageFolder(char const* folder)
     Private::CopyPath(gBundlePath, text);
 }
 
+void FindPackageFolder()
+{
+    std::string folder;
+    if (char* base = SDL_GetBasePath())
+    {
+        folder = base;
+        SDL_free(base);
+        if (!folder.empty() && folder.back() == '/') folder.pop_back();
+    }
+    if (folder.empty())
+    {
+        char cwd[kTextSize];
+        if (getcwd(cwd, sizeof cwd)) folder = cwd;
+    }
+    folder += '/';
+    std::lock_guard<std::mutex> hold(gIdentityLock);
+    Private::CopyPath(gBundlePath, folder);
+}
+
 void GetPackageFolder(char* dst)
 {
+    bool known;
+    {
+        std::lock_guard<std::mutex> hold(gIdentityLock);
+        known = gBundlePath[0] != 0;
+    }
+    if (!known) FindPackageFolder();
     std::lock_guard<std::mutex> hold(gIdentityLock);
     Private::CopyPath(dst, gBundlePath);
 }

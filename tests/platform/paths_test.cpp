@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -272,6 +273,24 @@ TEST_F(PathsTest, FolderGettersAppend)
     out[0] = 0;
     OS_Core::GetDesktopFolder(out);
     EXPECT_EQ(std::string(out), home + "/Desktop/");
+}
+
+}  // namespace
+
+namespace
+{
+
+TEST_F(PathsTest, PackageFolderIsTheProgramsFolder)
+{
+    OS_Core::SetPackageFolder("");
+    char folder[Common::kPathSize] = "";
+    OS_Core::GetPackageFolder(folder);
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    std::string exe(self, static_cast<size_t>(n));
+    EXPECT_EQ(std::string(folder), exe.substr(0, exe.rfind('/') + 1));
+    EXPECT_EQ(Fix("data://x"), std::string(folder) + "data/x");
 }
 
 }  // namespace
