@@ -201,10 +201,17 @@ void ResetFileStateForTesting()
 
 char* ReadFile(char const* path, int* size)
 {
+    return Private::ReadResolved(Resolve(path).c_str(), size);
+}
+
+namespace Private
+{
+
+char* ReadResolved(char const* resolved, int* size)
+{
     if (size) *size = 0;
-    std::string resolved = Resolve(path);
     errno = 0;
-    int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = open(resolved, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return nullptr;
     struct stat info;
     std::string data;
@@ -216,6 +223,8 @@ char* ReadFile(char const* path, int* size)
     if (size) *size = static_cast<int>(data.size());
     return buffer;
 }
+
+}  // namespace Private
 
 char* ReadPartialFile(char const* path, int n)
 {
@@ -242,8 +251,16 @@ char* ReadPartialFile(char const* path, int n)
 
 bool WriteFile(char const* path, char const* data, int length)
 {
-    std::string target = Resolve(path);
-    MakeDirectory(target.c_str());
+    return Private::WriteResolved(Resolve(path).c_str(), data, length);
+}
+
+namespace Private
+{
+
+bool WriteResolved(char const* resolved, char const* data, int length)
+{
+    std::string target = resolved;
+    MakeFolders(target);
     if (length < 0 || (length > 0 && !data))
     {
         Printf("unable to open file %s", target.c_str());
@@ -301,6 +318,8 @@ bool WriteFile(char const* path, char const* data, int length)
     return true;
 }
 
+}  // namespace Private
+
 void DeleteFile(char const* path)
 {
     std::remove(Resolve(path).c_str());
@@ -340,7 +359,7 @@ void SecureLog(char const* path, char const* line)
         std::rename(file.c_str(), backup.c_str());
         header = "*** Previous SecureLog was too big, created new ***\r\n";
     }
-    MakeDirectory(file.c_str());
+    Private::MakeFolders(file);
     FILE* out = std::fopen(file.c_str(), "ab");
     if (!out) return;
     std::fputs(header.c_str(), out);
@@ -351,7 +370,11 @@ void SecureLog(char const* path, char const* line)
 
 void MakeDirectory(char const* path)
 {
-    std::string resolved = Resolve(path);
+    Private::MakeFolders(Resolve(path));
+}
+
+void Private::MakeFolders(std::string const& resolved)
+{
     mode_t const mode = 0777;
     if (resolved.find('/') == std::string::npos)
     {
@@ -438,10 +461,10 @@ String CloudRecordName(char const* key)
 bool PutCloud(char const* key, void const* data, int length, bool now)
 {
     std::string folder = FakeCloudFolder();
-    MakeDirectory(folder.c_str());
+    Private::MakeFolders(folder);
     std::string record = CloudRecordPath(key);
     if (record.empty()) return false;
-    return WriteFile(record.c_str(), static_cast<char const*>(data), length);
+    return Private::WriteResolved(record.c_str(), static_cast<char const*>(data), length);
 }
 
 bool GetCloud(char const* key, void** data, int* length)
@@ -449,11 +472,11 @@ bool GetCloud(char const* key, void** data, int* length)
     if (data) *data = nullptr;
     if (length) *length = 0;
     std::string folder = FakeCloudFolder();
-    MakeDirectory(folder.c_str());
+    Private::MakeFolders(folder);
     std::string record = CloudRecordPath(key);
     if (record.empty()) return false;
     int size = 0;
-    char* buffer = ReadFile(record.c_str(), &size);
+    char* buffer = Private::ReadResolved(record.c_str(), &size);
     if (!buffer || size < 1)
     {
         delete[] buffer;

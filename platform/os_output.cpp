@@ -9,6 +9,7 @@
 
 #include "platform/os_core.h"
 #include "platform/os_paths.h"
+#include "platform/os_private.h"
 
 namespace
 {
@@ -95,7 +96,7 @@ void LogText(String const& text)
     {
         gLogStarted = true;
         std::remove(file.c_str());
-        MakeDirectory(file.c_str());
+        Private::MakeFolders(file);
         String first = Sprintf("--- Starting  %s --------------------------", GetAppName());
         AppendLogLine(file, Cut(first, kLogSize));
     }

@@ -419,7 +419,7 @@ void GetCacheFolder(char* out)
             folder = gSandboxFolder + "cache/";
         }
         Append(out, folder);
-        MakeDirectory(folder.c_str());
+        Private::MakeFolders(folder);
         return;
     }
     CopyPath(out, XdgFolder("XDG_CACHE_HOME", "/.cache") + AppNameOrDefault() + "/");

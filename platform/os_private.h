@@ -10,6 +10,12 @@ namespace OS_Core::Private
 // False when the folder could not be opened as a real folder (a link, missing, not a folder).
 bool DeleteTree(char const* resolved);
 
+// The file operations on paths that are already resolved (no prefix or alias is applied again).
+char* ReadResolved(char const* resolved, int* size);
+bool WriteResolved(char const* resolved, char const* data, int length);
+// Creates every missing folder of the path; the text after the last '/' is a file name.
+void MakeFolders(std::string const& resolved);
+
 // Copies text into out (Common::kPathSize bytes), cut to 2047 characters.
 void CopyPath(char* out, std::string const& text);
 void CopyPath(char* out, char const* text);

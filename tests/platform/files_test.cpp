@@ -80,6 +80,21 @@ TEST_F(FilesTest, WriteCreatesEveryMissingFolderAndReadsBack)
     EXPECT_EQ(Listing(sandbox + "logs/deep/er"), std::set<std::string>{"game.log"});
 }
 
+TEST_F(FilesTest, ResolvedPathsAreNotResolvedAgain)
+{
+    // An alias whose text happens to occur in the real folder does not touch the write.
+    Common::SetAlias("Brindlemark", "Elsewhere");
+    ASSERT_TRUE(OS_Core::WriteFile("sandbox://sub/x", "x", 1));
+    EXPECT_EQ(Slurp(sandbox + "sub/x"), "x");
+    EXPECT_FALSE(OS_Core::IsDirectory((home + "/data/Elsewhere").c_str()));
+    ASSERT_TRUE(OS_Core::PutCloud("k", "v", 1, true));
+    void* data = nullptr;
+    int length = 0;
+    ASSERT_TRUE(OS_Core::GetCloud("k", &data, &length));
+    delete[] static_cast<char*>(data);
+    EXPECT_FALSE(OS_Core::IsDirectory((home + "/data/Elsewhere").c_str()));
+}
+
 TEST_F(FilesTest, WriteReplacesAndKeepsPermissions)
 {
     ASSERT_TRUE(OS_Core::WriteFile("sandbox://a.txt", "first version", 13));
