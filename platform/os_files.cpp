@@ -21,11 +21,13 @@
 namespace
 {
 
+// The resolved path, or "" (which names nothing, so every operation fails or does nothing) when
+// it would not fit in the path size: cutting it could name another file.
 std::string Resolve(char const* path)
 {
-    char out[Common::kPathSize];
-    Common::FixPath(path ? path : "", out);
-    return out;
+    std::string resolved = OS_Core::Private::ResolveUncut(path);
+    if (resolved.size() > static_cast<size_t>(Common::kPathSize - 1)) return "";
+    return resolved;
 }
 
 // Reads the whole descriptor; false on a read error or a size beyond int32.
@@ -164,7 +166,9 @@ std::string CloudRecordPath(char const* key)
     String name = OS_Core::CloudRecordName(key);
     // "." and ".." would name the store's folder or its parent, not a record.
     if (name == "." || name == "..") return "";
-    return folder + name.c();
+    std::string path = folder + name.c();
+    if (path.size() > static_cast<size_t>(Common::kPathSize - 1)) return "";
+    return path;
 }
 
 std::atomic<bool> gSecureLogChecked{false};
@@ -260,6 +264,11 @@ namespace Private
 bool WriteResolved(char const* resolved, char const* data, int length)
 {
     std::string target = resolved;
+    if (target.empty())
+    {
+        Printf("unable to open file %s", resolved);
+        return false;
+    }
     MakeFolders(target);
     if (length < 0 || (length > 0 && !data))
     {

@@ -252,6 +252,16 @@ std::string Resolve(std::string const& original, int depth)
 namespace Common
 {
 
+}  // namespace Common
+
+std::string OS_Core::Private::ResolveUncut(char const* path)
+{
+    return Resolve(path ? path : "", 0);
+}
+
+namespace Common
+{
+
 void FixPath(char const* path, char* out)
 {
     CopyPath(out, Resolve(path ? std::string(path, strnlen(path, kPathSize - 1)) : "", 0));

@@ -10,6 +10,9 @@ namespace OS_Core::Private
 // False when the folder could not be opened as a real folder (a link, missing, not a folder).
 bool DeleteTree(char const* resolved);
 
+// The resolution of a program path without cutting it to the path size.
+std::string ResolveUncut(char const* path);
+
 // The file operations on paths that are already resolved (no prefix or alias is applied again).
 char* ReadResolved(char const* resolved, int* size);
 bool WriteResolved(char const* resolved, char const* data, int length);

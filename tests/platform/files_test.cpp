@@ -95,6 +95,26 @@ TEST_F(FilesTest, ResolvedPathsAreNotResolvedAgain)
     EXPECT_FALSE(OS_Core::IsDirectory((home + "/data/Elsewhere").c_str()));
 }
 
+TEST_F(FilesTest, PathsTooLongToResolveNameNothing)
+{
+    // Cut to the path size this would name "sandbox://aaa...a", an existing file.
+    std::string cut;
+    size_t const room = Common::kPathSize - 1 - sandbox.size();
+    while (cut.size() + 201 < room) cut += std::string(200, 'd') + "/";
+    cut += std::string(room - cut.size(), 'a');
+    ASSERT_TRUE(OS_Core::WriteFile(("sandbox://" + cut).c_str(), "keep", 4));
+    std::string const tooLong = "sandbox://" + cut + "b";
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(OS_Core::WriteFile(tooLong.c_str(), "lost", 4));
+    testing::internal::GetCapturedStdout();
+    int size = -1;
+    EXPECT_EQ(OS_Core::ReadFile(tooLong.c_str(), &size), nullptr);
+    EXPECT_FALSE(OS_Core::DoesFileExist(tooLong.c_str()));
+    EXPECT_EQ(Slurp(sandbox + cut), "keep");
+    std::string const longKey(Common::kPathSize, 'k');
+    EXPECT_FALSE(OS_Core::PutCloud(longKey.c_str(), "x", 1, true));
+}
+
 TEST_F(FilesTest, WriteReplacesAndKeepsPermissions)
 {
     ASSERT_TRUE(OS_Core::WriteFile("sandbox://a.txt", "first version", 13));
