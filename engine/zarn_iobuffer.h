@@ -349,7 +349,33 @@ public:
     static void SetInFlightRelease(InFlightRelease release);
     bool IsInFlight() const { return mInFlight.load(std::memory_order_acquire); }
 
+    // ---------------------------------------------------------------------
+    // HTTP transfers (zarn_iobuffer_transfer.cpp; the platform installs the
+    // transport, see engine/zarn_iobuffer_transfer.h)
+    // ---------------------------------------------------------------------
+    // Completion of DownloadA and UploadA: receives the buffer.
+    using TransferDone = void (*)(void* buffer);
+    // Blocking download into this buffer. "http://" goes in front of a URL that
+    // does not begin with "http" (ignoring case unless the String is
+    // case-sensitive). progress, when given, goes from 0 to 1.
+    void Download(String const& url, float* progress);
+    // The download on a worker thread; completion(this) runs on that thread when
+    // it has ended (null: the default completion, which finishes the transfer).
+    void DownloadA(String const& url, float* progress, TransferDone completion);
+    // Called first by a completion: finishes the transfer and tells whether the
+    // buffer may be used (false when the application is gone or quitting, or
+    // the buffer left the in-flight list meanwhile: destroyed, reset, reloaded).
+    bool IsDownloadOK();
+    // Blocking multipart upload of the valid bytes; the answer becomes reply's
+    // data (this buffer's when reply is null).
+    void Upload(String const& url, IOBuffer* reply, float* progress);
+    // The upload on a worker thread; the answer goes to reply (required).
+    void UploadA(String const& url, IOBuffer* reply, float* progress, TransferDone completion);
+    // Puts the buffer on the in-flight list, or takes it off.
+    void SetDownloading(bool on);
+
 protected:
+    friend struct IOBufferTransfers;
     void LeaveInFlightList();
     // Frees the block when owned; data, capacity and the borrowed flag cleared.
     void ReleaseData();

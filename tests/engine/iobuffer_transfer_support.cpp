@@ -1,0 +1,110 @@
+#include "engine/iobuffer_transfer_support.h"
+
+#include <cstdlib>
+#include <cstring>
+
+FakeTransport* FakeTransport::sCurrent = nullptr;
+
+namespace
+{
+
+char* Block(const std::string& text)
+{
+    if (text.empty()) return nullptr;
+    char* block = static_cast<char*>(malloc(text.size() + 1));
+    memcpy(block, text.data(), text.size());
+    block[text.size()] = 0;
+    return block;
+}
+
+}  // namespace
+
+FakeTransport::FakeTransport()
+{
+    sCurrent = this;
+    mTransport.download = [](const char* url, char** data, int* size, float* progress)
+    {
+        FakeTransport& t = *sCurrent;
+        std::lock_guard<std::mutex> lock(t.mMutex);
+        t.urls.push_back(url);
+        auto found = t.pages.find(url);
+        if (found == t.pages.end())
+        {
+            *data = nullptr;
+            *size = 0;
+            return false;
+        }
+        *data = Block(found->second);
+        *size = static_cast<int>(found->second.size());
+        if (progress) *progress = 1.0f;
+        return true;
+    };
+    mTransport.download_async = [](const char* url, char** data, int* size, float* progress,
+                                   void (*done)(void*), void* user)
+    {
+        FakeTransport& t = *sCurrent;
+        std::lock_guard<std::mutex> lock(t.mMutex);
+        t.urls.push_back(url);
+        t.pending.push_back({url, data, size, done, user});
+    };
+    mTransport.upload = [](const char* url, char** data, int* length, float* progress, char** reply,
+                           int* reply_length)
+    {
+        FakeTransport& t = *sCurrent;
+        std::lock_guard<std::mutex> lock(t.mMutex);
+        t.urls.push_back(url);
+        t.sent.push_back(std::string(*data, *length));
+        auto found = t.pages.find(url);
+        if (found == t.pages.end())
+        {
+            *reply = nullptr;
+            *reply_length = 0;
+            return false;
+        }
+        *reply = Block(found->second);
+        *reply_length = static_cast<int>(found->second.size());
+        return true;
+    };
+    mTransport.upload_async = [](const char* url, char** data, int* length, float* progress,
+                                 char** reply, int* reply_length, void (*done)(void*), void* user)
+    {
+        FakeTransport& t = *sCurrent;
+        std::lock_guard<std::mutex> lock(t.mMutex);
+        t.urls.push_back(url);
+        t.sent.push_back(std::string(*data, *length));
+        t.pending.push_back({url, reply, reply_length, done, user});
+        return true;
+    };
+    SetIOBufferTransport(&mTransport);
+}
+
+FakeTransport::~FakeTransport()
+{
+    SetIOBufferTransport(nullptr);
+    sCurrent = nullptr;
+}
+
+size_t FakeTransport::PendingCount()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return pending.size();
+}
+
+void FakeTransport::Finish(size_t i, const std::string& answer, bool on_thread)
+{
+    Pending p;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        p = pending[i];
+    }
+    auto run = [p, answer]
+    {
+        *p.data = Block(answer);
+        *p.size = static_cast<int>(answer.size());
+        if (p.done) p.done(p.user);
+    };
+    if (on_thread)
+        std::thread(run).join();
+    else
+        run();
+}
