@@ -366,6 +366,11 @@ public:
     // buffer may be used (false when the application is gone or quitting, or
     // the buffer left the in-flight list meanwhile: destroyed, reset, reloaded).
     bool IsDownloadOK();
+    // The same for the untyped pointer a completion receives. The buffer may
+    // have been destroyed meanwhile, and calling a member through a pointer to
+    // a destroyed object is undefined, so completions whose buffer can go away
+    // use this form: it looks the pointer up before treating it as a buffer.
+    static bool IsDownloadOK(void* buffer);
     // Blocking multipart upload of the valid bytes; the answer becomes reply's
     // data (this buffer's when reply is null).
     void Upload(String const& url, IOBuffer* reply, float* progress);

@@ -68,7 +68,7 @@ String WithScheme(String const& url)
 
 void DefaultCompletion(void* buffer)
 {
-    static_cast<IOBuffer*>(buffer)->IsDownloadOK();
+    IOBuffer::IsDownloadOK(buffer);
 }
 
 }  // namespace
@@ -150,13 +150,16 @@ struct IOBufferTransfers
 
     // The finishing steps; `buffer` may be a buffer that no longer exists, so
     // nothing of it is touched before it is found on the list.
-    static bool Finish(IOBuffer* buffer)
+    // With a serial, only that transfer is finished; without one, a completion
+    // running on its worker finishes only its own transfer.
+    static bool Finish(IOBuffer* buffer, uint64_t serial)
     {
         std::lock_guard<std::recursive_mutex> lock(ListLock());
         if (!IsAppRunning()) return false;
         auto found = Serials().find(buffer);
         if (found == Serials().end()) return false;
-        if (tCompletingBuffer == buffer && tCompletingSerial != found->second) return false;
+        if (serial == 0 && tCompletingBuffer == buffer) serial = tCompletingSerial;
+        if (serial != 0 && serial != found->second) return false;
         buffer->mCapacity = buffer->mLength;
         if (buffer->mData && buffer->mLength > 0) buffer->mError = false;
         DownloadingBuffers().Remove(buffer);
@@ -197,7 +200,12 @@ void IOBuffer::SetDownloading(bool on)
 
 bool IOBuffer::IsDownloadOK()
 {
-    return IOBufferTransfers::Finish(this);
+    return IOBufferTransfers::Finish(this, 0);
+}
+
+bool IOBuffer::IsDownloadOK(void* buffer)
+{
+    return IOBufferTransfers::Finish(static_cast<IOBuffer*>(buffer), 0);
 }
 
 void IOBuffer::Download(String const& url, float* progress)
@@ -227,7 +235,7 @@ void IOBuffer::Download(String const& url, float* progress)
     }
     ReleaseData();
     AdoptBlock(data, data ? size : 0);
-    IOBufferTransfers::Finish(this);
+    IOBufferTransfers::Finish(this, serial);
 }
 
 void IOBuffer::DownloadA(String const& url, float* progress, TransferDone completion)

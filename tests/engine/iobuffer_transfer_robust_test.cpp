@@ -22,7 +22,7 @@ std::atomic<int> gCalls{0};
 
 void CountingCompletion(void* buffer)
 {
-    if (static_cast<IOBuffer*>(buffer)->IsDownloadOK()) gOkCount++;
+    if (IOBuffer::IsDownloadOK(buffer)) gOkCount++;
     gCalls++;
 }
 

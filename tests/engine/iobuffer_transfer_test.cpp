@@ -177,6 +177,28 @@ TEST_F(IOBufferTransferTest, DownloadADefaultCompletionFinishes)
     EXPECT_EQ(Contents(b), "abc");
 }
 
+void RetryBlocking(void* buffer)
+{
+    auto* b = static_cast<IOBuffer*>(buffer);
+    b->IsDownloadOK();
+    b->Download("host/retry", nullptr);
+    gSeen.ok = !b->IsInFlight();
+    gSeen.calls++;
+}
+
+TEST_F(IOBufferTransferTest, CompletionMayStartAnotherTransferOnItsBuffer)
+{
+    ResetSeen();
+    fake.pages["http://host/retry"] = "second try";
+    IOBuffer b;
+    b.DownloadA("host/first", nullptr, RetryBlocking);
+    fake.Finish(0, "");
+    EXPECT_EQ(gSeen.calls, 1);
+    EXPECT_TRUE(gSeen.ok);
+    EXPECT_EQ(Contents(b), "second try");
+    EXPECT_FALSE(b.IsError());
+}
+
 TEST_F(IOBufferTransferTest, FailedDownloadAKeepsTheErrorFlag)
 {
     ResetSeen();
