@@ -1,6 +1,7 @@
 #include "platform/os_http.h"
 
 #include "engine/zarn_iobuffer_transfer.h"
+#include "platform/os_core.h"
 
 #include <curl/curl.h>
 
@@ -40,8 +41,7 @@ constexpr size_t kMaxFormValue = 16383;
 
 void Print(const char* text)
 {
-    fputs(text, stdout);
-    fflush(stdout);
+    OS_Core::Output(text);
 }
 
 void CopyName(char* target, const char* source)
