@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -75,8 +77,20 @@ TEST(ZarnRandomTest, SeedMasksTheValueAndKeepsItInSeed)
 
 TEST(ZarnRandomTest, SeedMinusOneUsesTheTick)
 {
+    // The tick is the wall-clock time in milliseconds truncated to 32 bits.
+    auto wallClockTick = [] {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(ms)));
+    };
+    const int32_t before = wallClockTick();
     const ZarnRandom r = Seeded(-1);
+    const int32_t after = wallClockTick();
     EXPECT_NE(r.seed, -1);
+    // Differences in 32-bit arithmetic, so a wrap of the tick between the readings is fine.
+    EXPECT_LE(static_cast<uint32_t>(r.seed) - static_cast<uint32_t>(before),
+              static_cast<uint32_t>(after) - static_cast<uint32_t>(before));
     EXPECT_EQ(r.table[0], static_cast<uint32_t>(r.seed) & 0x3FFFFFFF);
     EXPECT_EQ(r.j, 0);
     EXPECT_EQ(r.k, 31);
@@ -138,7 +152,8 @@ TEST(ZarnRandomTest, GetMasksThenReduces)
                           {1 << 24, (1 << 24) - 1},
                           {1 << 30, (1 << 30) - 1},
                           {-1, 1},
-                          {-7, 1}};
+                          {-7, 1},
+                          {INT32_MIN, 1}};
     for (const Case& c : cases)
     {
         ZarnRandom a = Seeded(99);
