@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace
@@ -187,6 +188,22 @@ TEST(CrTrigTest, HardAndHugeArgumentsRoundCorrectly)
         EXPECT_TRUE(Same(cr_sinf(x), ref.Sin(x))) << "sin " << std::hexfloat << x;
         EXPECT_TRUE(Same(cr_cosf(x), ref.Cos(x))) << "cos " << std::hexfloat << x;
     }
+    // The floats whose sine or cosine lies nearest to a midpoint between two
+    // floats (within 2^-28 of an ulp down to 2^-32), found by a search over all
+    // positive floats against 256-bit results; negated too.
+    const uint32_t nearMidpoint[] = {0x73243f06, 0x46199998, 0x55cafb2a, 0x67a9242b, 0x4371ade3,
+                                     0x5f208d82, 0x7a5aacdb, 0x6446cec0, 0x79d1f6d3, 0x61dfc847,
+                                     0x5dadd689, 0x4fb56937, 0x6115cb11, 0x59443c0a, 0x5f18b878,
+                                     0x7a4b1a27, 0x5922aa80, 0x7908cd73, 0x61703976, 0x3c107fe6,
+                                     0x55e5235d, 0x39800000, 0x424790ce, 0x3a544395};
+    for (uint32_t u : nearMidpoint)
+    {
+        for (float x : {FromBits(u), -FromBits(u)})
+        {
+            EXPECT_TRUE(Same(cr_sinf(x), ref.Sin(x))) << "sin " << std::hexfloat << x;
+            EXPECT_TRUE(Same(cr_cosf(x), ref.Cos(x))) << "cos " << std::hexfloat << x;
+        }
+    }
     // 3*pi/2 as a float, the cosine's stored hard case.
     const float threeHalfPi = 4.71238899f;
     EXPECT_TRUE(Same(cr_cosf(threeHalfPi), ref.Cos(threeHalfPi)));
@@ -283,6 +300,26 @@ TEST(CrTrigTest, ArcTangentMatchesMpfr)
         check(sy * FromBits(1u + rng() % 0x00FFFFFFu),
               sx * std::ldexp(1.0f + static_cast<float>(rng() % 1000) / 1000.0f,
                               static_cast<int>(rng() % 60)));
+    }
+    // Pairs whose angle lies nearest to a midpoint between two floats (within
+    // 2^-26 of an ulp down to 2^-32), found by searching atan2(v, 1),
+    // atan2(1, v) and atan2(v, 3) over v in [2^-26, 2^26] against 256-bit
+    // results; in all four quadrants.
+    const std::pair<float, float> nearMidpoint[] = {
+        {0x1.1ad646p-4f, 0x1p+0f},    {0x1.ac6ff4p-10f, 0x1p+0f},  {0x1.f83792p-9f, 0x1p+0f},
+        {0x1.e00a3p+25f, 0x1p+0f},    {0x1.6afe3ap+1f, 0x1p+0f},   {0x1.e00a2ep+25f, 0x1p+0f},
+        {0x1.4f7476p-11f, 0x1p+0f},   {0x1.588696p-10f, 0x1p+0f},  {0x1p+0f, 0x1.110b46p-26f},
+        {0x1p+0f, 0x1.c1f3c4p+18f},   {0x1p+0f, 0x1.5622dcp+1f},   {0x1p+0f, 0x1.213212p+23f},
+        {0x1p+0f, 0x1.30cf32p+23f},   {0x1p+0f, 0x1.1df486p+23f},  {0x1p+0f, 0x1.9f747p+21f},
+        {0x1p+0f, 0x1.37d55ep+23f},   {0x1.8a1fb6p+9f, 0x1.8p+1f}, {0x1.135936p+13f, 0x1.8p+1f},
+        {0x1.04425ap-4f, 0x1.8p+1f},  {0x1.b3c88p+9f, 0x1.8p+1f},  {0x1.b45b54p+10f, 0x1.8p+1f},
+        {0x1.95fdd2p+20f, 0x1.8p+1f}, {0x1.82f3ccp-1f, 0x1.8p+1f}, {0x1.68007ap+23f, 0x1.8p+1f}};
+    for (const auto& [y, x] : nearMidpoint)
+    {
+        check(y, x);
+        check(-y, x);
+        check(y, -x);
+        check(-y, -x);
     }
     for (uint32_t m = 1; m < 2048; m += 2)
     {
