@@ -1,0 +1,127 @@
+// BeepBox: a music stream whose samples are synthesised from a song in the BeepBox song text
+// format, and BeepBoxChannel, the synthesiser state of one of its song's channels.
+//
+// The stream decodes a song text (Load), prepares its per-channel state, per-bar instrument
+// tables and drum waves (PrepareToPlay / WarmUpSynthesizer), and renders mono 16-bit samples a
+// block at a time through BeepBoxCallback, the function the audio engine's thread calls. All
+// three of the application's streams share one synthesiser lock (music/synth_lock.h) and one
+// set of working tables, so one stream is synthesised at a time.
+//
+// The audio service's dynamic stream (voice creation, play, fades, volume) is joined to this
+// class by the audio layer: it calls BeepBoxCallback with the stream for every buffer, and
+// stops the stream through Stop(). Until then the stream renders for whoever calls the callback.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/zarn_array.h"
+#include "engine/zarn_pointerlist.h"
+#include "engine/zarn_string.h"
+#include "music/song.h"
+
+// The synthesiser state of one song channel. Every value is 0 at construction except
+// chorusVolumeMult (1).
+class BeepBoxChannel
+{
+public:
+    float sample = 0;
+    float phases[4] = {};
+    float phaseDeltas[4] = {};
+    float volumeStarts[4] = {};
+    float volumeDeltas[4] = {};
+    float phaseDeltaScale = 0;
+    float filter = 0;
+    float filterScale = 0;
+    float vibratoScale = 0;
+    float chorusPitchMult = 0;
+    float chorusVolumeMult = 1;
+    float feedbackOutputs[4] = {};
+    float feedbackMult = 0;
+    float feedbackDelta = 0;
+};
+
+// Output rate of the music streams, asked whenever a stream is reset. The audio service installs
+// its own; while none is installed the rate is 44100.
+using BeepBoxFrequencyHook = float (*)();
+extern BeepBoxFrequencyHook gBeepBoxFrequencyHook;
+
+class BeepBox
+{
+public:
+    // The most channels a song can have is 8; the working tables hold 10.
+    static constexpr int kMaxChannels = 10;
+    static constexpr int kDelayLineLength = 16384;
+
+    BeepBox();
+    virtual ~BeepBox();
+
+    BeepBox(const BeepBox&) = delete;
+    BeepBox& operator=(const BeepBox&) = delete;
+
+    // Decodes the text into a new song and prepares it for playing from the start. A text that
+    // the decoder refuses leaves the stream without a song (silent). True when a song is loaded.
+    virtual bool Load(String text);
+    // Drops the song (under the lock), after stopping the stream.
+    void Unload();
+    // Rewinds to the start of the song (under the lock).
+    virtual void Stop();
+
+    // Resets the playback state for playing from the start of the song.
+    void Construct();
+    // Creates what playing needs: the reset state and, for a newly loaded song, the warmed-up
+    // channel states and tables.
+    void PrepareToPlay();
+    // Rebuilds the channel states and per-bar tables for the song and builds its drum waves.
+    void WarmUpSynthesizer(SmartPointer<BeepBoxSong> song);
+
+    // Fills count samples (silence without a song). Called with the lock held.
+    void Synthesize(short* out, unsigned int count);
+    // Renders from sample start on until the buffer is full (-1) or the current bar is complete
+    // (the index of the first sample not written).
+    int SynthesizeCore(short* out, int count, int start, int samplesPerArpeggio);
+    // Fills the channel's state for the coming run of samples (music/channel_voice.cpp).
+    void ComputeChannelInstrument(int channel, int time, float sampleTime, int samplesPerArpeggio,
+                                  int samples);
+    // The value of an FM envelope (time in seconds, beats within the bar, the pin volume curve).
+    static float ComputeOperatorEnvelope(int envelope, float time, float beats, float customVolume);
+
+    // Samples per tick for the loaded song; 0 without a song.
+    int GetSamplesPerArpeggio();
+
+    bool HasSong() const { return !song.IsNull(); }
+    BeepBoxSong* GetSong() const { return song.GetPointer(); }
+
+    bool constructed = false;
+    bool needsPrepare = false;
+    SmartPointer<BeepBoxSong> song;
+    float sampleRate = 44100;
+    float effectDuration = 0.14f;
+    float effectAngle = 0;
+    float effectYMult = 0;
+    float limitDecay = 0;
+    bool playIntro = true;
+    float volume = 1.0f;
+    int32_t bar = 0;
+    int32_t beat = 0;
+    int32_t part = 0;
+    int32_t arpeggio = 0;
+    int32_t arpeggioSampleCountdown = 0;
+    PointerList<SmartPointer<BeepBoxChannel> > channels;
+    float effectPhase = 0;
+    float limit = 0;
+    Array<float> delayLine;
+    float delayPos = 0;
+    float delayFeedback0 = 0;
+    float delayFeedback1 = 0;
+    float delayFeedback2 = 0;
+    float delayFeedback3 = 0;
+    // Per channel, per bar: the type of the bar's instrument (0 chip, 1 FM, 2 drum; -1 before
+    // the warm-up reached the entry or when the bar's pattern names no instrument) and the
+    // instrument itself.
+    ReadOnlyArray<Array<int> > barInstrumentTypes;
+    ReadOnlyArray<Array<SmartPointer<BeepBoxSong::Instrument> > > barInstruments;
+};
+
+// The sample callback of a stream (user is the BeepBox): fills frames mono 16-bit samples under
+// the synthesiser lock; silence when the stream has no song. Never allocates.
+void BeepBoxCallback(short* out, unsigned int frames, void* user);

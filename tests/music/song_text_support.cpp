@@ -1,0 +1,134 @@
+#include "music/song_text_support.h"
+
+char SongChar(int value)
+{
+    static const char kAlphabet[] =
+        "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-_";
+    return kAlphabet[value & 63];
+}
+
+void SongBitWriter::Write(int bits, int value)
+{
+    for (int b = bits - 1; b >= 0; b--) mBits.push_back((value >> b) & 1);
+}
+
+void SongBitWriter::WriteLongTail(int minValue, int minBits, int value)
+{
+    int rest = value - minValue;
+    int bits = minBits;
+    while (rest >= (1 << bits))
+    {
+        rest -= 1 << bits;
+        mBits.push_back(1);
+        bits++;
+    }
+    mBits.push_back(0);
+    Write(bits, rest);
+}
+
+std::string SongBitWriter::Encode() const
+{
+    std::string out;
+    for (size_t i = 0; i < mBits.size(); i += 6)
+    {
+        int v = 0;
+        for (size_t b = 0; b < 6; b++) v = v * 2 + (i + b < mBits.size() ? mBits[i + b] : 0);
+        out += SongChar(v);
+    }
+    return out;
+}
+
+std::string PatternTag(const std::string& field)
+{
+    int length = static_cast<int>(field.size());
+    std::string out = "p";
+    if (length < 64)
+    {
+        out += SongChar(1);
+        out += SongChar(length);
+    }
+    else
+    {
+        out += SongChar(2);
+        out += SongChar(length / 64);
+        out += SongChar(length % 64);
+    }
+    return out + field;
+}
+
+std::string MakeOneNoteSong(const OneNoteSong& o)
+{
+    const int pitchChannels = 1;
+    const int drumChannels = o.drum ? 1 : 0;
+    std::string text = "#";
+    text += SongChar(o.version);
+    text += "n";
+    text += SongChar(pitchChannels);
+    text += SongChar(drumChannels);
+    text += "k0";      // key 0: base pitch 23
+    text += "l00e00";  // loop the single bar
+    text += "t";
+    text += SongChar(o.tempo);
+    text += "m";
+    text += SongChar(o.reverb);
+    text += "a7g00j0i0r1o3";  // 8 beats, 1 bar, 1 pattern, 1 instrument, 4 parts per beat
+    if (o.drum) text += "0";
+    // Instruments.
+    text += "T";
+    text += SongChar(o.instrumentType);
+    if (o.instrumentType == 1)
+        text += "A0F0B0V0Q0000P" + std::string(1, SongChar(15)) + "000E0000";
+    else
+    {
+        text += "w";
+        text += SongChar(o.wave);
+    }
+    text += "v";
+    text += SongChar(o.volume);
+    text += "d";
+    text += SongChar(o.transition);
+    if (o.drum)
+    {
+        text += "T0w";
+        text += SongChar(o.drumWave);
+    }
+    // Bars: one bar per channel, pattern 1 in the channel that plays the note.
+    SongBitWriter bars;
+    bars.Write(1, o.drum ? 0 : 1);
+    if (o.drum) bars.Write(1, 1);
+    text += "b" + bars.Encode();
+    // Patterns: the pitch channel first, then the drum channel.
+    SongBitWriter bits;
+    for (int c = 0; c < pitchChannels + drumChannels; c++)
+    {
+        const bool plays = o.drum ? c == 1 : c == 0;
+        if (!plays)
+        {
+            bits.Write(1, 0);  // empty pattern
+            continue;
+        }
+        bits.Write(1, 1);
+        bits.Write(1, 0);  // not a remembered shape
+        bits.Write(1, 1);  // a new shape
+        for (int i = 1; i < o.pitchCount; i++) bits.Write(1, 1);
+        if (o.pitchCount < 4) bits.Write(1, 0);
+        bits.WriteLongTail(1, 0, 1);  // one pin after the start
+        bits.Write(2, 3);             // initial volume
+        bits.Write(1, 0);             // no bend
+        bits.WriteLongTail(1, 2, o.noteLength);
+        bits.Write(2, 3);  // volume at the end pin
+        for (int i = 0; i < o.pitchCount; i++)
+        {
+            bits.Write(1, 1);                 // a recent pitch
+            bits.Write(3, o.pitchIndex + i);  // the pitches taken so far moved to the front
+        }
+        if (o.noteLength < 32)
+        {
+            bits.Write(1, 0);
+            bits.Write(1, 0);  // rest to the end of the bar
+            bits.WriteLongTail(1, 2, 32 - o.noteLength);
+        }
+    }
+    text += PatternTag(bits.Encode());
+    return text;
+}
