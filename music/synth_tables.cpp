@@ -46,6 +46,7 @@ void FillOperatorLists(ReadOnlyArray<ReadOnlyArray<ReadOnlyArray<int> > >& table
 
 void EnsureBeepBoxConfig()
 {
+    std::lock_guard<std::recursive_mutex> hold(gSynthesizerThreadLock);
     if (!gBeepboxConfig) gBeepboxConfig = new BeepBoxConfig;
 }
 
