@@ -71,6 +71,8 @@ BitFieldReader::BitFieldReader(String text, int first, int end)
     int64_t storedEnd = end < length ? end : length;
     int64_t storedFirst = first < 0 ? 0 : first;
     if (first < 0 || storedEnd <= storedFirst) return;
+    // One byte per bit: a text too long to unpack reads as zero bits beyond what fits.
+    if (storedEnd - storedFirst > INT32_MAX / 6) storedEnd = storedFirst + INT32_MAX / 6;
     mBits.GuaranteeSize(static_cast<int>((storedEnd - storedFirst) * 6), false);
     char* bits = mBits.Data();
     int k = 0;
