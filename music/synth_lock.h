@@ -8,4 +8,5 @@
 
 #include <mutex>
 
-extern std::recursive_mutex gSynthesizerThreadLock;
+// Never destroyed: streams owned by static objects still take it while the program exits.
+extern std::recursive_mutex& gSynthesizerThreadLock;

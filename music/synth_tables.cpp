@@ -5,7 +5,7 @@
 
 #include "music/synth_lock.h"
 
-std::recursive_mutex gSynthesizerThreadLock;
+std::recursive_mutex& gSynthesizerThreadLock = *new std::recursive_mutex;
 BeepBoxConfig* gBeepboxConfig = nullptr;
 
 namespace
