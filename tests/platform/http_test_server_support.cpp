@@ -52,10 +52,10 @@ bool TestHttpServer::Start(bool tls)
         close(to_child[1]);
         close(from_child[0]);
         close(from_child[1]);
-        if (tls)
-            execlp("python3", "python3", script.c_str(), "--tls", static_cast<char*>(nullptr));
-        else
-            execlp("python3", "python3", script.c_str(), static_cast<char*>(nullptr));
+        // The system interpreter first: a version-manager shim on PATH costs seconds per start.
+        char const* tlsArg = tls ? "--tls" : nullptr;
+        execl("/usr/bin/python3", "python3", script.c_str(), tlsArg, static_cast<char*>(nullptr));
+        execlp("python3", "python3", script.c_str(), tlsArg, static_cast<char*>(nullptr));
         _exit(127);
     }
     close(to_child[0]);
