@@ -8,7 +8,7 @@
 // How the functions work
 //
 // Each function first evaluates in plain double precision with a proven bound
-// on its relative error (below 2^-47 everywhere). The float nearest to that
+// on its relative error (below 2^-46 everywhere). The float nearest to that
 // double is the correctly rounded result unless the double lies within the
 // error bound of a midpoint between two floats; the test below uses a much
 // wider band (2^-40 relative, 2^13 units of the double's last place), which
