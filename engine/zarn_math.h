@@ -196,6 +196,12 @@ public:
     bool DoesLineIntersectQuad(ZarnPoint p, ZarnPoint q, QuadT<ZarnPoint> const& quad) const;
     bool RectangleIntersectQuad(ZarnRect r, QuadT<ZarnPoint> const& quad) const;
     bool EllipseIntersectQuad(ZarnPoint c, ZarnPoint rad, QuadT<ZarnPoint> const& quad) const;
+
+    // --- Expressions (zarn_expression.cpp) ---
+    // The value of one arithmetic expression read from the start of the text by TinyEvaluator
+    // (engine/zarn_expression.h); an empty text gives 0 and text after the expression is
+    // ignored.
+    static float Eval(String s);
 };
 
 extern Math gMath;

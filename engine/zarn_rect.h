@@ -59,7 +59,7 @@ public:
     // The visible page: 0, 0, page width - (int) margin x, page height - (int) margin y.
     void Size();
 
-    // Applies a list of "name=expression" settings (zarn_evaluator.cpp).
+    // Applies a list of "name=expression" settings (zarn_expression.cpp).
     void Tweak(String s);
 
     // --- Queries ---

@@ -237,7 +237,14 @@ public:
     // --- end tokens ---
 
 
-
+    // --- Evaluation (zarn_expression.cpp) ---
+    // The text's value as an arithmetic expression (TinyEvaluator, from the start of the text),
+    // with six decimals, or none when they are all zero: "1/4" gives "0.250000", "8/4" "2".
+    String Evaluate() const;
+    // x = Math::Eval of the text before the first comma (the whole text when there is none),
+    // y = Math::Eval of the text after it (0 when there is none).
+    void ToPointEval(float& x, float& y) const;
+    // --- end evaluation ---
 
 
     // --- Formatting (zarn_string_format.cpp) ---
