@@ -2,6 +2,7 @@
 
 #include "engine/zarn_appclock.h"
 #include "platform/os_core.h"
+#include "platform/os_http.h"
 #include "platform/os_paths.h"
 
 App* gAppPtr = nullptr;
@@ -37,12 +38,58 @@ String AskApplication(String const& prefix)
 
 }  // namespace
 
-App::App()
+namespace
 {
+
+int32_t UpdateCountForEngine()
+{
+    App* app = gAppPtr;
+    return app ? app->mUpdateCount : 0;
+}
+
+bool PageForEngine(AppPage& page)
+{
+    App* app = gAppPtr;
+    if (!app) return false;
+    AppGraphicsLink& g = app->Graphics();
+    page.width = g.PageWidth();
+    page.height = g.PageHeight();
+    page.marginX = g.ReservedMarginX();
+    page.marginY = g.ReservedMarginY();
+    return true;
+}
+
+// The links used while no subsystem has installed its own.
+AppGraphicsLink gNoGraphics;
+AppAudioLink gNoAudio;
+AppInputLink gNoInput;
+AppSettingsLink gNoSettings;
+AppLoaderLink gNoLoader;
+AppSocialLink gNoSocial;
+AppPlatformLink gOSPlatform;
+
+}  // namespace
+
+App::App()
+    : mTimingStartTick(0),
+      mHoverCPU(this),
+      mGraphics(&gNoGraphics),
+      mAudio(&gNoAudio),
+      mInput(&gNoInput),
+      mSettings(&gNoSettings),
+      mLoader(&gNoLoader),
+      mSocial(&gNoSocial),
+      mPlatform(&gOSPlatform)
+{
+    mTimingStartTick = mPlatform->FrameTick();
+    mSpinStack.Reset();
     gAppPtr = this;
+    gObjectUID = static_cast<int>(OS_Core::Tick());
     mCrashInfoLock = OS_Core::CreateThreadLock();
     Common::SetStorageLocationHook(AskApplication);
     SetAppTickHook(TickForEngine);
+    SetAppUpdateCountHook(UpdateCountForEngine);
+    gGetAppPage = PageForEngine;
     OS_Core::InstallEngineHooks();
 }
 
@@ -53,13 +100,70 @@ uint32_t App::Tick()
 
 App::~App()
 {
+    for (TouchFocus* record : mTouchFocusRecords) delete record;
+    mTouchFocusRecords = PointerList<TouchFocus*>();
+    // The isolation and timeslice lists only point at CPUs owned by the tree.
+    if (mIsolation)
+    {
+        while (!mIsolation->IsEmpty()) mIsolation->PointerList<Object*>::Remove(0);
+        delete mIsolation;
+        mIsolation = nullptr;
+    }
+    while (!mTimesliceList.IsEmpty()) mTimesliceList.PointerList<Object*>::Remove(0);
+    mBackgroundObjects.Free();
+    delete mChildren;
+    mChildren = nullptr;
     if (gAppPtr == this)
     {
         Common::SetStorageLocationHook(nullptr);
         SetAppTickHook(nullptr);
+        SetAppUpdateCountHook(nullptr);
+        gGetAppPage = nullptr;
         gAppPtr = nullptr;
     }
+    Network_Core::Shutdown();
     OS_Core::ReleaseThreadLock(mCrashInfoLock);
+}
+
+void App::SetGraphicsLink(AppGraphicsLink* link)
+{
+    mGraphics = link ? link : &gNoGraphics;
+}
+void App::SetAudioLink(AppAudioLink* link)
+{
+    mAudio = link ? link : &gNoAudio;
+}
+void App::SetInputLink(AppInputLink* link)
+{
+    mInput = link ? link : &gNoInput;
+}
+void App::SetSettingsLink(AppSettingsLink* link)
+{
+    mSettings = link ? link : &gNoSettings;
+}
+void App::SetLoaderLink(AppLoaderLink* link)
+{
+    mLoader = link ? link : &gNoLoader;
+}
+void App::SetSocialLink(AppSocialLink* link)
+{
+    mSocial = link ? link : &gNoSocial;
+}
+void App::SetPlatformLink(AppPlatformLink* link)
+{
+    mPlatform = link ? link : &gOSPlatform;
+}
+
+float App::UsableWidth()
+{
+    return static_cast<float>(mGraphics->PageWidth() -
+                              static_cast<int>(mGraphics->ReservedMarginX()));
+}
+
+float App::UsableHeight()
+{
+    return static_cast<float>(mGraphics->PageHeight() -
+                              static_cast<int>(mGraphics->ReservedMarginY()));
 }
 
 String App::GetStorageLocation(String prefix)

@@ -1,26 +1,120 @@
-// App: the application object. This file holds the services it offers the rest of the program:
-// the storage-location hook of the path resolver, portable mode, platform facts, the pointer-lock
-// CPU and the crash information. The main loop, the CPU tree and the settings join it later.
+// App: the application object, root CPU of the object tree and owner of the engine's services.
+//
+// It runs the fixed-step main loop (zarn_app_loop.cpp): pump the platform's events into the OS
+// message queue, dispatch them (zarn_app_dispatch.cpp), run a fixed number of updates per second
+// through the background objects and the CPU tree, draw a frame when one is due, and save
+// everything on the way out. It also offers the services of zarn_app.cpp: the storage-location
+// hook of the path resolver, portable mode, platform facts, the pointer-lock CPU and the crash
+// information. Exactly one application object exists; gAppPtr points at it.
+//
+// The subsystems above the framework (drawing, audio, input, settings, asset loader, score
+// boards) are reached through the links of zarn_app_links.h that they install.
 #pragma once
 
 #include <cstdint>
 
+#include "app/zarn_app_links.h"
+#include "app/zarn_cpu.h"
+#include "app/zarn_object.h"
+#include "engine/zarn_array.h"
 #include "engine/zarn_string.h"
 
-class CPU;
-
-class App
+class App : public CPU
 {
 public:
     // Makes this the application object (gAppPtr), the path resolver's source of storage
     // locations for prefixes it does not know and the engine's tick; installs the platform's
-    // seams into the engine.
+    // seams into the engine; seeds the unique object ids with the start-up tick.
     App();
-    virtual ~App();
+    ~App() override;
 
     // The platform's millisecond tick (it wraps).
     static uint32_t Tick();
 
+    // --- Hooks of the game's application class ---
+    void Initialize() override {}
+    void Update() override {}
+    void Draw() override {}
+    void DrawOverlay() override {}
+    virtual void Shutdown() {}
+    virtual void ResetGlobals() {}
+    // Writes every save; the writable prefixes are redirected to scratch folders meanwhile.
+    virtual void SaveEverything() {}
+    virtual void Load() {}
+    virtual void LoadBackground() {}
+    virtual void LoadComplete() {}
+    virtual void LoadBackgroundComplete() {}
+    virtual void Rehup(String) {}
+    virtual bool DrawWorking() { return false; }
+    virtual void* Factory(int) { return nullptr; }
+    virtual float GetLoadComplete();
+
+    // --- Start-up, loop and shutdown ---
+    virtual void Go(bool run);
+    virtual void Stop();
+    // One loop turn under the throttle lock.
+    virtual void Throttle();
+    virtual void FrameController();
+    virtual void FrameControllerTimeSlice() {}
+    virtual void ThrottleUpdate();
+    virtual void ThrottleDraw();
+    virtual void PreRender();
+    virtual void Render();
+    virtual void PostRender();
+    virtual void Quit();
+    virtual bool IsQuit();
+    virtual void ThrottleShutdown();
+    virtual void Reboot();
+    virtual void DroppedFile(String path) {}
+    virtual void DrawLoadingScreen(int stage) {}
+    virtual void CustomLoad(String name) {}
+    void LoadSettings();
+    void SaveSettings();
+    // Restarts the update schedule from now.
+    void RecoverTime();
+    int TickUpdates();
+    void CustomDraw(bool begin, bool render);
+    void ToolTip(CPU* cpu);
+    // Called by the asset loader on the background-load thread's behalf.
+    static void LoadingBackgroundThread(void* app);
+
+    // --- OS message dispatch ---
+    virtual void System_Process();
+    virtual void System_Clear();
+    virtual void System_ProcessMessage(int type, int id, int a, int b, int c, void* data);
+    virtual void System_PostMessage(int type, int id, int a, int b, int c, void* data);
+    virtual void System_TouchMove(int x, int y);
+    virtual void System_TouchStart(int x, int y);
+    virtual void System_TouchEnd(int x, int y);
+    virtual void System_Spin(int n);
+    virtual void System_KeyDown(int key);
+    virtual void System_KeyUp(int key);
+    virtual void System_Char(int c);
+    virtual void System_Back();
+    virtual void System_Accelerometer(int x, int y, int z);
+    virtual void System_PostTouch(int x, int y);
+    virtual void TouchedCPU(CPU* cpu) {}
+
+    void RefreshTouches();
+    void ForceTouchStart(ZarnPoint p);
+    void ForceTouchEnd(bool ignoreNextEnd, ZarnPoint p);
+    void FocusKeyboard(CPU* cpu);
+    void FocusTouchesByID(int id, CPU* cpu);
+    void UnfocusTouchesByID(int id);
+    void UnfocusTouchesByCPU(CPU* cpu);
+    CPU* GetFocusTouches(int id);
+    bool IsCPUTouchFocused(CPU* cpu);
+    void SetHoverCPU(CPU* cpu);
+    void RefreshCursor();
+    void UniquifyTouchID(CPU* cpu);
+    void IsolateCPU(CPU* cpu, bool keepTree);
+    void UnIsolateCPU(CPU* cpu);
+    CPU* GetCPUAtPos(int x, int y);
+    void RehupVisibilityScroll();
+    void TranslateForVisibility();
+    void UnTranslateForVisibility();
+
+    // --- Services ---
     // The folder or program path that stands for an unlisted prefix; this base answers with the
     // prefix itself, so such a prefix stays in the resolved path.
     virtual String GetStorageLocation(String prefix);
@@ -52,17 +146,144 @@ public:
     String GetCrashInfo();
     void CatchCrashes(String) {}
 
-protected:
-    bool mPortable = false;
+    // --- Links to the subsystems (null restores the base link) ---
+    void SetGraphicsLink(AppGraphicsLink* link);
+    void SetAudioLink(AppAudioLink* link);
+    void SetInputLink(AppInputLink* link);
+    void SetSettingsLink(AppSettingsLink* link);
+    void SetLoaderLink(AppLoaderLink* link);
+    void SetSocialLink(AppSocialLink* link);
+    void SetPlatformLink(AppPlatformLink* link);
+    AppGraphicsLink& Graphics() { return *mGraphics; }
+    AppAudioLink& Audio() { return *mAudio; }
+    AppInputLink& Input() { return *mInput; }
+    AppSettingsLink& Settings() { return *mSettings; }
+    AppPlatformLink& Platform() { return *mPlatform; }
+    AppSocialLink& Social() { return *mSocial; }
+
+    // The usable page: page size less the reserved margins (truncated to whole units).
+    float UsableWidth();
+    float UsableHeight();
+
+    // --- State (in the order of the application's fields) ---
+    bool mLoadComplete = false;
+    String mAppName = String("Unnamed App");
+    String mVersion = String("0.01a");
+    String mPublisher;
     String mUserName;
     String mUserPassword;
     String mSessionToken;
     String mComputerName;
     String mIPAddress;
+    int mToolVersion = 0;
     CPU* mPointerLockCPU = nullptr;
     String mCrashInfo;
     int mCrashInfoLock = -1;
+    ObjectManager mBackgroundObjects;
+    CPU* mToolTipCPU = nullptr;
+    ZarnRect mToolTipClip;
+    ZarnPoint mToolTipTranslate;
+    CPUManager mTimesliceList;
+    int mLastTimesliceTick = -1;
+    String mCommandLine;
+    float mUpdatesPerSecond = 100.0f;
+    int mSleepPerFrame = 1;
+    bool mFastMode = false;
+    bool (*mFastForward)() = nullptr;
+    uint32_t mTimingStartTick;
+    int mUpdatesRun = 0;
+    bool mResynced = true;
+    float mUpdatesDue = 0.0f;
+    int mFrameRate = 60;
+    int mDrawCount = 0;
+    int mSkippedDraws = 0;
+    bool mStopped = false;
+    bool mPortable = false;
+    bool mPauseInBackground = true;
+    bool mUpdateInBackground = false;
+    bool mInBackground = false;
+    bool mDrawOnceInBackground = false;
+    bool mMultitaskAudio = true;
+
+    // Touch state: points in page units with the margins and the keyboard scroll taken out.
+    int mCurrentTouchID = 0;
+    IPoint mTouchPoint = IPoint(400, 300);
+    IPoint mPreviousTouchPoint = IPoint(400, 300);
+    IPoint mTouchStartPoint = IPoint(400, 300);
+    int mTouchButton = -1;
+    int mTouchesDown = 0;
+    int mLastTouchStartUpdate = -1;
+    int mPreviousTouchStartUpdate = -9999;
+    int mTouchStarts = 0;
+    bool mNoTouchYet = true;
+    uint16_t mButtonsDown = 0;
+
+    // Focus state.
+    struct TouchFocus
+    {
+        CPU* cpu;
+        int id;
+    };
+    CPU* mKeyboardFocus = nullptr;
+    CPU* mTouchFocus = nullptr;
+    Stack<CPU*> mSpinStack;
+    CPU* mAccelerometerFocus = nullptr;
+    PointerList<CPU*> mBackButtonList;
+    PointerList<TouchFocus*> mTouchFocusRecords;
+    CPU* mHoverCPU;
+
+    bool mSaveSettingsWithEverything = true;
+    CPUManager* mIsolation = nullptr;
+    bool mIsolationKeepsTree = false;
+
+    // On-screen keyboard state.
+    float mVisibilityScroll = 0.0f;
+    float mFocusBottom = 0.0f;
+    float mKeyboardMargin = 10.0f;
+    float mKeyboardHeight = 0.0f;
+    bool mKeyboardHeightChanged = false;
+
+    bool mAutoCloud = false;
+    bool mAskedAutoCloud = false;
+    int mPlayCount = 0;
+    int mStartups = 0;
+    bool mBackgroundLoadDone = false;
+    int mSpeedMultiplier = 1;
+    int mIgnoreFocusChanges = 0;
+    CPU* mAssetLoader = nullptr;
+    bool mDailySeedFlag = false;
+
+private:
+    void ResetSchedule();
+    // Pump, dispatch and, unless a shutdown is pending, one update; false when a shutdown ended
+    // the step.
+    bool UpdateStep();
+    CPU* RouteTouch(int x, int y, IPoint& local);
+    void RemoveFromSpinStack(CPU* cpu);
+    void FocusChange(bool active);
+    friend class CPU;
+
+    AppGraphicsLink* mGraphics;
+    AppAudioLink* mAudio;
+    AppInputLink* mInput;
+    AppSettingsLink* mSettings;
+    AppLoaderLink* mLoader;
+    AppSocialLink* mSocial;
+    AppPlatformLink* mPlatform;
+    uint32_t mFrameStart = 0;
+    bool mSwapping = false;
 };
 
 // The one application object, or null.
 extern App* gAppPtr;
+// Frame bookkeeping of the loop: when the last frame finished drawing and how long it took.
+extern uint32_t aLastDraw;
+extern uint32_t aLastDrawTime;
+// The touch ids now down; a free slot holds -99999.
+extern CleanArray<unsigned int> gCurrentTouchIDs;
+// Drop the next touch-end message.
+extern bool gIgnoreNextTouchEnd;
+
+// Saves everything through the application with the writable prefixes redirected to scratch
+// folders, then copies the finished saves over the real ones.
+void gApp_SaveEverything();
