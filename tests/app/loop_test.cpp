@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app_test_support.h"
+
+namespace
+{
+
+using apptest::Log;
+using apptest::LogCPU;
+using apptest::TestApp;
+
+class LoopApp : public TestApp
+{
+public:
+    void ThrottleUpdate() override
+    {
+        updates++;
+        TestApp::ThrottleUpdate();
+    }
+    void ThrottleDraw() override
+    {
+        draws++;
+        TestApp::ThrottleDraw();
+    }
+    void Throttle() override
+    {
+        turns++;
+        if (turns == quitAtTurn) Quit();
+        TestApp::Throttle();
+    }
+    void SaveEverything() override { saves++; }
+    void Shutdown() override { shutdowns++; }
+    int updates = 0;
+    int draws = 0;
+    int turns = 0;
+    int quitAtTurn = -1;
+    int saves = 0;
+    int shutdowns = 0;
+};
+
+class LoopTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { testhome::Enter(); }
+    // Restarts the schedule at the fake clock's now and lets ms pass.
+    void StartAndWait(uint32_t ms)
+    {
+        app.RecoverTime();
+        app.platform.now += ms;
+    }
+    LoopApp app;
+};
+
+TEST_F(LoopTest, UpdatesDueFollowElapsedTime)
+{
+    struct Case
+    {
+        float rate;
+        uint32_t elapsed;
+        int updates;
+    };
+    Case const cases[] = {
+        {50.0f, 100, 5}, {50.0f, 19, 0}, {50.0f, 20, 1}, {100.0f, 100, 10}, {100.0f, 9, 0},
+    };
+    for (Case const& c : cases)
+    {
+        app.updates = 0;
+        app.mUpdatesPerSecond = c.rate;
+        StartAndWait(c.elapsed);
+        app.FrameController();
+        EXPECT_EQ(app.updates, c.updates) << c.rate << " " << c.elapsed;
+    }
+}
+
+TEST_F(LoopTest, AfterOneSecondFiftyAreDueAndAStallCatchesUpThirteen)
+{
+    app.mUpdatesPerSecond = 50.0f;
+    StartAndWait(1000);
+    app.FrameController();
+    EXPECT_EQ(app.updates, 13);  // 13 > 50 * 0.25: the rest is dropped
+    EXPECT_EQ(app.mUpdatesRun, 0);
+    EXPECT_EQ(app.mTimingStartTick, app.platform.now);
+    app.updates = 0;
+    app.platform.now += 2000;  // a stall of two seconds
+    app.FrameController();
+    EXPECT_EQ(app.updates, 13);
+    app.updates = 0;
+    app.FrameController();  // the next turn starts from zero
+    EXPECT_EQ(app.updates, 0);
+}
+
+TEST_F(LoopTest, HundredPerSecondCatchesUpTwentySix)
+{
+    StartAndWait(5000);
+    app.FrameController();
+    EXPECT_EQ(app.updates, 26);
+}
+
+TEST_F(LoopTest, MoreRunThanDueRestartsTheScheduleFirst)
+{
+    app.mUpdatesPerSecond = 100.0f;
+    StartAndWait(100);
+    app.FrameController();
+    EXPECT_EQ(app.updates, 10);
+    app.mUpdatesPerSecond = 10.0f;  // the rate was lowered
+    app.FrameController();
+    EXPECT_EQ(app.updates, 10);
+    EXPECT_EQ(app.mUpdatesRun, 0);
+    EXPECT_EQ(app.mUpdatesDue, 0.0f);
+}
+
+TEST_F(LoopTest, NoUpdateDueDrawsNothingAndOnlySleeps)
+{
+    app.mLoadComplete = true;
+    StartAndWait(5);
+    app.FrameController();
+    EXPECT_EQ(app.updates, 0);
+    EXPECT_EQ(app.draws, 0);
+    EXPECT_EQ(app.platform.sleeps, (std::vector<int>{1}));
+}
+
+TEST_F(LoopTest, ATimesliceCPUDrawsEvenWithoutUpdates)
+{
+    app.mLoadComplete = true;
+    auto* spinner = new LogCPU("spinner");
+    spinner->SetFlag(CPU::kCentered, true);
+    app.AddCPU(spinner);
+    StartAndWait(5);
+    app.FrameController();
+    EXPECT_EQ(app.draws, 1);
+}
+
+TEST_F(LoopTest, WhileLoadingOneFrameThenFiveSkippedChances)
+{
+    app.mUpdatesPerSecond = 100.0f;
+    app.RecoverTime();
+    std::vector<int> drawn;
+    for (int turn = 0; turn < 13; turn++)
+    {
+        app.platform.now += 10;
+        int before = app.draws;
+        app.FrameController();
+        drawn.push_back(app.draws - before);
+    }
+    EXPECT_EQ(drawn, (std::vector<int>{1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1}));
+    app.mLoadComplete = true;
+    app.mSkippedDraws = 0;
+    app.draws = 0;
+    for (int turn = 0; turn < 5; turn++)
+    {
+        app.platform.now += 10;
+        app.FrameController();
+    }
+    EXPECT_EQ(app.draws, 5);
+}
+
+TEST_F(LoopTest, FrameRateFromTheTurnLength)
+{
+    app.mLoadComplete = true;
+    auto* slow = new LogCPU("slow");
+    uint32_t drawTime = 0;
+    slow->mDrawHook = [&](CPU*) { app.platform.now += drawTime; };
+    app.AddCPU(slow);
+    app.ThrottleUpdate();
+    struct Case
+    {
+        uint32_t ms;
+        int rate;
+    };
+    Case const cases[] = {{16, 60}, {50, 20}, {17, 58}, {0, 58}, {10, 60}};
+    for (Case const& c : cases)
+    {
+        drawTime = c.ms;
+        StartAndWait(10);
+        app.FrameController();
+        EXPECT_EQ(app.mFrameRate, c.rate) << c.ms;
+    }
+}
+
+TEST_F(LoopTest, SpeedMultiplierRunsExtraUpdatesWithoutPumping)
+{
+    app.mSpeedMultiplier = 3;
+    StartAndWait(20);  // 2 due
+    app.FrameController();
+    EXPECT_EQ(app.updates, 3);  // one step of 3 updates covers both
+    EXPECT_EQ(app.platform.pumps, 1);
+}
+
+TEST_F(LoopTest, FastModeRunsOneUpdatePerTurnOnceLoaded)
+{
+    app.mFastMode = true;
+    StartAndWait(0);
+    app.FrameController();  // not loaded yet: the normal schedule, nothing due
+    EXPECT_EQ(app.updates, 0);
+    app.mLoadComplete = true;
+    app.FrameController();
+    app.FrameController();
+    EXPECT_EQ(app.updates, 2);
+    EXPECT_EQ(app.draws, 0);
+    EXPECT_TRUE(app.platform.sleeps.size() == 1);  // only the unloaded turn slept
+}
+
+bool gForward = false;
+int gForwardCalls = 0;
+bool Forward()
+{
+    gForwardCalls++;
+    return gForward;
+}
+
+TEST_F(LoopTest, FastForwardRunsForThirtyMillisecondsThenDraws)
+{
+    app.mLoadComplete = true;
+    app.mFastForward = Forward;
+    gForward = false;
+    StartAndWait(0);
+    app.FrameController();  // answering false: the normal schedule
+    EXPECT_EQ(app.updates, 0);
+    gForward = true;
+    auto* ticker = new LogCPU("ticker");
+    ticker->mUpdateHook = [&](CPU*) { app.platform.now += 2; };
+    app.AddCPU(ticker);
+    app.FrameController();
+    EXPECT_EQ(app.updates, 15);
+    EXPECT_EQ(app.draws, 1);
+}
+
+TEST_F(LoopTest, BackgroundWithPauseOnlyPumpsDispatchesAndSleeps)
+{
+    app.mInBackground = true;
+    app.mDrawOnceInBackground = true;
+    StartAndWait(1000);
+    app.FrameController();
+    EXPECT_EQ(app.updates, 0);
+    EXPECT_EQ(app.draws, 1);
+    EXPECT_EQ(app.platform.sleeps, (std::vector<int>{20}));
+    app.FrameController();
+    EXPECT_EQ(app.draws, 1);
+}
+
+TEST_F(LoopTest, PendingShutdownEndsTheStepAndTheFrame)
+{
+    app.mLoadComplete = true;
+    StartAndWait(100);
+    app.Quit();
+    app.FrameController();
+    EXPECT_EQ(app.updates, 0);
+    EXPECT_EQ(app.mDrawCount, 1);  // ThrottleDraw counts, then returns
+    EXPECT_EQ(app.graphics.frames, 0);
+}
+
+TEST_F(LoopTest, QuitLeadsToExactlyTenMoreTurnsThenStop)
+{
+    // The turn in which the quit came counts down too: it and nine more.
+    app.quitAtTurn = 3;
+    app.platform.sleepAdvances = true;
+    app.Go(true);
+    EXPECT_EQ(app.turns, 12);
+    EXPECT_TRUE(app.mStopped);
+    EXPECT_EQ(app.saves, 1);
+    EXPECT_EQ(app.shutdowns, 1);
+}
+
+TEST_F(LoopTest, AQuitPendingBeforeTheLoopTurnsItTenTimes)
+{
+    class QuitOnLoad : public LoopApp
+    {
+    public:
+        void Load() override { Quit(); }
+    };
+    app.SetPlatformLink(nullptr);
+    QuitOnLoad quitting;
+    quitting.Go(true);
+    EXPECT_EQ(quitting.turns, 10);
+    EXPECT_TRUE(quitting.mStopped);
+}
+
+TEST_F(LoopTest, SaveEverythingLandsUnderTheRealPrefixesAfterTheCopy)
+{
+    class SavingApp : public LoopApp
+    {
+    public:
+        void SaveEverything() override
+        {
+            char const text[] = "progress";
+            OS_Core::WriteFile("sandbox://save/progress.txt", text, 8);
+            OS_Core::WriteFile("cloud://slot.txt", text, 8);
+            inScratch = OS_Core::DoesFileExist("scratch://__sandbox/save/progress.txt");
+        }
+        bool inScratch = false;
+    };
+    app.SetPlatformLink(nullptr);
+    {
+        SavingApp saving;
+        gApp_SaveEverything();
+        EXPECT_TRUE(saving.inScratch);
+        EXPECT_TRUE(OS_Core::DoesFileExist("sandbox://save/progress.txt"));
+        EXPECT_TRUE(OS_Core::DoesFileExist("cloud://slot.txt"));
+        Array<char*> names;
+        OS_Core::EnumDirectory("scratch://", names, true);
+        EXPECT_EQ(names.Size(), 0);
+        for (int i = 0; i < names.Size(); i++) delete[] names[i];
+    }
+}
+
+TEST_F(LoopTest, SaveEverythingWithoutAnApplicationDoesNothing)
+{
+    App* keep = gAppPtr;
+    gAppPtr = nullptr;
+    gApp_SaveEverything();
+    gAppPtr = keep;
+    EXPECT_EQ(app.saves, 0);
+}
+
+TEST_F(LoopTest, BackgroundObjectsRunBeforeTheTree)
+{
+    class Service : public Object
+    {
+    public:
+        void Update() override { apptest::Note("service"); }
+    };
+    app.mBackgroundObjects.Add(new Service);
+    app.AddCPU(new LogCPU("screen"));
+    Log().clear();
+    app.ThrottleUpdate();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"service", "screen:init", "screen:update"}));
+}
+
+}  // namespace
