@@ -30,27 +30,25 @@ void App::System_Process()
 {
     if (IsQuit()) return;
     mNoTouchYet = true;
+    // The queue's own end answer ends the pass, not a record of type 0: a stray type-0 record
+    // is ignored like any unknown type instead of stopping the drain with the rest queued.
     OS_Core::OS_MessageData message;
-    OS_Core::GetFirstOSMessage(&message);
-    while (message.type != 0)
+    bool more = OS_Core::GetFirstOSMessage(&message);
+    while (more)
     {
         if (IsQuit()) break;
         System_ProcessMessage(message.type, message.id, message.a, message.b, message.c,
                               message.data);
-        OS_Core::GetNextOSMessage(&message);
+        more = OS_Core::GetNextOSMessage(&message);
     }
 }
 
 void App::System_Clear()
 {
     OS_Core::OS_MessageData message;
-    for (;;)
-    {
-        OS_Core::GetNextOSMessage(&message);
-        if (message.type == 0) break;
+    while (OS_Core::GetNextOSMessage(&message))
         System_ProcessMessage(message.type, message.id, message.a, message.b, message.c,
                               message.data);
-    }
 }
 
 void App::System_PostMessage(int type, int id, int a, int b, int c, void* data)

@@ -310,6 +310,20 @@ TEST_F(DispatchTest, KeyboardHeightScrollsTheFocusedCPUIntoView)
     EXPECT_EQ(app.mVisibilityScroll, 0.0f);
 }
 
+TEST_F(DispatchTest, AStrayTypeZeroRecordDoesNotStopTheDrain)
+{
+    auto* field = new LogCPU("field");
+    app.AddCPU(field);
+    field->FocusKeyboard(true);
+    Post(OS_Core::kKeyDown, 0, 1);
+    Post(0, 0);
+    Post(OS_Core::kKeyDown, 0, 2);
+    Run();
+    EXPECT_EQ(Log(), (Lines{"field:keydown 1", "field:keydown 2"}));
+    Run();  // nothing is replayed
+    EXPECT_TRUE(Log().empty());
+}
+
 TEST_F(DispatchTest, UnknownAndUnusedTypesAreIgnored)
 {
     Post(5, 0);
