@@ -59,27 +59,27 @@ bool PageForEngine(AppPage& page)
     return true;
 }
 
-// The links used while no subsystem has installed its own.
-AppGraphicsLink gNoGraphics;
-AppAudioLink gNoAudio;
-AppInputLink gNoInput;
-AppSettingsLink gNoSettings;
-AppLoaderLink gNoLoader;
-AppSocialLink gNoSocial;
-AppPlatformLink gOSPlatform;
+// The links used while no subsystem has installed its own. They are never destroyed, so the
+// application object (a static object itself) can use them to the end of its own destructor.
+template <class Link>
+Link* BaseLink()
+{
+    static Link* link = new Link;
+    return link;
+}
 
 }  // namespace
 
 App::App()
     : mTimingStartTick(0),
       mHoverCPU(this),
-      mGraphics(&gNoGraphics),
-      mAudio(&gNoAudio),
-      mInput(&gNoInput),
-      mSettings(&gNoSettings),
-      mLoader(&gNoLoader),
-      mSocial(&gNoSocial),
-      mPlatform(&gOSPlatform)
+      mGraphics(BaseLink<AppGraphicsLink>()),
+      mAudio(BaseLink<AppAudioLink>()),
+      mInput(BaseLink<AppInputLink>()),
+      mSettings(BaseLink<AppSettingsLink>()),
+      mLoader(BaseLink<AppLoaderLink>()),
+      mSocial(BaseLink<AppSocialLink>()),
+      mPlatform(BaseLink<AppPlatformLink>())
 {
     mTimingStartTick = mPlatform->FrameTick();
     mSpinStack.Reset();
@@ -127,31 +127,31 @@ App::~App()
 
 void App::SetGraphicsLink(AppGraphicsLink* link)
 {
-    mGraphics = link ? link : &gNoGraphics;
+    mGraphics = link ? link : BaseLink<AppGraphicsLink>();
 }
 void App::SetAudioLink(AppAudioLink* link)
 {
-    mAudio = link ? link : &gNoAudio;
+    mAudio = link ? link : BaseLink<AppAudioLink>();
 }
 void App::SetInputLink(AppInputLink* link)
 {
-    mInput = link ? link : &gNoInput;
+    mInput = link ? link : BaseLink<AppInputLink>();
 }
 void App::SetSettingsLink(AppSettingsLink* link)
 {
-    mSettings = link ? link : &gNoSettings;
+    mSettings = link ? link : BaseLink<AppSettingsLink>();
 }
 void App::SetLoaderLink(AppLoaderLink* link)
 {
-    mLoader = link ? link : &gNoLoader;
+    mLoader = link ? link : BaseLink<AppLoaderLink>();
 }
 void App::SetSocialLink(AppSocialLink* link)
 {
-    mSocial = link ? link : &gNoSocial;
+    mSocial = link ? link : BaseLink<AppSocialLink>();
 }
 void App::SetPlatformLink(AppPlatformLink* link)
 {
-    mPlatform = link ? link : &gOSPlatform;
+    mPlatform = link ? link : BaseLink<AppPlatformLink>();
 }
 
 float App::UsableWidth()

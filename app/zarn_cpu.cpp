@@ -781,6 +781,6 @@ CPU* CPU::GetCurrentCPU()
 
 AppGraphicsLink& CPU::G()
 {
-    static AppGraphicsLink none;
-    return gAppPtr ? gAppPtr->Graphics() : none;
+    static AppGraphicsLink* none = new AppGraphicsLink;  // never destroyed, like the app's links
+    return gAppPtr ? gAppPtr->Graphics() : *none;
 }
