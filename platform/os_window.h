@@ -1,0 +1,106 @@
+// OS_Core's window side: start-up and shutdown of SDL and of the one application window, its
+// size and fullscreen state, the quit flag, the mouse cursor table and the OpenGL context of the
+// window.
+//
+// The window runs on SDL2. The names and behaviour below are those the layers above code
+// against; where SDL2 differs from the interface (window events, fullscreen, text input, cursors,
+// drop events) the difference is mapped inside platform/ and explained where it is done.
+//
+// Everything here runs on the main thread.
+#pragma once
+
+#include <cstdint>
+
+union SDL_Event;
+
+namespace OS_Core
+{
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and shutdown.
+// ---------------------------------------------------------------------------------------------
+// Empties the identity texts, starts SDL's video and events subsystems, sets the OpenGL context
+// attributes, creates the window at the stored resolution (hidden when QJT_HIDDEN or QJT_PADTEST
+// is set), sets its minimum size, starts text input, sets "icon.png" of the working folder as
+// the window icon, finds the package folder and fills the cursor table. A failure to start SDL or
+// to create the window ends the process through Error.
+void Startup();
+// Deletes the OpenGL context, destroys the window, releases every thread lock, waits while
+// critical threads run, frees the cursors and quits SDL.
+void Shutdown();
+// Fills the cursor table (slots 0-8; slot 5 and any cursor that cannot be made stay empty).
+void CreateCursors();
+// Does nothing on this platform.
+void LockSystemThread(bool lock);
+
+// ---------------------------------------------------------------------------------------------
+// Window size, fullscreen and quitting.
+// ---------------------------------------------------------------------------------------------
+// Stores the size and fullscreen flag; with a window, cuts the size to the display's usable
+// bounds, applies size and fullscreen state, reads the pixel size back and queues SystemNotify
+// "SYSTEMNOTIFY_RESOLUTION". Before start-up it only stores the size for the window to come.
+void SetResolution(int width, int height, bool fullscreen);
+// The stored pixel size (null pointers are skipped).
+void GetResolution(int* width, int* height);
+// Reads the window's pixel size and fullscreen state into gResolutionWidth, gResolutionHeight
+// and gFullscreen, tells the graphics core and queues SystemNotify "SYSTEMNOTIFY_RESOLUTION".
+// The pump calls it when the pixel size changes, the fullscreen toggle after each change.
+void WindowPixelSizeChanged();
+// Switches between the desktop fullscreen mode and a window, the opposite of gFullscreen.
+void ToggleFullscreen();
+// The quit flag set by the window system's quit request.
+bool WantShutdown();
+// Posts a quit request; the next Pump sets the flag.
+void RequestShutdown();
+
+// The window's pixel size and the quit state.
+extern int gResolutionWidth;   // 800 until set
+extern int gResolutionHeight;  // 600 until set
+extern bool gWantShutdown;
+// The mouse's touch counter: every press of the left, middle or right button takes the next id.
+extern int gTouchHash;
+
+// ---------------------------------------------------------------------------------------------
+// The OpenGL context of the window (core profile 3.2).
+// ---------------------------------------------------------------------------------------------
+// The context attributes: core profile 3.2, 8 bits of red, green, blue and alpha, double
+// buffering, sharing with the current context; a 16-bit depth buffer only when depth is true
+// and a stencil buffer of stencilBits only when above 0. Start-up sets them with no depth and no
+// stencil unless the graphics core installed a preStartup hook of its own.
+void SetGLAttributes(bool depth, int stencilBits);
+// Creates the context on the window once (an existing one stays in use) and makes it current,
+// then loads the OpenGL entry points through GLEW. Ends the process through Error with
+// "Could not create OpenGL Context: %s" when no context can be made. Returns whether every
+// entry point the renderer needs is loaded.
+bool CreateGLContext();
+// The context (null before CreateGLContext).
+void* GetGLContext();
+// True when every OpenGL entry point the renderer calls has been loaded.
+bool GLEntryPointsLoaded();
+// Shows the frame drawn into the back buffer.
+void SwapWindow();
+
+// ---------------------------------------------------------------------------------------------
+// Seams of the layers built on the window. The graphics core and the gamepad half of the input
+// core install these; until then the window behaves as a desktop with a page the size of its
+// pixels, no device preset and no pad log.
+// ---------------------------------------------------------------------------------------------
+struct WindowHooks
+{
+    // Sets the OpenGL context attributes before the window is created.
+    void (*preStartup)() = nullptr;
+    // The window's pixel size or fullscreen state changed.
+    void (*windowChanged)(int width, int height, bool fullscreen) = nullptr;
+    // Converts a position in pixels to page units in place.
+    void (*convertTouchResolutionToPage)(int* x, int* y) = nullptr;
+    // True when a fake device preset is active; then its size in pixels.
+    bool (*fakeDeviceSize)(int* width, int* height) = nullptr;
+    // Sees every event before the pump handles it (the pad log).
+    void (*logEvent)(SDL_Event const& event) = nullptr;
+    // A joystick was attached or detached.
+    void (*controllersChanged)() = nullptr;
+};
+void SetWindowHooks(WindowHooks const& hooks);
+WindowHooks const& GetWindowHooks();
+
+}  // namespace OS_Core
