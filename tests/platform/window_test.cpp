@@ -315,7 +315,9 @@ TEST_F(WindowTest, StartupMakesTheWindowAndItsCursors)
         if (slot == 5)
             EXPECT_EQ(OS_Core::gCursor[slot], nullptr);
         else
-            EXPECT_NE(OS_Core::gCursor[slot], nullptr) << "slot " << slot;
+            EXPECT_NE(OS_Core::gCursor[slot], nullptr)
+                << "slot " << slot << " driver " << SDL_GetCurrentVideoDriver() << " error "
+                << SDL_GetError();
     }
 }
 
