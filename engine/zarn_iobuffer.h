@@ -30,6 +30,8 @@ struct GlobalID;
 class Matrix;
 class SuperBits;
 class ZarnRandom;
+template <class T>
+class Array;
 
 static_assert(std::endian::native == std::endian::little,
               "IOBuffer stores values in memory order, which must be little-endian");
@@ -86,6 +88,15 @@ public:
     // A source first releases owned data, clears the borrowed flag and takes the
     // buffer off the in-flight list; the new contents start with cursor 0 and
     // the error flag clear.
+
+    // File sources (zarn_iobuffer_file.cpp). The whole file becomes owned data
+    // (length = capacity = size); a missing or unreadable file leaves the buffer
+    // empty with the error flag set, an existing empty file gives an empty
+    // buffer with the flag clear.
+    virtual void SetFileSource(char const* name);
+    // The first n bytes of the file (a shorter file reads as zero bytes behind
+    // its end); the length is n.
+    virtual void SetFileSource(char const* name, int n);
 
     // An owned copy of exactly n bytes at p; empty when n <= 0 or p is null.
     virtual void SetMemorySource(void* p, int n);
@@ -337,6 +348,41 @@ public:
     // resolution stay.
     void ReadRandom(ZarnRandom& r);
     // --- end values of engine types ---
+
+    // ---------------------------------------------------------------------
+    // Files and the cloud store (zarn_iobuffer_file.cpp; the platform and the
+    // application install their parts, see engine/zarn_files.h)
+    // ---------------------------------------------------------------------
+    // The text's bytes up to its first zero byte become owned data; an empty
+    // text leaves the buffer empty with the error flag set.
+    void LoadFromString(String const& text);
+    // False, touching nothing, without a cloud store. Otherwise the buffer
+    // receives the key's block: true with the error flag clear when a
+    // non-empty block arrived; false, empty, with the flag set otherwise.
+    bool CloudLoad(String const& key);
+    // Writes the valid bytes to the file through a temporary file renamed into
+    // place (missing folders are created); for an automatic cloud location,
+    // also queues a copy for the cloud store. Nothing for a null name. True
+    // when the file was written (callers may ignore it).
+    bool CommitFile(char const* name);
+    bool CommitFile(String const& name) { return CommitFile(name.IsUnset() ? nullptr : name.c()); }
+    // With now false queues the bytes under the key and returns true; with now
+    // true writes them at once and returns the store's result. False without a
+    // cloud store.
+    bool CloudSave(String const& key, bool now);
+    // The application exists, its "AutoCloud" setting is on, it is not
+    // stopped, and its storage location of the name starts with "sandbox://"
+    // or "cloud://" (ignoring case unless that text is case-sensitive) and
+    // does not contain ".nocloud" in any letter case.
+    static bool IsAutoCloudLocation(char const* name);
+    // Appends every key of the cloud store (not cleared first).
+    static void EnumCloud(Array<String>& names);
+    // Writes WriteCCharList's form of the data into a new buffer and commits
+    // it to the file.
+    void ExportAsCCharList(String file) const;
+    // The data is longer than 21 bytes and begins with "::WadFile_Starts_Here".
+    bool IsWAD() const;
+    // --- end files and the cloud store ---
 
     // ---------------------------------------------------------------------
     // Transfer state

@@ -133,7 +133,8 @@ char const* GetLocalName();
 // A dialog through zenity (arguments passed directly, never through a shell). Type 2: question
 // with "Cancel"; type 1: question; else information.
 int MessageBox(char const* title, char const* text, int type);
-// Runs the command through the system shell; true when its exit code is not 0.
+// Runs the program named by the first word of the command with the other words as its arguments
+// (quotes group words; never through a shell); true when it exited with status 0.
 bool Execute(char const* command);
 void CopyToClipboard(char const* text);
 // The clipboard's text in a new[] buffer, or null.

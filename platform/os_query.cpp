@@ -14,8 +14,11 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/os_core.h"
+#include "platform/os_engine_files.h"
 #include "platform/os_paths.h"
 #include "platform/os_private.h"
 
@@ -102,6 +105,7 @@ void InstallEngineHooks()
 {
     gConsoleMessageBox = MessageBox;
     gDiagnosticPathResolver = ResolveForEngine;
+    InstallEngineFileHooks();
 }
 
 intptr_t Query(char const* name, void* out)
@@ -296,11 +300,95 @@ int MessageBox(char const* title, char const* text, int type)
     return 1;
 }
 
+bool SplitCommand(char const* command, std::vector<std::string>& words)
+{
+    words.clear();
+    if (!command) return false;
+    std::string word;
+    bool inWord = false;
+    char quote = 0;
+    for (char const* p = command; *p; ++p)
+    {
+        char c = *p;
+        if (quote)
+        {
+            if (c == quote)
+                quote = 0;
+            else if (quote == '"' && c == '\\' && (p[1] == '"' || p[1] == '\\'))
+                word += *++p;
+            else
+                word += c;
+            continue;
+        }
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+        {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+            continue;
+        }
+        inWord = true;
+        if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '\\' && p[1])
+            word += *++p;
+        else
+            word += c;
+    }
+    if (quote) return false;
+    if (inWord) words.push_back(word);
+    return !words.empty();
+}
+
+// Starts the program with the argument vector (no shell); the child's pid, or -1.
+static pid_t SpawnWords(std::vector<std::string> const& words)
+{
+    std::vector<char*> argv;
+    for (std::string const& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+    argv.push_back(nullptr);
+    pid_t child;
+    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    return child;
+}
+
 bool Execute(char const* command)
 {
-    if (!command) return false;
-    int status = std::system(command);
-    return !(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::vector<std::string> words;
+    if (!SplitCommand(command, words)) return false;
+    pid_t child = SpawnWords(words);
+    if (child < 0) return false;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool OpenURLCommand(char const* url, std::vector<std::string>& words)
+{
+    words.clear();
+    if (!url) return false;
+    bool web = strncasecmp(url, "http://", 7) == 0 || strncasecmp(url, "https://", 8) == 0;
+    if (!web) return false;
+    for (char const* p = url; *p; ++p)
+        if (static_cast<unsigned char>(*p) < 32 || *p == 127) return false;
+    words.push_back("xdg-open");
+    words.push_back(url);
+    return true;
+}
+
+void OpenURL(char const* url)
+{
+    std::vector<std::string> words;
+    if (!OpenURLCommand(url, words)) return;
+    pid_t child = SpawnWords(words);
+    if (child < 0) return;
+    // The opener is reaped in the background; its result is not needed.
+    std::thread([child] {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR)
+        {
+        }
+    }).detach();
 }
 
 void CopyToClipboard(char const* text)

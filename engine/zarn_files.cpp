@@ -1,0 +1,418 @@
+// Files, folders and paths.
+#include "engine/zarn_files.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/zarn_iobuffer.h"
+
+namespace
+{
+
+FileSystemServices gFileSystem;
+FileAppFacts gFileApp;
+
+bool IsSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+// Index of the last separator at a position above 0, or -1.
+int LastSeparator(char const* p, int n)
+{
+    for (int i = n - 1; i > 0; --i)
+        if (IsSeparator(p[i])) return i;
+    return -1;
+}
+
+String Part(char const* p, int start, int count)
+{
+    if (count <= 0) return String("");
+    return String(std::string(p + start, count).c_str());
+}
+
+bool EndsWithSeparator(String const& s)
+{
+    int n = s.Len();
+    return n > 0 && IsSeparator(s.c()[n - 1]);
+}
+
+}  // namespace
+
+void SetFileSystemServices(FileSystemServices const* services)
+{
+    gFileSystem = services ? *services : FileSystemServices{};
+}
+
+void SetFileAppFacts(FileAppFacts const* facts)
+{
+    gFileApp = facts ? *facts : FileAppFacts{};
+}
+
+FileSystemServices const& FileSystem()
+{
+    return gFileSystem;
+}
+
+FileAppFacts const& FileApp()
+{
+    return gFileApp;
+}
+
+bool FileAppExists()
+{
+    return gFileApp.exists && gFileApp.exists();
+}
+
+bool FileAppHasCloud()
+{
+    return FileAppExists() && gFileApp.hasCloud && gFileApp.hasCloud();
+}
+
+String FilenameToCloudKey(String const& name)
+{
+    if (gFileApp.cloudKey) return gFileApp.cloudKey(name);
+    return name;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tests and single files
+// ---------------------------------------------------------------------------------------------
+
+bool DoesFileExist(String path)
+{
+    return gFileSystem.doesFileExist && gFileSystem.doesFileExist(path.c());
+}
+
+bool DoesFileExist(String path, String suffix)
+{
+    return DoesFileExist(path) && DoesFileExist(path + "." + suffix);
+}
+
+bool IsDirectory(String path)
+{
+    return gFileSystem.isDirectory && gFileSystem.isDirectory(path.c());
+}
+
+void MakeDirectory(String path)
+{
+    if (gFileSystem.makeDirectory) gFileSystem.makeDirectory(path.c());
+}
+
+void RemoveFile(String path)
+{
+    if (gFileSystem.deleteFile) gFileSystem.deleteFile(path.c());
+    if (IOBuffer::IsAutoCloudLocation(path.c())) RemoveFileFromCloud(path);
+}
+
+void RemoveFileFromCloud(String path)
+{
+    if (gFileSystem.deleteCloud) gFileSystem.deleteCloud(FilenameToCloudKey(path).c());
+}
+
+bool CopyFile(String from, String to)
+{
+    if (!DoesFileExist(from)) return false;
+    IOBuffer buffer;
+    buffer.SetFileSource(from.c());
+    // A source that exists but cannot be read is not copied as an empty file.
+    if (buffer.IsError()) return false;
+    return buffer.CommitFile(to.c());
+}
+
+bool RenameFile(String from, String to)
+{
+    if (IOBuffer::IsAutoCloudLocation(from.c()))
+    {
+        // The source goes only once its copy is known to be written.
+        if (!CopyFile(from, to)) return false;
+        RemoveFile(from);
+        return true;
+    }
+    return gFileSystem.renameFile && gFileSystem.renameFile(from.c(), to.c());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Folders
+// ---------------------------------------------------------------------------------------------
+
+void DeleteDirectory(String path)
+{
+    if (IOBuffer::IsAutoCloudLocation(path.c()))
+    {
+        DeleteDirectoryContents(path);
+        RemoveFileFromCloud(path);
+    }
+    if (gFileSystem.deleteDirectory) gFileSystem.deleteDirectory(path.c());
+}
+
+void DeleteDirectoryContents(String path)
+{
+    Array<String> entries;
+    EnumDirectoryFilesAndFolders(path, entries);
+    for (int i = 0; i < entries.Size(); ++i)
+    {
+        String entry = entries[i];
+        String full = Sprintf("%s\\%s", path.c(), entry.c());
+        if (EndsWithSeparator(entry))
+        {
+            DeleteDirectoryContents(full);
+            DeleteDirectory(full);
+        }
+        else
+        {
+            RemoveFile(full);
+        }
+    }
+}
+
+void DeleteCacheFiles(String path)
+{
+    Array<String> files;
+    EnumDirectory(path, files, false);
+    for (int i = 0; i < files.Size(); ++i)
+        if (files[i].Find("._cache", 0) >= 0) RemoveFile(files[i]);
+}
+
+void ClearTemp(String name)
+{
+    DeleteDirectory(String("temp://") + name);
+}
+
+void CopyDirectory(String from, String to, float* progress)
+{
+    Array<String> files;
+    EnumDirectory(from, files, true);
+    if (!EndsWithSeparator(to)) to += "/";
+    if (progress) *progress = 0.0f;
+    int n = files.Size();
+    int skip = from.Len();
+    for (int i = 0; i < n; ++i)
+    {
+        String file = files[i];
+        int rest = file.Len() - skip;
+        if (rest > 9999) rest = 9999;
+        String relative = rest > 0 ? Part(file.c(), skip, rest) : String("");
+        String target = to + relative;
+        MakeDirectory(target);
+        CopyFile(file, target);
+        if (progress) *progress = static_cast<float>(i) / static_cast<float>(n);
+    }
+    if (progress) *progress = 1.0f;
+}
+
+void EnumDirectory_Legacy(String dir, Array<String>& out, bool folders)
+{
+    if (gFileSystem.enumDirectory) gFileSystem.enumDirectory(dir.c(), out, folders);
+}
+
+void EnumDirectoryFilesAndFolders(String dir, Array<String>& out)
+{
+    Array<String> raw;
+    EnumDirectory_Legacy(dir, raw, true);
+    for (int i = 0; i < raw.Size(); ++i)
+    {
+        String entry = raw[i];
+        if (entry.StartsWith("::"))
+            out.Add(Part(entry.c(), 2, entry.Len() - 2) + "/");
+        else
+            out.Add(entry);
+    }
+}
+
+void EnumDirectoryFiles(String dir, Array<String>& out)
+{
+    Array<String> raw;
+    EnumDirectory_Legacy(dir, raw, false);
+    for (int i = 0; i < raw.Size(); ++i) out.Add(raw[i]);
+}
+
+void EnumDirectoryFolders(String dir, Array<String>& out)
+{
+    Array<String> raw;
+    EnumDirectory_Legacy(dir, raw, true);
+    for (int i = 0; i < raw.Size(); ++i)
+        if (raw[i].StartsWith("::")) out.Add(Part(raw[i].c(), 2, raw[i].Len() - 2));
+}
+
+void EnumDirectory(String dir, Array<String>& out, bool recursive)
+{
+    Array<String> raw;
+    EnumDirectory_Legacy(dir, raw, recursive);
+    for (int i = 0; i < raw.Size(); ++i)
+    {
+        String entry = raw[i];
+        if (entry.StartsWith("::"))
+        {
+            String sub = dir + Part(entry.c(), 2, entry.Len() - 2) + "/";
+            EnumDirectory(sub, out, true);
+        }
+        else
+        {
+            out.Add(Sprintf("%s%s", dir.c(), entry.c()));
+        }
+    }
+}
+
+void EnumFiles(String dir, Array<String>& out)
+{
+    Array<String> raw;
+    EnumDirectory_Legacy(dir, raw, true);
+    for (int i = 0; i < raw.Size(); ++i)
+    {
+        String entry = raw[i];
+        if (entry.StartsWith("::"))
+            EnumFiles(Sprintf("%s\\%s", dir.c(), entry.c() + 2), out);
+        else
+            out.Add(Sprintf("%s\\%s", dir.c(), entry.c()));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Whole text files
+// ---------------------------------------------------------------------------------------------
+
+String FileToString(String path)
+{
+    IOBuffer buffer;
+    buffer.SetFileSource(path.c());
+    if (buffer.IsError() || buffer.GetLength() <= 0) return String("");
+    return buffer.ToString();
+}
+
+void FileToArray(String path, Array<String>& lines)
+{
+    IOBuffer buffer;
+    buffer.SetFileSource(path.c());
+    if (buffer.IsError()) return;
+    while (!buffer.IsAtEnd() && !buffer.IsError())
+    {
+        int before = buffer.GetCursor();
+        String line = buffer.ReadLine();
+        if (buffer.GetCursor() == before) break;
+        lines.Add(line);
+    }
+}
+
+void ArrayToFile(String path, Array<String>& lines)
+{
+    IOBuffer buffer;
+    for (int i = 0; i < lines.Size(); ++i) buffer.WriteLine(lines[i]);
+    buffer.CommitFile(path.c());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Paths
+// ---------------------------------------------------------------------------------------------
+
+String GetFilenameFromPath(String path)
+{
+    char const* p = path.c();
+    int n = path.Len();
+    int i = LastSeparator(p, n);
+    if (i < 0) return path.IsUnset() ? String("") : path;
+    return Part(p, i + 1, n - i - 1);
+}
+
+String GetPathFromPath(String path)
+{
+    char const* p = path.c();
+    int i = LastSeparator(p, path.Len());
+    if (i < 0) return String("");
+    return Part(p, 0, i + 1);
+}
+
+String GetUpPathFromPath(String path)
+{
+    char const* p = path.c();
+    int n = path.Len();
+    if (n > 1 && IsSeparator(p[n - 1])) --n;
+    int i = LastSeparator(p, n);
+    if (i < 0) return String("");
+    return Part(p, 0, i);
+}
+
+String GetLastFolderFromPath(String path)
+{
+    char const* p = path.c();
+    int n = path.Len();
+    if (n < 2) return GetFilenameFromPath(path);
+    int cut = 1;
+    for (int i = n - 2; i >= 1; --i)
+    {
+        if (!IsSeparator(p[i]) && IsSeparator(p[i + 1]))
+        {
+            cut = i + 1;
+            break;
+        }
+    }
+    return GetFilenameFromPath(Part(p, 0, cut));
+}
+
+String InsertFilePrefix(String path, String prefix)
+{
+    char const* p = path.c();
+    int n = path.Len();
+    int i = LastSeparator(p, n);
+    return Part(p, 0, i + 1) + prefix + Part(p, i + 1, n - i - 1);
+}
+
+String GetTruePath(String path)
+{
+    if (!gFileSystem.fixPath) return path;
+    String fixed = gFileSystem.fixPath(path.c());
+    if (fixed.Len() > 2047) fixed.Delete(2047);
+    return fixed;
+}
+
+String URLToFN(String url)
+{
+    String s = url.IsUnset() ? String("") : url;
+    s.DeleteI("http://");
+    s.DeleteI("https://");
+    s.Replace("pz://", "plazzo_", 0);
+    for (char c : {'.', '/', '\\', '?', '&', '=', '"', '+', '%', ' '}) s.Replace(c, '_', 0);
+    return s;
+}
+
+String URLtoWebCache(String url, String extension)
+{
+    String name = String("cache://") + URLToFN(url);
+    if (extension.Len() > 0) name = name + "." + extension;
+    return name;
+}
+
+bool IsSafeRelativePath(String const& name)
+{
+    char const* p = name.c();
+    int n = name.Len();
+    if (n <= 0) return false;
+    // Prefixes ("cache://"), drive forms ("C:") and stream names all need a colon.
+    if (std::strchr(p, ':')) return false;
+    int start = 0;
+    bool any = false;
+    for (int i = 0; i <= n; ++i)
+    {
+        if (i < n && !IsSeparator(p[i])) continue;
+        int len = i - start;
+        if (len == 2 && p[start] == '.' && p[start + 1] == '.') return false;
+        if (len > 0 && !(len == 1 && p[start] == '.')) any = true;
+        start = i + 1;
+    }
+    return any;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+// ---------------------------------------------------------------------------------------------
+
+bool Execute(String command)
+{
+    return gFileSystem.execute && gFileSystem.execute(command.c());
+}
+
+void OpenURL(String url)
+{
+    if (gFileSystem.openURL) gFileSystem.openURL(url.c());
+}

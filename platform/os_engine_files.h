@@ -1,0 +1,25 @@
+// The platform's side of the engine's file seams (engine/zarn_files.h), and the two ways of
+// starting another program: Execute (os_core.h) and OpenURL. Neither ever hands text to a shell.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace OS_Core
+{
+
+// Installs FileSystemServices over this layer's files, folders, fake cloud store, threads and
+// processes. InstallEngineHooks calls it; calling it again changes nothing.
+void InstallEngineFileHooks();
+
+// Splits a command into words: blanks separate, '...' and "..." group (inside "...", a backslash
+// before a double quote or a backslash stands for that byte), a backslash outside quotes takes
+// the next byte literally. Nothing is expanded. False for no words or an unclosed quote.
+bool SplitCommand(char const* command, std::vector<std::string>& words);
+// The argument vector that opens the address: "xdg-open" and the address as one argument. False
+// (nothing to run) unless it is an http or https address without control bytes.
+bool OpenURLCommand(char const* url, std::vector<std::string>& words);
+// Opens an http or https address with the desktop's opener; anything else is ignored.
+void OpenURL(char const* url);
+
+}  // namespace OS_Core
