@@ -408,10 +408,10 @@ TEST_F(CoreTest, MessageBoxWithoutADisplayShowsNothing)
     EXPECT_EQ(OS_Core::MessageBox("t", "x", 2), -1);
 }
 
-TEST_F(CoreTest, ExecuteReportsAFailingCommand)
+TEST_F(CoreTest, ExecuteReportsSuccessOnlyForExitStatusZero)
 {
-    EXPECT_FALSE(OS_Core::Execute("true"));
-    EXPECT_TRUE(OS_Core::Execute("false"));
+    EXPECT_TRUE(OS_Core::Execute("true"));
+    EXPECT_FALSE(OS_Core::Execute("false"));
 }
 
 // ---------------------------------------------------------------------------------------------
