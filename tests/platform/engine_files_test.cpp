@@ -172,10 +172,10 @@ TEST_F(EngineFilesTest, AutoCloudLocations)
         bool stopped;
         bool expected;
     } cases[] = {
-        {"sandbox://a.txt", true, false, true},     {"SANDBOX://a.txt", true, false, true},
-        {"cloud://x/b.txt", true, false, true},     {"cache://a.txt", true, false, false},
-        {"sandbox://a.NoCloud.txt", true, false, false},
-        {"sandbox://a.txt", false, false, false},   {"sandbox://a.txt", true, true, false},
+        {"sandbox://a.txt", true, false, true},          {"SANDBOX://a.txt", true, false, true},
+        {"cloud://x/b.txt", true, false, true},          {"cache://a.txt", true, false, false},
+        {"sandbox://a.NoCloud.txt", true, false, false}, {"sandbox://a.txt", false, false, false},
+        {"sandbox://a.txt", true, true, false},
     };
     for (Case const& c : cases)
     {
@@ -309,11 +309,8 @@ TEST_F(EngineFilesTest, FileToArrayLineEnds)
         int lines;
         bool lastEmpty;
     } cases[] = {
-        {"a\nb\n", 2, false},
-        {"a\r\nb\r\n", 2, false},
-        {"a\r\nb\r\n\r\n", 3, true},
-        {"a\nb", 2, false},
-        {"", 0, false},
+        {"a\nb\n", 2, false}, {"a\r\nb\r\n", 2, false}, {"a\r\nb\r\n\r\n", 3, true},
+        {"a\nb", 2, false},   {"", 0, false},
     };
     for (Case const& c : cases)
     {
@@ -426,9 +423,14 @@ TEST_F(EngineFilesTest, JustTheMarkerIsNotAWad)
 
 TEST_F(EngineFilesTest, UnsafeNamesNeverLeaveTheDestination)
 {
-    char const* bad[] = {"../escape.txt",       "/sub/../../escape.txt", "..\\escape.txt",
-                         "cache://escape.txt",  "C:\\escape.txt",        "sub/..",
-                         "/",                   ""};
+    char const* bad[] = {"../escape.txt",
+                         "/sub/../../escape.txt",
+                         "..\\escape.txt",
+                         "cache://escape.txt",
+                         "C:\\escape.txt",
+                         "sub/..",
+                         "/",
+                         ""};
     std::string bytes = "::WadFile_Starts_Here";
     for (char const* name : bad) bytes += WadRecord(name, "bad", 3);
     bytes += WadRecord("/ok.txt", "ok", 2);
@@ -585,12 +587,12 @@ TEST_F(EngineFilesTest, DownloadFileStoresOnlyWhatArrived)
     PageTransport::Pages()["http://host/ok.bin"] = "payload";
 
     float progress = 0;
-    SmartPointer<IOBuffer> ok = DownloadFile("host/ok.bin", "cache://ok.bin", "7", &progress,
-                                             [](void*) { ++gDoneCalls; }, nullptr);
+    SmartPointer<IOBuffer> ok = DownloadFile(
+        "host/ok.bin", "cache://ok.bin", "7", &progress, [](void*) { ++gDoneCalls; }, nullptr);
     // The marker is written only once the file is in place.
     EXPECT_FALSE(DoesFileExist("cache://ok.bin.7"));
-    SmartPointer<IOBuffer> bad = DownloadFile("host/missing.bin", "cache://bad.bin", "7", nullptr,
-                                              [](void*) { ++gDoneCalls; }, nullptr);
+    SmartPointer<IOBuffer> bad = DownloadFile(
+        "host/missing.bin", "cache://bad.bin", "7", nullptr, [](void*) { ++gDoneCalls; }, nullptr);
     RunDownloaders(2000);
     EXPECT_EQ(gDoneCalls, 2);
     EXPECT_EQ(gPendingDownloadCount, 0);
@@ -602,8 +604,8 @@ TEST_F(EngineFilesTest, DownloadFileStoresOnlyWhatArrived)
 
     // Now both exist: loaded at once, no completion.
     progress = 0;
-    SmartPointer<IOBuffer> again = DownloadFile("host/ok.bin", "cache://ok.bin", "7", &progress,
-                                                [](void*) { ++gDoneCalls; }, nullptr);
+    SmartPointer<IOBuffer> again = DownloadFile(
+        "host/ok.bin", "cache://ok.bin", "7", &progress, [](void*) { ++gDoneCalls; }, nullptr);
     EXPECT_EQ(progress, 1.0f);
     EXPECT_EQ(again->GetLength(), 7);
     EXPECT_TRUE(gDownloaders.empty());
@@ -620,8 +622,8 @@ TEST_F(EngineFilesTest, AtMostThreeBackgroundDownloadsRun)
         release = false;
         started = 0;
         IOBufferTransport slow{};
-        slow.download_async = [](const char*, char** data, int* size, float*,
-                                 void (*done)(void*), void* user)
+        slow.download_async =
+            [](const char*, char** data, int* size, float*, void (*done)(void*), void* user)
         {
             ++started;
             std::thread(
@@ -667,14 +669,14 @@ TEST_F(EngineFilesTest, AFailedHttpStatusIsNeverStored)
 
     SetBufferDownloaderHost([](BufferDownloader* d) { gDownloaders.push_back(d); });
     gDoneCalls = 0;
-    DownloadFile(url, "cache://page.txt", "1", nullptr, [](void*) { ++gDoneCalls; }, nullptr);
+    DownloadFile(
+        url, "cache://page.txt", "1", nullptr, [](void*) { ++gDoneCalls; }, nullptr);
     RunDownloaders(2000);
     EXPECT_EQ(gDoneCalls, 1);
     EXPECT_FALSE(DoesFileExist("cache://page.txt"));
     EXPECT_FALSE(DoesFileExist("cache://page.txt.1"));
 
-    DownloadFile(server.Url("/hello").c_str(), "cache://hello.txt", "1", nullptr, nullptr,
-                 nullptr);
+    DownloadFile(server.Url("/hello").c_str(), "cache://hello.txt", "1", nullptr, nullptr, nullptr);
     RunDownloaders(2000);
     EXPECT_EQ(Read("cache://hello.txt"), "hello from the test server");
     EXPECT_TRUE(DoesFileExist("cache://hello.txt.1"));
