@@ -1,0 +1,27 @@
+// Graphics_Core picture files: decoding picture files into plain 32-bit pixels and writing such
+// pixels out as PNG files (SDL2_image).
+//
+// Pixels handed out and taken in are rows of 4 bytes per pixel in the order red, green, blue,
+// alpha, top row first, rows following each other directly. Paths may carry a program-path
+// prefix ("images://..."), resolved through Common::FixPath. Decoding from files is serialised
+// by the image-load lock; conversion and copying run outside it.
+#pragma once
+
+namespace Graphics_Core
+{
+
+// Decodes the file (any format the decoder reads, recognised by content). On success the caller
+// owns *pixels (w * h * 4 bytes, delete[]) and true is answered; on failure false, outputs
+// untouched.
+bool LoadImage_PNG(char const* path, unsigned char** pixels, int* w, int* h);
+bool LoadImage_JPG(char const* path, unsigned char** pixels, int* w, int* h);
+bool LoadImage_GIF(char const* path, unsigned char** pixels, int* w, int* h);
+// The same from a file image held in memory (no lock taken).
+bool LoadImageMem_PNG(unsigned char const* data, int size, unsigned char** pixels, int* w, int* h);
+// Writes w x h pixels as a PNG file at the resolved path; reports nothing.
+void SaveImage_PNG(char const* path, unsigned char const* rgba, int w, int h);
+
+void ImageLoadThreadLock();
+void ImageLoadThreadUnlock();
+
+}  // namespace Graphics_Core
