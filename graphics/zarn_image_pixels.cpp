@@ -4,20 +4,16 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/zarn_truncate.h"
 #include "graphics/zarn_image.h"
 
 namespace
 {
 
-// A colour component as an int: component * 255 truncated toward zero (values outside the int
-// range, and NaN, pinned so the conversion stays defined).
+// A colour component as an int: component * 255 truncated toward zero.
 int ComponentInt(float v)
 {
-    float scaled = v * 255.0f;
-    if (!(scaled == scaled)) return 0;
-    if (scaled >= 2147483520.0f) return 2147483520;
-    if (scaled <= -2147483520.0f) return -2147483520;
-    return static_cast<int>(scaled);
+    return TruncateToInt(v * 255.0f);
 }
 
 // The same kept to its low 8 bits.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/zarn_iobuffer.h"
+#include "engine/zarn_truncate.h"
 #include "graphics/zarn_image.h"
 #include "platform/os_core.h"
 
@@ -15,11 +16,7 @@ constexpr bool kThumbSwapsRedBlue = true;
 
 int Truncated255(float v)
 {
-    float scaled = v * 255.0f;
-    if (!(scaled == scaled)) return 0;
-    if (scaled >= 2147483520.0f) return 2147483520;
-    if (scaled <= -2147483520.0f) return -2147483520;
-    return static_cast<int>(scaled);
+    return TruncateToInt(v * 255.0f);
 }
 
 IntRGBA FromColor(Color const& c)
