@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "engine/zarn_files.h"
 #include "engine/zarn_iobuffer.h"
-#include "platform/os_core.h"
 #include "platform/os_picture.h"
 
 unsigned char gNullPixel[4] = {1, 1, 1, 0};
@@ -19,7 +19,7 @@ namespace
 
 bool Exists(std::string const& path)
 {
-    return OS_Core::DoesFileExist(path.c_str());
+    return DoesFileExist(String(path.c_str()));
 }
 
 bool SameI(std::string const& a, char const* b)
@@ -109,12 +109,9 @@ bool Image::Decode(String const& path, String const& extension)
 bool Image::UnpackMixImage(String const& base)
 {
     std::string container = std::string(base.c()) + ".miximage";
-    int size = 0;
-    char* data = OS_Core::ReadFile(container.c_str(), &size);
-    if (!data) return false;
     IOBuffer in;
-    in.SetMemorySource(data, size);
-    delete[] data;
+    in.SetFileSource(container.c_str());
+    if (in.IsError()) return false;
 
     String alphaExt = in.ReadString();
     IOBuffer alphaFile;
@@ -127,11 +124,9 @@ bool Image::UnpackMixImage(String const& base)
 
     std::string alphaPath = std::string(base.c()) + "_alpha." + alphaExt.c();
     std::string colourPath = std::string(base.c()) + "." + colourExt.c();
-    if (!OS_Core::WriteFile(alphaPath.c_str(), alphaFile.GetData(), alphaFile.GetLength()))
-        return false;
-    if (!OS_Core::WriteFile(colourPath.c_str(), colourFile.GetData(), colourFile.GetLength()))
-        return false;
-    OS_Core::DeleteFile(container.c_str());
+    if (!alphaFile.CommitFile(alphaPath.c_str())) return false;
+    if (!colourFile.CommitFile(colourPath.c_str())) return false;
+    RemoveFile(String(container.c_str()));
     return true;
 }
 
@@ -198,13 +193,7 @@ bool Image::Load(String name)
 void Image::LoadThumb(String file)
 {
     IOBuffer buffer;
-    int size = 0;
-    char* data = OS_Core::ReadFile(file.c(), &size);
-    if (data)
-    {
-        buffer.SetMemorySource(data, size);
-        delete[] data;
-    }
+    buffer.SetFileSource(file.c());
     LoadThumb(buffer);
 }
 
@@ -274,7 +263,7 @@ void Image::ExportRAW(String name)
     path += "_" + std::to_string(mWidth) + "_" + std::to_string(mHeight) + ".raw";
     IOBuffer out;
     out.WriteRaw(mPixels, mWidth * mHeight * 4);
-    OS_Core::WriteFile(path.c_str(), out.GetData(), out.GetLength());
+    out.CommitFile(path.c_str());
 }
 
 void Image::CopyFrom(Image& source)

@@ -6,7 +6,6 @@
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_truncate.h"
 #include "graphics/zarn_image.h"
-#include "platform/os_core.h"
 
 namespace
 {
@@ -144,7 +143,7 @@ void Image::ExportThumb(String file, Array<Color>& palette)
 {
     IOBuffer out;
     ExportThumb(out, palette);
-    OS_Core::WriteFile(file.c(), out.GetData(), out.GetLength());
+    out.CommitFile(file);
 }
 
 void Image::ExportPThumb(IOBuffer& out, Array<Color>& palette)
@@ -176,5 +175,5 @@ void Image::ExportPThumb(String file, Array<Color>& palette)
 {
     IOBuffer out;
     ExportPThumb(out, palette);
-    OS_Core::WriteFile(file.c(), out.GetData(), out.GetLength());
+    out.CommitFile(file);
 }
