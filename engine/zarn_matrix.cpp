@@ -8,6 +8,7 @@
 
 #include "engine/cr_trig.h"
 #include "engine/zarn_console.h"
+#include "engine/zarn_iobuffer.h"
 #include "engine/zarn_string.h"
 
 namespace
@@ -836,6 +837,24 @@ void Matrix::DebugOneLine(char const* prefix) const
         "%s%.4f,%.4f,%.4f,%.4f %.4f,%.4f,%.4f,%.4f %.4f,%.4f,%.4f,%.4f %.4f,%.4f,%.4f,%.4f", prefix,
         m[0][0], m[0][1], m[0][2], m[0][3], m[1][0], m[1][1], m[1][2], m[1][3], m[2][0], m[2][1],
         m[2][2], m[2][3], m[3][0], m[3][1], m[3][2], m[3][3]);
+}
+
+void Matrix::DumpMakeCommand(char const* filename) const
+{
+    IOBuffer out;
+    out.WriteLine("Matrix aMat;");
+    String assignments;
+    for (int i = 0; i < 4; i++)
+        for (int j = 0; j < 4; j++)
+        {
+            float v = mData.m[i][j];
+            float identity = (i == j) ? 1.0f : 0.0f;
+            // "%.-6f" keeps the decimals of whole values, so every literal is valid source
+            // ("2.000000f", not "2f").
+            if (!(v == identity)) assignments += Sprintf("aMat.mData.m[%d][%d]=%.-6ff;", i, j, v);
+        }
+    out.WriteLine(assignments);
+    out.CommitFile(filename);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -190,6 +190,10 @@ public:
     void Debug(char const* prefix) const;
     // One console line: the prefix, then the four rows as in Debug separated by spaces.
     void DebugOneLine(char const* prefix) const;
+    // Saves (IOBuffer::CommitFile) two lines of source text that rebuild this matrix: "Matrix
+    // aMat;", then "aMat.mData.m[r][c]=<value>f;" for every entry that differs from the
+    // identity's (NaN differs), in row order without separators (an empty line when none does).
+    void DumpMakeCommand(char const* filename) const;
 };
 
 // Sets a function-static matrix to the identity, composes VectorToVector(from, to, true) onto

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/zarn_console.h"
+#include "engine/zarn_files.h"
 #include "engine/zarn_string.h"
 
 namespace
@@ -851,6 +852,47 @@ TEST(MatrixTest, DebugPrintsRowsWithThePrefix)
     EXPECT_EQ(lines[2], "row 0,0,1,0");
     EXPECT_EQ(lines[3], "row 2.5000,-1,0.1235,1");
     EXPECT_EQ(lines[4], "M: 1,0,0,0 0,1,0,0 0,0,1,0 2.5000,-1,0.1235,1");
+}
+
+std::string gWrittenName;
+std::string gWrittenData;
+bool CaptureWrite(char const* path, char const* data, int length)
+{
+    gWrittenName = path;
+    gWrittenData.assign(data ? data : "", length);
+    return true;
+}
+
+// Runs DumpMakeCommand with a file system that captures the write.
+std::string Dump(Matrix const& m)
+{
+    FileSystemServices saved = FileSystem();
+    FileSystemServices capture;
+    capture.writeFile = &CaptureWrite;
+    SetFileSystemServices(&capture);
+    gWrittenName.clear();
+    gWrittenData.clear();
+    m.DumpMakeCommand("scratch://matrix.txt");
+    SetFileSystemServices(&saved);
+    EXPECT_EQ(gWrittenName, "scratch://matrix.txt");
+    return gWrittenData;
+}
+
+TEST(MatrixTest, DumpMakeCommandWritesTheEntriesThatDiffer)
+{
+    EXPECT_EQ(Dump(Matrix()), "Matrix aMat;\r\n\r\n");
+
+    Matrix t;
+    t.SetTranslate(2, 0, 0);
+    EXPECT_EQ(Dump(t), "Matrix aMat;\r\naMat.mData.m[3][0]=2.000000f;\r\n");
+
+    Matrix s;
+    s.Scale(0.5f, 1, -3);
+    s.mData.m[1][2] = std::numeric_limits<float>::quiet_NaN();
+    std::string text = Dump(s);
+    EXPECT_EQ(text.rfind("Matrix aMat;\r\naMat.mData.m[0][0]=0.500000f;aMat.mData.m[1][2]=", 0), 0u)
+        << text;
+    EXPECT_NE(text.find("aMat.mData.m[2][2]=-3.000000f;\r\n"), std::string::npos) << text;
 }
 
 TEST(VectorSlerpTest, BlendsDirections)
