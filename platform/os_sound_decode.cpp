@@ -1,0 +1,150 @@
+// libsndfile over bytes in memory: whole-file decoding for sounds, incremental for streams.
+#include "platform/os_sound_decode.h"
+
+#include <climits>
+#include <cstring>
+
+namespace Sound_Core
+{
+
+namespace
+{
+
+sf_count_t VirtualLength(void* user)
+{
+    return static_cast<SoundDecoder*>(user)->mSize;
+}
+
+sf_count_t VirtualSeek(sf_count_t offset, int whence, void* user)
+{
+    SoundDecoder* d = static_cast<SoundDecoder*>(user);
+    sf_count_t base = 0;
+    if (whence == SEEK_CUR)
+        base = d->mPos;
+    else if (whence == SEEK_END)
+        base = d->mSize;
+    else if (whence != SEEK_SET)
+        return -1;
+    // A hostile header can ask for any offset: refuse what would overflow or go before the start.
+    if ((offset > 0 && base > INT64_MAX - offset) || base + offset < 0) return -1;
+    d->mPos = base + offset;
+    return d->mPos;
+}
+
+sf_count_t VirtualRead(void* ptr, sf_count_t count, void* user)
+{
+    SoundDecoder* d = static_cast<SoundDecoder*>(user);
+    if (count <= 0 || d->mPos >= d->mSize) return 0;
+    sf_count_t left = d->mSize - d->mPos;
+    sf_count_t n = count < left ? count : left;
+    std::memcpy(ptr, d->mBytes + d->mPos, static_cast<size_t>(n));
+    d->mPos += n;
+    return n;
+}
+
+sf_count_t VirtualWrite(void const*, sf_count_t, void*)
+{
+    return 0;
+}
+
+sf_count_t VirtualTell(void* user)
+{
+    return static_cast<SoundDecoder*>(user)->mPos;
+}
+
+bool SupportedFormat(int format)
+{
+    int major = format & SF_FORMAT_TYPEMASK;
+    int sub = format & SF_FORMAT_SUBMASK;
+    if (major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX) return true;
+    if (major == SF_FORMAT_MPEG) return true;
+    return major == SF_FORMAT_OGG && sub == SF_FORMAT_VORBIS;
+}
+
+}  // namespace
+
+SoundDecoder::~SoundDecoder()
+{
+    Close();
+}
+
+void SoundDecoder::Close()
+{
+    if (mFile) sf_close(mFile);
+    mFile = nullptr;
+    mInfo = SF_INFO{};
+}
+
+bool SoundDecoder::Open(char const* bytes, int64_t size)
+{
+    Close();
+    if (!bytes || size <= 0) return false;
+    mBytes = bytes;
+    mSize = size;
+    mPos = 0;
+    static SF_VIRTUAL_IO io = {VirtualLength, VirtualSeek, VirtualRead, VirtualWrite, VirtualTell};
+    mFile = sf_open_virtual(&io, SFM_READ, &mInfo, this);
+    if (!mFile) return false;
+    if (!SupportedFormat(mInfo.format) || mInfo.channels < 1 || mInfo.channels > 1024 ||
+        mInfo.samplerate < 1 || mInfo.samplerate > 768000)
+    {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+int SoundDecoder::Read(float* out, int frames)
+{
+    if (!mFile || frames <= 0) return 0;
+    int channels = mInfo.channels;
+    if (channels <= 2)
+    {
+        sf_count_t n = sf_readf_float(mFile, out, frames);
+        return n > 0 ? static_cast<int>(n) : 0;
+    }
+    mScratch.resize(static_cast<size_t>(frames) * static_cast<size_t>(channels));
+    sf_count_t n = sf_readf_float(mFile, mScratch.data(), frames);
+    if (n <= 0) return 0;
+    for (sf_count_t i = 0; i < n; i++)
+    {
+        out[i * 2] = mScratch[static_cast<size_t>(i * channels)];
+        out[i * 2 + 1] = mScratch[static_cast<size_t>(i * channels + 1)];
+    }
+    return static_cast<int>(n);
+}
+
+bool SoundDecoder::Seek(int64_t frame)
+{
+    if (!mFile) return false;
+    return sf_seek(mFile, frame, SEEK_SET) == frame;
+}
+
+bool SoundDecoder::DecodeAll(char const* bytes, int64_t size, std::vector<float>& samples,
+                             int& channels, int& rate)
+{
+    SoundDecoder d;
+    if (!d.Open(bytes, size)) return false;
+    channels = d.OutChannels();
+    rate = d.SampleRate();
+    samples.clear();
+    // The header's frame count is not trusted for the allocation: the frames are read in pieces
+    // and the total is held to what one OpenAL buffer can take (its size is an int of bytes).
+    int64_t const limit = INT_MAX / (static_cast<int64_t>(channels) * 4);
+    int const piece = 16384;
+    int64_t frames = 0;
+    for (;;)
+    {
+        if (frames + piece > limit) return false;
+        samples.resize(static_cast<size_t>((frames + piece) * channels));
+        int n = d.Read(samples.data() + frames * channels, piece);
+        if (n <= 0) break;
+        frames += n;
+    }
+    if (sf_error(d.mFile) != SF_ERR_NO_ERROR && frames == 0) return false;
+    samples.resize(static_cast<size_t>(frames * channels));
+    samples.shrink_to_fit();
+    return frames > 0;
+}
+
+}  // namespace Sound_Core

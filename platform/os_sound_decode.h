@@ -1,0 +1,53 @@
+// Decoding sound files held in memory with libsndfile (the sound core's own helper).
+#pragma once
+
+#include <sndfile.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace Sound_Core
+{
+
+// A decoder over file bytes it does not own. Only WAV, MP3 and Ogg Vorbis content is accepted;
+// the content decides, not the file's name. Output is 32-bit float frames with the file's own
+// rate; files with more than two channels are given as their first two.
+class SoundDecoder
+{
+public:
+    SoundDecoder() = default;
+    ~SoundDecoder();
+    SoundDecoder(SoundDecoder const&) = delete;
+    SoundDecoder& operator=(SoundDecoder const&) = delete;
+
+    // False when the bytes are not a supported, readable sound file.
+    bool Open(char const* bytes, int64_t size);
+    void Close();
+
+    int FileChannels() const { return mInfo.channels; }
+    int OutChannels() const { return mInfo.channels > 2 ? 2 : mInfo.channels; }
+    int SampleRate() const { return mInfo.samplerate; }
+
+    // Reads up to `frames` frames into out (OutChannels() floats per frame); the frames read,
+    // 0 at the end or on an error.
+    int Read(float* out, int frames);
+    // Moves to a frame from the start; false when the file cannot seek there.
+    bool Seek(int64_t frame);
+
+    // Decodes a whole file: frames are interleaved OutChannels() floats. False on any failure,
+    // on no frames at all, or when the frames would not fit one playback buffer.
+    static bool DecodeAll(char const* bytes, int64_t size, std::vector<float>& samples,
+                          int& channels, int& rate);
+
+    // The virtual-file state libsndfile reads through.
+    char const* mBytes = nullptr;
+    int64_t mSize = 0;
+    int64_t mPos = 0;
+
+private:
+    SNDFILE* mFile = nullptr;
+    SF_INFO mInfo{};
+    std::vector<float> mScratch;
+};
+
+}  // namespace Sound_Core
