@@ -20,6 +20,22 @@ void FreeMessageText(void* data)
     delete[] static_cast<char*>(data);
 }
 
+// Once a quit is pending no message is handled any more: the rest of the queue (from the record
+// after `message`, or the whole queue when `fromStart`) is dropped, and the heap texts that
+// dropped-file and notification records carry are freed instead of leaking.
+void DropQueuedMessages(bool fromStart)
+{
+    OS_Core::OS_MessageData message;
+    bool more = fromStart ? OS_Core::GetFirstOSMessage(&message)
+                          : OS_Core::GetNextOSMessage(&message);
+    while (more)
+    {
+        if (message.type == OS_Core::kDroppedFile || message.type == OS_Core::kSystemNotify)
+            FreeMessageText(message.data);
+        more = OS_Core::GetNextOSMessage(&message);
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -28,7 +44,11 @@ void FreeMessageText(void* data)
 
 void App::System_Process()
 {
-    if (IsQuit()) return;
+    if (IsQuit())
+    {
+        DropQueuedMessages(true);
+        return;
+    }
     mNoTouchYet = true;
     // The queue's own end answer ends the pass, not a record of type 0: a stray type-0 record
     // is ignored like any unknown type instead of stopping the drain with the rest queued.
@@ -36,7 +56,13 @@ void App::System_Process()
     bool more = OS_Core::GetFirstOSMessage(&message);
     while (more)
     {
-        if (IsQuit()) break;
+        if (IsQuit())
+        {
+            if (message.type == OS_Core::kDroppedFile || message.type == OS_Core::kSystemNotify)
+                FreeMessageText(message.data);
+            DropQueuedMessages(false);
+            break;
+        }
         System_ProcessMessage(message.type, message.id, message.a, message.b, message.c,
                               message.data);
         more = OS_Core::GetNextOSMessage(&message);
