@@ -94,6 +94,29 @@ ZarnRect QuadBound(QuadT<ZarnPoint> const& quad)
     return {lx, ly, hx - lx, hy - ly};
 }
 
+// The shared quadratic of the line-circle crossings: with d = q - p, the crossings lie at
+// p - d * k for k = o - beta and k = -beta - o, where l = beta^2 - gamma and o = sqrt(l).
+// False when the line misses the circle (l below 0).
+struct LineCircleRoots
+{
+    ZarnPoint d;
+    float beta;
+    float l;
+    float o;
+};
+
+bool SolveLineCircle(ZarnPoint c, float r, ZarnPoint p, ZarnPoint q, LineCircleRoots& roots)
+{
+    ZarnPoint b = c - p;
+    ZarnPoint d = q - p;
+    float dd = d.LengthSquared();
+    float beta = d.Dot(b) / dd;
+    float gamma = (b.LengthSquared() - r * r) / dd;
+    float l = beta * beta - gamma;
+    if (l < 0.0f) return false;
+    roots = {d, beta, l, std::sqrt(l)};
+    return true;
+}
 }  // namespace
 
 // --- Segments and lines ---
@@ -322,14 +345,10 @@ bool Math::GetLineCircleIntersections(ZarnPoint c, float r, ZarnPoint p, ZarnPoi
                                       Array<ZarnPoint>& out) const
 {
     out.Reset();
-    ZarnPoint b = c - p;
-    ZarnPoint d = q - p;
-    float dd = d.LengthSquared();
-    float beta = d.Dot(b) / dd;
-    float gamma = (b.LengthSquared() - r * r) / dd;
-    float l = beta * beta - gamma;
-    if (l < 0.0f) return false;
-    float o = std::sqrt(l);
+    LineCircleRoots roots;
+    if (!SolveLineCircle(c, r, p, q, roots)) return false;
+    ZarnPoint d = roots.d;
+    float beta = roots.beta, l = roots.l, o = roots.o;
     float k1 = o - beta;
     if (-1.0f <= k1 && k1 <= 0.0f) out.Add(p - d * k1);
     float k2 = -beta - o;
@@ -341,14 +360,10 @@ bool Math::GetInfiniteLineCircleIntersections(ZarnPoint c, float r, ZarnPoint p,
                                               Array<ZarnPoint>& out) const
 {
     out.Reset();
-    ZarnPoint b = c - p;
-    ZarnPoint d = q - p;
-    float dd = d.LengthSquared();
-    float beta = d.Dot(b) / dd;
-    float gamma = (b.LengthSquared() - r * r) / dd;
-    float l = beta * beta - gamma;
-    if (l < 0.0f) return false;
-    float o = std::sqrt(l);
+    LineCircleRoots roots;
+    if (!SolveLineCircle(c, r, p, q, roots)) return false;
+    ZarnPoint d = roots.d;
+    float beta = roots.beta, l = roots.l, o = roots.o;
     out.Add(p - d * (o - beta));
     if (l != 0.0f) out.Add(p - d * (-beta - o));
     return true;
