@@ -27,65 +27,14 @@
 #include <vector>
 
 #include "engine/cr_trig.h"
+#include "tests/support/mpfr_reference.h"
 
 namespace
 {
 
-uint32_t Bits(float f)
-{
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-
-float FromBits(uint32_t u)
-{
-    float f;
-    std::memcpy(&f, &u, sizeof f);
-    return f;
-}
-
-// Correctly rounded float results from MPFR, with the exponent range of
-// binary32 so that subnormal results round as floats do.
-class Reference
-{
-public:
-    Reference()
-    {
-        mpfr_set_emin(-148);
-        mpfr_set_emax(128);
-        mpfr_init2(a_, 24);
-        mpfr_init2(b_, 24);
-        mpfr_init2(r_, 24);
-    }
-    ~Reference()
-    {
-        mpfr_clears(a_, b_, r_, static_cast<mpfr_ptr>(nullptr));
-        mpfr_free_cache();
-    }
-
-    float Sin(float x) { return Unary(x, mpfr_sin); }
-    float Cos(float x) { return Unary(x, mpfr_cos); }
-    float Atan2(float y, float x)
-    {
-        mpfr_set_flt(a_, y, MPFR_RNDN);
-        mpfr_set_flt(b_, x, MPFR_RNDN);
-        int t = mpfr_atan2(r_, a_, b_, MPFR_RNDN);
-        t = mpfr_subnormalize(r_, t, MPFR_RNDN);
-        return mpfr_get_flt(r_, MPFR_RNDN);
-    }
-
-private:
-    float Unary(float x, int (*f)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t))
-    {
-        mpfr_set_flt(a_, x, MPFR_RNDN);
-        int t = f(r_, a_, MPFR_RNDN);
-        t = mpfr_subnormalize(r_, t, MPFR_RNDN);
-        return mpfr_get_flt(r_, MPFR_RNDN);
-    }
-
-    mpfr_t a_, b_, r_;
-};
+using mpfrref::Bits;
+using mpfrref::FromBits;
+using mpfrref::Reference;
 
 bool Same(float got, float want)
 {

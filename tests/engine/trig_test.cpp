@@ -1,4 +1,5 @@
 #include "engine/cr_trig.h"
+#include "tests/support/mpfr_reference.h"
 
 #include <gtest/gtest.h>
 #include <mpfr.h>
@@ -15,63 +16,9 @@
 namespace
 {
 
-uint32_t Bits(float f)
-{
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-
-float FromBits(uint32_t u)
-{
-    float f;
-    std::memcpy(&f, &u, sizeof f);
-    return f;
-}
-
-// MPFR's correctly rounded results in the binary32 format (24-bit significand,
-// float exponent range so that subnormal results round as floats do).
-class Reference
-{
-public:
-    Reference()
-    {
-        oldEmin_ = mpfr_get_emin();
-        oldEmax_ = mpfr_get_emax();
-        mpfr_set_emin(-148);
-        mpfr_set_emax(128);
-        mpfr_inits2(24, a_, b_, r_, static_cast<mpfr_ptr>(nullptr));
-    }
-    ~Reference()
-    {
-        mpfr_clears(a_, b_, r_, static_cast<mpfr_ptr>(nullptr));
-        mpfr_set_emin(oldEmin_);
-        mpfr_set_emax(oldEmax_);
-    }
-
-    float Sin(float x) { return Unary(x, mpfr_sin); }
-    float Cos(float x) { return Unary(x, mpfr_cos); }
-    float Atan2(float y, float x)
-    {
-        mpfr_set_flt(a_, y, MPFR_RNDN);
-        mpfr_set_flt(b_, x, MPFR_RNDN);
-        const int t = mpfr_atan2(r_, a_, b_, MPFR_RNDN);
-        mpfr_subnormalize(r_, t, MPFR_RNDN);
-        return mpfr_get_flt(r_, MPFR_RNDN);
-    }
-
-private:
-    float Unary(float x, int (*f)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t))
-    {
-        mpfr_set_flt(a_, x, MPFR_RNDN);
-        const int t = f(r_, a_, MPFR_RNDN);
-        mpfr_subnormalize(r_, t, MPFR_RNDN);
-        return mpfr_get_flt(r_, MPFR_RNDN);
-    }
-
-    mpfr_exp_t oldEmin_, oldEmax_;
-    mpfr_t a_, b_, r_;
-};
+using mpfrref::Bits;
+using mpfrref::FromBits;
+using mpfrref::Reference;
 
 // Same bits, or both NaN.
 ::testing::AssertionResult Same(float got, float want)
