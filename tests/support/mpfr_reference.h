@@ -4,24 +4,21 @@
 
 #include <mpfr.h>
 
+#include <bit>
 #include <cstdint>
-#include <cstring>
 
 namespace mpfrref
 {
 
+// The bits of a float and back.
 inline uint32_t Bits(float f)
 {
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
+    return std::bit_cast<uint32_t>(f);
 }
 
 inline float FromBits(uint32_t u)
 {
-    float f;
-    std::memcpy(&f, &u, sizeof f);
-    return f;
+    return std::bit_cast<float>(u);
 }
 
 // MPFR's results in the binary32 format: a 24-bit significand and the float exponent range, so
