@@ -1,5 +1,7 @@
 #include "app/zarn_app.h"
 
+#include "app/zarn_app_engine_hooks.h"
+
 #include "engine/zarn_appclock.h"
 #include "platform/os_core.h"
 #include "platform/os_http.h"
@@ -91,6 +93,7 @@ App::App()
     SetAppUpdateCountHook(UpdateCountForEngine);
     gGetAppPage = PageForEngine;
     OS_Core::InstallEngineHooks();
+    InstallAppEngineHooks();
 }
 
 uint32_t App::Tick()
@@ -115,6 +118,7 @@ App::~App()
     mChildren = nullptr;
     if (gAppPtr == this)
     {
+        RemoveAppEngineHooks();
         Common::SetStorageLocationHook(nullptr);
         SetAppTickHook(nullptr);
         SetAppUpdateCountHook(nullptr);

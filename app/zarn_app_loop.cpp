@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "app/zarn_app.h"
+#include "app/zarn_app_engine_hooks.h"
 #include "app/zarn_services.h"
 #include "engine/zarn_console.h"
 #include "engine/zarn_math.h"
@@ -118,6 +119,7 @@ void App::LoadingBackgroundThread(void* app)
 
 void App::Quit()
 {
+    MarkAppQuitting();
     mPlatform->RequestShutdown();
 }
 
@@ -425,6 +427,9 @@ void App::ThrottleShutdown()
 void App::Stop()
 {
     if (!IsQuit()) Quit();
+    // The platform may have asked to quit without App::Quit: either way, from here on
+    // transfers finishing on worker threads leave the application's buffers alone.
+    MarkAppQuitting();
     gApp_SaveEverything();
     ThrottleShutdown();
     Core_Multitasking(false);
