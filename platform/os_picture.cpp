@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/graphics_core.h"
 #include "platform/os_paths.h"
 
 namespace Graphics_Core
@@ -58,12 +59,11 @@ bool CopyOut(SDL_Surface* decoded, unsigned char** pixels, int* w, int* h)
 bool LoadFile(char const* path, unsigned char** pixels, int* w, int* h)
 {
     if (!path) return false;
+    StartPictureDecoders();
     String resolved = Common::FixPath(path);
-    SDL_Surface* decoded;
-    {
-        std::lock_guard<std::mutex> hold(ImageLoadMutex());
-        decoded = IMG_Load(resolved.c());
-    }
+    ImageLoadThreadLock();
+    SDL_Surface* decoded = IMG_Load(resolved.c());
+    ImageLoadThreadUnlock();
     return CopyOut(decoded, pixels, w, h);
 }
 
@@ -87,6 +87,7 @@ bool LoadImage_GIF(char const* path, unsigned char** pixels, int* w, int* h)
 bool LoadImageMem_PNG(unsigned char const* data, int size, unsigned char** pixels, int* w, int* h)
 {
     if (!data || size <= 0) return false;
+    StartPictureDecoders();
     SDL_RWops* source = SDL_RWFromConstMem(data, size);
     if (!source) return false;
     return CopyOut(IMG_Load_RW(source, 1), pixels, w, h);
@@ -112,8 +113,15 @@ void SaveImage_PNG(char const* path, unsigned char const* rgba, int w, int h)
     if (!written || std::rename(partial.c(), resolved.c()) != 0) std::remove(partial.c());
 }
 
+void StartPictureDecoders()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
+}
+
 void ImageLoadThreadLock()
 {
+    EnableThreadGraphics();
     ImageLoadMutex().lock();
 }
 void ImageLoadThreadUnlock()

@@ -21,7 +21,13 @@ bool LoadImageMem_PNG(unsigned char const* data, int size, unsigned char** pixel
 // Writes w x h pixels as a PNG file at the resolved path; reports nothing.
 void SaveImage_PNG(char const* path, unsigned char const* rgba, int w, int h);
 
+// Take and release the image-load lock. Taking it also makes sure the graphics lock exists and
+// threads are marked enabled (EnableThreadGraphics).
 void ImageLoadThreadLock();
 void ImageLoadThreadUnlock();
+
+// Starts the decoders' libraries once; the graphics core calls it on the main thread before any
+// worker decodes. Decoding calls it too, so a picture never meets an unstarted decoder.
+void StartPictureDecoders();
 
 }  // namespace Graphics_Core
