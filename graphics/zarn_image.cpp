@@ -10,7 +10,7 @@
 
 #include "engine/zarn_files.h"
 #include "engine/zarn_iobuffer.h"
-#include "platform/os_picture.h"
+#include "platform/graphics_core.h"
 
 unsigned char gNullPixel[4] = {1, 1, 1, 0};
 
@@ -41,9 +41,12 @@ std::string WithoutExtension(std::string const& name)
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-// The desktop platform answers the "KludgeRGBA" question with yes: ".thumb" pixels are stored
-// blue, green, red and swapped into red, green, blue on reading.
-constexpr bool kThumbSwapsRedBlue = true;
+// Whether ".thumb" pixels are stored blue, green, red and swapped into red, green, blue on
+// reading: the platform's answer to "KludgeRGBA" (yes on the desktop).
+bool ThumbSwapsRedBlue()
+{
+    return Graphics_Core::Query("KludgeRGBA");
+}
 
 // A ".miximage" names the kinds of its two embedded files; they become file extensions beside
 // the container, so only the kinds the picture search reads are accepted: a stored name can
@@ -246,7 +249,7 @@ void Image::LoadThumb(IOBuffer& buffer)
         buffer.FastForward(static_cast<int>(nested));
     }
     Adopt(pixels, width, height);
-    if (kThumbSwapsRedBlue) SwapRB();
+    if (ThumbSwapsRedBlue()) SwapRB();
 }
 
 void Image::ExportPNG(String name)

@@ -6,12 +6,17 @@
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_truncate.h"
 #include "graphics/zarn_image.h"
+#include "platform/graphics_core.h"
 
 namespace
 {
 
-// As for the ".thumb" reader: this platform stores thumb colours blue, green, red.
-constexpr bool kThumbSwapsRedBlue = true;
+// As for the ".thumb" reader: the platform's answer to "KludgeRGBA" says whether thumb colours
+// are stored blue, green, red.
+bool ThumbSwapsRedBlue()
+{
+    return Graphics_Core::Query("KludgeRGBA");
+}
 
 int Truncated255(float v)
 {
@@ -119,11 +124,12 @@ void Image::ExportThumb(IOBuffer& out, Array<Color>& palette)
     out.WriteInt(mHeight);
     IOBuffer body;
     size_t count = mPixels ? static_cast<size_t>(mWidth) * mHeight : 0;
+    bool swap = ThumbSwapsRedBlue();
     for (size_t i = 0; i < count; i++)
     {
         unsigned char* p = mPixels + i * 4;
         unsigned char triple[3];
-        if (kThumbSwapsRedBlue)
+        if (swap)
         {
             triple[0] = p[2];
             triple[1] = p[1];
