@@ -17,6 +17,7 @@
 #include "engine/zarn_vertex.h"
 #include "platform/graphics_core.h"
 #include "platform/os_core.h"
+#include "platform/os_events.h"
 #include "platform/os_window.h"
 #include "platform/platform_test_home.h"
 #include "platform/render.h"
@@ -554,6 +555,105 @@ TEST_F(RenderPixelTest, ShowSwapsWithoutErrors)
 {
     DrawQuad(0, 0, 10, 10, Pack(255, 255, 255, 255));
     Graphics_Core::Show();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// Drops the OS messages queued by window changes (and frees their texts).
+void DrainMessages()
+{
+    OS_Core::OS_MessageData m;
+    for (bool more = OS_Core::GetFirstOSMessage(&m); more; more = OS_Core::GetNextOSMessage(&m))
+        delete[] static_cast<char*>(m.data);
+}
+
+TEST_F(RenderPixelTest, SetResolutionKeepsTheContextAndItsTextures)
+{
+    unsigned char pixel[4] = {1, 2, 3, 255};
+    int handle = Graphics_Core::LoadTexture(1, 1, pixel, 0);
+    Graphics_Core::SetTexture(handle, nullptr);
+    Graphics_Core::SetTexture(-1, nullptr);
+    unsigned name = static_cast<unsigned>(Graphics_Core::gTextureList[handle].texture);
+    void* context = Graphics_Core::gContext;
+
+    Graphics_Core::SetResolution(640, 480, false);
+    EXPECT_EQ(Graphics_Core::gResolutionWidth, 640);
+    EXPECT_EQ(Graphics_Core::gResolutionHeight, 480);
+    EXPECT_FALSE(Graphics_Core::gFullscreen);
+    EXPECT_EQ(Graphics_Core::gContext, context);
+    EXPECT_TRUE(glIsTexture(name));
+    EXPECT_NE(Graphics_Core::gSDLScreen, nullptr);
+
+    // The page camera at the new size: multipliers 0.8, and the frame covers the new window.
+    Graphics_Core::Set2DCamera(kWidth, kHeight);
+    EXPECT_EQ(Graphics_Core::gPageWidthMultiplier, 0.8f);
+    Graphics_Core::Clear(0, 1, 0, 1);
+    DrawQuad(0, 0, 400, 300, Pack(255, 0, 0, 255));
+    unsigned char read[4];
+    glReadPixels(100, 480 - 1 - 100, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, read);
+    EXPECT_EQ(read[0], 255);  // page (125, 125) lies inside the quad
+    glReadPixels(400, 480 - 1 - 300, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, read);
+    EXPECT_EQ(read[1], 255);  // page (500, 375) does not
+
+    Graphics_Core::SetResolution(kWidth, kHeight, false);
+    EXPECT_EQ(Graphics_Core::gResolutionWidth, kWidth);
+    DrainMessages();
+    Graphics_Core::UnloadTexture(handle);
+}
+
+TEST_F(RenderPixelTest, WindowSizeEventsReachTheCore)
+{
+    OS_Core::SetResolution(700, 500, false);
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    event.window.windowID = SDL_GetWindowID(OS_Core::gWindow);
+    event.window.data1 = 700;
+    event.window.data2 = 500;
+    SDL_PushEvent(&event);
+    OS_Core::Pump();
+    EXPECT_EQ(Graphics_Core::gResolutionWidth, 700);
+    EXPECT_EQ(Graphics_Core::gResolutionHeight, 500);
+    EXPECT_EQ(Graphics_Core::gPageWidthMultiplier, 700.0f / kWidth);
+    EXPECT_EQ(Graphics_Core::gTouchHeightMultiplier, 500.0f / kHeight);
+
+    Graphics_Core::SetResolution(kWidth, kHeight, false);
+    OS_Core::Pump();
+    DrainMessages();
+    EXPECT_EQ(Graphics_Core::gResolutionWidth, kWidth);
+}
+
+TEST_F(RenderPixelTest, DesktopAndFullscreenSizes)
+{
+    int w = 0, h = 0;
+    Graphics_Core::GetDesktopSize(&w, &h);
+    EXPECT_EQ(w, 1280);  // the test server's screen
+    EXPECT_EQ(h, 1024);
+    EXPECT_TRUE(Graphics_Core::IsTooBigForWindowed(1280, 925));
+    EXPECT_FALSE(Graphics_Core::IsTooBigForWindowed(1280, 924));
+    Array<Array<int> >& first = Graphics_Core::GetAvailableResolutions();
+    ASSERT_GE(first.Size(), 1);
+    EXPECT_EQ(first[0][0], 1280);
+    EXPECT_EQ(first[0][1], 1024);
+    int size = first.Size();
+    Array<Array<int> >& second = Graphics_Core::GetAvailableResolutions();
+    EXPECT_EQ(&first, &second);
+    EXPECT_EQ(second.Size(), size);
+}
+
+TEST_F(RenderPixelTest, PackageIconIsDecodedAndSet)
+{
+    // A start-up with an icon beside the package: decoded under the image-load lock and set.
+    std::string home = testhome::Enter();
+    std::string folder = home + "/package";
+    mkdir(folder.c_str(), 0755);
+    unsigned char rgba[16 * 16 * 4];
+    std::memset(rgba, 200, sizeof(rgba));
+    Graphics_Core::SaveImage_PNG((folder + "/icon.png").c_str(), rgba, 16, 16);
+    OS_Core::SetPackageFolder((folder + "/").c_str());
+    void* context = Graphics_Core::gContext;
+    Graphics_Core::Startup();
+    EXPECT_EQ(Graphics_Core::gContext, context);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
