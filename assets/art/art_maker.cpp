@@ -8,6 +8,7 @@
 //       writes the sheet classes' sources (see art_classgen.h)
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 #include "assets/art/art_classgen.h"

@@ -159,14 +159,12 @@ Result Pack(std::vector<Picture> const& pictures, Options const& options)
         return a->tw * a->th > b->tw * b->th;
     });
 
-    Result result;
-    std::vector<Item*> left = order;
-    int page = 0;
-    while (!left.empty())
-    {
-        Skyline sky(options.maxPage);
-        std::vector<Item*> next;
-        for (Item* it : left)
+    // Places as many of the items as fit on one page of the given side;
+    // answers those left over.
+    auto fill = [&](std::vector<Item*> const& items, int side, int page) {
+        Skyline sky(side);
+        std::vector<Item*> rest;
+        for (Item* it : items)
         {
             int w = it->tw + 2 * pad, h = it->th + 2 * pad;
             int x = 0, y = 0, waste = 0, rx = 0, ry = 0, rwaste = 0;
@@ -183,16 +181,36 @@ Result Pack(std::vector<Picture> const& pictures, Options const& options)
             else if (plain)
             {
                 sky.Place(x, y, w, h);
+                it->rotated = false;
                 it->page = page;
                 it->x = x + pad;
                 it->y = y + pad;
             }
             else
-                next.push_back(it);
+                rest.push_back(it);
         }
-        if (next.size() == left.size()) throw std::runtime_error("a picture fits no page");
-        left = next;
-        page++;
+        return rest;
+    };
+
+    Result result;
+    int page = 0;
+    // A sheet that fits one page gets the smallest square page that holds it;
+    // larger sheets fill pages of the largest size.
+    bool single = false;
+    for (int side = 64; side < options.maxPage && !single; side *= 2)
+        single = fill(order, side, 0).empty();
+    if (single)
+        page = 1;
+    else
+    {
+        std::vector<Item*> left = order;
+        while (!left.empty())
+        {
+            std::vector<Item*> next = fill(left, options.maxPage, page);
+            if (next.size() == left.size()) throw std::runtime_error("a picture fits no page");
+            left = next;
+            page++;
+        }
     }
 
     // Page sizes: the used area rounded up to powers of two.
