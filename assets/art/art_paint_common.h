@@ -10,6 +10,11 @@ namespace ArtPaint
 
 using namespace Art;
 
+inline float W(Canvas const& c) { return static_cast<float>(c.Width()); }
+inline float H(Canvas const& c) { return static_cast<float>(c.Height()); }
+inline float CX(Canvas const& c) { return c.Width() / 2.0f; }
+inline float CY(Canvas const& c) { return c.Height() / 2.0f; }
+
 Style S(Color fill, float outline = 2.0f, float shading = 0.35f);
 
 // A star of n points.

@@ -20,14 +20,6 @@ void White(Canvas& c, int)
     c.Fill(Box(0, 0, static_cast<float>(c.Width()), static_cast<float>(c.Height())), Color{1, 1, 1, 1});
 }
 
-float W(Canvas const& c)
-{
-    return static_cast<float>(c.Width());
-}
-float H(Canvas const& c)
-{
-    return static_cast<float>(c.Height());
-}
 
 // A key cap with a symbol painted by the caller.
 void KeyCap(Canvas& c, float x, float y, float w, float h, Color face)
