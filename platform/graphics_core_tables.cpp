@@ -166,8 +166,10 @@ int LoadTexture(int w, int h, unsigned char* rgba, int format)
             case 565:
                 for (size_t i = 0; i < count; i++)
                 {
+                    // Red in the top five bits, as OpenGL reads a 5-6-5 word: the source
+                    // pixels are red, green, blue, alpha.
                     unsigned char const* p = rgba + i * 4;
-                    unsigned word = ((p[2] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[0] >> 3);
+                    unsigned word = ((p[0] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[2] >> 3);
                     pixels[i * 2] = static_cast<unsigned char>(word & 0xFF);
                     pixels[i * 2 + 1] = static_cast<unsigned char>(word >> 8);
                 }
@@ -176,9 +178,10 @@ int LoadTexture(int w, int h, unsigned char* rgba, int format)
             case 4444:
                 for (size_t i = 0; i < count; i++)
                 {
+                    // Little-endian word: red in bits 12-15, green 8-11, blue 4-7, alpha 0-3.
                     unsigned char const* p = rgba + i * 4;
-                    pixels[i * 2] = static_cast<unsigned char>((p[0] & 0xF0) | (p[3] >> 4));
-                    pixels[i * 2 + 1] = static_cast<unsigned char>((p[2] & 0xF0) | (p[1] >> 4));
+                    pixels[i * 2] = static_cast<unsigned char>((p[2] & 0xF0) | (p[3] >> 4));
+                    pixels[i * 2 + 1] = static_cast<unsigned char>((p[0] & 0xF0) | (p[1] >> 4));
                 }
                 break;
             default:
@@ -304,8 +307,11 @@ void SetRenderTarget(int handle)
         return;
     }
     TextureStruct& t = gTextureList[handle];
+    // A target that is not live (or a plain texture) has no framebuffer: nothing changes, so
+    // drawing never lands in the window with a target's viewport and blend.
+    if (!(t.flags & SLOT_LIVE) || t.framebuffer <= 0) return;
     if (!gIsRenderToTexture) Render::GetViewport(gSavedViewport, nullptr);
-    Render::BindFramebuffer(static_cast<unsigned>(t.framebuffer > 0 ? t.framebuffer : 0));
+    Render::BindFramebuffer(static_cast<unsigned>(t.framebuffer));
     Render::SetViewport(0, 0, t.width, t.height);
     gIsRenderToTexture = true;
     gRenderToTextureNumber = handle;

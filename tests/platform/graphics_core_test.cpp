@@ -80,11 +80,16 @@ TEST_F(GraphicsCoreTest, LoadTextureConvertsEachFormat)
         unsigned char out[4];
     };
     Case const cases[] = {
-        // Pure red: the 5-6-5 word takes byte 2 into its top bits, so red lands low.
-        {565, {255, 0, 0, 255}, 2, {0x1F, 0x00}},  {1, {255, 0, 0, 255}, 2, {0x1F, 0x00}},
-        {565, {0, 0, 255, 255}, 2, {0x00, 0xF8}},  {565, {0, 255, 0, 0}, 2, {0xE0, 0x07}},
-        {4444, {255, 0, 0, 255}, 2, {0xFF, 0x00}}, {2, {0x12, 0x34, 0x56, 0x78}, 2, {0x17, 0x53}},
-        {0, {1, 2, 3, 4}, 4, {1, 2, 3, 4}},        {8888, {9, 8, 7, 6}, 4, {9, 8, 7, 6}},
+        // Red in the top bits of the little-endian words, as OpenGL reads them.
+        {565, {255, 0, 0, 255}, 2, {0x00, 0xF8}},
+        {1, {255, 0, 0, 255}, 2, {0x00, 0xF8}},
+        {565, {0, 0, 255, 255}, 2, {0x1F, 0x00}},
+        {565, {0, 255, 0, 0}, 2, {0xE0, 0x07}},
+        {565, {0x12, 0x34, 0x56, 0x78}, 2, {0xAA, 0x11}},
+        {4444, {255, 0, 0, 255}, 2, {0x0F, 0xF0}},
+        {2, {0x12, 0x34, 0x56, 0x78}, 2, {0x57, 0x13}},
+        {0, {1, 2, 3, 4}, 4, {1, 2, 3, 4}},
+        {8888, {9, 8, 7, 6}, 4, {9, 8, 7, 6}},
     };
     for (Case const& c : cases)
     {

@@ -200,6 +200,53 @@ TEST_F(RenderPixelTest, TexturedQuadKeepsItsRowsUpright)
     Graphics_Core::UnloadTexture(handle);
 }
 
+TEST_F(RenderPixelTest, SixteenBitTexturesShowThePicturesColours)
+{
+    // Red, green, blue and half-transparent white pictures, uploaded in both 16-bit formats.
+    unsigned char pixels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 136};
+    int opaque = Graphics_Core::LoadTexture(4, 1, pixels, 565);
+    int withAlpha = Graphics_Core::LoadTexture(4, 1, pixels, 4444);
+    Graphics_Core::SetTexture(opaque, nullptr);
+    DrawQuad(0, 0, 400, 100, Pack(255, 255, 255, 255));
+    Graphics_Core::SetTexture(withAlpha, nullptr);
+    DrawQuad(0, 200, 400, 300, Pack(255, 255, 255, 255));
+    Graphics_Core::SetTexture(-1, nullptr);
+
+    std::vector<unsigned char> window = ReadWindow();
+    SaveScene("sixteen_bit_textures", window);
+    ExpectNear(At(window, 50, 50), {255, 0, 0, 255}, 0, "565 red");
+    ExpectNear(At(window, 150, 50), {0, 255, 0, 255}, 0, "565 green");
+    ExpectNear(At(window, 250, 50), {0, 0, 255, 255}, 0, "565 blue");
+    ExpectNear(At(window, 350, 50), {255, 255, 255, 255}, 0, "565 white, alpha dropped");
+    ExpectNear(At(window, 50, 250), {255, 0, 0, 255}, 0, "4444 red");
+    ExpectNear(At(window, 150, 250), {0, 255, 0, 255}, 0, "4444 green");
+    ExpectNear(At(window, 250, 250), {0, 0, 255, 255}, 0, "4444 blue");
+    ExpectNear(At(window, 350, 250), {136, 136, 136, 255}, 1, "4444 white at alpha 0x88");
+    Graphics_Core::UnloadTexture(opaque);
+    Graphics_Core::UnloadTexture(withAlpha);
+}
+
+TEST_F(RenderPixelTest, TargetThatIsNotLiveChangesNothing)
+{
+    int target = Graphics_Core::CreateRenderer(16, 16, true, true);
+    Graphics_Core::SetRenderTarget(target);  // never bound: no framebuffer yet
+    EXPECT_FALSE(Graphics_Core::gIsRenderToTexture);
+    EXPECT_EQ(Graphics_Core::GetRenderTargetPixels(), nullptr);
+    int viewport[4];
+    Render::GetViewport(viewport, nullptr);
+    EXPECT_EQ(viewport[2], kWidth);
+    EXPECT_EQ(viewport[3], kHeight);
+    // A plain texture is no target either.
+    unsigned char pixel[4] = {1, 2, 3, 4};
+    int plain = Graphics_Core::LoadTexture(1, 1, pixel, 0);
+    Graphics_Core::SetTexture(plain, nullptr);
+    Graphics_Core::SetRenderTarget(plain);
+    EXPECT_FALSE(Graphics_Core::gIsRenderToTexture);
+    Graphics_Core::SetTexture(-1, nullptr);
+    Graphics_Core::UnloadTexture(plain);
+    Graphics_Core::UnloadTexture(target);
+}
+
 TEST_F(RenderPixelTest, BlendModes)
 {
     Graphics_Core::Clear(0, 0, 1, 1);
