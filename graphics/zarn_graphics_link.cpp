@@ -1,0 +1,100 @@
+// The application's one Graphics and the link through which the application framework (which
+// sits below the drawing layer) reaches it; the default settings link.
+#include "app/zarn_app.h"
+#include "app/zarn_app_links.h"
+#include "engine/zarn_matrix.h"
+#include "graphics/zarn_graphics.h"
+#include "graphics/zarn_graphics_corelink.h"
+
+Graphics* gGraphicsPtr = nullptr;
+
+namespace
+{
+
+// Forwards the framework's drawing calls to the Graphics it holds as a member.
+class GraphicsAppLink : public AppGraphicsLink
+{
+public:
+    Graphics mGraphics;
+
+    void Go() override { mGraphics.Go(); }
+    void Stop() override { mGraphics.Stop(); }
+    void Threading() override { mGraphics.Threading(); }
+    int PageWidth() override { return mGraphics.GetPageWidth(); }
+    int PageHeight() override { return mGraphics.GetPageHeight(); }
+    float ReservedMarginX() override { return mGraphics.GetReservedMargins().x; }
+    float ReservedMarginY() override { return mGraphics.GetReservedMargins().y; }
+    void ThreadLock(bool lock) override { mGraphics.ThreadLock(lock); }
+    void BeginRender() override { mGraphics.BeginRender(); }
+    void EndRender() override { mGraphics.EndRender(); }
+    void Show() override { mGraphics.Show(); }
+    void PushClip() override { mGraphics.PushClip(); }
+    void Clip(ZarnRect r) override { mGraphics.Clip(r.x, r.y, r.w, r.h); }
+    void PopClip() override { mGraphics.PopClip(); }
+    void PushTranslate() override { mGraphics.PushTranslate(); }
+    void PopTranslate() override { mGraphics.PopTranslate(); }
+    void PushColor() override { mGraphics.PushColor(); }
+    void PopColor() override { mGraphics.PopColor(); }
+    void Translate(float x, float y) override { mGraphics.Translate(x, y); }
+    ZarnRect GetClipRect() override { return mGraphics.GetClipRect(); }
+    ZarnPoint GetTranslate() override { return mGraphics.GetTranslate(); }
+    void SetTranslate(ZarnPoint p) override { mGraphics.SetTranslate(p); }
+    ZarnPoint GetBaseTranslate() override { return mGraphics.GetBaseTranslate(); }
+    void SetBaseTranslate(ZarnPoint p) override { mGraphics.SetBaseTranslate(p); }
+    void Multitasking(bool active) override { mGraphics.Multitasking(active); }
+    void SystemNotify(String text) override { mGraphics.SystemNotify(text); }
+    void ToggleFullscreen() override
+    {
+        mGraphics.SetResolution(mGraphics.GetResolutionWidth(), mGraphics.GetResolutionHeight(),
+                                !mGraphics.IsFullscreen());
+    }
+};
+
+float ZDepthForMatrices()
+{
+    return gGraphicsPtr ? gGraphicsPtr->ZDepth() : 0.0f;
+}
+
+}  // namespace
+
+Graphics& InstallGraphics(App* app)
+{
+    // Never destroyed: the application object is static and uses its links to the end of its
+    // destructor.
+    static GraphicsAppLink* link = new GraphicsAppLink;
+    gGraphicsPtr = &link->mGraphics;
+    Matrix::SetZDepthSource(ZDepthForMatrices);
+    if (app) app->SetGraphicsLink(link);
+    return link->mGraphics;
+}
+
+// The default settings link: the application's settings store.
+// ---------------------------------------------------------------------------------------------
+
+namespace
+{
+
+class AppSettingsForGraphics : public GraphicsSettingsLink
+{
+public:
+    void SetIPoint(const char* key, IPoint value) override
+    {
+        if (gAppPtr) gAppPtr->Settings().SetString(String(key), Sprintf("%d,%d", value.x, value.y));
+    }
+    void SetBool(const char* key, bool value) override
+    {
+        if (gAppPtr) gAppPtr->Settings().SetString(String(key), String(value ? "true" : "false"));
+    }
+    void RegisterBool(const char* key, bool* variable, bool def) override
+    {
+        if (gAppPtr) gAppPtr->Settings().RegisterBool(String(key), variable, def);
+    }
+};
+
+}  // namespace
+
+GraphicsSettingsLink* DefaultGraphicsSettingsLink()
+{
+    static GraphicsSettingsLink* link = new AppSettingsForGraphics;
+    return link;
+}
