@@ -1,17 +1,12 @@
 // The default GraphicsCoreLink: each operation calls the platform function of the same name.
 #include "graphics/zarn_graphics_corelink.h"
 
-#if __has_include("platform/graphics_core.h")
 #include "platform/graphics_core.h"
 #include "platform/os_core.h"
 #include "platform/os_window.h"
-#define GRAPHICS_HAS_CORE 1
-#endif
 
 namespace
 {
-
-#ifdef GRAPHICS_HAS_CORE
 
 class PlatformCoreLink : public GraphicsCoreLink
 {
@@ -165,7 +160,11 @@ public:
         Graphics_Core::Set3DCamera(ex, ey, ez, tx, ty, tz, ux, uy, uz, fov);
     }
     void Set3DCameraOffset(float x, float y) override { Graphics_Core::Set3DCameraOffset(x, y); }
-    void Set3DRenderToCamera(int w, int h) override { Graphics_Core::Set3DRenderToCamera(w, h); }
+    void Set3DRenderToCamera(float ex, float ey, float ez, float tx, float ty, float tz, float ux,
+                             float uy, float uz, float fov) override
+    {
+        Graphics_Core::Set3DRenderToCamera(ex, ey, ez, tx, ty, tz, ux, uy, uz, fov);
+    }
 
     void WantZBuffer(float zNear, float zDepth) override
     {
@@ -187,9 +186,6 @@ public:
         Graphics_Core::SetAlphaThreshold(threshold);
     }
 };
-#else
-using PlatformCoreLink = GraphicsCoreLink;
-#endif
 
 }  // namespace
 

@@ -121,7 +121,10 @@ public:
     {
     }
     virtual void Set3DCameraOffset(float x, float y) {}
-    virtual void Set3DRenderToCamera(int w, int h) {}
+    virtual void Set3DRenderToCamera(float ex, float ey, float ez, float tx, float ty, float tz,
+                                     float ux, float uy, float uz, float fov)
+    {
+    }
 
     // --- Depth, fog and thresholds ---
     virtual void WantZBuffer(float zNear, float zDepth) {}

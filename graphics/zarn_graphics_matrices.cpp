@@ -344,7 +344,8 @@ void Graphics::Go3D(Vector eye, Vector target, Vector up, float fov)
     EndRender();
     ZEnable();
     if (mRenderToSprite)
-        mCore->Set3DRenderToCamera(mRenderTargetWidth, mRenderTargetHeight);
+        mCore->Set3DRenderToCamera(eye.x, eye.y, eye.z, target.x, target.y, target.z, up.x, up.y,
+                                   up.z, fov);
     else
         mCore->Set3DCamera(eye.x, eye.y, eye.z, target.x, target.y, target.z, up.x, up.y, up.z,
                            fov);
