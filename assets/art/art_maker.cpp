@@ -4,14 +4,11 @@
 //       NAME-1.png ... and NAME.bundle, and CONTACT_DIR/NAME-contact.png
 //   art_maker icon PATH
 //       writes the window icon
-//   art_maker classes MANIFEST OUT_DIR
-//       writes the sheet classes' sources (see art_classgen.h)
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
 #include <string>
 
-#include "assets/art/art_classgen.h"
 #include "assets/art/art_manifest.h"
 #include "assets/art/art_painters.h"
 #include "assets/art/art_sheets.h"
@@ -23,8 +20,7 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: art_maker sheet MANIFEST NAME IMAGES_DIR CONTACT_DIR\n"
-                 "       art_maker icon PATH\n"
-                 "       art_maker classes MANIFEST OUT_DIR\n");
+                 "       art_maker icon PATH\n");
     return 2;
 }
 
@@ -70,11 +66,6 @@ int main(int argc, char** argv)
         std::string mode = argc > 1 ? argv[1] : "";
         if (mode == "sheet" && argc == 6) return MakeSheet(argv[2], argv[3], argv[4], argv[5]);
         if (mode == "icon" && argc == 3) return MakeIcon(argv[2]);
-        if (mode == "classes" && argc == 4)
-        {
-            ArtClassGen::WriteAll(ArtManifest::Load(argv[2]), argv[3]);
-            return 0;
-        }
         return Usage();
     }
     catch (std::exception const& e)
