@@ -223,7 +223,7 @@ void BossPart(Canvas& c, int energy, int part)
     {
         // Walk frames: four stubby legs under the body, stepping.
         int f = part - 5;
-        static const float step[3] = {-5, 0, 5};
+        static const float step[3] = {-3, 0, 3};
         float s = step[f % 3];
         float legY = oy + 24;
         for (int i = 0; i < 4; i++)

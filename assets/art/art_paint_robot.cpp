@@ -70,11 +70,13 @@ void RobotBody(Canvas& c, float ox, float oy, Pose const& p)
     c.Paint(turn(Circle(bx + 7, by - 22, 2.5f)), S(Pal::Red, 1.5f));
     if (p.gunX)
     {
-        // Blaster held out in front: its muzzle ends at (gunX, gunY).
+        // Blaster held out in front: its muzzle ends at (gunX, gunY); the arm
+        // reaches it from the shoulder, below the visor.
         float gx = ox + p.gunX, gy = oy + p.gunY;
-        c.Paint(Box(gx, gy - 3.5f, (ox - 8) - gx, 7, 2.5f), S(kGun, 2.0f, 0.4f));
+        c.Paint(Capsule(bx - 9, by + 3, ox - 15, gy + 4, 2.6f), S(Pal::Light, 1.8f));
+        c.Paint(Box(gx, gy - 3.5f, (ox - 12) - gx, 7, 2.5f), S(kGun, 2.0f, 0.4f));
         c.Paint(Box(gx - 1, gy - 2, 4, 4, 1), S(Pal::Purple, 1.2f));
-        c.Paint(Circle(ox - 9, gy + 1, 4), S(Pal::Light, 1.8f));
+        c.Paint(Circle(ox - 15, gy + 4, 3.2f), S(Pal::Light, 1.6f));
     }
     else
         c.Paint(turn(Capsule(bx - 10, by + 1, bx - 14, by + (p.tucked ? -10.0f : 7.0f), 2.8f)), S(Pal::Light, 1.8f));
