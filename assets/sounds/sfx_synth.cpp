@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 
 namespace soundmaker
 {
@@ -126,6 +127,17 @@ bool ApplyLayerWord(std::string const& key, std::string const& value, Layer& lay
         return true;
     }
 
+    static char const* const kNumberKeys[] = {
+        "freq",        "to",        "sweep",    "duty",      "duty_to", "vib",
+        "vib_rate",    "vib_delay", "arp_step", "attack",    "hold",    "release",
+        "curve",       "punch",     "trem",     "trem_rate", "lpf",     "lpf_to",
+        "res",         "hpf",       "gain",     "delay",     "repeat",  "repeat_pitch",
+        "repeat_gain", "linear",    "arp_loop", "times",     "seed"};
+    if (std::find(std::begin(kNumberKeys), std::end(kNumberKeys), key) == std::end(kNumberKeys))
+    {
+        error = "unknown layer setting '" + key + "'";
+        return false;
+    }
     double number = 0.0;
     if (!ParseNumber(value, number))
     {

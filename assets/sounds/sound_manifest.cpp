@@ -95,6 +95,7 @@ bool ParseManifest(std::string const& text, std::vector<ManifestEntry>& entries,
         while (!line.empty() && line.back() == '\\')
         {
             line.pop_back();
+            line = Trim(line);
             if (!std::getline(in, raw))
             {
                 error = "line " + std::to_string(lineNumber) + ": continued past the end";
