@@ -1,0 +1,267 @@
+// Graphics on a real OpenGL 3.2 core context: known scenes drawn through the drawing interface,
+// read back and compared (exact where the values are fixed, a small tolerance where blending or
+// interpolation is involved). They run only in the CTest that wraps the test program in xvfb-run
+// (it sets BRINDLEMARK_XVFB); elsewhere they are skipped. Each scene is also written as a PNG
+// into the folder named by BRINDLEMARK_ARTEFACTS, when set.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "graphics/zarn_graphics.h"
+#include "graphics_recorder.h"
+#include "platform/graphics_core.h"
+#include "platform/os_core.h"
+#include "platform/os_picture.h"
+#include "platform/os_window.h"
+#include "platform/platform_test_home.h"
+#include "platform/render.h"
+
+namespace
+{
+
+bool HaveTestDisplay()
+{
+    char const* display = std::getenv("DISPLAY");
+    return display && *display && std::getenv("BRINDLEMARK_XVFB");
+}
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+struct Rgba
+{
+    int r, g, b, a;
+};
+
+// The window (or the bound render target) of w x h pixels, top row first.
+std::vector<unsigned char> ReadBack(int w, int h)
+{
+    std::vector<unsigned char> bottomUp(size_t(w) * h * 4);
+    Render::ReadPixels(w, h, 0, bottomUp.data());
+    std::vector<unsigned char> topDown(bottomUp.size());
+    for (int y = 0; y < h; y++)
+        std::memcpy(&topDown[size_t(y) * w * 4], &bottomUp[size_t(h - 1 - y) * w * 4],
+                    size_t(w) * 4);
+    return topDown;
+}
+
+Rgba At(std::vector<unsigned char> const& pixels, int width, int x, int y)
+{
+    unsigned char const* p = &pixels[(size_t(y) * width + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+void ExpectNear(Rgba got, Rgba want, int tolerance, char const* where)
+{
+    EXPECT_NEAR(got.r, want.r, tolerance) << where;
+    EXPECT_NEAR(got.g, want.g, tolerance) << where;
+    EXPECT_NEAR(got.b, want.b, tolerance) << where;
+}
+
+void SaveScene(char const* name, std::vector<unsigned char>& pixels, int w, int h)
+{
+    char const* folder = std::getenv("BRINDLEMARK_ARTEFACTS");
+    if (!folder || !*folder) return;
+    mkdir(folder, 0755);
+    std::string path = std::string(folder) + "/" + name + ".png";
+    Graphics_Core::SaveImage_PNG(path.c_str(), pixels.data(), w, h);
+}
+
+class GraphicsPixelTest : public ::testing::Test
+{
+protected:
+    static MemorySettings* sSettings;
+    static Graphics* sGraphics;
+
+    static void SetUpTestSuite()
+    {
+        if (!HaveTestDisplay()) return;
+        testhome::Enter();
+        Graphics_Core::InstallPlatformHooks();
+        OS_Core::Startup();
+        sSettings = new MemorySettings;
+        sSettings->values["Graphics.Resolution"] = "800,600";
+        sGraphics = new Graphics(nullptr, sSettings);
+        sGraphics->Go();
+        sGraphics->Threading();
+    }
+    static void TearDownTestSuite()
+    {
+        if (!sGraphics) return;
+        sGraphics->Stop();
+        delete sGraphics;
+        sGraphics = nullptr;
+        delete sSettings;
+        sSettings = nullptr;
+        if (OS_Core::gWindow) OS_Core::Shutdown();
+    }
+    void SetUp() override
+    {
+        if (!HaveTestDisplay()) GTEST_SKIP() << "needs the X server of the xvfb-run test";
+        ASSERT_NE(sGraphics, nullptr);
+        sGraphics->ThreadLock(true);
+        sGraphics->BeginRender();
+        sGraphics->Clear(0, 0, 0, 1);
+    }
+    void TearDown() override
+    {
+        if (!HaveTestDisplay() || !sGraphics) return;
+        sGraphics->EndRender();
+        sGraphics->Show();
+        sGraphics->ThreadLock(false);
+    }
+    Graphics& G() { return *sGraphics; }
+};
+
+MemorySettings* GraphicsPixelTest::sSettings = nullptr;
+Graphics* GraphicsPixelTest::sGraphics = nullptr;
+
+TEST_F(GraphicsPixelTest, StartUpOpensTheStoredWindowWithAPageOfItsSize)
+{
+    EXPECT_EQ(G().GetResolutionWidth(), kWidth);
+    EXPECT_EQ(G().GetResolutionHeight(), kHeight);
+    EXPECT_EQ(G().GetPageWidth(), kWidth);
+    EXPECT_EQ(G().GetPageHeight(), kHeight);
+    EXPECT_EQ(Graphics_Core::gPageWidth, kWidth);
+    EXPECT_FALSE(Graphics_Core::IsZoomed());
+    // The settings variable was registered.
+    EXPECT_EQ(sSettings->registered.count("Graphics.SaveVideoMemory"), 1u);
+}
+
+TEST_F(GraphicsPixelTest, FillsGradientsAndColours)
+{
+    G().Clear(0.2f, 0.4f, 0.6f, 1.0f);
+    G().SetColor(1, 0, 0, 1);
+    G().FillRect(100, 50, 100, 100);
+    G().SetColor(1, 1, 1, 1);
+    G().FillRectGradientV(300, 50, 100, 256, Color(1, 1, 1, 1), Color(0, 0, 0, 1));
+    G().SetClipColor(0.5f, 1.0f, 1.0f, 1.0f);
+    G().SetColor(1, 1, 1, 1);
+    G().FillRect(500, 50, 100, 100);  // white under a half-red clip colour
+    G().SetClipColor(1, 1, 1, 1);
+    G().SetColor(0, 1, 0, 1);
+    G().PushTranslate();
+    G().Translate(600, 400);
+    G().FillRect(0, 0, 50, 50);
+    G().PopTranslate();
+    G().SetColor(0, 0, 1, 1);
+    G().DrawLine(ZarnPoint(100, 500), ZarnPoint(300, 500), 10.0f);
+    G().EndRender();
+
+    std::vector<unsigned char> window = ReadBack(kWidth, kHeight);
+    SaveScene("graphics_fills", window, kWidth, kHeight);
+    ExpectNear(At(window, kWidth, 10, 10), {51, 102, 153, 255}, 1, "clear colour");
+    ExpectNear(At(window, kWidth, 150, 100), {255, 0, 0, 255}, 0, "red fill");
+    ExpectNear(At(window, kWidth, 150, 45), {51, 102, 153, 255}, 1, "above the red fill");
+    ExpectNear(At(window, kWidth, 350, 52), {255, 255, 255, 255}, 3, "gradient top");
+    ExpectNear(At(window, kWidth, 350, 178), {128, 128, 128, 255}, 3, "gradient middle");
+    ExpectNear(At(window, kWidth, 350, 304), {0, 0, 0, 255}, 3, "gradient bottom");
+    ExpectNear(At(window, kWidth, 550, 100), {127, 255, 255, 255}, 1, "clip colour");
+    ExpectNear(At(window, kWidth, 625, 425), {0, 255, 0, 255}, 0, "translated fill");
+    ExpectNear(At(window, kWidth, 590, 425), {51, 102, 153, 255}, 1, "left of it");
+    ExpectNear(At(window, kWidth, 200, 500), {0, 0, 255, 255}, 0, "thick line");
+    ExpectNear(At(window, kWidth, 200, 510), {51, 102, 153, 255}, 1, "below the line");
+    G().BeginRender();
+}
+
+TEST_F(GraphicsPixelTest, ClipAndViewScale)
+{
+    G().PushClip();
+    G().Clip(100, 100, 50, 40);
+    G().SetColor(1, 1, 0, 1);
+    G().FillRect(0, 0, kWidth, kHeight);
+    G().PopClip();
+    // Zoomed view: a 10 x 10 fill at (400, 300) scaled by 2 about (400, 300).
+    G().ScaleView(2.0f, ZarnPoint(400, 300));
+    G().SetColor(1, 0, 1, 1);
+    G().FillRect(400, 300, 10, 10);
+    // A clip under the zoom covers the transformed rectangle.
+    G().Clip(500, 100, 10, 10);
+    G().FillRect(0, 0, kWidth, kHeight);
+    G().Clip();
+    G().SetViewMatrix();
+    G().EndRender();
+
+    std::vector<unsigned char> window = ReadBack(kWidth, kHeight);
+    SaveScene("graphics_clip_zoom", window, kWidth, kHeight);
+    ExpectNear(At(window, kWidth, 100, 100), {255, 255, 0, 255}, 0, "clip top-left");
+    ExpectNear(At(window, kWidth, 149, 139), {255, 255, 0, 255}, 0, "clip bottom-right");
+    ExpectNear(At(window, kWidth, 150, 120), {0, 0, 0, 255}, 0, "right of the clip");
+    ExpectNear(At(window, kWidth, 120, 140), {0, 0, 0, 255}, 0, "below the clip");
+    ExpectNear(At(window, kWidth, 99, 120), {0, 0, 0, 255}, 0, "left of the clip");
+    ExpectNear(At(window, kWidth, 415, 315), {255, 0, 255, 255}, 0, "zoomed fill");
+    ExpectNear(At(window, kWidth, 422, 300), {0, 0, 0, 255}, 0, "past the zoomed fill");
+    // Clip (500, 100, 10, 10) through the view: (600, -100) to (620, -80): off the page.
+    ExpectNear(At(window, kWidth, 610, 5), {0, 0, 0, 255}, 0, "zoomed clip is off the page");
+    G().BeginRender();
+}
+
+TEST_F(GraphicsPixelTest, TexturedQuadsAndBlendModes)
+{
+    unsigned char pixels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+    int texture = G().LoadTexture8888(2, 2, pixels);
+    ASSERT_GE(texture, 0);
+    EXPECT_EQ(G().GetTextureDimensions(texture).x, 2);
+    G().Filter(false, false);
+    G().SetTexture(texture);
+    QuadT<ZarnPoint> corners(ZarnPoint(100, 100), ZarnPoint(300, 100), ZarnPoint(100, 300),
+                             ZarnPoint(300, 300));
+    QuadT<ZarnPoint> uv(ZarnPoint(0, 0), ZarnPoint(1, 0), ZarnPoint(0, 1), ZarnPoint(1, 1));
+    G().DrawTexturedQuad(corners, uv);
+    // Additive: grey on grey.
+    G().SetTexture(-1);
+    G().SetColor(0.25f, 0.25f, 0.25f, 1);
+    G().FillRect(400, 100, 100, 100);
+    G().RenderAdditive();
+    G().FillRect(400, 100, 100, 100);
+    G().RenderNormal();
+    // Half-transparent white over black.
+    G().SetColor(1, 1, 1, 0.5f);
+    G().FillRect(600, 100, 100, 100);
+    G().EndRender();
+
+    std::vector<unsigned char> window = ReadBack(kWidth, kHeight);
+    SaveScene("graphics_textures_blend", window, kWidth, kHeight);
+    ExpectNear(At(window, kWidth, 150, 150), {255, 0, 0, 255}, 0, "top-left texel");
+    ExpectNear(At(window, kWidth, 250, 150), {0, 255, 0, 255}, 0, "top-right texel");
+    ExpectNear(At(window, kWidth, 150, 250), {0, 0, 255, 255}, 0, "bottom-left texel");
+    ExpectNear(At(window, kWidth, 250, 250), {128, 128, 128, 255}, 2, "half-alpha white texel");
+    ExpectNear(At(window, kWidth, 450, 150), {126, 126, 126, 255}, 2, "additive");
+    ExpectNear(At(window, kWidth, 650, 150), {128, 128, 128, 255}, 2, "alpha blend");
+    G().BeginRender();
+    G().UnloadTexture(texture);
+    G().Filter(true, false);
+}
+
+TEST_F(GraphicsPixelTest, ManyQuadsInTwoDraws)
+{
+    // 2,500 small quads over the page: the batch hands them to the core in two draws; every
+    // one lands where it should.
+    G().SetColor(1, 1, 1, 1);
+    for (int i = 0; i < 2500; i++)
+    {
+        int x = (i % 50) * 16;
+        int y = (i / 50) * 12;
+        G().SetColor((i % 3) == 0 ? 1.0f : 0.0f, (i % 3) == 1 ? 1.0f : 0.0f,
+                     (i % 3) == 2 ? 1.0f : 0.0f, 1.0f);
+        G().FillRect(static_cast<float>(x), static_cast<float>(y), 8, 6);
+    }
+    G().EndRender();
+    std::vector<unsigned char> window = ReadBack(kWidth, kHeight);
+    SaveScene("graphics_many_quads", window, kWidth, kHeight);
+    for (int i = 0; i < 2500; i += 37)
+    {
+        int x = (i % 50) * 16 + 4;
+        int y = (i / 50) * 12 + 3;
+        Rgba want = {(i % 3) == 0 ? 255 : 0, (i % 3) == 1 ? 255 : 0, (i % 3) == 2 ? 255 : 0, 255};
+        ExpectNear(At(window, kWidth, x, y), want, 0, "quad");
+        ExpectNear(At(window, kWidth, x + 8, y), {0, 0, 0, 255}, 0, "gap");
+    }
+    G().BeginRender();
+}
+
+}  // namespace
