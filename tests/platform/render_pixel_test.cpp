@@ -647,6 +647,30 @@ TEST_F(RenderPixelTest, SetResolutionKeepsTheContextAndItsTextures)
     Graphics_Core::UnloadTexture(handle);
 }
 
+TEST_F(RenderPixelTest, FullscreenTakesTheDesktopAndBack)
+{
+    Graphics_Core::SetResolution(kWidth, kHeight, true);
+    EXPECT_TRUE(Graphics_Core::gFullscreen);
+    EXPECT_TRUE(SDL_GetWindowFlags(OS_Core::gWindow) & SDL_WINDOW_FULLSCREEN);
+    EXPECT_EQ(Graphics_Core::gResolutionWidth, 1280);
+    EXPECT_EQ(Graphics_Core::gResolutionHeight, 1024);
+    // The frame's viewport follows the new resolution. (The test server has no window manager,
+    // so the X window itself keeps its size: the pixels are not read here.)
+    Graphics_Core::BeginRender();
+    int viewport[4];
+    Render::GetViewport(viewport, nullptr);
+    EXPECT_EQ(viewport[2], 1280);
+    EXPECT_EQ(viewport[3], 1024);
+
+    Graphics_Core::SetResolution(kWidth, kHeight, false);
+    EXPECT_FALSE(Graphics_Core::gFullscreen);
+    EXPECT_FALSE(SDL_GetWindowFlags(OS_Core::gWindow) & SDL_WINDOW_FULLSCREEN);
+    EXPECT_EQ(Graphics_Core::gResolutionWidth, kWidth);
+    EXPECT_EQ(Graphics_Core::gResolutionHeight, kHeight);
+    OS_Core::Pump();
+    DrainMessages();
+}
+
 TEST_F(RenderPixelTest, WindowSizeEventsReachTheCore)
 {
     OS_Core::SetResolution(700, 500, false);
