@@ -78,7 +78,7 @@ App::App()
       mGraphics(BaseLink<AppGraphicsLink>()),
       mAudio(BaseLink<AppAudioLink>()),
       mInput(BaseLink<AppInputLink>()),
-      mSettings(BaseLink<AppSettingsLink>()),
+      mSettings(&mSettingsStoreLink),
       mLoader(BaseLink<AppLoaderLink>()),
       mSocial(BaseLink<AppSocialLink>()),
       mPlatform(BaseLink<AppPlatformLink>())
@@ -143,7 +143,7 @@ void App::SetInputLink(AppInputLink* link)
 }
 void App::SetSettingsLink(AppSettingsLink* link)
 {
-    mSettings = link ? link : BaseLink<AppSettingsLink>();
+    mSettings = link ? link : &mSettingsStoreLink;
 }
 void App::SetLoaderLink(AppLoaderLink* link)
 {

@@ -16,6 +16,8 @@
 #include "app/zarn_app_links.h"
 #include "app/zarn_cpu.h"
 #include "app/zarn_object.h"
+#include "app/zarn_settings.h"
+#include "app/zarn_settings_link.h"
 #include "engine/zarn_array.h"
 #include "engine/zarn_string.h"
 
@@ -146,7 +148,8 @@ public:
     String GetCrashInfo();
     void CatchCrashes(String) {}
 
-    // --- Links to the subsystems (null restores the base link) ---
+    // --- Links to the subsystems (null restores the base link; for the settings, the link to
+    // the application's own store) ---
     void SetGraphicsLink(AppGraphicsLink* link);
     void SetAudioLink(AppAudioLink* link);
     void SetInputLink(AppInputLink* link);
@@ -252,6 +255,10 @@ public:
     int mIgnoreFocusChanges = 0;
     CPU* mAssetLoader = nullptr;
     bool mDailySeedFlag = false;
+
+    // The application's settings store (sandbox://settings.txt) and its link.
+    ::Settings mSettingsStore;
+    SettingsStoreLink mSettingsStoreLink{mSettingsStore};
 
 private:
     void ResetSchedule();

@@ -1,0 +1,479 @@
+// Settings: entries, the settings file, typed getters and setters.
+#include "app/zarn_settings.h"
+
+#include <cstring>
+
+#include "app/zarn_app.h"
+#include "engine/zarn_console.h"
+#include "engine/zarn_iobuffer.h"
+#include "engine/zarn_utils.h"
+#include "platform/os_core.h"
+
+namespace
+{
+
+// Floats always with six decimals ("%f" of the engine's formatter drops all-zero decimals;
+// ".-" keeps them), so 2 is written 2.000000.
+constexpr char kFloatText[] = "%.-6f";
+constexpr char kPointText[] = "%.-6f,%.-6f";
+constexpr char kRectText[] = "%.-6f,%.-6f:%.-6f,%.-6f";
+
+bool IsComment(String const& name)
+{
+    return name.Len() >= 2 && name.c()[0] == '/' && name.c()[1] == '/';
+}
+
+bool HoldsLineBreak(String const& text)
+{
+    char const* p = text.c();
+    for (int i = 0; i < text.Len(); i++)
+        if (p[i] == '\r' || p[i] == '\n') return true;
+    return false;
+}
+
+// The name and value as the file line that Save writes.
+String LineText(String const& name, String const& value)
+{
+    if (!IsComment(name) || value.Len() > 0) return Sprintf("%s=%s", name, value);
+    return Sprintf("%s", name);
+}
+
+// True when the line, written with its CR LF, reads back as exactly this one line.
+bool ReadsBackAsOneLine(String const& line)
+{
+    IOBuffer written;
+    written.WriteLine(line);
+    IOBuffer probe;
+    probe.SetMemorySource(written.GetData(), written.GetLength());
+    String back = probe.ReadLine();
+    if (!probe.IsAtEnd()) return false;
+    return back.Len() == line.Len() && std::memcmp(back.c(), line.c(), line.Len()) == 0;
+}
+
+String WithoutLineBreaks(String const& text)
+{
+    String out = text;
+    out.Replace('\r', ' ', 0);
+    out.Replace('\n', ' ', 0);
+    return out;
+}
+
+int IntOf(String const& value)
+{
+    return TextToInt(value.c());
+}
+
+}  // namespace
+
+Settings* AppSettings()
+{
+    return gAppPtr ? &gAppPtr->mSettingsStore : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction, lock and the background list
+// ---------------------------------------------------------------------------------------------
+
+Settings::Settings()
+{
+    CPU::Resize(-1000.0f, -1000.0f, -1.0f, -1.0f);
+    mEntries.SetUnique(false);
+    mEntries.SetAllowNull(false);
+    mEntries.SetGrowable(true);
+    mEntries.SetShrink(true);
+}
+
+Settings::~Settings()
+{
+    if (mDirty) Save(String(""));
+    for (int i = 0; i < mEntries.GetCount(); i++) mEntries[i]->mOwner = nullptr;
+    Reset();
+    if (mLock != -1 && (!gAppPtr || !gAppPtr->IsQuit())) OS_Core::ReleaseThreadLock(mLock);
+    mLock = -1;
+    if (gAppPtr) LeaveBackgroundList();
+}
+
+void Settings::Lock()
+{
+    if (mLock != -1) OS_Core::ThreadLock(mLock);
+}
+
+void Settings::Unlock()
+{
+    if (mLock != -1) OS_Core::ThreadUnlock(mLock);
+}
+
+void Settings::ThreadLock(bool create)
+{
+    if (mLock != -1)
+    {
+        OS_Core::ThreadLock(mLock);
+        return;
+    }
+    if (!create) return;
+    mLock = OS_Core::CreateThreadLock();
+    OS_Core::ThreadLock(mLock);
+}
+
+void Settings::ThreadUnlock()
+{
+    Unlock();
+}
+
+void Settings::JoinBackgroundList()
+{
+    if (gAppPtr) gAppPtr->mBackgroundObjects.Add(this);
+}
+
+void Settings::LeaveBackgroundList()
+{
+    if (gAppPtr) gAppPtr->mBackgroundObjects.Remove(static_cast<Object*>(this));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lookup
+// ---------------------------------------------------------------------------------------------
+
+SmartPointer<SettingEntry> Settings::GetEntry(String key)
+{
+    char const* text = key.c();
+    for (int i = 0; i < mEntries.GetCount(); i++)
+    {
+        SmartPointer<SettingEntry>& entry = mEntries[i];
+        String& name = entry->mName;
+        int result = name.IsCaseSensitive() ? name.CompareS(text) : name.CompareI(text);
+        if (result == 0) return entry;
+    }
+    return SmartPointer<SettingEntry>();
+}
+
+bool Settings::Exists(String key)
+{
+    Lock();
+    bool found = !GetEntry(key).IsNull();
+    Unlock();
+    return found;
+}
+
+void Settings::Changed()
+{
+    if (mDirty) return;
+    JoinBackgroundList();
+    mDirty = true;
+}
+
+void Settings::Dump(String prefix)
+{
+    gConsole.Out("%sSettings------------------------------", prefix);
+    for (int i = 0; i < mEntries.GetCount(); i++)
+        gConsole.Out("%sEnter #%d  -->  [%s]=[%s]", prefix, i, mEntries[i]->mName,
+                     mEntries[i]->mValue);
+    gConsole.Out("%sEnd Settings--------------------------", prefix);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files
+// ---------------------------------------------------------------------------------------------
+
+void Settings::Load(String name)
+{
+    mFileName = name;
+    IOBuffer buffer;
+    buffer.SetFileSource(name.c());
+    Load(buffer);
+}
+
+void Settings::Load(IOBuffer& buffer)
+{
+    Lock();
+    while (!buffer.IsAtEnd() && buffer.GetData() && !buffer.IsError())
+    {
+        String line = buffer.ReadLine();
+        int equals = line.Find('=', 0);
+        bool comment = IsComment(line);
+        if (equals < 0 && !comment) continue;
+        String name = equals < 0 ? line : line.GetSubString(0, equals);
+        String value =
+            equals < 0 ? String("") : line.GetSubString(equals + 1, line.Len() - equals - 1);
+        SmartPointer<SettingEntry> entry;
+        if (!comment) entry = GetEntry(name);
+        if (entry.IsNull())
+        {
+            SettingEntry* fresh = new SettingEntry;
+            fresh->mOwner = this;
+            entry = SmartPointer<SettingEntry>(fresh);
+            mEntries.Add(entry);
+        }
+        entry->mName = name;
+        entry->mValue = value;
+    }
+    for (int i = 0; i < mRegistered.GetCount(); i++) LoadRegisteredVariable(mRegistered[i]);
+    Unlock();
+}
+
+bool Settings::Save(IOBuffer& buffer)
+{
+    mDirty = false;
+    if (!gAppPtr || mReadOnly) return false;
+    Lock();
+    for (int i = 0; i < mRegistered.GetCount(); i++)
+    {
+        SmartPointer<RegisteredVariable> record = mRegistered[i];
+        if (!record->mChanged && !record->WatchedBytesChanged()) continue;
+        record->TakeSnapshot();
+        record->mChanged = false;
+        SaveRegisteredVariable(record);
+    }
+    mDirty = false;
+    for (int i = 0; i < mEntries.GetCount(); i++)
+    {
+        SettingEntry& entry = *mEntries[i];
+        // Secrets live in the credential store only.
+        if (!IsComment(entry.mName) && IsSecretKey(entry.mName)) continue;
+        String line = LineText(entry.mName, entry.mValue);
+        if ((HoldsLineBreak(entry.mName) || HoldsLineBreak(entry.mValue)) &&
+            !ReadsBackAsOneLine(line))
+        {
+            gConsole.Out(
+                "Settings: the entry \"%s\" holds a line break; written with spaces in "
+                "its place",
+                WithoutLineBreaks(entry.mName));
+            line = WithoutLineBreaks(line);
+        }
+        buffer.WriteLine(line);
+    }
+    if (gAppPtr && mRegistered.IsEmpty()) LeaveBackgroundList();
+    Unlock();
+    mDirty = false;
+    return true;
+}
+
+bool Settings::Save(String name)
+{
+    mDirty = false;
+    if (mReadOnly || !gAppPtr) return false;
+    if (name.Len() > 0) mFileName = name;
+    if (mFileName.Len() == 0) return false;
+    IOBuffer buffer;
+    bool result = Save(buffer);
+    buffer.CommitFile(mFileName.c());
+    return result;
+}
+
+void Settings::Reload()
+{
+    if (mFileName.Len() > 0) Load(mFileName);
+}
+
+void Settings::Reset()
+{
+    Lock();
+    // Assignment empties a list (releasing its references and, as both lists shrink, their
+    // storage) and keeps its flags.
+    mEntries = PointerList<SmartPointer<SettingEntry>>();
+    mRegistered = PointerList<SmartPointer<RegisteredVariable>>();
+    Unlock();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Typed getters
+// ---------------------------------------------------------------------------------------------
+
+String Settings::GetString(String key, String def)
+{
+    Lock();
+    SmartPointer<SettingEntry> entry = GetEntry(key);
+    String result = entry.IsNull() ? def : entry->mValue;
+    Unlock();
+    return result;
+}
+
+int Settings::GetInt(String key, int def)
+{
+    SmartPointer<SettingEntry> entry = GetEntry(key);
+    return entry.IsNull() ? def : IntOf(entry->mValue);
+}
+
+float Settings::GetFloat(String key, float def)
+{
+    Lock();
+    SmartPointer<SettingEntry> entry = GetEntry(key);
+    float result = entry.IsNull() ? def : static_cast<float>(TextToDouble(entry->mValue.c()));
+    Unlock();
+    return result;
+}
+
+char Settings::GetChar(String key, char def)
+{
+    Lock();
+    SmartPointer<SettingEntry> entry = GetEntry(key);
+    char result = entry.IsNull() ? def
+                                 : static_cast<char>(static_cast<signed char>(
+                                       static_cast<unsigned>(IntOf(entry->mValue)) & 0xFF));
+    Unlock();
+    return result;
+}
+
+bool Settings::GetBool(String key, bool def)
+{
+    Lock();
+    SmartPointer<SettingEntry> entry = GetEntry(key);
+    bool result = entry.IsNull() ? def : entry->mValue.ToBool();
+    Unlock();
+    return result;
+}
+
+ZarnPoint Settings::GetPoint(String key, ZarnPoint def)
+{
+    Lock();
+    SmartPointer<SettingEntry> entry = GetEntry(key);
+    ZarnPoint result = def;
+    if (!entry.IsNull()) entry->mValue.ToPoint(result.x, result.y);
+    Unlock();
+    return result;
+}
+
+IPoint Settings::GetIPoint(String key, IPoint def)
+{
+    Lock();
+    SmartPointer<SettingEntry> entry = GetEntry(key);
+    IPoint result = def;
+    if (!entry.IsNull())
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        entry->mValue.ToPoint(x, y);
+        result = IPoint(static_cast<int32_t>(x), static_cast<int32_t>(y));
+    }
+    Unlock();
+    return result;
+}
+
+ZarnRect Settings::GetRect(String key, ZarnRect def)
+{
+    Lock();
+    SmartPointer<SettingEntry> entry = GetEntry(key);
+    ZarnRect result = def;
+    if (!entry.IsNull())
+    {
+        String& value = entry->mValue;
+        int colon = value.Find(':', 0);
+        String origin = colon < 0 ? value : value.GetSubString(0, colon);
+        String size =
+            colon < 0 ? String("") : value.GetSubString(colon + 1, value.Len() - colon - 1);
+        origin.ToPoint(result.x, result.y);
+        size.ToPoint(result.w, result.h);
+    }
+    Unlock();
+    return result;
+}
+
+void Settings::GetIntArray(String key, Array<int>& out, String defaultText)
+{
+    Utils::CSVToArray(GetString(key, defaultText), out, ',');
+}
+
+void Settings::GetBoolArray(String key, Array<bool>& out, String defaultText)
+{
+    Utils::CSVToArray(GetString(key, defaultText), out, ',');
+}
+
+void Settings::GetCharArray(String key, Array<char>& out, String defaultText)
+{
+    Utils::CSVToArray(GetString(key, defaultText), out, ',');
+}
+
+void Settings::GetStringArray(String key, Array<String>& out, String defaultText)
+{
+    Utils::CSVToArray(GetString(key, defaultText), out, ',');
+}
+
+// ---------------------------------------------------------------------------------------------
+// Typed setters
+// ---------------------------------------------------------------------------------------------
+
+void Settings::SetString(String key, String value)
+{
+    if (mReadOnly) return;
+    if (HoldsLineBreak(key) || HoldsLineBreak(value))
+    {
+        // A line break would end the line in the file and start another entry there.
+        gConsole.Out(
+            "Settings: a line break in the key or value of \"%s\" is refused; the entry "
+            "keeps its value",
+            WithoutLineBreaks(key));
+        return;
+    }
+    if (!mDirty)
+    {
+        JoinBackgroundList();
+        mDirty = true;
+    }
+    Lock();
+    SmartPointer<SettingEntry> entry = GetEntry(key);
+    if (entry.IsNull())
+    {
+        SettingEntry* fresh = new SettingEntry;
+        fresh->mOwner = this;
+        fresh->mName = String(key.c());
+        entry = SmartPointer<SettingEntry>(fresh);
+        mEntries.Add(entry);
+    }
+    entry->mValue = value;
+    Unlock();
+}
+
+void Settings::SetInt(String key, int value)
+{
+    SetString(key, Sprintf("%d", value));
+}
+
+void Settings::SetFloat(String key, float value)
+{
+    SetString(key, Sprintf(kFloatText, value));
+}
+
+void Settings::SetChar(String key, char value)
+{
+    SetString(key, Sprintf("%d", static_cast<int>(static_cast<signed char>(value))));
+}
+
+void Settings::SetBool(String key, bool value)
+{
+    SetString(key, String(value ? "true" : "false"));
+}
+
+void Settings::SetPoint(String key, ZarnPoint value)
+{
+    SetString(key, Sprintf(kPointText, value.x, value.y));
+}
+
+void Settings::SetIPoint(String key, IPoint value)
+{
+    SetString(key, Sprintf("%d,%d", value.x, value.y));
+}
+
+void Settings::SetRect(String key, ZarnRect value)
+{
+    SetString(key, Sprintf(kRectText, value.x, value.y, value.w, value.h));
+}
+
+void Settings::SetIntArray(String key, Array<int>& value)
+{
+    SetString(key, Utils::ArrayToCSV(value, ','));
+}
+
+void Settings::SetBoolArray(String key, Array<bool>& value)
+{
+    SetString(key, Utils::ArrayToCSV(value, ','));
+}
+
+void Settings::SetCharArray(String key, Array<char>& value)
+{
+    SetString(key, Utils::ArrayToCSV(value, ','));
+}
+
+void Settings::SetStringArray(String key, Array<String>& value)
+{
+    SetString(key, Utils::ArrayToCSV(value, ','));
+}

@@ -1,0 +1,187 @@
+// Settings: an ordered list of named text values that mirrors one text file, with typed getters
+// and setters over it, and program variables bound to keys that are saved automatically when
+// they change (zarn_settings_vars.cpp).
+//
+// The file holds one entry per line, every line ended by CR LF:
+//     name=value          the value is everything after the first "=", kept as written
+//     // a comment        a line beginning with "//" stays in its place and is written back
+// Keys are matched ignoring the case of A to Z; a key that occurs twice keeps the later value
+// at the earlier place. Lines without "=" that are no comments are dropped. Keys first set by
+// the program are appended after the file's lines.
+//
+// Typed values are written as "%d" (int, char), "%f" (float), "true"/"false" (bool), the text
+// itself (String), "%f,%f" (ZarnPoint), "%d,%d" (IPoint), "%f,%f:%f,%f" (ZarnRect) and
+// comma-separated lists (arrays).
+//
+// Line breaks never reach the file inside a value: a setter refuses a value that holds a CR or
+// an LF (the entry keeps its old value and the console says why), so no value can add lines
+// to the file. Secret variables (RegisterSecret) live in the platform's credential store and
+// are never written to the file or its cloud copy, whatever entry carries their key.
+//
+// The application object owns one store (App::mSettingsStore, reached with AppSettings());
+// other code may build short-lived stores over files of the same format. Main thread only; the
+// store's own lock exists only after ThreadLock(true).
+#pragma once
+
+#include "app/zarn_cpu.h"
+#include "engine/zarn_array.h"
+#include "engine/zarn_point.h"
+#include "engine/zarn_pointerlist.h"
+#include "engine/zarn_rect.h"
+#include "engine/zarn_string.h"
+
+class IOBuffer;
+class Settings;
+
+// One line of a settings file: its key and its value text.
+class SettingEntry
+{
+public:
+    String mName;
+    String mValue;
+    // The store that created it; null once that store is destroyed.
+    Settings* mOwner = nullptr;
+};
+
+class Settings : public CPU
+{
+public:
+    // A program variable bound to a key (see zarn_settings_vars.cpp).
+    class RegisteredVariable
+    {
+    public:
+        ~RegisteredVariable();
+        // The watched bytes differ from the snapshot.
+        bool WatchedBytesChanged() const;
+        // Copies the watched bytes into the snapshot (allocated on first use).
+        void TakeSnapshot();
+
+        String mName;
+        void* mVariable = nullptr;
+        int mType = 0;
+        bool mChanged = false;
+        unsigned char const* mWatched = nullptr;
+        int mWatchedSize = 0;
+        unsigned char* mSnapshot = nullptr;
+        // Kept in the platform's credential store under its key, never in the file.
+        bool mSecret = false;
+    };
+
+    // Type codes of registered variables.
+    enum
+    {
+        kInt = 0,
+        kFloat = 1,
+        kPoint = 2,
+        kIPoint = 3,
+        kChar = 4,
+        kBool = 5,
+        kString = 6,
+        kRect = 7,
+        kIntArray = 8,
+        kBoolArray = 9,
+        kStringArray = 10,
+        kCharArray = 11
+    };
+
+    Settings();
+    ~Settings() override;
+
+    // --- Files ---
+    // Remembers the name (also an empty one) and merges the file's lines into the entries.
+    void Load(String name);
+    void Load(IOBuffer& buffer);
+    // Writes the entries to the named file (or the remembered one for an empty name) through the
+    // platform's atomic write; false when nothing was written.
+    bool Save(String name);
+    // Appends every entry as a line; false when there is no application object or the store is
+    // read-only.
+    bool Save(IOBuffer& buffer);
+    void Reload();
+    void Reset();
+
+    // --- Lookup and marks ---
+    SmartPointer<SettingEntry> GetEntry(String key);
+    bool Exists(String key);
+    void Changed();
+    void ThreadLock(bool create);
+    void ThreadUnlock();
+    void Dump(String prefix);
+
+    // --- Typed getters: the default when no entry matches ---
+    int GetInt(String key, int def);
+    float GetFloat(String key, float def);
+    char GetChar(String key, char def);
+    bool GetBool(String key, bool def);
+    String GetString(String key, String def);
+    ZarnPoint GetPoint(String key, ZarnPoint def);
+    IPoint GetIPoint(String key, IPoint def);
+    ZarnRect GetRect(String key, ZarnRect def);
+    // Append the elements of GetString(key, defaultText) to out.
+    void GetIntArray(String key, Array<int>& out, String defaultText);
+    void GetBoolArray(String key, Array<bool>& out, String defaultText);
+    void GetCharArray(String key, Array<char>& out, String defaultText);
+    void GetStringArray(String key, Array<String>& out, String defaultText);
+
+    // --- Typed setters ---
+    void SetInt(String key, int value);
+    void SetFloat(String key, float value);
+    void SetChar(String key, char value);
+    void SetBool(String key, bool value);
+    void SetString(String key, String value);
+    void SetPoint(String key, ZarnPoint value);
+    void SetIPoint(String key, IPoint value);
+    void SetRect(String key, ZarnRect value);
+    void SetIntArray(String key, Array<int>& value);
+    void SetBoolArray(String key, Array<bool>& value);
+    void SetCharArray(String key, Array<char>& value);
+    void SetStringArray(String key, Array<String>& value);
+
+    // --- Registered variables (zarn_settings_vars.cpp) ---
+    void RegisterVariable(String key, int& variable, int def);
+    void RegisterVariable(String key, float& variable, float def);
+    void RegisterVariable(String key, bool& variable, bool def);
+    void RegisterVariable(String key, char& variable, char def);
+    void RegisterVariable(String key, ZarnPoint& variable, ZarnPoint def);
+    void RegisterVariable(String key, IPoint& variable, IPoint def);
+    void RegisterVariable(String key, String& variable, String def);
+    void RegisterVariable(String key, Array<int>& variable, String defaultText);
+    void RegisterVariable(String key, Array<bool>& variable, String defaultText);
+    void RegisterVariable(String key, Array<String>& variable, String defaultText);
+    void RegisterVariable(String key, Array<char>& variable, String defaultText);
+    // A text kept in the platform's credential store under the key: read from it now (a value
+    // that an older file still holds under the key moves into the store and leaves the file),
+    // written to it when it changes. The key never reaches the file.
+    void RegisterSecret(String key, String& variable, String def);
+    void UnregisterVariable(void* variable);
+    void UnregisterVariable(String key);
+    void MarkRegisteredVariableChanged(String key);
+    bool IsChangedEX();
+    void LoadRegisteredVariable(SmartPointer<RegisteredVariable> record);
+    void SaveRegisteredVariable(SmartPointer<RegisteredVariable> record);
+    // The auto-save step, once per application update while in its background list.
+    void Update() override;
+
+    // --- State (in the order of the store's fields) ---
+    bool mAutoSave = true;
+    String mFileName;
+    bool mReadOnly = false;
+    bool mDirty = false;
+    PointerList<SmartPointer<SettingEntry>> mEntries;
+    int mCursor = 0;
+    PointerList<SmartPointer<RegisteredVariable>> mRegistered;
+    int mLock = -1;
+
+private:
+    // True when the key belongs to a registered secret.
+    bool IsSecretKey(String const& key);
+    void JoinBackgroundList();
+    void LeaveBackgroundList();
+    void Lock();
+    void Unlock();
+    SmartPointer<RegisteredVariable> NewRecord(String const& key, void* variable, int type);
+    void Watch(SmartPointer<RegisteredVariable>& record, void const* bytes, int size);
+};
+
+// The application object's store, or null when there is no application object.
+Settings* AppSettings();

@@ -1,0 +1,239 @@
+// The credential store on the desktop Secret Service (libsecret), with an in-memory fallback for
+// runs where no service answers.
+#include "platform/os_credentials.h"
+
+#include <libsecret/secret.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engine/zarn_console.h"
+
+namespace
+{
+
+std::mutex gCredentialsLock;
+// 0 not decided yet, 1 the Secret Service, -1 this run's memory.
+int gMode = 0;
+int gTimeoutMs = 5000;
+bool gToldNotRemembered = false;
+std::map<std::string, std::string> gMemory;
+
+SecretSchema const* Schema()
+{
+    static SecretSchema const schema = {
+        "org.brindlemark.Credential",
+        SECRET_SCHEMA_NONE,
+        {{"name", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr};
+    return &schema;
+}
+
+// Runs a blocking call with a cancellable that a watchdog thread cancels once the time-out has
+// passed, so no call to the bus can hang the program.
+template <class Call>
+void Bounded(Call call)
+{
+    GCancellable* cancellable = g_cancellable_new();
+    std::mutex m;
+    std::condition_variable done;
+    bool finished = false;
+    std::thread watchdog(
+        [&]
+        {
+            std::unique_lock<std::mutex> hold(m);
+            if (!done.wait_for(hold, std::chrono::milliseconds(gTimeoutMs),
+                               [&] { return finished; }))
+                g_cancellable_cancel(cancellable);
+        });
+    call(cancellable);
+    {
+        std::lock_guard<std::mutex> hold(m);
+        finished = true;
+    }
+    done.notify_one();
+    watchdog.join();
+    g_object_unref(cancellable);
+}
+
+// The session bus named in the environment answers and a Secret Service owns its name there.
+// Nothing is launched: no bus is started for an unset address and no service is activated.
+bool ServiceReachable()
+{
+    char const* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!address || !*address) return false;
+    bool owned = false;
+    Bounded(
+        [&](GCancellable* cancellable)
+        {
+            GError* error = nullptr;
+            GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+                address,
+                static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                  G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                nullptr, cancellable, &error);
+            if (!bus)
+            {
+                if (error) g_error_free(error);
+                return;
+            }
+            GVariant* reply = g_dbus_connection_call_sync(
+                bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                "NameHasOwner", g_variant_new("(s)", "org.freedesktop.secrets"),
+                G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, gTimeoutMs, cancellable, &error);
+            if (reply)
+            {
+                gboolean has = FALSE;
+                g_variant_get(reply, "(b)", &has);
+                owned = has != FALSE;
+                g_variant_unref(reply);
+            }
+            if (error) g_error_free(error);
+            g_dbus_connection_close_sync(bus, nullptr, nullptr);
+            g_object_unref(bus);
+        });
+    return owned;
+}
+
+void TellNotRemembered()
+{
+    if (gToldNotRemembered) return;
+    gToldNotRemembered = true;
+    gConsole.Out(
+        "Credentials: no Secret Service is reachable; secrets are kept for this run only "
+        "and will not be remembered");
+}
+
+// Under the lock.
+void Decide()
+{
+    if (gMode != 0) return;
+    gMode = ServiceReachable() ? 1 : -1;
+}
+
+// Under the lock: the service failed or could not be reached; the rest of the run keeps its
+// secrets in memory.
+void FallBackToMemory()
+{
+    gMode = -1;
+    TellNotRemembered();
+}
+
+}  // namespace
+
+namespace OS_Credentials
+{
+
+bool Get(char const* name, String& out)
+{
+    if (!name) return false;
+    std::lock_guard<std::mutex> hold(gCredentialsLock);
+    Decide();
+    if (gMode < 0)
+    {
+        auto found = gMemory.find(name);
+        if (found == gMemory.end()) return false;
+        out = String(found->second.c_str());
+        return true;
+    }
+    gchar* secret = nullptr;
+    bool failed = false;
+    Bounded(
+        [&](GCancellable* cancellable)
+        {
+            GError* error = nullptr;
+            secret =
+                secret_password_lookup_sync(Schema(), cancellable, &error, "name", name, nullptr);
+            if (error)
+            {
+                failed = true;
+                g_error_free(error);
+            }
+        });
+    if (failed) FallBackToMemory();
+    if (!secret) return false;
+    out = String(secret);
+    secret_password_free(secret);
+    return true;
+}
+
+bool Set(char const* name, char const* secret)
+{
+    if (!name || !secret) return false;
+    std::lock_guard<std::mutex> hold(gCredentialsLock);
+    Decide();
+    if (gMode > 0)
+    {
+        gboolean stored = FALSE;
+        std::string label = std::string("Brindlemark: ") + name;
+        Bounded(
+            [&](GCancellable* cancellable)
+            {
+                GError* error = nullptr;
+                stored =
+                    secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
+                                               secret, cancellable, &error, "name", name, nullptr);
+                if (error) g_error_free(error);
+            });
+        if (stored) return true;
+        FallBackToMemory();
+    }
+    TellNotRemembered();
+    gMemory[name] = secret;
+    return true;
+}
+
+bool Remove(char const* name)
+{
+    if (!name) return false;
+    std::lock_guard<std::mutex> hold(gCredentialsLock);
+    Decide();
+    gMemory.erase(name);
+    if (gMode < 0) return true;
+    bool failed = false;
+    Bounded(
+        [&](GCancellable* cancellable)
+        {
+            GError* error = nullptr;
+            secret_password_clear_sync(Schema(), cancellable, &error, "name", name, nullptr);
+            if (error)
+            {
+                failed = true;
+                g_error_free(error);
+            }
+        });
+    return !failed;
+}
+
+bool IsPersistent()
+{
+    std::lock_guard<std::mutex> hold(gCredentialsLock);
+    Decide();
+    return gMode > 0;
+}
+
+void ResetForTesting(int timeoutMs)
+{
+    std::lock_guard<std::mutex> hold(gCredentialsLock);
+    gMode = 0;
+    gTimeoutMs = timeoutMs > 0 ? timeoutMs : 5000;
+    gToldNotRemembered = false;
+    // Overwrite the in-memory secrets before letting go of them.
+    for (auto& [key, value] : gMemory) std::memset(value.data(), 0, value.size());
+    gMemory.clear();
+}
+
+}  // namespace OS_Credentials
