@@ -18,6 +18,7 @@ foreach(stem zarn_bundle_loader zarn_bundle_controls zarn_bundle_fundialog zarn_
   list(APPEND sheet_class_files ${SHEET_CLASSES_DIR}/${stem}.cpp
                                 ${SHEET_CLASSES_DIR}/graphics/${stem}.h)
 endforeach()
+list(APPEND sheet_class_files ${SHEET_CLASSES_DIR}/graphics/zarn_bundle_visit.h)
 
 add_custom_command(
   OUTPUT ${SHEET_CLASSES_DIR}/sheet_classes.stamp

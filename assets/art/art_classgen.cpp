@@ -152,6 +152,37 @@ std::string Source(Sheet const& sheet)
     return s.str();
 }
 
+std::string Visitors(ArtManifest::Manifest const& manifest)
+{
+    std::ostringstream v;
+    v << kBanner;
+    v << "#pragma once\n\n";
+    for (Sheet const& sheet : manifest.sheets) v << "#include \"graphics/" << Stem(sheet) << ".h\"\n";
+    for (Sheet const& sheet : manifest.sheets)
+    {
+        v << "\n// Every sprite of the sheet \"" << sheet.name << "\" in record order.\n";
+        v << "template <typename F>\nvoid VisitSprites(" << sheet.className << "& b, F&& f)\n{\n";
+        for (Member const& m : sheet.members)
+        {
+            switch (m.kind)
+            {
+            case Kind::Sprite: v << "    f(\"" << m.name << "\", -1, b." << m.name << ");\n"; break;
+            case Kind::Array:
+                v << "    for (int i = 0; i < " << m.count << "; i++) f(\"" << m.name << "\", i, b." << m.name
+                  << "[i]);\n";
+                break;
+            case Kind::Arrays:
+                v << "    for (int i = 0; i < " << m.count * m.inner << "; i++) f(\"" << m.name << "\", i, b."
+                  << m.name << "[i / " << m.inner << "][i % " << m.inner << "]);\n";
+                break;
+            default: break;
+            }
+        }
+        v << "}\n";
+    }
+    return v.str();
+}
+
 namespace
 {
 void WriteIfChanged(std::filesystem::path const& path, std::string const& text)
@@ -187,6 +218,7 @@ void WriteAll(ArtManifest::Manifest const& manifest, std::string const& outDir)
         WriteIfChanged(out / (Stem(sheet) + ".cpp"), Source(sheet));
         list += Stem(sheet) + "\n";
     }
+    WriteIfChanged(out / "graphics" / "zarn_bundle_visit.h", Visitors(manifest));
     // The stamp is always written: the build compares it, not the sources, with the manifest.
     std::filesystem::path stamp = out / "sheet_classes.stamp";
     std::ofstream(stamp, std::ios::binary | std::ios::trunc) << list;

@@ -14,11 +14,16 @@ namespace ArtClassGen
 // The header and source text of one sheet's class.
 std::string Header(ArtManifest::Sheet const& sheet);
 std::string Source(ArtManifest::Sheet const& sheet);
+// A header of inline visitors, one per sheet, that hand every sprite member (array
+// elements one by one) with its name and element (-1 for a plain sprite) to a callback;
+// the tests use it to reach every sprite of a sheet.
+std::string Visitors(ArtManifest::Manifest const& manifest);
 // File stem of a sheet: "zarn_bundle_play" for "Play".
 std::string Stem(ArtManifest::Sheet const& sheet);
 
 // Writes every sheet's header under OUT/graphics/ and source under OUT/,
-// leaving files whose text is unchanged untouched (so nothing rebuilds).
+// and the visitors as OUT/graphics/zarn_bundle_visit.h, leaving files whose text is unchanged
+// untouched (so nothing rebuilds).
 void WriteAll(ArtManifest::Manifest const& manifest, std::string const& outDir);
 
 }  // namespace ArtClassGen
