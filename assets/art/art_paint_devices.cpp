@@ -254,7 +254,7 @@ void AddDevices(Registry& r)
         c.Paint(Ring(cx, cy - 4, 14, 3), S(Pal::Cyan, 1.2f, 0.2f));
         // Six light columns of pips and a lamp on top are drawn over this.
         for (int col = 0; col < 6; col++)
-            c.Paint(Box(cx - 33 + col * (col < 3 ? 4.5f : 4.5f) + (col >= 3 ? 52 : 0), cy - 22, 3.5f, 40, 1.5f),
+            c.Paint(Box(cx - 33 + col * (col < 3 ? 4.5f : 4.5f) + (col >= 3 ? 39.5f : 0.0f), cy - 22, 3.5f, 40, 1.5f),
                     S(RGB(0x101828), 1.0f, 0));
         c.Paint(Box(cx - 10, cy - 40, 20, 10, 3), S(Pal::Dark, 2.0f, 0.3f));
         c.Paint(Box(cx - 30, cy + 30, 60, 8, 3), S(Pal::Dark, 2.0f, 0.3f));

@@ -21,13 +21,30 @@ constexpr float kPi = 3.14159265358979f;
 
 // Paints the play-sheet member's elements one over another on a canvas of
 // size w x h, then shrinks the result into the square (x, y, side).
-void Thumbnail(Canvas& dst, char const* member, std::vector<int> const& elements, int w, int h, float x, float y,
+// Each element is painted moved by (dx, dy), as the game places the parts of a figure.
+struct Part
+{
+    int element;
+    int dx = 0, dy = 0;
+};
+
+void Thumbnail(Canvas& dst, char const* member, std::vector<Part> const& parts, int w, int h, float x, float y,
                float side)
 {
     Painter const* p = All().Find("Play", member);
     if (!p) return;
     Canvas src(w, h);
-    for (int e : elements) (*p)(src, e);
+    for (Part const& part : parts)
+    {
+        Canvas layer(w, h);
+        (*p)(layer, part.element);
+        Shape all = Box(0, 0, static_cast<float>(w), static_cast<float>(h));
+        src.FillWith(all, [&](float fx, float fy) {
+            int sx = static_cast<int>(fx) - part.dx, sy = static_cast<int>(fy) - part.dy;
+            if (sx < 0 || sy < 0 || sx >= w || sy >= h) return Color{0, 0, 0, 0};
+            return layer.Get(sx, sy);
+        });
+    }
     // The picture's ink box, fitted into the square.
     int x0 = w, y0 = h, x1 = -1, y1 = -1;
     for (int py = 0; py < h; py++)
@@ -290,11 +307,11 @@ void Block(Canvas& c, int code)
     case 17: Gate(c, Pal::Green, false); break;
     case 18: Gate(c, Pal::Blue, true); break;
     case 19: Gate(c, Pal::Blue, false); break;
-    case 20: Thumbnail(c, "mComputronOn", {0}, 48, 64, 4, 4, 32); break;
-    case 21: Thumbnail(c, "mRedGuy", {4, 3, 2, 5, 0, 1}, 40, 40, 4, 4, 32); break;
-    case 22: Thumbnail(c, "mBlueGuy0", {0}, 40, 40, 4, 4, 32); break;
-    case 23: Thumbnail(c, "mDrip", {2}, 32, 40, 4, 4, 32); break;
-    case 24: Thumbnail(c, "mBoss", {0, 5}, 136, 216, 2, 2, 36); break;
+    case 20: Thumbnail(c, "mComputronOn", {{0}}, 48, 64, 4, 4, 32); break;
+    case 21: Thumbnail(c, "mRedGuy", {{4}, {3}, {2}, {5}, {0}, {1}}, 40, 40, 4, 4, 32); break;
+    case 22: Thumbnail(c, "mBlueGuy0", {{0}}, 40, 40, 4, 4, 32); break;
+    case 23: Thumbnail(c, "mDrip", {{2}}, 32, 40, 4, 4, 32); break;
+    case 24: Thumbnail(c, "mBoss", {{5}, {0, 0, 36}}, 136, 216, 2, 2, 36); break;
     case 25: AppIcon(c, App::Explozor, false); break;
     case 26: AppIcon(c, App::Haxxor, false); break;
     case 27: AppIcon(c, App::Timesaver, false); break;
@@ -305,7 +322,7 @@ void Block(Canvas& c, int code)
             c.Paint(Circle(x, y, r), S(Pal::Light, 1.2f, 0.35f));
         break;
     case 30: Plate(c, Pal::Dark, true); break;
-    case 31: Thumbnail(c, "mComputer", {0}, 48, 48, 4, 4, 32); break;
+    case 31: Thumbnail(c, "mComputer", {{0}}, 48, 48, 4, 4, 32); break;
     case 32:  // computer door
         c.Paint(Box(2, 0.5f, 36, 39, 2), S(Pal::Steel, 1.5f, 0.3f));
         c.Fill(Box(19, 1, 2, 38), Pal::Ink);
@@ -315,7 +332,7 @@ void Block(Canvas& c, int code)
     case 33: Marker(c, 1); break;
     case 34: Marker(c, 2); break;
     case 35: Marker(c, 3); break;
-    case 36: Thumbnail(c, "mRedBoss", {4, 3, 5, 0, 1}, 128, 176, 2, 2, 36); break;
+    case 36: Thumbnail(c, "mRedBoss", {{4, -40}, {3}, {4, 25}, {4}, {5}, {0}, {1}}, 128, 176, 2, 2, 36); break;
     case 37:  // boss block
         Plate(c, RGB(0x5a3a6a), false);
         c.Paint(Union(Circle(20, 17, 9), Box(14, 20, 12, 9, 2)), S(Pal::White, 1.5f, 0.25f));
@@ -332,8 +349,8 @@ void Block(Canvas& c, int code)
         Plate(c, Pal::Dark, false);
         c.Paint(Regular(20, 20, 10, 6, 0), S(RGB(0x14203a), 1.5f, -0.2f));
         break;
-    case 40: Thumbnail(c, "mTelepad", {0}, 40, 40, 4, 4, 32); break;
-    case 41: Thumbnail(c, "mDripBoss", {0, 3, 4, 5, 6, 7, 8, 9}, 160, 160, 2, 2, 36); break;
+    case 40: Thumbnail(c, "mTelepad", {{0}}, 40, 40, 4, 4, 32); break;
+    case 41: Thumbnail(c, "mDripBoss", {{0}, {3}, {4}, {5}, {6}, {7}, {8}, {9}}, 160, 160, 2, 2, 36); break;
     case 42: AppIcon(c, App::Heart, false); break;
     case 44: AppIcon(c, App::Gun, true); break;
     case 45: AppIcon(c, App::RocketUp, true); break;
@@ -355,11 +372,11 @@ void Block(Canvas& c, int code)
     case 50: Keycard(c, Pal::Gold); break;
     case 51: Gate(c, Pal::Gold, true); break;
     case 52: Gate(c, Pal::Gold, false); break;
-    case 53: Thumbnail(c, "mGreenguyHead", {0}, 32, 28, 4, 4, 32); break;
+    case 53: Thumbnail(c, "mGreenguyHead", {{0}}, 32, 28, 4, 4, 32); break;
     case 54: OneWay(c, true); break;
     case 55: OneWay(c, false); break;
-    case 56: Thumbnail(c, "mBuzzoid", {0}, 32, 24, 4, 4, 32); break;
-    case 57: Thumbnail(c, "mCoin", {0}, 24, 24, 8, 8, 24); break;
+    case 56: Thumbnail(c, "mBuzzoid", {{0}}, 32, 24, 4, 4, 32); break;
+    case 57: Thumbnail(c, "mCoin", {{0}}, 24, 24, 8, 8, 24); break;
     case 58:  // coin gate
         Gate(c, Pal::Gold, false);
         c.Paint(Circle(20, 20, 8), S(Pal::Gold, 1.5f, 0.45f));
@@ -368,7 +385,7 @@ void Block(Canvas& c, int code)
     case 59: Belt(c, true); break;
     case 60: Belt(c, false); break;
     case 61: Column(c); break;
-    case 62: Thumbnail(c, "mLever", {0}, 40, 40, 4, 4, 32); break;
+    case 62: Thumbnail(c, "mLever", {{0}}, 40, 40, 4, 4, 32); break;
     case 63:  // an open shimmering field
         c.FillWith(Box(0, 0, 40, 40), [](float x, float y) {
             return WithAlpha(Pal::Cyan, 0.12f + 0.15f * Noise(x / 5, y / 5, 63));
@@ -400,8 +417,8 @@ void Block(Canvas& c, int code)
         c.Paint(Rotate(ArrowRight(10, 20, 20, 7), 20, 20, -90), S(WithAlpha(Pal::White, 0.8f), 1.0f));
         break;
     }
-    case 70: Thumbnail(c, "mRadio", {0}, 40, 40, 4, 4, 32); break;
-    case 71: Thumbnail(c, "mPhage", {0}, 40, 40, 4, 4, 32); break;
+    case 70: Thumbnail(c, "mRadio", {{0}}, 40, 40, 4, 4, 32); break;
+    case 71: Thumbnail(c, "mPhage", {{0}}, 40, 40, 4, 4, 32); break;
     case 72: AppIcon(c, App::LazorPower, false); break;
     default:  // 73: the energy block
         Plate(c, RGB(0x3a3320), false);
