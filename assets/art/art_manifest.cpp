@@ -211,6 +211,8 @@ void ParseLine(Manifest& manifest, std::vector<std::string> const& w)
     {
         if (w[i] == "inherited")
             m.inherited = true;
+        else if (w[i] == "whole" && m.kind != Kind::Font && m.kind != Kind::Index)
+            m.whole = true;
         else if (m.kind == Kind::Font && w[i].rfind("back=", 0) == 0)
         {
             m.outline = ToInt(w[i].substr(5));

@@ -34,6 +34,7 @@ struct Member
     int width = 0;
     int height = 0;
     bool inherited = false;  // declared by the sheet's base class
+    bool whole = false;      // packed untrimmed and unturned (frames cut into nine slices)
     std::string face;        // fonts: DejaVu file name
     int pixels = 0;          // fonts: em size in pixels
     int outline = 0;         // fonts: > 0 for a "Back" font

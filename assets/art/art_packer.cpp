@@ -141,9 +141,16 @@ Result Pack(std::vector<Picture> const& pictures, Options const& options)
         it.index = static_cast<int>(i);
         if (!TrimBox(p, it.tx, it.ty, it.tw, it.th))
         {
+            if (p.keepWhole) throw std::runtime_error("picture " + p.label + " is empty");
             if (!p.mayBeEmpty) throw std::runtime_error("picture " + p.label + " is empty");
             it.tx = it.ty = 0;
             it.tw = it.th = 1;
+        }
+        if (p.keepWhole)
+        {
+            it.tx = it.ty = 0;
+            it.tw = p.width;
+            it.th = p.height;
         }
         if (it.tw + 2 * pad > options.maxPage || it.th + 2 * pad > options.maxPage)
             throw std::runtime_error("picture " + p.label + " is larger than a page");
@@ -169,7 +176,7 @@ Result Pack(std::vector<Picture> const& pictures, Options const& options)
             int w = it->tw + 2 * pad, h = it->th + 2 * pad;
             int x = 0, y = 0, waste = 0, rx = 0, ry = 0, rwaste = 0;
             bool plain = sky.Find(w, h, x, y, waste);
-            bool turned = pictures[it->index].allowRotation && w != h && sky.Find(h, w, rx, ry, rwaste);
+            bool turned = pictures[it->index].allowRotation && !pictures[it->index].keepWhole && w != h && sky.Find(h, w, rx, ry, rwaste);
             if (turned && (!plain || ry + w < y + h || (ry + w == y + h && rwaste < waste)))
             {
                 sky.Place(rx, ry, h, w);

@@ -193,4 +193,11 @@ void Frame(Canvas& c, Color border, Color inner, float radius, float thickness)
             S(inner, 1.5f, 0.12f));
 }
 
+void FrameCorner(Canvas& c, Color border, Color inner, float radius, float thickness)
+{
+    float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
+    c.Paint(Box(2, 2, w * 3, h * 3, radius), S(border, 2.0f, 0.0f));
+    c.Paint(Box(2 + thickness, 2 + thickness, w * 3, h * 3, std::max(2.0f, radius - thickness)), S(inner, 1.5f, 0.0f));
+}
+
 }  // namespace ArtPaint

@@ -43,7 +43,11 @@ void PanelButton(Canvas& c, float x, float y, float w, float h, Color face);
 // Colour of a monster at energy level 0..3: its own colour getting hotter.
 Color EnergyTint(Color base, int energy);
 
-// A nine-slice frame of the whole canvas: border, corners, inner fill.
+// A nine-slice frame of the whole canvas: border, corners, inner fill (all four corners in
+// the picture, the centre lines continuing between them).
 void Frame(Canvas& c, Color border, Color inner, float radius, float thickness);
+// The top-left corner of such a frame, for the draws that mirror one corner into the other
+// three: its right and bottom edges run straight on as the border and the middle.
+void FrameCorner(Canvas& c, Color border, Color inner, float radius, float thickness);
 
 }  // namespace ArtPaint

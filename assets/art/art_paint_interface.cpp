@@ -331,16 +331,20 @@ void AddInterface(Registry& r)
             for (float y : {10.0f, h - 10.0f}) c.Paint(Circle(x, y, 5), S(Pal::Light, 1.5f));
     });
     r.Add("FunDialog", "mGroupBox", [](Canvas& c, int) {
-        c.Paint(Box(2, 2, W(c) - 4, H(c) - 4, 10), S(WithAlpha(RGB(0x3d4a7a), 0.85f), 1.5f, 0.1f));
+        FrameCorner(c, WithAlpha(Pal::Steel, 0.9f), WithAlpha(RGB(0x3d4a7a), 0.85f), 10, 3);
     });
     r.Add("FunDialog", "mRowLine", [](Canvas& c, int) {
-        c.Fill(Box(0, 1, W(c), 2), WithAlpha(Pal::Light, 0.7f));
+        // The left end of a line: it fades in, then runs on at full strength.
+        c.FillWith(Box(0, 1, W(c), 2), [&](float x, float) { return WithAlpha(Pal::Light, 0.75f * std::min(1.0f, x / (W(c) - 2))); });
     });
     r.Add("FunDialog", "mKeyCap", [](Canvas& c, int) { KeyCap(c, 2, 2, W(c) - 4, H(c) - 4, Pal::Light); });
     r.Add("FunDialog", "mTitleBar", [](Canvas& c, int) {
+        // The dialog's header band across its top, with the side borders running on from the
+        // bottom row down the dialog's sides; the middle below the band stays clear.
         float w = W(c), h = H(c);
-        c.Paint(Box(2, 2, w - 4, h + 20, 18), S(Pal::Blue, 2.5f, 0.4f));
-        c.FillWith(Box(8, 8, w - 16, 26, 10), [](float, float y) { return WithAlpha(Pal::White, 0.25f - y * 0.005f); });
+        for (float x : {2.0f, w - 12.0f}) c.Paint(Box(x, 40, 10, h + 20, 0), S(Pal::Blue, 2.0f, 0.0f));
+        c.Paint(Box(2, 2, w - 4, 62, 18), S(Pal::Blue, 2.5f, 0.4f));
+        c.FillWith(Box(10, 8, w - 20, 22, 10), [](float, float y) { return WithAlpha(Pal::White, 0.25f - y * 0.005f); });
     });
     r.Add("FunDialog", "mSliderKnob", [](Canvas& c, int) {
         c.Paint(Box(2, H(c) / 2 - 4, W(c) - 4, 8, 4), S(Pal::Dark, 1.5f, -0.3f));
@@ -372,7 +376,7 @@ void AddInterface(Registry& r)
     // ---- Play sheet: frames, buttons, hearts, menus ----
     r.Add("Play", "mPanelBorder", [](Canvas& c, int) { Frame(c, Pal::Steel, RGB(0x232b4d), 12, 5); });
     r.Add("Play", "mPopupBorder", [](Canvas& c, int) { Frame(c, Pal::Gold, RGB(0x3b2a52), 12, 5); });
-    r.Add("Play", "mMarkupBorder", [](Canvas& c, int) { Frame(c, Pal::Light, RGB(0x1d2440), 8, 3); });
+    r.Add("Play", "mMarkupBorder", [](Canvas& c, int) { FrameCorner(c, Pal::Light, RGB(0x1d2440), 8, 3); });
     r.Add("Play", "mMsgButtonFirst", [](Canvas& c, int) { PanelButton(c, 2, 2, W(c) - 4, H(c) - 4, Pal::Green); });
     r.Add("Play", "mMsgButtonSecond", [](Canvas& c, int) { PanelButton(c, 2, 2, W(c) - 4, H(c) - 4, Pal::Red); });
     r.Add("Play", "mMsgButtonSingle", [](Canvas& c, int) { PanelButton(c, 2, 2, W(c) - 4, H(c) - 4, Pal::Blue); });

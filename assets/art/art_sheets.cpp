@@ -29,6 +29,7 @@ ArtPacker::Picture PaintSlot(ArtManifest::Sheet const& sheet, ArtManifest::Recor
     p.width = m.width;
     p.height = m.height;
     p.rgba = canvas.ToRGBA();
+    p.keepWhole = m.whole;
     p.label = sheet.name + "." + m.name + (slot.element >= 0 ? "[" + std::to_string(slot.element) + "]" : "");
     // The anchor points travel in the record too, as the loader writes them.
     for (ArtManifest::Point const& pt : m.points)

@@ -325,6 +325,15 @@ void CheckSheetStream(std::string const& name)
         EXPECT_LE(s.srcY + s.srcH, page.height) << label;
         EXPECT_EQ(s.drawW, s.srcW) << label;
         EXPECT_EQ(s.drawH, s.srcH) << label;
+        if (m.whole)
+        {
+            // Frames are cut by texture position: the whole canvas, upright.
+            EXPECT_FALSE(s.rotated) << label;
+            EXPECT_EQ(s.drawW, m.width) << label;
+            EXPECT_EQ(s.drawH, m.height) << label;
+            EXPECT_EQ(s.offsetX, 0.0f) << label;
+            EXPECT_EQ(s.offsetY, 0.0f) << label;
+        }
         // Never empty: some pixel of the piece has ink.
         bool ink = false;
         for (int y = static_cast<int>(s.srcY); y < static_cast<int>(s.srcY + s.srcH) && !ink; y++)
