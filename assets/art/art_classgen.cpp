@@ -179,6 +179,11 @@ std::string Visitors(ArtManifest::Manifest const& manifest)
             }
         }
         v << "}\n";
+        v << "\n// Every font of the sheet \"" << sheet.name << "\" in record order.\n";
+        v << "template <typename F>\nvoid VisitFonts(" << sheet.className << "& b, F&& f)\n{\n";
+        for (Member const& m : sheet.members)
+            if (m.kind == Kind::Font) v << "    f(\"" << m.name << "\", b." << m.name << ");\n";
+        v << "}\n";
     }
     return v.str();
 }

@@ -16,7 +16,8 @@ std::string Header(ArtManifest::Sheet const& sheet);
 std::string Source(ArtManifest::Sheet const& sheet);
 // A header of inline visitors, one per sheet, that hand every sprite member (array
 // elements one by one) with its name and element (-1 for a plain sprite) to a callback;
-// the tests use it to reach every sprite of a sheet.
+// likewise every font with its name; the tests use them to reach every sprite and font of a
+// sheet.
 std::string Visitors(ArtManifest::Manifest const& manifest);
 // File stem of a sheet: "zarn_bundle_play" for "Play".
 std::string Stem(ArtManifest::Sheet const& sheet);
