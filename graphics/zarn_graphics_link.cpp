@@ -2,6 +2,7 @@
 // sits below the drawing layer) reaches it; the default settings link.
 #include "app/zarn_app.h"
 #include "app/zarn_app_links.h"
+#include "app/zarn_settings.h"
 #include "engine/zarn_matrix.h"
 #include "graphics/zarn_graphics.h"
 #include "graphics/zarn_graphics_corelink.h"
@@ -77,17 +78,32 @@ namespace
 class AppSettingsForGraphics : public GraphicsSettingsLink
 {
 public:
+    bool Exists(const char* key) override
+    {
+        Settings* store = AppSettings();
+        return store && store->Exists(String(key));
+    }
+    IPoint GetIPoint(const char* key, IPoint def) override
+    {
+        Settings* store = AppSettings();
+        return store ? store->GetIPoint(String(key), def) : def;
+    }
+    bool GetBool(const char* key, bool def) override
+    {
+        Settings* store = AppSettings();
+        return store ? store->GetBool(String(key), def) : def;
+    }
     void SetIPoint(const char* key, IPoint value) override
     {
-        if (gAppPtr) gAppPtr->Settings().SetString(String(key), Sprintf("%d,%d", value.x, value.y));
+        if (Settings* store = AppSettings()) store->SetIPoint(String(key), value);
     }
     void SetBool(const char* key, bool value) override
     {
-        if (gAppPtr) gAppPtr->Settings().SetString(String(key), String(value ? "true" : "false"));
+        if (Settings* store = AppSettings()) store->SetBool(String(key), value);
     }
     void RegisterBool(const char* key, bool* variable, bool def) override
     {
-        if (gAppPtr) gAppPtr->Settings().RegisterBool(String(key), variable, def);
+        if (Settings* store = AppSettings()) store->RegisterVariable(String(key), *variable, def);
     }
 };
 

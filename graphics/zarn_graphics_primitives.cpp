@@ -270,14 +270,13 @@ void Graphics::DrawTexturedLine(ZarnPoint a, ZarnPoint b, QuadT<ZarnPoint>& uv, 
 
 void Graphics::DrawCircle(ZarnPoint centre, float radius, float width)
 {
-    Graphics& g = gGraphicsPtr ? *gGraphicsPtr : *this;
     for (int step = 0; step < 72; step++)
     {
         float angle = static_cast<float>(step * 5);
         ZarnPoint from = gMath.AngleToVector(angle);
         ZarnPoint to = gMath.AngleToVector(angle + 5.0f);
-        g.DrawLine(ZarnPoint(centre.x + radius * from.x, centre.y + radius * from.y),
-                   ZarnPoint(centre.x + radius * to.x, centre.y + radius * to.y), width);
+        DrawLine(ZarnPoint(centre.x + radius * from.x, centre.y + radius * from.y),
+                 ZarnPoint(centre.x + radius * to.x, centre.y + radius * to.y), width);
     }
 }
 
@@ -334,11 +333,10 @@ void Graphics::DrawLine(Vector a, Vector b, Color colorA, Color colorB)
 // triangles (0, 1, 2) and (1, 2, 3).
 void Graphics::DirectQuad(Vertex2D* vertices)
 {
-    Graphics& g = gGraphicsPtr ? *gGraphicsPtr : *this;
-    g.FlushDrawBuffer();
-    g.FreshenRenderMode();
-    g.mCore->DrawIndexedShape(vertices, const_cast<short*>(kDirectQuadIndices), 4, 2,
-                              sizeof(Vertex2D));
+    FlushDrawBuffer();
+    FreshenRenderMode();
+    mCore->DrawIndexedShape(vertices, const_cast<short*>(kDirectQuadIndices), 4, 2,
+                            sizeof(Vertex2D));
 }
 
 void Graphics::Draw2DZLine(Vector a, Vector b, float widthA, float widthB)

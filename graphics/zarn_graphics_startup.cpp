@@ -129,26 +129,24 @@ void Graphics::SetPageSize(int width, int height)
 
 void Graphics::ForcePageSizeByWidth(int width)
 {
-    Graphics& g = gGraphicsPtr ? *gGraphicsPtr : *this;
     static float aRatio =
-        static_cast<float>(g.mResolutionHeight) / static_cast<float>(g.mResolutionWidth);
-    g.mAutoPageSize = false;
-    g.mPageWidth = width;
-    g.mPageHeight = static_cast<int>(static_cast<float>(width) * aRatio);
-    g.mCore->Set2DCamera(g.mPageWidth, g.mPageHeight);
-    g.MatricesStale();
+        static_cast<float>(mResolutionHeight) / static_cast<float>(mResolutionWidth);
+    mAutoPageSize = false;
+    mPageWidth = width;
+    mPageHeight = static_cast<int>(static_cast<float>(width) * aRatio);
+    mCore->Set2DCamera(mPageWidth, mPageHeight);
+    MatricesStale();
 }
 
 void Graphics::ForcePageSizeByHeight(int height)
 {
-    Graphics& g = gGraphicsPtr ? *gGraphicsPtr : *this;
     static float aRatio =
-        static_cast<float>(g.mResolutionWidth) / static_cast<float>(g.mResolutionHeight);
-    g.mAutoPageSize = false;
-    g.mPageWidth = static_cast<int>(static_cast<float>(height) * aRatio);
-    g.mPageHeight = height;
-    g.mCore->Set2DCamera(g.mPageWidth, g.mPageHeight);
-    g.MatricesStale();
+        static_cast<float>(mResolutionWidth) / static_cast<float>(mResolutionHeight);
+    mAutoPageSize = false;
+    mPageWidth = static_cast<int>(static_cast<float>(height) * aRatio);
+    mPageHeight = height;
+    mCore->Set2DCamera(mPageWidth, mPageHeight);
+    MatricesStale();
 }
 
 void Graphics::SetAutoPageSizeMultiplier(String resolution, float multiplier)
