@@ -35,6 +35,8 @@ public:
     virtual void GetAvailableResolutions(Array<IPoint>& out) {}
     virtual long long GetVRAM() { return 0; }
     virtual void Multitasking(bool active) {}
+    virtual bool IsTimeBeforeVSync(unsigned lastDraw, unsigned lastDrawTime) { return true; }
+    virtual void Screenshot() {}
 
     // --- Frame ---
     virtual void BeginRender() {}

@@ -44,6 +44,11 @@ public:
     void SetBaseTranslate(ZarnPoint p) override { mGraphics.SetBaseTranslate(p); }
     void Multitasking(bool active) override { mGraphics.Multitasking(active); }
     void SystemNotify(String text) override { mGraphics.SystemNotify(text); }
+    bool IsTimeBeforeVSync(uint32_t lastDraw, uint32_t lastDrawTime) override
+    {
+        return mGraphics.Core().IsTimeBeforeVSync(lastDraw, lastDrawTime);
+    }
+    void Screenshot() override { mGraphics.Core().Screenshot(); }
     void ToggleFullscreen() override
     {
         mGraphics.SetResolution(mGraphics.GetResolutionWidth(), mGraphics.GetResolutionHeight(),

@@ -39,6 +39,11 @@ public:
     }
     long long GetVRAM() override { return static_cast<long long>(Graphics_Core::GetVRAM()); }
     void Multitasking(bool active) override { Graphics_Core::Multitasking(active); }
+    bool IsTimeBeforeVSync(unsigned lastDraw, unsigned lastDrawTime) override
+    {
+        return Graphics_Core::IsTimeBeforeVSync(lastDraw, lastDrawTime);
+    }
+    void Screenshot() override { Graphics_Core::Screenshot(); }
 
     void BeginRender() override { Graphics_Core::BeginRender(); }
     void EndRender() override { Graphics_Core::EndRender(); }

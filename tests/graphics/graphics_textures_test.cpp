@@ -91,3 +91,90 @@ TEST(GraphicsTextures, ThreadLockAndThreading)
 }
 
 }  // namespace
+
+namespace
+{
+
+class FakeShader : public Shader
+{
+public:
+    bool loaded = false;
+    bool rehup = true;
+    int changes = 0;
+    std::vector<std::string> log;
+    bool IsLoaded() override { return loaded; }
+    void GoLive() override
+    {
+        loaded = true;
+        log.push_back("GoLive");
+    }
+    int GetProgram() override { return 42; }
+    bool NeedsRehup() override { return rehup; }
+    void Rehup(int) override
+    {
+        rehup = false;
+        log.push_back("Rehup");
+    }
+    void OnBind() override { log.push_back("OnBind"); }
+    void MarkChanged(int flags) override { changes |= flags; }
+    bool HasPendingChanges() override { return changes != 0; }
+    void Refresh() override { changes = 0; }
+    void DrawShape(int shape) override { log.push_back("DrawShape " + std::to_string(shape)); }
+    void DrawShape(void*, int) override { log.push_back("DrawShape list"); }
+    void DrawShape(void*, int, short*, int) override { log.push_back("DrawShape indexed"); }
+    bool UsesSlot(int slot) override { return slot == 3; }
+    int GlobalForSlot(int slot) override { return 100 + slot; }
+};
+
+TEST(GraphicsShader, BindingRefreshAndItsOwnShapeDrawing)
+{
+    RecordedGraphics rg;
+    FakeShader shader;
+    rg.g.FillRect(0, 0, 1, 1);
+    rg.g.SetShader(&shader);
+    EXPECT_EQ(rg.core.Log(), "DrawIndexedShape(4,2); SetShader(42)");
+    EXPECT_EQ(shader.log, (std::vector<std::string>{"GoLive", "Rehup", "OnBind"}));
+    rg.core.Clear();
+    rg.g.SetShader(&shader);  // bound, nothing pending: nothing
+    EXPECT_EQ(rg.core.Log(), "");
+    rg.g.SetColor(1, 0, 0, 1);  // marks the colour changed
+    rg.g.SetShader(&shader);
+    EXPECT_EQ(rg.core.Log(), "SetShader(42)");
+    rg.g.DrawShape(7);
+    EXPECT_EQ(shader.log.back(), "DrawShape 7");
+    rg.g.SetShader(nullptr);
+    rg.core.Clear();
+    rg.g.DrawShape(7);
+    EXPECT_EQ(rg.core.Log(), "");  // the recorder does not log retained shapes
+}
+
+TEST(GraphicsShader, EndRenderDropsTheShader)
+{
+    RecordedGraphics rg;
+    FakeShader shader;
+    rg.g.SetShader(&shader);
+    rg.g.EndRender();
+    rg.core.Clear();
+    rg.g.DrawShape(1);
+    EXPECT_EQ(shader.log.back(), "OnBind");
+}
+
+TEST(GraphicsTextures, MultiTextureUnitsAndCulling)
+{
+    RecordedGraphics rg;
+    rg.g.SetMultiTexture(1, 6);
+    rg.g.SetMultiTexture(1, 6);
+    rg.g.SetMultiTextureZ(2, 9);
+    rg.g.CullCW();
+    rg.g.CullCW();
+    rg.g.CullNone();
+    EXPECT_EQ(rg.core.Log(),
+              "SetMultiTexture(1,6); SetMultiTexture(2,9,z); CullCW; CullCW; CullNone");
+    rg.core.Clear();
+    rg.g.Filter(false, true);  // not zoomed: applies
+    rg.core.zoomed = true;
+    rg.g.Filter(true, true);  // zoomed: left alone
+    EXPECT_EQ(rg.core.Log(), "Filter(0)");
+}
+
+}  // namespace
