@@ -19,6 +19,8 @@
 //   zarn_graphics_textures.cpp    textures, retained shapes, render targets, the thread lock
 //   zarn_graphics_matrices.cpp    matrices, the 3D camera, depth and fog
 //   zarn_graphics_link.cpp        the application's link to its Graphics
+//   zarn_graphics_sprites.cpp     what is read of sprites and render-target sprites
+//   zarn_graphics_font.cpp        the default font
 //
 // Every call into the platform layer goes through a GraphicsCoreLink (zarn_graphics_corelink.h):
 // the default one forwards to Graphics_Core and OS_Core; tests install a recorder.
