@@ -74,6 +74,8 @@ MadeSheet Make(ArtManifest::Sheet const& sheet)
                 p.height = g.height;
                 p.rgba = g.rgba;
                 p.mayBeEmpty = true;
+                // Glyphs stay upright: text is laid out from each glyph's own frame.
+                p.allowRotation = false;
                 p.label = sheet.name + "." + m.name + " '" + static_cast<char>(g.code) + "'";
                 pictures.push_back(std::move(p));
             }
