@@ -75,8 +75,12 @@ public:
     {
         // The background load thread started at completion must finish before the app goes.
         if (mLoadComplete)
+        {
             for (int i = 0; i < 2000 && !backgroundRan; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // The thread flags its end on the application right after LoadBackground returns.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
         delete mChildren;
         mChildren = nullptr;
         SetLoaderLink(nullptr);
@@ -300,7 +304,9 @@ TEST_F(AssetLoaderTest, QuittingStopsTheSweepAndWaitingWorkersLeaveWithoutLoadin
     }
     EXPECT_EQ(gLoader.load(), nullptr);
     held.gate = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Both workers end on their own: the loading one after its load, the waiting one at its
+    // next look at the loader.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(held.loads, 1);
     EXPECT_EQ(waiting.loads, 0);
 }
