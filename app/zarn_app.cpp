@@ -77,7 +77,7 @@ App::App()
       mHoverCPU(this),
       mGraphics(BaseLink<AppGraphicsLink>()),
       mAudio(BaseLink<AppAudioLink>()),
-      mInput(BaseLink<AppInputLink>()),
+      mInput(&mInputServiceLink),
       mSettings(&mSettingsStoreLink),
       mLoader(BaseLink<AppLoaderLink>()),
       mSocial(BaseLink<AppSocialLink>()),
@@ -139,7 +139,7 @@ void App::SetAudioLink(AppAudioLink* link)
 }
 void App::SetInputLink(AppInputLink* link)
 {
-    mInput = link ? link : BaseLink<AppInputLink>();
+    mInput = link ? link : &mInputServiceLink;
 }
 void App::SetSettingsLink(AppSettingsLink* link)
 {

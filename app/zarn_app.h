@@ -15,6 +15,7 @@
 
 #include "app/zarn_app_links.h"
 #include "app/zarn_cpu.h"
+#include "app/zarn_input.h"
 #include "app/zarn_object.h"
 #include "app/zarn_settings.h"
 #include "app/zarn_settings_link.h"
@@ -148,8 +149,8 @@ public:
     String GetCrashInfo();
     void CatchCrashes(String) {}
 
-    // --- Links to the subsystems (null restores the base link; for the settings, the link to
-    // the application's own store) ---
+    // --- Links to the subsystems (null restores the base link; for the settings and the input,
+    // the link to the application's own store or service) ---
     void SetGraphicsLink(AppGraphicsLink* link);
     void SetAudioLink(AppAudioLink* link);
     void SetInputLink(AppInputLink* link);
@@ -259,6 +260,9 @@ public:
     // The application's settings store (sandbox://settings.txt) and its link.
     ::Settings mSettingsStore;
     SettingsStoreLink mSettingsStoreLink{mSettingsStore};
+    // The application's input service (gInputPtr) and its link.
+    ::Input mInputService;
+    InputServiceLink mInputServiceLink{mInputService};
 
 private:
     void ResetSchedule();
