@@ -154,7 +154,10 @@ TEST(GraphicsCoreRobust, RandomShapeOperations)
     for (int i = 0; i < Graphics_Core::gShapeList.Size(); i++)
     {
         Graphics_Core::ShapeStruct& s = Graphics_Core::gShapeList[i];
-        if (s.flags == 0) EXPECT_EQ(s.vertexCopy, nullptr);
+        if (s.flags == 0)
+        {
+            EXPECT_EQ(s.vertexCopy, nullptr);
+        }
         EXPECT_GE(s.vertexCount, 0);
         EXPECT_GE(s.indexCount, 0);
     }
