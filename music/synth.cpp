@@ -1,5 +1,6 @@
 // The synthesis core: song position, runs of samples inside one tick, the sample loop (chip,
-// FM and drum voices, reverb, limiter, 16-bit output), and the stream operations around it.
+// FM and drum voices, reverb, limiter, 16-bit output), the reset of the playback state and the
+// warm-up of a newly loaded song.
 #include "music/synth.h"
 
 #include <cmath>
@@ -8,8 +9,6 @@
 
 #include "music/synth_lock.h"
 #include "music/synth_tables.h"
-
-BeepBoxFrequencyHook gBeepBoxFrequencyHook = nullptr;
 
 namespace
 {
@@ -110,42 +109,6 @@ BeepBoxSong::Instrument* InstrumentOf(BeepBoxSong::Channel* channel, int index)
 
 // ---- The stream ----------------------------------------------------------------------------
 
-BeepBox::BeepBox() = default;
-
-BeepBox::~BeepBox()
-{
-    Lock hold(gSynthesizerThreadLock);
-    song.Release();
-    barInstruments.Reset();
-    barInstrumentTypes.Reset();
-    ClearPointerList(channels);
-}
-
-bool BeepBox::Load(String text)
-{
-    {
-        Lock hold(gSynthesizerThreadLock);
-        Construct();
-        song = SmartPointer<BeepBoxSong>(new BeepBoxSong);
-        if (!song->Load(text)) song.Release();
-    }
-    PrepareToPlay();
-    return HasSong();
-}
-
-void BeepBox::Unload()
-{
-    Lock hold(gSynthesizerThreadLock);
-    Stop();
-    song.Release();
-}
-
-void BeepBox::Stop()
-{
-    Lock hold(gSynthesizerThreadLock);
-    Construct();
-}
-
 void BeepBox::Construct()
 {
     constructed = true;
@@ -183,6 +146,8 @@ void BeepBox::PrepareToPlay()
     if (!constructed) Construct();
     if (!needsPrepare || song.IsNull()) return;
     needsPrepare = false;
+    // The voice is made once, the first time a song is prepared; it stays stopped until played.
+    SoundStreamDynamic::Load(BeepBoxCallback, this);
     WarmUpSynthesizer(song);
 }
 
@@ -235,16 +200,6 @@ int BeepBox::GetSamplesPerArpeggio()
         sampleRate / (static_cast<float>(song->partsPerBeat) * (beatsPerMinute / 60.0f) * 4.0f);
     const int samples = static_cast<int>(std::floor(perTick));
     return samples < 1 ? 1 : samples;
-}
-
-void BeepBoxCallback(short* out, unsigned int frames, void* user)
-{
-    BeepBox* stream = static_cast<BeepBox*>(user);
-    Lock hold(gSynthesizerThreadLock);
-    if (stream && stream->HasSong())
-        stream->Synthesize(out, frames);
-    else
-        std::memset(out, 0, sizeof(short) * frames);
 }
 
 // ---- Song position -------------------------------------------------------------------------

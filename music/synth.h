@@ -1,19 +1,18 @@
 // BeepBox: a music stream whose samples are synthesised from a song in the BeepBox song text
 // format, and BeepBoxChannel, the synthesiser state of one of its song's channels.
 //
-// The stream decodes a song text (Load), prepares its per-channel state, per-bar instrument
-// tables and drum waves (PrepareToPlay / WarmUpSynthesizer), and renders mono 16-bit samples a
-// block at a time through BeepBoxCallback, the function the audio engine's thread calls. All
-// three of the application's streams share one synthesiser lock (music/synth_lock.h) and one
-// set of working tables, so one stream is synthesised at a time.
-//
-// The audio service's dynamic stream (voice creation, play, fades, volume) is joined to this
-// class by the audio layer: it calls BeepBoxCallback with the stream for every buffer, and
-// stops the stream through Stop(). Until then the stream renders for whoever calls the callback.
+// The stream is a SoundStreamDynamic of the audio service: it is registered as music, played,
+// faded and stopped like any other stream. It decodes a song text (Load), prepares its
+// per-channel state, per-bar instrument tables and drum waves and makes its callback voice
+// (PrepareToPlay / WarmUpSynthesizer), and renders mono 16-bit samples a block at a time through
+// BeepBoxCallback, which the sound core's audio thread calls. All three of the application's
+// streams share one synthesiser lock (music/synth_lock.h) and one set of working tables, so one
+// stream is synthesised at a time.
 #pragma once
 
 #include <cstdint>
 
+#include "app/zarn_audio.h"
 #include "engine/zarn_array.h"
 #include "engine/zarn_pointerlist.h"
 #include "engine/zarn_string.h"
@@ -40,12 +39,12 @@ public:
     float feedbackDelta = 0;
 };
 
-// Output rate of the music streams, asked whenever a stream is reset. The audio service installs
-// its own; while none is installed the rate is 44100.
+// Output rate of the music streams, asked whenever a stream is reset: the audio service's
+// frequency (44100 without audio). Tests may install their own.
 using BeepBoxFrequencyHook = float (*)();
 extern BeepBoxFrequencyHook gBeepBoxFrequencyHook;
 
-class BeepBox
+class BeepBox : public SoundStreamDynamic
 {
 public:
     // The most channels a song can have is 8; the working tables hold 10.
@@ -53,18 +52,21 @@ public:
     static constexpr int kDelayLineLength = 16384;
 
     BeepBox();
-    virtual ~BeepBox();
+    // Stops the voice and frees it, waiting for a callback that is running, before the song and
+    // the tables go.
+    ~BeepBox() override;
 
     BeepBox(const BeepBox&) = delete;
     BeepBox& operator=(const BeepBox&) = delete;
 
     // Decodes the text into a new song and prepares it for playing from the start. A text that
     // the decoder refuses leaves the stream without a song (silent). True when a song is loaded.
-    virtual bool Load(String text);
+    // The voice is stopped first; a callback that is running finishes before the song changes.
+    bool Load(String text) override;
     // Drops the song (under the lock), after stopping the stream.
     void Unload();
-    // Rewinds to the start of the song (under the lock).
-    virtual void Stop();
+    // Stops the voice and rewinds to the start of the song (under the lock).
+    void Stop() override;
 
     // Resets the playback state for playing from the start of the song.
     void Construct();
