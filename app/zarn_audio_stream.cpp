@@ -232,6 +232,12 @@ void SoundStream::FadeIn(float seconds)
         return;
     }
     KillFaders(this, false);
+    if (!gAudioPtr)
+    {
+        // No effect manager runs fades: the stream simply plays.
+        Play(1.0f);
+        return;
+    }
     Play(0.0f);
     new SoundStreamFader(this, 0.0f, step);
 }
@@ -239,6 +245,11 @@ void SoundStream::FadeIn(float seconds)
 void SoundStream::FadeOut(float seconds)
 {
     KillFaders(this, false);
+    if (!gAudioPtr)
+    {
+        Stop();
+        return;
+    }
     new SoundStreamFader(this, 1.0f, -1.0f / (seconds * AudioUpdatesPerSecond()));
 }
 

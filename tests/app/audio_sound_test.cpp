@@ -1,5 +1,7 @@
 // Sound effects: the extension search, the voice pool, pitched plays, echoes, delayed plays,
 // positional gain and muting, heard through the loopback device.
+#include <thread>
+
 #include "audio_test_support.h"
 
 namespace
@@ -214,6 +216,80 @@ TEST_F(AudioSoundTest, VolumeAndClipVolumeReapplyToExistingVoices)
     EXPECT_EQ(stolen->mClipVolume, 1.0f);
     EXPECT_EQ(s.mVoices.GetCount(), 1);
     delete stolen;
+}
+
+}  // namespace
+
+namespace
+{
+
+TEST_F(AudioSoundTest, LoaderThreadsLoadSoundsLoopsAndStreamsAtOnce)
+{
+    // The asset loader loads every sound on a worker of its own, several at a time.
+    WriteConstant("t.wav", 2000);
+    std::string stem = Name("t");
+    constexpr int kThreads = 6;
+    constexpr int kEach = 8;
+    std::vector<std::unique_ptr<Sound>> sounds;
+    std::vector<std::unique_ptr<SoundLoop>> loops;
+    std::vector<std::unique_ptr<SoundStream>> streams;
+    for (int i = 0; i < kThreads * kEach; i++)
+    {
+        sounds.push_back(std::make_unique<Sound>());
+        loops.push_back(std::make_unique<SoundLoop>());
+        streams.push_back(std::make_unique<SoundStream>());
+    }
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; t++)
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int i = t * kEach; i < (t + 1) * kEach; i++)
+                {
+                    sounds[static_cast<size_t>(i)]->Load(String(stem.c_str()), 10);
+                    loops[static_cast<size_t>(i)]->Load(String(stem.c_str()));
+                    streams[static_cast<size_t>(i)]->Load(String(stem.c_str()));
+                }
+            });
+    for (std::thread& t : threads) t.join();
+    std::vector<bool> seenSound(1024), seenVoice(4096);
+    for (int i = 0; i < kThreads * kEach; i++)
+    {
+        unsigned int s = sounds[static_cast<size_t>(i)]->mSound;
+        unsigned int l = loops[static_cast<size_t>(i)]->mSound.mSound;
+        ASSERT_GT(s, 0u);
+        ASSERT_GT(l, 0u);
+        EXPECT_FALSE(seenSound[s]);
+        EXPECT_FALSE(seenSound[l]);
+        seenSound[s] = seenSound[l] = true;
+        unsigned int lv = loops[static_cast<size_t>(i)]->mVoice->mVoice;
+        unsigned int sv = static_cast<unsigned int>(streams[static_cast<size_t>(i)]->mVoice);
+        ASSERT_GT(lv, 0u);
+        ASSERT_GT(sv, 0u);
+        EXPECT_FALSE(seenVoice[lv]);
+        EXPECT_FALSE(seenVoice[sv]);
+        seenVoice[lv] = seenVoice[sv] = true;
+    }
+    EXPECT_EQ(audio->mSounds.GetCount(), 2 * kThreads * kEach);
+}
+
+TEST(AudioWithoutService, StreamsPlayAndStopWithoutFades)
+{
+    std::string home = testhome::Enter();
+    unsetenv("QJT_NOAUDIO");
+    ASSERT_TRUE(Sound_Core::StartupLoopback(audiotest::kRate));
+    {
+        std::string path = home + "/plain.wav";
+        std::ofstream(path, std::ios::binary)
+            << soundtest::ConstantWav(audiotest::kRate, 8000, audiotest::kRate);
+        SoundStream stream;
+        ASSERT_TRUE(stream.Load(String((home + "/plain").c_str())));
+        stream.FadeIn(1.0f);
+        EXPECT_TRUE(stream.IsPlaying());
+        stream.FadeOut(1.0f);
+        EXPECT_FALSE(stream.IsPlaying());
+    }
+    Sound_Core::Shutdown();
 }
 
 }  // namespace
