@@ -279,6 +279,8 @@ TEST(AudioWithoutService, StreamsPlayAndStopWithoutFades)
     unsetenv("QJT_NOAUDIO");
     ASSERT_TRUE(Sound_Core::StartupLoopback(audiotest::kRate));
     {
+        apptest::TestApp app;  // an application, but no audio service
+        ASSERT_EQ(gAudioPtr, nullptr);
         std::string path = home + "/plain.wav";
         std::ofstream(path, std::ios::binary)
             << soundtest::ConstantWav(audiotest::kRate, 8000, audiotest::kRate);
