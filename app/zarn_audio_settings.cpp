@@ -1,17 +1,17 @@
-// The audio service's two settings keys, read from and written to the application's settings.
-#include "app/zarn_app.h"
+// The audio service's two settings keys, read from and written to the application's settings
+// store.
 #include "app/zarn_audio.h"
+#include "app/zarn_settings.h"
 
 bool AudioReadSetting(String const& key, float& value)
 {
-    // The settings link offers no reads: nothing is stored, the defaults stay.
-    (void)key;
-    (void)value;
-    return false;
+    Settings* store = AppSettings();
+    if (!store || !store->Exists(key)) return false;
+    value = store->GetFloat(key, 0.0f);
+    return true;
 }
 
 void AudioWriteSetting(String const& key, float value)
 {
-    if (!gAppPtr) return;
-    gAppPtr->Settings().SetString(key, FloatToString(value));
+    if (Settings* store = AppSettings()) store->SetFloat(key, value);
 }

@@ -2,6 +2,8 @@
 // count shared by pausing and focus changes, music streams and the mute flag.
 #include <cstring>
 
+#include "app/zarn_settings.h"
+
 #include "audio_test_support.h"
 
 namespace
@@ -88,16 +90,37 @@ TEST_F(AudioTest, GoJoinsTheBackgroundAppliesTheCurveAndStopSaves)
     app->Audio().Stop();
     EXPECT_FALSE(Sound_Core::IsStarted());
     EXPECT_LT(app->mBackgroundObjects.Find(audio.get()), 0);
-    ASSERT_EQ(settings.written.size(), 2u);
-    EXPECT_EQ(settings.written[0].rfind("Audio.SoundVolume=", 0), 0u);
-    EXPECT_EQ(std::strtod(settings.written[0].c_str() + 18, nullptr), 0.5);
-    EXPECT_EQ(settings.written[1].rfind("Audio.MusicVolume=", 0), 0u);
-    EXPECT_EQ(std::strtod(settings.written[1].c_str() + 18, nullptr), 1.5);
+    Settings& store = app->mSettingsStore;
+    EXPECT_EQ(store.GetFloat(String("Audio.SoundVolume"), -1.0f), 0.5f);
+    EXPECT_EQ(store.GetFloat(String("Audio.MusicVolume"), -1.0f), 1.5f);
 
     // The application's own save asks the service too.
-    settings.written.clear();
+    audio->SetSoundVolume(0.25f);
     app->SaveSettings();
-    EXPECT_EQ(settings.written.size(), 2u);
+    EXPECT_EQ(store.GetFloat(String("Audio.SoundVolume"), -1.0f), 0.25f);
+}
+
+TEST_F(AudioTest, VolumesComeFromTheSettingsAtStartUp)
+{
+    // A first start: no keys, the defaults stay and both keys are written on exit.
+    Settings& store = app->mSettingsStore;
+    EXPECT_FALSE(store.Exists(String("Audio.MusicVolume")));
+    audio->Go();
+    EXPECT_EQ(audio->GetMusicVolume(), 0.75f);
+    EXPECT_EQ(audio->GetSoundVolume(), 1.0f);
+    audio->Stop();
+    EXPECT_EQ(store.GetFloat(String("Audio.MusicVolume"), -1.0f), 0.75f);
+    EXPECT_EQ(store.GetFloat(String("Audio.SoundVolume"), -1.0f), 1.0f);
+
+    // Stored values are taken as they are, out of range too; the curve clamps them on use.
+    ASSERT_TRUE(Sound_Core::StartupLoopback(kRate));
+    store.SetFloat(String("Audio.SoundVolume"), 0.5f);
+    store.SetFloat(String("Audio.MusicVolume"), 1.5f);
+    Audio second;
+    second.Go();
+    EXPECT_EQ(second.GetSoundVolume(), 0.5f);
+    EXPECT_EQ(second.GetMusicVolume(), 1.5f);
+    second.Stop();
 }
 
 TEST_F(AudioTest, PauseAndFocusShareOneCount)

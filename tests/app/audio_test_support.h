@@ -23,17 +23,6 @@ namespace audiotest
 
 constexpr int kRate = 44100;
 
-// Records what the service writes into the settings.
-class FakeSettings : public AppSettingsLink
-{
-public:
-    void SetString(String key, String value) override
-    {
-        written.push_back(std::string(key.c()) + "=" + value.c());
-    }
-    std::vector<std::string> written;
-};
-
 class AudioTest : public ::testing::Test
 {
 protected:
@@ -44,6 +33,8 @@ protected:
         ASSERT_TRUE(Sound_Core::StartupLoopback(kRate));
         app = std::make_unique<apptest::TestApp>();
         app->mUpdatesPerSecond = 50.0f;
+        // The store lives in memory; the base link keeps the application's loads and saves off
+        // the disk.
         app->SetSettingsLink(&settings);
         audio = std::make_unique<Audio>();
     }
@@ -124,7 +115,7 @@ protected:
     }
 
     std::string home;
-    FakeSettings settings;
+    AppSettingsLink settings;
     std::unique_ptr<apptest::TestApp> app;
     std::unique_ptr<Audio> audio;
 };
