@@ -289,10 +289,17 @@ void Startup()
 
 void Shutdown()
 {
+    // The raw joysticks are closed too: a slot left holding a handle would point at a freed
+    // device once SDL stops, and the next start would use it instead of opening the pad again.
     for (int i = 0; i < gGameControllerList.Size(); i++)
     {
         if (gGameControllerList[i]) SDL_GameControllerClose(gGameControllerList[i]);
         gGameControllerList[i] = nullptr;
+    }
+    for (int i = 0; i < gJoystickList.Size(); i++)
+    {
+        if (gJoystickList[i]) SDL_JoystickClose(gJoystickList[i]);
+        gJoystickList[i] = nullptr;
     }
 }
 

@@ -33,7 +33,7 @@ constexpr float kDeadZone = 0.25f;
 // and the reopen query on joystick changes into the event pump, writes the STARTUP log line and,
 // when a pad is present, loads the mapping database.
 void Startup();
-// Closes every open gamepad.
+// Closes every open gamepad and raw joystick and empties their slots.
 void Shutdown();
 int GetJoystickCount();
 // The pad's name into name (at least 2048 bytes); "Unknown" for an index out of range; the

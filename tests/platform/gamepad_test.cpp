@@ -210,6 +210,17 @@ TEST_F(GamepadTest, TheReopenQueryLoadsTheMappingFileBeforeOpening)
     EXPECT_EQ(buttons[1], 1);
 }
 
+TEST_F(GamepadTest, ShutdownClosesRawJoysticksSoTheNextStartReopensThem)
+{
+    VirtualPad stick(false, "Closed Stick", 2, 2, 1);
+    ASSERT_TRUE(Poll(0));
+    Input_Core::Shutdown();
+    Input_Core::Startup();
+    stick.Button(1, true);
+    ASSERT_TRUE(Poll(0));
+    EXPECT_EQ(buttons[1], 1);
+}
+
 TEST_F(GamepadTest, EventPumpHooksAreInstalled)
 {
     EXPECT_NE(OS_Core::GetWindowHooks().logEvent, nullptr);
