@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "app/zarn_app.h"
+#include "app/zarn_assetloader_sounds.h"
 #include "engine/zarn_cloudqueue.h"
 #include "engine/zarn_console.h"
 #include "platform/os_core.h"
@@ -13,7 +14,14 @@ std::atomic<AssetLoader*> gLoader{nullptr};
 namespace
 {
 
-AssetLoader::KindLoader gKindLoaders[11];
+// The framework loads its own sound kinds; the drawing subsystem installs the others.
+AssetLoader::KindLoader gKindLoaders[11] = {
+    {},
+    {},
+    {&SoundAssetLoaded, &LoadSoundAsset},
+    {&StreamAssetLoaded, &LoadStreamAsset},
+    {&LoopAssetLoaded, &LoadLoopAsset},
+};
 
 // Holds a recursive lock of the platform layer for one scope.
 class LockScope
