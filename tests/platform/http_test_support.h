@@ -42,15 +42,18 @@ private:
     std::thread::id mThread;
 };
 
-// Limits short enough that stalled transfers end within a few seconds.
+// Limits for the transfer tests.
 inline Network_Core::TransferSettings ShortLimits()
 {
+    // Generous enough that a loaded test machine (parallel builds, tests and a Python
+    // server sharing two cores) never ends a healthy transfer; the tests of the limits
+    // themselves set their own short values.
     Network_Core::TransferSettings s;
-    s.connect_ms = 2000;
-    s.request_ms = 4000;
-    s.transfer_ms = 8000;
+    s.connect_ms = 10000;
+    s.request_ms = 30000;
+    s.transfer_ms = 60000;
     s.low_speed_bytes = 1;
-    s.low_speed_seconds = 2;
+    s.low_speed_seconds = 15;
     return s;
 }
 
