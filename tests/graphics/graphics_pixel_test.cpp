@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "graphics/zarn_graphics.h"
+#include "graphics/zarn_graphics_platformlink.h"
 #include "graphics_recorder.h"
 #include "platform/graphics_core.h"
 #include "platform/os_core.h"
@@ -71,9 +72,22 @@ void SaveScene(char const* name, std::vector<unsigned char>& pixels, int w, int 
     Graphics_Core::SaveImage_PNG(path.c_str(), pixels.data(), w, h);
 }
 
+// The platform core, with the buffer swap held back on request so that a test can read what a
+// frame's presentation drew into the back buffer.
+class PixelCore : public PlatformGraphicsCoreLink
+{
+public:
+    bool holdSwap = false;
+    void Show() override
+    {
+        if (!holdSwap) PlatformGraphicsCoreLink::Show();
+    }
+};
+
 class GraphicsPixelTest : public ::testing::Test
 {
 protected:
+    static PixelCore* sCore;
     static MemorySettings* sSettings;
     static Graphics* sGraphics;
 
@@ -85,7 +99,8 @@ protected:
         OS_Core::Startup();
         sSettings = new MemorySettings;
         sSettings->values["Graphics.Resolution"] = "800,600";
-        sGraphics = new Graphics(nullptr, sSettings);
+        sCore = new PixelCore;
+        sGraphics = new Graphics(sCore, sSettings);
         sGraphics->Go();
         sGraphics->Threading();
     }
@@ -97,6 +112,8 @@ protected:
         sGraphics = nullptr;
         delete sSettings;
         sSettings = nullptr;
+        delete sCore;
+        sCore = nullptr;
         if (OS_Core::gWindow) OS_Core::Shutdown();
     }
     void SetUp() override
@@ -117,6 +134,7 @@ protected:
     Graphics& G() { return *sGraphics; }
 };
 
+PixelCore* GraphicsPixelTest::sCore = nullptr;
 MemorySettings* GraphicsPixelTest::sSettings = nullptr;
 Graphics* GraphicsPixelTest::sGraphics = nullptr;
 
@@ -261,6 +279,32 @@ TEST_F(GraphicsPixelTest, ManyQuadsInTwoDraws)
         ExpectNear(At(window, kWidth, x, y), want, 0, "quad");
         ExpectNear(At(window, kWidth, x + 8, y), {0, 0, 0, 255}, 0, "gap");
     }
+    G().BeginRender();
+}
+
+TEST_F(GraphicsPixelTest, ShowPaintsTheLetterboxBars)
+{
+    // The page keeps 40 units at the top and bottom for the screen edges: the frame's drawing
+    // starts 20 units down, and Show paints bars of 20 and 21 units before presenting.
+    G().SetReservedMargins(0, 40);
+    G().BeginRender();
+    G().Clear(1, 1, 1, 1);
+    G().SetColor(0, 1, 0, 1);
+    G().FillRect(0, 0, 10, 10);  // lands at (0, 20)
+    G().EndRender();
+    sCore->holdSwap = true;
+    G().Show();
+    sCore->holdSwap = false;
+    std::vector<unsigned char> window = ReadBack(kWidth, kHeight);
+    SaveScene("graphics_letterbox", window, kWidth, kHeight);
+    ExpectNear(At(window, kWidth, 400, 0), {0, 0, 0, 255}, 0, "top bar");
+    ExpectNear(At(window, kWidth, 400, 19), {0, 0, 0, 255}, 0, "top bar, last row");
+    ExpectNear(At(window, kWidth, 400, 20), {255, 255, 255, 255}, 0, "page below the bar");
+    ExpectNear(At(window, kWidth, 5, 25), {0, 255, 0, 255}, 0, "drawing shifted by the margin");
+    ExpectNear(At(window, kWidth, 400, 578), {255, 255, 255, 255}, 0, "page above the bottom bar");
+    ExpectNear(At(window, kWidth, 400, 579), {0, 0, 0, 255}, 0, "bottom bar");
+    ExpectNear(At(window, kWidth, 400, 599), {0, 0, 0, 255}, 0, "bottom bar, last row");
+    G().SetReservedMargins(0, 0);
     G().BeginRender();
 }
 
