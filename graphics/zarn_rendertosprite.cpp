@@ -107,18 +107,17 @@ bool RenderToSprite::Export(Image& image, bool)
     }
     if (ok)
     {
-        // The platform hands the rows over bottom row first.
+        // The platform hands the rows over top row first.
         for (int y = 0; y < mHeight; y++)
         {
             unsigned char* out = image.mPixels + static_cast<size_t>(y) * mWidth * 4;
-            int row = mHeight - 1 - y;
             if (mAlpha)
             {
-                std::memcpy(out, pixels + static_cast<size_t>(row) * mWidth * 4,
+                std::memcpy(out, pixels + static_cast<size_t>(y) * mWidth * 4,
                             static_cast<size_t>(mWidth) * 4);
                 continue;
             }
-            unsigned char const* in = pixels + static_cast<size_t>(row) * mWidth * 2;
+            unsigned char const* in = pixels + static_cast<size_t>(y) * mWidth * 2;
             for (int x = 0; x < mWidth; x++)
             {
                 unsigned p = static_cast<unsigned>(in[x * 2]) |

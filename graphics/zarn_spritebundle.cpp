@@ -3,6 +3,7 @@
 #include "graphics/zarn_spritebundle.h"
 
 #include "app/zarn_app.h"
+#include "app/zarn_assetloader.h"
 #include "engine/zarn_files.h"
 #include "engine/zarn_iobuffer.h"
 #include "graphics/zarn_image.h"
@@ -25,6 +26,18 @@ bool HaveGraphics()
 {
     return gAppPtr != nullptr && gGraphicsPtr != nullptr;
 }
+
+// The asset loader's worker calls for sprite bundles: the bundle's own loader, skipped in
+// reload mode once the bundle is marked loaded.
+[[maybe_unused]] const bool kBundleKindInstalled = [] {
+    AssetLoader::KindLoader kind;
+    kind.isLoaded = [](AssetLoader::Asset& asset) {
+        return static_cast<SpriteBundle*>(asset.mTarget)->mLoaded;
+    };
+    kind.load = [](AssetLoader::Asset& asset) { static_cast<SpriteBundle*>(asset.mTarget)->Load(); };
+    AssetLoader::SetKindLoader(AssetLoader::kBundle, kind);
+    return true;
+}();
 
 }  // namespace
 

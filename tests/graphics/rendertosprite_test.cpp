@@ -140,19 +140,18 @@ TEST_F(RenderToSpriteTest, ImportWithoutATargetDoesNothing)
     EXPECT_EQ(core.clears, 0);
 }
 
-TEST_F(RenderToSpriteTest, ExportReadsTheRealPixelsTopRowFirst)
+TEST_F(RenderToSpriteTest, ExportReadsTheRealPixels)
 {
     RenderToSprite r;
     r.Go(2, 2, true, true);
-    // The platform hands rows over bottom row first.
+    // The platform hands the rows over top row first.
     core.readPixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     Image out;
     ASSERT_TRUE(r.Export(out));
     ASSERT_EQ(out.mWidth, 2);
     ASSERT_EQ(out.mHeight, 2);
     std::vector<unsigned char> got(out.mPixels, out.mPixels + 16);
-    std::vector<unsigned char> want = {9, 10, 11, 12, 13, 14, 15, 16, 1, 2, 3, 4, 5, 6, 7, 8};
-    EXPECT_EQ(got, want);
+    EXPECT_EQ(got, core.readPixels);
     // Its own pass into the target, then back to the screen.
     EXPECT_EQ(core.targets, (std::vector<int>{r.mTexture, -1}));
 }
