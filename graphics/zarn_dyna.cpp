@@ -43,9 +43,10 @@ bool SpriteBundle::ScanDyna()
         int position = d.GetCursor();
         if (next < position || next > d.GetLength())
         {
-            gConsole.Out("Dyna archive refused: the entry at byte %d gives the next entry at %d "
-                         "(payload at %d, archive of %d bytes)",
-                         entry, next, position, d.GetLength());
+            gConsole.Out(
+                "Dyna archive refused: the entry at byte %d gives the next entry at %d "
+                "(payload at %d, archive of %d bytes)",
+                entry, next, position, d.GetLength());
             UnloadData();
             return false;
         }

@@ -84,6 +84,8 @@ void RenderToSprite::Import(Image& image)
     Sprite picture;
     picture.Load(image, 8888, true);
     Graphics& g = SpriteGraphics();
+    // The target's texture goes live (and gets its framebuffer) when it is first bound.
+    GoLive(true);
     g.RenderTo(*this);
     g.Clear(0.0f, 0.0f, 0.0f, 0.0f);
     picture.Draw(0.0f, 0.0f);
@@ -97,7 +99,11 @@ bool RenderToSprite::Export(Image& image, bool)
     Graphics& g = SpriteGraphics();
     // Read while this target is the destination: inside a pass into it, or in a pass of our own.
     bool ownPass = !g.IsRenderingToTexture();
-    if (ownPass) g.RenderTo(*this);
+    if (ownPass)
+    {
+        GoLive(true);
+        g.RenderTo(*this);
+    }
     unsigned char* pixels = g.GetRenderToPixels();
     bool ok = pixels != nullptr;
     if (ok)
@@ -120,8 +126,8 @@ bool RenderToSprite::Export(Image& image, bool)
             unsigned char const* in = pixels + static_cast<size_t>(y) * mWidth * 2;
             for (int x = 0; x < mWidth; x++)
             {
-                unsigned p = static_cast<unsigned>(in[x * 2]) |
-                             (static_cast<unsigned>(in[x * 2 + 1]) << 8);
+                unsigned p =
+                    static_cast<unsigned>(in[x * 2]) | (static_cast<unsigned>(in[x * 2 + 1]) << 8);
                 unsigned r = (p >> 11) & 31u;
                 unsigned gr = (p >> 5) & 63u;
                 unsigned b = p & 31u;
@@ -142,9 +148,10 @@ void RenderToSprite::ExportPNG(String name, bool)
     Image image;
     if (!Export(image))
     {
-        gConsole.Out("RenderToSprite: no pixels to write to %s (the target does not exist or was "
-                     "not made readable)",
-                     name);
+        gConsole.Out(
+            "RenderToSprite: no pixels to write to %s (the target does not exist or was "
+            "not made readable)",
+            name);
         return;
     }
     image.ExportPNG(name);

@@ -18,14 +18,13 @@ namespace
 
 // The asset loader's worker calls for single sprites: the whole picture named by the asset,
 // as an RGBA 8888 texture.
-[[maybe_unused]] const bool kSpriteKindInstalled = [] {
+[[maybe_unused]] const bool kSpriteKindInstalled = []
+{
     AssetLoader::KindLoader kind;
-    kind.isLoaded = [](AssetLoader::Asset& asset) {
-        return static_cast<Sprite*>(asset.mTarget)->mTexture >= 0;
-    };
-    kind.load = [](AssetLoader::Asset& asset) {
-        static_cast<Sprite*>(asset.mTarget)->Load(asset.mName, 8888, true);
-    };
+    kind.isLoaded = [](AssetLoader::Asset& asset)
+    { return static_cast<Sprite*>(asset.mTarget)->mTexture >= 0; };
+    kind.load = [](AssetLoader::Asset& asset)
+    { static_cast<Sprite*>(asset.mTarget)->Load(asset.mName, 8888, true); };
     AssetLoader::SetKindLoader(AssetLoader::kSprite, kind);
     return true;
 }();
@@ -154,8 +153,8 @@ void Sprite::ComputeQuadMetrics()
     mCenter = ZarnPoint(mBounds.x + mBounds.w * 0.5f, mBounds.y + mBounds.h * 0.5f);
 }
 
-void Sprite::ManualLoad(int texture, ZarnRect rect, int width, int height, float drawW,
-                        float drawH, float offsetX, float offsetY, bool rotated)
+void Sprite::ManualLoad(int texture, ZarnRect rect, int width, int height, float drawW, float drawH,
+                        float offsetX, float offsetY, bool rotated)
 {
     if (width < 1 || height < 1) return;
 
@@ -294,16 +293,18 @@ void Sprite::BundleLoad(short skip, Array<int>& pages, IOBuffer& data)
         }
         if (wasReadable)
         {
-            gConsole.Out("Sprite record at byte %d has an impossible point count: the rest of the "
-                         "stream is refused",
-                         start);
+            gConsole.Out(
+                "Sprite record at byte %d has an impossible point count: the rest of the "
+                "stream is refused",
+                start);
         }
     }
     else if (wasReadable)
     {
-        gConsole.Out("Sprite record at byte %d names page %d of %d: the rest of the stream is "
-                     "refused",
-                     start, page, pages.Size());
+        gConsole.Out(
+            "Sprite record at byte %d names page %d of %d: the rest of the stream is "
+            "refused",
+            start, page, pages.Size());
     }
     // Later records read as zeros (width 0) and leave their sprites as they are.
     data.SeekEnd();

@@ -40,8 +40,7 @@ void Sprite::DrawBorderPiece(float left, float top, float right, float bottom, f
     if (!GoLive(true)) return;
     QuadT<ZarnPoint> corners(ZarnPoint(left, top), ZarnPoint(right, top), ZarnPoint(left, bottom),
                              ZarnPoint(right, bottom));
-    QuadT<ZarnPoint> uv(ZarnPoint(u0, v0), ZarnPoint(u1, v0), ZarnPoint(u0, v1),
-                        ZarnPoint(u1, v1));
+    QuadT<ZarnPoint> uv(ZarnPoint(u0, v0), ZarnPoint(u1, v0), ZarnPoint(u0, v1), ZarnPoint(u1, v1));
     DrawCore(corners, uv);
 }
 
@@ -172,7 +171,8 @@ void Sprite::DrawMagicBorderEX_AllCorners(float x, float y, float w, float h, bo
 
     // The side edges go to DrawCore column by column, (left, top), (left, bottom), (right, top),
     // (right, bottom), so that u runs across the edge.
-    auto side = [&](float left, float right, float u0, float u1) {
+    auto side = [&](float left, float right, float u0, float u1)
+    {
         if (!GoLive(true)) return;
         float top = y + hh;
         float bottom = y + h - hh;

@@ -29,12 +29,13 @@ bool HaveGraphics()
 
 // The asset loader's worker calls for sprite bundles: the bundle's own loader, skipped in
 // reload mode once the bundle is marked loaded.
-[[maybe_unused]] const bool kBundleKindInstalled = [] {
+[[maybe_unused]] const bool kBundleKindInstalled = []
+{
     AssetLoader::KindLoader kind;
-    kind.isLoaded = [](AssetLoader::Asset& asset) {
-        return static_cast<SpriteBundle*>(asset.mTarget)->mLoaded;
-    };
-    kind.load = [](AssetLoader::Asset& asset) { static_cast<SpriteBundle*>(asset.mTarget)->Load(); };
+    kind.isLoaded = [](AssetLoader::Asset& asset)
+    { return static_cast<SpriteBundle*>(asset.mTarget)->mLoaded; };
+    kind.load = [](AssetLoader::Asset& asset)
+    { static_cast<SpriteBundle*>(asset.mTarget)->Load(); };
     AssetLoader::SetKindLoader(AssetLoader::kBundle, kind);
     return true;
 }();

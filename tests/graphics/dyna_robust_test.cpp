@@ -43,8 +43,8 @@ TEST_F(DynaRobustTest, NextPositionsThatDoNotMoveForwardInsideRefuseTheArchive)
     IOBuffer probe;
     TwoEntries(probe, 0);
     int length = probe.GetLength();
-    int badEntry = 13 + 5;                // the second entry starts here
-    int badPayload = badEntry + 8 + 4;    // and its payload here
+    int badEntry = 13 + 5;              // the second entry starts here
+    int badPayload = badEntry + 8 + 4;  // and its payload here
     for (int next : {0, badEntry, badPayload - 1, length + 1, INT_MAX, -1, INT_MIN})
     {
         IOBuffer archive;

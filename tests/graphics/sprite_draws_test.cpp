@@ -203,8 +203,8 @@ TEST_F(SpriteDrawsTest, TiledGridOrder)
     s.DrawTiled(5, 7, 2, 3);
     ASSERT_EQ(Quads(), 6);
     float expect[6][2] = {{5, 7}, {5, 37}, {5, 67}, {45, 7}, {45, 37}, {45, 67}};
-    for (int q = 0; q < 6; q++) ExpectQuad(q, expect[q][0], expect[q][1], expect[q][0] + 40,
-                                           expect[q][1] + 30);
+    for (int q = 0; q < 6; q++)
+        ExpectQuad(q, expect[q][0], expect[q][1], expect[q][0] + 40, expect[q][1] + 30);
     core.vertices.clear();
     s.DrawTiled(5, 7, 0, 3);
     s.DrawTiledH(0, 0, 0);

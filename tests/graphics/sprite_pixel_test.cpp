@@ -56,7 +56,8 @@ void Quadrants(Image& image, int w, int h)
         {
             unsigned char* p = image.GetPixelPtr(x, y);
             bool right = x >= w, bottom = y >= h;
-            p[0] = static_cast<unsigned char>(!bottom && !right ? 255 : (bottom && right ? 255 : 0));
+            p[0] =
+                static_cast<unsigned char>(!bottom && !right ? 255 : (bottom && right ? 255 : 0));
             p[1] = static_cast<unsigned char>(!bottom && right ? 255 : (bottom && right ? 255 : 0));
             p[2] = static_cast<unsigned char>(bottom ? 255 : 0);
             p[3] = 255;
@@ -176,6 +177,7 @@ TEST_F(SpritePixelTest, SpritesDrawnIntoATargetReadBack)
     RenderToSprite target;
     target.Go(64, 48, true, true);
     ASSERT_TRUE(target.mLoaded);
+    target.GoLive(true);
     G().RenderTo(target);
     G().Clear(0, 0, 0, 0);
     G().SetColor(1, 1, 1, 1);
@@ -217,7 +219,8 @@ TEST_F(SpritePixelTest, RenderToSpriteExportsWriteTheRealPixels)
     ASSERT_TRUE(target.Export(exported));
     ASSERT_EQ(exported.mWidth, 16);
     ASSERT_EQ(exported.mHeight, 16);
-    auto at = [&](Image& im, int x, int y) {
+    auto at = [&](Image& im, int x, int y)
+    {
         unsigned char* p = im.GetPixelPtr(x, y);
         return Rgba{p[0], p[1], p[2], p[3]};
     };
@@ -328,6 +331,7 @@ TEST_F(SpritePixelTest, SheetLoadedThroughTheAssetLoaderDrawsItsPixels)
 
         RenderToSprite target;
         target.Go(80, 20, true, true);
+        target.GoLive(true);
         G().RenderTo(target);
         G().Clear(0, 0, 0, 0);
         sheet.mRed.Draw(0, 0);

@@ -90,8 +90,8 @@ TEST_F(SpriteRecordsTest, WorkedExampleThroughTheWriter)
     Array<int> pages;
     pages[0] = core.AddTexture(256, 256);
     IOBuffer stream;
-    AssetRecords::AppendSpriteRecord(stream, Fields(0, 0, 0, 32, 32, 32, 32, 32, 32, 0, 0, false,
-                                                    {}));
+    AssetRecords::AppendSpriteRecord(stream,
+                                     Fields(0, 0, 0, 32, 32, 32, 32, 32, 32, 0, 0, false, {}));
     stream.SeekBeginning();
     Sprite s;
     s.BundleLoad(0, pages, stream);

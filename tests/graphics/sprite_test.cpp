@@ -414,7 +414,8 @@ TEST_F(SpriteTest, CenterKeepsTheOffsetButCenterVectorDoesNot)
     Sprite s;
     MakeSprite(s, core.AddTexture(64, 64), 10, 10, 0, 0, 1, 1);
     // A trimmed sprite whose quad sits right of and below its origin.
-    s.mQuad = QuadT<ZarnPoint>(ZarnPoint(2, 4), ZarnPoint(8, 4), ZarnPoint(2, 10), ZarnPoint(8, 10));
+    s.mQuad =
+        QuadT<ZarnPoint>(ZarnPoint(2, 4), ZarnPoint(8, 4), ZarnPoint(2, 10), ZarnPoint(8, 10));
     s.Center(100, 50);
     EXPECT_FLOAT_EQ(V(0).x, 102);
     EXPECT_FLOAT_EQ(V(0).y, 54);
@@ -517,8 +518,8 @@ TEST_F(SpriteTest, ConvertUVCoordinate)
     EXPECT_FLOAT_EQ(u, 0.25f);
     EXPECT_FLOAT_EQ(v, 0.75f);
     // Trimmed: the drawn quad is the right half of the frame, full height less 10 at the top.
-    s.mQuad = QuadT<ZarnPoint>(ZarnPoint(0, -0), ZarnPoint(20, 0), ZarnPoint(0, 10),
-                               ZarnPoint(20, 10));
+    s.mQuad =
+        QuadT<ZarnPoint>(ZarnPoint(0, -0), ZarnPoint(20, 0), ZarnPoint(0, 10), ZarnPoint(20, 10));
     u = 0.75f;
     v = 0.75f;
     s.ConvertUVCoordinate(u, v);

@@ -163,8 +163,7 @@ protected:
 
 // A loaded sprite with the given logical size, its quad centred (w x h) and the texture
 // rectangle (u0, v0) .. (u1, v1).
-inline void MakeSprite(Sprite& s, int texture, int w, int h, float u0, float v0, float u1,
-                       float v1)
+inline void MakeSprite(Sprite& s, int texture, int w, int h, float u0, float v0, float u1, float v1)
 {
     s.mLoaded = true;
     s.mTexture = texture;
