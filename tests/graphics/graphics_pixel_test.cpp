@@ -13,6 +13,7 @@
 
 #include "graphics/zarn_graphics.h"
 #include "graphics/zarn_graphics_platformlink.h"
+#include "graphics/zarn_rendertosprite.h"
 #include "graphics_recorder.h"
 #include "platform/graphics_core.h"
 #include "platform/os_core.h"
@@ -306,6 +307,53 @@ TEST_F(GraphicsPixelTest, ShowPaintsTheLetterboxBars)
     ExpectNear(At(window, kWidth, 400, 599), {0, 0, 0, 255}, 0, "bottom bar, last row");
     G().SetReservedMargins(0, 0);
     G().BeginRender();
+}
+
+TEST_F(GraphicsPixelTest, DrawingIntoARenderTargetAndBack)
+{
+    RenderToSprite target;
+    target.mTexture = G().CreateRenderer(64, 32, true, true);
+    target.mLoaded = true;
+    G().SetTexture(target.mTexture, true);  // the target goes live before drawing goes into it
+    G().SetReservedMargins(0, 40);
+    G().BeginRender();
+    G().Clear(0, 0, 0, 1);
+    G().RenderTo(target);
+    G().Clear(0, 0, 0, 0);
+    G().SetColor(1, 0, 0, 1);
+    G().FillRect(0, 0, 32, 16);  // top-left quarter red
+    G().SetColor(0, 0, 1, 1);
+    G().FillRect(32, 16, 32, 16);  // bottom-right quarter blue
+    unsigned char* pixels = G().GetRenderToPixels();
+    ASSERT_NE(pixels, nullptr);
+    std::vector<unsigned char> copy(pixels, pixels + 64 * 32 * 4);
+    G().RenderTo();
+    // The read-back rows come top row of the drawing first.
+    SaveScene("graphics_target", copy, 64, 32);
+    ExpectNear(At(copy, 64, 4, 4), {255, 0, 0, 255}, 0, "target top-left");
+    EXPECT_EQ(At(copy, 64, 4, 4).a, 255);
+    ExpectNear(At(copy, 64, 60, 28), {0, 0, 255, 255}, 0, "target bottom-right");
+    EXPECT_EQ(At(copy, 64, 60, 4).a, 0);
+    // Back on the window: the margins shift the origin again; the target drawn as a texture.
+    EXPECT_EQ(G().GetTranslate().y, 20.0f);
+    G().SetColor(1, 1, 1, 1);
+    G().SetTexture(target.mTexture, true);
+    QuadT<ZarnPoint> corners(ZarnPoint(100, 100), ZarnPoint(228, 100), ZarnPoint(100, 164),
+                             ZarnPoint(228, 164));
+    // The target's picture is upright under the render-target camera: v runs up the texture.
+    QuadT<ZarnPoint> uv(ZarnPoint(0, 0), ZarnPoint(1, 0), ZarnPoint(0, 1), ZarnPoint(1, 1));
+    G().DrawTexturedQuad(corners, uv);
+    G().EndRender();
+    std::vector<unsigned char> window = ReadBack(kWidth, kHeight);
+    SaveScene("graphics_target_on_window", window, kWidth, kHeight);
+    // The quad sits 20 units lower (half the vertical margin).
+    ExpectNear(At(window, kWidth, 110, 126), {255, 0, 0, 255}, 0, "red quarter on the window");
+    ExpectNear(At(window, kWidth, 220, 178), {0, 0, 255, 255}, 0, "blue quarter on the window");
+    ExpectNear(At(window, kWidth, 110, 110), {0, 0, 0, 255}, 0, "above the drawn target");
+    G().SetReservedMargins(0, 0);
+    G().BeginRender();
+    G().UnloadTexture(target.mTexture);
+    target.mLoaded = false;
 }
 
 }  // namespace
