@@ -197,6 +197,8 @@ public:
     void ClampTextures() { mWrapRequest = 0; }
     void FreshenRenderMode();
     void Filter(bool linear, bool unlessZoomed);
+    // Whether texture filtering is linear now (fonts restore it after their format codes).
+    bool IsFilterLinear() const { return mFilter != 0; }
     void SetTexture(int texture, bool force = false);
     void SetMultiTexture(int unit, int texture, bool force = false);
     void SetMultiTextureZ(int unit, int texture);
