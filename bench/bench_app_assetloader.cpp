@@ -1,0 +1,290 @@
+// The asset loader on a large sheet: 8 texture pages of 2048 x 2048 and 2,000 sprite records,
+// loaded through the loader's workers into textures of a real OpenGL context. Reported:
+//   wall_ms        from App::Go to the LoadComplete callback (pages decoded, records read)
+//   upload_ms      the first draw of each page afterwards (the textures' lazy upload)
+//   page_max_ms    the slowest single page's decode and upload on its own
+//   ratio          (wall_ms + upload_ms) / page_max_ms
+//   peak_rss_mb    the process's peak resident memory
+// The same is measured for the 8 pages as 8 one-page sheets (8 workers at once).
+// Needs an X server: run under xvfb-run, e.g.
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_app_assetloader
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/zarn_app.h"
+#include "app/zarn_assetloader.h"
+#include "assets/common/asset_records.h"
+#include "engine/zarn_iobuffer.h"
+#include "graphics/zarn_assetloader_graphics.h"
+#include "graphics/zarn_graphics.h"
+#include "graphics/zarn_graphics_corelink.h"
+#include "graphics/zarn_sprite.h"
+#include "graphics/zarn_spritebundle.h"
+#include "platform/graphics_core.h"
+#include "platform/os_core.h"
+#include "platform/os_engine_files.h"
+#include "platform/os_picture.h"
+#include "platform/os_window.h"
+#include "tests/platform/platform_test_home.h"
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPages = 8;
+constexpr int kPageSize = 2048;
+constexpr int kRecords = 2000;
+
+double Ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double PeakRssMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+class ResolutionSettings : public GraphicsSettingsLink
+{
+public:
+    bool Exists(const char* key) override { return std::string(key) == "Graphics.Resolution"; }
+    IPoint GetIPoint(const char*, IPoint) override { return IPoint(800, 600); }
+};
+
+// A page: blocks of varied colour with some noise, so that it compresses like drawn art.
+void WritePage(std::string const& path, int seed)
+{
+    std::vector<unsigned char> rgba(size_t(kPageSize) * kPageSize * 4);
+    std::mt19937 rng(static_cast<unsigned>(seed));
+    for (int y = 0; y < kPageSize; ++y)
+        for (int x = 0; x < kPageSize; ++x)
+        {
+            unsigned char* p = &rgba[(size_t(y) * kPageSize + x) * 4];
+            int block = (x / 64) * 31 + (y / 64) * 17 + seed * 7;
+            p[0] = static_cast<unsigned char>(block * 13 + (rng() & 15));
+            p[1] = static_cast<unsigned char>(block * 29 + (rng() & 15));
+            p[2] = static_cast<unsigned char>(block * 7);
+            p[3] = static_cast<unsigned char>(((x / 64 + y / 64) & 3) ? 255 : (rng() & 255));
+        }
+    Graphics_Core::SaveImage_PNG(path.c_str(), rgba.data(), kPageSize, kPageSize);
+}
+
+void WriteStream(std::string const& path, int pages, int records)
+{
+    IOBuffer b;
+    for (int i = 0; i < records; ++i)
+    {
+        AssetRecords::SpriteRecordFields s;
+        s.page = i % pages;
+        s.srcX = static_cast<float>((i * 40) % 2000);
+        s.srcY = static_cast<float>((i / 50) * 40 % 2000);
+        s.srcW = s.srcH = 40.0f;
+        s.width = s.height = 40;
+        s.drawW = s.drawH = 40.0f;
+        if (i % 5 == 0) s.points = {{1, 2}, {3, 4}};
+        AssetRecords::AppendSpriteRecord(b, s);
+    }
+    b.CommitFile(String(path.c_str()));
+}
+
+class Sheet : public SpriteBundle
+{
+public:
+    Sheet(std::string name, int records) : mName(std::move(name)), mRecords(records) {}
+    void Load() override
+    {
+        OverrideTextureSize();
+        if (!SpriteBundle::Load(String(mName.c_str()), true)) return;
+        LoadData(String(mName.c_str()));
+        if (!mData) return;
+        for (int i = 0; i < mRecords; ++i) mSprites[i].BundleLoad(0, mPages, *mData);
+        UnloadData();
+    }
+    std::string mName;
+    int mRecords;
+    Array<Sprite> mSprites;
+};
+
+class ThreadingLink : public AppGraphicsLink
+{
+public:
+    void Threading() override
+    {
+        if (gGraphicsPtr) gGraphicsPtr->Threading();
+    }
+};
+
+class BenchApp : public App
+{
+public:
+    explicit BenchApp(std::vector<Sheet*> sheets) : mSheets(std::move(sheets))
+    {
+        SetGraphicsLink(&mLink);
+        InstallAssetLoader(this);
+    }
+    ~BenchApp() override
+    {
+        for (int i = 0; i < 5000 && !mBackground; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // The thread flags its end on the application right after LoadBackground returns.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        delete mChildren;
+        mChildren = nullptr;
+        SetLoaderLink(nullptr);
+        SetGraphicsLink(nullptr);
+    }
+    void Load() override
+    {
+        for (Sheet* sheet : mSheets) static_cast<AssetLoader*>(mAssetLoader)->Add(sheet);
+    }
+    void LoadComplete() override { mDone = Clock::now(); }
+    void LoadBackground() override { mBackground = true; }
+
+    ThreadingLink mLink;
+    std::vector<Sheet*> mSheets;
+    Clock::time_point mDone;
+    std::atomic<bool> mBackground{false};
+};
+
+struct World
+{
+    bool ready = false;
+    std::string images;
+    Graphics* graphics = nullptr;
+};
+
+World& Setup()
+{
+    static World world;
+    if (world.ready || !std::getenv("DISPLAY")) return world;
+    Graphics_Core::InstallPlatformHooks();
+    OS_Core::Startup();
+    // After the start-up, which points the package folder at the program's own.
+    std::string home = testhome::Enter();
+    OS_Core::InstallEngineFileHooks();
+    mkdir((home + "/package").c_str(), 0700);
+    mkdir((home + "/package/images").c_str(), 0700);
+    world.images = home + "/package/images/";
+    world.graphics = new Graphics(nullptr, new ResolutionSettings);
+    gGraphicsPtr = world.graphics;
+    world.graphics->Go();
+    world.graphics->Threading();
+    for (int i = 0; i < kPages; ++i)
+    {
+        std::string page = i == 0 ? "Big.png" : "Big-" + std::to_string(i) + ".png";
+        WritePage(world.images + page, i);
+        WritePage(world.images + "One" + std::to_string(i) + ".png", i);
+        WriteStream("images://One" + std::to_string(i) + ".bundle", 1, kRecords / kPages);
+    }
+    WriteStream("images://Big.bundle", kPages, kRecords);
+    world.ready = true;
+    return world;
+}
+
+// Binds and draws every texture once, so that the graphics core uploads it.
+double Upload(Graphics& g, std::vector<int> const& textures)
+{
+    auto start = Clock::now();
+    g.ThreadLock(true);
+    g.BeginRender();
+    for (int texture : textures)
+    {
+        QuadT<ZarnPoint> q(ZarnPoint(0, 0), ZarnPoint(1, 0), ZarnPoint(0, 1), ZarnPoint(1, 1));
+        g.SetTexture(texture, true);
+        g.DrawTexturedQuad(q, q);
+        g.FlushDrawBuffer();
+    }
+    g.EndRender();
+    g.ThreadLock(false);
+    return Ms(Clock::now() - start);
+}
+
+double SlowestPage(Graphics& g)
+{
+    double slowest = 0.0;
+    for (int i = 0; i < kPages; ++i)
+    {
+        auto start = Clock::now();
+        int texture = g.LoadTexture(String(("images://One" + std::to_string(i)).c_str()));
+        Upload(g, {texture});
+        slowest = std::max(slowest, Ms(Clock::now() - start));
+        g.UnloadTexture(texture);
+    }
+    return slowest;
+}
+
+void Run(benchmark::State& state, bool onePageSheets)
+{
+    World& world = Setup();
+    if (!world.ready)
+    {
+        state.SkipWithError("needs an X server: run under xvfb-run");
+        return;
+    }
+    Graphics& g = *world.graphics;
+    double pageMax = SlowestPage(g);
+    double wall = 0.0, upload = 0.0;
+    for (auto _ : state)
+    {
+        std::vector<Sheet*> sheets;
+        if (onePageSheets)
+            for (int i = 0; i < kPages; ++i)
+                sheets.push_back(new Sheet("One" + std::to_string(i), kRecords / kPages));
+        else
+            sheets.push_back(new Sheet("Big", kRecords));
+        {
+            BenchApp app(sheets);
+            auto start = Clock::now();
+            app.Go(false);
+            while (!app.mLoadComplete)
+            {
+                app.ThrottleUpdate();
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            wall = Ms(app.mDone - start);
+            std::vector<int> textures;
+            for (Sheet* sheet : sheets)
+                for (int i = 0; i < sheet->mPages.Size(); ++i) textures.push_back(sheet->mPages[i]);
+            upload = Upload(g, textures);
+            state.SetIterationTime((wall + upload) / 1000.0);
+            for (Sheet* sheet : sheets) sheet->Unload(true);  // while the application exists
+        }
+        for (Sheet* sheet : sheets) delete sheet;
+    }
+    state.counters["wall_ms"] = wall;
+    state.counters["upload_ms"] = upload;
+    state.counters["page_max_ms"] = pageMax;
+    state.counters["ratio"] = (wall + upload) / pageMax;
+    state.counters["peak_rss_mb"] = PeakRssMb();
+}
+
+void BM_LoaderOneSheetOf8Pages(benchmark::State& state)
+{
+    Run(state, false);
+}
+void BM_LoaderEightOnePageSheets(benchmark::State& state)
+{
+    Run(state, true);
+}
+
+BENCHMARK(BM_LoaderOneSheetOf8Pages)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoaderEightOnePageSheets)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
