@@ -105,6 +105,7 @@ protected:
         RenderToSprite target;
         target.Go(kTarget, kTarget, true, true);
         ASSERT_TRUE(target.mLoaded);
+        target.GoLive(true);  // binds the target, which makes its framebuffer
         int sprites = 0;
         VisitSprites(bundle, [&](char const* name, int element, Sprite& s) {
             std::string what = std::string(sheet) + "." + name + (element >= 0 ? "[" + std::to_string(element) + "]" : "");
