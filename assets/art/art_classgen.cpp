@@ -88,7 +88,7 @@ std::string Source(Sheet const& sheet)
     std::ostringstream s;
     s << kBanner;
     s << "#include \"graphics/" << Stem(sheet) << ".h\"\n\n";
-    s << "#include \"engine/zarn_iobuffer.h\"\n#include \"graphics/zarn_graphics.h\"\n\n";
+    s << "#include \"engine/zarn_console.h\"\n#include \"engine/zarn_iobuffer.h\"\n#include \"graphics/zarn_graphics.h\"\n\n";
     s << sheet.className << "* " << sheet.global << " = nullptr;\n\n";
     s << sheet.className << "::" << sheet.className << "()\n{\n    " << sheet.global << " = this;\n}\n\n";
     s << sheet.className << "::~" << sheet.className << "()\n{\n";
@@ -103,7 +103,9 @@ std::string Source(Sheet const& sheet)
     s << "    LoadData(name);\n";
     s << "    // Without a record stream there is nothing to cut the pages with: the\n";
     s << "    // members stay empty rather than being filled from a missing stream.\n";
-    s << "    if (!mData) return;\n";
+    s << "    if (!mData)\n    {\n";
+    s << "        gConsole.Out(\"Sheet \\\"%s\\\": no record stream \\\"images://%s.bundle\\\"; its sprites stay empty\", name.c(), name.c());\n";
+    s << "        return;\n    }\n";
     s << "    IOBuffer& data = *mData;\n\n";
     for (Member const& m : sheet.members)
     {
@@ -111,15 +113,18 @@ std::string Source(Sheet const& sheet)
         {
         case Kind::Sprite: s << "    " << m.name << ".BundleLoad(0, mPages, data);\n"; break;
         case Kind::Font: s << "    " << m.name << ".BundleLoad(0, mPages, data);\n"; break;
+        // Arrays are locked at their sheet's size: an out-of-range index then reads an empty
+        // scratch sprite (which draws nothing) instead of growing the array, which would
+        // move every sprite already handed out.
         case Kind::Array:
-            s << "    " << m.name << ".GuaranteeSize(" << m.count << ", false);\n";
+            s << "    " << m.name << ".GuaranteeSize(" << m.count << ", true);\n";
             s << "    for (int i = 0; i < " << m.count << "; i++) " << m.name << "[i].BundleLoad(0, mPages, data);\n";
             break;
         case Kind::Arrays:
-            s << "    " << m.name << ".GuaranteeSize(" << m.count << ", false);\n";
+            s << "    " << m.name << ".GuaranteeSize(" << m.count << ", true);\n";
             s << "    for (int k = 0; k < " << m.count << "; k++)\n    {\n";
             s << "        Array<Sprite>& set = " << m.name << "[k];\n";
-            s << "        set.GuaranteeSize(" << m.inner << ", false);\n";
+            s << "        set.GuaranteeSize(" << m.inner << ", true);\n";
             s << "        for (int i = 0; i < " << m.inner << "; i++) set[i].BundleLoad(0, mPages, data);\n";
             s << "    }\n";
             break;

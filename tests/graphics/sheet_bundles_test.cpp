@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <memory>
 #include <string>
 
@@ -128,6 +130,16 @@ TEST_F(SheetBundles, TileSheetBuildsItsIndex)
     // Loading again appends nothing to the index.
     tiles.Load();
     EXPECT_EQ(tiles.mTileIndex.Size(), 470);
+
+    // A draw index past a loaded array reads an empty sprite and never grows the array, so
+    // the pointers already handed out (the tile index) stay valid.
+    Sprite* first = &tiles.mBlocks[0];
+    EXPECT_FALSE(tiles.mBlocks[500].mLoaded);
+    EXPECT_EQ(tiles.mBlocks.Size(), 74);
+    EXPECT_EQ(&tiles.mBlocks[0], first);
+    EXPECT_FALSE(tiles.mTileSets[3][47].mLoaded);
+    EXPECT_EQ(tiles.mTileSets[3].Size(), 47);
+    EXPECT_EQ(tiles.mTileIndex[3 * 47], &tiles.mTileSets[3][0]);
 }
 
 TEST_F(SheetBundles, SmallSheetsLoad)
@@ -161,6 +173,25 @@ TEST_F(SheetBundles, DialogSheetReadsItsOwnOrderAndSetsItsLayout)
     EXPECT_TRUE(dialog.mFrameAllCorners);
     EXPECT_EQ(dialog.mSpacing, 14.0f);
     EXPECT_EQ(dialog.mHeaderColor.r, 255.0f);
+}
+
+TEST_F(SheetBundles, PagesWithoutTheirRecordStreamLeaveTheSheetEmptyAndSaySo)
+{
+    char folder[] = "/tmp/sheet-no-stream-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string page = std::string(folder) + "/Loader.png";
+    std::string copy = "cp '" + PackageImages() + "Loader.png' '" + page + "'";
+    ASSERT_EQ(system(copy.c_str()), 0);
+    Common::PushAlias("images://", (std::string(folder) + "/").c_str());
+    testing::internal::CaptureStdout();
+    Bundle_Loader loader;
+    loader.Load();
+    std::string out = testing::internal::GetCapturedStdout();
+    Common::PopAlias("images://");
+    unlink(page.c_str());
+    rmdir(folder);
+    EXPECT_FALSE(loader.mLoadPicture.mLoaded);
+    EXPECT_NE(out.find("no record stream \"images://Loader.bundle\""), std::string::npos) << out;
 }
 
 TEST_F(SheetBundles, DialogLayoutIsSetEvenWithoutItsPages)
