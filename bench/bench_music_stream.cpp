@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "music/synth.h"
+#include "music/song_text_support.h"
 
 // The replacement operators pair new with malloc and delete with free; the compiler cannot see
 // that they belong together.
@@ -55,49 +56,9 @@ void operator delete[](void* p, std::size_t) noexcept
 namespace
 {
 
-char SongChar(int value)
-{
-    static const char kAlphabet[] =
-        "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-_";
-    return kAlphabet[value & 63];
-}
-
-struct Bits
-{
-    std::vector<int> bits;
-    void Write(int n, int v)
-    {
-        for (int b = n - 1; b >= 0; b--) bits.push_back((v >> b) & 1);
-    }
-    void LongTail(int minValue, int minBits, int value)
-    {
-        int rest = value - minValue;
-        int k = minBits;
-        while (rest >= (1 << k))
-        {
-            rest -= 1 << k;
-            bits.push_back(1);
-            k++;
-        }
-        bits.push_back(0);
-        Write(k, rest);
-    }
-    std::string Encode() const
-    {
-        std::string out;
-        for (size_t i = 0; i < bits.size(); i += 6)
-        {
-            int v = 0;
-            for (size_t b = 0; b < 6; b++) v = v * 2 + (i + b < bits.size() ? bits[i + b] : 0);
-            out += SongChar(v);
-        }
-        return out;
-    }
-};
-
 // One bar of notes of `length` parts each, every note `pitches` pitches taken from the recent
 // pitches; `walk` varies which ones.
-void Pattern(Bits& bits, int pitches, int length, int walk)
+void Pattern(SongBitWriter& bits, int pitches, int length, int walk)
 {
     bits.Write(1, 1);  // the pattern has notes
     for (int n = 0; n < 32 / length; n++)
@@ -106,10 +67,10 @@ void Pattern(Bits& bits, int pitches, int length, int walk)
         bits.Write(1, 1);  // a new shape
         for (int i = 1; i < pitches; i++) bits.Write(1, 1);
         if (pitches < 4) bits.Write(1, 0);
-        bits.LongTail(1, 0, 1);  // one pin
+        bits.WriteLongTail(1, 0, 1);  // one pin
         bits.Write(2, 3);        // initial volume
         bits.Write(1, 0);        // no bend
-        bits.LongTail(1, 2, length);
+        bits.WriteLongTail(1, 2, length);
         bits.Write(2, 1);
         for (int i = 0; i < pitches; i++)
         {
@@ -129,11 +90,11 @@ std::string EightBarSong()
     text += "T0w6h8f4v1d0";               // chords, harmony chorus, decaying filter
     text += "T0w1";                       // drums
     // Bars: each channel alternates its two patterns, the drums change every two bars.
-    Bits bars;
+    SongBitWriter bars;
     for (int c = 0; c < 4; c++)
         for (int b = 0; b < 8; b++) bars.Write(2, c == 3 ? 1 + (b / 2) % 2 : 1 + b % 2);
     text += "b" + bars.Encode();
-    Bits bits;
+    SongBitWriter bits;
     Pattern(bits, 1, 4, 1);  // lead
     Pattern(bits, 1, 2, 3);
     Pattern(bits, 1, 8, 1);  // bass

@@ -6,52 +6,13 @@
 #include <vector>
 
 #include "music/synth.h"
+#include "music/song_text_support.h"
 
 namespace
 {
 
-char SongChar(int value)
-{
-    static const char kAlphabet[] =
-        "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-_";
-    return kAlphabet[value & 63];
-}
-
-struct Bits
-{
-    std::vector<int> bits;
-    void Write(int n, int v)
-    {
-        for (int b = n - 1; b >= 0; b--) bits.push_back((v >> b) & 1);
-    }
-    void LongTail(int minValue, int minBits, int value)
-    {
-        int rest = value - minValue;
-        int k = minBits;
-        while (rest >= (1 << k))
-        {
-            rest -= 1 << k;
-            bits.push_back(1);
-            k++;
-        }
-        bits.push_back(0);
-        Write(k, rest);
-    }
-    std::string Encode() const
-    {
-        std::string out;
-        for (size_t i = 0; i < bits.size(); i += 6)
-        {
-            int v = 0;
-            for (size_t b = 0; b < 6; b++) v = v * 2 + (i + b < bits.size() ? bits[i + b] : 0);
-            out += SongChar(v);
-        }
-        return out;
-    }
-};
-
 // Eight notes per bar in every channel, each `pitches` pitches taken from the recent pitches.
-void NotesPattern(Bits& bits, int pitches)
+void NotesPattern(SongBitWriter& bits, int pitches)
 {
     bits.Write(1, 1);
     for (int n = 0; n < 8; n++)
@@ -60,10 +21,10 @@ void NotesPattern(Bits& bits, int pitches)
         bits.Write(1, 1);  // new shape
         for (int i = 1; i < pitches; i++) bits.Write(1, 1);
         if (pitches < 4) bits.Write(1, 0);
-        bits.LongTail(1, 0, 1);
+        bits.WriteLongTail(1, 0, 1);
         bits.Write(2, 3);
         bits.Write(1, 0);
-        bits.LongTail(1, 2, 4);
+        bits.WriteLongTail(1, 2, 4);
         bits.Write(2, 1);
         for (int i = 0; i < pitches; i++)
         {
@@ -80,10 +41,10 @@ std::string BenchSong()
     text += "T1A5F4B6V7Q2400P_a95E0369";  // FM bass
     text += "T0w6h8f4v1d0";               // chords, harmony chorus, decaying filter
     text += "T0w1";                       // drum
-    Bits bars;
+    SongBitWriter bars;
     for (int c = 0; c < 4; c++) bars.Write(1, 1);
     text += "b" + bars.Encode();
-    Bits bits;
+    SongBitWriter bits;
     NotesPattern(bits, 1);
     NotesPattern(bits, 2);
     NotesPattern(bits, 3);

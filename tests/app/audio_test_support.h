@@ -17,6 +17,7 @@
 #include "platform/os_sound.h"
 #include "platform/platform_test_home.h"
 #include "platform/sound_test_wav.h"
+#include "platform/sound_test_loopback.h"
 
 namespace audiotest
 {
@@ -74,17 +75,7 @@ protected:
     // The left channel of the next frames; the audio thread refills the queues in between.
     static std::vector<float> Render(int frames)
     {
-        std::vector<float> left;
-        std::vector<float> piece(512 * 2);
-        while (frames > 0)
-        {
-            int n = frames < 512 ? frames : 512;
-            Sound_Core::WaitForAudioThread(2);
-            Sound_Core::RenderLoopback(piece.data(), n);
-            for (int i = 0; i < n; i++) left.push_back(piece[static_cast<size_t>(i) * 2]);
-            frames -= n;
-        }
-        return left;
+        return soundtest::RenderLeft(frames);
     }
 
     // Mean absolute level of a short stretch rendered now.

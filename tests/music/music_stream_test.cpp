@@ -14,6 +14,7 @@
 #include "music/song_text_support.h"
 #include "music/synth.h"
 #include "platform/os_sound.h"
+#include "platform/sound_test_loopback.h"
 
 namespace
 {
@@ -61,17 +62,7 @@ protected:
 
     std::vector<float> Render(int frames)
     {
-        std::vector<float> left;
-        std::vector<float> piece(512 * 2);
-        while (frames > 0)
-        {
-            int n = frames < 512 ? frames : 512;
-            Sound_Core::WaitForAudioThread(2);
-            Sound_Core::RenderLoopback(piece.data(), n);
-            for (int i = 0; i < n; i++) left.push_back(piece[static_cast<size_t>(i) * 2]);
-            frames -= n;
-        }
-        return left;
+        return soundtest::RenderLeft(frames);
     }
 
     // The peak of the second half: the mixer smooths a gain change over its first samples.

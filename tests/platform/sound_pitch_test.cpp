@@ -13,6 +13,7 @@
 
 #include "platform/os_sound.h"
 #include "platform/platform_test_home.h"
+#include "platform/sound_test_loopback.h"
 
 namespace
 {
@@ -124,17 +125,7 @@ protected:
     // The left channel of the next frames, the audio thread refilling queues in between.
     std::vector<float> Render(int frames)
     {
-        std::vector<float> left;
-        std::vector<float> piece(512 * 2);
-        while (frames > 0)
-        {
-            int n = frames < 512 ? frames : 512;
-            Sound_Core::WaitForAudioThread(2);
-            Sound_Core::RenderLoopback(piece.data(), n);
-            for (int i = 0; i < n; i++) left.push_back(piece[static_cast<size_t>(i) * 2]);
-            frames -= n;
-        }
-        return left;
+        return soundtest::RenderLeft(frames);
     }
 
     std::string home;

@@ -11,6 +11,7 @@
 #include "platform/os_sound.h"
 #include "platform/platform_test_home.h"
 #include "platform/sound_test_wav.h"
+#include "platform/sound_test_loopback.h"
 
 namespace
 {
@@ -50,17 +51,7 @@ protected:
     // small pieces so that stream and callback voices never run dry.
     std::vector<float> Render(int frames)
     {
-        std::vector<float> left;
-        std::vector<float> piece(512 * 2);
-        while (frames > 0)
-        {
-            int n = frames < 512 ? frames : 512;
-            Sound_Core::WaitForAudioThread(2);
-            Sound_Core::RenderLoopback(piece.data(), n);
-            for (int i = 0; i < n; i++) left.push_back(piece[static_cast<size_t>(i) * 2]);
-            frames -= n;
-        }
-        return left;
+        return soundtest::RenderLeft(frames);
     }
 
     static float MeanAbs(std::vector<float> const& v, size_t from, size_t to)
