@@ -97,6 +97,20 @@ public:
     void ExportPThumb(IOBuffer& out, Array<Color>& palette);
     void ExportPThumb(String file, Array<Color>& palette);
 
+    // --- JPEG and GIF export (zarn_image_export.cpp) ---
+    // Each writes its whole file through IOBuffer::CommitFile (a temporary file renamed into
+    // place). A picture whose width or height, cut to 16 bits, is 0 gives an empty file.
+    // A baseline JPEG (red, green, blue; alpha dropped) of the given quality (limited to 1..100).
+    void ExportJPG(String name, unsigned char quality);
+    // A one-frame GIF with delay 0.
+    void ExportGIF(String name);
+    // A looping GIF animation of the frames (delays in hundredths of a second): one delay for
+    // every frame, or element i of the delay list for frame i (0 past the list's end). The
+    // screen size is the first frame's; an empty list, a missing frame or a frame of another
+    // size than the first writes nothing.
+    static void ExportGIF(String name, Array<Image*> frames, int delay);
+    static void ExportGIF(String name, Array<Image*> frames, Array<int> delays);
+
     // --- Resampling and filters (zarn_image_resample.cpp) ---
     void Resize(int w, int h, Image* target = nullptr);
     void Resize_Lancoz(int w, int h, Image* target = nullptr);
@@ -121,6 +135,20 @@ private:
     bool Decode(String const& path, String const& extension);
     bool UnpackMixImage(String const& base);
 };
+
+// The output record of the running JPEG export: where the next byte goes and how many came.
+// The bytes land in the export's buffer, which grows when they reach its end.
+struct JPGStruct
+{
+    unsigned char* mPosition = nullptr;
+    int mCount = 0;
+    IOBuffer* mBuffer = nullptr;  // holds the bytes; its length is the room so far
+    bool mFailed = false;         // the buffer could not grow: the later bytes are dropped
+};
+// The record of the JPEG export that is running (one at a time per process).
+extern JPGStruct* gJPGStruct;
+// The JPEG encoder's output callback: stores one byte through gJPGStruct.
+void JPGOut(unsigned char byte);
 
 bool DoesImageExist(String name);
 bool DoesImageExist(String name, String suffix);

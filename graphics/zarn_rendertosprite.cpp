@@ -143,16 +143,30 @@ bool RenderToSprite::Export(Image& image, bool)
     return ok;
 }
 
+bool RenderToSprite::ExportPixels(Image& image, String const& name)
+{
+    if (Export(image)) return true;
+    gConsole.Out(
+        "RenderToSprite: no pixels to write to %s (the target does not exist or was "
+        "not made readable)",
+        name);
+    return false;
+}
+
 void RenderToSprite::ExportPNG(String name, bool)
 {
     Image image;
-    if (!Export(image))
-    {
-        gConsole.Out(
-            "RenderToSprite: no pixels to write to %s (the target does not exist or was "
-            "not made readable)",
-            name);
-        return;
-    }
-    image.ExportPNG(name);
+    if (ExportPixels(image, name)) image.ExportPNG(name);
+}
+
+void RenderToSprite::ExportGIF(String name, bool)
+{
+    Image image;
+    if (ExportPixels(image, name)) image.ExportGIF(name);
+}
+
+void RenderToSprite::ExportJPG(String name, bool)
+{
+    Image image;
+    if (ExportPixels(image, name)) image.ExportJPG(name, 90);
 }

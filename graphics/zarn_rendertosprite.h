@@ -36,11 +36,16 @@ public:
     // alpha). False, leaving the picture empty, when the target does not exist or was not made
     // readable.
     bool Export(Image& image, bool unused = false);
-    // Writes the target's pixels as a PNG file; nothing (and a console line) when they cannot
-    // be read back.
+    // Write the target's pixels as a PNG, a one-frame GIF or a JPEG file (quality 90); nothing
+    // (and a console line) when they cannot be read back.
     void ExportPNG(String name, bool unused = false);
+    void ExportGIF(String name, bool unused = false);
+    void ExportJPG(String name, bool unused = false);
 
 private:
+    // The read-back pixels, or false after saying on the console that there are none.
+    bool ExportPixels(Image& image, String const& name);
+
     bool mAlpha = false;     // the target keeps an alpha channel (RGBA8888 read-back)
     bool mReadable = false;  // the platform keeps a copy of the pixels for reading back
 };
