@@ -238,11 +238,37 @@ TEST_F(SpritePixelTest, RenderToSpriteExportsWriteTheRealPixels)
             ASSERT_EQ(std::memcmp(back.GetPixelPtr(x, y), exported.GetPixelPtr(x, y), 4), 0)
                 << x << "," << y;
 
+    // The GIF holds the same four colours exactly.
+    target.ExportGIF("images://exported_target.gif");
+    Image gif;
+    ASSERT_TRUE(gif.Load("images://exported_target.gif"));
+    ASSERT_EQ(gif.mWidth, 16);
+    ASSERT_EQ(gif.mHeight, 16);
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++)
+            ASSERT_EQ(std::memcmp(gif.GetPixelPtr(x, y), exported.GetPixelPtr(x, y), 4), 0)
+                << "gif " << x << "," << y;
+
+    // The JPEG (quality 90) holds them within the loss of the format, red still red.
+    target.ExportJPG("images://exported_target.jpg");
+    Image jpg;
+    ASSERT_TRUE(jpg.Load("images://exported_target.jpg"));
+    ASSERT_EQ(jpg.mWidth, 16);
+    ASSERT_EQ(jpg.mHeight, 16);
+    ExpectColour(at(jpg, 2, 2), kRed, 12, "jpeg, top-left");
+    ExpectColour(at(jpg, 13, 2), kGreen, 12, "jpeg, top-right");
+    ExpectColour(at(jpg, 2, 13), kBlue, 12, "jpeg, bottom-left");
+    ExpectColour(at(jpg, 13, 13), kWhite, 12, "jpeg, bottom-right");
+
     // A target made without a read-back copy has no pixels to export: no file is written.
     RenderToSprite blind;
     blind.Go(4, 4, true, false);
     blind.ExportPNG("images://blind_target");
+    blind.ExportGIF("images://blind_target.gif");
+    blind.ExportJPG("images://blind_target.jpg");
     EXPECT_FALSE(imagetest::FileExists(dir + "blind_target.png"));
+    EXPECT_FALSE(imagetest::FileExists(dir + "blind_target.gif"));
+    EXPECT_FALSE(imagetest::FileExists(dir + "blind_target.jpg"));
 }
 
 // The sheet the loader test loads: two pages, a sprite from each and an array of four.
