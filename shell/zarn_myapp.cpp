@@ -1,0 +1,132 @@
+// MyApp: construction, the start-up hooks, the loading screen, the overlay over reserved screen
+// edges and music switching.
+#include "shell/zarn_myapp.h"
+
+#include <cstdlib>
+
+#include "app/zarn_assetloader.h"
+#include "engine/zarn_gamelog.h"
+#include "graphics/zarn_assetloader_graphics.h"
+#include "graphics/zarn_graphics.h"
+#include "platform/os_core.h"
+#include "shell/zarn_loadingscreen.h"
+#include "shell/zarn_pagefit.h"
+
+MyApp::MyApp()
+{
+    gBundle_FunDialog = &mBundleFunDialog;
+    // The drawing interface and the asset loader's kinds: the default window goes into the
+    // settings through the drawing interface, and App::Go makes the loader through its link.
+    InstallGraphics(this);
+    InstallAssetLoader(this);
+
+    // The cache folder lies inside the sandbox folder ("cache/").
+    OS_Core::Query("LEGACYSANDBOX", nullptr);
+    mAppName = String("Brindlemark");
+    mPublisher = String("Tindrel");
+    mVersion = String("Alpha 0");
+    gGraphicsPtr->SetDefaultResolution(736, 414, false);
+    mUpdatesPerSecond = 50.0f;
+    mPauseInBackground = false;
+}
+
+MyApp::~MyApp()
+{
+    SaveSettings();
+}
+
+void MyApp::Initialize()
+{
+    OS_Core::SetWindowName("Brindlemark");
+    StartGameLog();
+
+    char const* fast = std::getenv("QJT_FAST");
+    if (fast && String(fast) != "0") mFastMode = true;
+
+    SetLoadingPageSize();
+
+    int top = static_cast<int>(OS_Core::Query("RESERVESCREEN_TOP", nullptr));
+    if (top != 0) gReserveLeft = top;
+    int bottom = static_cast<int>(OS_Core::Query("RESERVESCREEN_BOTTOM", nullptr));
+    if (bottom != 0) gReserveRight = bottom;
+    if (char const* notch = std::getenv("VZD_NOTCH"))
+    {
+        int edge = std::atoi(notch);
+        gReserveLeft = edge;
+        gReserveRight = edge;
+    }
+
+    OS_Core::Query("ENABLE_MULTITOUCH", nullptr);
+    OverrideBackButton(true);
+}
+
+void MyApp::Load()
+{
+    SetLoadingPageSize();
+    if (AssetLoader* loader = dynamic_cast<AssetLoader*>(mAssetLoader))
+    {
+        loader->Add(&mBundlePlay);
+        loader->Add(&mBundleTiles);
+    }
+    mBundleSounds.Load(String("Loading sounds..."));
+}
+
+void MyApp::Update()
+{
+    mHissAmbience.Update();
+    mThrobAmbience.Update();
+}
+
+void MyApp::Render()
+{
+    App::Render();
+}
+
+void MyApp::DrawLoadingScreen(int)
+{
+    if (!gGraphicsPtr) return;
+    ::Graphics& g = *gGraphicsPtr;
+    Bundle_Loader& sheet = GetBundleLoader();
+    g.Clear(0.0f, 0.0f, 0.32f, 1.0f);
+    float cx = w / 2.0f;
+    float cy = h / 2.0f;
+    sheet.mLoadPicture.Draw(cx, cy - 45.0f);
+    float progress = GetLoadComplete();
+    sheet.mLoadBarBack.DrawRotated(cx, cy + 125.0f, 90.0f);
+    int barWidth = sheet.mLoadBar.mWidth;
+    int barHeight = sheet.mLoadBar.mHeight;
+    g.Clip(cx - static_cast<float>(barHeight / 2), cy + 125.0f - static_cast<float>(barWidth / 2),
+           progress * 192.0f, 320.0f);
+    sheet.mLoadBar.DrawRotated(cx, cy + 126.0f, 90.0f);
+    g.Clip();
+}
+
+void MyApp::DrawOverlay()
+{
+    if (gReserveLeft + gReserveRight == 0 || !mLoadComplete || !gGraphicsPtr) return;
+    ::Graphics& g = *gGraphicsPtr;
+    ZarnPoint margin = g.GetReservedMargins();
+    ZarnPoint base = g.GetBaseTranslate();
+    g.SetTranslate(ZarnPoint(base.x + margin.x * 0.5f, base.y + margin.y * 0.5f));
+    float visibleWidth = static_cast<float>(g.GetPageWidth()) - margin.x;
+    float visibleHeight = static_cast<float>(g.GetPageHeight()) - margin.y;
+    g.SetColor(0.0f, 0.0f, 0.0f, 1.0f);
+    g.FillRect(0.0f, 0.0f, static_cast<float>(gReserveLeft), visibleHeight);
+    g.FillRect(visibleWidth - static_cast<float>(gReserveRight), 0.0f,
+               static_cast<float>(gReserveRight), visibleHeight);
+    g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void MyApp::FadeAllMusicExcept(SoundStream* keep, float seconds)
+{
+    SoundStream* streams[6] = {mTitleMusic,    mEraserMusic,   mLevelMusic[0],
+                               mLevelMusic[1], mLevelMusic[2], mLevelMusic[3]};
+    for (SoundStream* stream : streams)
+        if (stream && stream != keep) stream->FadeOut(seconds);
+}
+
+void MyApp::FadeInMusic(SoundStream* stream, float seconds)
+{
+    FadeAllMusicExcept(stream, seconds);
+    if (stream) stream->FadeIn(seconds);
+}

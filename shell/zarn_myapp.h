@@ -1,0 +1,161 @@
+// MyApp: Brindlemark's application object.
+//
+// It derives from the framework's App and fills its start-up hooks: Initialize starts the
+// game's own services, Load queues the sprite sheets and the sound list with the asset loader,
+// LoadComplete (zarn_myapp_settings.cpp) registers the settings variables, fits the page and
+// hands the music streams to the audio service. It owns the sheets, the sound list, the three
+// synthesiser streams of a level's songs, the pointers to the music streams, the two ambient
+// sound controllers and the settings-bound variables (controls and options), and it draws the
+// loading screen and the bars over reserved screen edges.
+//
+// The program has exactly one MyApp, the global gApp, defined beside main (shell/program/), so
+// that test programs may build application objects of their own.
+#pragma once
+
+#include "app/zarn_app.h"
+#include "app/zarn_audio.h"
+#include "engine/zarn_point.h"
+#include "engine/zarn_string.h"
+#include "graphics/zarn_bundle_fundialog.h"
+#include "graphics/zarn_bundle_play.h"
+#include "graphics/zarn_bundle_sounds.h"
+#include "graphics/zarn_bundle_tiles.h"
+#include "music/synth.h"
+
+class CPU;
+
+class MyApp : public App
+{
+public:
+    // Builds the members with their defaults and sets the application's identity, default
+    // window, update rate and background behaviour.
+    MyApp();
+    // Saves the settings.
+    ~MyApp() override;
+
+    // --- Framework hooks ---
+    void Initialize() override;
+    // Every update, before the children: the ambient sounds.
+    void Update() override;
+    // Black bars over the reserved screen edges, after the children.
+    void DrawOverlay() override;
+    // Refits the page when the window's size changed (zarn_pagefit.cpp).
+    void SystemNotify(String notice) override;
+    void ResetGlobals() override {}
+    void Load() override;
+    void LoadBackground() override {}
+    void LoadComplete() override;
+    void LoadBackgroundComplete() override {}
+    void Render() override;
+    void DrawLoadingScreen(int stage) override;
+
+    // --- Start-up completion and settings (zarn_myapp_settings.cpp) ---
+    // A key code outside 0 to 511 goes back to its default.
+    void FixKeyBindings();
+    // The nine pad buttons take their defaults.
+    void ResetPadControls();
+    // Registers the settings variables from "AvatarVersion" to "Controls.Pick", in order.
+    void RegisterSettingsVariables();
+    // Resets the pad buttons and registers "Controls.UseController" and the pad variables.
+    void RegisterPadVariables();
+    // Points the music pointers at the sound list's streams and hands every music stream to
+    // the audio service.
+    void SetupMusic();
+
+    // --- Page (zarn_pagefit.cpp) ---
+    // Fits the page to the window's resolution: 320 units high and at least 569 wide.
+    void FitPage();
+    // The loading page: 414 units high, as wide as the visible page's aspect makes it.
+    void SetLoadingPageSize();
+
+    // --- Music ---
+    void FadeAllMusicExcept(SoundStream* keep, float seconds);
+    void FadeInMusic(SoundStream* stream, float seconds);
+
+    // The application's audio service (gAudioPtr). Built before the sounds that it outlives.
+    ::Audio mAudioService;
+
+    // --- Members, in order ---
+    CPU* mSettingsDialog = nullptr;
+    // The level-sharing login token ("VZDSession"), kept in the credential store.
+    String mVZDSession;
+    // The synthesiser streams of songs 1, 2 and 3 of the level in play.
+    BeepBox mSong1;
+    BeepBox mSong2;
+    BeepBox mSong3;
+    Bundle_Play mBundlePlay;
+    Bundle_Tiles mBundleTiles;
+    Bundle_Sounds mBundleSounds;
+    Bundle_FunDialog mBundleFunDialog;
+    String mAvatarVersion;
+    SoundStream* mTitleMusic = nullptr;
+    SoundStream* mLevelMusic[4] = {nullptr, nullptr, nullptr, nullptr};
+    SoundStream* mEraserMusic = nullptr;
+    bool mAutofix = false;
+    bool mUseJoypad = false;
+    ZarnPoint mJoypadPosition;
+    ZarnPoint mJumpPosition;
+    ZarnPoint mShootPosition;
+    ZarnPoint mRocketPosition;
+    ZarnPoint mRocketUpPosition;
+    String mRememberName;
+    AmbientSound mHissAmbience;
+    AmbientSound mThrobAmbience;
+    int mCurrentLevelSlot = 0;
+    bool mNoFlashes = false;
+    bool mNoDying[11] = {};
+    bool mKillEverything[11] = {};
+    bool mGotEverything[11] = {};
+    bool mWon[11] = {};
+    int mHiliteLevel = 0;
+    String mTagFilter2;
+    bool mRestartWindow = true;
+    bool mTouchControls = false;
+
+    // Key codes (SDL scancodes; 512 to 514 are mouse buttons, -1 no key).
+    int mKeyZoomIn = 75;   // Page Up
+    int mKeyZoomOut = 78;  // Page Down
+    int mKeyLeft = 80;
+    int mKeyRight = 79;
+    int mKeyUp = 82;
+    int mKeyDown = 81;
+    int mKeyJump = 44;      // Space
+    int mKeyShoot = 27;     // X
+    int mKeyRocket = 6;     // C
+    int mKeyRocketUp = 25;  // V
+    int mKeyMenu = 41;      // Escape
+    int mKeyMap = 43;       // Tab
+
+    bool mPickControls = true;
+    bool mUseController = true;
+    bool mPadInUse = false;
+
+    // Pad button indices (SDL gamepad buttons 0 to 20, 21 and 22 the triggers); set by
+    // ResetPadControls when the settings are registered.
+    int mPadJump = 0;
+    int mPadShoot = 0;
+    int mPadRocket = 0;
+    int mPadRocketUp = 0;
+    int mPadZoomIn = 0;
+    int mPadZoomOut = 0;
+    int mPadMap2 = 0;
+    int mPadLook = 0;
+    int mPadMenu = 0;
+};
+
+// The key-code settings in table order: key, member and default. FixKeyBindings walks it.
+struct KeyBinding
+{
+    char const* key;
+    int MyApp::*member;
+    int def;
+};
+extern KeyBinding const kKeyBindings[12];
+
+// The pad-button settings in table order.
+extern KeyBinding const kPadBindings[9];
+
+// The program's application object and a thread entry that runs App::Go(true) on it (nothing
+// starts that thread); both are defined beside main.
+extern MyApp& gApp;
+void AppThread(void*);

@@ -1,0 +1,145 @@
+// The page fit, the resolution notice, the stretching of full-width screens and the safe area.
+#include "shell/zarn_pagefit.h"
+
+#include <algorithm>
+
+#include "app/zarn_cpu.h"
+#include "graphics/zarn_graphics.h"
+#include "shell/zarn_myapp.h"
+
+bool gLetterboxDevice = false;
+int gReserveLeft = 0;
+int gReserveRight = 0;
+
+namespace
+{
+
+// The page less the letterbox margin.
+float VisibleWidth(Graphics& g)
+{
+    return static_cast<float>(g.GetPageWidth()) - g.GetReservedMargins().x;
+}
+
+float VisibleHeight(Graphics& g)
+{
+    return static_cast<float>(g.GetPageHeight()) - g.GetReservedMargins().y;
+}
+
+}  // namespace
+
+PageFit ComputePageFit(int resolutionWidth, int resolutionHeight, bool smallScreen)
+{
+    PageFit fit;
+    float s = 320.0f / static_cast<float>(resolutionHeight);
+    if (smallScreen)
+    {
+        fit.letterbox = false;
+        fit.pageWidth = static_cast<int>(s * static_cast<float>(resolutionWidth));
+        fit.pageHeight = 320;
+        return fit;
+    }
+    float w = s * static_cast<float>(resolutionWidth);
+    fit.letterbox = w < 569.0f;
+    if (fit.letterbox)
+    {
+        fit.pageWidth = 569;
+        fit.pageHeight = static_cast<int>(static_cast<float>(resolutionHeight) * 569.0f /
+                                          static_cast<float>(resolutionWidth));
+        fit.marginY = static_cast<float>(fit.pageHeight - 320);
+    }
+    else
+    {
+        fit.pageWidth = static_cast<int>(w);
+        fit.pageHeight = 320;
+    }
+    return fit;
+}
+
+void MyApp::FitPage()
+{
+    if (!gGraphicsPtr) return;
+    ::Graphics& g = *gGraphicsPtr;
+    PageFit fit =
+        ComputePageFit(g.GetResolutionWidth(), g.GetResolutionHeight(), g.IsSmallScreen());
+    gLetterboxDevice = fit.letterbox;
+    g.SetReservedMargins(fit.marginX, fit.marginY);
+    g.SetPageSize(fit.pageWidth, fit.pageHeight);
+}
+
+void MyApp::SetLoadingPageSize()
+{
+    if (!gGraphicsPtr) return;
+    ::Graphics& g = *gGraphicsPtr;
+    float visibleWidth = VisibleWidth(g);
+    float visibleHeight = VisibleHeight(g);
+    // Before the window exists the page may be empty: keep the loading page 414 high then.
+    int width = visibleHeight > 0.0f ? static_cast<int>(414.0f * visibleWidth / visibleHeight) : 0;
+    g.SetPageSize(width, 414);
+}
+
+void MyApp::SystemNotify(String notice)
+{
+    if (!(notice == "SYSTEMNOTIFY_RESOLUTION") || !mLoadComplete || !gGraphicsPtr) return;
+    ::Graphics& g = *gGraphicsPtr;
+    float old = VisibleWidth(g);
+    FitPage();
+    float delta = VisibleWidth(g) - old;
+    if (delta == 0.0f || !mChildren) return;
+    for (int i = 0; i < mChildren->GetCount(); i++) FollowPage(mChildren->GetCPU(i), old, delta);
+}
+
+bool FollowPage(CPU* cpu, float oldWidth, float delta)
+{
+    if (!cpu) return false;
+    if (cpu->x > 1.0f || oldWidth - 1.0f > cpu->x + cpu->w) return false;
+    cpu->Resize(cpu->x, cpu->y, cpu->w + delta, cpu->h);
+    if (cpu->mChildren)
+    {
+        for (int i = 0; i < cpu->mChildren->GetCount(); i++)
+        {
+            CPU* child = cpu->mChildren->GetCPU(i);
+            if (!FollowPage(child, oldWidth, delta) && child->x + child->w / 2.0f > oldWidth / 2.0f)
+                child->Resize(child->x + delta, child->y, child->w, child->h);
+        }
+    }
+    return true;
+}
+
+ZarnRect SafeArea()
+{
+    if (!gGraphicsPtr) return ZarnRect();
+    ::Graphics& g = *gGraphicsPtr;
+    return ZarnRect(static_cast<float>(gReserveLeft), 0.0f,
+                    VisibleWidth(g) - static_cast<float>(gReserveLeft + gReserveRight),
+                    VisibleHeight(g));
+}
+
+void KeepInSafeArea(CPU* cpu)
+{
+    if (!cpu || gReserveLeft + gReserveRight == 0) return;
+    ZarnRect a = SafeArea();
+    float left = std::max(cpu->x, a.x);
+    float right = std::min(cpu->x + cpu->w, a.x + a.w);
+    cpu->x = left;
+    cpu->w = right - left;
+}
+
+void FullscreenSmallScreen(ZarnRect* rect, ZarnPoint centre)
+{
+    if (!rect || !gGraphicsPtr) return;
+    ::Graphics& g = *gGraphicsPtr;
+    float top = 20.0f;
+    float bottom = 9.0f;
+    if (gLetterboxDevice)
+    {
+        float half = g.GetReservedMargins().y / 2.0f;
+        top -= half;
+        bottom -= half;
+    }
+    int pageWidth = g.GetPageWidth();
+    int pageHeight = g.GetPageHeight();
+    rect->x = centre.x - static_cast<float>(pageWidth / 2) - 13.0f;
+    rect->y = centre.y - static_cast<float>(pageHeight / 2) - top;
+    rect->w = static_cast<float>(pageWidth + 23);
+    rect->h = static_cast<float>(pageHeight) + top + bottom;
+}
