@@ -1,7 +1,8 @@
 // The hand-written members of the generated sheet classes: the settings dialog sheet's layout
-// values and font tweaks, and the tile sheet's background tile draw.
+// values, click sound and font tweaks, and the tile sheet's background tile draw.
 #include "engine/zarn_array.h"
 #include "graphics/zarn_bundle_fundialog.h"
+#include "graphics/zarn_bundle_sounds.h"
 #include "graphics/zarn_bundle_tiles.h"
 
 void Bundle_FunDialog::SetLayout()
@@ -28,6 +29,8 @@ void Bundle_FunDialog::SetLayout()
     mTextboxFactor = 3.0f;
     mTextboxColor = Color(1.0f, 1.0f, 1.0f, 1.0f);
     mTextboxOffset = ZarnPoint(0.0f, 0.0f);
+    // The dialog's controls click with the sound list's click (none before the list exists).
+    mClickSound = gSounds ? &gSounds->mSndClick : nullptr;
 }
 
 void Bundle_FunDialog::TweakFonts()

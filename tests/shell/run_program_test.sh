@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Starts the game program with HOME and the XDG folders in a temporary folder of its own, waits
+# until its start-up has completed (the settings file counts the start in "Game.Startups"), ends
+# it as a desktop does (SIGTERM, which SDL turns into its quit event) and checks that it exited
+# with 0 and reported no missing file.
+#
+# Usage: run_program_test.sh PROGRAM   (on a display; CTest runs it under xvfb-run)
+set -u
+program="$1"
+limit="${BRINDLEMARK_STARTUP_LIMIT:-120}"
+
+home="$(mktemp -d /tmp/brindlemark-program-XXXXXX)"
+cleanup() { rm -rf "$home"; }
+trap cleanup EXIT
+mkdir -p "$home/run" && chmod 700 "$home/run"
+out="$home/output.txt"
+settings="$home/data/Brindlemark/_sandbox/settings.txt"
+
+# No session bus (nothing is launched and no keyring is asked: secrets stay in memory) and no
+# sound device (the same run on every machine; every effect and loop file is still looked up).
+env -u DBUS_SESSION_BUS_ADDRESS -u XDG_CONFIG_DIRS -u XDG_DATA_DIRS \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$home/no-bus" QJT_NOAUDIO=1 \
+    HOME="$home" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
+    XDG_CONFIG_HOME="$home/config" XDG_STATE_HOME="$home/state" XDG_RUNTIME_DIR="$home/run" \
+    "$program" >"$out" 2>&1 &
+pid=$!
+
+started=no
+for ((i = 0; i < limit * 10; i++)); do
+  if grep -qs '^Game.Startups=1' "$settings"; then
+    started=yes
+    break
+  fi
+  if ! kill -0 "$pid" 2>/dev/null; then
+    break
+  fi
+  sleep 0.1
+done
+
+status=0
+if [ "$started" = yes ]; then
+  kill -TERM "$pid"
+fi
+# The program saves and stops within a few seconds of the quit event.
+for ((i = 0; i < 300; i++)); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+  echo "FAIL: the program did not stop within 30 s of SIGTERM"
+  kill -KILL "$pid"
+  status=1
+fi
+wait "$pid"
+code=$?
+
+echo "--- program output"
+cat "$out"
+echo "--- settings file"
+cat "$settings" 2>/dev/null
+
+if [ "$started" != yes ]; then
+  echo "FAIL: start-up did not complete within $limit s"
+  status=1
+fi
+if [ "$code" -ne 0 ]; then
+  echo "FAIL: exit code $code"
+  status=1
+fi
+if grep -Ein 'not found|missing|no record stream' "$out"; then
+  echo "FAIL: the program reported a missing file"
+  status=1
+fi
+if grep -qi '^VZDSession' "$settings" 2>/dev/null; then
+  echo "FAIL: the login token reached the settings file"
+  status=1
+fi
+[ "$status" -eq 0 ] && echo "PASS: started, loaded every sheet and sound, stopped with 0"
+exit "$status"
