@@ -33,12 +33,8 @@ TEST(CommandLine, PortableSwitchIsFoundInAnyCase)
         char const* line;
         bool portable;
     } const cases[] = {
-        {"prog -portable", true},
-        {"prog -PORTABLE", true},
-        {"prog -Portable x", true},
-        {"prog", false},
-        {"prog portable", false},
-        {"", false},
+        {"prog -portable", true}, {"prog -PORTABLE", true}, {"prog -Portable x", true},
+        {"prog", false},          {"prog portable", false}, {"", false},
     };
     for (Case const& c : cases) EXPECT_EQ(WantsPortableMode(String(c.line)), c.portable) << c.line;
 }

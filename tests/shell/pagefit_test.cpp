@@ -149,7 +149,7 @@ TEST(FollowPage, ScreensThatDoNotSpanTheOldWidthStayAsTheyAre)
         float x, w;
         bool follows;
     } const cases[] = {
-        {0, 569, true},  {1, 568, true},   {0, 568, true},  // reaches old - 1
+        {0, 569, true},  {1, 568, true},  {0, 568, true},  // reaches old - 1
         {2, 569, false}, {0, 567, false}, {-5, 574, true},
     };
     for (Case const& c : cases)
