@@ -8,8 +8,8 @@
 // sound controllers and the settings-bound variables (controls and options), and it draws the
 // loading screen and the bars over reserved screen edges.
 //
-// The program has exactly one MyApp, the global gApp, defined beside main (shell/program/), so
-// that test programs may build application objects of their own.
+// The program has exactly one MyApp, gApp, defined beside main (shell/program/), so that test
+// programs may build application objects of their own. main builds it before anything else.
 #pragma once
 
 #include "app/zarn_app.h"
@@ -155,7 +155,7 @@ extern KeyBinding const kKeyBindings[12];
 // The pad-button settings in table order.
 extern KeyBinding const kPadBindings[9];
 
-// The program's application object and a thread entry that runs App::Go(true) on it (nothing
-// starts that thread); both are defined beside main.
+// The program's application object (valid from the start of main to the exit handlers) and a
+// thread entry that runs App::Go(true) on it (nothing starts that thread); both beside main.
 extern MyApp& gApp;
 void AppThread(void*);

@@ -1,4 +1,5 @@
 // The program's entry point and its one application object.
+#include <cstdlib>
 #include <new>
 
 #include "platform/graphics_core.h"
@@ -10,15 +11,22 @@
 namespace
 {
 
-// The application object is built by the static initialiser below, before main runs. It is
-// destroyed at the end of main rather than among the static destructors: its destructor saves
-// the settings, which needs the platform's path resolver, and that resolver's own statics would
-// be gone by then (the application object's file is initialised first, so it is destroyed last).
+// The application object lives in this storage. It is built as the first thing main does and
+// destroyed by an exit handler registered right after, not by a static initialiser and the
+// static destructors: the engine's own statics (the thread-lock table, the path aliases, the OS
+// message queue) are initialised after this file's, so an application object built before them
+// would have its locks and hooks wiped, and destroyed after them its saving would use freed
+// path tables. Built first in main and destroyed first at exit, it sees every static alive.
 alignas(MyApp) unsigned char gAppStorage[sizeof(MyApp)];
+
+void DestroyApp()
+{
+    gApp.~MyApp();
+}
 
 }  // namespace
 
-MyApp& gApp = *::new (gAppStorage) MyApp;
+MyApp& gApp = *reinterpret_cast<MyApp*>(gAppStorage);
 
 void AppThread(void*)
 {
@@ -27,6 +35,9 @@ void AppThread(void*)
 
 int main(int argc, char** argv)
 {
+    ::new (gAppStorage) MyApp;
+    std::atexit(DestroyApp);
+
     String line = JoinCommandLine(argc, argv);
     // The window's OpenGL attributes come from the graphics core.
     Graphics_Core::InstallPlatformHooks();
@@ -35,6 +46,5 @@ int main(int argc, char** argv)
     if (WantsPortableMode(line)) gApp.SetPortableApp(true);
     gApp.Go(true);
     OS_Core::Shutdown();
-    gApp.~MyApp();
     return 0;
 }
