@@ -51,7 +51,7 @@ void MyApp::Initialize()
     if (bottom != 0) gReserveRight = bottom;
     if (char const* notch = std::getenv("VZD_NOTCH"))
     {
-        int edge = std::atoi(notch);
+        int edge = TextToInt(notch);
         gReserveLeft = edge;
         gReserveRight = edge;
     }

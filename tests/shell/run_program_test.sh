@@ -4,9 +4,14 @@
 # it as a desktop does (SIGTERM, which SDL turns into its quit event) and checks that it exited
 # with 0 and reported no missing file.
 #
-# Usage: run_program_test.sh PROGRAM   (on a display; CTest runs it under xvfb-run)
+# With "portable" the program's folder (program and data) is copied into the temporary folder
+# and started from there with "-PORTABLE": everything it writes must land in the copy's
+# "userdata/" folder and nothing in the private home.
+#
+# Usage: run_program_test.sh PROGRAM [portable]   (on a display; CTest runs it under xvfb-run)
 set -u
 program="$1"
+mode="${2:-}"
 limit="${BRINDLEMARK_STARTUP_LIMIT:-120}"
 
 home="$(mktemp -d /tmp/brindlemark-program-XXXXXX)"
@@ -15,6 +20,15 @@ trap cleanup EXIT
 mkdir -p "$home/run" && chmod 700 "$home/run"
 out="$home/output.txt"
 settings="$home/data/Brindlemark/_sandbox/settings.txt"
+arguments=()
+if [ "$mode" = portable ]; then
+  mkdir "$home/package"
+  cp -r "$(dirname "$program")/." "$home/package/"
+  rm -rf "$home/package/userdata"
+  program="$home/package/$(basename "$program")"
+  settings="$home/package/userdata/_sandbox/settings.txt"
+  arguments=(-PORTABLE)
+fi
 
 # No session bus (nothing is launched and no keyring is asked: secrets stay in memory) and no
 # sound device (the same run on every machine; every effect and loop file is still looked up).
@@ -22,7 +36,7 @@ env -u DBUS_SESSION_BUS_ADDRESS -u XDG_CONFIG_DIRS -u XDG_DATA_DIRS \
     DBUS_SESSION_BUS_ADDRESS="unix:path=$home/no-bus" QJT_NOAUDIO=1 \
     HOME="$home" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
     XDG_CONFIG_HOME="$home/config" XDG_STATE_HOME="$home/state" XDG_RUNTIME_DIR="$home/run" \
-    "$program" >"$out" 2>&1 &
+    "$program" "${arguments[@]}" >"$out" 2>&1 &
 pid=$!
 
 started=no
@@ -73,6 +87,10 @@ if grep -Ein 'not found|missing|no record stream' "$out"; then
 fi
 if grep -qi '^VZDSession' "$settings" 2>/dev/null; then
   echo "FAIL: the login token reached the settings file"
+  status=1
+fi
+if [ "$mode" = portable ] && [ -e "$home/data/Brindlemark" ]; then
+  echo "FAIL: a portable run wrote into the home's data folder"
   status=1
 fi
 [ "$status" -eq 0 ] && echo "PASS: started, loaded every sheet and sound, stopped with 0"
