@@ -90,7 +90,7 @@ void MyApp::DrawLoadingScreen(int)
     g.Clear(0.0f, 0.0f, 0.32f, 1.0f);
     float cx = w / 2.0f;
     float cy = h / 2.0f;
-    sheet.mLoadPicture.Draw(cx, cy - 45.0f);
+    sheet.mLoadPicture.Center(cx, cy - 45.0f);
     float progress = GetLoadComplete();
     sheet.mLoadBarBack.DrawRotated(cx, cy + 125.0f, 90.0f);
     int barWidth = sheet.mLoadBar.mWidth;
