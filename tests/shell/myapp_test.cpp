@@ -316,6 +316,21 @@ TEST_F(MyAppTest, FadingBeforeTheMusicIsSetUpTouchesNothing)
     EXPECT_TRUE(LiveFaders(app->mAudioService).empty());
 }
 
+TEST_F(MyAppTest, EveryUpdateRunsBothAmbiences)
+{
+    app->mHissAmbience.mLoop = &app->mBundleSounds.mLoopHiss;
+    app->mThrobAmbience.mLoop = &app->mBundleSounds.mLoopThrob;
+    app->mHissAmbience.Want(0.8f);
+    app->mThrobAmbience.Want(0.5f);
+    app->Update();
+    EXPECT_EQ(app->mHissAmbience.mPreviousVolume, 0.8f);
+    EXPECT_EQ(app->mHissAmbience.mWantVolume, 0.4f);
+    EXPECT_EQ(app->mBundleSounds.mLoopHiss.mVolume, 0.8f);
+    EXPECT_EQ(app->mThrobAmbience.mPreviousVolume, 0.5f);
+    EXPECT_EQ(app->mThrobAmbience.mWantVolume, 0.25f);
+    EXPECT_EQ(app->mBundleSounds.mLoopThrob.mVolume, 0.5f);
+}
+
 TEST_F(MyAppTest, TheDialogSheetClicksWithTheSoundListsClick)
 {
     Bundle_FunDialog& dialog = app->mBundleFunDialog;
