@@ -59,6 +59,9 @@ void MyApp::FitPage()
 {
     if (!gGraphicsPtr) return;
     ::Graphics& g = *gGraphicsPtr;
+    // A window without pixels (minimised on some window managers) has no aspect to fit: the
+    // page stays as it is until the next resolution notice.
+    if (g.GetResolutionWidth() < 1 || g.GetResolutionHeight() < 1) return;
     PageFit fit =
         ComputePageFit(g.GetResolutionWidth(), g.GetResolutionHeight(), g.IsSmallScreen());
     gLetterboxDevice = fit.letterbox;

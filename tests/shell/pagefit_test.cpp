@@ -64,6 +64,23 @@ TEST_F(PageFitApp, FitPageSetsThePageTheMarginAndTheLetterboxFlag)
     EXPECT_FALSE(gLetterboxDevice);
 }
 
+TEST_F(PageFitApp, AWindowWithoutPixelsKeepsThePage)
+{
+    Graphics& g = recorded->g;
+    g.SetResolution(2560, 1080, false);
+    app->FitPage();
+    for (IPoint size : {IPoint(0, 0), IPoint(800, 0), IPoint(0, 600), IPoint(-5, 300)})
+    {
+        recorded->core.resolutionWidth = size.x;
+        recorded->core.resolutionHeight = size.y;
+        g.SystemNotify(String("SYSTEMNOTIFY_RESOLUTION"));
+        app->FitPage();
+        EXPECT_EQ(g.GetPageWidth(), 758) << size.x << "x" << size.y;
+        EXPECT_EQ(g.GetPageHeight(), 320) << size.x << "x" << size.y;
+        EXPECT_FALSE(gLetterboxDevice);
+    }
+}
+
 TEST_F(PageFitApp, AResolutionNoticeBeforeLoadingHasCompletedDoesNothing)
 {
     Graphics& g = recorded->g;
