@@ -11,7 +11,7 @@
 #include "platform/os_core.h"
 #include "platform/os_credentials.h"
 #include "shell/zarn_pagefit.h"
-#include "shell_test_support.h"
+#include "shell_fixture.h"
 
 namespace
 {

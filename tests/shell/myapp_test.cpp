@@ -13,7 +13,7 @@
 #include "platform/os_core.h"
 #include "shell/zarn_loadingscreen.h"
 #include "shell/zarn_pagefit.h"
-#include "shell_test_support.h"
+#include "shell_fixture.h"
 
 namespace
 {

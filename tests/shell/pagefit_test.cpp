@@ -3,7 +3,7 @@
 
 #include "app/zarn_cpu.h"
 #include "shell/zarn_pagefit.h"
-#include "shell_test_support.h"
+#include "shell_fixture.h"
 
 namespace
 {

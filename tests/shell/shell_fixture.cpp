@@ -1,4 +1,4 @@
-#include "shell_test_support.h"
+#include "shell_fixture.h"
 
 #include <cstdlib>
 
