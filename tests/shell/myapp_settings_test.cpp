@@ -183,6 +183,20 @@ TEST_F(MyAppSettings, TheLoginTokenNeverReachesTheSettingsFile)
     EXPECT_STREQ(app->mVZDSession.c(), "new-token");
 }
 
+TEST_F(MyAppSettings, TheApplicationSavesTheSettingsAsItGoes)
+{
+    Store().Load(String("sandbox://settings.txt"));  // a first start: no file yet
+    app->RegisterSettingsVariables();
+    app->mNoFlashes = true;
+    app->mKeyJump = 22;
+    app.reset();
+    std::string text = ReadSettingsFile();
+    EXPECT_NE(text.find("NoFlashes=true\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Controls.Jump=22\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("VZDSession"), std::string::npos) << text;
+    app = std::make_unique<MyApp>();
+}
+
 TEST_F(MyAppSettings, LoadCompleteBindsTheAmbiencesFitsThePageAndHandsOverTheMusic)
 {
     recorded->g.SetResolution(2560, 1080, false);
