@@ -1,10 +1,22 @@
 // The asset loader on a large sheet: 8 texture pages of 2048 x 2048 and 2,000 sprite records,
-// loaded through the loader's workers into textures of a real OpenGL context. Reported:
-//   wall_ms        from App::Go to the LoadComplete callback (pages decoded, records read)
-//   upload_ms      the first draw of each page afterwards (the textures' lazy upload)
-//   page_max_ms    the slowest single page's decode and upload on its own
-//   ratio          (wall_ms + upload_ms) / page_max_ms
-//   peak_rss_mb    the process's peak resident memory
+// loaded through the loader's workers into textures of a real OpenGL context. Reported (times are
+// the medians of the iterations):
+//   wall_ms          from App::Go to the LoadComplete callback (pages decoded, their textures
+//                    created, records read); the textures are still pending then: no OpenGL
+//                    context on the workers
+//   upload_ms        the first draw of each page afterwards, on the drawing thread (the
+//                    textures' upload to OpenGL)
+//   page_max_ms      the reference: the slowest single page's decode, texture creation and
+//                    upload, on its own
+//   decode_max_ms    the slowest single page's decode alone (Image::Load)
+//   decode_all_ms    the 8 pages decoded by 8 plain threads at once, no loader: what this
+//                    machine gives for parallel decoding at the moment
+//   ratio            (wall_ms + upload_ms) / page_max_ms, the goal being below 1.5
+//   load_peak_mb     the peak resident memory while loading and uploading (the high-water mark
+//                    is reset before each load), and rss_before_mb the resident memory before
+//   peak_rss_mb      the process's peak resident memory since it started
+//   load_avg         the machine's one-minute load average when the benchmark started (the
+//                    machine may be shared: parallel decoding needs free cores)
 // The same is measured for the 8 pages as 8 one-page sheets (8 workers at once).
 // Needs an X server: run under xvfb-run, e.g.
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_app_assetloader
@@ -13,9 +25,11 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -28,6 +42,7 @@
 #include "graphics/zarn_assetloader_graphics.h"
 #include "graphics/zarn_graphics.h"
 #include "graphics/zarn_graphics_corelink.h"
+#include "graphics/zarn_image.h"
 #include "graphics/zarn_sprite.h"
 #include "graphics/zarn_spritebundle.h"
 #include "platform/graphics_core.h"
@@ -56,6 +71,43 @@ double PeakRssMb()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// A field of /proc/self/status in MB ("VmHWM", "VmRSS"); -1 when it cannot be read.
+double StatusMb(char const* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    std::string key = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.compare(0, key.size(), key) == 0) return std::atof(line.c_str() + key.size()) / 1024.0;
+    return -1.0;
+}
+
+// Resets the resident high-water mark to the current resident size (Linux "clear_refs" 5);
+// false when the kernel does not allow it.
+bool ResetPeakRss()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return static_cast<bool>(clear);
+}
+
+double LoadAverage()
+{
+    std::ifstream load("/proc/loadavg");
+    double average = -1.0;
+    load >> average;
+    return average;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
 class ResolutionSettings : public GraphicsSettingsLink
@@ -213,13 +265,19 @@ double Upload(Graphics& g, std::vector<int> const& textures)
     return Ms(Clock::now() - start);
 }
 
+String OnePage(int i)
+{
+    return String(("images://One" + std::to_string(i)).c_str());
+}
+
+// The reference: each page on its own, decoded, made a texture and uploaded; the slowest.
 double SlowestPage(Graphics& g)
 {
     double slowest = 0.0;
     for (int i = 0; i < kPages; ++i)
     {
         auto start = Clock::now();
-        int texture = g.LoadTexture(String(("images://One" + std::to_string(i)).c_str()));
+        int texture = g.LoadTexture(OnePage(i));
         Upload(g, {texture});
         slowest = std::max(slowest, Ms(Clock::now() - start));
         g.UnloadTexture(texture);
@@ -227,8 +285,39 @@ double SlowestPage(Graphics& g)
     return slowest;
 }
 
+// Each page's decode alone; the slowest.
+double SlowestDecode()
+{
+    double slowest = 0.0;
+    for (int i = 0; i < kPages; ++i)
+    {
+        auto start = Clock::now();
+        Image image;
+        image.Load(OnePage(i));
+        slowest = std::max(slowest, Ms(Clock::now() - start));
+    }
+    return slowest;
+}
+
+// All pages decoded at once by a thread each.
+double AllDecodesAtOnce()
+{
+    auto start = Clock::now();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kPages; ++i)
+        threads.emplace_back(
+            [i]
+            {
+                Image image;
+                image.Load(OnePage(i));
+            });
+    for (std::thread& thread : threads) thread.join();
+    return Ms(Clock::now() - start);
+}
+
 void Run(benchmark::State& state, bool onePageSheets)
 {
+    double loadAverage = LoadAverage();
     World& world = Setup();
     if (!world.ready)
     {
@@ -237,7 +326,9 @@ void Run(benchmark::State& state, bool onePageSheets)
     }
     Graphics& g = *world.graphics;
     double pageMax = SlowestPage(g);
-    double wall = 0.0, upload = 0.0;
+    double decodeMax = SlowestDecode();
+    double decodeAll = AllDecodesAtOnce();
+    std::vector<double> walls, uploads, ratios, peaks, before;
     for (auto _ : state)
     {
         std::vector<Sheet*> sheets;
@@ -246,6 +337,8 @@ void Run(benchmark::State& state, bool onePageSheets)
                 sheets.push_back(new Sheet("One" + std::to_string(i), kRecords / kPages));
         else
             sheets.push_back(new Sheet("Big", kRecords));
+        before.push_back(StatusMb("VmRSS"));
+        bool peakReset = ResetPeakRss();
         {
             BenchApp app(sheets);
             auto start = Clock::now();
@@ -255,21 +348,30 @@ void Run(benchmark::State& state, bool onePageSheets)
                 app.ThrottleUpdate();
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
-            wall = Ms(app.mDone - start);
+            double wall = Ms(app.mDone - start);
             std::vector<int> textures;
             for (Sheet* sheet : sheets)
                 for (int i = 0; i < sheet->mPages.Size(); ++i) textures.push_back(sheet->mPages[i]);
-            upload = Upload(g, textures);
+            double upload = Upload(g, textures);
+            peaks.push_back(peakReset ? StatusMb("VmHWM") : PeakRssMb());
+            walls.push_back(wall);
+            uploads.push_back(upload);
+            ratios.push_back((wall + upload) / pageMax);
             state.SetIterationTime((wall + upload) / 1000.0);
             for (Sheet* sheet : sheets) sheet->Unload(true);  // while the application exists
         }
         for (Sheet* sheet : sheets) delete sheet;
     }
-    state.counters["wall_ms"] = wall;
-    state.counters["upload_ms"] = upload;
+    state.counters["wall_ms"] = Median(walls);
+    state.counters["upload_ms"] = Median(uploads);
     state.counters["page_max_ms"] = pageMax;
-    state.counters["ratio"] = (wall + upload) / pageMax;
+    state.counters["decode_max_ms"] = decodeMax;
+    state.counters["decode_all_ms"] = decodeAll;
+    state.counters["ratio"] = Median(ratios);
+    state.counters["load_peak_mb"] = *std::max_element(peaks.begin(), peaks.end());
+    state.counters["rss_before_mb"] = Median(before);
     state.counters["peak_rss_mb"] = PeakRssMb();
+    state.counters["load_avg"] = loadAverage;
 }
 
 void BM_LoaderOneSheetOf8Pages(benchmark::State& state)
@@ -281,10 +383,10 @@ void BM_LoaderEightOnePageSheets(benchmark::State& state)
     Run(state, true);
 }
 
-BENCHMARK(BM_LoaderOneSheetOf8Pages)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoaderOneSheetOf8Pages)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoaderEightOnePageSheets)
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,12 @@
 // size overrides and the threaded load.
 #include "graphics/zarn_spritebundle.h"
 
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+#include <vector>
+
 #include "app/zarn_app.h"
 #include "app/zarn_assetloader.h"
 #include "engine/zarn_files.h"
@@ -39,6 +45,57 @@ bool HaveGraphics()
     AssetLoader::SetKindLoader(AssetLoader::kBundle, kind);
     return true;
 }();
+
+// How many pages a bundle decodes at once: the machine's hardware threads, at least two and at
+// most eight. While a page decodes it is held about twice over (the decoder's picture and the
+// packed copy handed to the texture), so the bound also keeps the memory of a large sheet in
+// check.
+int PageDecodeLimit()
+{
+    unsigned hardware = std::thread::hardware_concurrency();
+    if (hardware < 2) return 2;
+    if (hardware > 8) return 8;
+    return static_cast<int>(hardware);
+}
+
+// Makes one texture per page file, several pages at once: the calling thread and up to
+// PageDecodeLimit() - 1 helpers take the pages in order from a shared counter, each decoding its
+// page and creating its texture through Graphics (which serialises the texture creation under the
+// graphics lock). Every helper has ended when this returns; textures[i] is page i's.
+void LoadPageTextures(std::vector<String> const& paths, std::vector<int>& textures)
+{
+    int count = static_cast<int>(paths.size());
+    textures.assign(paths.size(), -1);
+    if (count == 0) return;
+    std::atomic<int> next{0};
+    auto work = [&]
+    {
+        for (int i = next++; i < count; i = next++)
+            textures[i] = SpriteGraphics().LoadTexture(paths[i]);
+    };
+    int helpers = std::min(count, PageDecodeLimit()) - 1;
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<size_t>(helpers));
+    for (int i = 0; i < helpers; i++)
+    {
+        try
+        {
+            threads.emplace_back(
+                [&]
+                {
+                    // Texture creation from this thread, as on the bundle's own loader thread.
+                    SpriteGraphics().Threading();
+                    work();
+                });
+        }
+        catch (std::system_error const&)
+        {
+            break;  // no more threads to be had: the ones running and this one do the rest
+        }
+    }
+    work();
+    for (std::thread& thread : threads) thread.join();
+}
 
 }  // namespace
 
@@ -78,13 +135,18 @@ bool SpriteBundle::Load(String name, bool setLoaded)
     for (int attempt = 0; attempt < 2 && found == 0; attempt++)
     {
         if (attempt == 1) name.Lowercase();
+        // The pages in order, up to the first one that is missing; then all of them decoded at
+        // once and registered in page order.
+        std::vector<String> paths;
         String path = String("images://") + name;
         while (DoesPrefixedImageExist(path))
         {
-            mPages[found] = SpriteGraphics().LoadTexture(path);
-            found++;
-            path = Sprintf("images://%s-%d", name, found);
+            paths.push_back(path);
+            path = Sprintf("images://%s-%d", name, static_cast<int>(paths.size()));
         }
+        std::vector<int> textures;
+        LoadPageTextures(paths, textures);
+        for (int texture : textures) mPages[found++] = texture;
     }
 
     if (setLoaded) mLoaded = true;

@@ -19,9 +19,12 @@
 // sprite record without its page byte, or a nested file). The archive stays open as the record
 // stream and its texture is page 0.
 //
-// Threads: a sheet's loader runs on one asset-loader worker thread; page textures are created
-// through Graphics under the graphics lock and the record stream is opened under the same lock.
-// Load and Unload of one bundle are not called from two threads at once.
+// Threads: a sheet's loader runs on one asset-loader worker thread. Load decodes the sheet's
+// pages on that thread and a few helper threads at once (at most the machine's hardware threads,
+// 2 to 8), each page's texture created through Graphics under the graphics lock; the helpers
+// have ended and the pages are registered in page order before Load returns, so the loader reads
+// its records with every page in. The record stream is opened under the graphics lock. Load and
+// Unload of one bundle are not called from two threads at once.
 #pragma once
 
 #include <atomic>
@@ -62,8 +65,9 @@ public:
     virtual void Load() {}
 
     // --- Pages ---
-    // Loads the pages of the sheet. False when the bundle was loaded already (the count is
-    // raised all the same) or no page was found.
+    // Loads the pages of the sheet, several at once. False when the bundle was loaded already
+    // (the count is raised all the same) or no page was found. A page that is found but does not
+    // decode keeps its place with the texture Graphics answers for it.
     bool Load(String name, bool setLoaded);
     // One page from a file name used as it is.
     bool LoadManual(String name);

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -26,14 +27,20 @@ std::mutex& ImageLoadMutex()
     return *mutex;
 }
 
+std::atomic<PictureDecodeHook> gDecodeHook{nullptr};
+
 // Converts the decoded surface (freed here) to red, green, blue, alpha bytes and copies its rows
-// packed into a new block.
+// packed into a new block. A surface that is in that byte order already is copied directly.
 bool CopyOut(SDL_Surface* decoded, unsigned char** pixels, int* w, int* h)
 {
     if (!decoded) return false;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(decoded);
-    if (!rgba) return false;
+    SDL_Surface* rgba = decoded;
+    if (decoded->format->format != SDL_PIXELFORMAT_RGBA32)
+    {
+        rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(decoded);
+        if (!rgba) return false;
+    }
     int width = rgba->w;
     int height = rgba->h;
     if (width <= 0 || height <= 0 || width > INT_MAX / 4 / height)
@@ -56,15 +63,57 @@ bool CopyOut(SDL_Surface* decoded, unsigned char** pixels, int* w, int* h)
     return true;
 }
 
+// The file's extension for SDL2_image's typed load (it only matters for formats without a
+// magic number); null when the path has none.
+char const* Extension(char const* path)
+{
+    char const* dot = std::strrchr(path, '.');
+    char const* slash = std::strrchr(path, '/');
+    if (!dot || (slash && slash > dot)) return nullptr;
+    return dot + 1;
+}
+
+// Decodes a file. PNG and JPEG files (recognised by their content) decode on the calling thread
+// without the image-load lock: each decode has its own reader and its own libpng or libjpeg
+// state, and the decoders' libraries were started once before any decode
+// (StartPictureDecoders), so decodes on several threads run side by side. Every other format
+// goes through SDL2_image's general loader under the image-load lock, one at a time, as some of
+// those readers keep state between calls.
 bool LoadFile(char const* path, unsigned char** pixels, int* w, int* h)
 {
     if (!path) return false;
     StartPictureDecoders();
+    // Taking the image-load lock always made sure the graphics lock exists and threads are
+    // marked enabled; a decode that does not take the lock does the same.
+    EnableThreadGraphics();
     String resolved = Common::FixPath(path);
-    ImageLoadThreadLock();
-    SDL_Surface* decoded = IMG_Load(resolved.c());
-    ImageLoadThreadUnlock();
-    return CopyOut(decoded, pixels, w, h);
+    SDL_RWops* source = SDL_RWFromFile(resolved.c(), "rb");
+    if (!source) return false;
+    PictureDecodeHook hook = gDecodeHook.load();
+    if (hook) hook(resolved.c(), true);
+    char const* extension = Extension(resolved.c());
+    // A ".tga" name makes SDL2_image try its reader of magic-less TGA files first: keep that.
+    bool tga = extension && SDL_strcasecmp(extension, "tga") == 0;
+    SDL_Surface* decoded = nullptr;
+    if (!tga && IMG_isPNG(source))
+    {
+        decoded = IMG_LoadPNG_RW(source);
+        SDL_RWclose(source);
+    }
+    else if (!tga && IMG_isJPG(source))
+    {
+        decoded = IMG_LoadJPG_RW(source);
+        SDL_RWclose(source);
+    }
+    else
+    {
+        ImageLoadThreadLock();
+        decoded = IMG_LoadTyped_RW(source, 1, extension);
+        ImageLoadThreadUnlock();
+    }
+    bool ok = CopyOut(decoded, pixels, w, h);
+    if (hook) hook(resolved.c(), false);
+    return ok;
 }
 
 }  // namespace
@@ -117,6 +166,11 @@ void StartPictureDecoders()
 {
     static std::once_flag once;
     std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
+}
+
+void SetPictureDecodeHook(PictureDecodeHook hook)
+{
+    gDecodeHook.store(hook);
 }
 
 void ImageLoadThreadLock()

@@ -3,8 +3,12 @@
 //
 // Pixels handed out and taken in are rows of 4 bytes per pixel in the order red, green, blue,
 // alpha, top row first, rows following each other directly. Paths may carry a program-path
-// prefix ("images://..."), resolved through Common::FixPath. Decoding from files is serialised
-// by the image-load lock; conversion and copying run outside it.
+// prefix ("images://..."), resolved through Common::FixPath.
+//
+// Threads: any thread may decode. PNG and JPEG files decode side by side on several threads (each
+// decode has its own reader and decoder state); files of any other format decode one at a time
+// under the image-load lock, which a caller can also take to hold those decodes back. Conversion
+// and copying always run outside the lock.
 #pragma once
 
 namespace Graphics_Core
@@ -20,6 +24,12 @@ bool LoadImage_GIF(char const* path, unsigned char** pixels, int* w, int* h);
 bool LoadImageMem_PNG(unsigned char const* data, int size, unsigned char** pixels, int* w, int* h);
 // Writes w x h pixels as a PNG file at the resolved path; reports nothing.
 void SaveImage_PNG(char const* path, unsigned char const* rgba, int w, int h);
+
+// Called on the decoding thread as a file decode starts (starting true, before the decoder
+// reads) and when it has ended (false, after the pixels are copied out), with the resolved path;
+// tests watch decodes overlap with it. Null for none.
+using PictureDecodeHook = void (*)(char const* path, bool starting);
+void SetPictureDecodeHook(PictureDecodeHook hook);
 
 // Take and release the image-load lock. Taking it also makes sure the graphics lock exists and
 // threads are marked enabled (EnableThreadGraphics).

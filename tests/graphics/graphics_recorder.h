@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -88,8 +89,27 @@ public:
     void GetTextureDimensions(int texture, int* w, int* h) override;
     void SetRenderTarget(int texture) override;
     unsigned char* GetRenderTargetPixels() override;
-    void ThreadLock() override { calls.push_back("ThreadLock"); }
-    void ThreadUnlock() override { calls.push_back("ThreadUnlock"); }
+    // A real lock as well as a logged call: Graphics creates textures under it, also from the
+    // helper threads that load a sheet's pages at once.
+    void ThreadLock() override
+    {
+        lock.lock();
+        LockDepth()++;
+        calls.push_back("ThreadLock");
+    }
+    void ThreadUnlock() override
+    {
+        calls.push_back("ThreadUnlock");
+        if (LockDepth() <= 0) return;  // only a thread that holds the lock releases it
+        LockDepth()--;
+        lock.unlock();
+    }
+    static int& LockDepth()
+    {
+        static thread_local int depth = 0;
+        return depth;
+    }
+    std::recursive_mutex lock;
     void DrawShape(void* vertices, int triangles, int stride) override;
     void DrawIndexedShape(void* vertices, void* indices, int vertexCount, int triangles,
                           int stride) override;

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "app/zarn_app.h"
@@ -68,6 +69,19 @@ public:
         *w = it->second.w;
         *h = it->second.h;
     }
+    // The graphics lock, as the platform's core has it: Graphics creates textures under it, so
+    // that the pages of a sheet loading on several threads reach this core one at a time.
+    void ThreadLock() override
+    {
+        lock.lock();
+        LockDepth()++;
+    }
+    void ThreadUnlock() override
+    {
+        if (LockDepth() <= 0) return;  // only a thread that holds the lock releases it
+        LockDepth()--;
+        lock.unlock();
+    }
     void SetTexture(int texture, char*) override { bound.push_back(texture); }
     void SetRenderTarget(int texture) override { targets.push_back(texture); }
     unsigned char* GetRenderTargetPixels() override
@@ -100,6 +114,13 @@ public:
     }
     bool Alive(int id) const { return textures.count(id) != 0; }
 
+    static int& LockDepth()
+    {
+        static thread_local int depth = 0;
+        return depth;
+    }
+
+    std::recursive_mutex lock;
     std::map<int, Texture> textures;
     int nextId = 1;
     std::vector<int> unloaded;

@@ -1,6 +1,7 @@
 // Picture files through the graphics core: PNG writing and reading back, RGB and palette
 // pictures widened to 4 bytes with alpha 255, JPEG through any of the three loaders, failures
-// that leave the outputs alone, and the image-load lock that serialises decoding.
+// that leave the outputs alone, PNG and JPEG decodes running side by side on several threads,
+// and the image-load lock that holds back the decodes of other formats.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/graphics_core.h"
 #include "platform/platform_test_home.h"
@@ -159,38 +161,158 @@ TEST_F(PictureTest, MemoryImageDecodesWithoutTheLock)
     delete[] pixels;
 }
 
-TEST_F(PictureTest, FileDecodesWaitForTheImageLoadLock)
+TEST_F(PictureTest, PngAndJpegDecodesGoThroughWhileTheImageLoadLockIsHeld)
 {
     unsigned char rgba[4] = {9, 9, 9, 255};
-    std::string path = Path("wait.png");
-    Graphics_Core::SaveImage_PNG(path.c_str(), rgba, 1, 1);
+    std::string png = Path("free.png");
+    Graphics_Core::SaveImage_PNG(png.c_str(), rgba, 1, 1);
+    SDL_Surface* grey = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(grey, nullptr);
+    std::memset(grey->pixels, 128, size_t(grey->pitch) * 8);
+    std::string jpg = Path("free.jpg");
+    ASSERT_EQ(IMG_SaveJPG(grey, jpg.c_str(), 95), 0) << IMG_GetError();
+    SDL_FreeSurface(grey);
 
+    Graphics_Core::gThreadsEnabled = false;
     Graphics_Core::ImageLoadThreadLock();
     // Taking the image-load lock also makes the graphics lock usable by threads.
     EXPECT_TRUE(Graphics_Core::gThreadsEnabled);
+    Graphics_Core::gThreadsEnabled = false;
     std::atomic<int> decoded{0};
-    std::thread a(
-        [&]
-        {
-            unsigned char* pixels = nullptr;
-            int w, h;
-            if (Graphics_Core::LoadImage_PNG(path.c_str(), &pixels, &w, &h)) decoded++;
-            delete[] pixels;
-        });
-    std::thread b(
-        [&]
-        {
-            unsigned char* pixels = nullptr;
-            int w, h;
-            if (Graphics_Core::LoadImage_PNG(path.c_str(), &pixels, &w, &h)) decoded++;
-            delete[] pixels;
-        });
+    auto decode = [&](std::string const& path)
+    {
+        unsigned char* pixels = nullptr;
+        int w, h;
+        if (Graphics_Core::LoadImage_PNG(path.c_str(), &pixels, &w, &h)) decoded++;
+        delete[] pixels;
+    };
+    std::thread a(decode, png);
+    std::thread b(decode, jpg);
+    for (int i = 0; i < 5000 && decoded.load() < 2; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(decoded.load(), 2);
+    Graphics_Core::ImageLoadThreadUnlock();
+    a.join();
+    b.join();
+    // A decode without the lock still makes the graphics lock usable by its thread.
+    EXPECT_TRUE(Graphics_Core::gThreadsEnabled);
+}
+
+TEST_F(PictureTest, OtherFormatsWaitForTheImageLoadLock)
+{
+    SDL_Surface* bmp = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(bmp, nullptr);
+    std::memset(bmp->pixels, 200, size_t(bmp->pitch) * 2);
+    std::string path = Path("wait.bmp");
+    ASSERT_EQ(SDL_SaveBMP(bmp, path.c_str()), 0) << SDL_GetError();
+    SDL_FreeSurface(bmp);
+
+    Graphics_Core::ImageLoadThreadLock();
+    std::atomic<int> decoded{0};
+    auto decode = [&]
+    {
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        if (Graphics_Core::LoadImage_PNG(path.c_str(), &pixels, &w, &h) && w == 2 && h == 2 &&
+            pixels[0] == 200)
+            decoded++;
+        delete[] pixels;
+    };
+    std::thread a(decode);
+    std::thread b(decode);
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     EXPECT_EQ(decoded.load(), 0);
     Graphics_Core::ImageLoadThreadUnlock();
     a.join();
     b.join();
     EXPECT_EQ(decoded.load(), 2);
+}
+
+// Decodes on several threads at once give the same pixels as one at a time: pictures of both
+// formats that decode without the lock, each decoded over and over by four threads, the hook
+// seeing decodes overlap.
+std::atomic<int> gDecodesNow{0};
+std::atomic<int> gDecodesMost{0};
+void CountDecodes(char const*, bool starting)
+{
+    if (!starting)
+    {
+        gDecodesNow--;
+        return;
+    }
+    int now = ++gDecodesNow;
+    int most = gDecodesMost.load();
+    while (now > most && !gDecodesMost.compare_exchange_weak(most, now)) {}
+    // Until two decodes have been seen at once, wait a moment for a second one, so that
+    // decodes that can overlap do overlap.
+    for (int i = 0; i < 200 && gDecodesMost.load() < 2 && gDecodesNow.load() < 2; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+TEST_F(PictureTest, DecodesOnSeveralThreadsAtOnceMatchOneAtATime)
+{
+    std::vector<std::string> files;
+    for (int f = 0; f < 4; f++)
+    {
+        int const w = 96 + 8 * f, h = 64;
+        std::vector<unsigned char> rgba(size_t(w) * h * 4);
+        for (size_t i = 0; i < rgba.size(); i++)
+            rgba[i] = static_cast<unsigned char>((i * 7 + i / 3 * f) & 255);
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4,
+                                                                  SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(surface, nullptr);
+        std::string base = Path(("many" + std::to_string(f)).c_str());
+        ASSERT_EQ(IMG_SavePNG(surface, (base + ".png").c_str()), 0);
+        ASSERT_EQ(IMG_SaveJPG(surface, (base + ".jpg").c_str(), 80), 0);
+        SDL_FreeSurface(surface);
+        files.push_back(base + ".png");
+        files.push_back(base + ".jpg");
+    }
+    struct Decoded
+    {
+        int w = 0, h = 0;
+        std::vector<unsigned char> pixels;
+    };
+    auto decode = [](std::string const& path)
+    {
+        Decoded d;
+        unsigned char* pixels = nullptr;
+        if (Graphics_Core::LoadImage_JPG(path.c_str(), &pixels, &d.w, &d.h))
+        {
+            d.pixels.assign(pixels, pixels + size_t(d.w) * d.h * 4);
+            delete[] pixels;
+        }
+        return d;
+    };
+    std::vector<Decoded> alone;
+    for (std::string const& file : files)
+    {
+        alone.push_back(decode(file));
+        ASSERT_FALSE(alone.back().pixels.empty()) << file;
+    }
+
+    gDecodesNow = 0;
+    gDecodesMost = 0;
+    Graphics_Core::SetPictureDecodeHook(&CountDecodes);
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; t++)
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int round = 0; round < 5; round++)
+                    for (size_t i = 0; i < files.size(); i++)
+                    {
+                        size_t f = (i + size_t(t) * 3) % files.size();
+                        Decoded d = decode(files[f]);
+                        if (d.w != alone[f].w || d.h != alone[f].h || d.pixels != alone[f].pixels)
+                            mismatches++;
+                    }
+            });
+    for (std::thread& thread : threads) thread.join();
+    Graphics_Core::SetPictureDecodeHook(nullptr);
+    EXPECT_EQ(mismatches.load(), 0);
+    EXPECT_GE(gDecodesMost.load(), 2);
 }
 
 TEST_F(PictureTest, SaveRefusesBadArgumentsAndWritesNothing)

@@ -1,0 +1,340 @@
+// A sheet of several pages loaded through the asset loader: its pages decode on several threads
+// at once (a decode hook holds each decode until a second one is under way, so the overlap is
+// seen rather than timed), every page and record arrives in its place, and a page that fails to
+// decode is reported as a missing texture while the others load.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/zarn_app.h"
+#include "app/zarn_assetloader.h"
+#include "engine/zarn_iobuffer.h"
+#include "engine/zarn_math.h"
+#include "graphics/zarn_assetloader_graphics.h"
+#include "graphics/zarn_image.h"
+#include "graphics/zarn_sprite.h"
+#include "graphics/zarn_spritebundle.h"
+#include "image_test_support.h"
+#include "platform/os_picture.h"
+#include "sprite_test_support.h"
+
+using spritetest::Piece;
+using spritetest::Record;
+using spritetest::WriteRecord;
+
+namespace
+{
+
+constexpr int kPages = 6;
+constexpr int kRecords = 60;
+
+// Watches the picture decodes: how many run at once, the most seen, and which files. A decode
+// that starts waits (up to a limit) until another one is under way or every page has started,
+// so two decodes that can overlap always do.
+class DecodeWatch
+{
+public:
+    static DecodeWatch* sWatch;
+
+    explicit DecodeWatch(int expected) : mExpected(expected)
+    {
+        sWatch = this;
+        Graphics_Core::SetPictureDecodeHook(&Hook);
+    }
+    ~DecodeWatch()
+    {
+        Graphics_Core::SetPictureDecodeHook(nullptr);
+        sWatch = nullptr;
+    }
+
+    int MostAtOnce()
+    {
+        std::lock_guard<std::mutex> hold(mLock);
+        return mMost;
+    }
+    std::multiset<std::string> Files()
+    {
+        std::lock_guard<std::mutex> hold(mLock);
+        return mFiles;
+    }
+
+private:
+    static void Hook(char const* path, bool starting)
+    {
+        if (sWatch) sWatch->Note(path, starting);
+    }
+    void Note(char const* path, bool starting)
+    {
+        std::unique_lock<std::mutex> hold(mLock);
+        if (!starting)
+        {
+            mNow--;
+            return;
+        }
+        std::string name(path);
+        mFiles.insert(name.substr(name.find_last_of('/') + 1));
+        mNow++;
+        mStarted++;
+        mMost = std::max(mMost, mNow);
+        mChanged.notify_all();
+        mChanged.wait_for(hold, std::chrono::seconds(3),
+                          [&] { return mNow >= 2 || mStarted >= mExpected; });
+    }
+
+    std::mutex mLock;
+    std::condition_variable mChanged;
+    int mExpected;
+    int mNow = 0;
+    int mStarted = 0;
+    int mMost = 0;
+    std::multiset<std::string> mFiles;
+};
+
+DecodeWatch* DecodeWatch::sWatch = nullptr;
+
+// Page i: (16 + 8i) x 16 pixels of one colour of its own.
+int PageWidth(int page)
+{
+    return 16 + 8 * page;
+}
+unsigned char PageRed(int page)
+{
+    return static_cast<unsigned char>(20 + 40 * page);
+}
+unsigned char PageGreen(int page)
+{
+    return static_cast<unsigned char>(250 - 30 * page);
+}
+
+std::string PageFile(int page)
+{
+    return page == 0 ? std::string("Pages") : "Pages-" + std::to_string(page);
+}
+
+// Record k: page k % kPages, a 4 x 4 piece at x = k / kPages, with two anchor points on every
+// third record.
+Record RecordOf(int k)
+{
+    Record r = Piece(static_cast<signed char>(k % kPages), static_cast<float>(k / kPages), 2, 4, 4);
+    r.width = 4 + k % 3;
+    if (k % 3 == 0) r.points = {ZarnPoint(static_cast<float>(k), 1), ZarnPoint(-2, 0.5f)};
+    return r;
+}
+
+// A sheet of the generated kind: its records read in a fixed order into one array.
+class PagesSheet : public SpriteBundle
+{
+public:
+    void Load() override
+    {
+        OverrideTextureSize();
+        if (!SpriteBundle::Load(String("Pages"), true)) return;
+        LoadData(String("Pages"));
+        if (!mData) return;
+        for (int i = 0; i < kRecords; i++) mSprites[i].BundleLoad(0, mPages, *mData);
+        mReadToTheEnd = mData->GetCursor() == mData->GetLength() && !mData->IsError();
+        UnloadData();
+        mLoadedOn = std::this_thread::get_id();
+    }
+    Array<Sprite> mSprites;
+    bool mReadToTheEnd = false;
+    std::thread::id mLoadedOn;
+};
+
+// Lets the loader's workers create textures on the test's Graphics.
+class ThreadingLink : public AppGraphicsLink
+{
+public:
+    void Threading() override
+    {
+        if (gGraphicsPtr) gGraphicsPtr->Threading();
+    }
+};
+
+class PagesApp : public App
+{
+public:
+    PagesApp()
+    {
+        SetGraphicsLink(&mLink);
+        InstallAssetLoader(this);
+    }
+    ~PagesApp() override
+    {
+        if (mLoadComplete)
+            for (int i = 0; i < 5000 && !mBackgroundDone; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // The thread flags its end on the application right after LoadBackground returns.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        delete mChildren;
+        mChildren = nullptr;
+        SetLoaderLink(nullptr);
+        SetGraphicsLink(nullptr);
+    }
+    void Load() override { static_cast<AssetLoader*>(mAssetLoader)->Add(&mSheet); }
+    void LoadComplete() override { mCompleteCalls++; }
+    void LoadBackground() override { mBackgroundDone = true; }
+
+    bool RunUntilComplete()
+    {
+        for (int i = 0; i < 20000 && !mLoadComplete; ++i)
+        {
+            ThrottleUpdate();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return mLoadComplete;
+    }
+
+    ThreadingLink mLink;
+    PagesSheet mSheet;
+    int mCompleteCalls = 0;
+    std::atomic<bool> mBackgroundDone{false};
+};
+
+class SpriteBundlePagesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gMath.Go();
+        gOverrideTextureSize = IPoint(0, 0);
+        mImages = imagetest::EnterImages();
+        mGraphics = std::make_unique<Graphics>(&mCore, &mSettings);
+        mPrevious = gGraphicsPtr;
+        gGraphicsPtr = mGraphics.get();
+    }
+    void TearDown() override { gGraphicsPtr = mPrevious; }
+
+    void WritePages()
+    {
+        for (int page = 0; page < kPages; page++)
+        {
+            Image image;
+            imagetest::Fill(image, PageWidth(page), 16, PageRed(page), PageGreen(page),
+                            static_cast<unsigned char>(page), 255);
+            image.ExportPNG(String(("images://" + PageFile(page)).c_str()));
+        }
+    }
+    void WriteStream()
+    {
+        IOBuffer data;
+        for (int k = 0; k < kRecords; k++) WriteRecord(data, RecordOf(k));
+        data.CommitFile(String("images://Pages.bundle"));
+    }
+
+    // The page's texture holds the page's pixels.
+    void ExpectPage(int page, int texture)
+    {
+        ASSERT_TRUE(mCore.Alive(texture)) << "page " << page;
+        spritetest::RecordingCore::Texture const& t = mCore.textures[texture];
+        EXPECT_EQ(t.w, PageWidth(page)) << "page " << page;
+        EXPECT_EQ(t.h, 16) << "page " << page;
+        ASSERT_EQ(t.pixels.size(), static_cast<size_t>(t.w) * t.h * 4) << "page " << page;
+        for (size_t i = 0; i < t.pixels.size(); i += 4)
+        {
+            if (t.pixels[i] != PageRed(page) || t.pixels[i + 1] != PageGreen(page) ||
+                t.pixels[i + 2] != page || t.pixels[i + 3] != 255)
+            {
+                ADD_FAILURE() << "page " << page << ": pixel " << i / 4 << " differs";
+                return;
+            }
+        }
+    }
+
+    spritetest::RecordingCore mCore;
+    GraphicsSettingsLink mSettings;
+    std::unique_ptr<Graphics> mGraphics;
+    Graphics* mPrevious = nullptr;
+    std::string mImages;
+};
+
+TEST_F(SpriteBundlePagesTest, PagesDecodeTogetherAndEveryPageAndRecordArrives)
+{
+    WritePages();
+    WriteStream();
+    DecodeWatch watch(kPages);
+    PagesApp app;
+    app.Go(false);
+    ASSERT_TRUE(app.RunUntilComplete());
+    EXPECT_EQ(app.mCompleteCalls, 1);
+
+    PagesSheet& sheet = app.mSheet;
+    EXPECT_TRUE(sheet.mLoaded);
+    EXPECT_NE(sheet.mLoadedOn, std::this_thread::get_id());  // on the loader's worker
+    EXPECT_GE(watch.MostAtOnce(), 2);
+    std::multiset<std::string> expected;
+    for (int page = 0; page < kPages; page++) expected.insert(PageFile(page) + ".png");
+    EXPECT_EQ(watch.Files(), expected);  // each page decoded once
+
+    ASSERT_EQ(sheet.mPages.Size(), kPages);
+    std::set<int> distinct;
+    for (int page = 0; page < kPages; page++)
+    {
+        ExpectPage(page, sheet.mPages[page]);
+        distinct.insert(sheet.mPages[page]);
+    }
+    EXPECT_EQ(distinct.size(), static_cast<size_t>(kPages));
+
+    // Every record cut from its own page, read in order to the end of the stream.
+    EXPECT_TRUE(sheet.mReadToTheEnd);
+    EXPECT_EQ(sheet.mData, nullptr);
+    ASSERT_EQ(sheet.mSprites.Size(), kRecords);
+    for (int k = 0; k < kRecords; k++)
+    {
+        Sprite& s = sheet.mSprites[k];
+        Record r = RecordOf(k);
+        ASSERT_TRUE(s.mLoaded) << k;
+        EXPECT_EQ(s.mTexture, sheet.mPages[r.page]) << k;
+        EXPECT_EQ(s.mWidth, r.width) << k;
+        float w = static_cast<float>(PageWidth(r.page));
+        EXPECT_FLOAT_EQ(s.mUV[0].x, (r.srcX + 0.5f) / w) << k;
+        EXPECT_FLOAT_EQ(s.mUV[3].y, (r.srcY + 0.5f + 3.75f) / 16.0f) << k;
+        ASSERT_EQ(s.mPoints.Size(), static_cast<int>(r.points.size())) << k;
+        for (size_t p = 0; p < r.points.size(); p++)
+        {
+            EXPECT_EQ(s.mPoints[static_cast<int>(p)].x, r.points[p].x) << k;
+            EXPECT_EQ(s.mPoints[static_cast<int>(p)].y, r.points[p].y) << k;
+        }
+    }
+}
+
+TEST_F(SpriteBundlePagesTest, APageThatFailsToDecodeIsAMissingTextureAndTheOthersLoad)
+{
+    WritePages();
+    // Page 2 exists but is no picture.
+    imagetest::WriteBytes(mImages + PageFile(2) + ".png", "not a picture at all");
+    WriteStream();
+    DecodeWatch watch(kPages);
+    PagesApp app;
+    app.Go(false);
+    ASSERT_TRUE(app.RunUntilComplete());  // the asset still counts as done
+    EXPECT_EQ(app.mCompleteCalls, 1);
+
+    PagesSheet& sheet = app.mSheet;
+    EXPECT_TRUE(sheet.mLoaded);
+    // The scan went on past the broken page, as it does one page at a time.
+    ASSERT_EQ(sheet.mPages.Size(), kPages);
+    EXPECT_EQ(sheet.mPages[2], -1);
+    for (int page = 0; page < kPages; page++)
+        if (page != 2) ExpectPage(page, sheet.mPages[page]);
+    EXPECT_EQ(mCore.textures.size(), static_cast<size_t>(kPages - 1));
+    // The records stay in step: those of the other pages are cut as usual.
+    EXPECT_TRUE(sheet.mReadToTheEnd);
+    for (int k = 0; k < kRecords; k++)
+        if (k % kPages != 2)
+        {
+            EXPECT_TRUE(sheet.mSprites[k].mLoaded) << k;
+            EXPECT_EQ(sheet.mSprites[k].mTexture, sheet.mPages[k % kPages]) << k;
+        }
+}
+
+}  // namespace
