@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -80,7 +81,14 @@ double StatusMb(char const* field)
     std::string line;
     std::string key = std::string(field) + ":";
     while (std::getline(status, line))
-        if (line.compare(0, key.size(), key) == 0) return std::atof(line.c_str() + key.size()) / 1024.0;
+    {
+        if (line.compare(0, key.size(), key) != 0) continue;
+        size_t digits = line.find_first_of("0123456789", key.size());
+        long long kb = -1;
+        if (digits != std::string::npos)
+            std::from_chars(line.data() + digits, line.data() + line.size(), kb);
+        return kb < 0 ? -1.0 : static_cast<double>(kb) / 1024.0;
+    }
     return -1.0;
 }
 
@@ -94,11 +102,15 @@ bool ResetPeakRss()
     return static_cast<bool>(clear);
 }
 
+// The one-minute load average ("/proc/loadavg" starts with it, e.g. "3.52 ..."), read without
+// the process locale.
 double LoadAverage()
 {
     std::ifstream load("/proc/loadavg");
+    std::string first;
+    load >> first;
     double average = -1.0;
-    load >> average;
+    std::from_chars(first.data(), first.data() + first.size(), average);
     return average;
 }
 
