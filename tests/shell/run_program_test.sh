@@ -2,7 +2,7 @@
 # Starts the game program with HOME and the XDG folders in a temporary folder of its own, waits
 # until its start-up has completed (the settings file counts the start in "Game.Startups"), ends
 # it as a desktop does (SIGTERM, which SDL turns into its quit event) and checks that it exited
-# with 0 and reported no missing file.
+# with 0, started its game log and reported no missing file.
 #
 # With "portable" the program's folder (program and data) is copied into the temporary folder
 # and started from there with "-PORTABLE": everything it writes must land in the copy's
@@ -20,6 +20,7 @@ trap cleanup EXIT
 mkdir -p "$home/run" && chmod 700 "$home/run"
 out="$home/output.txt"
 settings="$home/data/Brindlemark/_sandbox/settings.txt"
+gamelog="$home/data/Brindlemark/_sandbox/logs/game.log"
 arguments=()
 if [ "$mode" = portable ]; then
   mkdir "$home/package"
@@ -27,6 +28,7 @@ if [ "$mode" = portable ]; then
   rm -rf "$home/package/userdata"
   program="$home/package/$(basename "$program")"
   settings="$home/package/userdata/_sandbox/settings.txt"
+  gamelog="$home/package/userdata/_sandbox/logs/game.log"
   arguments=(-PORTABLE)
 fi
 
@@ -83,6 +85,10 @@ if [ "$code" -ne 0 ]; then
 fi
 if grep -Ein 'not found|missing|no record stream' "$out"; then
   echo "FAIL: the program reported a missing file"
+  status=1
+fi
+if ! grep -qs 'the game starts' "$gamelog"; then
+  echo "FAIL: no game log was started"
   status=1
 fi
 if grep -qi '^VZDSession' "$settings" 2>/dev/null; then
