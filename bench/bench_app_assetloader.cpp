@@ -7,7 +7,7 @@
 //   upload_ms        the first draw of each page afterwards, on the drawing thread (the
 //                    textures' upload to OpenGL)
 //   page_max_ms      the reference: the slowest single page's decode, texture creation and
-//                    upload, on its own
+//                    upload, on its own (after one page loaded and drawn to warm the renderer)
 //   decode_max_ms    the slowest single page's decode alone (Image::Load)
 //   decode_all_ms    the 8 pages decoded by 8 plain threads at once, no loader: what this
 //                    machine gives for parallel decoding at the moment
@@ -282,9 +282,14 @@ String OnePage(int i)
     return String(("images://One" + std::to_string(i)).c_str());
 }
 
-// The reference: each page on its own, decoded, made a texture and uploaded; the slowest.
+// The reference: each page on its own, decoded, made a texture and uploaded; the slowest. A page
+// is loaded and drawn once before, so that the renderer's one-time start-up costs (its first
+// texture, its first draw) are not counted as a page's.
 double SlowestPage(Graphics& g)
 {
+    int warm = g.LoadTexture(OnePage(0));
+    Upload(g, {warm});
+    g.UnloadTexture(warm);
     double slowest = 0.0;
     for (int i = 0; i < kPages; ++i)
     {
