@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <semaphore>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -58,10 +59,19 @@ int PageDecodeLimit()
     return static_cast<int>(hardware);
 }
 
+// The page decodes of all bundles together: bundles that load at the same time (the asset loader
+// runs each on a worker of its own) share the limit, so memory stays bounded by it.
+std::counting_semaphore<>& PageDecodeSlots()
+{
+    static std::counting_semaphore<>* slots = new std::counting_semaphore<>(PageDecodeLimit());
+    return *slots;  // never destroyed: a load may still run while statics go away at exit
+}
+
 // Makes one texture per page file, several pages at once: the calling thread and up to
 // PageDecodeLimit() - 1 helpers take the pages in order from a shared counter, each decoding its
 // page and creating its texture through Graphics (which serialises the texture creation under the
-// graphics lock). Every helper has ended when this returns; textures[i] is page i's.
+// graphics lock) while it holds one of the shared decode slots. Every helper has ended when this
+// returns; textures[i] is page i's.
 void LoadPageTextures(std::vector<String> const& paths, std::vector<int>& textures)
 {
     int count = static_cast<int>(paths.size());
@@ -71,7 +81,11 @@ void LoadPageTextures(std::vector<String> const& paths, std::vector<int>& textur
     auto work = [&]
     {
         for (int i = next++; i < count; i = next++)
+        {
+            PageDecodeSlots().acquire();
             textures[i] = SpriteGraphics().LoadTexture(paths[i]);
+            PageDecodeSlots().release();
+        }
     };
     int helpers = std::min(count, PageDecodeLimit()) - 1;
     std::vector<std::thread> threads;

@@ -21,7 +21,8 @@
 //
 // Threads: a sheet's loader runs on one asset-loader worker thread. Load decodes the sheet's
 // pages on that thread and a few helper threads at once (at most the machine's hardware threads,
-// 2 to 8), each page's texture created through Graphics under the graphics lock; the helpers
+// 2 to 8, for all bundles loading at the same time together), each page's texture created
+// through Graphics under the graphics lock; the helpers
 // have ended and the pages are registered in page order before Load returns, so the loader reads
 // its records with every page in. The record stream is opened under the graphics lock. Load and
 // Unload of one bundle are not called from two threads at once.
