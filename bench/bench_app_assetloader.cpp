@@ -7,7 +7,7 @@
 //   upload_ms        the first draw of each page afterwards, on the drawing thread (the
 //                    textures' upload to OpenGL)
 //   page_max_ms      the reference: the slowest single page's decode, texture creation and
-//                    upload, on its own (after one page loaded and drawn to warm the renderer)
+//                    upload, on its own (a second pass over the pages, the process warmed up)
 //   decode_max_ms    the slowest single page's decode alone (Image::Load)
 //   decode_all_ms    the 8 pages decoded by 8 plain threads at once, no loader: what this
 //                    machine gives for parallel decoding at the moment
@@ -282,22 +282,24 @@ String OnePage(int i)
     return String(("images://One" + std::to_string(i)).c_str());
 }
 
-// The reference: each page on its own, decoded, made a texture and uploaded; the slowest. A page
-// is loaded and drawn once before, so that the renderer's one-time start-up costs (its first
-// texture, its first draw) are not counted as a page's.
+// The reference: each page on its own, decoded, made a texture and uploaded; the slowest of a
+// second pass. The first pass warms the process up as the timed loads are (the renderer's first
+// texture and draw, the memory the decoders and textures take): on its own a first page can cost
+// twice what it does later, which would flatter the ratio.
 double SlowestPage(Graphics& g)
 {
-    int warm = g.LoadTexture(OnePage(0));
-    Upload(g, {warm});
-    g.UnloadTexture(warm);
     double slowest = 0.0;
-    for (int i = 0; i < kPages; ++i)
+    for (int pass = 0; pass < 2; ++pass)
     {
-        auto start = Clock::now();
-        int texture = g.LoadTexture(OnePage(i));
-        Upload(g, {texture});
-        slowest = std::max(slowest, Ms(Clock::now() - start));
-        g.UnloadTexture(texture);
+        slowest = 0.0;
+        for (int i = 0; i < kPages; ++i)
+        {
+            auto start = Clock::now();
+            int texture = g.LoadTexture(OnePage(i));
+            Upload(g, {texture});
+            slowest = std::max(slowest, Ms(Clock::now() - start));
+            g.UnloadTexture(texture);
+        }
     }
     return slowest;
 }
