@@ -38,14 +38,16 @@ constexpr int kPages = 6;
 constexpr int kRecords = 60;
 
 // Watches the picture decodes: how many run at once, the most seen, and which files. A decode
-// that starts waits (up to a limit) until another one is under way or every page has started,
-// so two decodes that can overlap always do.
+// that starts is held until `atOnce` decodes are under way or every one of `expected` has
+// started, or until `hold` has passed; with `atOnce` 2, two decodes that can overlap always do.
 class DecodeWatch
 {
 public:
     static DecodeWatch* sWatch;
 
-    explicit DecodeWatch(int expected) : mExpected(expected)
+    DecodeWatch(int expected, int atOnce = 2,
+                std::chrono::milliseconds hold = std::chrono::milliseconds(3000))
+        : mExpected(expected), mAtOnce(atOnce), mHold(hold)
     {
         sWatch = this;
         Graphics_Core::SetPictureDecodeHook(&Hook);
@@ -86,13 +88,14 @@ private:
         mStarted++;
         mMost = std::max(mMost, mNow);
         mChanged.notify_all();
-        mChanged.wait_for(hold, std::chrono::seconds(3),
-                          [&] { return mNow >= 2 || mStarted >= mExpected; });
+        mChanged.wait_for(hold, mHold, [&] { return mNow >= mAtOnce || mStarted >= mExpected; });
     }
 
     std::mutex mLock;
     std::condition_variable mChanged;
     int mExpected;
+    int mAtOnce;
+    std::chrono::milliseconds mHold;
     int mNow = 0;
     int mStarted = 0;
     int mMost = 0;
@@ -115,9 +118,9 @@ unsigned char PageGreen(int page)
     return static_cast<unsigned char>(250 - 30 * page);
 }
 
-std::string PageFile(int page)
+std::string PageFile(int page, std::string const& sheet = "Pages")
 {
-    return page == 0 ? std::string("Pages") : "Pages-" + std::to_string(page);
+    return page == 0 ? sheet : sheet + "-" + std::to_string(page);
 }
 
 // Record k: page k % kPages, a 4 x 4 piece at x = k / kPages, with two anchor points on every
@@ -134,17 +137,19 @@ Record RecordOf(int k)
 class PagesSheet : public SpriteBundle
 {
 public:
+    explicit PagesSheet(char const* name = "Pages") : mName(name) {}
     void Load() override
     {
         OverrideTextureSize();
-        if (!SpriteBundle::Load(String("Pages"), true)) return;
-        LoadData(String("Pages"));
+        if (!SpriteBundle::Load(mName, true)) return;
+        LoadData(mName);
         if (!mData) return;
         for (int i = 0; i < kRecords; i++) mSprites[i].BundleLoad(0, mPages, *mData);
         mReadToTheEnd = mData->GetCursor() == mData->GetLength() && !mData->IsError();
         UnloadData();
         mLoadedOn = std::this_thread::get_id();
     }
+    String mName;
     Array<Sprite> mSprites;
     bool mReadToTheEnd = false;
     std::thread::id mLoadedOn;
@@ -180,7 +185,11 @@ public:
         SetLoaderLink(nullptr);
         SetGraphicsLink(nullptr);
     }
-    void Load() override { static_cast<AssetLoader*>(mAssetLoader)->Add(&mSheet); }
+    void Load() override
+    {
+        static_cast<AssetLoader*>(mAssetLoader)->Add(&mSheet);
+        if (mWithSecondSheet) static_cast<AssetLoader*>(mAssetLoader)->Add(&mSecondSheet);
+    }
     void LoadComplete() override { mCompleteCalls++; }
     void LoadBackground() override { mBackgroundDone = true; }
 
@@ -196,6 +205,8 @@ public:
 
     ThreadingLink mLink;
     PagesSheet mSheet;
+    PagesSheet mSecondSheet{"More"};
+    bool mWithSecondSheet = false;
     int mCompleteCalls = 0;
     std::atomic<bool> mBackgroundDone{false};
 };
@@ -214,21 +225,21 @@ protected:
     }
     void TearDown() override { gGraphicsPtr = mPrevious; }
 
-    void WritePages()
+    void WritePages(std::string const& sheet = "Pages")
     {
         for (int page = 0; page < kPages; page++)
         {
             Image image;
             imagetest::Fill(image, PageWidth(page), 16, PageRed(page), PageGreen(page),
                             static_cast<unsigned char>(page), 255);
-            image.ExportPNG(String(("images://" + PageFile(page)).c_str()));
+            image.ExportPNG(String(("images://" + PageFile(page, sheet)).c_str()));
         }
     }
-    void WriteStream()
+    void WriteStream(std::string const& sheet = "Pages")
     {
         IOBuffer data;
         for (int k = 0; k < kRecords; k++) WriteRecord(data, RecordOf(k));
-        data.CommitFile(String("images://Pages.bundle"));
+        data.CommitFile(String(("images://" + sheet + ".bundle").c_str()));
     }
 
     // The page's texture holds the page's pixels.
@@ -335,6 +346,32 @@ TEST_F(SpriteBundlePagesTest, APageThatFailsToDecodeIsAMissingTextureAndTheOther
             EXPECT_TRUE(sheet.mSprites[k].mLoaded) << k;
             EXPECT_EQ(sheet.mSprites[k].mTexture, sheet.mPages[k % kPages]) << k;
         }
+}
+
+TEST_F(SpriteBundlePagesTest, SheetsLoadingTogetherShareOneLimitOnPageDecodes)
+{
+    // Two sheets of 6 pages on two loader workers: at most the machine's hardware threads (2 to
+    // 8) of their 12 page decodes run at once. Each decode is held until all 12 have started or
+    // a moment has passed, so without a shared limit all 12 would be seen at once.
+    WritePages("Pages");
+    WriteStream("Pages");
+    WritePages("More");
+    WriteStream("More");
+    int limit = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
+    DecodeWatch watch(2 * kPages, 2 * kPages + 1, std::chrono::milliseconds(300));
+    PagesApp app;
+    app.mWithSecondSheet = true;
+    app.Go(false);
+    ASSERT_TRUE(app.RunUntilComplete());
+    EXPECT_LE(watch.MostAtOnce(), limit);
+    EXPECT_GE(watch.MostAtOnce(), 2);
+    EXPECT_EQ(watch.Files().size(), static_cast<size_t>(2 * kPages));
+    for (PagesSheet* sheet : {&app.mSheet, &app.mSecondSheet})
+    {
+        ASSERT_EQ(sheet->mPages.Size(), kPages);
+        for (int page = 0; page < kPages; page++) ExpectPage(page, sheet->mPages[page]);
+        EXPECT_TRUE(sheet->mReadToTheEnd);
+    }
 }
 
 }  // namespace
