@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <semaphore>
 #include <system_error>
 #include <thread>
@@ -47,10 +49,9 @@ bool HaveGraphics()
     return true;
 }();
 
-// How many pages a bundle decodes at once: the machine's hardware threads, at least two and at
-// most eight. While a page decodes it is held about twice over (the decoder's picture and the
-// packed copy handed to the texture), so the bound also keeps the memory of a large sheet in
-// check.
+// How many pages decode at once: the machine's hardware threads, at least two and at most
+// eight. While a page decodes it is held about twice over (the decoder's picture and the packed
+// copy kept for its texture), so the bound also keeps the memory of large sheets in check.
 int PageDecodeLimit()
 {
     unsigned hardware = std::thread::hardware_concurrency();
@@ -60,54 +61,91 @@ int PageDecodeLimit()
 }
 
 // The page decodes of all bundles together: bundles that load at the same time (the asset loader
-// runs each on a worker of its own) share the limit, so memory stays bounded by it.
+// runs each on a worker of its own) share the limit, so memory stays bounded by it. A slot is
+// held only while a picture decodes, which takes no other lock, so a thread that waits for a slot
+// while it holds the graphics lock (a sheet loaded on the drawing thread during a frame) always
+// gets one.
 std::counting_semaphore<>& PageDecodeSlots()
 {
     static std::counting_semaphore<>* slots = new std::counting_semaphore<>(PageDecodeLimit());
     return *slots;  // never destroyed: a load may still run while statics go away at exit
 }
 
-// Makes one texture per page file, several pages at once: the calling thread and up to
-// PageDecodeLimit() - 1 helpers take the pages in order from a shared counter, each decoding its
-// page and creating its texture through Graphics (which serialises the texture creation under the
-// graphics lock) while it holds one of the shared decode slots. Every helper has ended when this
-// returns; textures[i] is page i's.
+// Whether Graphics::LoadTexture(String) makes the page's texture from its plain picture (RGBA
+// 8888): it does unless Graphics saves video memory or only a 16-bit form of the page exists.
+// Such pages are decoded here and handed to Graphics as pictures; the others go to
+// LoadTexture(String) whole.
+bool PlainPage(String const& path)
+{
+    return !SpriteGraphics().mSaveVideoMemory && DoesImageExist(path);
+}
+
+// Makes one texture per page file, decoding several pages at once: the calling thread and up to
+// PageDecodeLimit() - 1 helpers take the pages in order from a shared counter and decode them,
+// each decode holding one of the shared decode slots. Textures are created only on the calling
+// thread, in page order, each as soon as its page is decoded (so the handles follow the pages,
+// and a helper never waits for the graphics lock, which the caller may hold). Every helper has
+// ended when this returns; textures[i] is page i's.
 void LoadPageTextures(std::vector<String> const& paths, std::vector<int>& textures)
 {
     int count = static_cast<int>(paths.size());
     textures.assign(paths.size(), -1);
     if (count == 0) return;
+
+    std::vector<char> plain(paths.size());
+    int decodes = 0;
+    for (int i = 0; i < count; i++)
+        if ((plain[i] = PlainPage(paths[i]))) decodes++;
+    std::vector<Image> pictures(paths.size());
+    std::vector<char> decoded(paths.size(), 0);
+    std::mutex lock;
+    std::condition_variable changed;
     std::atomic<int> next{0};
-    auto work = [&]
+    auto decode = [&]
     {
         for (int i = next++; i < count; i = next++)
         {
+            if (!plain[i]) continue;
             PageDecodeSlots().acquire();
-            textures[i] = SpriteGraphics().LoadTexture(paths[i]);
+            pictures[i].Load(paths[i]);
             PageDecodeSlots().release();
+            std::lock_guard<std::mutex> hold(lock);
+            decoded[i] = 1;
+            changed.notify_all();
         }
     };
-    int helpers = std::min(count, PageDecodeLimit()) - 1;
+
+    int helpers = std::min(decodes, PageDecodeLimit()) - 1;
     std::vector<std::thread> threads;
-    threads.reserve(static_cast<size_t>(helpers));
+    threads.reserve(static_cast<size_t>(std::max(helpers, 0)));
     for (int i = 0; i < helpers; i++)
     {
         try
         {
-            threads.emplace_back(
-                [&]
-                {
-                    // Texture creation from this thread, as on the bundle's own loader thread.
-                    SpriteGraphics().Threading();
-                    work();
-                });
+            threads.emplace_back(decode);
         }
         catch (std::system_error const&)
         {
             break;  // no more threads to be had: the ones running and this one do the rest
         }
     }
-    work();
+    decode();
+
+    Graphics& g = SpriteGraphics();
+    for (int i = 0; i < count; i++)
+    {
+        if (!plain[i])
+        {
+            textures[i] = g.LoadTexture(paths[i]);
+            continue;
+        }
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            changed.wait(hold, [&] { return decoded[i] != 0; });
+        }
+        textures[i] = g.LoadTexture(pictures[i]);
+        pictures[i].Reset();
+    }
     for (std::thread& thread : threads) thread.join();
 }
 

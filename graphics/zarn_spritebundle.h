@@ -21,11 +21,12 @@
 //
 // Threads: a sheet's loader runs on one asset-loader worker thread. Load decodes the sheet's
 // pages on that thread and a few helper threads at once (at most the machine's hardware threads,
-// 2 to 8, for all bundles loading at the same time together), each page's texture created
-// through Graphics under the graphics lock; the helpers
-// have ended and the pages are registered in page order before Load returns, so the loader reads
-// its records with every page in. The record stream is opened under the graphics lock. Load and
-// Unload of one bundle are not called from two threads at once.
+// 2 to 8, for all bundles loading at the same time together); the page textures are then created
+// through Graphics on the loading thread, in page order, under the graphics lock (the helpers
+// only decode, so a sheet may also load on the drawing thread while it holds that lock). The
+// helpers have ended and every page is in before Load returns, so the loader reads its records
+// with all pages present. The record stream is opened under the graphics lock. Load and Unload of
+// one bundle are not called from two threads at once.
 #pragma once
 
 #include <atomic>

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -372,6 +374,41 @@ TEST_F(SpriteBundlePagesTest, SheetsLoadingTogetherShareOneLimitOnPageDecodes)
         for (int page = 0; page < kPages; page++) ExpectPage(page, sheet->mPages[page]);
         EXPECT_TRUE(sheet->mReadToTheEnd);
     }
+}
+
+TEST_F(SpriteBundlePagesTest, ASheetLoadsOnAThreadThatHoldsTheGraphicsLock)
+{
+    // The drawing thread holds the graphics lock for a whole frame and may load a sheet then (the
+    // loading screen's). Its pages still decode on helpers, and the load ends.
+    WritePages();
+    WriteStream();
+    DecodeWatch watch(kPages);
+    PagesSheet sheet;
+    std::atomic<bool> done{false};
+    std::thread drawing(
+        [&]
+        {
+            mGraphics->ThreadLock(true);
+            sheet.Load();
+            mGraphics->ThreadLock(false);
+            done = true;
+        });
+    for (int i = 0; i < 20000 && !done; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!done)
+    {
+        // The load is stuck for good; nothing can be cleaned up.
+        ADD_FAILURE() << "the load on the thread that holds the graphics lock never ended";
+        std::fflush(stdout);
+        std::_Exit(1);
+    }
+    drawing.join();
+    EXPECT_GE(watch.MostAtOnce(), 2);
+    ASSERT_EQ(sheet.mPages.Size(), kPages);
+    for (int page = 0; page < kPages; page++) ExpectPage(page, sheet.mPages[page]);
+    // Created one after another on the loading thread: the handles follow the pages.
+    for (int page = 1; page < kPages; page++) EXPECT_GT(sheet.mPages[page], sheet.mPages[page - 1]);
+    EXPECT_TRUE(sheet.mReadToTheEnd);
 }
 
 }  // namespace
