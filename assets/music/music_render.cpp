@@ -1,0 +1,110 @@
+#include "music_render.h"
+
+#include <sndfile.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <stdexcept>
+
+#include "engine/zarn_string.h"
+#include "music/synth.h"
+
+namespace
+{
+
+float MusicRate()
+{
+    return static_cast<float>(kMusicSampleRate);
+}
+
+// Loads the text into the stream at the music rate; the song must loop as a whole.
+void LoadSong(BeepBox& stream, const std::string& songText)
+{
+    gBeepBoxFrequencyHook = MusicRate;
+    if (!stream.Load(String(songText.c_str())))
+        throw std::runtime_error("the song text does not decode");
+    const BeepBoxSong& song = *stream.GetSong();
+    if (song.loopStart != 0 || song.loopLength != song.barCount)
+        throw std::runtime_error("the song must loop from its first bar to its last");
+}
+
+int64_t LoopFrames(BeepBox& stream)
+{
+    const BeepBoxSong& song = *stream.GetSong();
+    // Every tick is a whole number of samples; a part is four ticks.
+    return static_cast<int64_t>(stream.GetSamplesPerArpeggio()) * 4 * song.partsPerBeat *
+           song.beatsPerBar * song.loopLength;
+}
+
+void Render(BeepBox& stream, short* out, int64_t frames)
+{
+    const int64_t block = 4096;
+    for (int64_t at = 0; at < frames; at += block)
+    {
+        const int64_t n = frames - at < block ? frames - at : block;
+        BeepBoxCallback(out + at, static_cast<unsigned int>(n), &stream);
+    }
+}
+
+}  // namespace
+
+int64_t SongLoopFrames(const std::string& songText)
+{
+    BeepBox stream;
+    LoadSong(stream, songText);
+    return LoopFrames(stream);
+}
+
+std::vector<short> RenderSongPasses(const std::string& songText, int passes)
+{
+    BeepBox stream;
+    LoadSong(stream, songText);
+    const int64_t frames = LoopFrames(stream);
+    std::vector<short> samples(static_cast<size_t>(frames) * static_cast<size_t>(passes));
+    for (int pass = 0; pass < passes; pass++)
+        Render(stream, samples.data() + pass * frames, frames);
+    return samples;
+}
+
+std::vector<short> RenderSongLoop(const std::string& songText)
+{
+    // The first pass only brings the synthesiser round to where the loop starts again.
+    std::vector<short> both = RenderSongPasses(songText, 2);
+    return std::vector<short>(both.begin() + static_cast<std::ptrdiff_t>(both.size() / 2),
+                              both.end());
+}
+
+void WriteOggStereo(const std::string& path, const std::vector<short>& samples, double quality)
+{
+    const std::string temporary = path + ".part";
+    SF_INFO info{};
+    info.samplerate = kMusicSampleRate;
+    info.channels = 2;
+    info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    if (!sf_format_check(&info))
+        throw std::runtime_error("this libsndfile cannot write Ogg Vorbis");
+    SNDFILE* file = sf_open(temporary.c_str(), SFM_WRITE, &info);
+    if (!file) throw std::runtime_error("cannot create " + temporary + ": " + sf_strerror(nullptr));
+    bool ok = sf_command(file, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof(quality)) == SF_TRUE;
+    std::vector<short> frames;
+    const size_t block = 65536;
+    for (size_t at = 0; ok && at < samples.size(); at += block)
+    {
+        const size_t n = samples.size() - at < block ? samples.size() - at : block;
+        frames.resize(n * 2);
+        for (size_t i = 0; i < n; i++) frames[i * 2] = frames[i * 2 + 1] = samples[at + i];
+        ok = sf_writef_short(file, frames.data(), static_cast<sf_count_t>(n)) ==
+             static_cast<sf_count_t>(n);
+    }
+    std::string error = ok ? "" : sf_strerror(file);
+    if (sf_close(file) != 0 && ok)
+    {
+        ok = false;
+        error = "closing failed";
+    }
+    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0)
+    {
+        std::remove(temporary.c_str());
+        throw std::runtime_error("cannot write " + path + (error.empty() ? "" : ": " + error));
+    }
+}
