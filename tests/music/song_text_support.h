@@ -1,29 +1,17 @@
-// Builders of BeepBox song texts for the music tests: base-64 characters, a bit writer for the
-// bar and pattern fields, and small complete songs.
+// Builders of BeepBox song texts for the music tests: small complete songs. The alphabet and the
+// bit writer for the bar and pattern fields are the music maker's (assets/music/song_text_bits.h).
 #pragma once
 
 #include <string>
 #include <vector>
 
-// The character of a value 0..63 in the song text alphabet.
-char SongChar(int value);
-
-class SongBitWriter
-{
-public:
-    void Write(int bits, int value);
-    // The inverse of the decoder's variable-length read.
-    void WriteLongTail(int minValue, int minBits, int value);
-    // The bits as characters, padded with zero bits to a multiple of six.
-    std::string Encode() const;
-    int BitCount() const { return static_cast<int>(mBits.size()); }
-
-private:
-    std::vector<int> mBits;
-};
+#include "assets/music/song_text_bits.h"
 
 // A pattern tag ("p", the length digits, the field) for a field of encoded characters.
-std::string PatternTag(const std::string& field);
+inline std::string PatternTag(const std::string& field)
+{
+    return SongPatternTag(field);
+}
 
 struct OneNoteSong
 {
