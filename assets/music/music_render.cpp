@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "engine/zarn_string.h"
@@ -34,6 +37,57 @@ int64_t LoopFrames(BeepBox& stream)
     // Every tick is a whole number of samples; a part is four ticks.
     return static_cast<int64_t>(stream.GetSamplesPerArpeggio()) * 4 * song.partsPerBeat *
            song.beatsPerBar * song.loopLength;
+}
+
+// The CRC of an Ogg page: polynomial 0x04C11DB7, most significant bit first, starting from 0.
+uint32_t OggCrc(const unsigned char* data, size_t size)
+{
+    static uint32_t table[256];
+    static bool made = false;
+    if (!made)
+    {
+        for (uint32_t i = 0; i < 256; i++)
+        {
+            uint32_t r = i << 24;
+            for (int b = 0; b < 8; b++) r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
+            table[i] = r;
+        }
+        made = true;
+    }
+    uint32_t crc = 0;
+    for (size_t i = 0; i < size; i++) crc = (crc << 8) ^ table[((crc >> 24) ^ data[i]) & 0xFF];
+    return crc;
+}
+
+void PutLittleEndian32(unsigned char* at, uint32_t value)
+{
+    for (int i = 0; i < 4; i++) at[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+// libsndfile gives each Ogg stream a random serial number, so the same samples would make
+// different bytes on every build. Every page gets the same fixed serial instead, and its
+// checksum is made again. Throws when the bytes are not a sequence of whole Ogg pages.
+void FixOggSerial(std::vector<unsigned char>& bytes)
+{
+    const uint32_t kSerial = 0x4B4D5242;  // "BRMK"
+    size_t at = 0;
+    while (at < bytes.size())
+    {
+        unsigned char* page = bytes.data() + at;
+        if (bytes.size() - at < 27 || std::memcmp(page, "OggS", 4) != 0)
+            throw std::runtime_error("the encoder wrote something that is not an Ogg page");
+        const size_t segments = page[26];
+        if (bytes.size() - at < 27 + segments)
+            throw std::runtime_error("the encoder wrote a cut-off Ogg page");
+        size_t size = 27 + segments;
+        for (size_t i = 0; i < segments; i++) size += page[27 + i];
+        if (bytes.size() - at < size)
+            throw std::runtime_error("the encoder wrote a cut-off Ogg page");
+        PutLittleEndian32(page + 14, kSerial);
+        PutLittleEndian32(page + 22, 0);
+        PutLittleEndian32(page + 22, OggCrc(page, size));
+        at += size;
+    }
 }
 
 void Render(BeepBox& stream, short* out, int64_t frames)
@@ -101,6 +155,33 @@ void WriteOggStereo(const std::string& path, const std::vector<short>& samples, 
     {
         ok = false;
         error = "closing failed";
+    }
+    if (ok)
+    {
+        std::vector<unsigned char> bytes;
+        {
+            std::ifstream in(temporary, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            ok = !in.bad();
+        }
+        try
+        {
+            if (ok) FixOggSerial(bytes);
+        }
+        catch (const std::runtime_error& e)
+        {
+            ok = false;
+            error = e.what();
+        }
+        if (ok)
+        {
+            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
+            out.close();
+            ok = static_cast<bool>(out);
+            if (!ok) error = "cannot write " + temporary;
+        }
     }
     if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0)
     {

@@ -25,7 +25,8 @@ std::vector<short> RenderSongPasses(const std::string& songText, int passes);
 std::vector<short> RenderSongLoop(const std::string& songText);
 
 // Writes mono samples as a stereo Ogg Vorbis file (both sides the same) at kMusicSampleRate
-// with the given Vorbis quality (0 lowest .. 1 highest). The file is written beside the target
+// with the given Vorbis quality (0 lowest .. 1 highest). Every Ogg page carries the same fixed
+// serial number, so the same samples give the same bytes. The file is written beside the target
 // under a temporary name and renamed into place. Throws std::runtime_error on failure, leaving
 // any earlier file at the path as it was.
 void WriteOggStereo(const std::string& path, const std::vector<short>& samples, double quality);

@@ -247,6 +247,37 @@ TEST(OggWriter, WritesStereoVorbisAndRenamesIntoPlace)
     EXPECT_EQ(again.Frames(), 1000);
 }
 
+TEST(OggWriter, SameSamplesSameBytes)
+{
+    TempFolder folder;
+    std::vector<short> samples(30000);
+    uint32_t noise = 1;
+    for (short& v : samples)
+    {
+        noise = noise * 1664525u + 1013904223u;
+        v = static_cast<short>(static_cast<int>(noise >> 20) - 2048);
+    }
+    WriteOggStereo(folder.Path() + "/a.ogg", samples, 0.4);
+    WriteOggStereo(folder.Path() + "/b.ogg", samples, 0.4);
+    const std::vector<char> a = ReadBytes(folder.Path() + "/a.ogg");
+    EXPECT_GT(a.size(), 1000u);
+    EXPECT_EQ(a, ReadBytes(folder.Path() + "/b.ogg"));
+    // Every page carries the fixed serial number ("BRMK"), and the file still decodes whole,
+    // so the pages' checksums were made again.
+    for (size_t at = 0; at + 27 < a.size();)
+    {
+        ASSERT_EQ(std::string(a.data() + at, 4), "OggS");
+        EXPECT_EQ(std::string(a.data() + at + 14, 4), "BRMK");
+        const size_t segments = static_cast<unsigned char>(a[at + 26]);
+        size_t size = 27 + segments;
+        for (size_t i = 0; i < segments; i++) size += static_cast<unsigned char>(a[at + 27 + i]);
+        at += size;
+    }
+    Decoded d;
+    ASSERT_TRUE(DecodeFile(folder.Path() + "/a.ogg", d));
+    EXPECT_EQ(d.Frames(), 30000);
+}
+
 TEST(OggWriter, FailureLeavesTheOldFile)
 {
     TempFolder folder;
