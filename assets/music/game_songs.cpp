@@ -25,7 +25,7 @@ constexpr int kTriangle = 0, kSquare = 1, kPulseWide = 2, kPulseNarrow = 3, kSaw
 constexpr int kFilterBright = 1, kFilterMedium = 2, kFilterSoft = 3, kFilterDecayBright = 4,
               kFilterDecayMedium = 5, kFilterDecaySoft = 6;
 constexpr int kNoEffect = 0, kVibratoLight = 1, kVibratoDelayed = 2;
-constexpr int kNoChorus = 0, kChorusShimmer = 1, kChorusOctaves = 6;
+constexpr int kNoChorus = 0, kChorusShimmer = 1, kChorusHum = 2, kChorusOctaves = 6;
 constexpr int kRetroNoise = 0, kWhiteNoise = 1;
 
 SketchInstrument Chip(int wave, int filter, int effect, int chorus, int volume)
@@ -153,7 +153,7 @@ SongSketch Title()
                                      {"FG", "F3:2 A3:2 C4:2 F4:2 G3:2 B3:2 D4:2 G4:2"},
                                  },
                                  "C Am F G | C Am F G C Am FG C | F G Em Am F G C C | F G F G"));
-    s.channels.push_back(Pitched(2, Chip(kTriangle, kFilterBright, kNoEffect, kNoChorus, 0),
+    s.channels.push_back(Pitched(2, Chip(kTriangle, kFilterBright, kNoEffect, kNoChorus, 2),
                                  {
                                      {"C", WalkBass("C3", "G2", "C3")},
                                      {"Am", WalkBass("A2", "E2", "A2")},
@@ -163,7 +163,7 @@ SongSketch Title()
                                      {"FG", "F2:4 C3:4 G2:4 D3:4"},
                                  },
                                  "C Am F G | C Am F G C Am FG C | F G Em Am F G C C | F G F G"));
-    s.channels.push_back(Drums(Drum(kRetroNoise, 1), kKitDrums,
+    s.channels.push_back(Drums(Drum(kRetroNoise, 2), kKitDrums,
                                {
                                    {"beat", "K:4 S:4 K:2 K:2 S:4"},
                                    {"fill", "K:4 S:4 K:2 S:2 S:2 -:2"},
@@ -219,7 +219,7 @@ SongSketch Gameplay1()
     auto stabs = [](const std::string& chord) { return Times("-:2 " + chord + ":2", 4); };
     auto busy = [](const std::string& chord) { return Times(chord + ":1 -:1", 8); };
     s.channels.push_back(
-        Pitched(3, Chip(kPulseNarrow, kFilterDecayBright, kNoEffect, kNoChorus, 2),
+        Pitched(3, Chip(kPulseNarrow, kFilterDecayBright, kNoEffect, kNoChorus, 1),
                 {
                     {"G", stabs("G4+B4+D5")},
                     {"Em", stabs("E4+G4+B4")},
@@ -235,7 +235,7 @@ SongSketch Gameplay1()
                 "G Em C D | G Em C D G Em CD G | G+ Em+ C+ D+ G+ Em+ CD+ G+ | "
                 "Em C G D Em C G D | C D C D"));
     s.channels.push_back(Pitched(
-        2, Chip(kTriangle, kFilterBright, kNoEffect, kNoChorus, 0),
+        2, Chip(kTriangle, kFilterBright, kNoEffect, kNoChorus, 2),
         {
             {"G", OctaveBass("G2", "G3")},
             {"Em", OctaveBass("E2", "E3")},
@@ -244,7 +244,7 @@ SongSketch Gameplay1()
             {"CD", "C2:2 C3:2 C2:2 C3:2 D2:2 D3:2 D2:2 D3:2"},
         },
         "G Em C D | G Em C D G Em CD G | G Em C D G Em CD G | Em C G D Em C G D | C D C D"));
-    s.channels.push_back(Drums(Drum(kRetroNoise, 0), kKitDrums,
+    s.channels.push_back(Drums(Drum(kRetroNoise, 2), kKitDrums,
                                {
                                    {"beat", "K:4 S:4 K:2 K:2 S:4"},
                                    {"drive", "K:2 K:2 S:4 K:2 K:2 S:2 K:2"},
@@ -276,7 +276,7 @@ SongSketch Gameplay2()
     s.reverb = 1;
     s.beatsPerBar = 4;
     s.rhythm = 1;
-    s.channels.push_back(Pitched(4, Chip(kSawtooth, kFilterMedium, kVibratoDelayed, kNoChorus, 1),
+    s.channels.push_back(Pitched(4, Chip(kSawtooth, kFilterMedium, kVibratoDelayed, kChorusHum, 0),
                                  {
                                      {"a1", "A5:2 -:1 A5:1 C6:2 A5:2 E6:3 D6:1 C6:2 B5:2"},
                                      {"a2", "A5:2 -:2 G5:2 A5:2 E5:8"},
@@ -299,7 +299,7 @@ SongSketch Gameplay2()
     // Held chords, played as a rattling arpeggio.
     auto arp = [](const std::string& chord) { return Times(chord + ":4", 4); };
     s.channels.push_back(
-        Pitched(3, Chip(kDoublePulse, kFilterSoft, kNoEffect, kNoChorus, 3),
+        Pitched(3, Chip(kDoublePulse, kFilterSoft, kNoEffect, kNoChorus, 2),
                 {
                     {"Am", arp("A4+C5+E5")},
                     {"F", arp("F4+A4+C5")},
@@ -310,7 +310,7 @@ SongSketch Gameplay2()
                 "Am Am F G | Am Am F G Am Am F E | Dm Am Dm E F G Am E | Am Am F G Am Am F E | "
                 "Am F G E"));
     s.channels.push_back(
-        Pitched(2, Chip(kPulseWide, kFilterSoft, kNoEffect, kNoChorus, 1),
+        Pitched(2, Chip(kPulseWide, kFilterSoft, kNoEffect, kNoChorus, 4),
                 {
                     {"Am", OctaveBass("A2", "A3")},
                     {"F", OctaveBass("F2", "F3")},
@@ -320,7 +320,7 @@ SongSketch Gameplay2()
                 },
                 "Am Am F G | Am Am F G Am Am F E | Dm Am Dm E F G Am E | Am Am F G Am Am F E | "
                 "Am F G E"));
-    s.channels.push_back(Drums(Drum(kRetroNoise, 0), kKitDrums,
+    s.channels.push_back(Drums(Drum(kRetroNoise, 2), kKitDrums,
                                {
                                    {"beat", "K:2 -:2 S:2 -:1 K:1 K:2 -:2 S:2 -:2"},
                                    {"fill", "K:2 -:2 S:2 -:1 K:1 S:1 S:1 S:1 S:1 S:2 S:2"},
@@ -330,7 +330,7 @@ SongSketch Gameplay2()
                                    Times("beat", 7) + " fill | " + Times("beat", 7) +
                                    " fill | break break break fill"));
     s.channels.push_back(
-        Drums(Drum(kWhiteNoise, 3), kHatDrums,
+        Drums(Drum(kWhiteNoise, 4), kHatDrums,
               {
                   {"gallop", Times("H:2 H:1 H:1", 4)},
                   {"eighths", Times("H:2", 6) + " O:2 -:2"},
@@ -349,7 +349,7 @@ SongSketch Gameplay3()
     s.reverb = 1;
     s.beatsPerBar = 4;
     s.rhythm = 0;
-    s.channels.push_back(Pitched(4, Chip(kPulseNarrow, kFilterBright, kVibratoLight, kNoChorus, 1),
+    s.channels.push_back(Pitched(4, Chip(kPulseNarrow, kFilterMedium, kVibratoLight, kNoChorus, 0),
                                  {
                                      {"a1", "C5:2 F5:1 A5:2 C6:1 A5:3 F5:3"},
                                      {"a2", "D5:2 F5:1 Bb5:2 D6:1 Bb5:3 F5:3"},
@@ -389,7 +389,7 @@ SongSketch Gameplay3()
                x + ":1";
     };
     s.channels.push_back(
-        Pitched(2, Chip(kTriangle, kFilterBright, kNoEffect, kNoChorus, 0),
+        Pitched(2, Chip(kTriangle, kFilterBright, kNoEffect, kNoChorus, 3),
                 {
                     {"F", boogie("F2", "A2", "C3", "D3")},
                     {"Bb", boogie("Bb2", "D3", "F3", "G3")},
@@ -398,7 +398,7 @@ SongSketch Gameplay3()
                     {"GmC", "G2:2 G2:1 Bb2:2 Bb2:1 C3:2 C3:1 E3:2 E3:1"},
                 },
                 "F Bb F C | F Bb F C F Bb C F | Dm Bb F C Dm Bb GmC F | F Bb F C F Bb C F"));
-    s.channels.push_back(Drums(Drum(kRetroNoise, 0), kKitDrums,
+    s.channels.push_back(Drums(Drum(kRetroNoise, 2), kKitDrums,
                                {
                                    {"shuffle", "K:3 S:2 K:1 K:3 S:3"},
                                    {"fill", "K:3 S:2 K:1 S:2 S:1 S:1 S:1 -:1"},
@@ -406,7 +406,7 @@ SongSketch Gameplay3()
                                Times("shuffle", 3) + " fill | " + Times("shuffle", 7) + " fill | " +
                                    Times("shuffle", 7) + " fill | " + Times("shuffle", 7) +
                                    " fill"));
-    s.channels.push_back(Drums(Drum(kWhiteNoise, 3), kHatDrums,
+    s.channels.push_back(Drums(Drum(kWhiteNoise, 4), kHatDrums,
                                {
                                    {"swing", Times("H:2 H:1", 4)},
                                    {"quarters", "H:3 H:3 H:3 -:3"},
@@ -425,7 +425,7 @@ SongSketch Eraser()
     s.beatsPerBar = 4;
     s.rhythm = 1;
     s.channels.push_back(
-        Pitched(4, Chip(kSpiky, kFilterDecayMedium, kNoEffect, kNoChorus, 0),
+        Pitched(4, Chip(kSpiky, kFilterDecayMedium, kNoEffect, kChorusHum, 0),
                 {
                     {"e1", "E5:1 -:1 G5:1 -:1 C6:1 -:3 B5:1 -:1 Bb5:1 -:1 A5:2 -:2"},
                     {"e2", "F5:1 -:1 A5:1 -:1 C6:2 -:2 D6:1 C#6:1 D6:1 -:1 A5:2 -:2"},
@@ -440,7 +440,7 @@ SongSketch Eraser()
     // Plucked chords on the off-beats; in the repeat a slow counter-line in thirds instead.
     auto plucks = [](const std::string& chord) { return Times("-:2 " + chord + ":1 -:1", 4); };
     s.channels.push_back(
-        Pitched(3, Chip(kTriangle, kFilterDecaySoft, kVibratoLight, kChorusShimmer, 2),
+        Pitched(3, Chip(kTriangle, kFilterDecaySoft, kVibratoLight, kChorusShimmer, 4),
                 {
                     {"C", plucks("E4+G4+C5")},
                     {"F", plucks("F4+A4+C5")},
@@ -459,7 +459,7 @@ SongSketch Eraser()
                 },
                 "C F G C | C F G7 C Am Dm G C | c1 c2 c3 c4 c5 c6 c7 c8"));
     s.channels.push_back(
-        Pitched(2, Chip(kTriangle, kFilterBright, kNoEffect, kNoChorus, 0),
+        Pitched(2, Chip(kTriangle, kFilterBright, kNoEffect, kNoChorus, 3),
                 {
                     {"C", "C3:1 -:3 G2:1 -:3 C3:1 -:3 G2:1 -:3"},
                     {"F", "F2:1 -:3 C3:1 -:3 F2:1 -:3 C3:1 -:3"},
@@ -469,7 +469,7 @@ SongSketch Eraser()
                     {"walk", "C3:1 -:3 G2:1 -:3 C3:1 -:1 B2:1 -:1 Bb2:1 -:1 A2:1 -:1"},
                 },
                 "C F G walk | C F G C Am Dm G walk | C F G C Am Dm G walk"));
-    s.channels.push_back(Drums(Drum(kRetroNoise, 1), kKitDrums,
+    s.channels.push_back(Drums(Drum(kRetroNoise, 3), kKitDrums,
                                {
                                    {"tick", "K:4 T:4 K:4 T:2 T:2"},
                                    {"tock", "K:4 T:4 K:2 K:2 T:2 -:2"},
@@ -518,7 +518,7 @@ SongSketch YouCanLevelUp()
                 "f1 f2 f3 f4 | g1 g2 g3 g4 g1 g6 g7 g8 | f1 f2 f3 f4 | h1 h2 h3 h4 h5 h6 h7 h8"));
     auto stabs = [](const std::string& chord) { return Times(chord + ":2 -:2", 4); };
     s.channels.push_back(
-        Pitched(3, Chip(kPulseWide, kFilterDecayBright, kNoEffect, kNoChorus, 2),
+        Pitched(3, Chip(kPulseWide, kFilterDecayBright, kNoEffect, kNoChorus, 4),
                 {
                     {"C", stabs("C4+E4+G4")},
                     {"FG", "F4+A4+C5:2 -:2 F4+A4+C5:2 -:2 G4+B4+D5:2 -:2 G4+B4+D5:2 -:2"},
@@ -532,7 +532,7 @@ SongSketch YouCanLevelUp()
                 },
                 "C FG Ab Bb | C Am F G C Am FG C | C FG Ab Bb | F G Em Am Dm G C G"));
     s.channels.push_back(
-        Pitched(2, Chip(kTriangle, kFilterBright, kNoEffect, kNoChorus, 0),
+        Pitched(2, Chip(kTriangle, kFilterBright, kNoEffect, kNoChorus, 4),
                 {
                     {"C", OctaveBass("C2", "C3")},
                     {"FG", "F2:2 F3:2 F2:2 F3:2 G2:2 G3:2 G2:2 G3:2"},
@@ -545,7 +545,7 @@ SongSketch YouCanLevelUp()
                     {"Dm", OctaveBass("D2", "D3")},
                 },
                 "C FG Ab Bb | C Am F G C Am FG C | C FG Ab Bb | F G Em Am Dm G C G"));
-    s.channels.push_back(Drums(Drum(kRetroNoise, 0), kKitDrums,
+    s.channels.push_back(Drums(Drum(kRetroNoise, 3), kKitDrums,
                                {
                                    {"hits", "K:2 K:2 K:2 S:6 -:2 K:2"},
                                    {"roll", Times("S:1", 12) + " K:2 -:2"},
@@ -556,7 +556,7 @@ SongSketch YouCanLevelUp()
                                "hits hits long roll | " + Times("beat", 7) + " fill | " +
                                    "hits hits long roll | " + Times("beat", 7) + " fill"));
     s.channels.push_back(
-        Drums(Drum(kWhiteNoise, 3), kHatDrums,
+        Drums(Drum(kWhiteNoise, 4), kHatDrums,
               {
                   {"eighths", Times("H:2", 8)},
                   {"open", Times("-:2 O:2", 4)},

@@ -2,7 +2,9 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -109,10 +111,11 @@ int64_t SongLoopFrames(const std::string& songText)
     return LoopFrames(stream);
 }
 
-std::vector<short> RenderSongPasses(const std::string& songText, int passes)
+std::vector<short> RenderSongPasses(const std::string& songText, int passes, float volume)
 {
     BeepBox stream;
     LoadSong(stream, songText);
+    stream.volume = volume;
     const int64_t frames = LoopFrames(stream);
     std::vector<short> samples(static_cast<size_t>(frames) * static_cast<size_t>(passes));
     for (int pass = 0; pass < passes; pass++)
@@ -120,10 +123,20 @@ std::vector<short> RenderSongPasses(const std::string& songText, int passes)
     return samples;
 }
 
+float LevelledSongVolume(const std::string& songText)
+{
+    const std::vector<short> both = RenderSongPasses(songText, 2);
+    int peak = 0;
+    for (size_t i = both.size() / 2; i < both.size(); i++)
+        peak = std::max(peak, std::abs(static_cast<int>(both[i])));
+    if (peak == 0) throw std::runtime_error("the song is silent");
+    return static_cast<float>(kMusicPeak * 32767.0 / peak);
+}
+
 std::vector<short> RenderSongLoop(const std::string& songText)
 {
     // The first pass only brings the synthesiser round to where the loop starts again.
-    std::vector<short> both = RenderSongPasses(songText, 2);
+    std::vector<short> both = RenderSongPasses(songText, 2, LevelledSongVolume(songText));
     return std::vector<short>(both.begin() + static_cast<std::ptrdiff_t>(both.size() / 2),
                               both.end());
 }

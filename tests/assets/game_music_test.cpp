@@ -309,20 +309,25 @@ TEST_P(MusicStream, LoopRepeatsAsTheSynthesiserPlaysOn)
 {
     const std::string text = WriteSongText(SongNamed(GetParam()).sketch);
     const int64_t frames = SongLoopFrames(text);
-    const std::vector<short> passes = RenderSongPasses(text, 3);
+    const float volume = LevelledSongVolume(text);
+    EXPECT_GE(volume, 1.0f);  // the limiter never leaves a song louder than the level
+    const std::vector<short> passes = RenderSongPasses(text, 3, volume);
     ASSERT_EQ(static_cast<int64_t>(passes.size()), 3 * frames);
     int worst = 0;
+    int peak = 0;
     double sum = 0;
     for (int64_t i = 0; i < frames; i++)
     {
         const int second = passes[static_cast<size_t>(frames + i)];
         const int third = passes[static_cast<size_t>(2 * frames + i)];
         worst = std::max(worst, std::abs(second - third));
+        peak = std::max(peak, std::abs(second));
         sum += static_cast<double>(second) * second;
     }
     // Reverb that has almost died away may leave a last bit of difference.
     EXPECT_LE(worst, 2);
-    EXPECT_GT(std::sqrt(sum / static_cast<double>(frames)), 0.05 * 32768);
+    EXPECT_NEAR(peak / 32767.0, kMusicPeak, 0.002);
+    EXPECT_GT(std::sqrt(sum / static_cast<double>(frames)), 0.08 * 32768);
 
     // The loop written out is that second pass.
     const std::vector<short> loop = RenderSongLoop(text);
@@ -364,8 +369,8 @@ TEST_P(MusicStream, FileIsTheRenderedLoop)
         sum += static_cast<double>(v) * v;
         peak = std::max(peak, std::fabs(v));
     }
-    EXPECT_GT(std::sqrt(sum / static_cast<double>(frames)), 0.05);
-    EXPECT_LT(peak, 0.95f);
+    EXPECT_GT(std::sqrt(sum / static_cast<double>(frames)), 0.08);
+    EXPECT_LT(peak, 0.85f);  // the loop peaks at 0.7; the codec may overshoot a little
     for (int64_t at = 0; at + 88200 <= frames; at += 44100)
     {
         double window = 0;
