@@ -36,6 +36,24 @@ bool HaveGraphics()
     return gAppPtr != nullptr && gGraphicsPtr != nullptr;
 }
 
+// Set while this thread runs a bundle's loader for the asset loader or for a threaded load.
+// Such a thread holds no graphics lock, so the helpers that decode its pages may create their
+// textures themselves. On any other thread (the drawing thread during a frame holds the lock)
+// the loading thread creates every texture.
+thread_local bool tOnBundleLoaderThread = false;
+
+class BundleLoaderThread
+{
+public:
+    BundleLoaderThread() : mWas(tOnBundleLoaderThread) { tOnBundleLoaderThread = true; }
+    ~BundleLoaderThread() { tOnBundleLoaderThread = mWas; }
+    BundleLoaderThread(BundleLoaderThread const&) = delete;
+    BundleLoaderThread& operator=(BundleLoaderThread const&) = delete;
+
+private:
+    bool mWas;
+};
+
 // The asset loader's worker calls for sprite bundles: the bundle's own loader, skipped in
 // reload mode once the bundle is marked loaded.
 [[maybe_unused]] const bool kBundleKindInstalled = []
@@ -44,7 +62,10 @@ bool HaveGraphics()
     kind.isLoaded = [](AssetLoader::Asset& asset)
     { return static_cast<SpriteBundle*>(asset.mTarget)->mLoaded; };
     kind.load = [](AssetLoader::Asset& asset)
-    { static_cast<SpriteBundle*>(asset.mTarget)->Load(); };
+    {
+        BundleLoaderThread loaderThread;
+        static_cast<SpriteBundle*>(asset.mTarget)->Load();
+    };
     AssetLoader::SetKindLoader(AssetLoader::kBundle, kind);
     return true;
 }();
@@ -80,14 +101,18 @@ bool PlainPage(String const& path)
     return !SpriteGraphics().mSaveVideoMemory && DoesImageExist(path);
 }
 
-// Makes one texture per page file, decoding several pages at once: the calling thread and up to
-// PageDecodeLimit() - 1 helpers take the pages in order from a shared counter and decode them,
-// each decode holding one of the shared decode slots. Textures are created only on the calling
-// thread, in page order, each as soon as its page is decoded (so the handles follow the pages,
-// and a helper never waits for the graphics lock, which the caller may hold). Every helper has
-// ended when this returns; textures[i] is page i's.
+// Makes one texture per page file, decoding several pages at once: up to PageDecodeLimit()
+// helpers take the pages in order from a shared counter and decode them, each decode holding one
+// of the shared decode slots. On a bundle loader thread each helper then creates its page's
+// texture itself (the texture creations, one at a time under the graphics lock, overlap the other
+// pages' decodes and reuse the memory the helper's decode has just freed). Elsewhere the calling
+// thread creates the textures, in page order, each as soon as its page is decoded, so that no
+// helper ever waits for the graphics lock, which the calling thread may hold. A sheet with a
+// single page to decode decodes it on the calling thread. Every helper has ended when this
+// returns; textures[i] is page i's.
 void LoadPageTextures(std::vector<String> const& paths, std::vector<int>& textures)
 {
+    bool helpersCreate = tOnBundleLoaderThread;
     int count = static_cast<int>(paths.size());
     textures.assign(paths.size(), -1);
     if (count == 0) return;
@@ -109,15 +134,20 @@ void LoadPageTextures(std::vector<String> const& paths, std::vector<int>& textur
             PageDecodeSlots().acquire();
             pictures[i].Load(paths[i]);
             PageDecodeSlots().release();
+            if (helpersCreate)
+            {
+                textures[i] = SpriteGraphics().LoadTexture(pictures[i]);
+                pictures[i].Reset();
+            }
             std::lock_guard<std::mutex> hold(lock);
             decoded[i] = 1;
             changed.notify_all();
         }
     };
 
-    int helpers = std::min(decodes, PageDecodeLimit()) - 1;
+    int helpers = decodes > 1 ? std::min(decodes, PageDecodeLimit()) : 0;
     std::vector<std::thread> threads;
-    threads.reserve(static_cast<size_t>(std::max(helpers, 0)));
+    threads.reserve(static_cast<size_t>(helpers));
     for (int i = 0; i < helpers; i++)
     {
         try
@@ -126,10 +156,10 @@ void LoadPageTextures(std::vector<String> const& paths, std::vector<int>& textur
         }
         catch (std::system_error const&)
         {
-            break;  // no more threads to be had: the ones running and this one do the rest
+            break;  // no more threads to be had: the ones running do the rest
         }
     }
-    decode();
+    if (threads.empty()) decode();  // no helper: this thread decodes every page itself
 
     Graphics& g = SpriteGraphics();
     for (int i = 0; i < count; i++)
@@ -139,6 +169,7 @@ void LoadPageTextures(std::vector<String> const& paths, std::vector<int>& textur
             textures[i] = g.LoadTexture(paths[i]);
             continue;
         }
+        if (helpersCreate) continue;  // made by the thread that decoded it
         {
             std::unique_lock<std::mutex> hold(lock);
             changed.wait(hold, [&] { return decoded[i] != 0; });
@@ -325,6 +356,7 @@ void SpriteBundle::LoadThreaded()
 void SpriteBundle::LoadThreadedStub(void* bundle)
 {
     SpriteBundle* b = static_cast<SpriteBundle*>(bundle);
+    BundleLoaderThread loaderThread;
     SpriteGraphics().Threading();
     b->mOnLoaderThread = true;
     b->mThreadedLoading = true;
