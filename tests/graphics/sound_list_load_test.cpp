@@ -1,6 +1,5 @@
 // The sound list loaded from the sound files the build made, on the sound core's loopback
-// device: every effect and loop loads, the music streams (made elsewhere, later) stay silent
-// without disturbing the rest, and the list's Stop silences what plays.
+// device: every effect, loop and music stream loads, and the list's Stop silences what plays.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -79,7 +78,7 @@ protected:
 
 }  // namespace
 
-TEST_F(SoundListLoad, EveryEffectAndLoopLoadsAndMissingStreamsStaySilent)
+TEST_F(SoundListLoad, EveryEffectLoopAndStreamLoads)
 {
     Bundle_Sounds list;
     LoadAll(list);
@@ -88,13 +87,14 @@ TEST_F(SoundListLoad, EveryEffectAndLoopLoadsAndMissingStreamsStaySilent)
         EXPECT_NE(static_cast<Sound*>(list.mSoundList.Get(i))->mSound, 0u) << i;
     for (SoundLoop* loop : {&list.mLoopHiss, &list.mLoopReportAbuse, &list.mLoopThrob})
         EXPECT_NE(loop->mVoice, nullptr);
-    // The music streams are not made yet: they load nothing and play nothing.
+    // The music streams the music maker made: each loads, and stopped they play nothing.
     for (SoundStream* stream :
          {&list.mMusicEraser, &list.mMusicGameplay1, &list.mMusicGameplay2, &list.mMusicGameplay3,
           &list.mMusicTitle, &list.mMusicYouCanLevelUp})
     {
-        EXPECT_EQ(stream->mVoice, 0);
+        EXPECT_NE(stream->mVoice, 0);
         stream->Play(1.0f);
+        stream->Stop();
     }
     EXPECT_EQ(Loudness(), 0.0f);
 }
