@@ -1,5 +1,6 @@
 // The sound list loaded from the sound files the build made, on the sound core's loopback
-// device: every effect, loop and music stream loads, and the list's Stop silences what plays.
+// device: every effect, loop and music stream loads and sounds, and the list's Stop silences
+// what plays.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -87,13 +88,16 @@ TEST_F(SoundListLoad, EveryEffectLoopAndStreamLoads)
         EXPECT_NE(static_cast<Sound*>(list.mSoundList.Get(i))->mSound, 0u) << i;
     for (SoundLoop* loop : {&list.mLoopHiss, &list.mLoopReportAbuse, &list.mLoopThrob})
         EXPECT_NE(loop->mVoice, nullptr);
-    // The music streams the music maker made: each loads, and stopped they play nothing.
+    // The music streams the music maker made: each loads and sounds once the audio thread has
+    // queued its first buffers; stopped, they play nothing.
     for (SoundStream* stream :
          {&list.mMusicEraser, &list.mMusicGameplay1, &list.mMusicGameplay2, &list.mMusicGameplay3,
           &list.mMusicTitle, &list.mMusicYouCanLevelUp})
     {
         EXPECT_NE(stream->mVoice, 0);
         stream->Play(1.0f);
+        Sound_Core::WaitForAudioThread(2);
+        EXPECT_GT(Loudness(), 0.05f);
         stream->Stop();
     }
     EXPECT_EQ(Loudness(), 0.0f);
