@@ -1,6 +1,7 @@
 // The game's music: the songs as the game's decoder reads them, their rendering into seamless
 // loops, the Ogg Vorbis writer, and the streams the music maker left in the package folder.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -415,3 +416,95 @@ INSTANTIATE_TEST_SUITE_P(Songs, MusicStream, testing::ValuesIn(SongNames()),
                              std::string name = info.param;
                              return name.substr(0, name.find("__"));
                          });
+
+// ---- The maker program ---------------------------------------------------------------------
+
+namespace
+{
+
+int RunMaker(const std::string& manifest, const std::string& folder, const std::string& stamp,
+             const std::string& output)
+{
+    const std::string command = std::string("'") + MUSIC_MAKER + "' '" + manifest + "' '" + folder +
+                                "' '" + stamp + "' >'" + output + "' 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ReadText(const std::string& path)
+{
+    const std::vector<char> bytes = ReadBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+// A fresh run makes the same bytes as the build did, and writes its stamp.
+TEST(MusicMaker, MakesTheSameFilesAsTheBuild)
+{
+    TempFolder folder;
+    const std::string out = folder.Path() + "/sounds";
+    ASSERT_EQ(RunMaker(BRINDLEMARK_SOURCE_DIR "/assets/sounds/sounds.manifest", out,
+                       folder.Path() + "/stamp", folder.Path() + "/output.txt"),
+              0)
+        << ReadText(folder.Path() + "/output.txt");
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() + "/stamp"));
+    for (const GameSong& g : GameSongs())
+    {
+        const std::vector<char> made = ReadBytes(out + "/" + g.name + ".ogg");
+        EXPECT_GT(made.size(), 10000u) << g.name;
+        EXPECT_EQ(made, ReadBytes(BRINDLEMARK_PACKAGE_DIR "/sounds/" + g.name + ".ogg")) << g.name;
+    }
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+    {
+        EXPECT_EQ(entry.path().extension(), ".ogg") << entry.path();  // no temporary files left
+        files++;
+    }
+    EXPECT_EQ(files, GameSongs().size());
+}
+
+// The sound list and the songs must agree: a stream without a song, a song without a stream or
+// an unreadable list stops the maker before it writes anything.
+TEST(MusicMaker, RefusesASoundListThatDisagreesWithTheSongs)
+{
+    std::string manifest;
+    ASSERT_TRUE(soundmaker::ReadWholeFile(BRINDLEMARK_SOURCE_DIR "/assets/sounds/sounds.manifest",
+                                          manifest));
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        const char* message;
+    };
+    const std::string title = "mMusicTitle         SoundStream  music_title__STREAM      -\n";
+    ASSERT_NE(manifest.find(title), std::string::npos);
+    std::string withoutTitle = manifest;
+    withoutTitle.erase(withoutTitle.find(title), title.size());
+    const Case cases[] = {
+        {"a stream without a song", manifest + "mMusicExtra SoundStream music_extra__STREAM -\n",
+         "no song for the music stream \"music_extra__STREAM\""},
+        {"a song without a stream", withoutTitle,
+         "the sound list has no music stream \"music_title__STREAM\""},
+        {"a broken list", manifest + "mBroken Nonsense broken -\n", "music_maker: "},
+    };
+    for (const Case& c : cases)
+    {
+        TempFolder folder;
+        const std::string path = folder.Path() + "/sounds.manifest";
+        std::ofstream(path) << c.text;
+        EXPECT_EQ(RunMaker(path, folder.Path() + "/sounds", folder.Path() + "/stamp",
+                           folder.Path() + "/output.txt"),
+                  1)
+            << c.name;
+        EXPECT_NE(ReadText(folder.Path() + "/output.txt").find(c.message), std::string::npos)
+            << c.name << ": " << ReadText(folder.Path() + "/output.txt");
+        EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/sounds")) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/stamp")) << c.name;
+    }
+    TempFolder folder;
+    EXPECT_EQ(RunMaker(folder.Path() + "/missing.manifest", folder.Path() + "/sounds",
+                       folder.Path() + "/stamp", folder.Path() + "/output.txt"),
+              1);
+    EXPECT_NE(ReadText(folder.Path() + "/output.txt").find("cannot read"), std::string::npos);
+}
