@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdlib>
 #include <cstdio>
@@ -44,18 +45,18 @@ int64_t LoopFrames(BeepBox& stream)
 // The CRC of an Ogg page: polynomial 0x04C11DB7, most significant bit first, starting from 0.
 uint32_t OggCrc(const unsigned char* data, size_t size)
 {
-    static uint32_t table[256];
-    static bool made = false;
-    if (!made)
+    // Built once, on first use, safely from any thread.
+    static const std::array<uint32_t, 256> table = []
     {
+        std::array<uint32_t, 256> t{};
         for (uint32_t i = 0; i < 256; i++)
         {
             uint32_t r = i << 24;
             for (int b = 0; b < 8; b++) r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
-            table[i] = r;
+            t[i] = r;
         }
-        made = true;
-    }
+        return t;
+    }();
     uint32_t crc = 0;
     for (size_t i = 0; i < size; i++) crc = (crc << 8) ^ table[((crc >> 24) ^ data[i]) & 0xFF];
     return crc;
