@@ -32,10 +32,11 @@ if [ "$mode" = portable ]; then
   arguments=(-PORTABLE)
 fi
 
-# No session bus (nothing is launched and no keyring is asked: secrets stay in memory) and no
-# sound device (the same run on every machine; every effect and loop file is still looked up).
+# No session bus (nothing is launched and no keyring is asked: secrets stay in memory) and
+# OpenAL Soft's null output, a real mixing device that needs no sound card: every effect, loop
+# and music stream is opened and decoded, the same on every machine.
 env -u DBUS_SESSION_BUS_ADDRESS -u XDG_CONFIG_DIRS -u XDG_DATA_DIRS \
-    DBUS_SESSION_BUS_ADDRESS="unix:path=$home/no-bus" QJT_NOAUDIO=1 \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$home/no-bus" ALSOFT_DRIVERS=null ALSOFT_CONF=/dev/null \
     HOME="$home" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
     XDG_CONFIG_HOME="$home/config" XDG_STATE_HOME="$home/state" XDG_RUNTIME_DIR="$home/run" \
     "$program" "${arguments[@]}" >"$out" 2>&1 &
