@@ -357,6 +357,9 @@ public:
     void Threading();
     int LoadTexture(String name);
     int LoadTexture(Image& image);
+    // The RGBA 8888 texture of LoadTexture(Image&), made by handing the picture's pixel block
+    // to the graphics core instead of copying it: the picture is left empty.
+    int LoadTextureTakingPixels(Image& image);
     int LoadTexture565(Image& image);
     int LoadTexture4444(Image& image);
     int LoadTexture8888(int width, int height, void* pixels);

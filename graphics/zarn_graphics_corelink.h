@@ -66,6 +66,14 @@ public:
     virtual void SetTexture(int texture, char* name) {}
     virtual void SetMultiTexture(int unit, int texture, char* name) {}
     virtual int LoadTexture(int w, int h, unsigned char* rgba, int format) { return -1; }
+    // Graphics_Core::AdoptTexture: a format-0 texture that takes over the block (new[]). Here
+    // it is handed to LoadTexture and freed, so a link that records LoadTexture sees it too.
+    virtual int AdoptTexture(int w, int h, unsigned char* rgba)
+    {
+        int texture = LoadTexture(w, h, rgba, 0);
+        delete[] rgba;
+        return texture;
+    }
     virtual int CreateTexture(int w, int h, int format) { return -1; }
     virtual int CreateRenderer(int w, int h, bool alpha, bool readback) { return -1; }
     virtual void UnloadTexture(int texture) {}

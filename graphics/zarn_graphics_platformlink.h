@@ -79,6 +79,10 @@ public:
     {
         return Graphics_Core::LoadTexture(w, h, rgba, format);
     }
+    int AdoptTexture(int w, int h, unsigned char* rgba) override
+    {
+        return Graphics_Core::AdoptTexture(w, h, rgba);
+    }
     int CreateTexture(int w, int h, int format) override
     {
         return Graphics_Core::CreateTexture(w, h, format);

@@ -71,14 +71,24 @@ int Graphics::LoadTexture(String name)
     }
     Image image;
     image.Load(name);
-    int texture = UploadImage(image, kFormat8888);
-    image.Reset();
-    return texture;
+    return LoadTextureTakingPixels(image);
 }
 
 int Graphics::LoadTexture(Image& image)
 {
     return UploadImage(image, kFormat8888);
+}
+
+int Graphics::LoadTextureTakingPixels(Image& image)
+{
+    unsigned char* pixels = image.mPixels;
+    int width = image.mWidth;
+    int height = image.mHeight;
+    image.mPixels = nullptr;
+    image.mWidth = 0;
+    image.mHeight = 0;
+    CoreLock lock(*mCore);
+    return mCore->AdoptTexture(width, height, pixels);
 }
 
 int Graphics::LoadTexture565(Image& image)

@@ -11,7 +11,7 @@
 #include "graphics/zarn_image.h"
 #include "graphics/zarn_sprite_graphics.h"
 
-IPoint gOverrideTextureSize;
+thread_local IPoint gOverrideTextureSize;
 
 namespace
 {

@@ -27,9 +27,11 @@
 class IOBuffer;
 class Image;
 
-// One process-wide texture size that, while either component is non-zero, replaces the page's
-// real size in the UV computation of page pieces. Set and cleared by the bundle loaders.
-extern IPoint gOverrideTextureSize;
+// The texture size that, while either component is non-zero, replaces the page's real size in
+// the UV computation of page pieces. Set and cleared by a bundle loader before it reads its
+// records, on the thread that reads them: each thread has its own, so sheets loading on several
+// loader threads at once never see each other's setting.
+extern thread_local IPoint gOverrideTextureSize;
 
 class Sprite
 {

@@ -94,7 +94,8 @@ std::counting_semaphore<>& PageDecodeSlots()
 
 // Whether Graphics::LoadTexture(String) makes the page's texture from its plain picture (RGBA
 // 8888): it does unless Graphics saves video memory or only a 16-bit form of the page exists.
-// Such pages are decoded here and handed to Graphics as pictures; the others go to
+// Such pages are decoded here and their decoded blocks handed to Graphics, which keeps them as
+// the pixels waiting for upload instead of copying them; the others go to
 // LoadTexture(String) whole.
 bool PlainPage(String const& path)
 {
@@ -136,8 +137,7 @@ void LoadPageTextures(std::vector<String> const& paths, std::vector<int>& textur
             PageDecodeSlots().release();
             if (helpersCreate)
             {
-                textures[i] = SpriteGraphics().LoadTexture(pictures[i]);
-                pictures[i].Reset();
+                textures[i] = SpriteGraphics().LoadTextureTakingPixels(pictures[i]);
             }
             std::lock_guard<std::mutex> hold(lock);
             decoded[i] = 1;
@@ -174,8 +174,7 @@ void LoadPageTextures(std::vector<String> const& paths, std::vector<int>& textur
             std::unique_lock<std::mutex> hold(lock);
             changed.wait(hold, [&] { return decoded[i] != 0; });
         }
-        textures[i] = g.LoadTexture(pictures[i]);
-        pictures[i].Reset();
+        textures[i] = g.LoadTextureTakingPixels(pictures[i]);
     }
     for (std::thread& thread : threads) thread.join();
 }

@@ -85,6 +85,11 @@ int CreateTexture(int w, int h, int format);
 // A texture from w x h pixels of 4 bytes (red, green, blue, alpha), converted to format; the
 // caller keeps its pixels. Returns the handle.
 int LoadTexture(int w, int h, unsigned char* rgba, int format);
+// A format-0 (red, green, blue, alpha) texture that takes over the caller's block of w x h x 4
+// bytes (allocated with new[]) as the pixels waiting for upload instead of copying them; the
+// block is the slot's from then on (the caller must not touch or free it). Null pixels give
+// what LoadTexture gives without pixels. Returns the handle.
+int AdoptTexture(int w, int h, unsigned char* rgba);
 // A render target: format 0 with alpha, 1 without; readback adds a buffer of w x h x 4 (alpha)
 // or x 2 bytes for GetRenderTargetPixels.
 int CreateRenderer(int w, int h, bool alpha, bool readback);

@@ -191,6 +191,14 @@ int LoadTexture(int w, int h, unsigned char* rgba, int format)
     return StoreTexture(w, h, format, pixels);
 }
 
+int AdoptTexture(int w, int h, unsigned char* rgba)
+{
+    // No block to take: the same slot LoadTexture makes without pixels.
+    if (!rgba) return LoadTexture(w, h, nullptr, 0);
+    // The slot frees its pixels with delete[], which is how the block was allocated.
+    return StoreTexture(w, h, 0, rgba);
+}
+
 int CreateRenderer(int w, int h, bool alpha, bool readback)
 {
     int handle = CreateTexture(w, h, alpha ? 0 : 1);

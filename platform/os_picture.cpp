@@ -3,9 +3,11 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
 #include <atomic>
 #include <climits>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -63,6 +65,77 @@ bool CopyOut(SDL_Surface* decoded, unsigned char** pixels, int* w, int* h)
     return true;
 }
 
+// Reads from the SDL reader handed to libpng; a short read is a decode error.
+void ReadFromSource(png_structp png, png_bytep data, png_size_t length)
+{
+    SDL_RWops* source = static_cast<SDL_RWops*>(png_get_io_ptr(png));
+    if (SDL_RWread(source, data, 1, length) != length) png_error(png, "Read error");
+}
+
+// Decodes a PNG whose pixels are 8-bit red, green, blue, alpha (colour type RGBA, bit depth 8)
+// straight into a new block of exactly that layout, the block answered in *pixels: no
+// intermediate surface, no conversion, no copy, no zero-filling of memory about to be written.
+// SDL2_image makes an RGBA32 surface of the same bytes from such a file, so the result is the
+// one the general path gives. Answers 1 when decoded, 0 when the file is such a PNG but does not
+// decode (outputs untouched), and -1 when the file is another kind of PNG: then the reader is
+// back at the position it started from and nothing was allocated.
+// libpng reports errors by a long jump back here, so this function keeps no object with a
+// destructor and the values it reads after a jump are volatile.
+int DecodeRGBA8PNG(SDL_RWops* source, unsigned char** pixels, int* w, int* h)
+{
+    Sint64 start = SDL_RWtell(source);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return -1;
+    png_infop info = png_create_info_struct(png);
+    if (!info)
+    {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return -1;
+    }
+    unsigned char* volatile block = nullptr;
+    png_bytep* volatile rows = nullptr;
+    volatile bool headerRead = false;
+    if (setjmp(png_jmpbuf(png)))
+    {
+        png_destroy_read_struct(&png, &info, nullptr);
+        delete[] block;
+        delete[] rows;
+        if (headerRead) return 0;
+        // The header itself did not read: the general path decides (and reports) the same.
+        SDL_RWseek(source, start, RW_SEEK_SET);
+        return -1;
+    }
+    png_set_read_fn(png, source, ReadFromSource);
+    png_read_info(png, info);
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, colourType = 0, interlace = 0;
+    png_get_IHDR(png, info, &width, &height, &depth, &colourType, &interlace, nullptr, nullptr);
+    if (colourType != PNG_COLOR_TYPE_RGB_ALPHA || depth != 8 || width == 0 || height == 0 ||
+        width > static_cast<png_uint_32>(INT_MAX / 4) / height)
+    {
+        png_destroy_read_struct(&png, &info, nullptr);
+        SDL_RWseek(source, start, RW_SEEK_SET);
+        return -1;
+    }
+    headerRead = true;
+    // Interlaced files are put together by libpng across its passes, as the general path does.
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    size_t stride = static_cast<size_t>(width) * 4;
+    block = new unsigned char[stride * height];
+    rows = new png_bytep[height];
+    for (png_uint_32 y = 0; y < height; y++) rows[y] = block + y * stride;
+    png_read_image(png, rows);
+    // The chunks after the pixels are not read: the general path does not read them either, so
+    // a file cut after its last pixel row decodes on both.
+    png_destroy_read_struct(&png, &info, nullptr);
+    delete[] rows;
+    *pixels = block;
+    *w = static_cast<int>(width);
+    *h = static_cast<int>(height);
+    return 1;
+}
+
 // The file's extension for SDL2_image's typed load (it only matters for formats without a
 // magic number); null when the path has none.
 char const* Extension(char const* path)
@@ -97,6 +170,13 @@ bool LoadFile(char const* path, unsigned char** pixels, int* w, int* h)
     SDL_Surface* decoded = nullptr;
     if (!tga && IMG_isPNG(source))
     {
+        int direct = DecodeRGBA8PNG(source, pixels, w, h);
+        if (direct >= 0)
+        {
+            SDL_RWclose(source);
+            if (hook) hook(resolved.c(), false);
+            return direct == 1;
+        }
         decoded = IMG_LoadPNG_RW(source);
         SDL_RWclose(source);
     }

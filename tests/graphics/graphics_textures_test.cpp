@@ -2,6 +2,8 @@
 // fill-rectangle and render-target bookkeeping.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "graphics/image_test_support.h"
@@ -36,6 +38,49 @@ protected:
 
     std::string dir;
 };
+
+// A core that keeps the blocks handed to it by adoption.
+class AdoptingCore : public RecordingCore
+{
+public:
+    int AdoptTexture(int w, int h, unsigned char* rgba) override
+    {
+        calls.push_back("AdoptTexture(" + std::to_string(w) + "," + std::to_string(h) + ")");
+        adopted.reset(rgba);
+        return 5;
+    }
+    std::unique_ptr<unsigned char[]> adopted;
+};
+
+TEST(GraphicsTextures, TakingThePixelsHandsThePicturesBlockToTheCore)
+{
+    AdoptingCore core;
+    MemorySettings settings;
+    Graphics g(&core, &settings);
+    Image image;
+    image.MakeBlank(3, 2);
+    image.mPixels[0] = 77;
+    unsigned char* block = image.mPixels;
+    EXPECT_EQ(g.LoadTextureTakingPixels(image), 5);
+    EXPECT_EQ(core.Log(), "ThreadLock; AdoptTexture(3,2); ThreadUnlock");
+    EXPECT_EQ(core.adopted.get(), block);
+    EXPECT_EQ(core.adopted[0], 77);
+    EXPECT_EQ(image.mPixels, nullptr);
+    EXPECT_EQ(image.mWidth, 0);
+    EXPECT_EQ(image.mHeight, 0);
+}
+
+TEST(GraphicsTextures, ACoreWithoutAdoptionGetsTheTakenPixelsAsAPlainLoad)
+{
+    RecordingCore core;
+    MemorySettings settings;
+    Graphics g(&core, &settings);
+    Image image;
+    image.MakeBlank(4, 1);
+    g.LoadTextureTakingPixels(image);
+    EXPECT_EQ(core.Log(), "ThreadLock; LoadTexture(4,1,0); ThreadUnlock");
+    EXPECT_EQ(image.mPixels, nullptr);
+}
 
 TEST_F(GraphicsTextureFiles, PlainFileWinsUnlessVideoMemoryIsSaved)
 {

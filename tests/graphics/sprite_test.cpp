@@ -2,6 +2,8 @@
 // draws, against a recording graphics core.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "graphics/zarn_image.h"
 #include "graphics/zarn_sprite.h"
 #include "sprite_test_support.h"
@@ -101,6 +103,32 @@ TEST_F(SpriteTest, OverrideTextureSizeReplacesThePageSize)
     EXPECT_EQ(s.mUV[3].y, 32.25f / 256.0f);
     ExpectPoint(s.mTexelSize, 1.0f / 512, 1.0f / 256);
     ExpectPoint(s.mTexelInset, 0.5f / 512, 0.5f / 256);
+}
+
+TEST_F(SpriteTest, OverrideTextureSizeBelongsToTheThreadThatSetsIt)
+{
+    // Sheets load on several loader threads at once, each setting the override before reading
+    // its records: one thread's setting never reaches another's pieces.
+    int page = core.AddTexture(1024, 1024);
+    gOverrideTextureSize = IPoint(512, 256);
+    IPoint seenThere(-1, -1);
+    float uvThere = 0.0f;
+    std::thread other(
+        [&]
+        {
+            seenThere = gOverrideTextureSize;
+            Sprite s;
+            s.ManualLoad(page, ZarnRect(0, 0, 32, 32), 32, 32, 32, 32, 0, 0, false);
+            uvThere = s.mUV[3].x;
+            gOverrideTextureSize = IPoint(64, 64);
+        });
+    other.join();
+    EXPECT_EQ(seenThere, IPoint(0, 0));
+    EXPECT_EQ(uvThere, 32.25f / 1024.0f);
+    EXPECT_EQ(gOverrideTextureSize, IPoint(512, 256));
+    Sprite s;
+    s.ManualLoad(page, ZarnRect(0, 0, 32, 32), 32, 32, 32, 32, 0, 0, false);
+    EXPECT_EQ(s.mUV[3].x, 32.25f / 512.0f);
 }
 
 TEST_F(SpriteTest, ZeroSizedPieceLeavesTheSpriteAsItWas)

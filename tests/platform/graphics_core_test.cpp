@@ -114,6 +114,30 @@ TEST_F(GraphicsCoreTest, LoadTextureLeavesTheCallersPixels)
     EXPECT_EQ(source[0], 1);
 }
 
+TEST_F(GraphicsCoreTest, AdoptedPixelsBecomeTheSlotsOwnWithoutACopy)
+{
+    unsigned char* block = new unsigned char[8]{1, 2, 3, 4, 5, 6, 7, 8};
+    int handle = Graphics_Core::AdoptTexture(2, 1, block);
+    Graphics_Core::TextureStruct& t = Graphics_Core::gTextureList[handle];
+    EXPECT_EQ(t.pixels, block);
+    EXPECT_EQ(t.width, 2);
+    EXPECT_EQ(t.height, 1);
+    EXPECT_EQ(t.format, 0);
+    EXPECT_EQ(t.texture, -1);
+    EXPECT_EQ(t.flags, Graphics_Core::SLOT_PENDING);
+    EXPECT_EQ(t.pixels[7], 8);
+    // Unloading frees the adopted block (the sanitizer build checks it is freed as allocated).
+    Graphics_Core::UnloadTexture(handle);
+    EXPECT_EQ(Graphics_Core::gTextureList[handle].pixels, nullptr);
+
+    // No block: the slot LoadTexture makes without pixels.
+    int empty = Graphics_Core::AdoptTexture(0, 0, nullptr);
+    Graphics_Core::TextureStruct& e = Graphics_Core::gTextureList[empty];
+    EXPECT_EQ(e.flags, Graphics_Core::SLOT_PENDING);
+    EXPECT_NE(e.pixels, nullptr);
+    Graphics_Core::UnloadTexture(empty);
+}
+
 TEST_F(GraphicsCoreTest, UnloadFreesTheSlotAndTheLowestFreeSlotIsReused)
 {
     int a = Graphics_Core::CreateTexture(1, 1, 0);
