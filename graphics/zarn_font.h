@@ -149,6 +149,9 @@ private:
     void ReadRecord(IOBuffer& buffer, std::function<void(Sprite&)> const& spriteReader);
     // The '?' rule of the single-glyph loads.
     void AdoptQuestionMark(int code, SmartPointer<Character> const& glyph);
+    // The widest line of formatted text, or its first line only (the measuring of WidthEX and
+    // GetJustifyWidthEX).
+    float MeasureLinesEX(String const& text, bool firstLineOnly, bool ignoreCase, int& breakIndex);
     // Kerning of p's glyph before c (0 when p is 0 or has no glyph at all).
     float KernBefore(int p, int c);
     // Advance of c's glyph (the default glyph for a code without one) + letter spacing.

@@ -165,6 +165,22 @@ bool IsBreakByte(int b)
 
 float Font::GetJustifyWidthEX(String text, int& breakIndex)
 {
+    return MeasureLinesEX(text, !mBlockJustification, false, breakIndex);
+}
+
+float Font::WidthEX(String text)
+{
+    int breakIndex = -1;
+    return MeasureLinesEX(text, false, true, breakIndex);
+}
+
+// The width of formatted text: the widest line, or only the first line when firstLineOnly is
+// set (breakIndex then holds the byte index of the break; otherwise the index just after the
+// first break). Scale codes scale the glyphs after them; a line-break code starts a new line
+// and is itself counted as its first code point.
+float Font::MeasureLinesEX(String const& text, bool firstLineOnly, bool ignoreCase,
+                           int& breakIndex)
+{
     breakIndex = -1;
     char const* s = text.c();
     int len = text.Len();
@@ -178,51 +194,19 @@ float Font::GetJustifyWidthEX(String text, int& breakIndex)
         if (b == 0) break;
         if (b == static_cast<unsigned char>(mEscape))
         {
-            FormatCode code = ReadCode(s, len, i, false);
+            FormatCode code = ReadCode(s, len, i, ignoreCase);
             if (code.kind == FormatCode::kScale) scale = code.values[0];
             i += code.length;
             continue;
         }
         if (IsBreakByte(b))
         {
-            if (!mBlockJustification)
+            if (firstLineOnly)
             {
                 breakIndex = i;
                 return line;
             }
             if (breakIndex < 0) breakIndex = i + 1;
-            widest = std::max(widest, line);
-            line = 0.0f;
-        }
-        line += KernBefore(p, b) * scale;
-        line += AdvanceOf(b) * scale;
-        p = b;
-        ++i;
-    }
-    return std::max(widest, line);
-}
-
-float Font::WidthEX(String text)
-{
-    char const* s = text.c();
-    int len = text.Len();
-    float scale = 1.0f;
-    int p = 0;
-    float widest = 0.0f;
-    float line = 0.0f;
-    for (int i = 0; i < len;)
-    {
-        int b = static_cast<unsigned char>(s[i]);
-        if (b == 0) break;
-        if (b == static_cast<unsigned char>(mEscape))
-        {
-            FormatCode code = ReadCode(s, len, i, true);
-            if (code.kind == FormatCode::kScale) scale = code.values[0];
-            i += code.length;
-            continue;
-        }
-        if (IsBreakByte(b))
-        {
             widest = std::max(widest, line);
             line = 0.0f;
         }
