@@ -13,45 +13,7 @@
 
 #include "music/synth.h"
 #include "music/song_text_support.h"
-
-// The replacement operators pair new with malloc and delete with free; the compiler cannot see
-// that they belong together.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace
-{
-
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    if (gCounting.load(std::memory_order_relaxed)) gAllocations++;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
+#include "music/allocation_counter.h"
 
 namespace
 {
@@ -137,9 +99,9 @@ void BM_ThreeMinutesOfMusic(benchmark::State& state)
         auto start = std::chrono::steady_clock::now();
         for (long done = 0; done < frames; done += kBlock)
         {
-            gCounting = true;
+            gCountAllocations = true;
             BeepBoxCallback(out.data(), kBlock, &stream);
-            gCounting = false;
+            gCountAllocations = false;
             for (short s : out) peak = s > peak ? s : peak;
         }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

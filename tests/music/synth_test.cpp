@@ -8,44 +8,10 @@
 #include <new>
 #include <vector>
 
+#include "music/allocation_counter.h"
 #include "music/song_text_support.h"
 #include "music/synth.h"
 #include "music/synth_tables.h"
-
-// The replacement operators pair new with malloc and delete with free; the compiler cannot see
-// that they belong together.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-// Counts the allocations made while a test asks for it, to show that rendering allocates nothing.
-static std::atomic<bool> gCountAllocations{false};
-static std::atomic<int> gAllocations{0};
-
-void* operator new(std::size_t size)
-{
-    if (gCountAllocations.load(std::memory_order_relaxed)) gAllocations++;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace
 {
