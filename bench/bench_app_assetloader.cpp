@@ -26,7 +26,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -51,6 +50,7 @@
 #include "platform/os_engine_files.h"
 #include "platform/os_picture.h"
 #include "platform/os_window.h"
+#include "tests/graphics/sheet_loader_app_support.h"
 #include "tests/platform/platform_test_home.h"
 
 namespace
@@ -183,45 +183,19 @@ public:
     Array<Sprite> mSprites;
 };
 
-class ThreadingLink : public AppGraphicsLink
+class BenchApp : public graphicstest::SheetLoaderApp
 {
 public:
-    void Threading() override
-    {
-        if (gGraphicsPtr) gGraphicsPtr->Threading();
-    }
-};
-
-class BenchApp : public App
-{
-public:
-    explicit BenchApp(std::vector<Sheet*> sheets) : mSheets(std::move(sheets))
-    {
-        SetGraphicsLink(&mLink);
-        InstallAssetLoader(this);
-    }
-    ~BenchApp() override
-    {
-        for (int i = 0; i < 5000 && !mBackground; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        // The thread flags its end on the application right after LoadBackground returns.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        delete mChildren;
-        mChildren = nullptr;
-        SetLoaderLink(nullptr);
-        SetGraphicsLink(nullptr);
-    }
+    explicit BenchApp(std::vector<Sheet*> sheets) : mSheets(std::move(sheets)) {}
+    ~BenchApp() override { FinishLoading(); }
     void Load() override
     {
         for (Sheet* sheet : mSheets) static_cast<AssetLoader*>(mAssetLoader)->Add(sheet);
     }
     void LoadComplete() override { mDone = Clock::now(); }
-    void LoadBackground() override { mBackground = true; }
 
-    ThreadingLink mLink;
     std::vector<Sheet*> mSheets;
     Clock::time_point mDone;
-    std::atomic<bool> mBackground{false};
 };
 
 struct World

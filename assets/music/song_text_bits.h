@@ -68,3 +68,29 @@ inline std::string SongPatternTag(const std::string& field)
     out += SongChar(static_cast<int>(digits.size()));
     return out + digits + field;
 }
+
+// A note of a pattern written as a new shape, up to its pitches (which follow it): not a
+// remembered shape but a new one, its pitch count (a 1 bit per pitch past the first, closed by a
+// 0 under four), one pin after the start at startVolume, no bend, and the end pin `length` parts
+// on at endVolume (volumes 0..3).
+inline void WriteSongNoteShape(SongBitWriter& bits, int pitchCount, int length, int startVolume,
+                               int endVolume)
+{
+    bits.Write(1, 0);  // not a remembered shape
+    bits.Write(1, 1);  // a new shape
+    for (int k = 1; k < pitchCount; k++) bits.Write(1, 1);
+    if (pitchCount < 4) bits.Write(1, 0);
+    bits.WriteLongTail(1, 0, 1);  // one pin after the start
+    bits.Write(2, startVolume);
+    bits.Write(1, 0);  // no bend
+    bits.WriteLongTail(1, 2, length);
+    bits.Write(2, endVolume);
+}
+
+// A rest of `length` parts in a pattern.
+inline void WriteSongRest(SongBitWriter& bits, int length)
+{
+    bits.Write(1, 0);
+    bits.Write(1, 0);
+    bits.WriteLongTail(1, 2, length);
+}

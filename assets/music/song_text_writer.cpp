@@ -351,9 +351,7 @@ std::string WriteSongText(const SongSketch& sketch)
             auto flushRest = [&]()
             {
                 if (restRun == 0) return;
-                bits.Write(1, 0);
-                bits.Write(1, 0);
-                bits.WriteLongTail(1, 2, restRun);
+                WriteSongRest(bits, restRun);
                 restRun = 0;
             };
             for (const SketchNote& note : notes)
@@ -364,15 +362,8 @@ std::string WriteSongText(const SongSketch& sketch)
                     continue;
                 }
                 flushRest();
-                bits.Write(1, 0);  // not a remembered shape
-                bits.Write(1, 1);  // a new shape
-                for (size_t k = 1; k < note.pitches.size(); k++) bits.Write(1, 1);
-                if (note.pitches.size() < 4) bits.Write(1, 0);
-                bits.WriteLongTail(1, 0, 1);  // one pin after the start
-                bits.Write(2, note.startVolume);
-                bits.Write(1, 0);  // no bend
-                bits.WriteLongTail(1, 2, note.length);
-                bits.Write(2, note.endVolume);
+                WriteSongNoteShape(bits, static_cast<int>(note.pitches.size()), note.length,
+                                   note.startVolume, note.endVolume);
                 try
                 {
                     pitches.WriteNote(bits, note.pitches);

@@ -13,6 +13,7 @@
 
 #include "app/zarn_assetloader.h"
 #include "app_test_support.h"
+#include "loading_app_support.h"
 
 namespace
 {
@@ -67,24 +68,12 @@ public:
     AssetLoader::KindLoader saved[5];
 };
 
-class LoaderApp : public apptest::TestApp
+class LoaderApp : public apptest::LoadingApp<apptest::TestApp>
 {
 public:
     LoaderApp() { SetLoaderLink(&link); }
-    ~LoaderApp() override
-    {
-        // The background load thread started at completion must finish before the app goes.
-        if (mLoadComplete)
-        {
-            for (int i = 0; i < 2000 && !backgroundRan; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            // The thread flags its end on the application right after LoadBackground returns.
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        delete mChildren;
-        mChildren = nullptr;
-        SetLoaderLink(nullptr);
-    }
+    // The background load thread started at completion must finish before the app goes.
+    ~LoaderApp() override { FinishLoading(); }
     AssetLoader* Loader() { return static_cast<AssetLoader*>(mAssetLoader); }
     void Load() override
     {
@@ -92,7 +81,6 @@ public:
     }
     void DrawLoadingScreen(int stage) override { Note("screen " + std::to_string(stage)); }
     void LoadComplete() override { Note("complete"); }
-    void LoadBackground() override { backgroundRan = true; }
     void CustomLoad(String name) override
     {
         std::lock_guard<std::mutex> lock(customMutex);
@@ -100,20 +88,8 @@ public:
                          (std::this_thread::get_id() == mainThread ? " main" : " worker"));
     }
 
-    // Runs application updates until loading completes (or the limit passes).
-    bool RunUntilComplete(int limitMs = 5000)
-    {
-        for (int i = 0; i < limitMs && !mLoadComplete; ++i)
-        {
-            ThrottleUpdate();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return mLoadComplete;
-    }
-
     AssetLoaderLink link;
     std::function<void(AssetLoader&)> queue;
-    std::atomic<bool> backgroundRan{false};
     std::mutex customMutex;
     std::vector<std::string> custom;
     std::thread::id mainThread = std::this_thread::get_id();

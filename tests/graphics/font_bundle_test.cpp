@@ -7,7 +7,6 @@
 
 #include <sys/stat.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -30,16 +29,12 @@
 #include "platform/os_core.h"
 #include "platform/os_picture.h"
 #include "platform/os_window.h"
+#include "platform/platform_test_display.h"
 #include "platform/render.h"
+#include "sheet_loader_app_support.h"
 
 namespace
 {
-
-bool HaveTestDisplay()
-{
-    char const* display = std::getenv("DISPLAY");
-    return display && *display && std::getenv("BRINDLEMARK_XVFB");
-}
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
@@ -125,36 +120,10 @@ public:
     std::thread::id loadedOn;
 };
 
-// Lets the loader's workers create textures on the test's Graphics.
-class ThreadingLink : public AppGraphicsLink
+class SheetApp : public graphicstest::SheetLoaderApp
 {
 public:
-    void Threading() override
-    {
-        if (gGraphicsPtr) gGraphicsPtr->Threading();
-    }
-};
-
-class SheetApp : public App
-{
-public:
-    SheetApp()
-    {
-        SetGraphicsLink(&graphicsLink);
-        InstallAssetLoader(this);
-    }
-    ~SheetApp() override
-    {
-        if (mLoadComplete)
-            for (int i = 0; i < 5000 && !backgroundDone; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        // The thread flags its end on the application right after LoadBackground returns.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        delete mChildren;
-        mChildren = nullptr;
-        SetLoaderLink(nullptr);
-        SetGraphicsLink(nullptr);
-    }
+    ~SheetApp() override { FinishLoading(); }
     void Load() override
     {
         auto* loader = static_cast<AssetLoader*>(mAssetLoader);
@@ -162,25 +131,11 @@ public:
     }
     void DrawLoadingScreen(int stage) override { stages.push_back(stage); }
     void LoadComplete() override { completeCalls++; }
-    void LoadBackground() override { backgroundDone = true; }
 
-    ThreadingLink graphicsLink;
     TestSheet sheets[kSheets];
     std::vector<int> stages;
     int completeCalls = 0;
-    std::atomic<bool> backgroundDone{false};
 };
-
-std::vector<unsigned char> ReadBack(int w, int h)
-{
-    std::vector<unsigned char> bottomUp(size_t(w) * h * 4);
-    Render::ReadPixels(w, h, 0, bottomUp.data());
-    std::vector<unsigned char> topDown(bottomUp.size());
-    for (int y = 0; y < h; y++)
-        std::memcpy(&topDown[size_t(y) * w * 4], &bottomUp[size_t(h - 1 - y) * w * 4],
-                    size_t(w) * 4);
-    return topDown;
-}
 
 int Green(std::vector<unsigned char> const& p, int x, int y)
 {

@@ -19,17 +19,12 @@
 #include "platform/os_core.h"
 #include "platform/os_picture.h"
 #include "platform/os_window.h"
+#include "platform/platform_test_display.h"
 #include "platform/platform_test_home.h"
 #include "platform/render.h"
 
 namespace
 {
-
-bool HaveTestDisplay()
-{
-    char const* display = std::getenv("DISPLAY");
-    return display && *display && std::getenv("BRINDLEMARK_XVFB");
-}
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
@@ -38,18 +33,6 @@ struct Rgba
 {
     int r, g, b, a;
 };
-
-// The window (or the bound render target) of w x h pixels, top row first.
-std::vector<unsigned char> ReadBack(int w, int h)
-{
-    std::vector<unsigned char> bottomUp(size_t(w) * h * 4);
-    Render::ReadPixels(w, h, 0, bottomUp.data());
-    std::vector<unsigned char> topDown(bottomUp.size());
-    for (int y = 0; y < h; y++)
-        std::memcpy(&topDown[size_t(y) * w * 4], &bottomUp[size_t(h - 1 - y) * w * 4],
-                    size_t(w) * 4);
-    return topDown;
-}
 
 Rgba At(std::vector<unsigned char> const& pixels, int width, int x, int y)
 {

@@ -15,45 +15,14 @@
 #include "graphics/zarn_bundle_loader.h"
 #include "graphics/zarn_bundle_play.h"
 #include "graphics/zarn_bundle_tiles.h"
-#include "app/zarn_app.h"
-#include "engine/zarn_math.h"
-#include "graphics_recorder.h"
-#include "platform/os_engine_files.h"
+#include "made_sheets_support.h"
 #include "platform/os_paths.h"
 
 namespace
 {
 
-// The build's package folder, where the sheets are made.
-std::string PackageImages()
+class SheetBundles : public graphicstest::MadeSheetsTest
 {
-    return std::string(BRINDLEMARK_PACKAGE_DIR) + "/images/";
-}
-
-class SheetBundles : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        gMath.Go();
-        OS_Core::InstallEngineFileHooks();  // the engine's file calls reach the platform's files
-        mApp = std::make_unique<App>();
-        mPreviousGraphics = gGraphicsPtr;
-        gGraphicsPtr = &mGraphics.g;
-        std::string images = PackageImages();
-        if (access((images + "Play.bundle").c_str(), R_OK) != 0)
-            GTEST_SKIP() << "the sheets are not made yet (build the game_data target)";
-        Common::PushAlias("images://", images.c_str());
-    }
-    void TearDown() override
-    {
-        Common::PopAlias("images://");
-        gGraphicsPtr = mPreviousGraphics;
-    }
-
-    std::unique_ptr<App> mApp;
-    RecordedGraphics mGraphics;
-    Graphics* mPreviousGraphics = nullptr;
 };
 
 void ExpectLoaded(Sprite const& s, int w, int h, char const* what)

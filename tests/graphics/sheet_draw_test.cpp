@@ -13,21 +13,11 @@
 #include <vector>
 
 #include "graphics/zarn_bundle_visit.h"
-#include "app/zarn_app.h"
-#include "engine/zarn_math.h"
-#include "graphics_recorder.h"
-#include "platform/os_engine_files.h"
-#include "platform/os_paths.h"
+#include "made_sheets_support.h"
 #include "platform/os_picture.h"
 
 namespace
 {
-
-// The build's package folder, where the sheets are made.
-std::string PackageImages()
-{
-    return std::string(BRINDLEMARK_PACKAGE_DIR) + "/images/";
-}
 
 struct Page
 {
@@ -35,27 +25,9 @@ struct Page
     std::vector<unsigned char> rgba;
 };
 
-class SheetDraw : public ::testing::Test
+class SheetDraw : public graphicstest::MadeSheetsTest
 {
 protected:
-    void SetUp() override
-    {
-        gMath.Go();
-        OS_Core::InstallEngineFileHooks();  // the engine's file calls reach the platform's files
-        mApp = std::make_unique<App>();
-        mPreviousGraphics = gGraphicsPtr;
-        gGraphicsPtr = &mGraphics.g;
-        mImages = PackageImages();
-        if (access((mImages + "Play.bundle").c_str(), R_OK) != 0)
-            GTEST_SKIP() << "the sheets are not made yet (build the game_data target)";
-        Common::PushAlias("images://", mImages.c_str());
-    }
-    void TearDown() override
-    {
-        Common::PopAlias("images://");
-        gGraphicsPtr = mPreviousGraphics;
-    }
-
     // The sheet's pages as pictures, indexed like the bundle's mPages.
     std::vector<Page> Pages(char const* sheet, int count)
     {
@@ -118,11 +90,6 @@ protected:
         });
         EXPECT_GT(drawn, 0);
     }
-
-    std::unique_ptr<App> mApp;
-    RecordedGraphics mGraphics;
-    Graphics* mPreviousGraphics = nullptr;
-    std::string mImages;
 };
 
 TEST_F(SheetDraw, EveryLoaderSpriteDraws)

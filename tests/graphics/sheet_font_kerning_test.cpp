@@ -4,45 +4,16 @@
 // kerning read 0.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <memory>
 #include <string>
 
-#include "app/zarn_app.h"
-#include "engine/zarn_math.h"
 #include "graphics/zarn_bundle_play.h"
-#include "graphics_recorder.h"
-#include "platform/os_engine_files.h"
-#include "platform/os_paths.h"
+#include "made_sheets_support.h"
 
 namespace
 {
 
-class SheetFontKerning : public ::testing::Test
+class SheetFontKerning : public graphicstest::MadeSheetsTest
 {
-protected:
-    void SetUp() override
-    {
-        gMath.Go();
-        OS_Core::InstallEngineFileHooks();
-        mApp = std::make_unique<App>();
-        mPreviousGraphics = gGraphicsPtr;
-        gGraphicsPtr = &mGraphics.g;
-        std::string images = std::string(BRINDLEMARK_PACKAGE_DIR) + "/images/";
-        if (access((images + "Play.bundle").c_str(), R_OK) != 0)
-            GTEST_SKIP() << "the sheets are not made yet (build the game_data target)";
-        Common::PushAlias("images://", images.c_str());
-    }
-    void TearDown() override
-    {
-        Common::PopAlias("images://");
-        gGraphicsPtr = mPreviousGraphics;
-    }
-
-    std::unique_ptr<App> mApp;
-    RecordedGraphics mGraphics;
-    Graphics* mPreviousGraphics = nullptr;
 };
 
 float Kern(Font& font, int first, int second)

@@ -25,15 +25,10 @@
 #include "platform/os_paths.h"
 #include "platform/os_picture.h"
 #include "platform/os_window.h"
+#include "platform/platform_test_display.h"
 
 namespace
 {
-
-bool HaveTestDisplay()
-{
-    char const* display = std::getenv("DISPLAY");
-    return display && *display && std::getenv("BRINDLEMARK_XVFB");
-}
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;

@@ -28,15 +28,11 @@
 #include "platform/graphics_core.h"
 #include "platform/os_core.h"
 #include "platform/os_window.h"
+#include "platform/platform_test_display.h"
+#include "tests/app/loading_app_support.h"
 
 namespace
 {
-
-bool HaveTestDisplay()
-{
-    char const* display = std::getenv("DISPLAY");
-    return display && *display && std::getenv("BRINDLEMARK_XVFB");
-}
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
@@ -294,7 +290,7 @@ public:
     std::thread::id loaderThread;
 };
 
-class LoadingApp : public App
+class LoadingApp : public apptest::LoadingApp<App>
 {
 public:
     LoadingApp()
@@ -304,20 +300,15 @@ public:
     }
     ~LoadingApp() override
     {
-        if (mLoadComplete)
-            for (int i = 0; i < 2000 && !backgroundRan; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        SetLoaderLink(nullptr);
+        FinishLoading();
         SetPlatformLink(nullptr);
     }
     void Load() override { static_cast<AssetLoader*>(mAssetLoader)->Add(sheet); }
-    void LoadBackground() override { backgroundRan = true; }
     void LoadComplete() override { progressAtCompletion = GetLoadComplete(); }
 
     QuietPlatform platform;
     AssetLoaderLink link;
     PixelSheet* sheet = nullptr;
-    std::atomic<bool> backgroundRan{false};
     float progressAtCompletion = -1.0f;
 };
 
@@ -342,12 +333,7 @@ TEST_F(SpritePixelTest, SheetLoadedThroughTheAssetLoaderDrawsItsPixels)
         LoadingApp app;
         app.sheet = &sheet;
         app.Go(false);
-        for (int i = 0; i < 5000 && !app.mLoadComplete; ++i)
-        {
-            app.ThrottleUpdate();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_TRUE(app.mLoadComplete);
+        ASSERT_TRUE(app.RunUntilComplete());
         EXPECT_EQ(app.progressAtCompletion, 1.0f);
         EXPECT_NE(sheet.loaderThread, std::this_thread::get_id());  // a worker loaded it
         ASSERT_EQ(sheet.mPages.Size(), 2);

@@ -27,6 +27,7 @@
 #include "graphics/zarn_spritebundle.h"
 #include "image_test_support.h"
 #include "platform/os_picture.h"
+#include "sheet_loader_app_support.h"
 #include "sprite_test_support.h"
 
 using spritetest::Piece;
@@ -157,60 +158,23 @@ public:
     std::thread::id mLoadedOn;
 };
 
-// Lets the loader's workers create textures on the test's Graphics.
-class ThreadingLink : public AppGraphicsLink
+class PagesApp : public graphicstest::SheetLoaderApp
 {
 public:
-    void Threading() override
-    {
-        if (gGraphicsPtr) gGraphicsPtr->Threading();
-    }
-};
-
-class PagesApp : public App
-{
-public:
-    PagesApp()
-    {
-        SetGraphicsLink(&mLink);
-        InstallAssetLoader(this);
-    }
-    ~PagesApp() override
-    {
-        if (mLoadComplete)
-            for (int i = 0; i < 5000 && !mBackgroundDone; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        // The thread flags its end on the application right after LoadBackground returns.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        delete mChildren;
-        mChildren = nullptr;
-        SetLoaderLink(nullptr);
-        SetGraphicsLink(nullptr);
-    }
+    ~PagesApp() override { FinishLoading(); }
     void Load() override
     {
         static_cast<AssetLoader*>(mAssetLoader)->Add(&mSheet);
         if (mWithSecondSheet) static_cast<AssetLoader*>(mAssetLoader)->Add(&mSecondSheet);
     }
     void LoadComplete() override { mCompleteCalls++; }
-    void LoadBackground() override { mBackgroundDone = true; }
 
-    bool RunUntilComplete()
-    {
-        for (int i = 0; i < 20000 && !mLoadComplete; ++i)
-        {
-            ThrottleUpdate();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return mLoadComplete;
-    }
+    bool RunUntilComplete() { return SheetLoaderApp::RunUntilComplete(20000); }
 
-    ThreadingLink mLink;
     PagesSheet mSheet;
     PagesSheet mSecondSheet{"More"};
     bool mWithSecondSheet = false;
     int mCompleteCalls = 0;
-    std::atomic<bool> mBackgroundDone{false};
 };
 
 class SpriteBundlePagesTest : public ::testing::Test

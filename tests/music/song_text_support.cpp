@@ -52,26 +52,13 @@ std::string MakeOneNoteSong(const OneNoteSong& o)
             continue;
         }
         bits.Write(1, 1);
-        bits.Write(1, 0);  // not a remembered shape
-        bits.Write(1, 1);  // a new shape
-        for (int i = 1; i < o.pitchCount; i++) bits.Write(1, 1);
-        if (o.pitchCount < 4) bits.Write(1, 0);
-        bits.WriteLongTail(1, 0, 1);  // one pin after the start
-        bits.Write(2, 3);             // initial volume
-        bits.Write(1, 0);             // no bend
-        bits.WriteLongTail(1, 2, o.noteLength);
-        bits.Write(2, 3);  // volume at the end pin
+        WriteSongNoteShape(bits, o.pitchCount, o.noteLength, 3, 3);
         for (int i = 0; i < o.pitchCount; i++)
         {
             bits.Write(1, 1);                 // a recent pitch
             bits.Write(3, o.pitchIndex + i);  // the pitches taken so far moved to the front
         }
-        if (o.noteLength < 32)
-        {
-            bits.Write(1, 0);
-            bits.Write(1, 0);  // rest to the end of the bar
-            bits.WriteLongTail(1, 2, 32 - o.noteLength);
-        }
+        if (o.noteLength < 32) WriteSongRest(bits, 32 - o.noteLength);  // to the end of the bar
     }
     text += PatternTag(bits.Encode());
     return text;

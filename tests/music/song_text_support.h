@@ -1,5 +1,8 @@
-// Builders of BeepBox song texts for the music tests: small complete songs. The alphabet and the
-// bit writer for the bar and pattern fields are the music maker's (assets/music/song_text_bits.h).
+// Builders of BeepBox song texts for the music tests: small complete songs. The alphabet, the bit
+// writer and the note and rest shapes of the pattern field are the music maker's
+// (assets/music/song_text_bits.h). The songs are not written through the maker's WriteSongText:
+// the tests need what that writer never writes (FM instruments, older format versions, the key
+// of the song's first pitch and chords picked from the recent pitches by place).
 #pragma once
 
 #include <string>

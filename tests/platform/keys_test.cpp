@@ -8,15 +8,10 @@
 #include <string>
 
 #include "platform/os_keys.h"
+#include "platform/platform_test_display.h"
 
 namespace
 {
-
-bool HaveTestDisplay()
-{
-    char const* display = std::getenv("DISPLAY");
-    return display && *display && std::getenv("BRINDLEMARK_XVFB");
-}
 
 TEST(KeysTest, ShortLabelsOfEveryEntry)
 {

@@ -19,17 +19,12 @@
 #include "platform/os_core.h"
 #include "platform/os_events.h"
 #include "platform/os_window.h"
+#include "platform/platform_test_display.h"
 #include "platform/platform_test_home.h"
 #include "platform/render.h"
 
 namespace
 {
-
-bool HaveTestDisplay()
-{
-    char const* display = std::getenv("DISPLAY");
-    return display && *display && std::getenv("BRINDLEMARK_XVFB");
-}
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
@@ -66,13 +61,7 @@ void DrawQuad(float x1, float y1, float x2, float y2, uint32_t color)
 // The whole window, top row first.
 std::vector<unsigned char> ReadWindow()
 {
-    std::vector<unsigned char> bottomUp(size_t(kWidth) * kHeight * 4);
-    Render::ReadPixels(kWidth, kHeight, 0, bottomUp.data());
-    std::vector<unsigned char> topDown(bottomUp.size());
-    for (int y = 0; y < kHeight; y++)
-        std::memcpy(&topDown[size_t(y) * kWidth * 4],
-                    &bottomUp[size_t(kHeight - 1 - y) * kWidth * 4], size_t(kWidth) * 4);
-    return topDown;
+    return ReadBack(kWidth, kHeight);
 }
 
 // One window pixel at page position (x, y) (page and window share their size here).

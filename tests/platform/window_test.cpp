@@ -14,16 +14,11 @@
 #include "platform/os_core.h"
 #include "platform/os_events.h"
 #include "platform/os_window.h"
+#include "platform/platform_test_display.h"
 #include "platform/platform_test_home.h"
 
 namespace
 {
-
-bool HaveTestDisplay()
-{
-    char const* display = std::getenv("DISPLAY");
-    return display && *display && std::getenv("BRINDLEMARK_XVFB");
-}
 
 struct Message
 {

@@ -21,18 +21,13 @@
 #include "platform/os_core.h"
 #include "platform/os_credentials.h"
 #include "platform/os_window.h"
+#include "platform/platform_test_display.h"
 #include "platform/platform_test_home.h"
 #include "shell/zarn_loadingscreen.h"
 #include "shell/zarn_myapp.h"
 
 namespace
 {
-
-bool HaveTestDisplay()
-{
-    char const* display = std::getenv("DISPLAY");
-    return display && *display && std::getenv("BRINDLEMARK_XVFB");
-}
 
 constexpr int kWidth = 736;
 constexpr int kHeight = 414;
