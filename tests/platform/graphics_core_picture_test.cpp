@@ -24,6 +24,17 @@ class PictureTest : public ::testing::Test
 protected:
     void SetUp() override { home = testhome::Enter(); }
     std::string Path(char const* name) const { return home + "/" + name; }
+    // Writes an 8 x 8 JPEG of mid grey (128 in every channel) through SDL_image; false (with
+    // IMG_GetError() saying why) when it cannot.
+    static bool WriteGreyJpeg(std::string const& path)
+    {
+        SDL_Surface* grey = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!grey) return false;
+        std::memset(grey->pixels, 128, size_t(grey->pitch) * 8);
+        bool const saved = IMG_SaveJPG(grey, path.c_str(), 95) == 0;
+        SDL_FreeSurface(grey);
+        return saved;
+    }
     std::string home;
 };
 
@@ -106,12 +117,8 @@ TEST_F(PictureTest, PalettePictureComesOutAsRgba)
 
 TEST_F(PictureTest, JpegLoadsThroughTheGifName)
 {
-    SDL_Surface* grey = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
-    ASSERT_NE(grey, nullptr);
-    std::memset(grey->pixels, 128, size_t(grey->pitch) * 8);
     std::string path = Path("grey.jpg");
-    ASSERT_EQ(IMG_SaveJPG(grey, path.c_str(), 95), 0) << IMG_GetError();
-    SDL_FreeSurface(grey);
+    ASSERT_TRUE(WriteGreyJpeg(path)) << IMG_GetError();
 
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;
@@ -166,12 +173,8 @@ TEST_F(PictureTest, PngAndJpegDecodesGoThroughWhileTheImageLoadLockIsHeld)
     unsigned char rgba[4] = {9, 9, 9, 255};
     std::string png = Path("free.png");
     Graphics_Core::SaveImage_PNG(png.c_str(), rgba, 1, 1);
-    SDL_Surface* grey = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
-    ASSERT_NE(grey, nullptr);
-    std::memset(grey->pixels, 128, size_t(grey->pitch) * 8);
     std::string jpg = Path("free.jpg");
-    ASSERT_EQ(IMG_SaveJPG(grey, jpg.c_str(), 95), 0) << IMG_GetError();
-    SDL_FreeSurface(grey);
+    ASSERT_TRUE(WriteGreyJpeg(jpg)) << IMG_GetError();
 
     Graphics_Core::gThreadsEnabled = false;
     Graphics_Core::ImageLoadThreadLock();
