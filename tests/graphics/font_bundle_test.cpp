@@ -172,7 +172,7 @@ protected:
         sGraphics = nullptr;
         delete sSettings;
         sSettings = nullptr;
-        if (OS_Core::gWindow) OS_Core::Shutdown();
+        CloseTestWindow();
     }
     void SetUp() override
     {

@@ -98,7 +98,7 @@ protected:
         sSettings = nullptr;
         delete sCore;
         sCore = nullptr;
-        if (OS_Core::gWindow) OS_Core::Shutdown();
+        CloseTestWindow();
     }
     void SetUp() override
     {

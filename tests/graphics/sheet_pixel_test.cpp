@@ -39,18 +39,9 @@ class SheetPixelTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        if (!HaveTestDisplay()) return;
-        testhome::Enter();
-        OS_Core::SetResolution(kWidth, kHeight, false);
-        Graphics_Core::InstallPlatformHooks();
-        OS_Core::Startup();
-        Graphics_Core::Startup();
-        Graphics_Core::EnableThreadGraphics();
+        if (HaveTestDisplay()) OpenTestWindow(kWidth, kHeight, true);
     }
-    static void TearDownTestSuite()
-    {
-        if (OS_Core::gWindow) OS_Core::Shutdown();
-    }
+    static void TearDownTestSuite() { CloseTestWindow(); }
     void SetUp() override
     {
         if (!HaveTestDisplay()) GTEST_SKIP() << "needs the X server of the xvfb-run test";

@@ -1,12 +1,16 @@
 // The X display of the pixel tests: they run only in the CTests that wrap their program in
-// xvfb-run (which sets BRINDLEMARK_XVFB), never on a developer's desktop, and read the drawn
-// window back top row first.
+// xvfb-run (which sets BRINDLEMARK_XVFB), never on a developer's desktop, open their window on
+// the real graphics core once per test suite and read the drawn window back top row first.
 #pragma once
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "platform/graphics_core.h"
+#include "platform/os_core.h"
+#include "platform/os_window.h"
+#include "platform/platform_test_home.h"
 #include "platform/render.h"
 
 // True inside the test's own Xvfb.
@@ -26,4 +30,22 @@ inline std::vector<unsigned char> ReadBack(int w, int h)
         std::memcpy(&topDown[size_t(y) * w * 4], &bottomUp[size_t(h - 1 - y) * w * 4],
                     size_t(w) * 4);
     return topDown;
+}
+
+// Opens the test suite's window of w x h pixels with the graphics core started on it, in the
+// test's own home folder; with threadGraphics the core also serves other threads.
+inline void OpenTestWindow(int w, int h, bool threadGraphics)
+{
+    testhome::Enter();
+    OS_Core::SetResolution(w, h, false);
+    Graphics_Core::InstallPlatformHooks();
+    OS_Core::Startup();
+    Graphics_Core::Startup();
+    if (threadGraphics) Graphics_Core::EnableThreadGraphics();
+}
+
+// Closes the test suite's window, when one was opened.
+inline void CloseTestWindow()
+{
+    if (OS_Core::gWindow) OS_Core::Shutdown();
 }

@@ -205,10 +205,7 @@ protected:
         OS_Core::Startup();
         Settle();
     }
-    static void TearDownTestSuite()
-    {
-        if (OS_Core::gWindow) OS_Core::Shutdown();
-    }
+    static void TearDownTestSuite() { CloseTestWindow(); }
     // Lets the window system's own start-up events arrive and throws their messages away.
     static void Settle()
     {

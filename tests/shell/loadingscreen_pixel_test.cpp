@@ -37,17 +37,9 @@ class LoadingScreenPixelTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        if (!HaveTestDisplay()) return;
-        testhome::Enter();
-        OS_Core::SetResolution(800, 600, false);
-        Graphics_Core::InstallPlatformHooks();
-        OS_Core::Startup();
-        Graphics_Core::Startup();
+        if (HaveTestDisplay()) OpenTestWindow(800, 600, false);
     }
-    static void TearDownTestSuite()
-    {
-        if (OS_Core::gWindow) OS_Core::Shutdown();
-    }
+    static void TearDownTestSuite() { CloseTestWindow(); }
     void SetUp() override
     {
         if (!HaveTestDisplay()) GTEST_SKIP() << "needs the X server of the xvfb-run test";
