@@ -61,15 +61,8 @@ bool SpriteBundle::ScanDyna()
 
 bool SpriteBundle::LoadDyna(String name, bool setLoaded)
 {
-    int c = mLoadCount;
-    mLoadCount = c + 1;
-    if (c > 0) return false;
-
-    if (mThreadedLoading.load() && !mOnLoaderThread.load())
-    {
-        WaitForThreadedLoad(25);
-        return mLoaded;
-    }
+    bool answer = false;
+    if (!ClaimLoad(answer)) return answer;
 
     name = WithDynaExtension(name);
     if (!DoesFileExist(name))
@@ -94,15 +87,8 @@ bool SpriteBundle::LoadDyna(String name, bool setLoaded)
 
 bool SpriteBundle::LoadDyna(IOBuffer& archive, Image& picture, bool setLoaded)
 {
-    int c = mLoadCount;
-    mLoadCount = c + 1;
-    if (c > 0) return false;
-
-    if (mThreadedLoading.load() && !mOnLoaderThread.load())
-    {
-        WaitForThreadedLoad(25);
-        return mLoaded;
-    }
+    bool answer = false;
+    if (!ClaimLoad(answer)) return answer;
 
     if (archive.GetLength() <= 0 || archive.GetData() == nullptr)
     {

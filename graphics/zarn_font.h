@@ -32,6 +32,7 @@
 #include "engine/zarn_string_utf8.h"
 #include "graphics/zarn_sprite.h"
 
+class Graphics;
 class IOBuffer;
 class RectComplex;
 
@@ -160,6 +161,9 @@ private:
     float BreakDrop(int code) const;
     // The bounding rectangle of a text drawn from (x, y) without justification.
     ZarnRect LineBoundingRect(StringUTF8 text, float x, float y);
+    // Starts drawing one run: pushes the translation, snapped to whole units when fonts are
+    // sharpened, and truncates the pen position.
+    void BeginRun(Graphics& g, float& x, float& y);
     // Draws a text from (x, y) without justification.
     void DrawRun(StringUTF8 text, float x, float y);
     // The same two for texts with format codes.

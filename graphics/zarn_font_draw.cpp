@@ -33,9 +33,8 @@ void Font::Draw(StringUTF8 text, float x, float y)
     }
 }
 
-void Font::DrawRun(StringUTF8 text, float x, float y)
+void Font::BeginRun(Graphics& g, float& x, float& y)
 {
-    Graphics& g = *gGraphicsPtr;
     g.PushTranslate();
     if (gSharpenFonts)
     {
@@ -44,6 +43,12 @@ void Font::DrawRun(StringUTF8 text, float x, float y)
     }
     x = std::trunc(x);
     y = std::trunc(y);
+}
+
+void Font::DrawRun(StringUTF8 text, float x, float y)
+{
+    Graphics& g = *gGraphicsPtr;
+    BeginRun(g, x, y);
     float lineStart = x;
     float pen = x;
     FontTextWalker walk(text);

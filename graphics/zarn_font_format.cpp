@@ -325,14 +325,7 @@ void Font::DrawEX(String text, float x, float y)
 void Font::DrawRunEX(String text, float x, float y)
 {
     Graphics& g = *gGraphicsPtr;
-    g.PushTranslate();
-    if (gSharpenFonts)
-    {
-        ZarnPoint t = g.GetTranslate();
-        g.SetTranslate(ZarnPoint(std::trunc(t.x), std::trunc(t.y)));
-    }
-    x = std::trunc(x);
-    y = std::trunc(y);
+    BeginRun(g, x, y);
     float lineStart = x;
     float pen = x;
     Color startColour = g.GetColor();

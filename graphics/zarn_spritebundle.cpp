@@ -200,17 +200,28 @@ void SpriteBundle::WaitForThreadedLoad(int ms)
     while (mThreadedLoading.load() && !mOnLoaderThread.load()) OS_Core::Sleep(ms);
 }
 
-bool SpriteBundle::Load(String name, bool setLoaded)
+bool SpriteBundle::ClaimLoad(bool& answer)
 {
     int c = mLoadCount;
     mLoadCount = c + 1;
-    if (c > 0) return false;
-
+    if (c > 0)
+    {
+        answer = false;
+        return false;
+    }
     if (mThreadedLoading.load() && !mOnLoaderThread.load())
     {
         WaitForThreadedLoad(25);
-        return mLoaded;
+        answer = mLoaded;
+        return false;
     }
+    return true;
+}
+
+bool SpriteBundle::Load(String name, bool setLoaded)
+{
+    bool answer = false;
+    if (!ClaimLoad(answer)) return answer;
 
     mPages.Reset();
     int found = 0;

@@ -121,6 +121,9 @@ public:
     std::atomic<bool> mThreadedLoading{false};
 
 protected:
+    // Counts a load call: true when this call is the one that loads; otherwise answer holds what
+    // the call returns (false for a repeated call, the threaded load's outcome once it ended).
+    bool ClaimLoad(bool& answer);
     // Waits while another thread runs this bundle's threaded load.
     void WaitForThreadedLoad(int ms);
     // Fills mDynaList from the open stream, starting at its cursor. False (with the list empty
