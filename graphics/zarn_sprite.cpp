@@ -138,9 +138,8 @@ void Sprite::Copy(Sprite* other)
 // Loading
 // ---------------------------------------------------------------------------------------------
 
-void Sprite::ComputeQuadMetrics()
+ZarnRect Sprite::QuadBounds() const
 {
-    mQuadSize = ZarnPoint(mQuad[1].x - mQuad[0].x, mQuad[3].y - mQuad[1].y);
     float minX = mQuad[0].x, maxX = mQuad[0].x, minY = mQuad[0].y, maxY = mQuad[0].y;
     for (int i = 1; i < 4; i++)
     {
@@ -149,7 +148,13 @@ void Sprite::ComputeQuadMetrics()
         minY = std::min(minY, mQuad[i].y);
         maxY = std::max(maxY, mQuad[i].y);
     }
-    mBounds = ZarnRect(minX, minY, maxX - minX, maxY - minY);
+    return ZarnRect(minX, minY, maxX - minX, maxY - minY);
+}
+
+void Sprite::ComputeQuadMetrics()
+{
+    mQuadSize = ZarnPoint(mQuad[1].x - mQuad[0].x, mQuad[3].y - mQuad[1].y);
+    mBounds = QuadBounds();
     mCenter = ZarnPoint(mBounds.x + mBounds.w * 0.5f, mBounds.y + mBounds.h * 0.5f);
 }
 
@@ -595,15 +600,7 @@ void Sprite::FillRect(float x, float y, float w, float h, float s)
 
 void Sprite::ConvertUVCoordinate(float& u, float& v)
 {
-    float minX = mQuad[0].x, maxX = mQuad[0].x, minY = mQuad[0].y, maxY = mQuad[0].y;
-    for (int i = 1; i < 4; i++)
-    {
-        minX = std::min(minX, mQuad[i].x);
-        maxX = std::max(maxX, mQuad[i].x);
-        minY = std::min(minY, mQuad[i].y);
-        maxY = std::max(maxY, mQuad[i].y);
-    }
-    ZarnRect b(minX, minY, maxX - minX, maxY - minY);
+    ZarnRect b = QuadBounds();
     if (b.w == mFrame.w && b.h == mFrame.h) return;
     float w = static_cast<float>(mWidth);
     float h = static_cast<float>(mHeight);

@@ -165,4 +165,8 @@ protected:
     // One magic-border piece: the screen rectangle with its texture range, through DrawCore.
     void DrawBorderPiece(float left, float top, float right, float bottom, float u0, float v0,
                          float u1, float v1);
+    // The top-left corner of a magic border: the sprite as it is, its top-left at (x, y).
+    void DrawBorderCorner(float x, float y);
+    // The rectangle mQuad spans.
+    ZarnRect QuadBounds() const;
 };

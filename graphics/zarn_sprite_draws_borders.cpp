@@ -44,6 +44,17 @@ void Sprite::DrawBorderPiece(float left, float top, float right, float bottom, f
     DrawCore(corners, uv);
 }
 
+void Sprite::DrawBorderCorner(float x, float y)
+{
+    if (!GoLive(true)) return;
+    Graphics& g = SpriteGraphics();
+    float tx = x + static_cast<float>(mWidth) * 0.5f;
+    float ty = y + static_cast<float>(mHeight) * 0.5f;
+    g.Translate(tx, ty);
+    DrawCore(mQuad, mUV);
+    g.Translate(-tx, -ty);
+}
+
 namespace
 {
 
@@ -63,15 +74,7 @@ void Sprite::DrawMagicBorder(float x, float y, float w, float h, bool fill)
 {
     float fw = static_cast<float>(mWidth);
     float fh = static_cast<float>(mHeight);
-    if (GoLive(true))
-    {
-        Graphics& g = SpriteGraphics();
-        float tx = x + fw * 0.5f;
-        float ty = y + fh * 0.5f;
-        g.Translate(tx, ty);
-        DrawCore(mQuad, mUV);
-        g.Translate(-tx, -ty);
-    }
+    DrawBorderCorner(x, y);
     MirroredCorner(*this, -1.0f, 1.0f, x + w - fw * 0.5f, y + fh * 0.5f);
     MirroredCorner(*this, 1.0f, -1.0f, x + fw * 0.5f, y + h - fh * 0.5f);
     MirroredCorner(*this, -1.0f, -1.0f, x + w - fw * 0.5f, y + h - fh * 0.5f);
@@ -88,15 +91,7 @@ void Sprite::DrawMagicBorderH(float x, float y, float w)
 {
     float fw = static_cast<float>(mWidth);
     float fh = static_cast<float>(mHeight);
-    if (GoLive(true))
-    {
-        Graphics& g = SpriteGraphics();
-        float tx = x + fw * 0.5f;
-        float ty = y + fh * 0.5f;
-        g.Translate(tx, ty);
-        DrawCore(mQuad, mUV);
-        g.Translate(-tx, -ty);
-    }
+    DrawBorderCorner(x, y);
     MirroredCorner(*this, -1.0f, 1.0f, x + w - fw * 0.5f, y + fh * 0.5f);
     TextureRect t = TextureRectOf(mUV);
     DrawBorderPiece(x + fw, y, x + w - fw, y + fh, t.uS, t.vT, t.uR, t.vB);

@@ -47,18 +47,7 @@ bool SliceableAngle(float a)
 
 void Sprite::DrawRadial(float x, float y, float from, float to)
 {
-    if (!SliceableAngle(from) || !SliceableAngle(to)) return;
-    int first = static_cast<int>(from / 45.0f) - 1;
-    int last = static_cast<int>(to / 45.0f) + 1;
-    for (int k = first; k <= last; k++)
-    {
-        float lo = 45.0f * static_cast<float>(k);
-        float hi = lo + 45.0f;
-        if (gMath.RangeIntersect(ZarnPoint(from, to), ZarnPoint(lo, hi)))
-        {
-            DrawPieSlice45(x, y, std::max(from, lo), std::min(to, hi));
-        }
-    }
+    DrawRadialScaled(x, y, from, to, 1.0f);
 }
 
 void Sprite::DrawRadialScaled(float x, float y, float from, float to, float scale)
