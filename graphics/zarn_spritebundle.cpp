@@ -71,8 +71,8 @@ private:
 }();
 
 // How many pages decode at once: the machine's hardware threads, at least two and at most
-// eight. While a page decodes it is held about twice over (the decoder's picture and the packed
-// copy kept for its texture), so the bound also keeps the memory of large sheets in check.
+// eight. Every decoded page is held in memory until its texture is uploaded, so the bound also
+// keeps the memory of large sheets in check.
 int PageDecodeLimit()
 {
     unsigned hardware = std::thread::hardware_concurrency();
