@@ -204,7 +204,7 @@ TEST(DrumWaves, BandNoiseDrumKeepsTheSongLoudness)
     SketchChannel drum;
     drum.drum = true;
     drum.instrument.wave = 4;
-    drum.drumNames = {{"X", 2}};
+    drum.drumNames = {{"X", 0}};
     drum.patterns = {{"hit", "X:2 -:14"}};
     drum.arrangement.assign(8, "hit");
     drum.arrangement[0] = ".";
