@@ -11,12 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/zarn_random.h"
 #include "music/synth.h"
 #include "music/song_text_support.h"
 #include "music/allocation_counter.h"
 
 namespace
 {
+
+constexpr int kNoiseSeed = 1234567;
 
 // One bar of notes of `length` parts each, every note `pitches` pitches taken from the recent
 // pitches; `walk` varies which ones.
@@ -79,6 +82,9 @@ constexpr int kBlock = 1024;
 
 void BM_ThreeMinutesOfMusic(benchmark::State& state)
 {
+    // The application seeds gRandom at start-up, before any song loads; the noise drum of this
+    // song draws its wave from it (a fixed seed keeps the runs alike).
+    gRandom.Seed(kNoiseSeed);
     BeepBox stream;
     String text;
     for (char c : EightBarSong()) text += c;

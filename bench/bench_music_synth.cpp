@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/zarn_random.h"
 #include "music/synth.h"
 #include "music/song_text_support.h"
 
 namespace
 {
+
+constexpr int kNoiseSeed = 1234567;
 
 // Eight notes per bar in every channel, each `pitches` pitches taken from the recent pitches.
 void NotesPattern(SongBitWriter& bits, int pitches)
@@ -59,6 +62,9 @@ std::string BenchSong()
 
 void BM_RenderSecondOfMusic(benchmark::State& state)
 {
+    // The application seeds gRandom at start-up, before any song loads; the noise drum of this
+    // song draws its wave from it (a fixed seed keeps the runs alike).
+    gRandom.Seed(kNoiseSeed);
     BeepBox stream;
     String text;
     for (char c : BenchSong()) text += c;

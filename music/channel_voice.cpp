@@ -3,8 +3,8 @@
 // values and per-sample steps that the sample loop applies (music/synth.cpp).
 #include <cmath>
 
+#include "music/internal/synth_tables.h"
 #include "music/synth.h"
-#include "music/synth_tables.h"
 
 namespace
 {

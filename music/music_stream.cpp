@@ -8,8 +8,8 @@
 #include <mutex>
 
 #include "app/zarn_audio.h"
+#include "music/internal/synth_lock.h"
 #include "music/synth.h"
-#include "music/synth_lock.h"
 #include "platform/os_sound.h"
 
 namespace
@@ -17,15 +17,14 @@ namespace
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
-float AudioFrequency()
+}  // namespace
+
+float BeepBox::OutputRate() const
 {
+    if (fixedRate > 0) return fixedRate;
     if (gAudioPtr) return gAudioPtr->GetFrequency();
     return static_cast<float>(Sound_Core::GetFrequency());
 }
-
-}  // namespace
-
-BeepBoxFrequencyHook gBeepBoxFrequencyHook = AudioFrequency;
 
 BeepBox::BeepBox() = default;
 

@@ -9,9 +9,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "music/internal/synth_tables.h"
 #include "music/song.h"
 #include "music/song_decoder.h"
-#include "music/synth_tables.h"
 
 bool gBadSong = false;
 

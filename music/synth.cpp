@@ -7,8 +7,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "music/synth_lock.h"
-#include "music/synth_tables.h"
+#include "music/internal/synth_lock.h"
+#include "music/internal/synth_tables.h"
 
 namespace
 {
@@ -114,7 +114,7 @@ void BeepBox::Construct()
     constructed = true;
     needsPrepare = true;
     effectDuration = 0.14f;
-    float rate = gBeepBoxFrequencyHook ? gBeepBoxFrequencyHook() : 44100.0f;
+    float rate = OutputRate();
     if (!(rate >= 1.0f && rate <= 1.0e6f)) rate = 44100.0f;
     sampleRate = rate;
     effectAngle = kBeepBoxPi * 2.0f / (effectDuration * sampleRate);
@@ -188,6 +188,12 @@ void BeepBox::WarmUpSynthesizer(SmartPointer<BeepBoxSong> newSong)
             gBeepboxConfig->GetDrumWave(
                 ClampIndex(channel->instruments[i]->wave, BeepBoxConfig::kDrums));
     }
+}
+
+void BuildBeepBoxDrumWaves()
+{
+    EnsureBeepBoxConfig();
+    for (int d = 0; d < BeepBoxConfig::kDrums; d++) gBeepboxConfig->GetDrumWave(d);
 }
 
 int BeepBox::GetSamplesPerArpeggio()

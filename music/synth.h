@@ -6,8 +6,8 @@
 // per-channel state, per-bar instrument tables and drum waves and makes its callback voice
 // (PrepareToPlay / WarmUpSynthesizer), and renders mono 16-bit samples a block at a time through
 // BeepBoxCallback, which the sound core's audio thread calls. All three of the application's
-// streams share one synthesiser lock (music/synth_lock.h) and one set of working tables, so one
-// stream is synthesised at a time.
+// streams share one synthesiser lock (music/internal/synth_lock.h) and one set of working
+// tables, so one stream is synthesised at a time.
 #pragma once
 
 #include <cstdint>
@@ -38,11 +38,6 @@ public:
     float feedbackMult = 0;
     float feedbackDelta = 0;
 };
-
-// Output rate of the music streams, asked whenever a stream is reset: the audio service's
-// frequency (44100 without audio). Tests may install their own.
-using BeepBoxFrequencyHook = float (*)();
-extern BeepBoxFrequencyHook gBeepBoxFrequencyHook;
 
 class BeepBox : public SoundStreamDynamic
 {
@@ -90,9 +85,17 @@ public:
     // Samples per tick for the loaded song; 0 without a song.
     int GetSamplesPerArpeggio();
 
+    // The rate the stream renders at from its next reset on (Construct, which every Load and
+    // Stop runs): fixedRate when it is set, otherwise the audio service's frequency (44100
+    // without audio).
+    float OutputRate() const;
+
     bool HasSong() const { return !song.IsNull(); }
     BeepBoxSong* GetSong() const { return song.GetPointer(); }
 
+    // A rate of the stream's own, above 0, in place of the audio service's: set by a program
+    // that renders songs into files at a fixed rate, before it loads one.
+    float fixedRate = 0;
     bool constructed = false;
     bool needsPrepare = false;
     SmartPointer<BeepBoxSong> song;
@@ -123,6 +126,12 @@ public:
     ReadOnlyArray<Array<int> > barInstrumentTypes;
     ReadOnlyArray<Array<SmartPointer<BeepBoxSong::Instrument> > > barInstruments;
 };
+
+// Builds the wave of every drum that is not built yet, drawing the noise drums from gRandom
+// (otherwise each drum is built by the first warm-up of a song that uses it). The waves are kept
+// for the rest of the program. A program that renders songs into files seeds gRandom with a
+// fixed number and calls this before its first song, so that every run plays the same noise.
+void BuildBeepBoxDrumWaves();
 
 // The sample callback of a stream (user is the BeepBox): fills frames mono 16-bit samples under
 // the synthesiser lock; silence when the stream has no song. Never allocates.

@@ -1,9 +1,9 @@
-#include "music/synth_tables.h"
+#include "music/internal/synth_tables.h"
 
 #include <initializer_list>
 #include <mutex>
 
-#include "music/synth_lock.h"
+#include "music/internal/synth_lock.h"
 
 std::recursive_mutex& gSynthesizerThreadLock = *new std::recursive_mutex;
 BeepBoxConfig* gBeepboxConfig = nullptr;

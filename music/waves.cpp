@@ -6,8 +6,8 @@
 
 #include "engine/zarn_console.h"
 #include "engine/zarn_random.h"
-#include "music/synth_lock.h"
-#include "music/synth_tables.h"
+#include "music/internal/synth_lock.h"
+#include "music/internal/synth_tables.h"
 
 namespace
 {
@@ -26,11 +26,34 @@ int RoundedLog2(int n)
     return static_cast<int>(std::floor(bits + 0.5f));
 }
 
-// A fraction in [0, 1] from the application's generator: Get(r + 1) / r, r the resolution.
+// A whole number spread evenly over 0 .. count - 1, from the application's generator.
+//
+// Get(count) masks a draw to the bits of count and then reduces it modulo count, so for a count
+// that is not a power of two the low values come up twice as often (for 100001, everything
+// below 31071). Noise drawn that way has a DC offset and, as phases, adds up to a loud pulse.
+// Here a draw masked to those bits (Get of the power of two) is kept only when it is below
+// count, so every value is equally likely. Get itself stays as it is: its other callers rely on
+// its exact results.
+int DrawUniform(int count)
+{
+    int span = 2;  // the least power of two that is at least count, as Get finds it
+    while (span < count && span < (1 << 30)) span *= 2;
+    // A rejection is less likely than one draw in two, so 64 in a row happen only to a generator
+    // whose state was damaged; it then falls back on the plain reduction rather than spinning.
+    for (int attempt = 0; attempt < 64; attempt++)
+    {
+        const int value = gRand->Get(span);
+        if (value < count) return value;
+    }
+    return gRand->Get(count);
+}
+
+// A fraction in [0, 1] from the application's generator: a whole number 0 .. r drawn evenly,
+// over r, the generator's resolution.
 float DrawFraction()
 {
-    int r = gRand->resolution;
-    return static_cast<float>(gRand->Get(r + 1)) / static_cast<float>(r);
+    const int r = gRand->resolution;
+    return static_cast<float>(DrawUniform(r + 1)) / static_cast<float>(r);
 }
 
 unsigned ReverseBits16(unsigned v)

@@ -12,21 +12,37 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "engine/zarn_random.h"
 #include "engine/zarn_string.h"
 #include "music/synth.h"
 
 namespace
 {
 
-float MusicRate()
+// The noise drums draw their waves from gRandom, which the game seeds from the clock. Rendered
+// music is built into the package, so its noise comes from this fixed seed instead: every build
+// makes the same files.
+constexpr int kDrumNoiseSeed = 2718281;
+
+// Builds the drum waves, once per process, from kDrumNoiseSeed, leaving gRandom as it was.
+void BuildDrumWavesOnce()
 {
-    return static_cast<float>(kMusicSampleRate);
+    static const bool built = []
+    {
+        const ZarnRandom kept = gRandom;
+        gRandom.Seed(kDrumNoiseSeed);
+        BuildBeepBoxDrumWaves();
+        gRandom = kept;
+        return true;
+    }();
+    (void)built;
 }
 
 // Loads the text into the stream at the music rate; the song must loop as a whole.
 void LoadSong(BeepBox& stream, const std::string& songText)
 {
-    gBeepBoxFrequencyHook = MusicRate;
+    BuildDrumWavesOnce();
+    stream.fixedRate = static_cast<float>(kMusicSampleRate);
     if (!stream.Load(String(songText.c_str())))
         throw std::runtime_error("the song text does not decode");
     const BeepBoxSong& song = *stream.GetSong();

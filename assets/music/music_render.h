@@ -20,6 +20,10 @@ constexpr double kMusicPeak = 0.7;
 // game's synthesiser from the start of the song at the synthesiser's output volume (1 as the
 // game plays it). Each pass is rendered in the same blocks from its own start, so that passes
 // that begin in the same synthesiser state give the same samples.
+//
+// The noise drums play the same noise in every run: the first song a process renders builds the
+// drum waves from a fixed seed (leaving gRandom as it was). A process that built them before,
+// from another seed, renders other noise.
 std::vector<short> RenderSongPasses(const std::string& songText, int passes, float volume = 1.0f);
 
 // The output volume that brings the loudest sample of the song's loop (its second pass) to

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "music/internal/synth_tables.h"
 #include "music/song_text_support.h"
 #include "music/synth.h"
-#include "music/synth_tables.h"
 
 namespace
 {

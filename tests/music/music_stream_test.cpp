@@ -188,6 +188,21 @@ TEST_F(MusicStreamRateTest, TheStreamRendersAtTheServicesRate)
     EXPECT_NEAR(Frequency(out, 2000, out.size(), 22050), 440.0 * std::pow(2.0, 2.0 / 12.0), 5.0);
 }
 
+// A stream with a rate of its own (a renderer writing files) ignores the service's rate, from
+// its next reset on; 0 follows the service again.
+TEST_F(MusicStreamRateTest, AFixedRateOverridesTheServicesRate)
+{
+    BeepBox stream;
+    stream.fixedRate = 48000.0f;
+    ASSERT_TRUE(stream.Load(ToString(LongNoteSong())));
+    EXPECT_EQ(stream.sampleRate, 48000.0f);
+    EXPECT_EQ(stream.limitDecay, 1.0f / (2.0f * 48000.0f));
+    stream.fixedRate = 0;
+    EXPECT_EQ(stream.sampleRate, 48000.0f);
+    stream.Stop();
+    EXPECT_EQ(stream.sampleRate, 22050.0f);
+}
+
 TEST(MusicStreamSilent, WithoutAudioLoadingStillDecodesAndPlayingDoesNothing)
 {
     setenv("QJT_NOAUDIO", "1", 1);

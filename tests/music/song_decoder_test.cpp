@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "music/internal/synth_tables.h"
 #include "music/song.h"
 #include "music/song_decoder.h"
 #include "music/song_text_support.h"
-#include "music/synth_tables.h"
 
 namespace
 {

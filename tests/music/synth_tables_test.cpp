@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/zarn_random.h"
-#include "music/synth_tables.h"
+#include "music/internal/synth_tables.h"
 
 namespace
 {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "music/allocation_counter.h"
+#include "music/internal/synth_tables.h"
 #include "music/song_text_support.h"
 #include "music/synth.h"
-#include "music/synth_tables.h"
 
 namespace
 {
