@@ -38,10 +38,10 @@ struct LevelFileParts
 // The most bytes a level file's message may inflate to; a compressed file that would inflate
 // to more is refused as "the file's compressed data is damaged", so a small download cannot
 // make the game allocate without bound. 1 GiB holds the largest grid the world reader accepts
-// (67,108,864 cells) with every per-cell layer the world writer puts down (block, paint of at
-// most two varint bytes, map, objects map and tube bytes: 6 bytes a cell, 384 MiB) and leaves
-// 640 MiB for objects, keyed cells, scripts, songs and the session part. zlib's best ratio is
-// about 1032:1, so reaching the limit at all takes a file of about a megabyte.
+// (67,108,864 cells) with every per-cell layer a world message can carry (block, paint of at
+// most two varint bytes, map, object-map, tube and crate bytes: 7 bytes a cell, 448 MiB) and
+// leaves 576 MiB for objects, keyed cells, scripts, songs and the session part. zlib's best
+// ratio is about 1032:1, so reaching the limit at all takes a file of about a megabyte.
 constexpr size_t kLevelFileMaxInflatedBytes = size_t(1) << 30;
 
 // True when data is not null, length is more than 4 and the data begins with "VZDL".
