@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -87,34 +88,52 @@ void DecodeParts(std::string_view message, LevelFileParts& parts)
 
 }  // namespace
 
-bool InflateLevelData(char const* in, size_t n, std::string& out, size_t limit)
+bool InflateLevelBlock(char const* in, size_t n, InflatedBlock& out, size_t limit)
 {
-    out.clear();
+    out.size = 0;
     if (n > UINT_MAX) return false;
     z_stream zs;
     std::memset(&zs, 0, sizeof zs);
     if (inflateInit(&zs) != Z_OK) return false;
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in));
     zs.avail_in = static_cast<uInt>(n);
-    // Each step inflates straight into the tail of out. The step is cut so that out never
-    // holds more than limit + 1 bytes: one byte past the limit is enough to refuse.
-    size_t size = 0;
+    // Each step inflates straight into the tail of the block, which grows by doubling (a
+    // large block grows in place through the C allocator, and nothing is zeroed first). The
+    // step is cut so that the block never holds more than limit + 1 bytes: one byte past the
+    // limit is enough to refuse.
     int rc = Z_OK;
     while (rc == Z_OK)
     {
-        const size_t room = std::min(kInflateStep, limit - size + 1);
-        if (size + room > out.capacity())
-            out.reserve(std::min(std::max(2 * out.capacity(), size + room), limit + 1));
-        out.resize(size + room);
-        zs.next_out = reinterpret_cast<Bytef*>(out.data() + size);
+        const size_t room = std::min(kInflateStep, limit - out.size + 1);
+        if (out.size + room > out.capacity)
+        {
+            const size_t grown = std::min(std::max(2 * out.capacity, out.size + room), limit + 1);
+            char* block = static_cast<char*>(std::realloc(out.data, grown));
+            if (!block)
+            {
+                rc = Z_MEM_ERROR;
+                break;
+            }
+            out.data = block;
+            out.capacity = grown;
+        }
+        zs.next_out = reinterpret_cast<Bytef*>(out.data + out.size);
         zs.avail_out = static_cast<uInt>(room);
         rc = inflate(&zs, Z_NO_FLUSH);
-        if (rc == Z_OK || rc == Z_STREAM_END) size += room - zs.avail_out;
-        if (size > limit) rc = Z_DATA_ERROR;
+        if (rc == Z_OK || rc == Z_STREAM_END) out.size += room - zs.avail_out;
+        if (out.size > limit) rc = Z_DATA_ERROR;
     }
     const bool whole = rc == Z_STREAM_END && zs.avail_in == 0;
     inflateEnd(&zs);
-    out.resize(whole ? size : 0);
+    if (!whole) out.size = 0;
+    return whole;
+}
+
+bool InflateLevelData(char const* in, size_t n, std::string& out, size_t limit)
+{
+    InflatedBlock block;
+    const bool whole = InflateLevelBlock(in, n, block, limit);
+    out.assign(block.data ? block.data : "", block.size);
     return whole;
 }
 
@@ -132,18 +151,18 @@ bool ReadLevelFile(std::string const& bytes, LevelFileParts& parts, std::string*
         return false;
     }
     std::string_view body(bytes.data() + kHeaderBytes, bytes.size() - kHeaderBytes);
-    std::string inflated;
+    InflatedBlock inflated;
     switch (static_cast<unsigned char>(bytes[4]))
     {
         case kEncodingRaw:
             break;
         case kEncodingZlib:
-            if (!InflateLevelData(body.data(), body.size(), inflated, kLevelFileMaxInflatedBytes))
+            if (!InflateLevelBlock(body.data(), body.size(), inflated, kLevelFileMaxInflatedBytes))
             {
                 Refuse(message, "the file's compressed data is damaged");
                 return false;
             }
-            body = inflated;
+            body = std::string_view(inflated.data ? inflated.data : "", inflated.size);
             break;
         default:
             Refuse(message, "the file's encoding is unknown");
