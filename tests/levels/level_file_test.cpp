@@ -1,0 +1,301 @@
+#include "levels/level_file.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "engine/zarn_files.h"
+#include "levels/internal/level_inflate.h"
+#include "levels/proto_wire.h"
+
+namespace
+{
+
+std::string Zlib(std::string const& data, int level = 9)
+{
+    uLongf n = compressBound(data.size());
+    std::string out(n, '\0');
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data()), &n,
+                        reinterpret_cast<Bytef const*>(data.data()), data.size(), level),
+              Z_OK);
+    out.resize(n);
+    return out;
+}
+
+std::string File(char encoding, std::string const& body)
+{
+    return std::string("VZDL") + encoding + body;
+}
+
+LevelFileParts SampleParts()
+{
+    LevelFileParts p;
+    p.world = std::string(4000, 'w') + "end";
+    p.session = "session bytes";
+    p.hasSession = true;
+    p.hasMarker = true;
+    p.name = "Goo Caves";
+    p.tags = {"hard", "", "boss"};
+    return p;
+}
+
+void ExpectSame(LevelFileParts const& a, LevelFileParts const& b)
+{
+    EXPECT_EQ(a.world, b.world);
+    EXPECT_EQ(a.session, b.session);
+    EXPECT_EQ(a.marker, b.marker);
+    EXPECT_EQ(a.hasSession, b.hasSession);
+    EXPECT_EQ(a.hasMarker, b.hasMarker);
+    EXPECT_EQ(a.name, b.name);
+    EXPECT_EQ(a.tags, b.tags);
+}
+
+TEST(LevelFileTest, RefusalsAndTheirTexts)
+{
+    const std::string good = WriteLevelFile(SampleParts());
+    ASSERT_EQ(good[4], 1);
+    std::string message;
+    std::string garbageStream = Zlib("x");
+    garbageStream[garbageStream.size() - 1] ^= 0x55;  // Adler-32 no longer matches
+
+    struct Case
+    {
+        char const* name;
+        std::string bytes;
+        char const* message;  // null: accepted
+    };
+    Case const cases[] = {
+        {"empty", "", "not a .zibble file"},
+        {"magic alone", "VZDL", "not a .zibble file"},
+        {"other magic", File(0, "").replace(0, 4, "VZDM"), "not a .zibble file"},
+        {"magic and raw encoding, nothing else", File(0, ""), nullptr},
+        {"encoding 2", File(2, ""), "the file's encoding is unknown"},
+        {"encoding 255", File(char(255), "\x0a\x00"), "the file's encoding is unknown"},
+        {"compressed, one byte too many", good + '\0', "the file's compressed data is damaged"},
+        {"compressed, cut short", good.substr(0, good.size() - 1),
+         "the file's compressed data is damaged"},
+        {"compressed, no stream at all", File(1, ""), "the file's compressed data is damaged"},
+        {"compressed, bad checksum", File(1, garbageStream),
+         "the file's compressed data is damaged"},
+        {"compressed, not zlib", File(1, "hello there"), "the file's compressed data is damaged"},
+        {"raw, length past the end", File(0, "\x0a\x05" "abc"), "the file is damaged"},
+        {"raw, bad wire type", File(0, "\x0b"), "the file is damaged"},
+        {"raw, field 0", File(0, std::string("\x00\x00", 2)), "the file is damaged"},
+        {"compressed, damaged message", File(1, Zlib("\x0a\x05" "abc")), "the file is damaged"},
+    };
+    for (Case const& c : cases)
+    {
+        message = "untouched";
+        LevelFileParts parts = SampleParts();
+        const bool ok = ReadLevelFile(c.bytes, parts, &message);
+        EXPECT_EQ(ok, c.message == nullptr) << c.name;
+        EXPECT_EQ(message, c.message ? c.message : "untouched") << c.name;
+        if (!ok) continue;
+        LevelFileParts fresh;
+        ExpectSame(parts, fresh);
+    }
+    // The message pointer is optional.
+    LevelFileParts parts;
+    EXPECT_FALSE(ReadLevelFile("VZDL", parts, nullptr));
+    EXPECT_TRUE(ReadLevelFile(good, parts, nullptr));
+}
+
+TEST(LevelFileTest, FieldsBeforeDamageStay)
+{
+    std::string message;
+    std::string body;
+    {
+        ProtoWriter w(body);
+        w.Bytes(1, "world");
+        w.Bytes(4, "name");
+    }
+    body += "\x2a\x09" "short";  // field 5 claims 9 bytes, 5 follow
+    LevelFileParts parts;
+    EXPECT_FALSE(ReadLevelFile(File(0, body), parts, &message));
+    EXPECT_EQ(message, "the file is damaged");
+    EXPECT_EQ(parts.world, "world");
+    EXPECT_EQ(parts.name, "name");
+    EXPECT_TRUE(parts.tags.empty());
+}
+
+TEST(LevelFileTest, WrittenLayout)
+{
+    // Too short to shrink under zlib: raw, fields in the order 1, 2, 3, 4, 5.
+    LevelFileParts p;
+    p.world = "W";
+    p.hasSession = true;
+    p.hasMarker = true;
+    p.marker = "dropped";  // the marker part is written empty
+    p.name = "N";
+    p.tags = {"", "t"};
+    const std::string file = WriteLevelFile(p);
+    const std::string expected = std::string("VZDL\0", 5) + "\x0a\x01W" + std::string("\x12\x00", 2) +
+                                 std::string("\x1a\x00", 2) + "\x22\x01N" + std::string("\x2a\x00", 2) +
+                                 "\x2a\x01t";
+    EXPECT_EQ(file, expected);
+
+    // A fresh record: only the empty world part.
+    EXPECT_EQ(WriteLevelFile(LevelFileParts()), std::string("VZDL\0\x0a\x00", 7));
+
+    // A compressible record: encoding 1 followed by one level-9 zlib stream of the message.
+    LevelFileParts big;
+    big.world = std::string(10000, 'a');
+    const std::string packed = WriteLevelFile(big);
+    ASSERT_EQ(packed[4], 1);
+    EXPECT_EQ(static_cast<unsigned char>(packed[5]), 0x78);
+    EXPECT_EQ(static_cast<unsigned char>(packed[6]), 0xda);
+    std::string message;
+    std::string body;
+    {
+        ProtoWriter w(body);
+        w.Bytes(1, big.world);
+    }
+    EXPECT_EQ(packed.substr(5), Zlib(body));
+}
+
+TEST(LevelFileTest, RoundTripsInBothEncodings)
+{
+    LevelFileParts compressible = SampleParts();
+    LevelFileParts incompressible;
+    incompressible.world = "\x01\x02";
+    incompressible.hasSession = true;  // present but empty
+    incompressible.tags = {"", ""};
+    for (LevelFileParts const* p : {&compressible, &incompressible})
+    {
+        const std::string file = WriteLevelFile(*p);
+        EXPECT_EQ(file[4], p == &compressible ? 1 : 0);
+        LevelFileParts back;
+        std::string message;
+        ASSERT_TRUE(ReadLevelFile(file, back, &message));
+        ExpectSame(back, *p);
+
+        // The other encoding of the same message reads the same.
+        std::string other;
+        if (file[4] == 1)
+        {
+            std::string raw;
+            ASSERT_TRUE(InflateLevelData(file.data() + 5, file.size() - 5, raw, 1 << 20));
+            other = File(0, raw);
+        }
+        else
+        {
+            other = File(1, Zlib(file.substr(5)));
+        }
+        LevelFileParts again;
+        ASSERT_TRUE(ReadLevelFile(other, again, &message));
+        ExpectSame(again, *p);
+    }
+}
+
+TEST(LevelFileTest, ReadingRules)
+{
+    // Fields of other numbers and wire types are skipped; a repeated part replaces the earlier
+    // one; field 5 keeps order and empty entries; marker present with data.
+    std::string body;
+    {
+        ProtoWriter w(body);
+        w.Bytes(1, "old");
+        w.UInt32(6, 99);
+        w.Bytes(5, "a");
+        w.Fixed32(7, 1);
+        w.Bytes(5, "");
+        w.Bytes(1, "new");
+        w.Bytes(3, "m");
+        w.Bytes(40, "future part");
+        w.Bytes(5, "c");
+    }
+    body += std::string("\x49\x01\x02\x03\x04\x05\x06\x07\x08", 9);  // field 9, fixed64
+    LevelFileParts parts;
+    std::string message;
+    ASSERT_TRUE(ReadLevelFile(File(0, body), parts, &message));
+    EXPECT_EQ(parts.world, "new");
+    EXPECT_EQ(parts.tags, (std::vector<std::string>{"a", "", "c"}));
+    EXPECT_TRUE(parts.hasMarker);
+    EXPECT_EQ(parts.marker, "m");
+    EXPECT_FALSE(parts.hasSession);
+    EXPECT_TRUE(message.empty());
+}
+
+TEST(LevelFileTest, IsLevelFile)
+{
+    EXPECT_FALSE(IsLevelFile(nullptr, 10));
+    EXPECT_FALSE(IsLevelFile("VZDL", 4));
+    EXPECT_TRUE(IsLevelFile("VZDL\0", 5));
+    EXPECT_FALSE(IsLevelFile("VZDX\0", 5));
+    EXPECT_FALSE(IsLevelFile("VZDL\0", -1));
+}
+
+TEST(LevelFileTest, ContentHash)
+{
+    EXPECT_EQ(LevelContentHash(""), 0x811c9dc5u);
+    EXPECT_EQ(LevelContentHash("a"), 0xe40c292cu);
+    EXPECT_EQ(LevelContentHash("foobar"), 0xbf9cf968u);
+    EXPECT_EQ(LevelContentHash(std::string("\0", 1)), 0x050c5d1fu);
+}
+
+TEST(LevelFileTest, InflateLimit)
+{
+    const std::string data(200000, 'z');
+    const std::string stream = Zlib(data);
+    std::string out;
+    EXPECT_TRUE(InflateLevelData(stream.data(), stream.size(), out, data.size()));
+    EXPECT_EQ(out, data);
+    EXPECT_FALSE(InflateLevelData(stream.data(), stream.size(), out, data.size() - 1));
+    EXPECT_TRUE(out.empty());
+    EXPECT_FALSE(InflateLevelData(stream.data(), stream.size(), out, 65536));
+
+    // The empty message inflates with a limit of 0.
+    const std::string none = Zlib("");
+    EXPECT_TRUE(InflateLevelData(none.data(), none.size(), out, 0));
+    EXPECT_TRUE(out.empty());
+
+    // The level file's own limit is the documented constant.
+    static_assert(kLevelFileMaxInflatedBytes == size_t(1) << 30);
+}
+
+// In-memory files for LoadLevelFile.
+std::map<std::string, std::string> gFiles;
+
+char* ReadFake(char const* path, int* size)
+{
+    auto it = gFiles.find(path);
+    *size = 0;
+    if (it == gFiles.end()) return nullptr;
+    char* block = static_cast<char*>(std::malloc(it->second.size() + 1));
+    std::memcpy(block, it->second.data(), it->second.size());
+    *size = static_cast<int>(it->second.size());
+    return block;
+}
+
+TEST(LevelFileTest, LoadLevelFile)
+{
+    FileSystemServices fs;
+    fs.readFile = ReadFake;
+    SetFileSystemServices(&fs);
+    gFiles.clear();
+    gFiles["sandbox://a.zibble"] = WriteLevelFile(SampleParts());
+    gFiles["sandbox://empty.zibble"] = "";
+    gFiles["sandbox://bad.zibble"] = "VZDL";
+
+    LevelFileParts parts;
+    std::string message;
+    EXPECT_TRUE(LoadLevelFile("sandbox://a.zibble", parts, &message));
+    ExpectSame(parts, SampleParts());
+    EXPECT_TRUE(message.empty());
+    EXPECT_FALSE(LoadLevelFile("sandbox://missing.zibble", parts, &message));
+    EXPECT_EQ(message, "the file can't be read");
+    message.clear();
+    EXPECT_FALSE(LoadLevelFile("sandbox://empty.zibble", parts, &message));
+    EXPECT_EQ(message, "the file can't be read");
+    EXPECT_FALSE(LoadLevelFile("sandbox://bad.zibble", parts, &message));
+    EXPECT_EQ(message, "not a .zibble file");
+    EXPECT_FALSE(LoadLevelFile(nullptr, parts, &message));
+    EXPECT_EQ(message, "the file can't be read");
+    SetFileSystemServices(nullptr);
+}
+
+}  // namespace
