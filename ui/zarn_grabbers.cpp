@@ -88,32 +88,27 @@ void JoyButtonGrabber::Go(CPUCallback done)
     if (gAppPtr && gAppPtr->IsTouchDevice() && mThrottling) ThrottleRelease(-1);
 }
 
-bool JoyButtonGrabber::ScanPads(int& lowestOfLastPad)
+int JoyButtonGrabber::NewPress(int pad)
 {
-    bool any = false;
-    lowestOfLastPad = -1;
-    for (int pad = 0; gInputPtr && pad < gInputPtr->GetJoystickCount(); pad++)
-    {
-        int buttons = gInputPtr->GetJoystickButtonCount(pad);
-        for (int b = 0; b < buttons; b++)
-            if (IsJoystickButtonPressed(pad, b))
-            {
-                any = true;
-                lowestOfLastPad = b;
-                break;
-            }
-    }
-    return any;
+    // The grabber polls the pad itself, so that its press edges exist even when nothing else
+    // reads the pads (a poll happens at most once per update however many callers ask).
+    gInputPtr->PollJoystick(pad);
+    int buttons = gInputPtr->GetJoystickButtonCount(pad);
+    for (int b = 0; b < buttons; b++)
+        if (IsJoystickButtonPressed(pad, b)) return b;
+    return -1;
 }
 
 void JoyButtonGrabber::Update()
 {
     if (!mThrottling || !gInputPtr) return;
     int n = gInputPtr->GetJoystickCount();
-    int pressed = -1;
     if (mWaitingForQuiet)
     {
-        if (n >= 1 && ScanPads(pressed)) return;
+        bool any = false;
+        for (int pad = 0; n >= 1 && pad < gInputPtr->GetJoystickCount(); pad++)
+            any |= NewPress(pad) >= 0;
+        if (any) return;
         mWaitingForQuiet = false;
         if (mCaptured != -1) ThrottleRelease(mCaptured);
         return;
@@ -123,14 +118,10 @@ void JoyButtonGrabber::Update()
     // wins.
     for (int pad = 0; pad < gInputPtr->GetJoystickCount(); pad++)
     {
-        int buttons = gInputPtr->GetJoystickButtonCount(pad);
-        for (int b = 0; b < buttons; b++)
-            if (IsJoystickButtonPressed(pad, b))
-            {
-                mCaptured = b;
-                mWaitingForQuiet = true;
-                break;
-            }
+        int b = NewPress(pad);
+        if (b < 0) continue;
+        mCaptured = b;
+        mWaitingForQuiet = true;
     }
 }
 

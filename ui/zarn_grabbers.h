@@ -52,8 +52,8 @@ public:
     int mCaptured = -1;
 
 private:
-    // The lowest newly pressed button of each pad, by pad; -1 for a pad without one.
-    bool ScanPads(int& lowestOfLastPad);
+    // The pad's lowest newly pressed button, or -1.
+    int NewPress(int pad);
 };
 
 // Whether the button (0 to 22) is held at the pad's poll of this update. False for a bad pad,
