@@ -32,7 +32,9 @@ public:
         return true;
     }
     static std::string Name(DialogWidget* widget) { return widget ? widget->mCaption.c() : "null"; }
-    std::vector<std::string> reports;
+    // Shared, so that a test can still read the reports after the dialog is gone.
+    std::shared_ptr<std::vector<std::string>> log = std::make_shared<std::vector<std::string>>();
+    std::vector<std::string>& reports = *log;
 };
 
 // A row of a fixed inner height.
@@ -59,6 +61,7 @@ protected:
         dialog = new RecordingDialog;
         dialog->Resize(0, 0, 592, 349);
         dialog->SetBundle(&bundle);
+        reports = dialog->log;
     }
     void TearDown() override { app.reset(); }
     // Adds the dialog to the application and runs its first update.
@@ -83,6 +86,7 @@ protected:
     TestDialogBundle bundle;
     std::unique_ptr<UIApp> app;
     RecordingDialog* dialog = nullptr;
+    std::shared_ptr<std::vector<std::string>> reports;
 };
 
 }  // namespace uitest
