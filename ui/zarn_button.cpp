@@ -201,8 +201,8 @@ void Button::TouchEnd(int tx, int ty)
     *mPressed = false;
     PlaySound(mReleaseSound);
     if (mNotifyOnRelease &&
-        (mReleaseAnywhere || ZarnRect(0.0f, 0.0f, w, h).ContainsPoint(static_cast<float>(tx),
-                                                                      static_cast<float>(ty))))
+        (mReleaseAnywhere ||
+         ZarnRect(0.0f, 0.0f, w, h).ContainsPoint(static_cast<float>(tx), static_cast<float>(ty))))
         NotifyWith(kNotifyRelease);
 }
 

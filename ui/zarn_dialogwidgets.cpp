@@ -119,9 +119,8 @@ void DialogWidget::Core_Draw()
     ZarnPoint border = CurrentWidgetBorder();
     ZarnRect outer(x, y, w, h);
     ZarnRect inner(x + border.x, y + border.y, w - 2.0f * border.x, h - 2.0f * border.y);
-    auto origin = [this](ZarnRect const& r) {
-        return IsCentered() ? ZarnPoint(r.x + r.w * 0.5f, r.y + r.h * 0.5f) : ZarnPoint(r.x, r.y);
-    };
+    auto origin = [this](ZarnRect const& r)
+    { return IsCentered() ? ZarnPoint(r.x + r.w * 0.5f, r.y + r.h * 0.5f) : ZarnPoint(r.x, r.y); };
     // Draw and DrawOverlay see the inner rectangle; the children are placed in the outer one.
     static_cast<ZarnRect&>(*this) = inner;
     g->PushTranslate();
@@ -203,7 +202,8 @@ void DialogStatic::Draw()
         mIcon->Draw(0.0f, 0.0f);
         g->PushTranslate();
         float top = font ? font->mTopOffset : 0.0f;
-        g->Translate(static_cast<float>(mIcon->mWidth) + (CurrentBundle() ? CurrentBundle()->mMargin.x : 0.0f),
+        g->Translate(static_cast<float>(mIcon->mWidth) +
+                         (CurrentBundle() ? CurrentBundle()->mMargin.x : 0.0f),
                      h / 2.0f - top / 2.0f);
         RowSetColor(CurrentDialogFontColor());
         RowDrawText(font, mCaption, ZarnPoint(0.0f, 0.0f));

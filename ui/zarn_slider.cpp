@@ -144,8 +144,7 @@ void Slider::Notify(void* sender)
             // A track without length has no positions: the thumb stays at the left end.
             float n = 0.0f;
             if (track > 0.0f)
-                n = (static_cast<float>(gAppPtr->mTouchPoint.x) - mGrabOffset.x - x -
-                     mBorder) /
+                n = (static_cast<float>(gAppPtr->mTouchPoint.x) - mGrabOffset.x - x - mBorder) /
                     track;
             mNormalized = n < 0.0f ? 0.0f : (n > 1.0f ? 1.0f : n);
             ValueProcedure();

@@ -22,7 +22,8 @@ protected:
         DialogFixture::SetUp();
         padtest::StopPadLog();
         panel = dialog->MakeNewPanel(String("CONTROLS"), true);
-        keyRow = static_cast<DialogKeyGrabber*>(panel->Add(new DialogKeyGrabber(String("JUMP"), &key)));
+        keyRow =
+            static_cast<DialogKeyGrabber*>(panel->Add(new DialogKeyGrabber(String("JUMP"), &key)));
         padRow = static_cast<DialogJoystickButtonGrabber*>(
             panel->Add(new DialogJoystickButtonGrabber(String("PAD JUMP"), &button)));
         Open();
@@ -134,9 +135,9 @@ TEST(PadButtonNameTest, NamesOfTheIndices)
         int index;
         char const* name;
     };
-    Case const cases[] = {{-1, "NONE"},       {0, "CROSS"}, {3, "TRIANGLE"}, {11, "D-PAD UP"},
-                          {14, "D-PAD RIGHT"}, {17, "BUTTON 17"}, {20, "TOUCHPAD"}, {21, "L2"},
-                          {22, "R2"},         {23, "BUTTON 23"}};
+    Case const cases[] = {
+        {-1, "NONE"},      {0, "CROSS"},     {3, "TRIANGLE"}, {11, "D-PAD UP"}, {14, "D-PAD RIGHT"},
+        {17, "BUTTON 17"}, {20, "TOUCHPAD"}, {21, "L2"},      {22, "R2"},       {23, "BUTTON 23"}};
     for (Case const& c : cases) EXPECT_EQ(DialogPadButtonName(c.index), String(c.name)) << c.index;
 }
 

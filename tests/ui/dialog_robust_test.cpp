@@ -19,7 +19,8 @@ protected:
     {
         DialogFixture::SetUp();
         panel = dialog->MakeNewPanel(String("CONTROLS"), true);
-        keyRow = static_cast<DialogKeyGrabber*>(panel->Add(new DialogKeyGrabber(String("JUMP"), &binding->key)));
+        keyRow = static_cast<DialogKeyGrabber*>(
+            panel->Add(new DialogKeyGrabber(String("JUMP"), &binding->key)));
         padRow = static_cast<DialogJoystickButtonGrabber*>(
             panel->Add(new DialogJoystickButtonGrabber(String("PAD"), &binding->button)));
         Open();

@@ -227,7 +227,8 @@ TEST_F(DialogFixture, ACheckBoxToggledByATapReportsOnce)
 {
     bool value = false;
     DialogPanel* panel = dialog->MakeNewPanel(String("P"), true);
-    DialogCheckbox* box = static_cast<DialogCheckbox*>(panel->Add(new DialogCheckbox(String("SOUND"), &value)));
+    DialogCheckbox* box =
+        static_cast<DialogCheckbox*>(panel->Add(new DialogCheckbox(String("SOUND"), &value)));
     EXPECT_EQ(box->mID, 100002);
     EXPECT_EQ(box->mCursor, 2);
     Open();
@@ -341,7 +342,8 @@ TEST_F(DialogFixture, ASliderRowWritesTheStepsOfItsSliderLive)
 {
     float volume = 0.25f;
     DialogPanel* panel = dialog->MakeNewPanel(String("P"), true);
-    DialogSlider* row = static_cast<DialogSlider*>(panel->Add(new DialogSlider(String("VOLUME"), &volume)));
+    DialogSlider* row =
+        static_cast<DialogSlider*>(panel->Add(new DialogSlider(String("VOLUME"), &volume)));
     Open();
     Slider& slider = row->mSlider;
     EXPECT_EQ(row->mID, 100009);

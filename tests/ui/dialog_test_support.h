@@ -20,7 +20,10 @@ class RecordingDialog : public Dialog
 {
 public:
     void ClickControl(DialogWidget* widget) override { reports.push_back("click " + Name(widget)); }
-    void ChangedControl(DialogWidget* widget) override { reports.push_back("changed " + Name(widget)); }
+    void ChangedControl(DialogWidget* widget) override
+    {
+        reports.push_back("changed " + Name(widget));
+    }
     void NextPanel(DialogPanel* panel) override
     {
         reports.push_back("next " + std::string(panel ? panel->mName.c() : "null"));

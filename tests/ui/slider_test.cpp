@@ -54,10 +54,11 @@ TEST(SnapToStepTest, HalvesGoAwayFromZero)
         float v, step, want;
     };
     Case const cases[] = {
-        {0.6f, 0.25f, 0.5f},   {-0.25f, 0.5f, -0.5f}, {0.25f, 0.5f, 0.5f}, {0.74f, 0.25f, 0.75f},
-        {0.0f, 0.25f, 0.0f},   {-0.6f, 0.25f, -0.5f}, {1.3f, NAN, 1.3f},  {1.3f, 0.0f, 1.3f},
+        {0.6f, 0.25f, 0.5f}, {-0.25f, 0.5f, -0.5f}, {0.25f, 0.5f, 0.5f}, {0.74f, 0.25f, 0.75f},
+        {0.0f, 0.25f, 0.0f}, {-0.6f, 0.25f, -0.5f}, {1.3f, NAN, 1.3f},   {1.3f, 0.0f, 1.3f},
     };
-    for (Case const& c : cases) EXPECT_EQ(SnapToStep(c.v, c.step), c.want) << c.v << " step " << c.step;
+    for (Case const& c : cases)
+        EXPECT_EQ(SnapToStep(c.v, c.step), c.want) << c.v << " step " << c.step;
 }
 
 TEST_F(SliderTest, ConstructionLeavesItHiddenAtValueZero)
