@@ -128,6 +128,38 @@ TEST_F(GrabberRowTest, ARowThatIsGrabbingIgnoresAnotherTap)
     EXPECT_EQ(key, 82);
 }
 
+TEST_F(GrabberRowTest, WhileGrabbingThePromptBlinksEveryTwentyUpdates)
+{
+    // The header font gets glyphs for the prompt's letters only, on a texture of their own, so
+    // that the drawn glyphs tell the prompt from the bindings' names.
+    Sprite glyph;
+    uitest::MakeSprite(glyph, 30, 8, 10);
+    for (char c : std::string("PRESKY")) bundle.mHeaderFont.ManualLoad(c, glyph, ZarnPoint(), 9.0f);
+    key = 4;     // "A"
+    button = 9;  // "L1"
+    auto promptGlyphs = [&]
+    {
+        app->DrawFrame();
+        int n = 0;
+        for (RecordedDraw const& d : app->rec.core.draws)
+            if (d.texture == 30) n += static_cast<int>(d.vertices.size()) / 4;
+        return n;
+    };
+    EXPECT_EQ(promptGlyphs(), 0);
+    Tap(keyRow, 40, 10);
+    ASSERT_TRUE(keyRow->mGrabbing);
+    struct Case
+    {
+        int updates;
+        int glyphs;
+    };
+    for (Case c : {Case{20, 8}, Case{39, 8}, Case{40, 0}, Case{59, 0}, Case{60, 8}})
+    {
+        app->mUpdateCount = c.updates;
+        EXPECT_EQ(promptGlyphs(), c.glyphs) << c.updates;
+    }
+}
+
 TEST(PadButtonNameTest, NamesOfTheIndices)
 {
     struct Case
