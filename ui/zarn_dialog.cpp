@@ -287,12 +287,10 @@ void Dialog::Forget(DialogPanel* panel)
     for (int i = 0; i < mPanelStack.GetTop(); i++)
         if (mPanelStack[i] != panel) mPanelStack[kept++] = mPanelStack[i];
     mPanelStack.SetTop(kept);
+    // A slide that loses one of its two panels stops where it is.
+    if (mCurrentPanel == panel || mIncomingPanel == panel) mSlideDirection = 0;
     if (mCurrentPanel == panel) mCurrentPanel = nullptr;
-    if (mIncomingPanel == panel)
-    {
-        mIncomingPanel = nullptr;
-        mSlideDirection = 0;
-    }
+    if (mIncomingPanel == panel) mIncomingPanel = nullptr;
 }
 
 void Dialog::MakeCurrent()
