@@ -142,3 +142,29 @@ TEST_F(GrabOutlivesRowTest, ARowDeletedRightAfterItsGrabEndedLeavesNoHookBehind)
 }
 
 }  // namespace
+
+namespace
+{
+
+TEST_F(DialogFixture, APanelDeletedDuringASlideStopsTheSlide)
+{
+    DialogPanel* first = dialog->MakeNewPanel(String("FIRST"), true);
+    DialogPanel* second = dialog->MakeNewPanel(String("SECOND"), false);
+    Open();
+    dialog->NextPanel(second);
+    app->Step(3);
+    dialog->RemoveCPU(second);
+    delete second;
+    EXPECT_FALSE(dialog->IsSliding());
+    EXPECT_EQ(dialog->mIncomingPanel, nullptr);
+    EXPECT_EQ(dialog->mPanels.GetCount(), 1);
+    app->Step(3);
+    app->DrawFrame();
+    // The page left half way stays where it was; the dialog still works.
+    EXPECT_EQ(dialog->mCurrentPanel, first);
+    app->BackKey();
+    EXPECT_TRUE(dialog->IsKilled());
+    app->Step(3);
+}
+
+}  // namespace
