@@ -1,0 +1,191 @@
+// A dialog with every row kind drawn with the game's FunDialog sheet on a real OpenGL 3.2 core
+// context, read back and checked; the frame is written as a PNG into the folder named by
+// BRINDLEMARK_ARTEFACTS, when set. Runs only in the CTest that wraps the test program in xvfb-run
+// (it sets BRINDLEMARK_XVFB); elsewhere it is skipped.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/zarn_math.h"
+#include "graphics/graphics_recorder.h"
+#include "graphics/image_test_support.h"
+#include "graphics/zarn_bundle_fundialog.h"
+#include "graphics/zarn_graphics_platformlink.h"
+#include "platform/graphics_core.h"
+#include "platform/os_paths.h"
+#include "platform/platform_test_display.h"
+#include "ui/dialog_test_support.h"
+
+namespace
+{
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 680;
+
+struct Rgba
+{
+    int r, g, b, a;
+};
+
+Rgba At(std::vector<unsigned char> const& pixels, int x, int y)
+{
+    unsigned char const* p = &pixels[(size_t(y) * kWidth + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+void SaveFrame(char const* name, std::vector<unsigned char>& pixels)
+{
+    char const* folder = std::getenv("BRINDLEMARK_ARTEFACTS");
+    if (!folder || !*folder) return;
+    mkdir(folder, 0755);
+    std::string path = std::string(folder) + "/" + name + ".png";
+    Graphics_Core::SaveImage_PNG(path.c_str(), pixels.data(), kWidth, kHeight);
+}
+
+// The platform core with the buffer swap held back, so that the test reads the frame it drew.
+class HeldCore : public PlatformGraphicsCoreLink
+{
+public:
+    void Show() override {}
+};
+
+class DialogPixelTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!HaveTestDisplay()) return;
+        testhome::Enter();
+        OS_Core::SetResolution(kWidth, kHeight, false);
+        Graphics_Core::InstallPlatformHooks();
+        OS_Core::Startup();
+        sSettings = new MemorySettings;
+        sSettings->values["Graphics.Resolution"] = "800,680";
+        sCore = new HeldCore;
+        sGraphics = new Graphics(sCore, sSettings);
+        sGraphics->Go();
+    }
+    static void TearDownTestSuite()
+    {
+        if (!sGraphics) return;
+        sGraphics->Stop();
+        delete sGraphics;
+        sGraphics = nullptr;
+        delete sSettings;
+        sSettings = nullptr;
+        delete sCore;
+        sCore = nullptr;
+        CloseTestWindow();
+    }
+    void SetUp() override
+    {
+        if (!HaveTestDisplay()) GTEST_SKIP() << "needs the X server of the xvfb-run test";
+        std::string images = std::string(BRINDLEMARK_PACKAGE_DIR) + "/images/";
+        if (access((images + "FunDialog.bundle").c_str(), R_OK) != 0)
+            GTEST_SKIP() << "the sheets are not made yet (build the art_sheets target)";
+        ASSERT_NE(sGraphics, nullptr);
+        gMath.Go();
+        imagetest::EnterImages();
+        Common::PushAlias("images://", images.c_str());
+    }
+    void TearDown() override
+    {
+        if (HaveTestDisplay()) Common::PopAlias("images://");
+    }
+
+    static HeldCore* sCore;
+    static MemorySettings* sSettings;
+    static Graphics* sGraphics;
+};
+
+HeldCore* DialogPixelTest::sCore = nullptr;
+MemorySettings* DialogPixelTest::sSettings = nullptr;
+Graphics* DialogPixelTest::sGraphics = nullptr;
+
+TEST_F(DialogPixelTest, EveryRowKindDrawsWithTheGamesSheet)
+{
+    Graphics& g = *sGraphics;
+    uitest::UIApp app(&g);
+    Bundle_FunDialog sheet;
+    bool timer = true;
+    bool hints = false;
+    float sound = 0.75f;
+    float music = 0.3f;
+    int key = 44;
+    int button = 0;
+    {
+        uitest::RecordingDialog* dialog = new uitest::RecordingDialog;
+        dialog->Resize(104, 10, 592, 660);
+        dialog->SetBundle(&sheet);
+        ASSERT_GT(sheet.mPages.Size(), 0) << "the FunDialog sheet did not load";
+        DialogPanel* panel = dialog->MakeNewPanel(String("SETTINGS"), true);
+        DialogPanel* more = dialog->MakeNewPanel(String("MORE"), false);
+        panel->Add(new DialogGroupHeader(String("AUDIO"), false));
+        panel->Add(new DialogSlider(String("SOUND"), &sound));
+        panel->Add(new DialogSlider(String("MUSIC"), &music));
+        panel->Add(new DialogGroupSpacer);
+        panel->Add(new DialogGroupHeader(String("OPTIONS"), false));
+        panel->Add(new DialogCheckbox(String("SHOW TIMER"), &timer));
+        panel->Add(new DialogCheckboxInverted(String("SHOW HINTS"), &hints));
+        panel->Add(new DialogStatic(String("Settings are saved at once."), nullptr));
+        panel->Add(new DialogButton(String("RESET PROGRESS"), false, nullptr));
+        panel->Add(new DialogKeyGrabber(String("JUMP"), &key));
+        panel->Add(new DialogJoystickButtonGrabber(String("PAD JUMP"), &button));
+        panel->Add(new DialogNextPanel(String("MORE KEYS"), String("12"), more));
+        app.AddCPU(dialog);
+        app.Step(2);
+        EXPECT_FALSE(panel->CanScroll()) << "every row fits the page";
+    }
+
+    g.ThreadLock(true);
+    g.BeginRender();
+    g.Clear(0.1f, 0.1f, 0.12f, 1.0f);
+    app.Render();
+    g.EndRender();
+    std::vector<unsigned char> frame = ReadBack(kWidth, kHeight);
+    g.ThreadLock(false);
+    SaveFrame("dialog_every_row", frame);
+
+    // Outside the dialog the clear colour stays.
+    Rgba outside = At(frame, 50, 300);
+    EXPECT_NEAR(outside.r, 26, 1);
+    EXPECT_NEAR(outside.b, 31, 1);
+    // The dialog covers its rectangle.
+    int covered = 0;
+    int samples = 0;
+    for (int y = 20; y < 660; y += 7)
+        for (int x = 114; x < 686; x += 7)
+        {
+            Rgba p = At(frame, x, y);
+            samples++;
+            covered += (std::abs(p.r - 26) + std::abs(p.g - 26) + std::abs(p.b - 31)) > 6;
+        }
+    EXPECT_GT(covered, samples * 9 / 10);
+    // The done button is green: its face centred 20 right of the strip below the content.
+    int green = 0;
+    for (int y = 632; y < 660; y++)
+        for (int x = 380; x < 460; x++)
+        {
+            Rgba p = At(frame, x, y);
+            green += p.g > p.r + 40 && p.g > p.b + 40;
+        }
+    EXPECT_GT(green, 80 * 28 / 2);
+    // The checked box of "SHOW TIMER" shows its lime tick.
+    int lime = 0;
+    for (int y = 0; y < kHeight; y++)
+        for (int x = 600; x < 660; x++)
+        {
+            Rgba p = At(frame, x, y);
+            lime += p.g > 180 && p.b < 120 && p.r < 200;
+        }
+    EXPECT_GT(lime, 20);
+    app.Step();
+}
+
+}  // namespace

@@ -1,0 +1,611 @@
+// Dialog and DialogPanel: the look, the panels and their row layout, the frame's buttons and
+// titles, and the slides between panels.
+#include "ui/zarn_dialog.h"
+
+#include <algorithm>
+
+#include "app/zarn_app.h"
+#include "engine/zarn_console.h"
+#include "graphics/zarn_dialogwidgetbundle.h"
+#include "graphics/zarn_font.h"
+#include "graphics/zarn_sprite.h"
+#include "ui/internal/zarn_ui_graphics.h"
+#include "ui/zarn_dialogwidgets.h"
+
+namespace
+{
+
+// Takes every entry out of a list (the pointees are left alone).
+template <class T>
+void EmptyList(PointerList<T>& list)
+{
+    while (list.GetCount() > 0) list.PointerList<T>::Remove(list.GetCount() - 1);
+}
+
+}  // namespace
+
+Dialog* gCurrentDialog = nullptr;
+int gDialogDragMargin = 5;
+
+Dialog* CurrentDialog()
+{
+    return gCurrentDialog;
+}
+
+Font* CurrentDialogFont()
+{
+    return gCurrentDialog ? gCurrentDialog->mFont : nullptr;
+}
+
+Color CurrentDialogFontColor()
+{
+    return gCurrentDialog ? gCurrentDialog->mFontColor : Color();
+}
+
+Color CurrentDialogClickableColor()
+{
+    return gCurrentDialog ? gCurrentDialog->mClickableColor : Color();
+}
+
+ZarnPoint CurrentWidgetBorder()
+{
+    return gCurrentDialog ? gCurrentDialog->mWidgetBorder : ZarnPoint();
+}
+
+DialogWidgetBundle* CurrentBundle()
+{
+    return gCurrentDialog ? gCurrentDialog->mBundle : nullptr;
+}
+
+void SetDialogDragMargin(int margin)
+{
+    gDialogDragMargin = margin;
+}
+
+// ---------------------------------------------------------------------------------------------
+// DialogPanel
+// ---------------------------------------------------------------------------------------------
+
+DialogPanel::DialogPanel(Dialog* dialog, String name) : mDialog(dialog), mName(name)
+{
+    mWidgets.SetUnique(false);
+    mWidgets.SetAllowNull(false);
+    mWidgets.SetGrowable(true);
+}
+
+DialogPanel::~DialogPanel()
+{
+    // The rows die with the child list after this body; they must not reach back into a panel
+    // whose lists are gone.
+    for (int i = 0; i < mWidgets.GetCount(); i++)
+    {
+        DialogWidget* widget = GetWidget(i);
+        widget->CancelGrab();
+        widget->mOwnerPanel = nullptr;
+    }
+    EmptyList(mWidgets);
+    if (mDialog) mDialog->Forget(this);
+}
+
+void DialogPanel::Initialize()
+{
+    Rehup();
+}
+
+void DialogPanel::Kill()
+{
+    CancelGrabs();
+    SwipeBox::Kill();
+}
+
+void DialogPanel::CancelGrabs()
+{
+    for (int i = 0; i < mWidgets.GetCount(); i++) GetWidget(i)->CancelGrab();
+}
+
+void DialogPanel::Forget(DialogWidget* widget)
+{
+    while (mWidgets.Remove(static_cast<void*>(widget)))
+    {
+    }
+}
+
+DialogWidget* DialogPanel::Add(DialogWidget* widget)
+{
+    if (!widget) return nullptr;
+    if (mDialog) mDialog->MakeCurrent();
+    widget->mOwnerPanel = this;
+    widget->mFlags &= static_cast<uint8_t>(~Object::kNotInitialized);
+    ZarnPoint border = CurrentWidgetBorder();
+    widget->w = w - 2.0f * border.x;
+    widget->FixAttributes();
+    widget->Initialize();
+    mWidgets.Add(widget);
+    bool grouped = widget->IsGrouped();
+    ZarnRect outer(widget->x - border.x, widget->y, widget->w + 2.0f * border.x, widget->h);
+    if (grouped)
+    {
+        outer.y -= border.y;
+        outer.h += 2.0f * border.y;
+    }
+    float dy = grouped ? border.y : 0.0f;
+    if (widget->mChildren)
+        for (int i = 0; i < widget->mChildren->GetCount(); i++)
+        {
+            CPU* child = widget->mChildren->GetCPU(i);
+            child->x += border.x;
+            child->y += dy;
+        }
+    widget->x = outer.x;
+    widget->y = outer.y;
+    widget->w = outer.w;
+    widget->h = outer.h;
+    Rehup();
+    return widget;
+}
+
+void DialogPanel::Rehup()
+{
+    if (mChildren) EmptyList<Object*>(*mChildren);
+    mGroupRegion = RectComplex();
+    mCursor = ZarnPoint(0.0f, mDialog ? mDialog->mPanelMargin : 0.0f);
+    float tallest = 0.0f;
+    for (int i = 0; i < mWidgets.GetCount();)
+    {
+        DialogWidget* widget = GetWidget(i);
+        // A row killed by someone is on its way out of the child list's kill lists: laying it
+        // out again would put it back in the child list as well.
+        if (widget->IsKilled())
+        {
+            mWidgets.Remove(i);
+            widget->mOwnerPanel = nullptr;
+            continue;
+        }
+        widget->FixAttributes();
+        widget->mSeparator = false;
+        // Rows keep visible coordinates: their content position less the scroll offset.
+        widget->x = mCursor.x - mScroll.x;
+        widget->y = mCursor.y - mScroll.y;
+        AddCPU(widget);
+        ZarnRect at(mCursor.x, mCursor.y, widget->w, widget->h);
+        mCursor.x += widget->w;
+        if (widget->h > tallest) tallest = widget->h;
+        if (mCursor.x >= w)
+        {
+            mCursor.x = 0.0f;
+            mCursor.y += tallest + 1.0f;
+            tallest = 0.0f;
+        }
+        // One unit taller, so that grouped rows on consecutive lines touch and merge.
+        if (widget->IsGrouped()) mGroupRegion.Add(at.x, at.y, at.w, at.h + 1.0f);
+        i++;
+    }
+    mGroupRegion.Consolidate();
+    RectComplex trimmed;
+    for (int i = 0; i < mGroupRegion.GetCount(); i++)
+    {
+        ZarnRect const* piece = mGroupRegion.GetPiece(i);
+        trimmed.AppendRect(piece->x, piece->y, piece->w, piece->h - 1.0f);
+    }
+    mGroupRegion = trimmed;
+    for (int i = 0; i < mWidgets.GetCount(); i++)
+    {
+        DialogWidget* widget = GetWidget(i);
+        if (!widget->IsGrouped()) continue;
+        float bx = widget->x + mScroll.x + widget->w / 2.0f;
+        float by = widget->y + mScroll.y + widget->h;
+        if (mGroupRegion.ContainsPoint(bx, by)) widget->mSeparator = true;
+    }
+    float content = mCursor.y + (mDialog ? mDialog->mPanelMargin : 0.0f);
+    if (content != mContentHeight)
+    {
+        mContentHeight = content;
+        SwipeAreaResized();
+    }
+}
+
+void DialogPanel::Reset()
+{
+    for (int i = 0; i < mWidgets.GetCount(); i++) GetWidget(i)->Kill();
+    if (mChildren)
+    {
+        mChildren->Update();
+        mChildren->Update();
+    }
+    for (int i = 0; i < mWidgets.GetCount(); i++) GetWidget(i)->mOwnerPanel = nullptr;
+    EmptyList(mWidgets);
+    Rehup();
+}
+
+void DialogPanel::Draw()
+{
+    DialogWidgetBundle* bundle = CurrentBundle();
+    Graphics* g = UIGraphics();
+    if (!bundle || !g) return;
+    for (int i = 0; i < mGroupRegion.GetCount(); i++)
+    {
+        ZarnRect const* r = mGroupRegion.GetPiece(i);
+        bundle->mGroupBox.DrawMagicBorder(r->x, r->y, r->w, r->h, true);
+    }
+    g->PushTranslate();
+    g->Translate(mScroll.x, mScroll.y);
+    Sprite& line = bundle->mRowLine;
+    for (int i = 0; i < mWidgets.GetCount(); i++)
+    {
+        DialogWidget* row = GetWidget(i);
+        if (!row->mSeparator) continue;
+        line.DrawMagicBorderH(row->x, row->y + row->h - static_cast<float>(line.mHeight) / 2.0f,
+                              row->w);
+    }
+    g->PopTranslate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dialog: construction, look and panels
+// ---------------------------------------------------------------------------------------------
+
+Dialog::Dialog()
+{
+    mPanels.SetUnique(false);
+    mPanels.SetAllowNull(false);
+    mPanels.SetGrowable(true);
+    FocusBackButton(true);
+}
+
+Dialog::~Dialog()
+{
+    for (int i = 0; i < mPanels.GetCount(); i++)
+    {
+        DialogPanel* panel = GetPanel(i);
+        panel->CancelGrabs();
+        panel->mDialog = nullptr;
+    }
+    EmptyList(mPanels);
+    mPanelStack.SetTop(0);
+    mCurrentPanel = mIncomingPanel = nullptr;
+    // The buttons are members: they leave the child list before they are destroyed.
+    RemoveCPU(&mDoneButton);
+    RemoveCPU(&mPrevArrow);
+    if (mBundle) mBundle->Unload(false);
+    mBundle = nullptr;
+    if (gCurrentDialog == this) gCurrentDialog = nullptr;
+}
+
+void Dialog::Kill()
+{
+    // A grab the dialog's rows started ends with the dialog (Escape during a grab closes it).
+    for (int i = 0; i < mPanels.GetCount(); i++) GetPanel(i)->CancelGrabs();
+    CPU::Kill();
+}
+
+void Dialog::Forget(DialogPanel* panel)
+{
+    while (mPanels.Remove(static_cast<void*>(panel)))
+    {
+    }
+    int kept = 0;
+    for (int i = 0; i < mPanelStack.GetTop(); i++)
+        if (mPanelStack[i] != panel) mPanelStack[kept++] = mPanelStack[i];
+    mPanelStack.SetTop(kept);
+    // A slide that loses one of its two panels stops where it is.
+    if (mCurrentPanel == panel || mIncomingPanel == panel) mSlideDirection = 0;
+    if (mCurrentPanel == panel) mCurrentPanel = nullptr;
+    if (mIncomingPanel == panel) mIncomingPanel = nullptr;
+}
+
+void Dialog::MakeCurrent()
+{
+    gCurrentDialog = this;
+}
+
+void Dialog::SetBundle(DialogWidgetBundle* bundle)
+{
+    if (!bundle)
+    {
+        gConsole.Out("Dialog::SetBundle: no dialog sheet; the dialog keeps its plain layout");
+        return;
+    }
+    if (mBundle && mBundle != bundle) mBundle->Unload(false);
+    if (mBundle != bundle)
+    {
+        mBundle = bundle;
+        bundle->Load();
+    }
+    AABBRect const& insets = bundle->mContentInsets;
+    mContentRect = ZarnRect(insets.x1, insets.y1, w + insets.x2, h + insets.y2);
+    mTitleFont = &bundle->mTitleFont;
+    mFont = &bundle->mTextFont;
+    mTitleColor = bundle->mColor2;
+    mFontColor = bundle->mColor1;
+    mClickableColor = bundle->mColor3;
+    mWidgetBorder = bundle->mMargin;
+    mPanelMargin = bundle->mSpacing;
+}
+
+DialogPanel* Dialog::MakeNewPanel(String name, bool show)
+{
+    if (mContentRect.w == -1.0f) mContentRect = ZarnRect(10.0f, 10.0f, w - 20.0f, h - 20.0f);
+    DialogPanel* panel = new DialogPanel(this, name);
+    panel->x = mContentRect.x;
+    panel->y = mContentRect.y;
+    panel->w = mContentRect.w;
+    panel->h = mContentRect.h;
+    mPanels.Add(panel);
+    AddCPU(panel);
+    panel->Hide(true);
+    if (show)
+    {
+        panel->Hide(false);
+        ShowAsCurrent(panel);
+    }
+    return panel;
+}
+
+void Dialog::ShowAsCurrent(DialogPanel* panel)
+{
+    mCurrentPanel = panel;
+    panel->mSpinFactors = ZarnPoint(0.0f, 1.0f);
+    panel->FocusSpins(true);
+}
+
+void Dialog::ShowArrow(bool show)
+{
+    if (show)
+    {
+        mPrevArrow.mCPUFlags |= kVisible;
+        mPrevArrow.FeaturesChanged();
+        mPrevArrow.mCPUFlags |= kTouchable;
+        mPrevArrow.FeaturesChanged();
+    }
+    else
+    {
+        mPrevArrow.mCPUFlags &= static_cast<uint16_t>(~kVisible);
+        mPrevArrow.FeaturesChanged();
+        mPrevArrow.mCPUFlags &= static_cast<uint16_t>(~kTouchable);
+        mPrevArrow.FeaturesChanged();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dialog: the frame's buttons
+// ---------------------------------------------------------------------------------------------
+
+void Dialog::Initialize()
+{
+    if (!mBare)
+    {
+        float left = mContentRect.x + 50.0f;
+        float top = mContentRect.y + mContentRect.h + 10.0f;
+        mDoneButton.x = left;
+        mDoneButton.y = top;
+        mDoneButton.w = w - 2.0f * left;
+        mDoneButton.h = h - (mContentRect.y + mContentRect.h + 20.0f);
+        mDoneButton.mNotifyTarget = this;
+        AddCPU(&mDoneButton);
+        mPrevArrow.x = 0.0f;
+        mPrevArrow.y = 0.0f;
+        mPrevArrow.w = mContentRect.y;
+        mPrevArrow.h = mContentRect.y;
+        mPrevArrow.mNotifyTarget = this;
+        mPrevArrow.mNotifyOnPress = true;
+        mPrevArrow.mNotifyOnRelease = false;
+        AddCPU(&mPrevArrow);
+    }
+    SetupButtons();
+    ShowArrow(false);
+    mSlideStep = w / 20.0f;
+}
+
+void Dialog::SetupButtons()
+{
+    // Without its sheet the dialog keeps the buttons as plain touch areas.
+    if (mBare || !mBundle) return;
+    ZarnPoint c(mDoneButton.x + mDoneButton.w / 2.0f, mDoneButton.y + mDoneButton.h / 2.0f);
+    mDoneButton.SetSprites(mBundle->mDoneButton);
+    ZarnPoint centre = c + mBundle->mDoneOffset + ZarnPoint(0.0f, -5.0f);
+    mDoneButton.x = centre.x - mDoneButton.w / 2.0f;
+    mDoneButton.y = centre.y - mDoneButton.h / 2.0f;
+    mDoneButton.mPressSound = mBundle->mClickSound;
+    mDoneButton.mHoverSound = nullptr;
+    mDoneButton.mReleaseSound = nullptr;
+
+    mPrevArrow.SetSprites(mBundle->mBackArrow);
+    ZarnPoint move = mBundle->mBackOffset + ZarnPoint(25.0f, 25.0f);
+    mPrevArrow.x += move.x;
+    mPrevArrow.y += move.y;
+    mPrevArrow.x -= 10.0f;
+    mPrevArrow.y -= 10.0f;
+    mPrevArrow.w += 20.0f;
+    mPrevArrow.h += 20.0f;
+    mPrevArrow.mPressSound = mBundle->mClickSound;
+    mPrevArrow.mHoverSound = nullptr;
+    mPrevArrow.mReleaseSound = nullptr;
+}
+
+void Dialog::Notify(void* sender)
+{
+    FocusKeyboard(false);
+    if (sender == &mDoneButton)
+    {
+        if (Done() && !mKeepOpen) Kill();
+    }
+    else if (sender == &mPrevArrow)
+    {
+        PreviousPanel();
+    }
+}
+
+void Dialog::Back()
+{
+    Notify(mPrevArrow.IsVisible() ? static_cast<void*>(&mPrevArrow)
+                                  : static_cast<void*>(&mDoneButton));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dialog: slides
+// ---------------------------------------------------------------------------------------------
+
+void Dialog::NextPanel(DialogPanel* panel)
+{
+    if (!panel || panel == mCurrentPanel || !mCurrentPanel || mSlideDirection != 0) return;
+    if (gAppPtr) gAppPtr->FocusKeyboard(nullptr);
+    mSlideDirection = -1;
+    mIncomingPanel = panel;
+    mCurrentPanel->w -= mSlideStep;
+    mCurrentPanel->mDrawOffset.x -= mSlideStep;
+    panel->x = mContentRect.x + mContentRect.w;
+    panel->w = 0.0f;
+    panel->Hide(false);
+    AddCPU(panel);
+}
+
+void Dialog::PreviousPanel()
+{
+    if (mSlideDirection != 0) return;
+    if (gAppPtr) gAppPtr->FocusKeyboard(nullptr);
+    if (mPanelStack.IsStackEmpty() || !mCurrentPanel)
+    {
+        Notify(&mDoneButton);
+        return;
+    }
+    mSlideDirection = 1;
+    mIncomingPanel = mCurrentPanel;
+    mIncomingPanel->x += mSlideStep;
+    mIncomingPanel->w -= mSlideStep;
+    DialogPanel* back = mPanelStack.Pop();
+    back->Hide(false);
+    ShowAsCurrent(back);
+    if (mPanelStack.IsStackEmpty()) ShowArrow(false);
+    *mPrevArrow.mPressed = false;
+}
+
+void Dialog::Update()
+{
+    if (mSlideDirection == 0 || !mCurrentPanel || !mIncomingPanel) return;
+    DialogPanel* current = mCurrentPanel;
+    DialogPanel* incoming = mIncomingPanel;
+    if (mSlideDirection < 0)
+    {
+        current->w -= mSlideStep;
+        current->mDrawOffset.x -= mSlideStep;
+        mSlideProgress = current->w / mContentRect.w;
+        incoming->x -= mSlideStep;
+        incoming->w += mSlideStep;
+        if (current->w <= 0.0f)
+        {
+            current->w = 0.0f;
+            current->Hide(true);
+            incoming->x = mContentRect.x;
+            incoming->w = mContentRect.w;
+            mSlideDirection = 0;
+            mIncomingPanel = nullptr;
+            mPanelStack.Push(current);
+            ShowAsCurrent(incoming);
+            ShowArrow(true);
+        }
+    }
+    else
+    {
+        current->w += mSlideStep;
+        current->mDrawOffset.x += mSlideStep;
+        mSlideProgress = current->w / mContentRect.w;
+        incoming->x += mSlideStep;
+        incoming->w = std::max(0.0f, incoming->w - mSlideStep);
+        if (current->w >= mContentRect.w)
+        {
+            current->w = mContentRect.w;
+            current->mDrawOffset.x = 0.0f;
+            incoming->x = 0.0f;
+            incoming->w = 0.0f;
+            incoming->Hide(true);
+            mSlideDirection = 0;
+            mIncomingPanel = nullptr;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dialog: drawing
+// ---------------------------------------------------------------------------------------------
+
+void Dialog::Core_Draw()
+{
+    if (!IsVisible()) return;
+    Graphics* g = UIGraphics();
+    if (!g) return;
+    MakeCurrent();
+    bool clip = (mCPUFlags & kClip) != 0;
+    if (clip)
+    {
+        g->PushClip();
+        g->Clip(x, y, w, h);
+    }
+    g->PushTranslate();
+    g->PushColor();
+    if (IsCentered())
+        g->Translate(x + w * 0.5f, y + h * 0.5f);
+    else
+        g->Translate(x, y);
+    SetCurrentCPU(this);
+    mDrawDelegate->Draw();
+    if (mChildren) mChildren->Draw();
+    SetCurrentCPU(this);
+    mDrawDelegate->DrawOverlay();
+    DrawTitle();
+    g->PopColor();
+    g->PopTranslate();
+    if (clip) g->PopClip();
+}
+
+void Dialog::Draw()
+{
+    if (!mBundle) return;
+    if (mBundle->mFrameAllCorners)
+        mBundle->mFrame.DrawMagicBorderEX_AllCorners(0.0f, 0.0f, w, h, true);
+    else
+        mBundle->mFrame.DrawMagicBorder(0.0f, 0.0f, w, h, true);
+}
+
+void Dialog::DrawOverlay()
+{
+    Graphics* g = UIGraphics();
+    if (mBare || !g) return;
+    Color dark(0.0f, 0.0f, 0.0f, 0.5f);
+    Color clear(0.0f, 0.0f, 0.0f, 0.0f);
+    g->FillRectGradientV(8.0f, mContentRect.y, w - 16.0f, 10.0f, dark, clear);
+    g->FillRectGradientV(8.0f, mContentRect.y + mContentRect.h - 10.0f, w - 16.0f, 10.0f, clear,
+                         dark);
+}
+
+void Dialog::DrawTitle()
+{
+    Graphics* g = UIGraphics();
+    if (mBare || !mCurrentPanel || !mTitleFont || !g) return;
+    ZarnPoint offset = mBundle ? mBundle->mTitleOffset : ZarnPoint();
+    g->PushTranslate();
+    g->Translate(offset.x, offset.y);
+    float a = mSlideDirection != 0 ? mSlideProgress : 1.0f;
+    float ty = mContentRect.y / 2.0f + mTitleFont->mTopOffset / 2.0f;
+    int justification = mTitleFont->mJustification;
+    mTitleFont->mJustification = 0;
+    Color c = mTitleColor;
+    c.a = mTitleColor.a * (a * a);
+    g->SetColor(c);
+    mTitleFont->Draw(mCurrentPanel->mName, w / 2.0f - (1.0f - a) * mContentRect.w / 3.0f, ty);
+    g->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+    if (mSlideDirection != 0 && mIncomingPanel)
+    {
+        c.a = mTitleColor.a * ((1.0f - a) * (1.0f - a));
+        g->SetColor(c);
+        mTitleFont->Draw(mIncomingPanel->mName, w / 2.0f + a * mContentRect.w / 3.0f, ty);
+        g->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    mTitleFont->mJustification = justification;
+    g->PopTranslate();
+}
+
+void Dialog::DrawText(Font* font, String text, ZarnPoint at)
+{
+    if (!font) return;
+    font->Draw(text, at.x, at.y + font->mTopOffset);
+}
