@@ -15,6 +15,16 @@ TEST(GameDeterminism, TheSameScriptGivesTheSameState)
     EXPECT_EQ(ScriptedRunHash(), ScriptedRunHash());
 }
 
+TEST(GameDeterminism, TheScriptedRunParksFarMonstersAndMovesTheRobot)
+{
+    ScriptedRunHash([](gametest::TextWorld& t) {
+        EXPECT_EQ(t.world->updateCount, 600);
+        EXPECT_GT(t.world->pausedObjects.GetCount(), 0);
+        EXPECT_GT(t.world->objects.GetCount(), 5);
+        EXPECT_NE(t.robot->position, t.world->GridToWorld(3, 6));
+    });
+}
+
 TEST(GameDeterminism, TheScriptedRunKeepsItsPinnedHash)
 {
     // Pinned on purpose: a change here means the simulation changed. Update the constant in
