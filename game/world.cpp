@@ -47,6 +47,8 @@ World::~World()
 
 void World::FreeLayers()
 {
+    gridWidth = 0;
+    gridHeight = 0;
     cells.clear();
     mapBytes.clear();
     for (PointerList<Object*>& bucket : superGrid)
@@ -110,24 +112,6 @@ void World::InitializeGrid(int w, int h)
                      PointerList<Object*>());
 }
 
-bool World::IsInsideGrid(int col, int row) const
-{
-    return col >= 0 && row >= 0 && col < gridWidth && row < gridHeight && !cells.empty();
-}
-
-int World::GetGrid(int col, int row) const
-{
-    if (!IsInsideGrid(col, row)) return 0;
-    return static_cast<int>(cells[static_cast<size_t>(col) + static_cast<size_t>(row) * gridWidth] &
-                            Cell::kBlockCode);
-}
-
-uint32_t* World::GetGridPtr(int col, int row)
-{
-    if (!IsInsideGrid(col, row)) return nullptr;
-    return &cells[static_cast<size_t>(col) + static_cast<size_t>(row) * gridWidth];
-}
-
 void World::SetGrid(int col, int row, int code)
 {
     uint32_t* word = GetGridPtr(col, row);
@@ -151,26 +135,6 @@ ZarnRect World::GridToWorldRect(int col, int row)
 {
     return ZarnRect(static_cast<float>(col * kCellSize), static_cast<float>(row * kCellSize),
                     static_cast<float>(kCellSize), static_cast<float>(kCellSize));
-}
-
-namespace
-{
-
-// One axis of WorldToGrid.
-int GridAxis(float v)
-{
-    if (v < 0.0f) v -= 40.0f;
-    float q = v / 40.0f;
-    // Quotients outside the int range (and NaN) give INT_MIN, outside every grid.
-    if (!(q > -2147483648.0f && q < 2147483648.0f)) return INT_MIN;
-    return static_cast<int>(q);
-}
-
-}  // namespace
-
-IPoint World::WorldToGrid(float x, float y)
-{
-    return IPoint(GridAxis(x), GridAxis(y));
 }
 
 // --- Services ---

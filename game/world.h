@@ -22,6 +22,8 @@
 // Main thread only.
 #pragma once
 
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -128,14 +130,30 @@ public:
     // Allocates and clears a grid of w x h cells and its super grid.
     void InitializeGrid(int w, int h);
     // The block code; 0 outside the grid.
-    int GetGrid(int col, int row) const;
+    int GetGrid(int col, int row) const
+    {
+        return IsInsideGrid(col, row) ? static_cast<int>(cells[CellIndex(col, row)] & 0x7fu) : 0;
+    }
     // The cell word; null outside the grid.
-    uint32_t* GetGridPtr(int col, int row);
+    uint32_t* GetGridPtr(int col, int row)
+    {
+        return IsInsideGrid(col, row) ? &cells[CellIndex(col, row)] : nullptr;
+    }
     // Replaces the block code (bits 0-6); ignored outside the grid.
     void SetGrid(int col, int row, int code);
     // The super-grid bucket of goo-bubble emitters; null outside.
     PointerList<Object*>* GetSuperGrid(int bx, int by);
-    bool IsInsideGrid(int col, int row) const;
+    bool IsInsideGrid(int col, int row) const
+    {
+        // The cells exist exactly when the grid has a size; negative values wrap above it.
+        return static_cast<unsigned>(col) < static_cast<unsigned>(gridWidth) &&
+               static_cast<unsigned>(row) < static_cast<unsigned>(gridHeight);
+    }
+    // Index of a cell inside the grid: col + row x gridWidth.
+    size_t CellIndex(int col, int row) const
+    {
+        return static_cast<size_t>(col) + static_cast<size_t>(row) * static_cast<size_t>(gridWidth);
+    }
 
     // The cell centre.
     ZarnPoint GridToWorld(int col, int row) const;
@@ -143,8 +161,17 @@ public:
     static ZarnRect GridToWorldRect(int col, int row);
     // The cell holding a world point (a negative multiple of 40 falls one cell lower; a cell
     // number outside the int range gives INT_MIN, outside every grid).
-    static IPoint WorldToGrid(float x, float y);
+    static IPoint WorldToGrid(float x, float y) { return IPoint(GridAxis(x), GridAxis(y)); }
     static IPoint WorldToGrid(ZarnPoint p) { return WorldToGrid(p.x, p.y); }
+    // One axis of WorldToGrid.
+    static int GridAxis(float v)
+    {
+        if (v < 0.0f) v -= 40.0f;
+        float q = v / 40.0f;
+        // Quotients outside the int range (and NaN) give INT_MIN, outside every grid.
+        if (!(q > -2147483648.0f && q < 2147483648.0f)) return INT_MIN;
+        return static_cast<int>(q);
+    }
 
     // --- Services ---
     // The camera width: 569 for physics 2, else the replay's imposed width, else the visible

@@ -1,8 +1,6 @@
 // The cell rules that objects move against, and the rectangle queries that test an object's box
 // against the nine cells around its centre. A query whose blocking cell is goo raises the
 // world's touchedGoo flag, which is how objects learn that they touched goo.
-#include <climits>
-
 #include "game/block_codes.h"
 #include "game/robot.h"
 #include "game/world.h"
@@ -113,12 +111,27 @@ bool Blocks(World const& world, Rule rule, int col, int row, float d, bool gooSo
     return false;
 }
 
-// The rectangle query under one cell rule: the centre cell, then the eight neighbours.
+// The rect overlaps the cell's square: ZarnRect::Intersects against GridToWorldRect, written out
+// here because the queries run it up to nine times per call.
+bool MeetsCell(ZarnRect const& rect, int col, int row)
+{
+    float cx = static_cast<float>(col * World::kCellSize);
+    float cy = static_cast<float>(row * World::kCellSize);
+    float size = static_cast<float>(World::kCellSize);
+    if (rect.x >= cx + size) return false;
+    if (rect.y >= cy + size) return false;
+    if (cx >= rect.x + rect.w) return false;
+    return cy < rect.y + rect.h;
+}
+
+// The rectangle query under one cell rule: the centre cell, then the eight neighbours. A cell
+// counts when its rule blocks and the rect overlaps its square; both tests are free of side
+// effects, so the cheaper overlap goes first.
 bool CollideCells(World& world, ZarnRect const& rect, Rule rule, float d, bool gooSolid)
 {
     IPoint centre = World::WorldToGrid(rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f);
-    if (Blocks(world, rule, centre.x, centre.y, d, gooSolid) &&
-        rect.Intersects(World::GridToWorldRect(centre.x, centre.y)))
+    if (world.IsInsideGrid(centre.x, centre.y) && MeetsCell(rect, centre.x, centre.y) &&
+        Blocks(world, rule, centre.x, centre.y, d, gooSolid))
     {
         if (world.GetGrid(centre.x, centre.y) == kBlockGoo) world.touchedGoo = true;
         return true;
@@ -128,12 +141,13 @@ bool CollideCells(World& world, ZarnRect const& rect, Rule rule, float d, bool g
         // A far-away centre (INT_MIN) has no neighbour inside any grid.
         long long wideCol = static_cast<long long>(centre.x) + offset.x;
         long long wideRow = static_cast<long long>(centre.y) + offset.y;
-        if (wideCol < INT_MIN || wideRow < INT_MIN || wideCol > INT_MAX || wideRow > INT_MAX)
+        if (wideCol < 0 || wideRow < 0 || wideCol >= world.gridWidth ||
+            wideRow >= world.gridHeight)
             continue;
         int col = static_cast<int>(wideCol);
         int row = static_cast<int>(wideRow);
+        if (!MeetsCell(rect, col, row)) continue;
         if (!Blocks(world, rule, col, row, d, gooSolid)) continue;
-        if (!rect.Intersects(World::GridToWorldRect(col, row))) continue;
         bool helmet = world.robot && world.robot->HasApp(Robot::kAppHelmet);
         if (world.GetGrid(col, row) == kBlockGoo && !(offset.y == -1 && helmet))
             world.touchedGoo = true;
