@@ -111,42 +111,45 @@ bool Blocks(World const& world, Rule rule, int col, int row, float d, bool gooSo
     return false;
 }
 
-// The rect overlaps the cell's square: ZarnRect::Intersects against GridToWorldRect, written out
-// here because the queries run it up to nine times per call.
-bool MeetsCell(ZarnRect const& rect, int col, int row)
+// Which of the three columns (or rows) around the centre's lie inside the grid and overlap the
+// rect: the per-axis halves of ZarnRect::Intersects against GridToWorldRect, so that a cell
+// meets the rect exactly when its column and its row do.
+// (The x test ends with !(cell >= end) and the y test with cell < end, as Intersects does; they
+// differ only for NaN.)
+void AxisMeets(long long centre, int cells, float start, float size, bool isY, bool meets[3])
 {
-    float cx = static_cast<float>(col * World::kCellSize);
-    float cy = static_cast<float>(row * World::kCellSize);
-    float size = static_cast<float>(World::kCellSize);
-    if (rect.x >= cx + size) return false;
-    if (rect.y >= cy + size) return false;
-    if (cx >= rect.x + rect.w) return false;
-    return cy < rect.y + rect.h;
+    for (int k = 0; k < 3; k++)
+    {
+        long long index = centre + k - 1;
+        meets[k] = false;
+        if (index < 0 || index >= cells) continue;
+        float cell = static_cast<float>(static_cast<int>(index) * World::kCellSize);
+        float end = start + size;
+        meets[k] = !(start >= cell + static_cast<float>(World::kCellSize)) &&
+                   (isY ? cell < end : !(cell >= end));
+    }
 }
 
 // The rectangle query under one cell rule: the centre cell, then the eight neighbours. A cell
-// counts when its rule blocks and the rect overlaps its square; both tests are free of side
-// effects, so the cheaper overlap goes first.
+// counts when the rect overlaps its square and its rule blocks; the overlap has no side
+// effects, so it is tested first.
 bool CollideCells(World& world, ZarnRect const& rect, Rule rule, float d, bool gooSolid)
 {
     IPoint centre = World::WorldToGrid(rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f);
-    if (world.IsInsideGrid(centre.x, centre.y) && MeetsCell(rect, centre.x, centre.y) &&
-        Blocks(world, rule, centre.x, centre.y, d, gooSolid))
+    bool colMeets[3];
+    bool rowMeets[3];
+    AxisMeets(centre.x, world.gridWidth, rect.x, rect.w, false, colMeets);
+    AxisMeets(centre.y, world.gridHeight, rect.y, rect.h, true, rowMeets);
+    if (colMeets[1] && rowMeets[1] && Blocks(world, rule, centre.x, centre.y, d, gooSolid))
     {
         if (world.GetGrid(centre.x, centre.y) == kBlockGoo) world.touchedGoo = true;
         return true;
     }
     for (IPoint const& offset : kNeighbors)
     {
-        // A far-away centre (INT_MIN) has no neighbour inside any grid.
-        long long wideCol = static_cast<long long>(centre.x) + offset.x;
-        long long wideRow = static_cast<long long>(centre.y) + offset.y;
-        if (wideCol < 0 || wideRow < 0 || wideCol >= world.gridWidth ||
-            wideRow >= world.gridHeight)
-            continue;
-        int col = static_cast<int>(wideCol);
-        int row = static_cast<int>(wideRow);
-        if (!MeetsCell(rect, col, row)) continue;
+        if (!colMeets[offset.x + 1] || !rowMeets[offset.y + 1]) continue;
+        int col = centre.x + offset.x;  // inside the grid, so no overflow
+        int row = centre.y + offset.y;
         if (!Blocks(world, rule, col, row, d, gooSolid)) continue;
         bool helmet = world.robot && world.robot->HasApp(Robot::kAppHelmet);
         if (world.GetGrid(col, row) == kBlockGoo && !(offset.y == -1 && helmet))

@@ -3,11 +3,13 @@
 // supplies the bits, and drawing its object lists in order.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/zarn_input.h"
 #include "game/game_state.h"
+#include "platform/gamepad_test_support.h"
 #include "text_world_support.h"
 
 namespace
@@ -114,6 +116,50 @@ TEST(WorldApp, WithoutAReplayTheKeysGiveTheActionBits)
         InstallGameReplayLink(&t.replay);
     }
     InstallGameShellLink(nullptr);
+}
+
+TEST(WorldApp, ThePadLogGetsEachNewControlLineOnce)
+{
+    KeyShell shell;
+    NoReplay none;
+    std::string path = padtest::StartPadLog();
+    InstallGameShellLink(&shell);
+    {
+        TextWorld t({"#R#"});
+        InstallGameReplayLink(&none);
+        Input& input = *gInputPtr;
+        auto set = [&](GameShellLink::Control c, bool down) {
+            input.keys[input.current][100 + c] = down ? 1 : 0;
+        };
+        auto next = [&] {
+            input.current = 1 - input.current;
+            std::copy(std::begin(input.keys[1 - input.current]),
+                      std::end(input.keys[1 - input.current]), std::begin(input.keys[input.current]));
+        };
+        set(GameShellLink::kRight, true);
+        set(GameShellLink::kJump, true);
+        t.Tick();  // RIGHT JUMP(pressed)
+        next();
+        t.Tick();  // RIGHT JUMP(held)
+        next();
+        t.Tick();  // the same line again: not written
+        set(GameShellLink::kJump, false);
+        set(GameShellLink::kShoot, true);
+        next();
+        t.Tick();
+        for (auto& row : input.keys) std::fill(std::begin(row), std::end(row), 0);
+        InstallGameReplayLink(&t.replay);
+    }
+    InstallGameShellLink(nullptr);
+    padtest::StopPadLog();
+    std::vector<std::string> lines = padtest::PadLogLines(path, nullptr);
+    std::remove(path.c_str());
+    std::vector<std::string> expected = {
+        "GAME robot control sees: RIGHT JUMP(pressed)",
+        "GAME robot control sees: RIGHT JUMP(held)",
+        "GAME robot control sees: RIGHT SHOOT",
+    };
+    EXPECT_EQ(lines, expected);
 }
 
 class DrawNote : public Player
