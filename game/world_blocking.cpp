@@ -1,6 +1,8 @@
 // The cell rules that objects move against, and the rectangle queries that test an object's box
 // against the nine cells around its centre. A query whose blocking cell is goo raises the
 // world's touchedGoo flag, which is how objects learn that they touched goo.
+#include <climits>
+
 #include "game/block_codes.h"
 #include "game/robot.h"
 #include "game/world.h"
@@ -116,16 +118,16 @@ bool Blocks(World const& world, Rule rule, int col, int row, float d, bool gooSo
 // meets the rect exactly when its column and its row do.
 // (The x test ends with !(cell >= end) and the y test with cell < end, as Intersects does; they
 // differ only for NaN.)
-void AxisMeets(long long centre, int cells, float start, float size, bool isY, bool meets[3])
+inline void AxisMeets(int centre, int cells, float start, float size, bool isY, bool meets[3])
 {
+    float end = start + size;
     for (int k = 0; k < 3; k++)
     {
-        long long index = centre + k - 1;
-        meets[k] = false;
-        if (index < 0 || index >= cells) continue;
-        float cell = static_cast<float>(static_cast<int>(index) * World::kCellSize);
-        float end = start + size;
-        meets[k] = !(start >= cell + static_cast<float>(World::kCellSize)) &&
+        // centre - 1 .. centre + 1 without overflow: a far-away centre is INT_MIN.
+        int index = centre == INT_MIN ? -1 : centre + k - 1;
+        bool inside = index >= 0 && index < cells;
+        float cell = static_cast<float>((inside ? index : 0) * World::kCellSize);
+        meets[k] = inside && !(start >= cell + static_cast<float>(World::kCellSize)) &&
                    (isY ? cell < end : !(cell >= end));
     }
 }

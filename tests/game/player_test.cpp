@@ -223,7 +223,6 @@ TEST(WorldObjectList, AnAppendedObjectIsUpdatedInTheSameWalk)
     std::vector<std::string> log;
     t.world->objects.Add(new Spawner(log, "a", false));
     t.world->objects.Add(new Spawner(log, "b", true));
-    t.world->objects.Remove(t.robot);  // the robot would be in the way of the order
     log.clear();
     t.Tick();
     // a appends a.child (updated at the end); b inserts b.child at the front, which shifts b
