@@ -1,0 +1,125 @@
+// The game's links to the subsystems above it: everything the world and its objects may ask of
+// the replay tools, the level layer, the application shell, the web menu and the physics test
+// harness. Each link's base class is the null link ("that subsystem is not there"); the higher
+// subsystem installs its own once at start-up with the matching Install...Link call (a test
+// installs a fake the same way and puts the null link back with nullptr when done).
+//
+// Main thread only, like the world itself.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/zarn_point.h"
+#include "engine/zarn_rect.h"
+#include "engine/zarn_string.h"
+
+class CPU;
+class World;
+
+// Recording and replay: the recorder's hooks in the tick, the replay being played or viewed and
+// the camera width the replay tools impose on physics-1 worlds.
+class GameReplayLink
+{
+public:
+    virtual ~GameReplayLink() = default;
+    // The recorder's tick hooks, in the order the tick calls them.
+    virtual void WorldUpdateStart(World& world) {}
+    virtual void BeginTick(World& world) {}
+    // Fills the tick's action bits from a bot or from the recording being replayed; false when
+    // it did not (the bits then come from the keys).
+    virtual bool ReplayActions(World& world, uint32_t& mask) { return false; }
+    virtual void Actions(World& world, uint32_t mask) {}
+    virtual void EndTick(World& world) {}
+    // The world is being destroyed.
+    virtual void LevelEnded(World& world) {}
+    // A recording is being replayed.
+    virtual bool ReplayActive() { return false; }
+    // The replay viewer shows a recorded run, and whether it holds the world still.
+    virtual bool ReplayViewing() { return false; }
+    virtual bool ReplayViewerHeld() { return false; }
+    // A camera width imposed on physics-1 worlds; 0 for none.
+    virtual float ReplayCameraWidth() { return 0.0f; }
+};
+
+// Levels, saves and scripts.
+class GameLevelsLink
+{
+public:
+    virtual ~GameLevelsLink() = default;
+    // Runs the level scripts queued during this tick (physics 2, after the main list).
+    virtual void RunScriptsDue(World& world) {}
+};
+
+// Keys, settings, screen area, menus and music of the application shell.
+class GameShellLink
+{
+public:
+    enum Control
+    {
+        kZoomIn,
+        kZoomOut,
+        kLeft,
+        kRight,
+        kJump,
+        kShoot,
+        kRocket,
+        kRocketUp,
+        kMenu,
+        kMap
+    };
+
+    virtual ~GameShellLink() = default;
+    // The key code bound to a control; -1 for none.
+    virtual int ControlKey(Control control) { return -1; }
+    // The on-screen touch controls replace the keys.
+    virtual bool TouchControls() { return false; }
+    // True while the gamepad's look stick is used, with its direction.
+    virtual bool PadLook(ZarnPoint& direction) { return false; }
+    // The usable screen rectangle; empty without a shell.
+    virtual ZarnRect SafeArea() { return ZarnRect(); }
+    virtual void KeepInSafeArea(CPU* cpu) {}
+    // Points the music slots at the shell's in-game streams and loads the level's non-empty
+    // songs (three texts) into the song players.
+    virtual void LoadLevelSongs(String const* songs) {}
+    // Fades music slot 0-3 in over the time, every other music out.
+    virtual void FadeInMusicSlot(int slot, float seconds) {}
+    virtual void FadeOutAllMusic(float seconds) {}
+    // Opens the in-game menu (in map mode when asked) over the world; the menu, or null.
+    virtual CPU* OpenInGameMenu(World& world, bool mapMode) { return nullptr; }
+};
+
+// The web menu host and bridge.
+class GameWebMenuLink
+{
+public:
+    virtual ~GameWebMenuLink() = default;
+    // A level started from the web menu is starting or running.
+    virtual bool Playing() { return false; }
+    // Pauses the world and shows the web menu's pause screen.
+    virtual void Pause() {}
+    // Shows the web menu's won screen.
+    virtual void LevelWon(World& world) {}
+};
+
+// The physics test harness.
+class GamePhysicsCheckLink
+{
+public:
+    virtual ~GamePhysicsCheckLink() = default;
+    // Action bits forced into every tick; 0 when no check runs.
+    virtual uint32_t GlitchActions() { return 0; }
+};
+
+// The installed links, or the null ones.
+GameReplayLink& GameReplay();
+GameLevelsLink& GameLevels();
+GameShellLink& GameShell();
+GameWebMenuLink& GameWebMenu();
+GamePhysicsCheckLink& GamePhysicsCheck();
+
+// Installs a link (nullptr puts the null link back); the caller keeps ownership.
+void InstallGameReplayLink(GameReplayLink* link);
+void InstallGameLevelsLink(GameLevelsLink* link);
+void InstallGameShellLink(GameShellLink* link);
+void InstallGameWebMenuLink(GameWebMenuLink* link);
+void InstallGamePhysicsCheckLink(GamePhysicsCheckLink* link);

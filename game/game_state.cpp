@@ -1,0 +1,16 @@
+#include "game/game_state.h"
+
+#include "game/world.h"
+
+int gPhysicsVersionOverride = 0;
+bool gSwipeScroll = false;
+
+void ResetPadLogLine();
+
+void ResetGameGlobals()
+{
+    gPhysicsVersionOverride = 0;
+    gSwipeScroll = false;
+    World::ResetPhysicsRandom();
+    ResetPadLogLine();
+}

@@ -1,0 +1,18 @@
+// The game's process-wide state outside the world object: the physics-version override, the
+// swipe-scroll flag, and the one function that puts all of it (and the physics generator) back
+// to its start values.
+//
+// Every global of the game that outlives a world is listed here and reset by ResetGameGlobals,
+// so that a level always starts from the same state: the level session and the tools call it
+// before they build a world for a level, every test calls it before it builds one. A tool that
+// imposes a physics version sets the override after the reset, before building the world.
+#pragma once
+
+// When not 0, the physics version of every world built and every level read.
+extern int gPhysicsVersionOverride;
+// A swipe gesture scrolls the camera; the tick then leaves the look offset alone.
+extern bool gSwipeScroll;
+
+// Resets the globals above, the physics generator gPhysicsRand (seed, indices and table zeroed,
+// the fraction resolution kept) and the tick's remembered pad-log line.
+void ResetGameGlobals();

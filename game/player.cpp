@@ -1,0 +1,159 @@
+#include "game/player.h"
+
+#include <cmath>
+
+#include "game/block_codes.h"
+#include "game/world.h"
+
+Player::Player()
+{
+    mFlags &= static_cast<uint8_t>(~kNotInitialized);
+}
+
+ZarnRect Player::CollisionBox() const
+{
+    return ZarnRect(position.x + collisionRect.x, position.y + collisionRect.y, collisionRect.w,
+                    collisionRect.h);
+}
+
+bool Player::CanDraw()
+{
+    return gWorld && gWorld->InDrawView(position, 300.0f);
+}
+
+// The base step.
+void Player::Update()
+{
+    World& world = *gWorld;
+    world.touchedGoo = false;
+    touchedGoo = false;
+    if (monster || typeId == kTypeAcid)
+    {
+        IPoint now = World::WorldToGrid(position);
+        if (now != cell)
+        {
+            cell = now;
+            EatEnergy();
+            CheckLive();
+        }
+    }
+    CheckMyFeet();
+}
+
+void Player::CheckLive()
+{
+    World& world = *gWorld;
+    if (!monster) return;
+    if (world.physicsVersion >= 2 &&
+        (typeId == kTypeRedGuy || typeId == kTypeBlueGuy || typeId == kTypeBuzzoid))
+        return;
+    if (world.activeRect.ContainsPoint(position))
+    {
+        offWindowCount = 0;
+        return;
+    }
+    offWindowCount += 1;
+    if (offWindowCount % 10 != 0) return;
+    for (int i = 0; i < world.objects.GetCount(); i++)
+    {
+        Player* other = static_cast<Player*>(world.objects[i]);
+        if (other == this || !other->monster || other->offWindowCount == 0) continue;
+        float dx = other->position.x - position.x;
+        float dy = other->position.y - position.y;
+        if (dx * dx + dy * dy <= 14400.0f) return;
+    }
+    world.ParkObject(this);
+}
+
+void Player::CheckMyFeet()
+{
+    World& world = *gWorld;
+    IPoint under = World::WorldToGrid(position.x, position.y + 22.0f);
+    uint32_t* word = world.GetGridPtr(under.x, under.y);
+    if (!word || !(*word & Cell::kSurfaceBit)) return;
+    if ((*word & Cell::kBlockCode) == kBlockBeltLeft)
+        Move(ZarnPoint(-1, 0), world.BeltSpeedAt(under.x, under.y, nullptr), true);
+    if ((*word & Cell::kBlockCode) == kBlockBeltRight)
+        Move(ZarnPoint(1, 0), world.BeltSpeedAt(under.x, under.y, nullptr), true);
+}
+
+void Player::EatEnergy()
+{
+    if (energyLevel > 2) return;
+    EatEnergyAt(cell.x, cell.y);
+}
+
+void Player::EatEnergyAt(int col, int row)
+{
+    World& world = *gWorld;
+    if (energyLevel > 2) return;
+    uint32_t* word = world.GetGridPtr(col, row);
+    if (!word || (*word & Cell::kBlockCode) != kBlockEnergy) return;
+    *word &= ~Cell::kBlockCode;
+    for (int i = 0; i < world.objects.GetCount(); i++)
+    {
+        Player* pellet = static_cast<Player*>(world.objects[i]);
+        if (pellet->typeId != kTypeMonsterEnergy) continue;
+        if (pellet->cell.y == 0) pellet->cell = World::WorldToGrid(pellet->position);
+        if (pellet->cell != IPoint(col, row)) continue;
+        pellet->Kill();
+        Energize();
+    }
+}
+
+ZarnPoint Player::Move(ZarnPoint dir, float speed, bool gooSolid)
+{
+    World& world = *gWorld;
+    world.touchedGoo = false;
+    ZarnPoint start = position;
+    while (speed > 20.0f)
+    {
+        Move(dir, 20.0f, gooSolid);
+        speed -= 20.0f;
+    }
+    position += dir * speed;
+    float length = dir.Length();
+    ZarnPoint creep = length == 0.0f ? ZarnPoint() : dir / length;
+    if (world.CollideDir(CollisionBox(), dir.x))
+    {
+        position.x = start.x;
+        if (speed > 0.0f)
+        {
+            position.x += creep.x;
+            if (world.CollideDir(CollisionBox(), dir.x)) position.x -= dir.x;
+        }
+    }
+    float s = dir.y > 0.0f ? 1.0f : (dir.y < 0.0f ? -1.0f : 0.0f);
+    if (world.CollideY(CollisionBox(), s, gooSolid))
+    {
+        position.y = start.y;
+        if (speed > 0.0f)
+        {
+            position.y += creep.y;
+            if (world.CollideY(CollisionBox(), s, gooSolid)) position.y -= dir.y;
+        }
+    }
+    if (dir.y <= 0.0f) touchedGoo = touchedGoo || world.touchedGoo;
+    return position - start;
+}
+
+void Player::FixPosition(bool settle)
+{
+    World& world = *gWorld;
+    auto testBox = [this] {
+        ZarnRect box = CollisionBox();
+        box.h += 1.0f;
+        return box;
+    };
+    for (int i = 0; i < 299; i++)
+    {
+        if (!world.Collide(testBox())) break;
+        position.y -= 1.0f;
+    }
+    if (!settle) return;
+    for (int i = 0; i < 299; i++)
+    {
+        if (world.Collide(testBox())) break;
+        position.y += 1.0f;
+    }
+}

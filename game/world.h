@@ -1,0 +1,347 @@
+// World: the level in play, a CPU in the application's tree, reached through gWorld.
+//
+// The world owns the grid of 40 x 40 unit cells (one 32-bit cell word per cell, see
+// block_codes.h for its fields), the super grid of 30 x 25 cell blocks, the four object lists
+// and the paused objects, the robot and the goal, the camera and zoom, the level timer and the
+// per-level lists of belts and switches. One world is in play at a time.
+//
+// Its sources:
+//   world.cpp          construction, start, destruction, the grid and its coordinates
+//   world_tick.cpp     the tick (Update) in its fixed order, and the physics generator's mix
+//   world_pausing.cpp  parking far objects and waking them every 10 ticks
+//   world_belts.cpp    belt speeds
+//   world_blocking.cpp the cell rules and rectangle queries that objects move against
+//   world_blocks.cpp   the objects that block codes and type ids stand for
+//
+// Determinism: a recorded run replays by re-running ticks, so the tick's order and constants are
+// fixed and every float operation is single precision in the order written. The simulation
+// reads the view only through SimulationView (the tick's view step) and CameraWidth, and draws
+// random numbers only from gPhysicsRand where the steps say so. Drawing never changes simulation
+// state.
+//
+// Main thread only.
+#pragma once
+
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "app/zarn_cpuplus.h"
+#include "app/zarn_object.h"
+#include "engine/zarn_array.h"
+#include "engine/zarn_point.h"
+#include "engine/zarn_pointerlist.h"
+#include "engine/zarn_rect.h"
+#include "engine/zarn_rectcomplex.h"
+#include "engine/zarn_string.h"
+
+class Crate;
+class Player;
+class Robot;
+class Sprite;
+
+// A short-lived timer of the robot, stamped with the application's update count.
+struct ZoingTimer
+{
+    IPoint cell;
+    int stamp = 0;
+};
+
+class World : public CPUPlus
+{
+public:
+    // The Object kind id of a world.
+    static constexpr int kObjectID = 123456;
+    // Cell size in world units.
+    static constexpr int kCellSize = 40;
+    // Super-grid blocks in cells.
+    static constexpr int kSuperColumns = 30;
+    static constexpr int kSuperRows = 25;
+
+    // Action bits of one tick.
+    static constexpr uint32_t kActionLeft = 1;
+    static constexpr uint32_t kActionRight = 2;
+    static constexpr uint32_t kActionJump = 4;
+    static constexpr uint32_t kActionShoot = 8;
+    static constexpr uint32_t kActionRocket = 0x10;
+    static constexpr uint32_t kActionRocketUp = 0x20;
+    static constexpr uint32_t kActionZoomIn = 0x40;
+    static constexpr uint32_t kActionZoomOut = 0x80;
+
+    // A belt bound to a switch id.
+    struct KeyedBelts
+    {
+        uint8_t key = 0;
+        float speed = 0.5f;
+        float targetSpeed = 0.5f;
+        float phase = 0.0f;
+    };
+
+    // A switch activation waiting for its countdown.
+    struct KeyDue
+    {
+        uint8_t key = 0;
+        int countdown = 0;
+        IPoint cell;
+    };
+
+    // A queued explosion.
+    struct Exploder
+    {
+        IPoint cell;
+        int countdown = 0;
+    };
+
+    // A brick hit and not yet smashed.
+    struct Crack
+    {
+        IPoint cell;
+        int hits = 0;
+    };
+
+    // The belt cells under an object's feet, summed for one foot check.
+    struct BeltFeel
+    {
+        float sum = 0.0f;
+        int count = 0;
+        bool keyed = false;
+
+        // One belt cell; direction +1 for a belt running right, -1 for one running left.
+        void Add(IPoint cell, int direction);
+        // The speed the object feels; v is its net direction.
+        float Speed(float v) const;
+    };
+
+    // Builds the world with its defaults, sized to the page, and makes it gWorld.
+    World();
+    // Tells the recorder, clears gWorld, frees every object, list and layer.
+    ~World() override;
+
+    // --- CPU ---
+    void Initialize() override;
+    // One tick (world_tick.cpp).
+    void Update() override;
+    // The four object lists in their drawing order.
+    void Draw() override;
+
+    // --- Grid (world.cpp) ---
+    // Allocates and clears a grid of w x h cells and its super grid.
+    void InitializeGrid(int w, int h);
+    // The block code; 0 outside the grid.
+    int GetGrid(int col, int row) const
+    {
+        return IsInsideGrid(col, row) ? static_cast<int>(cells[CellIndex(col, row)] & 0x7fu) : 0;
+    }
+    // The cell word; null outside the grid.
+    uint32_t* GetGridPtr(int col, int row)
+    {
+        return IsInsideGrid(col, row) ? &cells[CellIndex(col, row)] : nullptr;
+    }
+    // Replaces the block code (bits 0-6); ignored outside the grid.
+    void SetGrid(int col, int row, int code);
+    // The super-grid bucket of goo-bubble emitters; null outside.
+    PointerList<Object*>* GetSuperGrid(int bx, int by);
+    bool IsInsideGrid(int col, int row) const
+    {
+        // The cells exist exactly when the grid has a size; negative values wrap above it.
+        return static_cast<unsigned>(col) < static_cast<unsigned>(gridWidth) &&
+               static_cast<unsigned>(row) < static_cast<unsigned>(gridHeight);
+    }
+    // Index of a cell inside the grid: col + row x gridWidth.
+    size_t CellIndex(int col, int row) const
+    {
+        return static_cast<size_t>(col) + static_cast<size_t>(row) * static_cast<size_t>(gridWidth);
+    }
+
+    // The cell centre.
+    ZarnPoint GridToWorld(int col, int row) const;
+    // The cell's 40 x 40 square.
+    static ZarnRect GridToWorldRect(int col, int row);
+    // The cell holding a world point (a negative multiple of 40 falls one cell lower; a cell
+    // number outside the int range gives INT_MIN, outside every grid).
+    static IPoint WorldToGrid(float x, float y) { return IPoint(GridAxis(x), GridAxis(y)); }
+    static IPoint WorldToGrid(ZarnPoint p) { return WorldToGrid(p.x, p.y); }
+    // One axis of WorldToGrid.
+    static int GridAxis(float v)
+    {
+        if (v < 0.0f) v -= 40.0f;
+        float q = v / 40.0f;
+        // Quotients outside the int range (and NaN) give INT_MIN, outside every grid.
+        if (!(q > -2147483648.0f && q < 2147483648.0f)) return INT_MIN;
+        return static_cast<int>(q);
+    }
+
+    // --- Services ---
+    // The camera width: 569 for physics 2, else the replay's imposed width, else the visible
+    // page width.
+    float CameraWidth();
+    // The view the simulation reads this tick, from the camera and zoom.
+    ZarnRect SimulationView();
+    // Sound volume 0..1 of an event at the point.
+    float GetVolume(ZarnPoint p) const;
+    // Zeroes gPhysicsRand's seed, indices and table; the resolution stays.
+    static void ResetPhysicsRandom();
+    // The tick's physics mix as a function of its own.
+    void MixPhysicsRandom();
+    // The point lies within the draw rectangle grown by the margin.
+    bool InDrawView(ZarnPoint point, float margin) const;
+
+    // --- Tick steps (world_tick.cpp) ---
+    // Physics 2: the keyed belts.
+    void UpdateKeys();
+    // Camera zoom: clamp(zoom + d, 0.5, 1.3), ending the start animation.
+    void ChangeZoom(float d);
+    // Opens the in-game menu in map mode and pauses the world.
+    void OpenMap();
+
+    // --- Pausing and waking (world_pausing.cpp) ---
+    // Wakes the parked objects inside the wake rectangle and, in chains, their neighbours.
+    void CheckPausedPlayers();
+    // The rect meets the view grown by 400, or the 800 x 800 square around the robot.
+    bool ActiveWindowTouches(ZarnRect r) const;
+    // Parks an object: after the main list's update (physics 2) or at once (physics 1).
+    void ParkObject(Player* object);
+
+    // --- Belts (world_belts.cpp) ---
+    KeyedBelts* BeltsFor(int id, bool create);
+    float BeltSpeedAt(int col, int row, bool* keyed);
+
+    // --- Blocking and collision (world_blocking.cpp) ---
+    bool IsBlocked(int col, int row, bool gooSolid) const;
+    bool IsBlockedDir(int col, int row, float dx, bool gooSolid) const;
+    bool IsBlockedGround(int col, int row, bool gooSolid) const;
+    bool IsBlockedY(int col, int row, float dy, bool gooSolid) const;
+    bool IsBlockedOneWayWall(int col, int row, float dx) const;
+    bool Collide(ZarnRect rect);
+    bool CollideDir(ZarnRect rect, float dx);
+    bool CollideY(ZarnRect rect, float dy, bool gooSolid);
+
+    // --- Objects of block codes and type ids (world_blocks.cpp) ---
+    static Player* CreatePlayerByID(int id);
+    Player* ObjectOfBlock(int code, int column, int row, bool& keepBlock, bool& addFirst,
+                          bool& addLast);
+
+    // --- State, in declaration order ---
+    bool touchedGoo = false;
+    ZarnPoint gridOrigin = ZarnPoint(20, 20);
+    int gridWidth = 0;
+    int gridHeight = 0;
+    std::vector<uint32_t> cells;
+    std::vector<uint8_t> mapBytes;
+    std::vector<uint8_t> markers;
+    std::vector<int8_t> tubes;  // empty when the level has no tube layer
+    bool goalLost = false;
+    float beltSpeed = 0.5f;
+    float beltTargetSpeed = 0.5f;
+    float beltPhase = 0.0f;
+    std::vector<uint8_t> switchIds;
+    std::vector<KeyedBelts> keyedBelts;
+    std::vector<Crate*> crates;
+    std::vector<KeyDue> keysDue;
+    int activateDepth = 0;
+    std::set<int> firedThisTick;
+    std::vector<int> scriptsDue;
+    std::vector<int> scriptChangedCells;
+    ZarnPoint lookOffset;
+    PointerList<SmartPointer<ZoingTimer>> zoingTimers;
+    float zoom = 1.0f;
+    float zoomStep = 0.005f;
+    bool zoomAnimating = false;
+    ZarnPoint camera;
+    ZarnPoint cameraOffset;
+    float cameraRate = 0.25f;
+    bool cameraSettled = true;
+    int updateCount = 0;
+    int tick = 0;
+    int lastMainTick = 0;
+    int physicsVersion = 1;
+    int redBossSerial = 0;
+    ObjectManager objects;
+    ObjectManager frontEffects;
+    ObjectManager midEffects;
+    ObjectManager backEffects;
+    Robot* robot = nullptr;
+    Player* goal = nullptr;
+    PointerList<Player*> pausedObjects;
+    PointerList<Player*> pendingPauses;
+    int wakeCountdown = 0;
+    bool hasDied = false;
+    int coinsTaken = 0;
+    int coinsTotal = 0;
+    ZarnRect viewRect;
+    ZarnRect drawRect;
+    ZarnRect activeRect;
+    ZarnRect wakeRect;
+    float flash = 0.0f;
+    float shake = 0.0f;
+    String messageText;
+    String messageSubtext;
+    Sprite* messageIcon = nullptr;
+    float messageIconX = 0.0f;
+    float messageTime = 0.0f;
+    bool controlsMusic = true;
+    bool musicOverride = false;
+    ZarnPoint respawnPoint;
+    int respawnTrack = 1;
+    PointerList<Exploder*> exploders;
+    std::vector<PointerList<Object*>> superGrid;  // buckets of goo-bubble emitters, owned
+    int superWidth = 0;
+    int superHeight = 0;
+    IPoint lastTouchedCell = IPoint(-1, -1);
+    int musicTrack = 1;
+    bool musicChangePending = false;
+    int pendingTrack = 1;
+    int musicHold = 0;
+    PointerList<IPoint*> bossBlocks;
+    Array<IPoint> bossBlockQueue;
+    int bossBlockCountdown = 0;
+    PointerList<IPoint*> coinGates;
+    int coinCheckCountdown = 0;
+    int brokenTeleporters = 0;
+    int levelSeed = 0;
+    bool resumed = false;
+    bool scratch = false;
+    PointerList<Crack*> crackedBricks;
+    float fade = 1.0f;
+    float fadeRate = -0.1f;
+    int shownTime = 0;
+    int rawTime = 0;
+    int timePenalty = 0;
+    int timeBonus = 0;
+    bool paused = false;
+    bool won = false;
+    int timeCatchUp = 0;
+    CPU* menuHook = nullptr;
+    String songs[3];
+    RectComplex computerDoorRegions;
+    RectComplex virusDoorRegions;
+
+private:
+    // Tick steps, in order (world_tick.cpp).
+    void ZoomKeys();
+    void EaseBelts();
+    void FadeAndDecay();
+    void DropOldZoingTimers();
+    void UpdateLookOffset();
+    void AnimateStartZoom();
+    bool WakeCheck();
+    void WonTick();
+    void AdvanceTimer();
+    uint32_t TakeActions(bool& supplied);
+    uint32_t KeyActions();
+    void ApplyActions(uint32_t mask, bool supplied);
+    void MoveCamera();
+    void SettleCamera(ZarnRect const& view);
+    void RenewRectangles(ZarnRect const& view);
+    void MovePendingPauses();
+    void StartMusic();
+    void FreeLayers();
+};
+
+// The world in play, or null.
+extern World* gWorld;
+
+// The integer scramble of the physics mix (also the tile animations' scramble).
+uint32_t ScrambleInt(int32_t k);

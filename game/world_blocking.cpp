@@ -1,0 +1,179 @@
+// The cell rules that objects move against, and the rectangle queries that test an object's box
+// against the nine cells around its centre. A query whose blocking cell is goo raises the
+// world's touchedGoo flag, which is how objects learn that they touched goo.
+#include <climits>
+
+#include "game/block_codes.h"
+#include "game/robot.h"
+#include "game/world.h"
+
+namespace
+{
+
+// The neighbour order of the rectangle queries: row by row, the centre left out.
+constexpr IPoint kNeighbors[8] = {IPoint(-1, -1), IPoint(0, -1), IPoint(1, -1), IPoint(-1, 0),
+                                  IPoint(1, 0),   IPoint(-1, 1), IPoint(0, 1),  IPoint(1, 1)};
+
+// Codes open to every query but the crates' (the goo flag aside).
+bool OpenToAll(int code)
+{
+    switch (code)
+    {
+    case kBlockEmpty:
+    case kBlockMusic1:
+    case kBlockMusic2:
+    case kBlockMusic3:
+    case kBlockOpen:
+    case kBlockOpenToAllButCrates:
+    case kBlockEnergy:
+        return true;
+    default:
+        return false;
+    }
+}
+
+enum class Rule
+{
+    kAny,
+    kDir,
+    kY
+};
+
+}  // namespace
+
+bool World::IsBlocked(int col, int row, bool gooSolid) const
+{
+    if (!IsInsideGrid(col, row)) return false;
+    int code = GetGrid(col, row);
+    if (code == kBlockGoo) return gooSolid;
+    if (OpenToAll(code)) return false;
+    return code != kBlockOneWayLeft && code != kBlockOneWayRight && code != kBlockPlatform;
+}
+
+bool World::IsBlockedDir(int col, int row, float dx, bool gooSolid) const
+{
+    if (!IsInsideGrid(col, row)) return false;
+    int code = GetGrid(col, row);
+    if (code == kBlockGoo) return gooSolid;
+    if (OpenToAll(code) || code == kBlockPlatform) return false;
+    if (code == kBlockOneWayLeft) return !(dx < 0.0f);
+    if (code == kBlockOneWayRight) return !(dx > 0.0f);
+    return true;
+}
+
+bool World::IsBlockedGround(int col, int row, bool gooSolid) const
+{
+    if (!IsInsideGrid(col, row)) return false;
+    int code = GetGrid(col, row);
+    if (code == kBlockGoo) return gooSolid;
+    return !OpenToAll(code);
+}
+
+bool World::IsBlockedY(int col, int row, float dy, bool gooSolid) const
+{
+    if (!IsInsideGrid(col, row)) return false;
+    int code = GetGrid(col, row);
+    if (code == kBlockGoo) return gooSolid;
+    if (OpenToAll(code)) return false;
+    switch (code)
+    {
+    case kBlockOneWayLeft:
+    case kBlockOneWayRight:
+    case kBlockPlatform:
+    case kBlockVerticalOpen1:
+    case kBlockVerticalOpen2:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool World::IsBlockedOneWayWall(int col, int row, float dx) const
+{
+    int code = GetGrid(col, row);
+    if (code == kBlockOneWayLeft) return !(dx < 0.0f);
+    if (code == kBlockOneWayRight) return !(dx > 0.0f);
+    return false;
+}
+
+namespace
+{
+
+bool Blocks(World const& world, Rule rule, int col, int row, float d, bool gooSolid)
+{
+    switch (rule)
+    {
+    case Rule::kAny:
+        return world.IsBlocked(col, row, true);
+    case Rule::kDir:
+        return world.IsBlockedDir(col, row, d, true);
+    case Rule::kY:
+        return world.IsBlockedY(col, row, d, gooSolid);
+    }
+    return false;
+}
+
+// Which of the three columns (or rows) around the centre's lie inside the grid and overlap the
+// rect: the per-axis halves of ZarnRect::Intersects against GridToWorldRect, so that a cell
+// meets the rect exactly when its column and its row do.
+// (The x test ends with !(cell >= end) and the y test with cell < end, as Intersects does; they
+// differ only for NaN.)
+inline void AxisMeets(int centre, int cells, float start, float size, bool isY, bool meets[3])
+{
+    float end = start + size;
+    for (int k = 0; k < 3; k++)
+    {
+        // centre - 1 .. centre + 1 without overflow: a far-away centre is INT_MIN.
+        int index = centre == INT_MIN ? -1 : centre + k - 1;
+        bool inside = index >= 0 && index < cells;
+        float cell = static_cast<float>((inside ? index : 0) * World::kCellSize);
+        meets[k] = inside && !(start >= cell + static_cast<float>(World::kCellSize)) &&
+                   (isY ? cell < end : !(cell >= end));
+    }
+}
+
+// The rectangle query under one cell rule: the centre cell, then the eight neighbours. A cell
+// counts when the rect overlaps its square and its rule blocks; the overlap has no side
+// effects, so it is tested first.
+bool CollideCells(World& world, ZarnRect const& rect, Rule rule, float d, bool gooSolid)
+{
+    IPoint centre = World::WorldToGrid(rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f);
+    bool colMeets[3];
+    bool rowMeets[3];
+    AxisMeets(centre.x, world.gridWidth, rect.x, rect.w, false, colMeets);
+    AxisMeets(centre.y, world.gridHeight, rect.y, rect.h, true, rowMeets);
+    if (colMeets[1] && rowMeets[1] && Blocks(world, rule, centre.x, centre.y, d, gooSolid))
+    {
+        if (world.GetGrid(centre.x, centre.y) == kBlockGoo) world.touchedGoo = true;
+        return true;
+    }
+    for (IPoint const& offset : kNeighbors)
+    {
+        if (!colMeets[offset.x + 1] || !rowMeets[offset.y + 1]) continue;
+        int col = centre.x + offset.x;  // inside the grid, so no overflow
+        int row = centre.y + offset.y;
+        if (!Blocks(world, rule, col, row, d, gooSolid)) continue;
+        bool helmet = world.robot && world.robot->HasApp(Robot::kAppHelmet);
+        if (world.GetGrid(col, row) == kBlockGoo && !(offset.y == -1 && helmet))
+            world.touchedGoo = true;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool World::Collide(ZarnRect rect)
+{
+    return CollideCells(*this, rect, Rule::kAny, 0.0f, true);
+}
+
+bool World::CollideDir(ZarnRect rect, float dx)
+{
+    return CollideCells(*this, rect, Rule::kDir, dx, true);
+}
+
+bool World::CollideY(ZarnRect rect, float dy, bool gooSolid)
+{
+    return CollideCells(*this, rect, Rule::kY, dy, gooSolid);
+}
