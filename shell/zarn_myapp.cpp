@@ -9,8 +9,9 @@
 #include "graphics/zarn_assetloader_graphics.h"
 #include "graphics/zarn_graphics.h"
 #include "platform/os_core.h"
-#include "shell/zarn_loadingscreen.h"
+#include "shell/internal/zarn_loadingscreen.h"
 #include "shell/zarn_pagefit.h"
+#include "shell/internal/zarn_pagefit_state.h"
 
 MyApp::MyApp()
 {
@@ -45,13 +46,19 @@ void MyApp::Initialize()
 
     SetLoadingPageSize();
 
-    int top = static_cast<int>(OS_Core::Query("RESERVESCREEN_TOP", nullptr));
-    if (top != 0) gReserveLeft = top;
-    int bottom = static_cast<int>(OS_Core::Query("RESERVESCREEN_BOTTOM", nullptr));
-    if (bottom != 0) gReserveRight = bottom;
+    // Every edge is clamped into the visible page: an absurd value (VZD_NOTCH=2147483647)
+    // covers at most the whole page and never overflows the sum of the two.
+    float visibleWidth = 0.0f;
+    if (gGraphicsPtr)
+        visibleWidth = static_cast<float>(gGraphicsPtr->GetPageWidth()) -
+                       gGraphicsPtr->GetReservedMargins().x;
+    intptr_t top = OS_Core::Query("RESERVESCREEN_TOP", nullptr);
+    if (top != 0) gReserveLeft = ClampReservedEdge(top, visibleWidth);
+    intptr_t bottom = OS_Core::Query("RESERVESCREEN_BOTTOM", nullptr);
+    if (bottom != 0) gReserveRight = ClampReservedEdge(bottom, visibleWidth);
     if (char const* notch = std::getenv("VZD_NOTCH"))
     {
-        int edge = TextToInt(notch);
+        int edge = ClampReservedEdge(TextToInt(notch), visibleWidth);
         gReserveLeft = edge;
         gReserveRight = edge;
     }
@@ -103,7 +110,7 @@ void MyApp::DrawLoadingScreen(int)
 
 void MyApp::DrawOverlay()
 {
-    if (gReserveLeft + gReserveRight == 0 || !mLoadComplete || !gGraphicsPtr) return;
+    if ((gReserveLeft == 0 && gReserveRight == 0) || !mLoadComplete || !gGraphicsPtr) return;
     ::Graphics& g = *gGraphicsPtr;
     ZarnPoint margin = g.GetReservedMargins();
     ZarnPoint base = g.GetBaseTranslate();

@@ -143,18 +143,6 @@ public:
     int mPadMenu = 0;
 };
 
-// The key-code settings in table order: key, member and default. FixKeyBindings walks it.
-struct KeyBinding
-{
-    char const* key;
-    int MyApp::*member;
-    int def;
-};
-extern KeyBinding const kKeyBindings[12];
-
-// The pad-button settings in table order.
-extern KeyBinding const kPadBindings[9];
-
 // The program's application object (valid from the start of main to the exit handlers) and a
 // thread entry that runs App::Go(true) on it (nothing starts that thread); both beside main.
 extern MyApp& gApp;

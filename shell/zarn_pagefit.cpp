@@ -6,6 +6,7 @@
 #include "app/zarn_cpu.h"
 #include "graphics/zarn_graphics.h"
 #include "shell/zarn_myapp.h"
+#include "shell/internal/zarn_pagefit_state.h"
 
 bool gLetterboxDevice = false;
 int gReserveLeft = 0;
@@ -26,6 +27,28 @@ float VisibleHeight(Graphics& g)
 }
 
 }  // namespace
+
+bool IsLetterboxDevice()
+{
+    return gLetterboxDevice;
+}
+
+int ReserveLeft()
+{
+    return gReserveLeft;
+}
+
+int ReserveRight()
+{
+    return gReserveRight;
+}
+
+int ClampReservedEdge(long long edge, float visibleWidth)
+{
+    long long limit = kMaxReservedEdge;
+    if (visibleWidth > 0.0f) limit = std::min(limit, static_cast<long long>(visibleWidth / 2.0f));
+    return static_cast<int>(std::clamp(edge, 0LL, limit));
+}
 
 PageFit ComputePageFit(int resolutionWidth, int resolutionHeight, bool smallScreen)
 {
@@ -113,13 +136,14 @@ ZarnRect SafeArea()
     if (!gGraphicsPtr) return ZarnRect();
     ::Graphics& g = *gGraphicsPtr;
     return ZarnRect(static_cast<float>(gReserveLeft), 0.0f,
-                    VisibleWidth(g) - static_cast<float>(gReserveLeft + gReserveRight),
+                    VisibleWidth(g) - static_cast<float>(gReserveLeft) -
+                        static_cast<float>(gReserveRight),
                     VisibleHeight(g));
 }
 
 void KeepInSafeArea(CPU* cpu)
 {
-    if (!cpu || gReserveLeft + gReserveRight == 0) return;
+    if (!cpu || (gReserveLeft == 0 && gReserveRight == 0)) return;
     ZarnRect a = SafeArea();
     float left = std::max(cpu->x, a.x);
     float right = std::min(cpu->x + cpu->w, a.x + a.w);

@@ -11,9 +11,11 @@
 #include "app/zarn_audio.h"
 #include "graphics/zarn_bundle_fundialog.h"
 #include "platform/os_core.h"
-#include "shell/zarn_loadingscreen.h"
+#include "shell/internal/zarn_loadingscreen.h"
 #include "shell/zarn_pagefit.h"
 #include "shell_fixture.h"
+#include "shell/internal/zarn_pagefit_state.h"
+#include "shell/internal/zarn_keybindings.h"
 
 namespace
 {
