@@ -58,7 +58,9 @@ void MyApp::Initialize()
     if (bottom != 0) gReserveRight = ClampReservedEdge(bottom, visibleWidth);
     if (char const* notch = std::getenv("VZD_NOTCH"))
     {
-        int edge = ClampReservedEdge(TextToInt(notch), visibleWidth);
+        // Read as atoi does, but saturating: a value past the range of int stays huge (and is
+        // clamped) instead of wrapping around.
+        int edge = ClampReservedEdge(std::strtoll(notch, nullptr, 10), visibleWidth);
         gReserveLeft = edge;
         gReserveRight = edge;
     }
@@ -87,6 +89,12 @@ void MyApp::Update()
 void MyApp::Render()
 {
     App::Render();
+}
+
+void MyApp::ThrottleDraw()
+{
+    if (!mLoadComplete) FitLoadingPageToWindow();
+    App::ThrottleDraw();
 }
 
 void MyApp::DrawLoadingScreen(int)

@@ -101,6 +101,23 @@ void MyApp::SetLoadingPageSize()
     // Before the window exists the page may be empty: keep the loading page 414 high then.
     int width = visibleHeight > 0.0f ? static_cast<int>(414.0f * visibleWidth / visibleHeight) : 0;
     g.SetPageSize(width, 414);
+    mLoadingPageResolution = IPoint(g.GetResolutionWidth(), g.GetResolutionHeight());
+}
+
+void MyApp::FitLoadingPageToWindow()
+{
+    if (!gGraphicsPtr) return;
+    ::Graphics& g = *gGraphicsPtr;
+    IPoint resolution(g.GetResolutionWidth(), g.GetResolutionHeight());
+    if (resolution.x < 1 || resolution.y < 1) return;
+    if (resolution.x == mLoadingPageResolution.x && resolution.y == mLoadingPageResolution.y)
+        return;
+    // The loading page takes the window's aspect, as it does from the page at start-up.
+    g.SetPageSize(static_cast<int>(414.0f * static_cast<float>(resolution.x) /
+                                   static_cast<float>(resolution.y)),
+                  414);
+    mLoadingPageResolution = resolution;
+    CPU::Resize(0.0f, 0.0f, UsableWidth(), UsableHeight());
 }
 
 void MyApp::SystemNotify(String notice)
