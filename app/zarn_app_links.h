@@ -93,8 +93,9 @@ class AppSettingsLink
 public:
     virtual ~AppSettingsLink() = default;
     virtual void Load(String path) {}
-    // The empty name saves to the file the store was loaded from.
-    virtual void Save(String path) {}
+    // The empty name saves to the file the store was loaded from. Without a settings store
+    // nothing is saved, and the console says so.
+    virtual void Save(String path);
     virtual void ThreadLock(bool create) {}
     virtual void ThreadUnlock() {}
     virtual void SetString(String key, String value) {}

@@ -96,6 +96,12 @@ bool HoldsGarbageBytes(String const& line)
 
 }  // namespace
 
+void AppSettingsLink::Save(String path)
+{
+    gConsole.Out("No settings store: the settings are not saved%s%s", path.Len() ? " to " : "",
+                 path);
+}
+
 void AppSettingsLink::StoreSecret(String key, String)
 {
     gConsole.Out("No settings store: the secret \"%s\" is not kept", key);
