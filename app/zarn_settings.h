@@ -190,10 +190,15 @@ public:
 
 private:
     // Brings the key index up to date with the entries (entries appended since the last look
-    // are added; a removal or reset makes it start over).
+    // are added; a removal or reset makes it start over). Every change of the entries syncs
+    // at once, so lookups only read the index (getters may run on other threads).
     void SyncIndex();
-    // Notes that entries were removed or reordered: the index is rebuilt on the next lookup.
-    void ForgetIndex() { mIndexStale = true; }
+    // Rebuilds the index after entries were removed or reordered.
+    void ForgetIndex()
+    {
+        mIndexStale = true;
+        SyncIndex();
+    }
     // Appends a new entry owned by this store and indexes it.
     SmartPointer<SettingEntry> AppendEntry(String const& name);
     // True when the key belongs to a registered secret.
