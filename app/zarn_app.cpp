@@ -7,6 +7,8 @@
 #include "platform/os_http.h"
 #include "platform/os_paths.h"
 
+#include "app/internal/app_state.h"
+
 App* gAppPtr = nullptr;
 
 namespace
@@ -190,6 +192,10 @@ bool App::IsTouchDevice()
 {
     return OS_Core::IsTouchDevice();
 }
+bool App::IsSmallScreen()
+{
+    return mGraphics->IsSmallScreen();
+}
 bool App::HasCloud()
 {
     return OS_Core::HasCloud();
@@ -239,6 +245,38 @@ void App::SetFPSCursor(CPU* cpu)
 {
     mPointerLockCPU = cpu;
     OS_Core::Query(cpu ? "FPSMouse:on" : "FPSMouse:off", nullptr);
+}
+
+void App::SetUserName(String name)
+{
+    mUserName = name;
+    mSettings->Changed();
+}
+
+void App::SetUserPassword(String password)
+{
+    mUserPassword = password;
+    mSettings->StoreSecret(String("Game.Userpassword"), password);
+    mSettings->Changed();
+}
+
+void App::SetSessionToken(String token)
+{
+    mSessionToken = token;
+    mSettings->StoreSecret(String("Game.Token"), token);
+    mSettings->Changed();
+}
+
+void App::SetComputerName(String name)
+{
+    mComputerName = name;
+    mSettings->Changed();
+}
+
+void App::SetIPAddress(String address)
+{
+    mIPAddress = address;
+    mSettings->Changed();
 }
 
 void App::SetCrashInfo(String info)

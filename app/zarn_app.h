@@ -51,6 +51,8 @@ public:
     virtual bool DrawWorking() { return false; }
     virtual void* Factory(int) { return nullptr; }
     virtual float GetLoadComplete();
+    // "Done!" once loading has completed, else the empty text.
+    String GetLoadStatus();
 
     // --- Start-up, loop and shutdown ---
     virtual void Go(bool run);
@@ -130,6 +132,8 @@ public:
 
     bool IsTouchDevice();
     bool IsRetinaDevice() { return false; }
+    // The drawing layer's answer: a phone-sized screen.
+    bool IsSmallScreen();
     String GetOSName() { return String("linux"); }
     bool HasCloud();
     void OverrideBackButton(bool on);
@@ -145,6 +149,15 @@ public:
     CPU* GetFPSCursor() const { return mPointerLockCPU; }
     void SetCursorPos(int x, int y) {}
 
+    // The account texts. Each marks the settings changed so that registered values are saved;
+    // the password and the session token go to the platform's credential store, never to the
+    // settings file or a log.
+    void SetUserName(String name);
+    void SetUserPassword(String password);
+    void SetSessionToken(String token);
+    void SetComputerName(String name);
+    void SetIPAddress(String address);
+
     void SetCrashInfo(String info);
     String GetCrashInfo();
     void CatchCrashes(String) {}
@@ -158,11 +171,15 @@ public:
     void SetLoaderLink(AppLoaderLink* link);
     void SetSocialLink(AppSocialLink* link);
     void SetPlatformLink(AppPlatformLink* link);
+    // The fast forward of the loop, or null for none (the link stays the caller's).
+    void SetFastForwardLink(AppFastForwardLink* link) { mFastForward = link; }
+    AppFastForwardLink* GetFastForwardLink() const { return mFastForward; }
     AppGraphicsLink& Graphics() { return *mGraphics; }
     AppAudioLink& Audio() { return *mAudio; }
     AppInputLink& Input() { return *mInput; }
     AppSettingsLink& Settings() { return *mSettings; }
     AppPlatformLink& Platform() { return *mPlatform; }
+    AppLoaderLink& Loader() { return *mLoader; }
     AppSocialLink& Social() { return *mSocial; }
 
     // The usable page: page size less the reserved margins (truncated to whole units).
@@ -193,7 +210,6 @@ public:
     float mUpdatesPerSecond = 100.0f;
     int mSleepPerFrame = 1;
     bool mFastMode = false;
-    bool (*mFastForward)() = nullptr;
     uint32_t mTimingStartTick;
     int mUpdatesRun = 0;
     bool mResynced = true;
@@ -221,6 +237,10 @@ public:
     int mTouchStarts = 0;
     bool mNoTouchYet = true;
     uint16_t mButtonsDown = 0;
+    // The touch ids now down; a free slot holds -99999.
+    CleanArray<unsigned int> mCurrentTouchIDs;
+    // While set, the next touch-end message is dropped (and the flag cleared).
+    bool mIgnoreNextTouchEnd = false;
 
     // Focus state.
     struct TouchFocus
@@ -281,19 +301,16 @@ private:
     AppLoaderLink* mLoader;
     AppSocialLink* mSocial;
     AppPlatformLink* mPlatform;
+    AppFastForwardLink* mFastForward = nullptr;
     uint32_t mFrameStart = 0;
     bool mSwapping = false;
+    // Frame bookkeeping of the loop: when the last frame finished drawing and how long it took.
+    uint32_t mLastDraw = 0;
+    uint32_t mLastDrawTime = 0;
 };
 
 // The one application object, or null.
 extern App* gAppPtr;
-// Frame bookkeeping of the loop: when the last frame finished drawing and how long it took.
-extern uint32_t aLastDraw;
-extern uint32_t aLastDrawTime;
-// The touch ids now down; a free slot holds -99999.
-extern CleanArray<unsigned int> gCurrentTouchIDs;
-// Drop the next touch-end message.
-extern bool gIgnoreNextTouchEnd;
 
 // Saves everything through the application with the writable prefixes redirected to scratch
 // folders, then copies the finished saves over the real ones.

@@ -7,9 +7,6 @@
 #include "app/zarn_app.h"
 #include "platform/os_core.h"
 
-CleanArray<unsigned int> gCurrentTouchIDs;
-bool gIgnoreNextTouchEnd = false;
-
 namespace
 {
 
@@ -145,31 +142,31 @@ void App::System_ProcessMessage(int type, int id, int a, int b, int c, void* dat
             mTouchButton = c;
             mButtonsDown |= ButtonBit(c);
             mTouchPoint = mPreviousTouchPoint = mTouchStartPoint = converted;
-            int slot = gCurrentTouchIDs.Size();
-            for (int i = 0; i < gCurrentTouchIDs.Size(); i++)
-                if (gCurrentTouchIDs[i] == kFreeTouchSlot)
+            int slot = mCurrentTouchIDs.Size();
+            for (int i = 0; i < mCurrentTouchIDs.Size(); i++)
+                if (mCurrentTouchIDs[i] == kFreeTouchSlot)
                 {
                     slot = i;
                     break;
                 }
-            gCurrentTouchIDs[slot] = static_cast<unsigned int>(id);
+            mCurrentTouchIDs[slot] = static_cast<unsigned int>(id);
             if (OS_Core::IsTouchDevice()) System_TouchMove(mTouchPoint.x, mTouchPoint.y);
             System_TouchStart(mTouchPoint.x, mTouchPoint.y);
             break;
         }
 
         case OS_Core::kTouchEnd:
-            if (gIgnoreNextTouchEnd)
+            if (mIgnoreNextTouchEnd)
             {
-                gIgnoreNextTouchEnd = false;
+                mIgnoreNextTouchEnd = false;
                 break;
             }
             mNoTouchYet = false;
             mCurrentTouchID = id;
             mTouchButton = c;
-            for (int i = 0; i < gCurrentTouchIDs.Size(); i++)
-                if (gCurrentTouchIDs[i] == static_cast<unsigned int>(id))
-                    gCurrentTouchIDs[i] = kFreeTouchSlot;
+            for (int i = 0; i < mCurrentTouchIDs.Size(); i++)
+                if (mCurrentTouchIDs[i] == static_cast<unsigned int>(id))
+                    mCurrentTouchIDs[i] = kFreeTouchSlot;
             mButtonsDown &= static_cast<uint16_t>(~ButtonBit(c));
             mPreviousTouchPoint = mTouchPoint;
             mTouchPoint = converted;
@@ -457,13 +454,13 @@ void App::ForceTouchEnd(bool ignoreNextEnd, ZarnPoint p)
             IPoint(static_cast<int>(p.x), static_cast<int>(p.y));
     }
     bool any = false;
-    for (int i = 0; i < gCurrentTouchIDs.Size(); i++)
+    for (int i = 0; i < mCurrentTouchIDs.Size(); i++)
     {
-        if (gCurrentTouchIDs[i] == kFreeTouchSlot) continue;
+        if (mCurrentTouchIDs[i] == kFreeTouchSlot) continue;
         any = true;
-        mCurrentTouchID = static_cast<int>(gCurrentTouchIDs[i]);
+        mCurrentTouchID = static_cast<int>(mCurrentTouchIDs[i]);
         System_TouchEnd(mTouchPoint.x, mTouchPoint.y);
-        gCurrentTouchIDs[i] = kFreeTouchSlot;
+        mCurrentTouchIDs[i] = kFreeTouchSlot;
     }
     mTouchesDown = 0;
     if (!any)
@@ -471,7 +468,7 @@ void App::ForceTouchEnd(bool ignoreNextEnd, ZarnPoint p)
         mCurrentTouchID = -1;
         System_TouchEnd(mTouchPoint.x, mTouchPoint.y);
     }
-    if (ignoreNextEnd) gIgnoreNextTouchEnd = true;
+    if (ignoreNextEnd) mIgnoreNextTouchEnd = true;
 }
 
 void App::ForceTouchStart(ZarnPoint p)

@@ -5,6 +5,11 @@
 // uses the base links here, which stand for "no such subsystem": nothing is drawn, the page is
 // empty, nothing is played, loaded or saved.
 //
+// Two links are swapped while the program runs rather than installed once: the key injection
+// of the input service (the shell's gamepad-to-key injection, replaced by a replay's recorded
+// keys while a recording runs) and the loop's fast forward (installed by the replay viewer
+// while it skips ahead). Installing null means "none".
+//
 // The platform link carries the few calls of the platform layer that the main loop makes every
 // turn (the event pump, the quit flag, sleeping and the frame clock), so that the loop can run
 // headless against a scripted clock.
@@ -54,6 +59,8 @@ public:
     virtual void SystemNotify(String text) {}
     // Switches between fullscreen and a window at the current resolution.
     virtual void ToggleFullscreen() {}
+    // True on a phone-sized screen; no drawing layer means no such screen.
+    virtual bool IsSmallScreen() { return false; }
     virtual bool IsTimeBeforeVSync(uint32_t lastDraw, uint32_t lastDrawTime) { return true; }
     virtual void Screenshot() {}
 };
@@ -86,8 +93,9 @@ class AppSettingsLink
 public:
     virtual ~AppSettingsLink() = default;
     virtual void Load(String path) {}
-    // The empty name saves to the file the store was loaded from.
-    virtual void Save(String path) {}
+    // The empty name saves to the file the store was loaded from. Without a settings store
+    // nothing is saved, and the console says so.
+    virtual void Save(String path);
     virtual void ThreadLock(bool create) {}
     virtual void ThreadUnlock() {}
     virtual void SetString(String key, String value) {}
@@ -98,6 +106,12 @@ public:
     virtual void RegisterBool(String key, bool* variable, bool def) {}
     // Registering must not cause a save.
     virtual void ClearDirty() {}
+    // Marks the store changed, so that the registered values are saved.
+    virtual void Changed() {}
+    // Hands a secret (a password, a session token) to the platform's credential store under
+    // the key; it never reaches the settings file. Without a settings store the secret is
+    // not kept, and the console says so (without the secret).
+    virtual void StoreSecret(String key, String value);
 };
 
 class AppLoaderLink
@@ -108,6 +122,12 @@ public:
     virtual CPU* CreateLoader(bool reload) { return nullptr; }
     // The loader's progress, 0 to 1.
     virtual float GetLoadComplete(CPU* loader) { return 0.0f; }
+    // A loader worker's calls for one queued asset (kind as AssetLoader::Kind, the target and
+    // the name it is loaded from): whether the target is in memory already (asked in reload mode
+    // only) and the load itself. They run on the worker's thread. The base link loads nothing
+    // and says so on the console.
+    virtual bool IsAssetLoaded(int kind, void* target) { return false; }
+    virtual void LoadAsset(int kind, void* target, String name);
 };
 
 class AppSocialLink
@@ -120,6 +140,25 @@ public:
     virtual void Pump() {}
     // Sends the cloud saves waiting in the queue.
     virtual void DispatchCloudQueue(bool now) {}
+};
+
+// The last word on the key states of an update: the input service calls it with the current
+// key-state table (512 bytes, one per key code) after every keyboard poll, and it may rewrite
+// the table. Held by the input service (Input::SetKeyInjectLink).
+class AppKeyInjectLink
+{
+public:
+    virtual ~AppKeyInjectLink() = default;
+    virtual void InjectKeys(char* keys) {}
+};
+
+// While it answers true, the main loop runs updates back to back for up to 30 ms between drawn
+// frames. Held by the application (App::SetFastForwardLink).
+class AppFastForwardLink
+{
+public:
+    virtual ~AppFastForwardLink() = default;
+    virtual bool FastForward() { return false; }
 };
 
 class AppPlatformLink

@@ -11,9 +11,6 @@
 #include "platform/os_core.h"
 #include "platform/os_http.h"
 
-uint32_t aLastDraw = 0;
-uint32_t aLastDrawTime = 0;
-
 // ---------------------------------------------------------------------------------------------
 // Start-up
 // ---------------------------------------------------------------------------------------------
@@ -100,6 +97,11 @@ float App::GetLoadComplete()
     return mLoader->GetLoadComplete(mAssetLoader);
 }
 
+String App::GetLoadStatus()
+{
+    return String(mLoadComplete ? "Done!" : "");
+}
+
 int App::TickUpdates()
 {
     return static_cast<int>(static_cast<float>(OS_Core::Tick() / 1000) * mUpdatesPerSecond);
@@ -166,13 +168,13 @@ void App::FrameController()
     }
 
     // Fast forward: updates back to back for up to 30 ms, then one frame.
-    if (mFastForward && mLoadComplete && !mInBackground && mFastForward())
+    if (mFastForward && mLoadComplete && !mInBackground && mFastForward->FastForward())
     {
         uint32_t t0 = platform.FrameTick();
         do
         {
             if (!UpdateStep()) return;
-        } while (mFastForward && mFastForward() &&
+        } while (mFastForward && mFastForward->FastForward() &&
                  static_cast<uint32_t>(platform.FrameTick() - t0) < 30u);
         ResetSchedule();
         ThrottleDraw();
@@ -262,7 +264,7 @@ void App::FrameController()
         bool drawNow;
         if (mLoadComplete)
         {
-            bool beforeVSync = mGraphics->IsTimeBeforeVSync(aLastDraw, aLastDrawTime);
+            bool beforeVSync = mGraphics->IsTimeBeforeVSync(mLastDraw, mLastDrawTime);
             if (mSkippedDraws > 0)
             {
                 mSkippedDraws--;
@@ -286,8 +288,8 @@ void App::FrameController()
         {
             uint32_t t0 = platform.FrameTick();
             ThrottleDraw();
-            aLastDraw = platform.FrameTick();
-            aLastDrawTime = aLastDraw - t0;
+            mLastDraw = platform.FrameTick();
+            mLastDrawTime = mLastDraw - t0;
             uint32_t d = static_cast<uint32_t>(platform.FrameTick() - mFrameStart);
             if (d != 0) mFrameRate = d < 17 ? 60 : static_cast<int>(1000 / d);
             if (!mLoadComplete) mSkippedDraws = 5;

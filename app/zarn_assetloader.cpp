@@ -4,7 +4,8 @@
 #include <climits>
 
 #include "app/zarn_app.h"
-#include "app/zarn_assetloader_sounds.h"
+#include "app/internal/zarn_assetloader_sounds.h"
+#include "app/internal/app_state.h"
 #include "engine/zarn_cloudqueue.h"
 #include "engine/zarn_console.h"
 #include "platform/os_core.h"
@@ -13,15 +14,6 @@ std::atomic<AssetLoader*> gLoader{nullptr};
 
 namespace
 {
-
-// The framework loads its own sound kinds; the drawing subsystem installs the others.
-AssetLoader::KindLoader gKindLoaders[11] = {
-    {},
-    {},
-    {&SoundAssetLoaded, &LoadSoundAsset},
-    {&StreamAssetLoaded, &LoadStreamAsset},
-    {&LoopAssetLoaded, &LoadLoopAsset},
-};
 
 // Holds a recursive lock of the platform layer for one scope.
 class LockScope
@@ -59,18 +51,6 @@ struct AssetLoader::Work
     AssetRef asset;
     std::shared_ptr<Shared> shared;
 };
-
-void AssetLoader::SetKindLoader(int kind, KindLoader loader)
-{
-    if (kind < 0 || kind > 10) return;
-    gKindLoaders[kind] = loader;
-}
-
-AssetLoader::KindLoader AssetLoader::GetKindLoader(int kind)
-{
-    if (kind < 0 || kind > 10) return KindLoader();
-    return gKindLoaders[kind];
-}
 
 AssetLoader::AssetLoader() : mShared(std::make_shared<Shared>()) {}
 
@@ -180,9 +160,11 @@ void AssetLoader::AssetThread(void* arg)
     // 4, 5. The load call (skipped in reload mode when the target is in memory already).
     if (live())
     {
-        KindLoader kind = GetKindLoader(asset.mKind);
-        bool skip =
-            shared.reload && asset.mKind != kCustom && kind.isLoaded && kind.isLoaded(asset);
+        // The end marker and the null asset load nothing; every other kind but the custom one
+        // is the loader link's.
+        bool linked = asset.mKind != kCustom && asset.mKind != kEndMarker && asset.mKind < kNull;
+        AppLoaderLink* link = gAppPtr ? &gAppPtr->Loader() : nullptr;
+        bool skip = shared.reload && linked && link && link->IsAssetLoaded(asset.mKind, asset.mTarget);
         if (!skip)
         {
             if (asset.mKind == kCustom)
@@ -215,8 +197,8 @@ void AssetLoader::AssetThread(void* arg)
                     OS_Core::ThreadUnlock(shared.lock);
                 }
             }
-            else if (kind.load)
-                kind.load(asset);
+            else if (linked && link)
+                link->LoadAsset(asset.mKind, asset.mTarget, asset.mName);
         }
     }
 
@@ -353,4 +335,32 @@ float AssetLoaderLink::GetLoadComplete(CPU* loader)
 {
     AssetLoader* assets = dynamic_cast<AssetLoader*>(loader);
     return assets ? assets->GetLoadComplete() : 0.0f;
+}
+
+bool AssetLoaderLink::IsAssetLoaded(int kind, void* target)
+{
+    switch (kind)
+    {
+    case AssetLoader::kSound: return SoundAssetLoaded(target);
+    case AssetLoader::kStream: return StreamAssetLoaded(target);
+    case AssetLoader::kLoop: return LoopAssetLoaded(target);
+    default: return AppLoaderLink::IsAssetLoaded(kind, target);
+    }
+}
+
+void AssetLoaderLink::LoadAsset(int kind, void* target, String name)
+{
+    switch (kind)
+    {
+    case AssetLoader::kSound: LoadSoundAsset(target, name); break;
+    case AssetLoader::kStream: LoadStreamAsset(target, name); break;
+    case AssetLoader::kLoop: LoadLoopAsset(target, name); break;
+    default: AppLoaderLink::LoadAsset(kind, target, name); break;
+    }
+}
+
+void AppLoaderLink::LoadAsset(int kind, void* target, String name)
+{
+    gConsole.Out("Asset loader: no loader for assets of kind %d; \"%s\" is not loaded", kind,
+                 name);
 }

@@ -15,9 +15,10 @@
 // without touching anything else. Asset references are shared across threads, so they are
 // counted atomically.
 //
-// What a worker does for a kind of target is a KindLoader; the sound kinds are the
-// framework's own, the bundle, sprite, picture and texture kinds belong to the drawing
-// subsystem above this one, which installs them with SetKindLoader.
+// What a worker does for a kind of target is asked of the application's loader link
+// (AppLoaderLink::IsAssetLoaded and LoadAsset): AssetLoaderLink below loads the framework's own
+// sound kinds, and the drawing subsystem above this one derives from it for the bundle, sprite,
+// picture and texture kinds.
 #pragma once
 
 #include <atomic>
@@ -69,16 +70,6 @@ public:
     };
     using AssetRef = std::shared_ptr<Asset>;
 
-    // One kind's worker calls. isLoaded is asked in reload mode only; either may be null.
-    struct KindLoader
-    {
-        bool (*isLoaded)(Asset& asset) = nullptr;
-        void (*load)(Asset& asset) = nullptr;
-    };
-    // Installs the worker calls of a kind (process-wide; kinds 0..10).
-    static void SetKindLoader(int kind, KindLoader loader);
-    static KindLoader GetKindLoader(int kind);
-
     AssetLoader();
     ~AssetLoader() override;
 
@@ -125,15 +116,14 @@ private:
     std::shared_ptr<Shared> mShared;
 };
 
-// The live loader, or null. Workers check it (and their loader's state) before touching the
-// loader.
-extern std::atomic<AssetLoader*> gLoader;
-
-// The application's loader link: makes a fresh loader (in reload mode after a reboot) and reads
-// its progress.
+// The application's loader link: makes a fresh loader (in reload mode after a reboot), reads
+// its progress and loads the sound kinds (sounds, music streams, looping sounds). Kinds it does
+// not know go to the base link.
 class AssetLoaderLink : public AppLoaderLink
 {
 public:
     CPU* CreateLoader(bool reload) override;
     float GetLoadComplete(CPU* loader) override;
+    bool IsAssetLoaded(int kind, void* target) override;
+    void LoadAsset(int kind, void* target, String name) override;
 };

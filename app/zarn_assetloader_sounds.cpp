@@ -1,36 +1,36 @@
 // The asset loader's sound kinds: sounds, music streams and looping sounds, loaded through the
 // application's audio service.
-#include "app/zarn_assetloader_sounds.h"
+#include "app/internal/zarn_assetloader_sounds.h"
 
 #include "app/zarn_audio.h"
 
-bool SoundAssetLoaded(AssetLoader::Asset& asset)
+bool SoundAssetLoaded(void* sound)
 {
-    return static_cast<Sound*>(asset.mTarget)->IsLoaded();
+    return static_cast<Sound*>(sound)->IsLoaded();
 }
 
-void LoadSoundAsset(AssetLoader::Asset& asset)
+void LoadSoundAsset(void* sound, String const& name)
 {
     // At most 10 voices of the sound play at once.
-    static_cast<Sound*>(asset.mTarget)->Load(asset.mName, 10);
+    static_cast<Sound*>(sound)->Load(name, 10);
 }
 
-bool StreamAssetLoaded(AssetLoader::Asset& asset)
+bool StreamAssetLoaded(void* stream)
 {
-    return static_cast<SoundStream*>(asset.mTarget)->mVoice != 0;
+    return static_cast<SoundStream*>(stream)->mVoice != 0;
 }
 
-void LoadStreamAsset(AssetLoader::Asset& asset)
+void LoadStreamAsset(void* stream, String const& name)
 {
-    static_cast<SoundStream*>(asset.mTarget)->Load(asset.mName);
+    static_cast<SoundStream*>(stream)->Load(name);
 }
 
-bool LoopAssetLoaded(AssetLoader::Asset& asset)
+bool LoopAssetLoaded(void* loop)
 {
-    return static_cast<SoundLoop*>(asset.mTarget)->mVoice != nullptr;
+    return static_cast<SoundLoop*>(loop)->mVoice != nullptr;
 }
 
-void LoadLoopAsset(AssetLoader::Asset& asset)
+void LoadLoopAsset(void* loop, String const& name)
 {
-    static_cast<SoundLoop*>(asset.mTarget)->Load(asset.mName);
+    static_cast<SoundLoop*>(loop)->Load(name);
 }

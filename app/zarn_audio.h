@@ -253,8 +253,7 @@ public:
     Vector mPosition;
 };
 
-// A pending delay in updates for the next play.
-extern int gSoundDelay;
+// Delays the next play by this many updates.
 void DelaySound(int updates);
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "app/zarn_audio.h"
+#include "app/internal/app_state.h"
 #include "engine/zarn_files.h"
 #include "platform/os_core.h"
 #include "platform/os_sound.h"

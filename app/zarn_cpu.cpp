@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/zarn_app.h"
+#include "app/internal/app_state.h"
 #include "engine/zarn_math.h"
 
 CPU* gCurrentCPU = nullptr;
@@ -783,4 +784,14 @@ AppGraphicsLink& CPU::G()
 {
     static AppGraphicsLink* none = new AppGraphicsLink;  // never destroyed, like the app's links
     return gAppPtr ? gAppPtr->Graphics() : *none;
+}
+
+CPU* CPU::GetUserFocus()
+{
+    return gCurrentUserFocus;
+}
+
+void CPU::SetUserFocus(CPU* cpu)
+{
+    gCurrentUserFocus = cpu;
 }

@@ -184,6 +184,10 @@ public:
     void SetCursor(int n);
     static void SetCurrentCPU(CPU* cpu);
     static CPU* GetCurrentCPU();
+    // The CPU that received the last touch start (the user focus); on the next touch start of
+    // another CPU it gets LostUserFocus.
+    static CPU* GetUserFocus();
+    static void SetUserFocus(CPU* cpu);
     AppGraphicsLink& G();
 
     bool IsTouchable() const { return (mCPUFlags & kTouchable) != 0; }
@@ -230,7 +234,3 @@ private:
     void SetPageRect();
 };
 
-// The CPU whose hook is running.
-extern CPU* gCurrentCPU;
-// The CPU that received the last touch start.
-extern CPU* gCurrentUserFocus;

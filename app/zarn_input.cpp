@@ -85,7 +85,7 @@ void Input::Update()
             record[Input_Core::kKeyRightMouse] = (buttons & 2) ? 1 : 0;
             record[Input_Core::kKeyMiddleMouse] = (buttons & 4) ? 1 : 0;
         }
-        if (injectHook) injectHook(record);
+        if (mInject) mInject->InjectKeys(record);
     }
     if (PadLogEnabled())
     {
@@ -93,7 +93,7 @@ void Input::Update()
         int before = aUpdates++;
         if (before % 300 == 0)
             PadLog("INPUT heartbeat updates=%d keyboard=%d injecthook=%d joysticks=%d", aUpdates,
-                   keyboard ? 1 : 0, injectHook ? 1 : 0, Input_Core::GetJoystickCount());
+                   keyboard ? 1 : 0, mInject ? 1 : 0, Input_Core::GetJoystickCount());
     }
 }
 

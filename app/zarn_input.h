@@ -80,11 +80,16 @@ public:
     bool keyboard = true;
     char keys[2][Input_Core::kKeyStateSize] = {};
     int current = 0;
-    void (*injectHook)(char* keys) = nullptr;
     Array<JoystickData*> joysticks;
+
+    // The key injection run after every keyboard poll, or null for none.
+    void SetKeyInjectLink(AppKeyInjectLink* link) { mInject = link; }
+    AppKeyInjectLink* GetKeyInjectLink() const { return mInject; }
 
 private:
     int UpdateCount();
+
+    AppKeyInjectLink* mInject = nullptr;
 };
 
 // The input service, or null.

@@ -1,4 +1,5 @@
 #include "app/zarn_object.h"
+#include "app/internal/app_state.h"
 
 #include <new>
 

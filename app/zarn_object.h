@@ -55,11 +55,6 @@ public:
     int mSortKey = 0;  // order key of ObjectManager::Sort
 };
 
-// Next unique object id; the application seeds it with its start-up tick.
-extern int gObjectUID;
-// Address of the block the last Object::operator new handed out (null after a delete).
-extern void* gWantHeap;
-
 class ObjectManager : public PointerList<Object*>
 {
 public:

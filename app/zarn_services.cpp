@@ -1,13 +1,34 @@
 #include "app/zarn_services.h"
 
+#include <cstring>
+
+#include "app/zarn_app.h"
+#include "app/internal/app_state.h"
+#include "engine/zarn_console.h"
+#include "platform/graphics_core.h"
 #include "platform/os_paths.h"
 
 int gThrottleThreadlock = -1;
 
 String ResolvePath(String path)
 {
-    char out[Common::kPathSize];
+    // A path is never cut to fit: one that is (or resolves to) as long as the buffer could be
+    // a cut one, so it is refused and the caller gets the empty text.
+    int const limit = Common::kPathSize - 1;
+    if (path.Len() >= limit)
+    {
+        gConsole.Out("ResolvePath: a path of %d bytes (\"%s...\") is too long; refused",
+                     path.Len(), path.GetSubString(0, 48));
+        return String("");
+    }
+    char out[Common::kPathSize] = "";
     Common::FixPath(path.c(), out);
+    if (strnlen(out, sizeof out) >= static_cast<size_t>(limit))
+    {
+        gConsole.Out("ResolvePath: \"%s...\" resolves to a path too long for %d bytes; refused",
+                     path.GetSubString(0, 48), limit);
+        return String("");
+    }
     return String(out);
 }
 
@@ -78,6 +99,17 @@ String PasteFromClipboard()
 intptr_t OSCore_Query(String text)
 {
     return OS_Core::Query(text.c(), nullptr);
+}
+
+bool GraphicsCore_Query(String text)
+{
+    return Graphics_Core::Query(text.c());
+}
+
+void CallSoonObject::Update()
+{
+    Kill();
+    if (gAppPtr && !gAppPtr->IsQuit() && mFunction) mFunction(mData);
 }
 
 void BeginSaveRedirect()

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "app/zarn_object.h"
 #include "engine/zarn_string.h"
 #include "platform/os_core.h"
 
@@ -22,10 +23,7 @@ void ThreadUnlock(int handle);
 void KillThreadLock(int handle);
 void DeleteThreadLock(int handle);
 
-// The recursive lock held around each turn of the main loop; -1 until it is first made. (Handle
-// 0 is a valid lock, so it cannot stand for "none".)
-extern int gThrottleThreadlock;
-// Makes the throttle lock when it does not exist yet, then takes it.
+// The recursive lock held around each turn of the main loop. Makes the throttle lock when it does not exist yet, then takes it.
 void ThrottleLock();
 void ThrottleUnlock();
 
@@ -33,6 +31,8 @@ void CopyToClipboard(String text);
 String PasteFromClipboard();
 
 intptr_t OSCore_Query(String text);
+// The graphics core's answer to the query text.
+bool GraphicsCore_Query(String text);
 
 // While the application saves everything, "sandbox://" and "cloud://" land in
 // "scratch://__sandbox/" and "scratch://__cloud/". Ending the redirection restores whatever the
@@ -48,6 +48,21 @@ void SecureLog(LiteralFormat format, Args const&... args)
 }
 
 String RestoreLegacyFiles(bool);
+
+// Runs a function once, at its first update in whatever object list it is added to (and only
+// while the application exists and is not quitting), then retires itself.
+class CallSoonObject : public Object
+{
+public:
+    CallSoonObject(void (*function)(void*) = nullptr, void* data = nullptr)
+        : mFunction(function), mData(data)
+    {
+    }
+    void Update() override;
+
+    void (*mFunction)(void*);
+    void* mData;
+};
 
 // "[cl]", "[Cl]" and "[CL]" become "touch"/"Touch"/"TOUCH" on a touch device or when touch is
 // set, else "click"/"Click"/"CLICK". ClickOrTap says "tap" instead of "touch".

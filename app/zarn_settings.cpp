@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/zarn_app.h"
+#include "app/zarn_app_links.h"
 #include "engine/zarn_console.h"
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_utils.h"
@@ -63,7 +64,48 @@ int IntOf(String const& value)
     return TextToInt(value.c());
 }
 
+// The key as the index holds it: the text up to its first zero byte with A-Z lowered, the way
+// String::CompareI matches names.
+std::string FoldedKey(char const* text)
+{
+    std::string folded(text ? text : "");
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return folded;
+}
+
+bool NameMatchesKey(String& name, char const* key)
+{
+    return (name.IsCaseSensitive() ? name.CompareS(key) : name.CompareI(key)) == 0;
+}
+
+// A byte that no hand-written setting holds: ASCII control bytes other than tab, CR and LF
+// (the line rules may leave an LF inside a line), and DEL.
+bool IsGarbageByte(unsigned char c)
+{
+    return (c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F;
+}
+
+bool HoldsGarbageBytes(String const& line)
+{
+    char const* p = line.c();
+    for (int i = 0; i < line.Len(); i++)
+        if (IsGarbageByte(static_cast<unsigned char>(p[i]))) return true;
+    return false;
+}
+
 }  // namespace
+
+void AppSettingsLink::Save(String path)
+{
+    gConsole.Out("No settings store: the settings are not saved%s%s", path.Len() ? " to " : "",
+                 path);
+}
+
+void AppSettingsLink::StoreSecret(String key, String)
+{
+    gConsole.Out("No settings store: the secret \"%s\" is not kept", key);
+}
 
 Settings* AppSettings()
 {
@@ -134,17 +176,47 @@ void Settings::LeaveBackgroundList()
 // Lookup
 // ---------------------------------------------------------------------------------------------
 
+void Settings::SyncIndex()
+{
+    int count = mEntries.GetCount();
+    if (mIndexStale || mIndexedCount > count)
+    {
+        mIndex.clear();
+        mIndexedCount = 0;
+        mIndexStale = false;
+    }
+    for (int i = mIndexedCount; i < count; i++)
+        mIndex.emplace(FoldedKey(mEntries[i]->mName.c()), i);  // the first entry of a name wins
+    mIndexedCount = count;
+}
+
 SmartPointer<SettingEntry> Settings::GetEntry(String key)
 {
     char const* text = key.c();
-    for (int i = 0; i < mEntries.GetCount(); i++)
+    SyncIndex();
+    auto found = mIndex.find(FoldedKey(text));
+    if (found == mIndex.end()) return SmartPointer<SettingEntry>();
+    if (found->second < mEntries.GetCount())
     {
-        SmartPointer<SettingEntry>& entry = mEntries[i];
-        String& name = entry->mName;
-        int result = name.IsCaseSensitive() ? name.CompareS(text) : name.CompareI(text);
-        if (result == 0) return entry;
+        SmartPointer<SettingEntry>& entry = mEntries[found->second];
+        if (NameMatchesKey(entry->mName, text)) return entry;
     }
+    // A name that must match exactly (or a list changed behind the index): look at every entry.
+    for (int i = 0; i < mEntries.GetCount(); i++)
+        if (NameMatchesKey(mEntries[i]->mName, text)) return mEntries[i];
     return SmartPointer<SettingEntry>();
+}
+
+SmartPointer<SettingEntry> Settings::AppendEntry(String const& name)
+{
+    SettingEntry* fresh = new SettingEntry;
+    fresh->mOwner = this;
+    fresh->mName = String(name.c());
+    SmartPointer<SettingEntry> entry(fresh);
+    SyncIndex();
+    mEntries.Add(entry);
+    SyncIndex();
+    return entry;
 }
 
 bool Settings::Exists(String key)
@@ -186,26 +258,54 @@ void Settings::Load(String name)
 void Settings::Load(IOBuffer& buffer)
 {
     Lock();
+    int start = buffer.GetCursor();
+    int dropped = 0;
+    bool cut = false;
     while (!buffer.IsAtEnd() && buffer.GetData() && !buffer.IsError())
     {
+        if (buffer.GetCursor() - start >= kMaxFileBytes)
+        {
+            cut = true;
+            break;
+        }
         String line = buffer.ReadLine();
+        if (buffer.GetCursor() - start > kMaxFileBytes)
+        {
+            // The line runs past the limit: it may be cut short, so it is not kept.
+            cut = true;
+            break;
+        }
         int equals = line.Find('=', 0);
         bool comment = IsComment(line);
         if (equals < 0 && !comment) continue;
+        if (line.Len() > kMaxLineBytes || HoldsGarbageBytes(line) || (equals == 0 && !comment))
+        {
+            dropped++;
+            continue;
+        }
         String name = equals < 0 ? line : line.GetSubString(0, equals);
         String value =
             equals < 0 ? String("") : line.GetSubString(equals + 1, line.Len() - equals - 1);
         SmartPointer<SettingEntry> entry;
         if (!comment) entry = GetEntry(name);
-        if (entry.IsNull())
-        {
-            SettingEntry* fresh = new SettingEntry;
-            fresh->mOwner = this;
-            entry = SmartPointer<SettingEntry>(fresh);
-            mEntries.Add(entry);
-        }
+        if (entry.IsNull()) entry = AppendEntry(name);
         entry->mName = name;
         entry->mValue = value;
+    }
+    if (dropped > 0 || cut)
+    {
+        // One line for the whole file, however much of it is dropped.
+        String file = mFileName.Len() > 0 ? mFileName : String("the settings text");
+        String what;
+        if (cut) what = Sprintf("only its first %d bytes read", kMaxFileBytes);
+        if (dropped > 0)
+        {
+            if (cut) what += "; ";
+            what += Sprintf("%d line(s) that cannot be settings (control bytes, no key or over %d "
+                            "bytes) dropped",
+                            dropped, kMaxLineBytes);
+        }
+        gConsole.Out("Settings: %s: %s; the rest is not written back", file, what);
     }
     for (int i = 0; i < mRegistered.GetCount(); i++) LoadRegisteredVariable(mRegistered[i]);
     Unlock();
@@ -272,6 +372,7 @@ void Settings::Reset()
     // storage) and keeps its flags.
     mEntries = PointerList<SmartPointer<SettingEntry>>();
     mRegistered = PointerList<SmartPointer<RegisteredVariable>>();
+    ForgetIndex();
     Unlock();
 }
 
@@ -411,14 +512,7 @@ void Settings::SetString(String key, String value)
     }
     Lock();
     SmartPointer<SettingEntry> entry = GetEntry(key);
-    if (entry.IsNull())
-    {
-        SettingEntry* fresh = new SettingEntry;
-        fresh->mOwner = this;
-        fresh->mName = String(key.c());
-        entry = SmartPointer<SettingEntry>(fresh);
-        mEntries.Add(entry);
-    }
+    if (entry.IsNull()) entry = AppendEntry(key);
     entry->mValue = value;
     Unlock();
 }

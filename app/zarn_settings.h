@@ -13,6 +13,12 @@
 // itself (String), "%f,%f" (ZarnPoint), "%d,%d" (IPoint), "%f,%f:%f,%f" (ZarnRect) and
 // comma-separated lists (arrays).
 //
+// A damaged file is read with limits: only its first kMaxFileBytes are parsed, and a line that
+// cannot be a setting (longer than kMaxLineBytes, holding control bytes other than tab, CR and
+// LF, or with an empty key) is dropped. One console line names the file and what was dropped;
+// dropped lines never reach the file again. Keys are found through an index, so loading and
+// setting n keys takes time linear in n.
+//
 // Line breaks never reach the file inside a value: a setter refuses a value that holds a CR or
 // an LF (the entry keeps its old value and the console says why), so no value can add lines
 // to the file. Secret variables (RegisterSecret) live in the platform's credential store and
@@ -22,6 +28,9 @@
 // other code may build short-lived stores over files of the same format. Main thread only; the
 // store's own lock exists only after ThreadLock(true).
 #pragma once
+
+#include <string>
+#include <unordered_map>
 
 #include "app/zarn_cpu.h"
 #include "engine/zarn_array.h"
@@ -83,6 +92,10 @@ public:
         kStringArray = 10,
         kCharArray = 11
     };
+
+    // Limits of a settings file (see the top of this file).
+    static constexpr int kMaxFileBytes = 4 << 20;
+    static constexpr int kMaxLineBytes = 64 * 1024;
 
     Settings();
     ~Settings() override;
@@ -153,6 +166,9 @@ public:
     // that an older file still holds under the key moves into the store and leaves the file),
     // written to it when it changes. The key never reaches the file.
     void RegisterSecret(String key, String& variable, String def);
+    // Writes a secret to the platform's credential store under the key now (an empty value
+    // removes it). The settings file never holds it.
+    void StoreSecret(String key, String value);
     void UnregisterVariable(void* variable);
     void UnregisterVariable(String key);
     void MarkRegisteredVariableChanged(String key);
@@ -173,6 +189,18 @@ public:
     int mLock = -1;
 
 private:
+    // Brings the key index up to date with the entries (entries appended since the last look
+    // are added; a removal or reset makes it start over). Every change of the entries syncs
+    // at once, so lookups only read the index (getters may run on other threads).
+    void SyncIndex();
+    // Rebuilds the index after entries were removed or reordered.
+    void ForgetIndex()
+    {
+        mIndexStale = true;
+        SyncIndex();
+    }
+    // Appends a new entry owned by this store and indexes it.
+    SmartPointer<SettingEntry> AppendEntry(String const& name);
     // True when the key belongs to a registered secret.
     bool IsSecretKey(String const& key);
     void JoinBackgroundList();
@@ -181,6 +209,11 @@ private:
     void Unlock();
     SmartPointer<RegisteredVariable> NewRecord(String const& key, void* variable, int type);
     void Watch(SmartPointer<RegisteredVariable>& record, void const* bytes, int size);
+
+    // Key index: the key with A-Z lowered, to the position of the first entry of that name.
+    std::unordered_map<std::string, int> mIndex;
+    int mIndexedCount = 0;
+    bool mIndexStale = false;
 };
 
 // The application object's store, or null when there is no application object.

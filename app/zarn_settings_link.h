@@ -31,6 +31,8 @@ public:
         mStore.RegisterVariable(key, *variable, def);
     }
     void ClearDirty() override { mStore.mDirty = false; }
+    void Changed() override { mStore.Changed(); }
+    void StoreSecret(String key, String value) override { mStore.StoreSecret(key, value); }
 
     Settings& Store() { return mStore; }
 

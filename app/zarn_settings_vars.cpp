@@ -213,9 +213,18 @@ void Settings::RegisterSecret(String key, String& variable, String def)
     {
         String& name = mEntries[i]->mName;
         bool comment = name.Len() >= 2 && name.c()[0] == '/' && name.c()[1] == '/';
-        if (!comment && NameMatches(name, key)) mEntries.Remove(i);
+        if (!comment && NameMatches(name, key))
+        {
+            mEntries.Remove(i);
+            ForgetIndex();
+        }
     }
     Watch(record, StringPeek::TextPointerAddress(variable), sizeof(char*));
+}
+
+void Settings::StoreSecret(String key, String value)
+{
+    WriteSecret(key, value);
 }
 
 void Settings::UnregisterVariable(void* variable)

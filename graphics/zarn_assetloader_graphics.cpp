@@ -1,40 +1,41 @@
-// The asset loader's picture and texture kinds, and the application's loader link.
+// The asset loader's drawing kinds and the application's loader link.
 #include "graphics/zarn_assetloader_graphics.h"
 
 #include "app/zarn_app.h"
-#include "app/zarn_assetloader.h"
 #include "graphics/zarn_graphics.h"
 #include "graphics/zarn_image.h"
+#include "graphics/zarn_sprite.h"
+#include "graphics/zarn_spritebundle.h"
 
-namespace
+bool GraphicsAssetLoaderLink::IsAssetLoaded(int kind, void* target)
 {
-
-bool ImageLoaded(AssetLoader::Asset& asset)
-{
-    return static_cast<Image*>(asset.mTarget)->mPixels != nullptr;
+    switch (kind)
+    {
+    case AssetLoader::kBundle: return static_cast<SpriteBundle*>(target)->mLoaded;
+    case AssetLoader::kSprite: return static_cast<Sprite*>(target)->mTexture >= 0;
+    case AssetLoader::kImage: return static_cast<Image*>(target)->mPixels != nullptr;
+    case AssetLoader::kTexture: return *static_cast<int*>(target) != -1;
+    default: return AssetLoaderLink::IsAssetLoaded(kind, target);
+    }
 }
 
-void LoadImage(AssetLoader::Asset& asset)
+void GraphicsAssetLoaderLink::LoadAsset(int kind, void* target, String name)
 {
-    static_cast<Image*>(asset.mTarget)->Load(asset.mName);
+    switch (kind)
+    {
+    case AssetLoader::kBundle: LoadBundleOnLoaderWorker(static_cast<SpriteBundle*>(target)); break;
+    // The whole picture named by the asset, as an RGBA 8888 texture.
+    case AssetLoader::kSprite: static_cast<Sprite*>(target)->Load(name, 8888, true); break;
+    case AssetLoader::kImage: static_cast<Image*>(target)->Load(name); break;
+    case AssetLoader::kTexture:
+        if (gGraphicsPtr) *static_cast<int*>(target) = gGraphicsPtr->LoadTexture(name);
+        break;
+    default: AssetLoaderLink::LoadAsset(kind, target, name); break;
+    }
 }
-
-bool TextureLoaded(AssetLoader::Asset& asset)
-{
-    return *static_cast<int*>(asset.mTarget) != -1;
-}
-
-void LoadTexture(AssetLoader::Asset& asset)
-{
-    if (gGraphicsPtr) *static_cast<int*>(asset.mTarget) = gGraphicsPtr->LoadTexture(asset.mName);
-}
-
-}  // namespace
 
 void InstallAssetLoader(App* app)
 {
-    static AssetLoaderLink link;
-    AssetLoader::SetKindLoader(AssetLoader::kImage, {&ImageLoaded, &LoadImage});
-    AssetLoader::SetKindLoader(AssetLoader::kTexture, {&TextureLoaded, &LoadTexture});
+    static GraphicsAssetLoaderLink link;
     if (app) app->SetLoaderLink(&link);
 }

@@ -1,9 +1,24 @@
-// Gives the application its asset loader, with the picture and texture kinds of the drawing
-// subsystem (the bundle and sprite kinds install themselves with their classes).
+// Gives the application its asset loader, with the kinds of the drawing subsystem: sprite
+// bundles, single sprites, pictures and textures.
 #pragma once
 
-class App;
+#include "app/zarn_assetloader.h"
 
-// Installs the worker calls of the picture and texture kinds and the application's loader
-// link, so that App::Go and App::Reboot create an AssetLoader.
+class App;
+class SpriteBundle;
+
+// The application's loader link with the drawing kinds; the sound kinds and the rest go to the
+// framework's AssetLoaderLink.
+class GraphicsAssetLoaderLink : public AssetLoaderLink
+{
+public:
+    bool IsAssetLoaded(int kind, void* target) override;
+    void LoadAsset(int kind, void* target, String name) override;
+};
+
+// Installs the application's loader link (GraphicsAssetLoaderLink), so that App::Go and
+// App::Reboot create an AssetLoader.
 void InstallAssetLoader(App* app);
+
+// A sprite bundle's load as a loader worker runs it (zarn_spritebundle.cpp).
+void LoadBundleOnLoaderWorker(SpriteBundle* bundle);

@@ -21,6 +21,7 @@ public:
     void Go() override { mGraphics.Go(); }
     void Stop() override { mGraphics.Stop(); }
     void Threading() override { mGraphics.Threading(); }
+    bool IsSmallScreen() override { return mGraphics.IsSmallScreen(); }
     int PageWidth() override { return mGraphics.GetPageWidth(); }
     int PageHeight() override { return mGraphics.GetPageHeight(); }
     float ReservedMarginX() override { return mGraphics.GetReservedMargins().x; }

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "app/zarn_app.h"
-#include "app/zarn_assetloader.h"
 #include "engine/zarn_console.h"
 #include "engine/zarn_iobuffer.h"
 #include "graphics/zarn_image.h"
@@ -15,19 +14,6 @@ thread_local IPoint gOverrideTextureSize;
 
 namespace
 {
-
-// The asset loader's worker calls for single sprites: the whole picture named by the asset,
-// as an RGBA 8888 texture.
-[[maybe_unused]] const bool kSpriteKindInstalled = []
-{
-    AssetLoader::KindLoader kind;
-    kind.isLoaded = [](AssetLoader::Asset& asset)
-    { return static_cast<Sprite*>(asset.mTarget)->mTexture >= 0; };
-    kind.load = [](AssetLoader::Asset& asset)
-    { static_cast<Sprite*>(asset.mTarget)->Load(asset.mName, 8888, true); };
-    AssetLoader::SetKindLoader(AssetLoader::kSprite, kind);
-    return true;
-}();
 
 }  // namespace
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/zarn_app.h"
-#include "app/zarn_assetloader.h"
+#include "graphics/zarn_assetloader_graphics.h"
 #include "engine/zarn_files.h"
 #include "engine/zarn_iobuffer.h"
 #include "graphics/zarn_image.h"
@@ -54,21 +54,18 @@ private:
     bool mWas;
 };
 
-// The asset loader's worker calls for sprite bundles: the bundle's own loader, skipped in
-// reload mode once the bundle is marked loaded.
-[[maybe_unused]] const bool kBundleKindInstalled = []
+}  // namespace
+
+// The asset loader's worker call for a sprite bundle: the bundle's own loader, run as a bundle
+// loader thread.
+void LoadBundleOnLoaderWorker(SpriteBundle* bundle)
 {
-    AssetLoader::KindLoader kind;
-    kind.isLoaded = [](AssetLoader::Asset& asset)
-    { return static_cast<SpriteBundle*>(asset.mTarget)->mLoaded; };
-    kind.load = [](AssetLoader::Asset& asset)
-    {
-        BundleLoaderThread loaderThread;
-        static_cast<SpriteBundle*>(asset.mTarget)->Load();
-    };
-    AssetLoader::SetKindLoader(AssetLoader::kBundle, kind);
-    return true;
-}();
+    BundleLoaderThread loaderThread;
+    bundle->Load();
+}
+
+namespace
+{
 
 // How many pages decode at once: the machine's hardware threads, at least two and at most
 // eight. Every decoded page is held in memory until its texture is uploaded, so the bound also

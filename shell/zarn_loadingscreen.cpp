@@ -1,5 +1,5 @@
 // The loading screen's sheet keeper.
-#include "shell/zarn_loadingscreen.h"
+#include "shell/internal/zarn_loadingscreen.h"
 
 #include "app/zarn_app.h"
 

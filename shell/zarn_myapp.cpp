@@ -9,8 +9,9 @@
 #include "graphics/zarn_assetloader_graphics.h"
 #include "graphics/zarn_graphics.h"
 #include "platform/os_core.h"
-#include "shell/zarn_loadingscreen.h"
+#include "shell/internal/zarn_loadingscreen.h"
 #include "shell/zarn_pagefit.h"
+#include "shell/internal/zarn_pagefit_state.h"
 
 MyApp::MyApp()
 {
@@ -45,13 +46,21 @@ void MyApp::Initialize()
 
     SetLoadingPageSize();
 
-    int top = static_cast<int>(OS_Core::Query("RESERVESCREEN_TOP", nullptr));
-    if (top != 0) gReserveLeft = top;
-    int bottom = static_cast<int>(OS_Core::Query("RESERVESCREEN_BOTTOM", nullptr));
-    if (bottom != 0) gReserveRight = bottom;
+    // Every edge is clamped into the visible page: an absurd value (VZD_NOTCH=2147483647)
+    // covers at most the whole page and never overflows the sum of the two.
+    float visibleWidth = 0.0f;
+    if (gGraphicsPtr)
+        visibleWidth = static_cast<float>(gGraphicsPtr->GetPageWidth()) -
+                       gGraphicsPtr->GetReservedMargins().x;
+    intptr_t top = OS_Core::Query("RESERVESCREEN_TOP", nullptr);
+    if (top != 0) gReserveLeft = ClampReservedEdge(top, visibleWidth);
+    intptr_t bottom = OS_Core::Query("RESERVESCREEN_BOTTOM", nullptr);
+    if (bottom != 0) gReserveRight = ClampReservedEdge(bottom, visibleWidth);
     if (char const* notch = std::getenv("VZD_NOTCH"))
     {
-        int edge = TextToInt(notch);
+        // Read as atoi does, but saturating: a value past the range of int stays huge (and is
+        // clamped) instead of wrapping around.
+        int edge = ClampReservedEdge(std::strtoll(notch, nullptr, 10), visibleWidth);
         gReserveLeft = edge;
         gReserveRight = edge;
     }
@@ -82,6 +91,12 @@ void MyApp::Render()
     App::Render();
 }
 
+void MyApp::ThrottleDraw()
+{
+    if (!mLoadComplete) FitLoadingPageToWindow();
+    App::ThrottleDraw();
+}
+
 void MyApp::DrawLoadingScreen(int)
 {
     if (!gGraphicsPtr) return;
@@ -103,7 +118,7 @@ void MyApp::DrawLoadingScreen(int)
 
 void MyApp::DrawOverlay()
 {
-    if (gReserveLeft + gReserveRight == 0 || !mLoadComplete || !gGraphicsPtr) return;
+    if ((gReserveLeft == 0 && gReserveRight == 0) || !mLoadComplete || !gGraphicsPtr) return;
     ::Graphics& g = *gGraphicsPtr;
     ZarnPoint margin = g.GetReservedMargins();
     ZarnPoint base = g.GetBaseTranslate();

@@ -47,6 +47,8 @@ public:
     void LoadComplete() override;
     void LoadBackgroundComplete() override {}
     void Render() override;
+    // While loading, fits the loading page to the window before the frame is drawn.
+    void ThrottleDraw() override;
     void DrawLoadingScreen(int stage) override;
 
     // --- Start-up completion and settings (zarn_myapp_settings.cpp) ---
@@ -67,6 +69,11 @@ public:
     void FitPage();
     // The loading page: 414 units high, as wide as the visible page's aspect makes it.
     void SetLoadingPageSize();
+    // Refits the loading page (and the application's rectangle) when the window's resolution
+    // is no longer the one the loading page was made for: the window system's answer to the
+    // new window may come after the page was set, and a frame drawn on the stale page shows
+    // the loading screen out of place. Nothing while the window has no size yet.
+    void FitLoadingPageToWindow();
 
     // --- Music ---
     void FadeAllMusicExcept(SoundStream* keep, float seconds);
@@ -111,6 +118,8 @@ public:
     String mTagFilter2;
     bool mRestartWindow = true;
     bool mTouchControls = false;
+    // The window resolution the loading page was last made for (0 x 0: not yet).
+    IPoint mLoadingPageResolution;
 
     // Key codes (SDL scancodes; 512 to 514 are mouse buttons, -1 no key).
     int mKeyZoomIn = 75;   // Page Up
@@ -142,18 +151,6 @@ public:
     int mPadLook = 0;
     int mPadMenu = 0;
 };
-
-// The key-code settings in table order: key, member and default. FixKeyBindings walks it.
-struct KeyBinding
-{
-    char const* key;
-    int MyApp::*member;
-    int def;
-};
-extern KeyBinding const kKeyBindings[12];
-
-// The pad-button settings in table order.
-extern KeyBinding const kPadBindings[9];
 
 // The program's application object (valid from the start of main to the exit handlers) and a
 // thread entry that runs App::Go(true) on it (nothing starts that thread); both beside main.

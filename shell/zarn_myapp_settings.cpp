@@ -3,6 +3,7 @@
 #include "graphics/zarn_bundle_play.h"
 #include "graphics/zarn_font.h"
 #include "shell/zarn_myapp.h"
+#include "shell/internal/zarn_keybindings.h"
 
 KeyBinding const kKeyBindings[12] = {
     {"Controls.ZoomIn", &MyApp::mKeyZoomIn, 75}, {"Controls.ZoomOut", &MyApp::mKeyZoomOut, 78},

@@ -6,6 +6,7 @@
 #include "app/zarn_cpu.h"
 #include "graphics/zarn_graphics.h"
 #include "shell/zarn_myapp.h"
+#include "shell/internal/zarn_pagefit_state.h"
 
 bool gLetterboxDevice = false;
 int gReserveLeft = 0;
@@ -26,6 +27,28 @@ float VisibleHeight(Graphics& g)
 }
 
 }  // namespace
+
+bool IsLetterboxDevice()
+{
+    return gLetterboxDevice;
+}
+
+int ReserveLeft()
+{
+    return gReserveLeft;
+}
+
+int ReserveRight()
+{
+    return gReserveRight;
+}
+
+int ClampReservedEdge(long long edge, float visibleWidth)
+{
+    long long limit = kMaxReservedEdge;
+    if (visibleWidth > 0.0f) limit = std::min(limit, static_cast<long long>(visibleWidth / 2.0f));
+    return static_cast<int>(std::clamp(edge, 0LL, limit));
+}
 
 PageFit ComputePageFit(int resolutionWidth, int resolutionHeight, bool smallScreen)
 {
@@ -78,6 +101,23 @@ void MyApp::SetLoadingPageSize()
     // Before the window exists the page may be empty: keep the loading page 414 high then.
     int width = visibleHeight > 0.0f ? static_cast<int>(414.0f * visibleWidth / visibleHeight) : 0;
     g.SetPageSize(width, 414);
+    mLoadingPageResolution = IPoint(g.GetResolutionWidth(), g.GetResolutionHeight());
+}
+
+void MyApp::FitLoadingPageToWindow()
+{
+    if (!gGraphicsPtr) return;
+    ::Graphics& g = *gGraphicsPtr;
+    IPoint resolution(g.GetResolutionWidth(), g.GetResolutionHeight());
+    if (resolution.x < 1 || resolution.y < 1) return;
+    if (resolution.x == mLoadingPageResolution.x && resolution.y == mLoadingPageResolution.y)
+        return;
+    // The loading page takes the window's aspect, as it does from the page at start-up.
+    g.SetPageSize(static_cast<int>(414.0f * static_cast<float>(resolution.x) /
+                                   static_cast<float>(resolution.y)),
+                  414);
+    mLoadingPageResolution = resolution;
+    CPU::Resize(0.0f, 0.0f, UsableWidth(), UsableHeight());
 }
 
 void MyApp::SystemNotify(String notice)
@@ -113,13 +153,14 @@ ZarnRect SafeArea()
     if (!gGraphicsPtr) return ZarnRect();
     ::Graphics& g = *gGraphicsPtr;
     return ZarnRect(static_cast<float>(gReserveLeft), 0.0f,
-                    VisibleWidth(g) - static_cast<float>(gReserveLeft + gReserveRight),
+                    VisibleWidth(g) - static_cast<float>(gReserveLeft) -
+                        static_cast<float>(gReserveRight),
                     VisibleHeight(g));
 }
 
 void KeepInSafeArea(CPU* cpu)
 {
-    if (!cpu || gReserveLeft + gReserveRight == 0) return;
+    if (!cpu || (gReserveLeft == 0 && gReserveRight == 0)) return;
     ZarnRect a = SafeArea();
     float left = std::max(cpu->x, a.x);
     float right = std::min(cpu->x + cpu->w, a.x + a.w);

@@ -12,10 +12,15 @@
 class CPU;
 
 // True when the last fit made a 569-unit page for a window narrower than 569 by 320.
-extern bool gLetterboxDevice;
-// Reserved screen edges in page units (set at start-up).
-extern int gReserveLeft;
-extern int gReserveRight;
+bool IsLetterboxDevice();
+// Reserved screen edges in page units (set at start-up; 0 without a notch).
+int ReserveLeft();
+int ReserveRight();
+// A reserved edge as the platform or VZD_NOTCH gives it, made safe: never negative and at most
+// half the visible page width (when that is known; else at most kMaxReservedEdge), so that the
+// two edges together never cover more than the page and their sum cannot overflow.
+constexpr int kMaxReservedEdge = 4096;
+int ClampReservedEdge(long long edge, float visibleWidth);
 
 // The page size and letterbox margin for a resolution, as FitPage sets them.
 struct PageFit

@@ -31,8 +31,6 @@ TestApp::TestApp()
     mTimingStartTick = platform.now;
     Resize(0, 0, 800, 600);
     DrainMessages();
-    gCurrentTouchIDs.Reset();
-    gIgnoreNextTouchEnd = false;
     Log().clear();
 }
 

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/internal/app_state.h"
 #include "app/zarn_assetloader.h"
 #include "app_test_support.h"
 #include "loading_app_support.h"
@@ -34,14 +35,14 @@ struct FakeTarget
 
 std::atomic<long long> gClock{0};
 
-bool FakeIsLoaded(AssetLoader::Asset& asset)
+bool FakeIsLoaded(void* target)
 {
-    return static_cast<FakeTarget*>(asset.mTarget)->loaded;
+    return static_cast<FakeTarget*>(target)->loaded;
 }
 
-void FakeLoad(AssetLoader::Asset& asset)
+void FakeLoad(void* target)
 {
-    auto* t = static_cast<FakeTarget*>(asset.mTarget);
+    auto* t = static_cast<FakeTarget*>(target);
     t->started = true;
     while (!t->gate) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     t->loads++;
@@ -49,23 +50,23 @@ void FakeLoad(AssetLoader::Asset& asset)
     t->finishedAt = ++gClock;
 }
 
-// Sounds, streams and loops all load as fake targets here.
-class ScriptedKinds
+// Bundles, sounds, streams and loops all load as fake targets here; other kinds go to the
+// real link.
+class ScriptedKindsLink : public AssetLoaderLink
 {
 public:
-    ScriptedKinds()
+    static bool Scripted(int kind) { return kind >= 1 && kind <= 4; }
+    bool IsAssetLoaded(int kind, void* target) override
     {
-        for (int kind : {1, 2, 3, 4}) saved[kind] = AssetLoader::GetKindLoader(kind);
-        AssetLoader::KindLoader fake;
-        fake.isLoaded = &FakeIsLoaded;
-        fake.load = &FakeLoad;
-        for (int kind : {1, 2, 3, 4}) AssetLoader::SetKindLoader(kind, fake);
+        return Scripted(kind) ? FakeIsLoaded(target) : AssetLoaderLink::IsAssetLoaded(kind, target);
     }
-    ~ScriptedKinds()
+    void LoadAsset(int kind, void* target, String name) override
     {
-        for (int kind : {1, 2, 3, 4}) AssetLoader::SetKindLoader(kind, saved[kind]);
+        if (Scripted(kind))
+            FakeLoad(target);
+        else
+            AssetLoaderLink::LoadAsset(kind, target, name);
     }
-    AssetLoader::KindLoader saved[5];
 };
 
 class LoaderApp : public apptest::LoadingApp<apptest::TestApp>
@@ -88,7 +89,7 @@ public:
                          (std::this_thread::get_id() == mainThread ? " main" : " worker"));
     }
 
-    AssetLoaderLink link;
+    ScriptedKindsLink link;
     std::function<void(AssetLoader&)> queue;
     std::mutex customMutex;
     std::vector<std::string> custom;
@@ -99,7 +100,6 @@ class AssetLoaderTest : public ::testing::Test
 {
 protected:
     void SetUp() override { testhome::Enter(); }
-    ScriptedKinds kinds;
 };
 
 TEST_F(AssetLoaderTest, NothingQueuedCompletesWithinAFewUpdates)

@@ -2,6 +2,7 @@
 // positional gain and muting, heard through the loopback device.
 #include <thread>
 
+#include "app/internal/app_state.h"
 #include "audio_test_support.h"
 
 namespace

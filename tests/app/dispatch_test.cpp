@@ -92,14 +92,14 @@ TEST_F(DispatchTest, TouchIdsTakeTheFirstFreeSlot)
     Post(OS_Core::kTouchEnd, 11, 10, 10);
     Post(OS_Core::kTouchStart, 13, 20, 20);
     Run();
-    EXPECT_EQ(gCurrentTouchIDs.Size(), 2);
-    EXPECT_EQ(gCurrentTouchIDs[0], 13u);
-    EXPECT_EQ(gCurrentTouchIDs[1], 12u);
+    EXPECT_EQ(app.mCurrentTouchIDs.Size(), 2);
+    EXPECT_EQ(app.mCurrentTouchIDs[0], 13u);
+    EXPECT_EQ(app.mCurrentTouchIDs[1], 12u);
     Post(OS_Core::kTouchEnd, 12, 10, 10);
     Post(OS_Core::kTouchEnd, 13, 10, 10);
     Run();
-    for (int i = 0; i < gCurrentTouchIDs.Size(); i++)
-        EXPECT_EQ(gCurrentTouchIDs[i], static_cast<unsigned int>(-99999));
+    for (int i = 0; i < app.mCurrentTouchIDs.Size(); i++)
+        EXPECT_EQ(app.mCurrentTouchIDs[i], static_cast<unsigned int>(-99999));
 }
 
 TEST_F(DispatchTest, ATouchStaysWithTheCPUThatCapturedIt)
@@ -119,7 +119,7 @@ TEST_F(DispatchTest, ATouchStaysWithTheCPUThatCapturedIt)
                             "button:touchend 220,210", "button:leave", "other:enter",
                             "other:touchmove 10,10"}));
     EXPECT_EQ(app.GetFocusTouches(5), nullptr);
-    EXPECT_EQ(gCurrentUserFocus, button);
+    EXPECT_EQ(CPU::GetUserFocus(), button);
 }
 
 TEST_F(DispatchTest, TouchesReachTheNestedTargetInItsOwnCoordinates)
@@ -237,7 +237,7 @@ TEST_F(DispatchTest, HoverShowsTheCursorOfTheCPU)
 TEST_F(DispatchTest, ForceTouchEndWithoutATouchChangesNothing)
 {
     app.ForceTouchEnd(true, ZarnPoint(5, 5));
-    EXPECT_FALSE(gIgnoreNextTouchEnd);
+    EXPECT_FALSE(app.mIgnoreNextTouchEnd);
     EXPECT_EQ(app.mTouchPoint, IPoint(400, 300));
 }
 
@@ -252,11 +252,11 @@ TEST_F(DispatchTest, ForceTouchEndEndsEveryTouchAndDropsTheRealEnd)
     app.ForceTouchEnd(true, ZarnPoint(FLT_MAX, FLT_MAX));
     EXPECT_EQ(Log(), (Lines{"a:touchend 20,20", "a:touchend 20,20"}));
     EXPECT_EQ(app.mTouchesDown, 0);
-    EXPECT_TRUE(gIgnoreNextTouchEnd);
+    EXPECT_TRUE(app.mIgnoreNextTouchEnd);
     Post(OS_Core::kTouchEnd, 1, 10, 10);
     Run();
     EXPECT_TRUE(Log().empty());
-    EXPECT_FALSE(gIgnoreNextTouchEnd);
+    EXPECT_FALSE(app.mIgnoreNextTouchEnd);
 }
 
 TEST_F(DispatchTest, PostedTapIsMoveStartEnd)

@@ -18,12 +18,17 @@ namespace
 
 using padtest::VirtualPad;
 
-// Keys the test presses through the inject hook.
+// Keys the test presses through the key injection.
 std::vector<int> gHeld;
-void InjectHeld(char* keys)
+class InjectHeld : public AppKeyInjectLink
 {
-    for (int code : gHeld) keys[code] = 1;
-}
+public:
+    void InjectKeys(char* keys) override
+    {
+        for (int code : gHeld) keys[code] = 1;
+    }
+};
+InjectHeld gInjectHeld;
 
 class InputTest : public ::testing::Test
 {
@@ -35,10 +40,11 @@ protected:
         settingstest::CaptureConsole();
         gHeld.clear();
         input().Go();
-        input().injectHook = InjectHeld;
+        input().SetKeyInjectLink(&gInjectHeld);
     }
     void TearDown() override
     {
+        input().SetKeyInjectLink(nullptr);
         input().Stop();
         settingstest::ReleaseConsole();
         padtest::StopPadLog();
@@ -129,11 +135,16 @@ TEST_F(InputTest, MouseButtonsAreCodes512To514ReadableOnlyFromTheRecords)
 
 TEST_F(InputTest, TheHookSeesTheMouseEntries)
 {
-    static char seen = 0;
-    input().injectHook = [](char* keys) { seen = keys[513]; };
+    class SeeMouse : public AppKeyInjectLink
+    {
+    public:
+        void InjectKeys(char* keys) override { seen = keys[513]; }
+        char seen = 0;
+    } see;
+    input().SetKeyInjectLink(&see);
     app.mButtonsDown = 2;
     Step();
-    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(see.seen, 1);
 }
 
 TEST_F(InputTest, KeyNames)

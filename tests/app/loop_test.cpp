@@ -205,16 +205,21 @@ TEST_F(LoopTest, FastModeRunsOneUpdatePerTurnOnceLoaded)
 
 bool gForward = false;
 int gForwardCalls = 0;
-bool Forward()
+class Forward : public AppFastForwardLink
 {
-    gForwardCalls++;
-    return gForward;
-}
+public:
+    bool FastForward() override
+    {
+        gForwardCalls++;
+        return gForward;
+    }
+};
 
 TEST_F(LoopTest, FastForwardRunsForThirtyMillisecondsThenDraws)
 {
     app.mLoadComplete = true;
-    app.mFastForward = Forward;
+    Forward forward;
+    app.SetFastForwardLink(&forward);
     gForward = false;
     StartAndWait(0);
     app.FrameController();  // answering false: the normal schedule
@@ -226,6 +231,7 @@ TEST_F(LoopTest, FastForwardRunsForThirtyMillisecondsThenDraws)
     app.FrameController();
     EXPECT_EQ(app.updates, 15);
     EXPECT_EQ(app.draws, 1);
+    app.SetFastForwardLink(nullptr);
 }
 
 TEST_F(LoopTest, BackgroundWithPauseOnlyPumpsDispatchesAndSleeps)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/zarn_object.h"
+#include "app/internal/app_state.h"
 #include "app_test_support.h"
 #include "engine/zarn_utils.h"
 

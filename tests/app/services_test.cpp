@@ -11,6 +11,7 @@
 #include "engine/zarn_appclock.h"
 #include "engine/zarn_console.h"
 #include "app/zarn_services.h"
+#include "app/internal/app_state.h"
 #include "platform/os_core.h"
 #include "platform/os_paths.h"
 #include "platform/platform_test_home.h"

@@ -17,6 +17,7 @@
 
 #include "app/zarn_app.h"
 #include "app/zarn_assetloader.h"
+#include "graphics/zarn_assetloader_graphics.h"
 #include "engine/zarn_iobuffer.h"
 #include "graphics/image_test_support.h"
 #include "graphics/sprite_test_support.h"
@@ -298,7 +299,7 @@ public:
     void LoadComplete() override { progressAtCompletion = GetLoadComplete(); }
 
     QuietPlatform platform;
-    AssetLoaderLink link;
+    GraphicsAssetLoaderLink link;
     PixelSheet* sheet = nullptr;
     float progressAtCompletion = -1.0f;
 };

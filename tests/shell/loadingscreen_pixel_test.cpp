@@ -23,7 +23,7 @@
 #include "platform/os_window.h"
 #include "platform/platform_test_display.h"
 #include "platform/platform_test_home.h"
-#include "shell/zarn_loadingscreen.h"
+#include "shell/internal/zarn_loadingscreen.h"
 #include "shell/zarn_myapp.h"
 
 namespace

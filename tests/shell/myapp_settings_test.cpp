@@ -12,6 +12,7 @@
 #include "platform/os_credentials.h"
 #include "shell/zarn_pagefit.h"
 #include "shell_fixture.h"
+#include "shell/internal/zarn_keybindings.h"
 
 namespace
 {

@@ -11,9 +11,11 @@
 #include "app/zarn_audio.h"
 #include "graphics/zarn_bundle_fundialog.h"
 #include "platform/os_core.h"
-#include "shell/zarn_loadingscreen.h"
+#include "shell/internal/zarn_loadingscreen.h"
 #include "shell/zarn_pagefit.h"
 #include "shell_fixture.h"
+#include "shell/internal/zarn_pagefit_state.h"
+#include "shell/internal/zarn_keybindings.h"
 
 namespace
 {
@@ -101,6 +103,84 @@ TEST_F(MyAppTest, ReservedEdgesComeFromThePlatformOrVZD_NOTCH)
     app->Initialize();
     EXPECT_EQ(gReserveLeft, 0);
     EXPECT_EQ(gReserveRight, 0);
+}
+
+TEST_F(MyAppTest, AbsurdReservedEdgesAreClampedIntoThePage)
+{
+    // Huge values used to overflow the sum of the two edges (and blacken the window).
+    recorded->g.SetPageSize(736, 414);
+    recorded->g.SetReservedMargins(0, 0);
+    struct Case
+    {
+        char const* notch;
+        int edge;
+    } const cases[] = {{"2147483647", 368}, {"99999999999999999999", 368}, {"-2147483648", 0},
+                       {"-40", 0},          {"368", 368},                  {"369", 368},
+                       {"30", 30}};
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.notch);
+        setenv("VZD_NOTCH", c.notch, 1);
+        app->Initialize();
+        EXPECT_EQ(gReserveLeft, c.edge);
+        EXPECT_EQ(gReserveRight, c.edge);
+        EXPECT_EQ(ReserveLeft(), c.edge);
+        EXPECT_GE(SafeArea().w, 0.0f);
+        app->mLoadComplete = true;
+        app->DrawOverlay();
+        app->mLoadComplete = false;
+    }
+    unsetenv("VZD_NOTCH");
+
+    // The platform's answers are clamped the same way.
+    OS_Core::GraphicsServices services;
+    services.reservedScreen = [](bool top) { return top ? 1 << 30 : -7; };
+    OS_Core::SetGraphicsServices(services);
+    gReserveLeft = gReserveRight = 0;
+    app->Initialize();
+    EXPECT_EQ(gReserveLeft, 368);
+    EXPECT_EQ(gReserveRight, 0);
+    OS_Core::SetGraphicsServices(OS_Core::GraphicsServices());
+    EXPECT_EQ(ClampReservedEdge(1LL << 40, 0.0f), kMaxReservedEdge);  // no page known yet
+}
+
+// Reports the recorded Graphics' page to the application and draws nothing itself.
+class PageOnlyLink : public AppGraphicsLink
+{
+public:
+    explicit PageOnlyLink(Graphics& g) : mG(g) {}
+    int PageWidth() override { return mG.GetPageWidth(); }
+    int PageHeight() override { return mG.GetPageHeight(); }
+    Graphics& mG;
+};
+
+TEST_F(MyAppTest, TheLoadingPageFollowsTheWindowBeforeAFrameIsDrawn)
+{
+    Graphics& g = recorded->g;
+    g.SetResolution(736, 414, false);
+    g.SetPageSize(736, 414);
+    g.SetReservedMargins(0, 0);
+    PageOnlyLink link(g);
+    app->SetGraphicsLink(&link);
+    app->Initialize();
+    app->Resize(0, 0, 736, 414);
+    // The window system's answer to the new window comes after the loading page was set.
+    g.SetResolution(1000, 500, false);
+    EXPECT_EQ(g.GetPageWidth(), 736);
+    app->ThrottleDraw();
+    EXPECT_EQ(g.GetPageWidth(), 828);
+    EXPECT_EQ(g.GetPageHeight(), 414);
+    EXPECT_EQ(app->w, 828.0f);
+    EXPECT_EQ(app->h, 414.0f);
+    // An unchanged window leaves the page alone; once loaded, the page fit owns the page.
+    g.SetPageSize(700, 414);
+    app->ThrottleDraw();
+    EXPECT_EQ(g.GetPageWidth(), 700);
+    app->mLoadComplete = true;
+    g.SetResolution(600, 600, false);
+    app->ThrottleDraw();
+    EXPECT_EQ(g.GetPageWidth(), 700);
+    app->SetGraphicsLink(nullptr);
 }
 
 TEST_F(MyAppTest, InitializeAndLoadSetTheLoadingPage)

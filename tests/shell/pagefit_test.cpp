@@ -4,6 +4,7 @@
 #include "app/zarn_cpu.h"
 #include "shell/zarn_pagefit.h"
 #include "shell_fixture.h"
+#include "shell/internal/zarn_pagefit_state.h"
 
 namespace
 {

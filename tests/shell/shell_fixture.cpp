@@ -5,8 +5,9 @@
 #include "platform/os_core.h"
 #include "platform/os_credentials.h"
 #include "platform/platform_test_home.h"
-#include "shell/zarn_loadingscreen.h"
+#include "shell/internal/zarn_loadingscreen.h"
 #include "shell/zarn_pagefit.h"
+#include "shell/internal/zarn_pagefit_state.h"
 
 void ShellAppTest::SetUp()
 {
