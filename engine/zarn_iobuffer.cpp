@@ -6,12 +6,12 @@
 #include <new>
 #include <string>
 
+#include "engine/internal/iobuffer_transfers.h"
+
 QuickStack gStack;
 
 namespace
 {
-std::atomic<IOBuffer::InFlightRelease> gInFlightRelease{nullptr};
-
 // Blocks are malloc'd so that blocks handed in with SetMemoryPointerSource
 // (own = true) and blocks grown here are released the same way.
 char* AllocateBlock(size_t n)
@@ -442,15 +442,10 @@ bool IOBuffer::IsPeekString(int offset, char const* text)
 // Transfer state
 // -------------------------------------------------------------------------
 
-void IOBuffer::SetInFlightRelease(InFlightRelease release)
-{
-    gInFlightRelease.store(release);
-}
-
 void IOBuffer::LeaveInFlightList()
 {
     if (!IsInFlight()) return;
-    if (InFlightRelease release = gInFlightRelease.load()) release(this);
+    LeaveTransferList(this);
     mInFlight.store(false, std::memory_order_release);
 }
 

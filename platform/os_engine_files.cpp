@@ -1,12 +1,15 @@
-// The engine's file seams over the platform layer.
+// The engine's link to the platform layer: files, folders, paths, the fake cloud store,
+// processes, threads, message boxes, HTTP transfers and the renderer's Z depth.
 #include "platform/os_engine_files.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 
-#include "engine/zarn_files.h"
+#include "engine/zarn_links.h"
+#include "platform/graphics_core.h"
 #include "platform/os_core.h"
+#include "platform/os_http.h"
 #include "platform/os_paths.h"
 
 namespace
@@ -26,20 +29,6 @@ char* ToMalloc(char* block, int size)
     return copy;
 }
 
-char* EngineReadFile(char const* path, int* size)
-{
-    int n = 0;
-    char* block = OS_Core::ReadFile(path, &n);
-    if (size) *size = block ? n : 0;
-    return ToMalloc(block, n);
-}
-
-char* EngineReadPartialFile(char const* path, int n)
-{
-    if (n <= 0) return nullptr;
-    return ToMalloc(OS_Core::ReadPartialFile(path, n), n);
-}
-
 void TakeNames(Array<char*>& raw, Array<String>& out)
 {
     for (int i = 0; i < raw.Size(); ++i)
@@ -49,90 +38,161 @@ void TakeNames(Array<char*>& raw, Array<String>& out)
     }
 }
 
-void EngineEnumDirectory(char const* path, Array<String>& out, bool foldersToo)
+class PlatformEngineLink : public EnginePlatformLink
 {
-    Array<char*> raw;
-    OS_Core::EnumDirectory(path, raw, foldersToo);
-    TakeNames(raw, out);
-}
-
-String EngineFixPath(char const* path)
-{
-    return Common::FixPath(path);
-}
-
-bool EngineGetCloud(char const* key, void** data, int* length)
-{
-    void* block = nullptr;
-    int n = 0;
-    bool ok = OS_Core::GetCloud(key, &block, &n);
-    if (data)
-        *data = ok ? ToMalloc(static_cast<char*>(block), n) : nullptr;
-    else
-        delete[] static_cast<char*>(block);
-    if (length) *length = ok ? n : 0;
-    return ok;
-}
-
-void EngineEnumCloud(Array<String>& out)
-{
-    Array<char*> raw;
-    OS_Core::EnumCloud(raw);
-    TakeNames(raw, out);
-}
-
-void EngineArchive(char const* archive, Array<String>& files, char const* root, float* progress)
-{
-    Array<char*> names;
-    for (int i = 0; i < files.Size(); ++i) names.Add(files[i].c());
-    OS_Core::Archive(archive, names, root, progress);
-}
-
-bool StartThread(void (*fn)(void*), void* arg)
-{
-    try
+public:
+    char* ReadFile(char const* path, int* size) override
     {
-        std::thread(fn, arg).detach();
-        return true;
+        int n = 0;
+        char* block = OS_Core::ReadFile(path, &n);
+        if (size) *size = block ? n : 0;
+        return ToMalloc(block, n);
     }
-    catch (...)
+
+    char* ReadPartialFile(char const* path, int n) override
     {
-        return false;
+        if (n <= 0) return nullptr;
+        return ToMalloc(OS_Core::ReadPartialFile(path, n), n);
     }
-}
+
+    bool WriteFile(char const* path, char const* data, int length) override
+    {
+        return OS_Core::WriteFile(path, data, length);
+    }
+    void DeleteFile(char const* path) override { OS_Core::DeleteFile(path); }
+    bool RenameFile(char const* from, char const* to) override
+    {
+        return OS_Core::RenameFile(from, to);
+    }
+    bool DoesFileExist(char const* path) override { return OS_Core::DoesFileExist(path); }
+    bool IsDirectory(char const* path) override { return OS_Core::IsDirectory(path); }
+    void MakeDirectory(char const* path) override { OS_Core::MakeDirectory(path); }
+    void DeleteDirectory(char const* path) override { OS_Core::DeleteDirectory(path); }
+
+    void EnumDirectory(char const* path, Array<String>& out, bool foldersToo) override
+    {
+        Array<char*> raw;
+        OS_Core::EnumDirectory(path, raw, foldersToo);
+        TakeNames(raw, out);
+    }
+
+    String FixPath(char const* path) override { return Common::FixPath(path); }
+
+    bool HasCloud() override { return OS_Core::HasCloud(); }
+    bool PutCloud(char const* key, void const* data, int length, bool now) override
+    {
+        return OS_Core::PutCloud(key, data, length, now);
+    }
+
+    bool GetCloud(char const* key, void** data, int* length) override
+    {
+        void* block = nullptr;
+        int n = 0;
+        bool ok = OS_Core::GetCloud(key, &block, &n);
+        if (data)
+            *data = ok ? ToMalloc(static_cast<char*>(block), n) : nullptr;
+        else
+            delete[] static_cast<char*>(block);
+        if (length) *length = ok ? n : 0;
+        return ok;
+    }
+
+    void DeleteCloud(char const* key) override { OS_Core::DeleteCloud(key); }
+
+    void EnumCloud(Array<String>& out) override
+    {
+        Array<char*> raw;
+        OS_Core::EnumCloud(raw);
+        TakeNames(raw, out);
+    }
+
+    bool Execute(char const* command) override { return OS_Core::Execute(command); }
+    void OpenURL(char const* url) override { OS_Core::OpenURL(url); }
+
+    void Archive(char const* archive, Array<String>& files, char const* root,
+                 float* progress) override
+    {
+        Array<char*> names;
+        for (int i = 0; i < files.Size(); ++i) names.Add(files[i].c());
+        OS_Core::Archive(archive, names, root, progress);
+    }
+
+    void UnArchive(char const* archive, char const* folder, float* progress) override
+    {
+        OS_Core::UnArchive(archive, folder, progress);
+    }
+
+    bool StartThread(void (*fn)(void*), void* arg) override
+    {
+        try
+        {
+            std::thread(fn, arg).detach();
+            return true;
+        }
+        catch (...)
+        {
+            return false;
+        }
+    }
+
+    char const* AppName() override
+    {
+        char const* name = OS_Core::GetAppName();
+        return name ? name : "";
+    }
+
+    int MessageBox(char const* title, char const* text, int kind) override
+    {
+        return OS_Core::MessageBox(title, text, kind);
+    }
+
+    // Until the HTTP layer is started, transfers fail at once, as without a platform.
+    bool Download(char const* url, char** data, int* size, float* progress) override
+    {
+        if (!Network_Core::IsStarted())
+            return EnginePlatformLink::Download(url, data, size, progress);
+        return Network_Core::Download(url, data, size, progress);
+    }
+
+    void DownloadAsync(char const* url, char** data, int* size, float* progress,
+                       void (*done)(void*), void* user) override
+    {
+        if (!Network_Core::IsStarted())
+            return EnginePlatformLink::DownloadAsync(url, data, size, progress, done, user);
+        Network_Core::DownloadA(url, data, size, progress, done, user);
+    }
+
+    bool Upload(char const* url, char** data, int* length, float* progress, char** reply,
+                int* replyLength) override
+    {
+        if (!Network_Core::IsStarted())
+            return EnginePlatformLink::Upload(url, data, length, progress, reply, replyLength);
+        return Network_Core::Upload(url, data, length, progress, reply, replyLength);
+    }
+
+    bool UploadAsync(char const* url, char** data, int* length, float* progress, char** reply,
+                     int* replyLength, void (*done)(void*), void* user) override
+    {
+        if (!Network_Core::IsStarted())
+            return EnginePlatformLink::UploadAsync(url, data, length, progress, reply,
+                                                   replyLength, done, user);
+        return Network_Core::UploadA(url, data, length, progress, reply, replyLength, done,
+                                     user);
+    }
+
+    float ZDepth() override { return Graphics_Core::GetZDepth(); }
+};
 
 }  // namespace
 
 namespace OS_Core
 {
 
-void InstallEngineFileHooks()
+void InstallEngineLink()
 {
-    FileSystemServices services;
-    services.readFile = EngineReadFile;
-    services.readPartialFile = EngineReadPartialFile;
-    services.writeFile = OS_Core::WriteFile;
-    services.deleteFile = OS_Core::DeleteFile;
-    services.renameFile = OS_Core::RenameFile;
-    services.doesFileExist = OS_Core::DoesFileExist;
-    services.isDirectory = OS_Core::IsDirectory;
-    services.makeDirectory = OS_Core::MakeDirectory;
-    services.deleteDirectory = OS_Core::DeleteDirectory;
-    services.enumDirectory = EngineEnumDirectory;
-    services.fixPath = EngineFixPath;
-    services.hasCloud = OS_Core::HasCloud;
-    services.putCloud = OS_Core::PutCloud;
-    services.getCloud = EngineGetCloud;
-    services.deleteCloud = OS_Core::DeleteCloud;
-    services.enumCloud = EngineEnumCloud;
-    services.execute = OS_Core::Execute;
-    services.openURL = OS_Core::OpenURL;
-    services.archive = EngineArchive;
-    services.unArchive = OS_Core::UnArchive;
-    services.thread = StartThread;
-    services.sleep = OS_Core::Sleep;
-    services.appName = OS_Core::GetAppName;
-    SetFileSystemServices(&services);
+    // Never destroyed: worker threads and static destructors may still ask the engine's link.
+    static PlatformEngineLink* link = new PlatformEngineLink;
+    InstallEnginePlatformLink(link);
 }
 
 }  // namespace OS_Core

@@ -1,5 +1,6 @@
-// The platform's side of the engine's file seams (engine/zarn_files.h), and the two ways of
-// starting another program: Execute (os_core.h) and OpenURL. Neither ever hands text to a shell.
+// The platform's side of the engine's link (EnginePlatformLink, engine/zarn_links.h; installed by
+// OS_Core::InstallEngineLink, os_core.h), and the two ways of starting another program: Execute
+// (os_core.h) and OpenURL. Neither ever hands text to a shell.
 #pragma once
 
 #include <string>
@@ -7,10 +8,6 @@
 
 namespace OS_Core
 {
-
-// Installs FileSystemServices over this layer's files, folders, fake cloud store, threads and
-// processes. InstallEngineHooks calls it; calling it again changes nothing.
-void InstallEngineFileHooks();
 
 // Splits a command into words: blanks separate, '...' and "..." group (inside "...", a backslash
 // before a double quote or a backslash stands for that byte), a backslash outside quotes takes

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/zarn_files.h"
+#include "engine/zarn_links.h"
 
 namespace
 {
@@ -71,7 +72,7 @@ TEST(FilePaths, SafeRelativeNames)
 
 TEST(FilePaths, NothingInstalledFindsNothing)
 {
-    SetFileSystemServices(nullptr);
+    InstallEnginePlatformLink(nullptr);
     EXPECT_FALSE(DoesFileExist("cache://x"));
     EXPECT_FALSE(Execute("true"));
     Array<String> out;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/internal/iobuffer_transfers.h"
+
 namespace
 {
 std::vector<unsigned char> Bytes(IOBuffer const& b)
@@ -688,51 +690,39 @@ TEST(IOBufferMemory, NestedBufferOfItself)
 // Transfer state
 // ---------------------------------------------------------------------------
 
-namespace
-{
-std::vector<IOBuffer*> gReleased;
-
-class MarkedBuffer : public IOBuffer
-{
-public:
-    void MarkInFlight() { mInFlight = true; }
-};
-}  // namespace
-
 TEST(IOBufferTransfer, BuffersInFlightLeaveTheListWhenReplacedOrDestroyed)
 {
-    IOBuffer::SetInFlightRelease([](IOBuffer* b) { gReleased.push_back(b); });
-    gReleased.clear();
+    int const before = TransferListCount();
     {
-        MarkedBuffer b;
-        b.MarkInFlight();
+        IOBuffer b;
+        b.SetDownloading(true);
         EXPECT_EQ(b.GetFlags(), IOBuffer::kInFlight);
+        EXPECT_EQ(TransferListCount(), before + 1);
         b.Reset(false);
         EXPECT_FALSE(b.IsInFlight());
-        EXPECT_EQ(gReleased.size(), 1u);
-        b.Reset(false);  // not in flight: no call
-        EXPECT_EQ(gReleased.size(), 1u);
+        EXPECT_EQ(TransferListCount(), before);
 
-        b.MarkInFlight();
+        b.SetDownloading(true);
         b.SetMemorySource(const_cast<char*>("ab"), 2);
         EXPECT_FALSE(b.IsInFlight());
-        EXPECT_EQ(gReleased.size(), 2u);
+        EXPECT_EQ(TransferListCount(), before);
 
         // A copy into a large enough block keeps the flag; a reallocating one drops it.
-        b.MarkInFlight();
+        b.SetDownloading(true);
         IOBuffer small;
         small.WriteChar(1);
         b.Copy(&small);
         EXPECT_TRUE(b.IsInFlight());
+        EXPECT_EQ(TransferListCount(), before + 1);
         IOBuffer big;
         big.EnsureDataFit(10);
         b.Copy(&big);
         EXPECT_FALSE(b.IsInFlight());
-        EXPECT_EQ(gReleased.size(), 3u);
-        b.MarkInFlight();
+        EXPECT_EQ(TransferListCount(), before);
+        b.SetDownloading(true);
+        EXPECT_EQ(TransferListCount(), before + 1);
     }
-    ASSERT_EQ(gReleased.size(), 4u);
-    IOBuffer::SetInFlightRelease(nullptr);
+    EXPECT_EQ(TransferListCount(), before);
 }
 
 // ---------------------------------------------------------------------------
