@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/zarn_links.h"
+#include "engine/internal/console_state.h"
 
 constinit Console gConsole;
 std::atomic<bool> gNoOutput{true};

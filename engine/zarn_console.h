@@ -62,9 +62,6 @@ extern ConsoleSink gConsoleSink;
 // path already.
 std::string ResolveDiagnosticPath(char const* path);
 
-// True until the first Out or OutPlain prints something.
-extern std::atomic<bool> gNoOutput;
-
 class Console
 {
 public:

@@ -240,13 +240,16 @@ void IOBuffer::Append(IOBuffer* other)
 
 void IOBuffer::Seek(int pos)
 {
-    mCursor = std::clamp(pos, 0, mLength);
+    // Past the end is allowed: the next write lengthens the data up to the cursor (the gap
+    // reads as zeros) and reads there fail. Only a negative position is refused, as 0: every
+    // read and write would otherwise index before the data.
+    mCursor = std::max(pos, 0);
 }
 
 void IOBuffer::Rewind(int n)
 {
-    mCursor =
-        static_cast<int>(std::clamp<long long>(static_cast<long long>(mCursor) - n, 0, mLength));
+    long long const top = std::max(mCursor, mLength);
+    mCursor = static_cast<int>(std::clamp<long long>(static_cast<long long>(mCursor) - n, 0, top));
 }
 
 void IOBuffer::FastForward(int n)
@@ -460,7 +463,7 @@ void QuickStack::Pop(void* p, int n)
         mError = true;
         return;
     }
-    if (n > mCursor)
+    if (n > mCursor || mCursor > mLength)
     {
         std::memset(p, 0, n);
         mError = true;

@@ -134,7 +134,8 @@ public:
     void Append(IOBuffer* other);
 
     // ---------------------------------------------------------------------
-    // Cursor (always kept within 0 .. length)
+    // Cursor (never negative; it may stand past the end after Seek, where
+    // reads fail and the next write lengthens the data, zero-filling the gap)
     // ---------------------------------------------------------------------
     void Seek(int pos);
     void Rewind(int n);
@@ -440,6 +441,9 @@ protected:
     {
         if (!(mFlags & kFixedSize) && w <= mAllocated - mCursor)
         {
+            // After a Seek past the end the bytes up to the cursor become zeros, never
+            // whatever the allocation held before.
+            if (mCursor > mLength) std::memset(mData + mLength, 0, mCursor - mLength);
             char* p = mData + mCursor;
             mCursor += w;
             if (mCursor > mLength)

@@ -137,10 +137,6 @@ public:
 // period of 0 gives 0.
 float GetGlint(int time, int period, int length);
 
-// Scratch state of ad-hoc timing measurements: a tick and a text.
-extern int gDebugTimerTick;
-extern String gDebugTimerString;
-
 // ---------------------------------------------------------------------------------------------
 // Quicksorts of shared-object lists. They are templates so that the list's element type only
 // has to be complete where a caller sorts it (Object belongs to the application framework).

@@ -11,6 +11,7 @@
 
 #include "engine/zarn_console.h"
 #include "engine/zarn_links.h"
+#include "engine/internal/console_state.h"
 
 namespace
 {

@@ -396,6 +396,38 @@ TEST(IOBufferWrite, WritesOverwriteInsideAndLengthenPastTheEnd)
     EXPECT_EQ(b.GetCapacity(), 12);
 }
 
+// The cursor may stand past the end: a write there lengthens the data up to it, the gap reading
+// as zeros (never bytes an earlier use left in the allocation); only a negative position is
+// refused, as 0.
+TEST(IOBufferWrite, SeekPastTheEndThenWriteLengthensWithZeros)
+{
+    IOBuffer b;
+    Load(b, ByteList(10, 0xAA));
+    b.Seek(20);
+    EXPECT_EQ(b.GetCursor(), 20);
+    EXPECT_EQ(b.ReadInt(), 0);  // nothing to read there
+    b.WriteInt(0x01020304);
+    EXPECT_EQ(b.GetLength(), 24);
+    EXPECT_EQ(b.GetCursor(), 24);
+    ByteList want(10, 0xAA);
+    want.resize(20, 0);
+    for (unsigned char byte : {4, 3, 2, 1}) want.push_back(byte);
+    EXPECT_EQ(Bytes(b), want);
+
+    // Reused memory: the gap is cleared, not the old bytes.
+    b.Reset(false);
+    b.WriteChar(7);
+    b.Seek(6);
+    b.WriteChar(8);
+    EXPECT_EQ(Bytes(b), (ByteList{7, 0, 0, 0, 0, 0, 8}));
+
+    b.Seek(-3);
+    EXPECT_EQ(b.GetCursor(), 0);
+    b.Seek(9);
+    b.Rewind(1);
+    EXPECT_EQ(b.GetCursor(), 8);
+}
+
 TEST(IOBufferWrite, ReportedCapacityGrowsToExactlyWhatIsNeeded)
 {
     IOBuffer b;
@@ -480,6 +512,7 @@ TEST(IOBufferWrite, FixedSizeRefusesEveryWriteUntilReset)
     EXPECT_EQ(b.GetLength(), 4);
 }
 
+// Rewind and FastForward stay within the data; Seek refuses only a negative position.
 TEST(IOBufferCursor, MovesAreClampedToTheData)
 {
     IOBuffer b;
@@ -492,7 +525,7 @@ TEST(IOBufferCursor, MovesAreClampedToTheData)
     b.Seek(-3);
     EXPECT_EQ(b.GetCursor(), 0);
     b.Seek(11);
-    EXPECT_EQ(b.GetCursor(), 10);
+    EXPECT_EQ(b.GetCursor(), 11);
     b.Seek(4);
     b.Rewind(-100);
     EXPECT_EQ(b.GetCursor(), 10);

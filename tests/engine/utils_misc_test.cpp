@@ -7,6 +7,7 @@
 #include "engine/zarn_appclock.h"
 #include "engine/zarn_links.h"
 #include "engine/zarn_utils.h"
+#include "engine/internal/utils_state.h"
 
 namespace
 {
