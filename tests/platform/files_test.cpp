@@ -124,9 +124,9 @@ TEST_F(FilesTest, PathsTooLongToResolveNameNothing)
 TEST_F(FilesTest, ALongHomeIsRefusedNotCut)
 {
     std::string longHome = home;
-    while (longHome.size() < 2005)
+    while (longHome.size() < 2030)
     {
-        longHome += "/" + std::string(std::min<size_t>(200, 2005 - longHome.size() - 1), 'h');
+        longHome += "/" + std::string(std::min<size_t>(200, 2030 - longHome.size() - 1), 'h');
         ASSERT_EQ(mkdir(longHome.c_str(), 0700), 0) << longHome.size();
     }
     setenv("HOME", longHome.c_str(), 1);
@@ -134,18 +134,23 @@ TEST_F(FilesTest, ALongHomeIsRefusedNotCut)
     setenv("XDG_CACHE_HOME", (longHome + "/cache").c_str(), 1);
     Common::ResetForTesting();
     testing::internal::CaptureStdout();
-    EXPECT_STREQ(Common::FixPath("sandbox://logs/game.log").c(), "");
-    char out[Common::kPathSize] = "";
-    Common::FixPath("sandbox://settings.txt", out);
-    EXPECT_STREQ(out, "");
-    OS_Core::GetSandboxFolder(out);
-    EXPECT_STREQ(out, "");
-    OS_Core::GetFakeCloudFolder(out);
-    EXPECT_STREQ(out, "");
-    EXPECT_FALSE(OS_Core::WriteFile("sandbox://settings.txt", "v=1", 3));
-    EXPECT_FALSE(OS_Core::PutCloud("settings.txt", "v=1", 3, true));
+    std::string const logPath = Common::FixPath("sandbox://logs/game.log").c();
+    char fixed[Common::kPathSize] = "x";
+    Common::FixPath("sandbox://settings.txt", fixed);
+    char sandboxFolder[Common::kPathSize] = "";
+    OS_Core::GetSandboxFolder(sandboxFolder);
+    char cloudFolder[Common::kPathSize] = "";
+    OS_Core::GetFakeCloudFolder(cloudFolder);
+    bool const written = OS_Core::WriteFile("sandbox://settings.txt", "v=1", 3);
+    bool const stored = OS_Core::PutCloud("settings.txt", "v=1", 3, true);
     OS_Core::SecureLog("sandbox://secure.txt", "line");
     std::string const said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(logPath, "");
+    EXPECT_STREQ(fixed, "");
+    EXPECT_STREQ(sandboxFolder, "");
+    EXPECT_STREQ(cloudFolder, "");
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(stored);
     EXPECT_NE(said.find("too long"), std::string::npos);
     // Nothing but the folders made here exists along the long home (a cut path would have
     // landed in one of them).
@@ -231,6 +236,7 @@ TEST_F(FilesTest, WriteThroughALinkReplacesItsTarget)
 // nothing.
 TEST_F(FilesTest, WriteRefusesAnythingButARegularFile)
 {
+    OS_Core::MakeDirectory("sandbox://");
     std::string const elsewhere = home + "/elsewhere/";
     mkdir(elsewhere.c_str(), 0700);
     ASSERT_EQ(mkfifo((elsewhere + "pipe").c_str(), 0600), 0);
@@ -300,6 +306,7 @@ TEST_F(FilesTest, WriteRefusesAnythingButARegularFile)
 // with no writer) is refused at once instead of waiting for ever.
 TEST_F(FilesTest, ReadRefusesANamedPipeWithoutWaiting)
 {
+    OS_Core::MakeDirectory("sandbox://");
     ASSERT_EQ(mkfifo((sandbox + "settings.txt").c_str(), 0600), 0);
     std::string const elsewhere = home + "/elsewhere/";
     mkdir(elsewhere.c_str(), 0700);
