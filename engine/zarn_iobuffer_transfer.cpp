@@ -295,6 +295,5 @@ void IOBuffer::UploadA(String const& url, IOBuffer* reply, float* progress, Tran
         record->serial = IOBufferTransfers::Enter(this);
     }
     EnginePlatform().UploadAsync(full.c(), &record->send_data, &record->send_length, progress,
-                                 &record->data, &record->size, IOBufferTransfers::Deliver,
-                                 record);
+                                 &record->data, &record->size, IOBufferTransfers::Deliver, record);
 }

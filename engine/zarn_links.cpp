@@ -173,8 +173,7 @@ void EnginePlatformLink::DownloadAsync(char const*, char** data, int* size, floa
     if (done) done(user);
 }
 
-bool EnginePlatformLink::Upload(char const*, char**, int*, float*, char** reply,
-                                int* replyLength)
+bool EnginePlatformLink::Upload(char const*, char**, int*, float*, char** reply, int* replyLength)
 {
     if (reply) *reply = nullptr;
     if (replyLength) *replyLength = 0;

@@ -103,8 +103,8 @@ public:
     virtual void DownloadAsync(char const* url, char** data, int* size, float* progress,
                                void (*done)(void*), void* user);
     // Blocking multipart POST of *length bytes at *data; the answer as for Download.
-    virtual bool Upload(char const* url, char** data, int* length, float* progress,
-                        char** reply, int* replyLength);
+    virtual bool Upload(char const* url, char** data, int* length, float* progress, char** reply,
+                        int* replyLength);
     // The same on a worker thread, then done(user) on that thread.
     virtual bool UploadAsync(char const* url, char** data, int* length, float* progress,
                              char** reply, int* replyLength, void (*done)(void*), void* user);

@@ -345,7 +345,6 @@ void MakeArchive(String archive, String folder, float* progress, String excluded
 
 void ExtractArchive(String archive, String destination, float* progress)
 {
-    if (DoesFileExist(archive))
-        EnginePlatform().UnArchive(archive.c(), destination.c(), progress);
+    if (DoesFileExist(archive)) EnginePlatform().UnArchive(archive.c(), destination.c(), progress);
     RemoveFile(Sprintf("%s\\__Archive_Archive_Archive__", destination.c()));
 }

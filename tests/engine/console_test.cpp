@@ -230,7 +230,10 @@ BoxRecorder gBoxRecorder;
 class PrefixResolver : public EnginePlatformLink
 {
 public:
-    String FixPath(char const* path) override { return String((std::string("/r/") + path).c_str()); }
+    String FixPath(char const* path) override
+    {
+        return String((std::string("/r/") + path).c_str());
+    }
 };
 }  // namespace
 

@@ -368,8 +368,8 @@ private:
             {
                 int n = Chance(20) ? static_cast<int>(mRng()) : Pick(-20, 20);
                 mBuffer.Rewind(n);
-                m.cur = static_cast<int>(std::clamp<long long>(static_cast<long long>(m.cur) - n,
-                                                               0, std::max(m.cur, m.len())));
+                m.cur = static_cast<int>(std::clamp<long long>(static_cast<long long>(m.cur) - n, 0,
+                                                               std::max(m.cur, m.len())));
                 return;
             }
             case 21:

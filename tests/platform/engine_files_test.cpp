@@ -639,8 +639,7 @@ TEST_F(EngineFilesTest, AtMostThreeBackgroundDownloadsRun)
                 std::thread(
                     [data, size, done, user]
                     {
-                        while (!release)
-                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
                         *data = nullptr;
                         *size = 0;
                         done(user);

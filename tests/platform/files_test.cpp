@@ -252,9 +252,9 @@ TEST_F(FilesTest, WriteRefusesAnythingButARegularFile)
     ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     struct
     {
-        char const* name;    // under the sandbox
-        char const* target;  // what a link of that name points at; null: no link
-        std::string checked; // the thing that must stay as it was
+        char const* name;     // under the sandbox
+        char const* target;   // what a link of that name points at; null: no link
+        std::string checked;  // the thing that must stay as it was
         mode_t type;
     } const cases[] = {
         {"fifo.txt", nullptr, sandbox + "fifo.txt", S_IFIFO},
@@ -296,9 +296,9 @@ TEST_F(FilesTest, WriteRefusesAnythingButARegularFile)
     }
     close(sock);
     // No temporary file was left anywhere.
-    EXPECT_EQ(Listing(sandbox), (std::set<std::string>{"fifo.txt", "to-pipe.txt", "to-socket.txt",
-                                                       "to-folder.txt", "to-device.txt",
-                                                       "to-nothing.txt"}));
+    EXPECT_EQ(Listing(sandbox),
+              (std::set<std::string>{"fifo.txt", "to-pipe.txt", "to-socket.txt", "to-folder.txt",
+                                     "to-device.txt", "to-nothing.txt"}));
     EXPECT_EQ(Listing(elsewhere), (std::set<std::string>{"folder", "pipe", "sock"}));
 }
 

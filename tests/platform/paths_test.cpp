@@ -260,7 +260,8 @@ TEST_F(PathsTest, LongPathsAreRefusedNotCut)
     Common::FixPath(longPath.c_str(), out);
     EXPECT_STREQ(out, "");
     // An application's answer that does not fit is refused the same way.
-    Common::SetStorageLocationHook([](String const&) { return String(std::string(3000, 'q').c_str()); });
+    Common::SetStorageLocationHook([](String const&)
+                                   { return String(std::string(3000, 'q').c_str()); });
     strcpy(out, "keep");
     Common::GetCustomPath("long://", out);
     EXPECT_STREQ(out, "");
