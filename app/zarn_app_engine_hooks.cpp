@@ -150,6 +150,11 @@ public:
         page.marginY = g.ReservedMarginY();
         return true;
     }
+
+    int ObjectSortKey(void const* object) override
+    {
+        return static_cast<Object const*>(object)->mSortKey;
+    }
 };
 
 // Never destroyed: a static application object may still reach the engine in its destructor.

@@ -258,3 +258,8 @@ bool EngineAppLink::GetPage(AppPage&)
 {
     return false;
 }
+
+int EngineAppLink::ObjectSortKey(void const*)
+{
+    return 0;
+}

@@ -158,6 +158,9 @@ public:
     virtual int32_t UpdateCount();
     // The page size and letterbox margins; false (page untouched) without an application.
     virtual bool GetPage(AppPage& page);
+    // The sort key of an application object (Object, above the engine) at this address, read by
+    // the engine's object sorts; 0 without an application, which leaves their order unchanged.
+    virtual int ObjectSortKey(void const* object);
 };
 
 // The installed application link, or the null one.
