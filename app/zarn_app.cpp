@@ -2,7 +2,6 @@
 
 #include "app/zarn_app_engine_hooks.h"
 
-#include "engine/zarn_appclock.h"
 #include "platform/os_core.h"
 #include "platform/os_http.h"
 #include "platform/os_paths.h"
@@ -29,11 +28,6 @@ constexpr PortableAlias kPortableAliases[] = {
     {"scratch://", "local://userdata/_cache/_scratch/"},
 };
 
-int32_t TickForEngine()
-{
-    return static_cast<int32_t>(OS_Core::Tick());
-}
-
 String AskApplication(String const& prefix)
 {
     App* app = gAppPtr;
@@ -44,24 +38,6 @@ String AskApplication(String const& prefix)
 
 namespace
 {
-
-int32_t UpdateCountForEngine()
-{
-    App* app = gAppPtr;
-    return app ? app->mUpdateCount : 0;
-}
-
-bool PageForEngine(AppPage& page)
-{
-    App* app = gAppPtr;
-    if (!app) return false;
-    AppGraphicsLink& g = app->Graphics();
-    page.width = g.PageWidth();
-    page.height = g.PageHeight();
-    page.marginX = g.ReservedMarginX();
-    page.marginY = g.ReservedMarginY();
-    return true;
-}
 
 // The links used while no subsystem has installed its own. They are never destroyed, so the
 // application object (a static object itself) can use them to the end of its own destructor.
@@ -91,11 +67,8 @@ App::App()
     gObjectUID = static_cast<int>(OS_Core::Tick());
     mCrashInfoLock = OS_Core::CreateThreadLock();
     Common::SetStorageLocationHook(AskApplication);
-    SetAppTickHook(TickForEngine);
-    SetAppUpdateCountHook(UpdateCountForEngine);
-    gGetAppPage = PageForEngine;
-    OS_Core::InstallEngineHooks();
-    InstallAppEngineHooks();
+    OS_Core::InstallEngineLink();
+    InstallAppEngineLink();
 }
 
 uint32_t App::Tick()
@@ -120,11 +93,8 @@ App::~App()
     mChildren = nullptr;
     if (gAppPtr == this)
     {
-        RemoveAppEngineHooks();
+        RemoveAppEngineLink();
         Common::SetStorageLocationHook(nullptr);
-        SetAppTickHook(nullptr);
-        SetAppUpdateCountHook(nullptr);
-        gGetAppPage = nullptr;
         gAppPtr = nullptr;
     }
     Network_Core::Shutdown();

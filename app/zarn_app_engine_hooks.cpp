@@ -1,17 +1,19 @@
-// What the engine asks of the application, installed while an application object exists:
-// the facts the file layer needs (does an application exist, its "AutoCloud" setting, whether
-// its final shutdown has run, its cloud store and storage locations), the background list
-// that carries the cloud-save queue and the background downloaders, and whether the
-// application is still running (asked by transfer completions on worker threads).
+// The application's side of the engine's link (EngineAppLink, engine/zarn_links.h), installed
+// while an application object exists: the facts the file layer needs (does an application
+// exist, its "AutoCloud" setting, whether its final shutdown has run, its cloud store and
+// storage locations), the background list that carries the cloud-save queue and the
+// background downloaders, whether the application is still running (asked by transfer
+// completions on worker threads), its clocks and its page.
 #include "app/zarn_app_engine_hooks.h"
 
 #include <atomic>
 
 #include "app/zarn_app.h"
 #include "engine/zarn_cloudqueue.h"
-#include "engine/zarn_files.h"
-#include "engine/zarn_iobuffer_transfer.h"
+#include "engine/zarn_links.h"
+#include "engine/zarn_rect.h"
 #include "engine/zarn_wad.h"
+#include "platform/os_core.h"
 
 namespace
 {
@@ -19,11 +21,6 @@ namespace
 // Set while an application object exists and has not begun to quit. Worker threads read it,
 // so it is an atomic of its own rather than a look at gAppPtr and the virtual IsQuit.
 std::atomic<bool> gAppRunning{false};
-
-bool AppRunning()
-{
-    return gAppRunning.load(std::memory_order_acquire);
-}
 
 // The cloud-save queue on the background list. The queue belongs to the engine (its sender
 // deletes it), so the carrier only forwards updates and never deletes it.
@@ -53,24 +50,6 @@ CloudQueueCarrier* FindCarrier(App* app, CloudQueue::CloudQueue* queue)
     return nullptr;
 }
 
-void AddCloudQueue(CloudQueue::CloudQueue* queue)
-{
-    App* app = gAppPtr;
-    if (!app || !queue || FindCarrier(app, queue)) return;
-    app->mBackgroundObjects.Add(new CloudQueueCarrier(queue));
-}
-
-void RemoveCloudQueue(CloudQueue::CloudQueue* queue)
-{
-    App* app = gAppPtr;
-    if (!app) return;
-    if (CloudQueueCarrier* carrier = FindCarrier(app, queue))
-    {
-        carrier->mQueue = nullptr;
-        carrier->Kill();
-    }
-}
-
 // A background download on the background list. The downloader is owned by its carrier and
 // deleted once it has killed itself (its work and completion call are done) or when the list
 // is freed at shutdown.
@@ -95,68 +74,102 @@ public:
     BufferDownloader* mDownloader;
 };
 
-void AddDownloader(BufferDownloader* downloader)
+class AppEngineLink : public EngineAppLink
 {
-    App* app = gAppPtr;
-    if (!downloader) return;
-    if (!app)
+public:
+    bool Exists() override { return gAppPtr != nullptr; }
+    bool IsRunning() override { return gAppRunning.load(std::memory_order_acquire); }
+
+    bool AutoCloud() override
     {
-        // Without an application nothing would ever run or free it.
-        delete downloader;
-        return;
+        App* app = gAppPtr;
+        return app && app->mAutoCloud;
     }
-    app->mBackgroundObjects.Add(new DownloaderCarrier(downloader));
-}
 
-bool FactExists()
-{
-    return gAppPtr != nullptr;
-}
+    bool Stopped() override
+    {
+        App* app = gAppPtr;
+        return app && app->mStopped;
+    }
 
-bool FactAutoCloud()
-{
-    App* app = gAppPtr;
-    return app && app->mAutoCloud;
-}
+    bool HasCloud() override
+    {
+        App* app = gAppPtr;
+        return app && app->HasCloud();
+    }
 
-bool FactStopped()
-{
-    App* app = gAppPtr;
-    return app && app->mStopped;
-}
+    String StorageLocation(String const& name) override
+    {
+        App* app = gAppPtr;
+        return app ? app->GetStorageLocation(name) : name;
+    }
 
-bool FactHasCloud()
-{
-    App* app = gAppPtr;
-    return app && app->HasCloud();
-}
+    void AddCloudQueue(CloudQueue::CloudQueue* queue) override
+    {
+        App* app = gAppPtr;
+        if (!app || !queue || FindCarrier(app, queue)) return;
+        app->mBackgroundObjects.Add(new CloudQueueCarrier(queue));
+    }
 
-String FactStorageLocation(String const& name)
+    void RemoveCloudQueue(CloudQueue::CloudQueue* queue) override
+    {
+        App* app = gAppPtr;
+        if (!app) return;
+        if (CloudQueueCarrier* carrier = FindCarrier(app, queue))
+        {
+            carrier->mQueue = nullptr;
+            carrier->Kill();
+        }
+    }
+
+    void AddDownloader(BufferDownloader* downloader) override
+    {
+        App* app = gAppPtr;
+        if (!downloader) return;
+        // Without an application nothing would ever run or free it.
+        if (!app) return EngineAppLink::AddDownloader(downloader);
+        app->mBackgroundObjects.Add(new DownloaderCarrier(downloader));
+    }
+
+    int32_t Tick() override { return static_cast<int32_t>(OS_Core::Tick()); }
+
+    int32_t UpdateCount() override
+    {
+        App* app = gAppPtr;
+        return app ? app->mUpdateCount : 0;
+    }
+
+    bool GetPage(AppPage& page) override
+    {
+        App* app = gAppPtr;
+        if (!app) return false;
+        AppGraphicsLink& g = app->Graphics();
+        page.width = g.PageWidth();
+        page.height = g.PageHeight();
+        page.marginX = g.ReservedMarginX();
+        page.marginY = g.ReservedMarginY();
+        return true;
+    }
+
+    int ObjectSortKey(void const* object) override
+    {
+        return static_cast<Object const*>(object)->mSortKey;
+    }
+};
+
+// Never destroyed: a static application object may still reach the engine in its destructor.
+AppEngineLink& Link()
 {
-    App* app = gAppPtr;
-    return app ? app->GetStorageLocation(name) : name;
+    static auto* link = new AppEngineLink;
+    return *link;
 }
 
 }  // namespace
 
-void InstallAppEngineHooks()
+void InstallAppEngineLink()
 {
-    FileAppFacts facts;
-    facts.exists = FactExists;
-    facts.autoCloud = FactAutoCloud;
-    facts.stopped = FactStopped;
-    facts.hasCloud = FactHasCloud;
-    facts.storageLocation = FactStorageLocation;
-    SetFileAppFacts(&facts);
-
-    CloudQueue::CloudQueueHost host;
-    host.addBackground = AddCloudQueue;
-    host.removeBackground = RemoveCloudQueue;
-    CloudQueue::SetCloudQueueHost(&host);
-
-    SetBufferDownloaderHost(AddDownloader);
     gAppRunning.store(true, std::memory_order_release);
-    SetAppRunningHook(AppRunning);
+    InstallEngineAppLink(&Link());
 }
 
 void MarkAppQuitting()
@@ -164,11 +177,8 @@ void MarkAppQuitting()
     gAppRunning.store(false, std::memory_order_release);
 }
 
-void RemoveAppEngineHooks()
+void RemoveAppEngineLink()
 {
     gAppRunning.store(false, std::memory_order_release);
-    SetAppRunningHook(nullptr);
-    SetBufferDownloaderHost(nullptr);
-    CloudQueue::SetCloudQueueHost(nullptr);
-    SetFileAppFacts(nullptr);
+    InstallEngineAppLink(nullptr);
 }

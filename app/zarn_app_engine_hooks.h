@@ -1,9 +1,10 @@
-// The application's answers to the engine's questions (file facts, the background list for the
-// cloud-save queue and downloaders, whether the application still runs). The application
-// object installs them when it is made and removes them when it goes.
+// The application's side of the engine's link (EngineAppLink, engine/zarn_links.h): whether an
+// application exists and still runs, its file facts, the background list for the cloud-save
+// queue and downloaders, its clocks and its page. The application object installs it when it
+// is made and removes it when it goes.
 #pragma once
 
-void InstallAppEngineHooks();
+void InstallAppEngineLink();
 // From now on the engine hears that the application is no longer running (it quits).
 void MarkAppQuitting();
-void RemoveAppEngineHooks();
+void RemoveAppEngineLink();

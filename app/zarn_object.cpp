@@ -4,26 +4,9 @@
 #include <new>
 
 #include "engine/zarn_appclock.h"
-#include "engine/zarn_utils.h"
 
 int gObjectUID = 0;
 void* gWantHeap = nullptr;
-
-namespace
-{
-
-int ReadSortKey(void const* object)
-{
-    return static_cast<Object const*>(object)->mSortKey;
-}
-
-// The engine's object sorts read the key through this reader.
-struct SortKeyReaderInstaller
-{
-    SortKeyReaderInstaller() { Utils::SetObjectSortKeyReader(ReadSortKey); }
-} gSortKeyReaderInstaller;
-
-}  // namespace
 
 Object::Object() : mFlags(kNotInitialized), mUniqueID(gObjectUID++)
 {

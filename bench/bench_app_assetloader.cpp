@@ -47,7 +47,6 @@
 #include "graphics/zarn_spritebundle.h"
 #include "platform/graphics_core.h"
 #include "platform/os_core.h"
-#include "platform/os_engine_files.h"
 #include "platform/os_picture.h"
 #include "platform/os_window.h"
 #include "tests/graphics/sheet_loader_app_support.h"
@@ -213,7 +212,7 @@ World& Setup()
     OS_Core::Startup();
     // After the start-up, which points the package folder at the program's own.
     std::string home = testhome::Enter();
-    OS_Core::InstallEngineFileHooks();
+    OS_Core::InstallEngineLink();
     mkdir((home + "/package").c_str(), 0700);
     mkdir((home + "/package/images").c_str(), 0700);
     world.images = home + "/package/images/";

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/cr_trig_tables.h"
+#include "engine/internal/cr_trig_tables.h"
 
 // How the functions work
 //

@@ -1,27 +1,13 @@
 #include "engine/zarn_appclock.h"
 
-namespace
-{
-AppCounterHook gTickHook = nullptr;
-AppCounterHook gUpdateCountHook = nullptr;
-}  // namespace
-
-void SetAppTickHook(AppCounterHook hook)
-{
-    gTickHook = hook;
-}
-
-void SetAppUpdateCountHook(AppCounterHook hook)
-{
-    gUpdateCountHook = hook;
-}
+#include "engine/zarn_links.h"
 
 int32_t AppTick()
 {
-    return gTickHook ? gTickHook() : 0;
+    return EngineApp().Tick();
 }
 
 int32_t AppUpdateCount()
 {
-    return gUpdateCountHook ? gUpdateCountHook() : 0;
+    return EngineApp().UpdateCount();
 }

@@ -1,4 +1,4 @@
-#include "engine/zarn_base64.h"
+#include "engine/internal/base64_alphabet.h"
 
 #include "engine/zarn_array.h"
 

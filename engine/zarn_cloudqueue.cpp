@@ -1,22 +1,23 @@
 // The cloud-save queue.
 #include "engine/zarn_cloudqueue.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
-#include "engine/zarn_files.h"
+#include "engine/zarn_links.h"
 
 namespace CloudQueue
 {
 
-std::atomic<bool> gEnabled{false};
-std::atomic<bool> gQueueSending{false};
-CloudQueue* gCloudQueue = nullptr;
-
 namespace
 {
 
-CloudQueueHost gHost;
+std::atomic<bool> gEnabled{false};
+// Raised while a sender writes to the cloud store.
+std::atomic<bool> gQueueSending{false};
+// The queue collecting copies; null until the next Put (main thread).
+CloudQueue* gCloudQueue = nullptr;
 // Senders handed to a thread that have not finished yet (a thread may not have begun, and so
 // not yet raised gQueueSending, when Dispatch looks).
 std::atomic<int> gSendersStarted{0};
@@ -29,21 +30,30 @@ void SenderThread(void* queue)
 
 void TakeOffBackground(CloudQueue* queue)
 {
-    if (gHost.removeBackground) gHost.removeBackground(queue);
+    EngineApp().RemoveCloudQueue(queue);
 }
 
 void StartSender(CloudQueue* queue)
 {
-    FileSystemServices const& fs = FileSystem();
     gSendersStarted.fetch_add(1);
-    if (!fs.thread || !fs.thread(SenderThread, queue)) SenderThread(queue);
+    if (!EnginePlatform().StartThread(SenderThread, queue)) SenderThread(queue);
+}
+
+bool AppExists()
+{
+    return EngineApp().Exists();
 }
 
 }  // namespace
 
-void SetCloudQueueHost(CloudQueueHost const* host)
+CloudQueue* Queued()
 {
-    gHost = host ? *host : CloudQueueHost{};
+    return gCloudQueue;
+}
+
+bool IsSending()
+{
+    return gQueueSending.load();
 }
 
 CloudQueue::~CloudQueue()
@@ -82,7 +92,7 @@ void CloudQueue::Update()
         return;
     }
     int before = mCountdown--;
-    if (before <= 1 && gEnabled.load() && FileAppExists() && gCloudQueue)
+    if (before <= 1 && gEnabled.load() && AppExists() && gCloudQueue)
     {
         CloudQueue* queue = gCloudQueue;
         TakeOffBackground(queue);
@@ -93,18 +103,18 @@ void CloudQueue::Update()
 
 void Put(String& key, IOBuffer* data)
 {
-    if (!gEnabled.load() || !FileAppExists()) return;
+    if (!gEnabled.load() || !AppExists()) return;
     if (!gCloudQueue)
     {
         gCloudQueue = new CloudQueue;
-        if (gHost.addBackground) gHost.addBackground(gCloudQueue);
+        EngineApp().AddCloudQueue(gCloudQueue);
     }
     gCloudQueue->Push(key, data);
 }
 
 void Dispatch(bool onThread)
 {
-    if (!gEnabled.load() || !FileAppExists() || !gCloudQueue) return;
+    if (!gEnabled.load() || !AppExists() || !gCloudQueue) return;
     CloudQueue* queue = gCloudQueue;
     TakeOffBackground(queue);
     gCloudQueue = nullptr;
@@ -124,19 +134,18 @@ void SendCloudQueue(void* q)
 {
     CloudQueue* queue = static_cast<CloudQueue*>(q);
     if (!queue) return;
-    if (!gEnabled.load() || !FileAppExists())
+    if (!gEnabled.load() || !AppExists())
     {
         // Taken off every list already: nobody else would ever release it.
         delete queue;
         return;
     }
     gQueueSending.store(true);
-    FileSystemServices const& fs = FileSystem();
+    EnginePlatformLink& platform = EnginePlatform();
     for (Entry* entry : queue->mEntries)
     {
-        if (fs.putCloud)
-            fs.putCloud(entry->key.c(), entry->data.GetData(), entry->data.GetLength(), false);
-        if (fs.sleep) fs.sleep(2);
+        platform.PutCloud(entry->key.c(), entry->data.GetData(), entry->data.GetLength(), false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     delete queue;
     gQueueSending.store(false);

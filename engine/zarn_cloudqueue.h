@@ -3,14 +3,11 @@
 // for a while (on a thread of its own), or at once at the application's final save.
 //
 // The queue object lives on the application's background object list and is updated once per
-// application update. The engine does not know that list: the application installs a
-// CloudQueueHost that adds the object to it and takes it off again, and calls Update on it
-// each update. The cloud store, threads and sleeping come from the platform's
-// FileSystemServices, and whether an application exists from FileAppFacts
-// (engine/zarn_files.h).
+// application update. The engine does not know that list: it asks the application, through its
+// link (engine/zarn_links.h), to carry the queue and to drop it again. The cloud store and
+// threads come from the platform's link.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "engine/zarn_iobuffer.h"
@@ -21,14 +18,6 @@ namespace CloudQueue
 {
 
 class CloudQueue;
-
-struct CloudQueueHost
-{
-    void (*addBackground)(CloudQueue* queue) = nullptr;
-    void (*removeBackground)(CloudQueue* queue) = nullptr;
-};
-// Installs (or, with null, removes) the host; the record is copied.
-void SetCloudQueueHost(CloudQueueHost const* host);
 
 // One queued copy: the key's hash, the key and the latest bytes.
 struct Entry
@@ -61,9 +50,10 @@ public:
     int mCountdown = 500;
 };
 
-extern std::atomic<bool> gEnabled;
-extern std::atomic<bool> gQueueSending;
-extern CloudQueue* gCloudQueue;
+// The queue collecting copies now (null when nothing waits), and whether a sender is writing
+// to the cloud store at this moment.
+CloudQueue* Queued();
+bool IsSending();
 
 // Queues a copy of the bytes under the key (nothing while disabled or without an application).
 void Put(String& key, IOBuffer* data);

@@ -7,6 +7,7 @@
 #include "engine/zarn_random.h"
 #include "engine/zarn_string.h"
 #include "engine/zarn_truncate.h"
+#include "engine/internal/color_names.h"
 
 // clang-format off
 char const* const gColorNames[] = {

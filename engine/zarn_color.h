@@ -12,10 +12,7 @@
 // one thread at a time (the main thread). RandomColor advances gRandom.
 #pragma once
 
-// The colour-name table: a flat array of (name, web value) text pairs, the CSS named colours
-// (only the "Gray" spellings) plus "Lilac", ended by a pair whose name is "xxx".
-extern char const* const gColorNames[];
-// Number of named colours before the "xxx" end pair.
+// Number of named colours (the CSS named colours, only the "Gray" spellings, plus "Lilac").
 constexpr int kColorNameCount = 142;
 
 struct Color
@@ -43,7 +40,7 @@ struct Color
     // --- Texts ---
     // Parses a colour text: "#RRGGBB" (see FromWeb); a comma list or a plain number (every 'f'
     // removed first): one number is a grey, three are r, g, b with alpha 1, four are r, g, b, a,
-    // any other shape leaves the colour unchanged; anything else is a name of gColorNames
+    // any other shape leaves the colour unchanged; anything else is a colour name
     // (spaces around it and the case ignored), opaque white when it is not listed.
     void FromText(char const* text);
     // Hexadecimal web notation: every '#' removed, one hexadecimal number read (an optional "0x"

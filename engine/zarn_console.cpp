@@ -8,9 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/zarn_links.h"
+#include "engine/internal/console_state.h"
+
 constinit Console gConsole;
-ConsoleMessageBox gConsoleMessageBox = nullptr;
-DiagnosticPathResolver gDiagnosticPathResolver = nullptr;
 std::atomic<bool> gNoOutput{true};
 
 namespace
@@ -41,10 +42,7 @@ void WriteStdout(std::string line)
 std::string ResolveDiagnosticPath(char const* path)
 {
     if (path == nullptr) return std::string();
-    DiagnosticPathResolver resolve = gDiagnosticPathResolver;
-    if (resolve != nullptr) return resolve(path);
-    if (std::strstr(path, "://") != nullptr) return std::string();
-    return std::string(path);
+    return std::string(EnginePlatform().FixPath(path).c());
 }
 
 Console::~Console() = default;
@@ -152,16 +150,6 @@ void Console::AlertFormatted(char const* format, String::FormatArgList args, boo
 {
     if (!IsEnabled()) return;
     String const text = Sprintf(format, args);
-    ConsoleMessageBox box = gConsoleMessageBox;
-    if (box != nullptr)
-    {
-        box("CONSOLE ALERT", text.c(), 0);
-    }
-    else
-    {
-        std::string line = std::string("CONSOLE ALERT: ") + text.c() + "\n";
-        std::fwrite(line.data(), 1, line.size(), stderr);
-        std::fflush(stderr);
-    }
-    if (exitAfter) std::exit(0);
+    EnginePlatform().MessageBox("CONSOLE ALERT", text.c(), 0);
+    if (exitAfter) std::exit(EXIT_FAILURE);
 }

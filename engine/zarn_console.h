@@ -22,11 +22,9 @@
 // indent-level times, placed after a leading '!', '$', '*', '_' or '.' so the
 // marker stays first.
 //
-// Platform seams: the engine does not depend on the platform layer. The
-// platform installs gConsoleMessageBox (the message box of Alert and XAlert)
-// and gDiagnosticPathResolver (prefixed paths such as "sandbox://" for the game
-// log and the trace file) at start-up; both are plain function pointers, read
-// without a lock, so they are installed before other threads start.
+// The message box of Alert and XAlert and the resolution of prefixed paths such
+// as "sandbox://" for the game log are the platform's, asked through the
+// engine's link (engine/zarn_links.h).
 #pragma once
 
 #include <atomic>
@@ -57,24 +55,12 @@ private:
 using ConsoleSink = void (*)(char const* text);
 extern ConsoleSink gConsoleSink;
 
-// Shows a platform message box: title and text are shown as data; kind 0 is an
-// information box. Returns once the box is closed. Installed by the platform
-// layer; while null, Alert and XAlert write "CONSOLE ALERT: " and the text to
-// standard error instead.
-using ConsoleMessageBox = int (*)(char const* title, char const* text, int kind);
-extern ConsoleMessageBox gConsoleMessageBox;
-
 // Turns a prefixed path ("sandbox://logs/game.log") into an operating-system
-// path; an empty result means it cannot be resolved. Installed by the platform
-// layer (its path-prefix resolver). ResolveDiagnosticPath uses it; without it
-// a path holding "://" cannot be resolved and any other path is taken as an
-// operating-system path already.
-using DiagnosticPathResolver = std::string (*)(char const* path);
-extern DiagnosticPathResolver gDiagnosticPathResolver;
+// path with the platform's resolver (EnginePlatformLink::FixPath); an empty
+// result means it cannot be resolved. Without the platform a path holding
+// "://" cannot be resolved and any other path is taken as an operating-system
+// path already.
 std::string ResolveDiagnosticPath(char const* path);
-
-// True until the first Out or OutPlain prints something.
-extern std::atomic<bool> gNoOutput;
 
 class Console
 {
@@ -108,12 +94,14 @@ public:
     void OutPlain(char const* text);
 
     // Shows the formatted text in a message box titled "CONSOLE ALERT" and
-    // returns when it is closed. The text is not printed.
+    // returns when it is closed. The text is not printed. Without the platform
+    // the title and text go to standard error instead.
     template <class... Args>
     void Alert(LiteralFormat format, Args const&... args);
 
-    // As Alert, then ends the process with exit code 0. A disabled console
-    // returns without ending the process.
+    // As Alert, then ends the process as a failure (exit code 1): a fatal
+    // alert is never reported as success. A disabled console returns without
+    // ending the process.
     template <class... Args>
     void XAlert(LiteralFormat format, Args const&... args);
 

@@ -5,13 +5,16 @@
 #include <cstring>
 #include <string>
 
+#include "engine/zarn_console.h"
 #include "engine/zarn_iobuffer.h"
+#include "engine/zarn_links.h"
 
 namespace
 {
 
-FileSystemServices gFileSystem;
-FileAppFacts gFileApp;
+// The longest operating-system path the platform's path buffer holds (2048 bytes with the
+// zero byte).
+constexpr int kMaxTruePathLength = 2047;
 
 bool IsSeparator(char c)
 {
@@ -40,40 +43,15 @@ bool EndsWithSeparator(String const& s)
 
 }  // namespace
 
-void SetFileSystemServices(FileSystemServices const* services)
-{
-    gFileSystem = services ? *services : FileSystemServices{};
-}
-
-void SetFileAppFacts(FileAppFacts const* facts)
-{
-    gFileApp = facts ? *facts : FileAppFacts{};
-}
-
-FileSystemServices const& FileSystem()
-{
-    return gFileSystem;
-}
-
-FileAppFacts const& FileApp()
-{
-    return gFileApp;
-}
-
-bool FileAppExists()
-{
-    return gFileApp.exists && gFileApp.exists();
-}
-
 bool FileAppHasCloud()
 {
-    return FileAppExists() && gFileApp.hasCloud && gFileApp.hasCloud();
+    EngineAppLink& app = EngineApp();
+    return app.Exists() && app.HasCloud();
 }
 
 String FilenameToCloudKey(String const& name)
 {
-    if (gFileApp.cloudKey) return gFileApp.cloudKey(name);
-    return name;
+    return EngineApp().CloudKey(name);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -82,7 +60,7 @@ String FilenameToCloudKey(String const& name)
 
 bool DoesFileExist(String path)
 {
-    return gFileSystem.doesFileExist && gFileSystem.doesFileExist(path.c());
+    return EnginePlatform().DoesFileExist(path.c());
 }
 
 bool DoesFileExist(String path, String suffix)
@@ -92,23 +70,23 @@ bool DoesFileExist(String path, String suffix)
 
 bool IsDirectory(String path)
 {
-    return gFileSystem.isDirectory && gFileSystem.isDirectory(path.c());
+    return EnginePlatform().IsDirectory(path.c());
 }
 
 void MakeDirectory(String path)
 {
-    if (gFileSystem.makeDirectory) gFileSystem.makeDirectory(path.c());
+    EnginePlatform().MakeDirectory(path.c());
 }
 
 void RemoveFile(String path)
 {
-    if (gFileSystem.deleteFile) gFileSystem.deleteFile(path.c());
+    EnginePlatform().DeleteFile(path.c());
     if (IOBuffer::IsAutoCloudLocation(path.c())) RemoveFileFromCloud(path);
 }
 
 void RemoveFileFromCloud(String path)
 {
-    if (gFileSystem.deleteCloud) gFileSystem.deleteCloud(FilenameToCloudKey(path).c());
+    EnginePlatform().DeleteCloud(FilenameToCloudKey(path).c());
 }
 
 bool CopyFile(String from, String to)
@@ -130,7 +108,7 @@ bool RenameFile(String from, String to)
         RemoveFile(from);
         return true;
     }
-    return gFileSystem.renameFile && gFileSystem.renameFile(from.c(), to.c());
+    return EnginePlatform().RenameFile(from.c(), to.c());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -144,7 +122,7 @@ void DeleteDirectory(String path)
         DeleteDirectoryContents(path);
         RemoveFileFromCloud(path);
     }
-    if (gFileSystem.deleteDirectory) gFileSystem.deleteDirectory(path.c());
+    EnginePlatform().DeleteDirectory(path.c());
 }
 
 void DeleteDirectoryContents(String path)
@@ -204,7 +182,7 @@ void CopyDirectory(String from, String to, float* progress)
 
 void EnumDirectory_Legacy(String dir, Array<String>& out, bool folders)
 {
-    if (gFileSystem.enumDirectory) gFileSystem.enumDirectory(dir.c(), out, folders);
+    EnginePlatform().EnumDirectory(dir.c(), out, folders);
 }
 
 void EnumDirectoryFilesAndFolders(String dir, Array<String>& out)
@@ -360,9 +338,14 @@ String InsertFilePrefix(String path, String prefix)
 
 String GetTruePath(String path)
 {
-    if (!gFileSystem.fixPath) return path;
-    String fixed = gFileSystem.fixPath(path.c());
-    if (fixed.Len() > 2047) fixed.Delete(2047);
+    String fixed = EnginePlatform().FixPath(path.c());
+    // A path cut short would name another file: one too long for the platform's path buffer
+    // is refused.
+    if (fixed.Len() > kMaxTruePathLength)
+    {
+        gConsole.Out("GetTruePath: path of %d characters is too long: %s", fixed.Len(), path.c());
+        return String("");
+    }
     return fixed;
 }
 
@@ -409,10 +392,10 @@ bool IsSafeRelativePath(String const& name)
 
 bool Execute(String command)
 {
-    return gFileSystem.execute && gFileSystem.execute(command.c());
+    return EnginePlatform().Execute(command.c());
 }
 
 void OpenURL(String url)
 {
-    if (gFileSystem.openURL) gFileSystem.openURL(url.c());
+    EnginePlatform().OpenURL(url.c());
 }

@@ -14,7 +14,7 @@
 // and rotation; nothing called under it logs.
 //
 // Seams: "sandbox://" is resolved through ResolveDiagnosticPath, that is the
-// resolver the platform layer installs in gDiagnosticPathResolver. The time
+// platform's path resolver (engine/zarn_links.h). The time
 // comes from the system clock (std::chrono) and the local-time conversion of
 // the C library; files are C stdio files; folders are made with
 // std::filesystem. Without a resolver StartGameLog cannot place the file and

@@ -6,12 +6,12 @@
 #include <new>
 #include <string>
 
+#include "engine/internal/iobuffer_transfers.h"
+
 QuickStack gStack;
 
 namespace
 {
-std::atomic<IOBuffer::InFlightRelease> gInFlightRelease{nullptr};
-
 // Blocks are malloc'd so that blocks handed in with SetMemoryPointerSource
 // (own = true) and blocks grown here are released the same way.
 char* AllocateBlock(size_t n)
@@ -240,13 +240,16 @@ void IOBuffer::Append(IOBuffer* other)
 
 void IOBuffer::Seek(int pos)
 {
-    mCursor = std::clamp(pos, 0, mLength);
+    // Past the end is allowed: the next write lengthens the data up to the cursor (the gap
+    // reads as zeros) and reads there fail. Only a negative position is refused, as 0: every
+    // read and write would otherwise index before the data.
+    mCursor = std::max(pos, 0);
 }
 
 void IOBuffer::Rewind(int n)
 {
-    mCursor =
-        static_cast<int>(std::clamp<long long>(static_cast<long long>(mCursor) - n, 0, mLength));
+    long long const top = std::max(mCursor, mLength);
+    mCursor = static_cast<int>(std::clamp<long long>(static_cast<long long>(mCursor) - n, 0, top));
 }
 
 void IOBuffer::FastForward(int n)
@@ -442,15 +445,10 @@ bool IOBuffer::IsPeekString(int offset, char const* text)
 // Transfer state
 // -------------------------------------------------------------------------
 
-void IOBuffer::SetInFlightRelease(InFlightRelease release)
-{
-    gInFlightRelease.store(release);
-}
-
 void IOBuffer::LeaveInFlightList()
 {
     if (!IsInFlight()) return;
-    if (InFlightRelease release = gInFlightRelease.load()) release(this);
+    LeaveTransferList(this);
     mInFlight.store(false, std::memory_order_release);
 }
 
@@ -465,7 +463,7 @@ void QuickStack::Pop(void* p, int n)
         mError = true;
         return;
     }
-    if (n > mCursor)
+    if (n > mCursor || mCursor > mLength)
     {
         std::memset(p, 0, n);
         mError = true;

@@ -134,7 +134,8 @@ public:
     void Append(IOBuffer* other);
 
     // ---------------------------------------------------------------------
-    // Cursor (always kept within 0 .. length)
+    // Cursor (never negative; it may stand past the end after Seek, where
+    // reads fail and the next write lengthens the data, zero-filling the gap)
     // ---------------------------------------------------------------------
     void Seek(int pos);
     void Rewind(int n);
@@ -388,16 +389,13 @@ public:
     // Transfer state
     // ---------------------------------------------------------------------
     // The transfer code keeps the global list of buffers with a transfer in
-    // flight and its lock. It installs the function through which a buffer
-    // leaves that list (under the list's lock); the destructor, Reset and every
-    // source call it while the buffer is marked in flight.
-    using InFlightRelease = void (*)(IOBuffer* buffer);
-    static void SetInFlightRelease(InFlightRelease release);
+    // flight and its lock; the destructor, Reset and every source take the
+    // buffer off that list while it is marked in flight.
     bool IsInFlight() const { return mInFlight.load(std::memory_order_acquire); }
 
     // ---------------------------------------------------------------------
-    // HTTP transfers (zarn_iobuffer_transfer.cpp; the platform installs the
-    // transport, see engine/zarn_iobuffer_transfer.h)
+    // HTTP transfers (zarn_iobuffer_transfer.cpp; the platform carries them
+    // out, see EnginePlatformLink in engine/zarn_links.h)
     // ---------------------------------------------------------------------
     // Completion of DownloadA and UploadA: receives the buffer.
     using TransferDone = void (*)(void* buffer);
@@ -443,6 +441,9 @@ protected:
     {
         if (!(mFlags & kFixedSize) && w <= mAllocated - mCursor)
         {
+            // After a Seek past the end the bytes up to the cursor become zeros, never
+            // whatever the allocation held before.
+            if (mCursor > mLength) std::memset(mData + mLength, 0, mCursor - mLength);
             char* p = mData + mCursor;
             mCursor += w;
             if (mCursor > mLength)

@@ -6,6 +6,7 @@
 #include "engine/zarn_cloudqueue.h"
 #include "engine/zarn_files.h"
 #include "engine/zarn_iobuffer.h"
+#include "engine/zarn_links.h"
 
 namespace
 {
@@ -20,10 +21,9 @@ void IOBuffer::SetFileSource(char const* name)
     LeaveInFlightList();
     ReleaseData();
     mError = true;
-    FileSystemServices const& fs = FileSystem();
-    if (!name || !fs.readFile) return;
+    if (!name) return;
     int size = 0;
-    char* block = fs.readFile(name, &size);
+    char* block = EnginePlatform().ReadFile(name, &size);
     if (!block) return;
     if (size <= 0)
     {
@@ -40,9 +40,8 @@ void IOBuffer::SetFileSource(char const* name, int n)
     LeaveInFlightList();
     ReleaseData();
     mError = true;
-    FileSystemServices const& fs = FileSystem();
-    if (!name || n <= 0 || !fs.readPartialFile) return;
-    char* block = fs.readPartialFile(name, n);
+    if (!name || n <= 0) return;
+    char* block = EnginePlatform().ReadPartialFile(name, n);
     if (!block) return;
     AdoptBlock(block, n);
     mError = false;
@@ -69,11 +68,9 @@ bool IOBuffer::CloudLoad(String const& key)
     if (!FileAppHasCloud()) return false;
     Reset(true);
     mError = true;
-    FileSystemServices const& fs = FileSystem();
-    if (!fs.getCloud) return false;
     void* data = nullptr;
     int length = 0;
-    if (!fs.getCloud(key.c(), &data, &length) || !data || length <= 0)
+    if (!EnginePlatform().GetCloud(key.c(), &data, &length) || !data || length <= 0)
     {
         std::free(data);
         return false;
@@ -86,8 +83,7 @@ bool IOBuffer::CloudLoad(String const& key)
 bool IOBuffer::CommitFile(char const* name)
 {
     if (!name) return false;
-    FileSystemServices const& fs = FileSystem();
-    bool written = fs.writeFile && fs.writeFile(name, mData, mData ? mLength : 0);
+    bool written = EnginePlatform().WriteFile(name, mData, mData ? mLength : 0);
     if (IsAutoCloudLocation(name) && FileAppHasCloud())
     {
         String key = FilenameToCloudKey(String(name));
@@ -105,19 +101,14 @@ bool IOBuffer::CloudSave(String const& key, bool now)
         CloudQueue::Put(k, this);
         return true;
     }
-    FileSystemServices const& fs = FileSystem();
-    if (!fs.putCloud) return false;
-    return fs.putCloud(key.c(), mData, mData ? mLength : 0, true);
+    return EnginePlatform().PutCloud(key.c(), mData, mData ? mLength : 0, true);
 }
 
 bool IOBuffer::IsAutoCloudLocation(char const* name)
 {
-    FileAppFacts const& app = FileApp();
-    if (!FileAppExists()) return false;
-    if (!app.autoCloud || !app.autoCloud()) return false;
-    if (app.stopped && app.stopped()) return false;
-    String s = app.storageLocation ? app.storageLocation(String(name ? name : ""))
-                                   : String(name ? name : "");
+    EngineAppLink& app = EngineApp();
+    if (!app.Exists() || !app.AutoCloud() || app.Stopped()) return false;
+    String s = app.StorageLocation(String(name ? name : ""));
     if (s.FindI(".nocloud", 0) >= 0) return false;
     if (s.IsCaseSensitive())
         return s.CompareS("sandbox://", 10) == 0 || s.CompareS("cloud://", 8) == 0;
@@ -126,9 +117,8 @@ bool IOBuffer::IsAutoCloudLocation(char const* name)
 
 void IOBuffer::EnumCloud(Array<String>& names)
 {
-    FileSystemServices const& fs = FileSystem();
-    if (!fs.hasCloud || !fs.hasCloud() || !fs.enumCloud) return;
-    fs.enumCloud(names);
+    EnginePlatformLink& platform = EnginePlatform();
+    if (platform.HasCloud()) platform.EnumCloud(names);
 }
 
 void IOBuffer::ExportAsCCharList(String file) const

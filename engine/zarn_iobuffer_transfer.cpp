@@ -12,7 +12,7 @@
 // buffer's, and a completion running on that worker finishes only its own
 // transfer: a buffer destroyed in flight and another one built at the same
 // address get nothing from the old transfer.
-#include "engine/zarn_iobuffer_transfer.h"
+#include "engine/internal/iobuffer_transfers.h"
 
 #include <atomic>
 #include <cstdint>
@@ -21,13 +21,12 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/zarn_iobuffer.h"
+#include "engine/zarn_links.h"
 #include "engine/zarn_pointerlist.h"
 
 namespace
 {
-
-std::atomic<const IOBufferTransport*> gTransport{nullptr};
-std::atomic<AppRunningHook> gAppRunning{nullptr};
 
 // Never destroyed: worker threads may still finish while the program exits.
 std::recursive_mutex& ListLock()
@@ -103,8 +102,6 @@ struct IOBufferTransfers
     // Puts the buffer on the list with a fresh serial (lock held).
     static uint64_t Enter(IOBuffer* buffer)
     {
-        // Installed with every entry, so it is in place whenever a buffer is in flight.
-        IOBuffer::SetInFlightRelease(Release);
         if (DownloadingBuffers().FindPtr(buffer) < 0)
         {
             DownloadingBuffers().Add(buffer);
@@ -155,7 +152,7 @@ struct IOBufferTransfers
     static bool Finish(IOBuffer* buffer, uint64_t serial)
     {
         std::lock_guard<std::recursive_mutex> lock(ListLock());
-        if (!IsAppRunning()) return false;
+        if (!EngineApp().IsRunning()) return false;
         auto found = Serials().find(buffer);
         if (found == Serials().end()) return false;
         if (serial == 0 && tCompletingBuffer == buffer) serial = tCompletingSerial;
@@ -169,20 +166,15 @@ struct IOBufferTransfers
     }
 };
 
-void SetIOBufferTransport(const IOBufferTransport* transport)
+void LeaveTransferList(IOBuffer* buffer)
 {
-    gTransport.store(transport);
+    IOBufferTransfers::Release(buffer);
 }
 
-void SetAppRunningHook(AppRunningHook hook)
+int TransferListCount()
 {
-    gAppRunning.store(hook);
-}
-
-bool IsAppRunning()
-{
-    AppRunningHook hook = gAppRunning.load();
-    return hook && hook();
+    std::lock_guard<std::recursive_mutex> lock(ListLock());
+    return DownloadingBuffers().GetCount();
 }
 
 void IOBuffer::SetDownloading(bool on)
@@ -220,8 +212,7 @@ void IOBuffer::Download(String const& url, float* progress)
     }
     char* data = nullptr;
     int size = 0;
-    const IOBufferTransport* transport = gTransport.load();
-    if (!transport || !transport->download(full.c(), &data, &size, progress))
+    if (!EnginePlatform().Download(full.c(), &data, &size, progress))
     {
         free(data);
         data = nullptr;
@@ -256,14 +247,8 @@ void IOBuffer::DownloadA(String const& url, float* progress, TransferDone comple
         std::lock_guard<std::recursive_mutex> lock(ListLock());
         record->serial = IOBufferTransfers::Enter(this);
     }
-    const IOBufferTransport* transport = gTransport.load();
-    if (!transport)
-    {
-        IOBufferTransfers::Deliver(record);
-        return;
-    }
-    transport->download_async(full.c(), &record->data, &record->size, progress,
-                              IOBufferTransfers::Deliver, record);
+    EnginePlatform().DownloadAsync(full.c(), &record->data, &record->size, progress,
+                                   IOBufferTransfers::Deliver, record);
 }
 
 void IOBuffer::Upload(String const& url, IOBuffer* reply, float* progress)
@@ -274,8 +259,7 @@ void IOBuffer::Upload(String const& url, IOBuffer* reply, float* progress)
     int length = mLength;
     char* answer = nullptr;
     int answer_length = 0;
-    const IOBufferTransport* transport = gTransport.load();
-    if (transport) transport->upload(url.c(), &data, &length, progress, &answer, &answer_length);
+    EnginePlatform().Upload(url.c(), &data, &length, progress, &answer, &answer_length);
     IOBuffer* target = reply ? reply : this;
     if (answer && answer_length > 0)
     {
@@ -310,12 +294,6 @@ void IOBuffer::UploadA(String const& url, IOBuffer* reply, float* progress, Tran
         std::lock_guard<std::recursive_mutex> lock(ListLock());
         record->serial = IOBufferTransfers::Enter(this);
     }
-    const IOBufferTransport* transport = gTransport.load();
-    if (!transport)
-    {
-        IOBufferTransfers::Deliver(record);
-        return;
-    }
-    transport->upload_async(full.c(), &record->send_data, &record->send_length, progress,
-                            &record->data, &record->size, IOBufferTransfers::Deliver, record);
+    EnginePlatform().UploadAsync(full.c(), &record->send_data, &record->send_length, progress,
+                                 &record->data, &record->size, IOBufferTransfers::Deliver, record);
 }

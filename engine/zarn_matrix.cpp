@@ -1,6 +1,5 @@
 #include "engine/zarn_matrix.h"
 
-#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +8,7 @@
 #include "engine/cr_trig.h"
 #include "engine/zarn_console.h"
 #include "engine/zarn_iobuffer.h"
+#include "engine/zarn_links.h"
 #include "engine/zarn_string.h"
 
 namespace
@@ -20,23 +20,27 @@ constexpr float kPi = std::bit_cast<float>(0x40490FDAu);
 // 2^-20, the tolerance of the "already parallel" tests.
 constexpr float kEpsilon = 9.5367431640625e-07f;
 
-std::atomic<Matrix::ZDepthSource> gZDepthSource{nullptr};
-
 // The platform's single-precision functions, always called at run time. The compiler would
 // otherwise evaluate calls with constant arguments itself (with its own, exactly rounded
 // arithmetic), and the same angle could then give different bits depending on how the call was
-// inlined.
-[[gnu::noipa]] float PlatformTan(float x)
+// inlined. A call through a volatile pointer cannot be resolved at build time by any compiler:
+// the pointer has to be read when the call runs.
+using FloatFunction = float (*)(float);
+FloatFunction volatile gPlatformTan = static_cast<FloatFunction>(tanf);
+FloatFunction volatile gPlatformAcos = static_cast<FloatFunction>(acosf);
+FloatFunction volatile gPlatformSin = static_cast<FloatFunction>(sinf);
+
+float PlatformTan(float x)
 {
-    return tanf(x);
+    return gPlatformTan(x);
 }
-[[gnu::noipa]] float PlatformAcos(float x)
+float PlatformAcos(float x)
 {
-    return acosf(x);
+    return gPlatformAcos(x);
 }
-[[gnu::noipa]] float PlatformSin(float x)
+float PlatformSin(float x)
 {
-    return sinf(x);
+    return gPlatformSin(x);
 }
 
 // (a.y·b.z - a.z·b.y, a.z·b.x - a.x·b.z, a.x·b.y - a.y·b.x)
@@ -352,16 +356,9 @@ Matrix& VectorToVectorMatrix(Vector from, Vector to)
 // Builders
 // ---------------------------------------------------------------------------------------------
 
-void Matrix::SetZDepthSource(ZDepthSource source)
-{
-    gZDepthSource.store(source, std::memory_order_release);
-}
-
 Matrix& Matrix::Perspective()
 {
-    ZDepthSource source = gZDepthSource.load(std::memory_order_acquire);
-    float z = source ? source() : 0.0f;
-    return Perspective(57.0f, 1.0f, 1.0f, z);
+    return Perspective(57.0f, 1.0f, 1.0f, EnginePlatform().ZDepth());
 }
 
 Matrix& Matrix::Perspective(float a, float aspect, float c, float d)

@@ -107,11 +107,6 @@ public:
     // Sets m30, m31, m32.
     void SetTranslate(float x, float y, float z);
 
-    // The drawing layer installs the function that reports the renderer's Z depth, read by
-    // Perspective(). Null removes it.
-    using ZDepthSource = float (*)();
-    static void SetZDepthSource(ZDepthSource source);
-
     // --- Queries ---
 
     // (m30, m31, m32)

@@ -3,9 +3,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "engine/zarn_links.h"
 #include "engine/zarn_string.h"
-
-bool (*gGetAppPage)(AppPage& page) = nullptr;
 
 namespace
 {
@@ -43,7 +42,7 @@ int32_t Cut(int64_t v)
 
 bool ReadPage(AppPage& page)
 {
-    return gGetAppPage != nullptr && gGetAppPage(page);
+    return EngineApp().GetPage(page);
 }
 
 // The rect spanned by two corners given in any order.

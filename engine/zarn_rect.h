@@ -18,9 +18,9 @@
 class String;
 
 // What the rectangles read of the application's page: the page size (held by the application's
-// drawing state) and the letterbox margins. The application framework installs gGetAppPage
-// once its application object exists; while it is null there is no application object and the
-// page operations of ZarnRect and IRect leave the rect unchanged.
+// drawing state) and the letterbox margins, asked of the application through the engine's link
+// (EngineAppLink::GetPage, engine/zarn_links.h). Without an application object the page
+// operations of ZarnRect and IRect leave the rect unchanged.
 struct AppPage
 {
     int32_t width = 0;
@@ -28,8 +28,6 @@ struct AppPage
     float marginX = 0.0f;
     float marginY = 0.0f;
 };
-// Fills the page and returns true, or returns false when there is no application object.
-extern bool (*gGetAppPage)(AppPage& page);
 
 // ---------------------------------------------------------------------------------------------
 // ZarnRect

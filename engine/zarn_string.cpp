@@ -5,6 +5,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "engine/internal/string_state.h"
+
 namespace
 {
 // The byte that operator[] hands out for positions outside the text.

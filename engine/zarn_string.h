@@ -496,8 +496,6 @@ public:
 // types write their ToString texts; a text stays valid until ten further
 // calls. Main thread only.
 String& GetDiscardableString();
-extern String gDiscardableString[10];
-extern int gDiscardableStringPtr;
 
 // True when the first n bytes of a and b are pairwise equal and none is the
 // zero byte; n <= 0 gives true. CompI folds A to Z.

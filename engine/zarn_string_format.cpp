@@ -664,10 +664,10 @@ String FormatDate(int month, int day, int year, int weekday)
         "July", "August",  "September", "October", "November", "December", "???"};
     static char const* const kWeekdays[8] = {"Sunday",   "Monday", "Tuesday",  "Wednesday",
                                              "Thursday", "Friday", "Saturday", "???"};
-    char const* monthName = _TT(kMonths[std::clamp(month, 0, 13)]);
+    char const* monthName = TranslateText(kMonths[std::clamp(month, 0, 13)]);
     String ordinal = SuperscriptNumber(day);
     if (weekday < 0) return Sprintf("%s %s, %.4d", monthName, ordinal, year);
-    char const* weekdayName = _TT(kWeekdays[std::min(weekday, 7)]);
+    char const* weekdayName = TranslateText(kWeekdays[std::min(weekday, 7)]);
     return Sprintf("%s, %s %s, %.4d", weekdayName, monthName, ordinal, year);
 }
 

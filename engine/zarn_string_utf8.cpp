@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/internal/utf8_tables.h"
+
 uint32_t const gOffsetsFromUTF8[6] = {0x00000000u, 0x00003080u, 0x000E2080u,
                                       0x03C82080u, 0xFA082080u, 0x82082080u};
 

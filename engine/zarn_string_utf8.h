@@ -8,7 +8,7 @@
 // Code points are decoded the way the Unicode consortium's reference
 // converter does: start at 0, and for the lead byte and each continuation byte
 // (0x80 to 0xBF) after it multiply by 64 and add the byte; subtract the entry
-// of gOffsetsFromUTF8 for the number of continuation bytes. A continuation
+// of the converter's offset table for the number of continuation bytes. A continuation
 // byte at the read position decodes to its own value (128 to 191), and a run
 // of continuation bytes ends after five, the longest sequence the table knows.
 #pragma once
@@ -16,10 +16,6 @@
 #include <cstdint>
 
 #include "engine/zarn_string.h"
-
-// Offsets of the reference converter, indexed by the number of continuation
-// bytes after the lead byte.
-extern uint32_t const gOffsetsFromUTF8[6];
 
 class StringUTF8 : public String
 {

@@ -2,10 +2,7 @@
 // after every line.
 #include "engine/zarn_trace.h"
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 Tracer::Tracer() : mBuffer(new IOBuffer) {}
 
@@ -33,23 +30,10 @@ void Tracer::OutText(char const* text)
 
 void Tracer::Commit()
 {
+    // Through IOBuffer::CommitFile like every other file the program writes: the platform
+    // replaces it atomically, and under an automatic cloud location the trace is queued for
+    // the cloud store too. A file that cannot be written is reported there; tracing goes on in
+    // memory.
     if (mFileName.Len() == 0) return;
-    std::string const path = ResolveDiagnosticPath(mFileName.c());
-    if (path.empty()) return;
-    std::error_code ignored;
-    std::filesystem::path const parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
-
-    // Written beside the file and renamed over it, so a crash mid-write leaves
-    // the previous trace whole.
-    std::string const temporary = path + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) return;
-    size_t const length = static_cast<size_t>(mBuffer->GetLength());
-    bool ok = length == 0 || std::fwrite(mBuffer->GetData(), 1, length, file) == length;
-    ok = (std::fclose(file) == 0) && ok;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        std::remove(temporary.c_str());
-    }
+    mBuffer->CommitFile(mFileName.c());
 }

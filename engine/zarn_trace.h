@@ -3,12 +3,12 @@
 // a trace survives a crash up to its last line. Independent of the console and
 // of the game log. Meant for short traces: each line rewrites the whole file.
 //
-// Seams: the file name is a prefixed path ("sandbox://trace.txt" by default)
-// resolved through ResolveDiagnosticPath (engine/zarn_console.h), that is the
-// resolver the platform layer installs; the file is written with C stdio into
-// a temporary file beside it that is then renamed over it, and missing folders
-// are made with std::filesystem. A file that cannot be written is skipped;
-// tracing goes on in memory.
+// The file name is a prefixed path ("sandbox://trace.txt" by default); the
+// whole buffer is written with IOBuffer::CommitFile, so the platform replaces
+// the file atomically (a crash mid-write leaves the previous trace whole) and,
+// with the application's "AutoCloud" setting on, a trace under "sandbox://" is
+// queued for the cloud store like any other save. A file that cannot be
+// written is skipped; tracing goes on in memory.
 //
 // One thread at a time per tracer.
 #pragma once

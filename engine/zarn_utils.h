@@ -60,11 +60,9 @@ public:
     static void Alphabetize(Array<char*>& array, int lo, int hi);
     static void Alphabetize(Array<String>& array, int lo, int hi);
 
-    // The Object sort key lives with Object, above the engine; the framework installs the
-    // function that reads it from an object's address. Until then (and for a null object) every
-    // key reads as 0, which leaves the object sorts' order unchanged.
-    using ObjectSortKeyReader = int (*)(void const* object);
-    static void SetObjectSortKeyReader(ObjectSortKeyReader reader);
+    // The Object sort key lives with Object, above the engine: it is asked of the application
+    // (EngineAppLink::ObjectSortKey, engine/zarn_links.h). Without one (and for a null object)
+    // every key reads as 0, which leaves the object sorts' order unchanged.
     static int GetObjectSortKey(void const* object);
 
     // CSV texts: fields separated by one separator byte; nothing is quoted on output.
@@ -136,10 +134,6 @@ public:
 // A glint in 0..1: a half sine over the last length ticks of each period, 0 before them. A
 // period of 0 gives 0.
 float GetGlint(int time, int period, int length);
-
-// Scratch state of ad-hoc timing measurements: a tick and a text.
-extern int gDebugTimerTick;
-extern String gDebugTimerString;
 
 // ---------------------------------------------------------------------------------------------
 // Quicksorts of shared-object lists. They are templates so that the list's element type only

@@ -5,6 +5,7 @@
 #include "engine/cr_trig.h"
 #include "engine/zarn_appclock.h"
 #include "engine/zarn_utils.h"
+#include "engine/internal/utils_state.h"
 
 int gDebugTimerTick = 0;
 String gDebugTimerString;

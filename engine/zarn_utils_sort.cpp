@@ -9,11 +9,11 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/zarn_links.h"
 #include "engine/zarn_utils.h"
 
 namespace
 {
-Utils::ObjectSortKeyReader gObjectSortKeyReader = nullptr;
 
 // The value of type T at offset bytes into the element.
 template <class T>
@@ -167,14 +167,9 @@ int CompareTextI(char const* a, char const* b)
 
 // --- Object sort key ---
 
-void Utils::SetObjectSortKeyReader(ObjectSortKeyReader reader)
-{
-    gObjectSortKeyReader = reader;
-}
-
 int Utils::GetObjectSortKey(void const* object)
 {
-    return (object && gObjectSortKeyReader) ? gObjectSortKeyReader(object) : 0;
+    return object ? EngineApp().ObjectSortKey(object) : 0;
 }
 
 // --- Insertion sorts ---

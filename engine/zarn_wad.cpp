@@ -5,19 +5,20 @@
 
 #include "engine/zarn_console.h"
 #include "engine/zarn_files.h"
+#include "engine/zarn_links.h"
 #include "engine/zarn_utils.h"
-
-int gPendingDownloadCount = 0;
 
 namespace
 {
+
+// Background downloads started by BufferDownloader objects and not yet finished (main thread).
+int gPendingDownloadCount = 0;
 
 constexpr char kWadMarker[] = "::WadFile_Starts_Here";
 constexpr int kWadMarkerLength = 21;
 
 // The base folder of the packing run in progress.
 String gWadBaseFolder;
-BufferDownloaderHost gDownloaderHost = nullptr;
 
 bool IsSeparator(char c)
 {
@@ -66,6 +67,13 @@ void MakeWAD(String folder, IOBuffer& out, String excludedExtensions, String exc
     excludedNames += ";";
     if (!nested)
     {
+        // Without the platform the folder cannot be read: a package of nothing would pass for
+        // the folder's contents.
+        if (!HasEnginePlatform())
+        {
+            gConsole.Out("No platform layer: MakeWAD cannot read %s; nothing packed", folder.c());
+            return;
+        }
         out.WriteRaw(kWadMarker, kWadMarkerLength);
         gWadBaseFolder = folder;
     }
@@ -95,7 +103,14 @@ void MakeWAD(String folder, IOBuffer& out, String excludedExtensions, String exc
         if (!ext.IsUnset() && IsListed(excludedExtensions, ext)) continue;
 
         IOBuffer file;
-        file.SetFileSource(Sprintf("%s/%s", folder.c(), entry.c()).c());
+        String path = Sprintf("%s/%s", folder.c(), entry.c());
+        file.SetFileSource(path.c());
+        if (file.IsError())
+        {
+            // A record of zero bytes would empty the file wherever the package is unpacked.
+            gConsole.Out("MakeWAD: cannot read %s; left out of the package", path.c());
+            continue;
+        }
         out.WriteString(relative + "/" + entry);
         out.WriteInt(file.GetLength());
         out.WriteRaw(file.GetData(), file.GetLength());
@@ -107,7 +122,7 @@ void MakeWAD(String folder, String file, String excludedExtensions, String exclu
 {
     IOBuffer out;
     MakeWAD(folder, out, excludedExtensions, excludedNames, false);
-    out.CommitFile(file.c());
+    if (out.GetLength() > 0) out.CommitFile(file.c());
 }
 
 bool IsWAD(IOBuffer& buffer)
@@ -204,9 +219,9 @@ bool DownloadWad(String url, String version, bool force)
     return wad.CommitFile(versionFile.c());
 }
 
-void SetBufferDownloaderHost(BufferDownloaderHost add)
+int PendingDownloadCount()
 {
-    gDownloaderHost = add;
+    return gPendingDownloadCount;
 }
 
 BufferDownloader::BufferDownloader(String url, String localFile, SmartPointer<IOBuffer> buffer,
@@ -267,10 +282,7 @@ SmartPointer<IOBuffer> DownloadFile(String url, String localFile, String version
         new BufferDownloader(url, localFile, shared, progress, done, data);
     downloader->mVersionFile = versionFile;
     downloader->mVersion = version;
-    if (gDownloaderHost)
-        gDownloaderHost(downloader);
-    else
-        delete downloader;
+    EngineApp().AddDownloader(downloader);
     return shared;
 }
 
@@ -287,10 +299,10 @@ void MakeArchive(String archive, String folder, float* progress, String excluded
     Utils::CSVToArray(excludedPatterns, patterns, ';');
 
     String stamp = Sprintf("%s\\__Archive_Archive_Archive_Archive__", folder.c());
-    FileSystemServices const& fs = FileSystem();
+    EnginePlatformLink& platform = EnginePlatform();
     {
         IOBuffer name;
-        char const* app = fs.appName ? fs.appName() : "";
+        char const* app = platform.AppName();
         name.WriteRaw(app, static_cast<int>(std::strlen(app ? app : "")));
         name.CommitFile(stamp.c());
     }
@@ -327,17 +339,12 @@ void MakeArchive(String archive, String folder, float* progress, String excluded
         }
         if (!skip) collected.Add(file);
     }
-    if (collected.Size() > 0 && fs.archive)
-        fs.archive(archive.c(), collected, folder.c(), progress);
+    if (collected.Size() > 0) platform.Archive(archive.c(), collected, folder.c(), progress);
     RemoveFile(stamp);
 }
 
 void ExtractArchive(String archive, String destination, float* progress)
 {
-    if (DoesFileExist(archive))
-    {
-        FileSystemServices const& fs = FileSystem();
-        if (fs.unArchive) fs.unArchive(archive.c(), destination.c(), progress);
-    }
+    if (DoesFileExist(archive)) EnginePlatform().UnArchive(archive.c(), destination.c(), progress);
     RemoveFile(Sprintf("%s\\__Archive_Archive_Archive__", destination.c()));
 }

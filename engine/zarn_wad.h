@@ -16,7 +16,8 @@
 #include "engine/zarn_pointerlist.h"
 #include "engine/zarn_string.h"
 
-// Appends the WAD form of the folder tree to out. Callers pass nested = false.
+// Appends the WAD form of the folder tree to out. Callers pass nested = false. A file that
+// cannot be read is left out with a console line; without the platform nothing is appended.
 void MakeWAD(String folder, IOBuffer& out, String excludedExtensions, String excludedNames,
              bool nested);
 // Packs the folder into the file (committed through IOBuffer::CommitFile).
@@ -67,18 +68,14 @@ public:
     bool mKilled = false;
 };
 
-// The application's background object manager adds downloaders to its list, updates them once
-// per application update and deletes those that are killed. Installed by the application; null
-// removes it.
-using BufferDownloaderHost = void (*)(BufferDownloader* downloader);
-void SetBufferDownloaderHost(BufferDownloaderHost add);
-
 // Background downloads started by BufferDownloader objects and not yet finished (main thread).
-extern int gPendingDownloadCount;
+int PendingDownloadCount();
 
 // Returns the buffer that holds, or will hold, the file's bytes. When the file and its version
 // marker (file + "." + version) exist, the file is loaded at once (progress set to 1, the
-// completion not called); otherwise a background download is queued.
+// completion not called); otherwise a background download is handed to the application's
+// background list (engine/zarn_links.h), which updates it once per application update and
+// deletes it once it has killed itself.
 SmartPointer<IOBuffer> DownloadFile(String url, String localFile, String version, float* progress,
                                     DownloadFileDone done, void* data);
 

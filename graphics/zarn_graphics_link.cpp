@@ -3,7 +3,6 @@
 #include "app/zarn_app.h"
 #include "app/zarn_app_links.h"
 #include "app/zarn_settings.h"
-#include "engine/zarn_matrix.h"
 #include "graphics/zarn_graphics.h"
 #include "graphics/zarn_graphics_corelink.h"
 
@@ -57,11 +56,6 @@ public:
     }
 };
 
-float ZDepthForMatrices()
-{
-    return gGraphicsPtr ? gGraphicsPtr->ZDepth() : 0.0f;
-}
-
 }  // namespace
 
 Graphics& InstallGraphics(App* app)
@@ -70,7 +64,6 @@ Graphics& InstallGraphics(App* app)
     // destructor.
     static GraphicsAppLink* link = new GraphicsAppLink;
     gGraphicsPtr = &link->mGraphics;
-    Matrix::SetZDepthSource(ZDepthForMatrices);
     if (app) app->SetGraphicsLink(link);
     return link->mGraphics;
 }

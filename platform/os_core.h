@@ -148,10 +148,11 @@ bool IsTouchDevice();
 void PopupKeyboard(bool show);
 void Minimize();
 
-// Installs the platform's seams into the engine: the message box of the console's alerts and the
-// path resolver of the game log and the trace file. Start-up calls it; calling it again changes
-// nothing.
-void InstallEngineHooks();
+// Installs the platform's side of the engine's link (EnginePlatformLink, engine/zarn_links.h):
+// files, folders, paths, the cloud store, processes, threads, message boxes, HTTP transfers and
+// the renderer's Z depth (platform/os_engine_files.cpp). Start-up calls it; calling it again
+// changes nothing.
+void InstallEngineLink();
 
 // The window-side services that the graphics core provides. Until it installs them the layer
 // behaves as a desktop without device presets: no fake phone, no reserved screen edges, and

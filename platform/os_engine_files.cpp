@@ -1,12 +1,15 @@
-// The engine's file seams over the platform layer.
+// The engine's link to the platform layer: files, folders, paths, the fake cloud store,
+// processes, threads, message boxes, HTTP transfers and the renderer's Z depth.
 #include "platform/os_engine_files.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 
-#include "engine/zarn_files.h"
+#include "engine/zarn_links.h"
+#include "platform/graphics_core.h"
 #include "platform/os_core.h"
+#include "platform/os_http.h"
 #include "platform/os_paths.h"
 
 namespace
@@ -26,20 +29,6 @@ char* ToMalloc(char* block, int size)
     return copy;
 }
 
-char* EngineReadFile(char const* path, int* size)
-{
-    int n = 0;
-    char* block = OS_Core::ReadFile(path, &n);
-    if (size) *size = block ? n : 0;
-    return ToMalloc(block, n);
-}
-
-char* EngineReadPartialFile(char const* path, int n)
-{
-    if (n <= 0) return nullptr;
-    return ToMalloc(OS_Core::ReadPartialFile(path, n), n);
-}
-
 void TakeNames(Array<char*>& raw, Array<String>& out)
 {
     for (int i = 0; i < raw.Size(); ++i)
@@ -49,19 +38,83 @@ void TakeNames(Array<char*>& raw, Array<String>& out)
     }
 }
 
-void EngineEnumDirectory(char const* path, Array<String>& out, bool foldersToo)
+}  // namespace
+
+namespace OS_Core
+{
+
+char* EngineLink::ReadFile(char const* path, int* size)
+{
+    int n = 0;
+    char* block = OS_Core::ReadFile(path, &n);
+    if (size) *size = block ? n : 0;
+    return ToMalloc(block, n);
+}
+
+char* EngineLink::ReadPartialFile(char const* path, int n)
+{
+    if (n <= 0) return nullptr;
+    return ToMalloc(OS_Core::ReadPartialFile(path, n), n);
+}
+
+bool EngineLink::WriteFile(char const* path, char const* data, int length)
+{
+    return OS_Core::WriteFile(path, data, length);
+}
+
+void EngineLink::DeleteFile(char const* path)
+{
+    OS_Core::DeleteFile(path);
+}
+
+bool EngineLink::RenameFile(char const* from, char const* to)
+{
+    return OS_Core::RenameFile(from, to);
+}
+
+bool EngineLink::DoesFileExist(char const* path)
+{
+    return OS_Core::DoesFileExist(path);
+}
+
+bool EngineLink::IsDirectory(char const* path)
+{
+    return OS_Core::IsDirectory(path);
+}
+
+void EngineLink::MakeDirectory(char const* path)
+{
+    OS_Core::MakeDirectory(path);
+}
+
+void EngineLink::DeleteDirectory(char const* path)
+{
+    OS_Core::DeleteDirectory(path);
+}
+
+void EngineLink::EnumDirectory(char const* path, Array<String>& out, bool foldersToo)
 {
     Array<char*> raw;
     OS_Core::EnumDirectory(path, raw, foldersToo);
     TakeNames(raw, out);
 }
 
-String EngineFixPath(char const* path)
+String EngineLink::FixPath(char const* path)
 {
     return Common::FixPath(path);
 }
 
-bool EngineGetCloud(char const* key, void** data, int* length)
+bool EngineLink::HasCloud()
+{
+    return OS_Core::HasCloud();
+}
+
+bool EngineLink::PutCloud(char const* key, void const* data, int length, bool now)
+{
+    return OS_Core::PutCloud(key, data, length, now);
+}
+
+bool EngineLink::GetCloud(char const* key, void** data, int* length)
 {
     void* block = nullptr;
     int n = 0;
@@ -74,21 +127,42 @@ bool EngineGetCloud(char const* key, void** data, int* length)
     return ok;
 }
 
-void EngineEnumCloud(Array<String>& out)
+void EngineLink::DeleteCloud(char const* key)
+{
+    OS_Core::DeleteCloud(key);
+}
+
+void EngineLink::EnumCloud(Array<String>& out)
 {
     Array<char*> raw;
     OS_Core::EnumCloud(raw);
     TakeNames(raw, out);
 }
 
-void EngineArchive(char const* archive, Array<String>& files, char const* root, float* progress)
+bool EngineLink::Execute(char const* command)
+{
+    return OS_Core::Execute(command);
+}
+
+void EngineLink::OpenURL(char const* url)
+{
+    OS_Core::OpenURL(url);
+}
+
+void EngineLink::Archive(char const* archive, Array<String>& files, char const* root,
+                         float* progress)
 {
     Array<char*> names;
     for (int i = 0; i < files.Size(); ++i) names.Add(files[i].c());
     OS_Core::Archive(archive, names, root, progress);
 }
 
-bool StartThread(void (*fn)(void*), void* arg)
+void EngineLink::UnArchive(char const* archive, char const* folder, float* progress)
+{
+    OS_Core::UnArchive(archive, folder, progress);
+}
+
+bool EngineLink::StartThread(void (*fn)(void*), void* arg)
 {
     try
     {
@@ -101,38 +175,58 @@ bool StartThread(void (*fn)(void*), void* arg)
     }
 }
 
-}  // namespace
-
-namespace OS_Core
+char const* EngineLink::AppName()
 {
+    char const* name = OS_Core::GetAppName();
+    return name ? name : "";
+}
 
-void InstallEngineFileHooks()
+int EngineLink::MessageBox(char const* title, char const* text, int kind)
 {
-    FileSystemServices services;
-    services.readFile = EngineReadFile;
-    services.readPartialFile = EngineReadPartialFile;
-    services.writeFile = OS_Core::WriteFile;
-    services.deleteFile = OS_Core::DeleteFile;
-    services.renameFile = OS_Core::RenameFile;
-    services.doesFileExist = OS_Core::DoesFileExist;
-    services.isDirectory = OS_Core::IsDirectory;
-    services.makeDirectory = OS_Core::MakeDirectory;
-    services.deleteDirectory = OS_Core::DeleteDirectory;
-    services.enumDirectory = EngineEnumDirectory;
-    services.fixPath = EngineFixPath;
-    services.hasCloud = OS_Core::HasCloud;
-    services.putCloud = OS_Core::PutCloud;
-    services.getCloud = EngineGetCloud;
-    services.deleteCloud = OS_Core::DeleteCloud;
-    services.enumCloud = EngineEnumCloud;
-    services.execute = OS_Core::Execute;
-    services.openURL = OS_Core::OpenURL;
-    services.archive = EngineArchive;
-    services.unArchive = OS_Core::UnArchive;
-    services.thread = StartThread;
-    services.sleep = OS_Core::Sleep;
-    services.appName = OS_Core::GetAppName;
-    SetFileSystemServices(&services);
+    return OS_Core::MessageBox(title, text, kind);
+}
+
+bool EngineLink::Download(char const* url, char** data, int* size, float* progress)
+{
+    if (!Network_Core::IsStarted()) return EnginePlatformLink::Download(url, data, size, progress);
+    return Network_Core::Download(url, data, size, progress);
+}
+
+void EngineLink::DownloadAsync(char const* url, char** data, int* size, float* progress,
+                               void (*done)(void*), void* user)
+{
+    if (!Network_Core::IsStarted())
+        return EnginePlatformLink::DownloadAsync(url, data, size, progress, done, user);
+    Network_Core::DownloadA(url, data, size, progress, done, user);
+}
+
+bool EngineLink::Upload(char const* url, char** data, int* length, float* progress, char** reply,
+                        int* replyLength)
+{
+    if (!Network_Core::IsStarted())
+        return EnginePlatformLink::Upload(url, data, length, progress, reply, replyLength);
+    return Network_Core::Upload(url, data, length, progress, reply, replyLength);
+}
+
+bool EngineLink::UploadAsync(char const* url, char** data, int* length, float* progress,
+                             char** reply, int* replyLength, void (*done)(void*), void* user)
+{
+    if (!Network_Core::IsStarted())
+        return EnginePlatformLink::UploadAsync(url, data, length, progress, reply, replyLength,
+                                               done, user);
+    return Network_Core::UploadA(url, data, length, progress, reply, replyLength, done, user);
+}
+
+float EngineLink::ZDepth()
+{
+    return Graphics_Core::GetZDepth();
+}
+
+void InstallEngineLink()
+{
+    // Never destroyed: worker threads and static destructors may still ask the engine's link.
+    static EngineLink* link = new EngineLink;
+    InstallEnginePlatformLink(link);
 }
 
 }  // namespace OS_Core

@@ -22,12 +22,40 @@ namespace
 {
 
 // The resolved path, or "" (which names nothing, so every operation fails or does nothing) when
-// it would not fit in the path size: cutting it could name another file.
+// it would not fit in the path size: cutting it could name another file. The refusal is said.
 std::string Resolve(char const* path)
 {
     std::string resolved = OS_Core::Private::ResolveUncut(path);
-    if (resolved.size() > static_cast<size_t>(Common::kPathSize - 1)) return "";
+    if (resolved.size() > static_cast<size_t>(Common::kPathSize - 1))
+    {
+        OS_Core::Printf("path of %d characters is too long (at most %d): %s...",
+                        static_cast<int>(resolved.size()), Common::kPathSize - 1,
+                        resolved.substr(0, 64).c_str());
+        return "";
+    }
     return resolved;
+}
+
+// Opens a file to read without ever blocking: a named pipe would otherwise wait for a writer
+// for ever, and a device could hand out endless bytes. Anything but a regular file is refused
+// (with a message naming it); -1 then, or when it cannot be opened.
+int OpenRegularToRead(char const* resolved)
+{
+    int fd = open(resolved, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat info;
+    bool known = fstat(fd, &info) == 0;
+    if (!known || !S_ISREG(info.st_mode))
+    {
+        // A folder is simply not a file to read; anything else is worth a line.
+        if (known && !S_ISDIR(info.st_mode))
+            OS_Core::Printf("unable to read file %s: not a regular file", resolved);
+        close(fd);
+        return -1;
+    }
+    // Reads of a regular file never block; the flag only mattered for the open.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
 
 // Reads the whole descriptor; false on a read error or a size beyond int32.
@@ -163,6 +191,7 @@ std::string FakeCloudFolder()
 std::string CloudRecordPath(char const* key)
 {
     std::string folder = FakeCloudFolder();
+    if (folder.empty()) return "";  // refused as too long: a bare name would land elsewhere
     String name = OS_Core::CloudRecordName(key);
     // "." and ".." would name the store's folder or its parent, not a record.
     if (name == "." || name == "..") return "";
@@ -215,11 +244,10 @@ char* ReadResolved(char const* resolved, int* size)
 {
     if (size) *size = 0;
     errno = 0;
-    int fd = open(resolved, O_RDONLY | O_CLOEXEC);
+    int fd = OpenRegularToRead(resolved);
     if (fd < 0) return nullptr;
-    struct stat info;
     std::string data;
-    bool ok = fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode) && ReadAll(fd, data);
+    bool ok = ReadAll(fd, data);
     close(fd);
     if (!ok) return nullptr;
     char* buffer = new char[data.size() ? data.size() : 1];
@@ -233,7 +261,7 @@ char* ReadResolved(char const* resolved, int* size)
 char* ReadPartialFile(char const* path, int n)
 {
     std::string resolved = Resolve(path);
-    int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = OpenRegularToRead(resolved.c_str());
     if (fd < 0 || n < 0)
     {
         if (fd >= 0) close(fd);
@@ -275,19 +303,32 @@ bool WriteResolved(char const* resolved, char const* data, int length)
         Printf("unable to open file %s", target.c_str());
         return false;
     }
-    // Writing through a symbolic link replaces the file it points at, as opening it would.
-    struct stat linkInfo;
-    if (lstat(target.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode))
+    // A symbolic link is followed, as editors do: the new file is written beside the file the
+    // link names and renamed over that file, so the link stays and goes on naming the saved
+    // file. A link that names nothing is refused rather than replaced.
+    struct stat info;
+    if (lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
     {
-        if (char* real = realpath(target.c_str(), nullptr))
+        char* real = realpath(target.c_str(), nullptr);
+        if (!real)
         {
-            target = real;
-            std::free(real);
+            Printf("unable to write file %s: it is a link to nothing that can be written",
+                   target.c_str());
+            return false;
         }
+        target = real;
+        std::free(real);
     }
     if (!target.empty() && target.back() == '/')
     {
         Printf("unable to create file %s with error %d", target.c_str(), EISDIR);
+        return false;
+    }
+    // Only a regular file is ever replaced: a device, a named pipe, a socket or a folder under
+    // the name is left as it is.
+    if (lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    {
+        Printf("unable to write file %s: it exists and is not a regular file", target.c_str());
         return false;
     }
     size_t slash = target.rfind('/');
@@ -354,9 +395,15 @@ bool IsDirectory(char const* path)
 void SecureLog(char const* path, char const* line)
 {
     std::string file = Resolve(path);
+    if (file.empty()) return;
     std::string text = line ? line : "";
     struct stat info;
-    bool exists = stat(file.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    bool exists = stat(file.c_str(), &info) == 0;
+    if (exists && !S_ISREG(info.st_mode))
+    {
+        Printf("unable to write file %s: it exists and is not a regular file", file.c_str());
+        return;
+    }
     bool firstCall = !gSecureLogChecked.exchange(true);
     std::string header;
     if (!exists)
@@ -568,6 +615,9 @@ char* QuickString(char const* text)
     return copy;
 }
 
+// _filelength and _doespathexist keep their historical spelling, by which callers know them.
+// Names with a leading underscore at global scope are reserved to the compiler in C++; these two
+// are the only ones the program keeps, and no other name takes that form.
 long _filelength(FILE* file)
 {
     if (!file) return 0;

@@ -1,6 +1,5 @@
 #include "platform/os_http.h"
 
-#include "engine/zarn_iobuffer_transfer.h"
 #include "platform/os_core.h"
 
 #include <curl/curl.h>
@@ -367,19 +366,6 @@ void RunUpload(UploadRecord* record)
     delete record;
 }
 
-// The transport behind IOBuffer's transfers.
-const IOBufferTransport kIOBufferTransport = {
-    [](const char* url, char** data, int* size, float* progress)
-    { return Download(url, data, size, progress); },
-    [](const char* url, char** data, int* size, float* progress, void (*done)(void*), void* user)
-    { DownloadA(url, data, size, progress, done, user); },
-    [](const char* url, char** data, int* length, float* progress, char** reply, int* reply_length)
-    { return Upload(url, data, length, progress, reply, reply_length); },
-    [](const char* url, char** data, int* length, float* progress, char** reply, int* reply_length,
-       void (*done)(void*), void* user)
-    { return UploadA(url, data, length, progress, reply, reply_length, done, user); },
-};
-
 }  // namespace
 
 void SetTransferSettings(const TransferSettings& settings)
@@ -399,7 +385,6 @@ void Startup()
     if (gIsStarted.load()) return;
     if (curl_global_init(CURL_GLOBAL_ALL) != CURLE_OK) return;
     SetUploadForms("upload_file", "file.dat");
-    SetIOBufferTransport(&kIOBufferTransport);
     gIsStarted.store(true);
 }
 

@@ -15,7 +15,22 @@
 namespace
 {
 
-using OS_Core::Private::CopyPath;
+// Copies the whole path into out (Common::kPathSize bytes). A path that does not fit is refused
+// with a message and out left empty: a path cut short names another file (a log written to
+// ".../logs/ga", settings saved under an empty name).
+bool CopyWhole(char* out, std::string const& text)
+{
+    if (text.size() > static_cast<size_t>(Common::kPathSize - 1))
+    {
+        OS_Core::Printf("path of %d characters is too long (at most %d): %s...",
+                        static_cast<int>(text.size()), Common::kPathSize - 1,
+                        text.substr(0, 64).c_str());
+        out[0] = 0;
+        return false;
+    }
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return true;
+}
 
 struct AliasStruct
 {
@@ -145,11 +160,21 @@ std::string PrivateFolder()
     return "";
 }
 
+// The cache folder, whole (GetCacheFolder copies it into a path buffer).
 std::string CacheFolder()
 {
-    char buffer[Common::kPathSize] = "";
-    OS_Core::GetCacheFolder(buffer);
-    return buffer;
+    if (OS_Core::gLegacySandbox)
+    {
+        ComputeFolders();
+        std::string folder;
+        {
+            std::lock_guard<std::recursive_mutex> hold(gPathLock);
+            folder = gSandboxFolder + "cache/";
+        }
+        OS_Core::Private::MakeFolders(folder);
+        return folder;
+    }
+    return XdgFolder("XDG_CACHE_HOME", "/.cache") + AppNameOrDefault() + "/";
 }
 
 // The folder of a listed prefix; false for an unlisted one.
@@ -224,6 +249,19 @@ std::string TurnBackslashes(std::string path)
     return path;
 }
 
+// The application's answer for an unlisted prefix; false without a hook.
+bool CustomLocation(std::string const& prefix, std::string& answer)
+{
+    Common::StorageLocationHook hook;
+    {
+        std::lock_guard<std::recursive_mutex> hold(gPathLock);
+        hook = gStorageHook;
+    }
+    if (!hook) return false;
+    answer = hook(String(prefix.c_str())).c();
+    return true;
+}
+
 std::string Resolve(std::string const& original, int depth)
 {
     std::string path = ApplyAliases(original);
@@ -238,21 +276,16 @@ std::string Resolve(std::string const& original, int depth)
             std::string folder;
             if (ListedFolder(prefix, folder)) return TurnBackslashes(folder + rest);
             // Unlisted: ask the application.
-            char custom[Common::kPathSize] = "";
-            Common::GetCustomPath(prefix.c_str(), custom);
+            std::string custom;
+            if (!CustomLocation(prefix, custom)) custom.clear();
             if (prefix == custom || depth >= kMaxCustomDepth) return TurnBackslashes(path);
-            return Resolve(std::string(custom) + rest, depth + 1);
+            return Resolve(custom + rest, depth + 1);
         }
     }
     return TurnBackslashes(path);
 }
 
 }  // namespace
-
-namespace Common
-{
-
-}  // namespace Common
 
 std::string OS_Core::Private::ResolveUncut(char const* path)
 {
@@ -264,14 +297,19 @@ namespace Common
 
 void FixPath(char const* path, char* out)
 {
-    CopyPath(out, Resolve(path ? std::string(path, strnlen(path, kPathSize - 1)) : "", 0));
+    CopyWhole(out, Resolve(path ? path : "", 0));
 }
 
 String FixPath(char const* path)
 {
-    char out[kPathSize];
-    FixPath(path, out);
-    return String(out);
+    std::string resolved = Resolve(path ? path : "", 0);
+    if (resolved.size() > static_cast<size_t>(kPathSize - 1))
+    {
+        char refused[1];
+        CopyWhole(refused, resolved);  // says so
+        return String("");
+    }
+    return String(resolved.c_str());
 }
 
 void SetAlias(char const* from, char const* to)
@@ -332,14 +370,8 @@ void SetStorageLocationHook(StorageLocationHook hook)
 
 void GetCustomPath(char const* prefix, char* out)
 {
-    StorageLocationHook hook;
-    {
-        std::lock_guard<std::recursive_mutex> hold(gPathLock);
-        hook = gStorageHook;
-    }
-    if (!hook) return;
-    String answer = hook(String(prefix ? prefix : ""));
-    CopyPath(out, answer.c());
+    std::string answer;
+    if (CustomLocation(prefix ? prefix : "", answer)) CopyWhole(out, answer);
 }
 
 String GetStorageBase()
@@ -379,10 +411,12 @@ void LocationAlias(char const* from, char const* to)
     Common::SetAlias(from, to);
 }
 
+// Appends the folder to the path in out; a result that does not fit leaves out empty (with a
+// message), never a cut path.
 static void Append(char* out, std::string const& folder)
 {
     size_t have = strnlen(out, Common::kPathSize - 1);
-    CopyPath(out, std::string(out, have) + folder);
+    CopyWhole(out, std::string(out, have) + folder);
 }
 
 void GetSandboxFolder(char* out)
@@ -415,36 +449,29 @@ void GetAppStorageFolder(char* out)
 
 void GetTempFolder(char* out)
 {
-    CopyPath(out, PrivateFolder());
+    CopyWhole(out, PrivateFolder());
 }
 
 void GetCacheFolder(char* out)
 {
     if (gLegacySandbox)
     {
-        ComputeFolders();
-        std::string folder;
-        {
-            std::lock_guard<std::recursive_mutex> hold(gPathLock);
-            folder = gSandboxFolder + "cache/";
-        }
-        Append(out, folder);
-        Private::MakeFolders(folder);
+        Append(out, CacheFolder());
         return;
     }
-    CopyPath(out, XdgFolder("XDG_CACHE_HOME", "/.cache") + AppNameOrDefault() + "/");
+    CopyWhole(out, CacheFolder());
 }
 
 void GetDesktopFolder(char* out)
 {
-    CopyPath(out, Home() + "/Desktop/");
+    CopyWhole(out, Home() + "/Desktop/");
 }
 
 void GetFakeCloudFolder(char* out)
 {
     out[0] = 0;
     GetAppStorageFolder(out);
-    Append(out, "FakeCloud/");
+    if (out[0]) Append(out, "FakeCloud/");
 }
 
 void SetPortableStorage(bool on)

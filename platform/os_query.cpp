@@ -94,20 +94,6 @@ void SetGraphicsServices(GraphicsServices const& services)
     gGraphics = services;
 }
 
-static std::string ResolveForEngine(char const* path)
-{
-    char out[Common::kPathSize];
-    Common::FixPath(path, out);
-    return out;
-}
-
-void InstallEngineHooks()
-{
-    gConsoleMessageBox = MessageBox;
-    gDiagnosticPathResolver = ResolveForEngine;
-    InstallEngineFileHooks();
-}
-
 intptr_t Query(char const* name, void* out)
 {
     if (!name) return 0;

@@ -158,7 +158,7 @@ void Startup()
     SetAppVersion("");
     SetPublisher("");
     SetPackageFolder("");
-    InstallEngineHooks();
+    InstallEngineLink();
 
     // SDL2 spells "high pixel density" as ALLOW_HIGHDPI.
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

@@ -6,9 +6,11 @@
 
 #include "app/zarn_app.h"
 #include "app_test_support.h"
+#include "engine/zarn_appclock.h"
 #include "engine/zarn_cloudqueue.h"
 #include "engine/zarn_files.h"
-#include "engine/zarn_iobuffer_transfer.h"
+#include "engine/zarn_links.h"
+#include "engine/zarn_rect.h"
 #include "engine/zarn_wad.h"
 #include "platform/platform_test_home.h"
 
@@ -23,25 +25,30 @@ protected:
 
 TEST_F(EngineHooksTest, TheEngineSeesTheApplicationComeAndGo)
 {
-    EXPECT_FALSE(FileAppExists());
-    EXPECT_FALSE(IsAppRunning());
+    EXPECT_FALSE(EngineApp().Exists());
+    EXPECT_FALSE(EngineApp().IsRunning());
     {
         apptest::TestApp app;
-        EXPECT_TRUE(FileAppExists());
-        EXPECT_TRUE(IsAppRunning());
+        EngineAppLink& link = EngineApp();
+        EXPECT_TRUE(link.Exists());
+        EXPECT_TRUE(link.IsRunning());
         app.mAutoCloud = true;
-        EXPECT_TRUE(FileApp().autoCloud());
-        EXPECT_FALSE(FileApp().stopped());
-        EXPECT_STREQ(FileApp().storageLocation(String("odd://")).c(), "odd://");
+        EXPECT_TRUE(link.AutoCloud());
+        EXPECT_FALSE(link.Stopped());
+        EXPECT_STREQ(link.StorageLocation(String("odd://")).c(), "odd://");
+        app.mUpdateCount = 12;
+        EXPECT_EQ(AppUpdateCount(), 12);
+        AppPage page;
+        EXPECT_TRUE(link.GetPage(page));
 
         // Once the application quits, transfer completions on worker threads leave its
         // buffers alone.
         app.Quit();
-        EXPECT_FALSE(IsAppRunning());
-        EXPECT_TRUE(FileAppExists());
+        EXPECT_FALSE(EngineApp().IsRunning());
+        EXPECT_TRUE(EngineApp().Exists());
     }
-    EXPECT_FALSE(FileAppExists());
-    EXPECT_FALSE(IsAppRunning());
+    EXPECT_FALSE(EngineApp().Exists());
+    EXPECT_FALSE(EngineApp().IsRunning());
 }
 
 TEST_F(EngineHooksTest, CloudQueueRidesTheBackgroundListUntilItIsSent)
@@ -52,16 +59,16 @@ TEST_F(EngineHooksTest, CloudQueueRidesTheBackgroundListUntilItIsSent)
     IOBuffer data;
     data.WriteInt(42);
     CloudQueue::Put(key, &data);
-    ASSERT_NE(CloudQueue::gCloudQueue, nullptr);
+    ASSERT_NE(CloudQueue::Queued(), nullptr);
     EXPECT_EQ(app.mBackgroundObjects.GetCount(), 1);
 
     // The queue counts down once per update and then hands itself to its sender.
-    for (int i = 0; i < 600 && CloudQueue::gCloudQueue; i++)
+    for (int i = 0; i < 600 && CloudQueue::Queued(); i++)
     {
         app.mBackgroundObjects.Update();
         app.mUpdateCount++;
     }
-    EXPECT_EQ(CloudQueue::gCloudQueue, nullptr);
+    EXPECT_EQ(CloudQueue::Queued(), nullptr);
     // Its carrier is retired within the next two updates; the queue itself belongs to the
     // sender, which deletes it.
     for (int i = 0; i < 3; i++)

@@ -239,8 +239,9 @@ TEST_F(ObjectTest, CountIDAndSort)
     manager.Remove(&d);
 }
 
-TEST_F(ObjectTest, TheEngineReadsSortKeysThroughTheInstalledReader)
+TEST_F(ObjectTest, TheEngineReadsSortKeysThroughTheApplication)
 {
+    apptest::TestApp app;
     Probe a("a");
     a.mSortKey = 42;
     EXPECT_EQ(Utils::GetObjectSortKey(&a), 42);

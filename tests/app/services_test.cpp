@@ -10,6 +10,7 @@
 #include "app/zarn_app.h"
 #include "engine/zarn_appclock.h"
 #include "engine/zarn_console.h"
+#include "engine/zarn_links.h"
 #include "app/zarn_services.h"
 #include "app/internal/app_state.h"
 #include "platform/os_core.h"
@@ -284,10 +285,9 @@ TEST_F(ServicesTest, ApplicationInstallsTheEngineSeams)
     int32_t const difference = AppTick() - static_cast<int32_t>(App::Tick());
     EXPECT_LE(difference, 0);
     EXPECT_GE(difference, -1000);
-    ASSERT_NE(gDiagnosticPathResolver, nullptr);
+    EXPECT_TRUE(HasEnginePlatform());
     EXPECT_EQ(ResolveDiagnosticPath("sandbox://logs/game.log"),
               home + "/data/Brindlemark/_sandbox/logs/game.log");
-    EXPECT_EQ(gConsoleMessageBox, &OS_Core::MessageBox);
 }
 
 }  // namespace

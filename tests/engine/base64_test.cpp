@@ -1,5 +1,5 @@
 #include "engine/zarn_array.h"
-#include "engine/zarn_base64.h"
+#include "engine/internal/base64_alphabet.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "engine/zarn_random.h"
+#include "engine/internal/color_names.h"
 
 namespace
 {

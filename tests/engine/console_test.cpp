@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/zarn_console.h"
+#include "engine/zarn_links.h"
+#include "engine/internal/console_state.h"
 
 namespace
 {
@@ -80,7 +82,7 @@ protected:
     {
         gConsole.SetEnabled(true);
         gConsole.SetIndentLevel(0);
-        gConsoleMessageBox = nullptr;
+        InstallEnginePlatformLink(nullptr);
     }
 };
 
@@ -211,17 +213,34 @@ TEST_F(ConsoleTest, PrintingClearsNoOutput)
 namespace
 {
 std::vector<std::string> gBoxes;
-int RecordBox(char const* title, char const* text, int kind)
+
+// A platform whose message boxes are recorded.
+class BoxRecorder : public EnginePlatformLink
 {
-    gBoxes.push_back(std::string(title) + "|" + text + "|" + std::to_string(kind));
-    return 1;
-}
+public:
+    int MessageBox(char const* title, char const* text, int kind) override
+    {
+        gBoxes.push_back(std::string(title) + "|" + text + "|" + std::to_string(kind));
+        return 1;
+    }
+};
+BoxRecorder gBoxRecorder;
+
+// A platform that resolves every prefixed path under "/r/".
+class PrefixResolver : public EnginePlatformLink
+{
+public:
+    String FixPath(char const* path) override
+    {
+        return String((std::string("/r/") + path).c_str());
+    }
+};
 }  // namespace
 
 TEST_F(ConsoleTest, AlertShowsABoxAndPrintsNothing)
 {
     gBoxes.clear();
-    gConsoleMessageBox = RecordBox;
+    InstallEnginePlatformLink(&gBoxRecorder);
     Capture capture;
     gConsole.Alert("lost %d of %s", 3, "100%s");
     EXPECT_EQ(capture.Stop(), "");
@@ -229,29 +248,30 @@ TEST_F(ConsoleTest, AlertShowsABoxAndPrintsNothing)
     EXPECT_EQ(gBoxes, (Strings{"CONSOLE ALERT|lost 3 of 100%s|0"}));
 }
 
-TEST_F(ConsoleTest, XAlertEndsTheProcessWithCodeZero)
+// A fatal alert ends the process as a failure, never with the exit code of success.
+TEST_F(ConsoleTest, XAlertEndsTheProcessAsAFailure)
 {
     EXPECT_EXIT(
         {
-            gConsoleMessageBox = RecordBox;
+            InstallEnginePlatformLink(&gBoxRecorder);
             gConsole.XAlert("fatal %d", 7);
             std::_Exit(3);
         },
-        testing::ExitedWithCode(0), "");
-    // Without a box the text goes to standard error.
+        testing::ExitedWithCode(1), "");
+    // Without a platform the text goes to standard error.
     EXPECT_EXIT(
         {
-            gConsoleMessageBox = nullptr;
+            InstallEnginePlatformLink(nullptr);
             gConsole.XAlert("no box %d", 8);
             std::_Exit(3);
         },
-        testing::ExitedWithCode(0), "CONSOLE ALERT: no box 8");
+        testing::ExitedWithCode(1), "CONSOLE ALERT: no box 8");
 }
 
 TEST_F(ConsoleTest, DisabledConsoleDoesNothing)
 {
     gBoxes.clear();
-    gConsoleMessageBox = RecordBox;
+    InstallEnginePlatformLink(&gBoxRecorder);
     gConsole.SetEnabled(false);
     gNoOutput = true;
     Capture capture;
@@ -302,13 +322,13 @@ TEST_F(ConsoleTest, MarkupErrorsGoThroughTheConsole)
     EXPECT_EQ(gSunk, (Strings{"PARSEXML Error: Too many closing tags found."}));
 }
 
-TEST(DiagnosticPaths, ResolveThroughTheInstalledResolver)
+TEST(DiagnosticPaths, ResolveThroughThePlatform)
 {
-    DiagnosticPathResolver saved = gDiagnosticPathResolver;
-    gDiagnosticPathResolver = nullptr;
+    InstallEnginePlatformLink(nullptr);
     EXPECT_EQ(ResolveDiagnosticPath("sandbox://x.txt"), "");
     EXPECT_EQ(ResolveDiagnosticPath("/tmp/x.txt"), "/tmp/x.txt");
-    gDiagnosticPathResolver = [](char const* path) { return std::string("/r/") + path; };
+    PrefixResolver resolver;
+    InstallEnginePlatformLink(&resolver);
     EXPECT_EQ(ResolveDiagnosticPath("sandbox://x.txt"), "/r/sandbox://x.txt");
-    gDiagnosticPathResolver = saved;
+    InstallEnginePlatformLink(nullptr);
 }

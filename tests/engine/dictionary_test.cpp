@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/zarn_console.h"
-#include "engine/zarn_files.h"
+#include "engine/zarn_links.h"
 
 namespace
 {
@@ -17,7 +17,14 @@ namespace
 // In-memory files served through the file-system seam.
 std::map<std::string, std::string> gFiles;
 
-char* ReadFake(char const* path, int* size)
+// A platform that serves gFiles.
+class FakeFiles : public EnginePlatformLink
+{
+public:
+    char* ReadFile(char const* path, int* size) override;
+};
+
+char* FakeFiles::ReadFile(char const* path, int* size)
 {
     auto it = gFiles.find(path);
     if (it == gFiles.end())
@@ -43,9 +50,7 @@ class DictionaryTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FileSystemServices fs;
-        fs.readFile = ReadFake;
-        SetFileSystemServices(&fs);
+        InstallEnginePlatformLink(&mFiles);
         gFiles.clear();
         gLines.clear();
         mSavedSink = gConsoleSink;
@@ -54,8 +59,9 @@ protected:
     void TearDown() override
     {
         gConsoleSink = mSavedSink;
-        SetFileSystemServices(nullptr);
+        InstallEnginePlatformLink(nullptr);
     }
+    FakeFiles mFiles;
     ConsoleSink mSavedSink = nullptr;
 };
 

@@ -1,7 +1,14 @@
 // Path and URL helpers, and the name check for paths built from packages and downloads.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/zarn_console.h"
 #include "engine/zarn_files.h"
+#include "engine/zarn_iobuffer.h"
+#include "engine/zarn_links.h"
+#include "engine/zarn_wad.h"
 
 namespace
 {
@@ -71,12 +78,59 @@ TEST(FilePaths, SafeRelativeNames)
 
 TEST(FilePaths, NothingInstalledFindsNothing)
 {
-    SetFileSystemServices(nullptr);
+    InstallEnginePlatformLink(nullptr);
     EXPECT_FALSE(DoesFileExist("cache://x"));
     EXPECT_FALSE(Execute("true"));
     Array<String> out;
     EnumDirectory("cache://", out, true);
     EXPECT_EQ(out.Size(), 0);
+}
+
+// Without the platform nothing is written, and the writes that would silently lose data say so:
+// a committed file and a packed folder.
+TEST(FilePaths, WithoutThePlatformWritesSaySoAndFail)
+{
+    InstallEnginePlatformLink(nullptr);
+    std::vector<std::string> lines;
+    static std::vector<std::string>* sLines;
+    sLines = &lines;
+    ConsoleSink const saved = gConsoleSink;
+    gConsoleSink = [](char const* text) { sLines->push_back(text); };
+    testing::internal::CaptureStdout();
+    IOBuffer b;
+    b.WriteInt(1);
+    EXPECT_FALSE(b.CommitFile("sandbox://save.dat"));
+    IOBuffer wad;
+    MakeWAD("cache://pack", wad, "", "", false);
+    EXPECT_EQ(wad.GetLength(), 0);
+    MakeWAD("cache://pack", "cache://pack.wad", "", "");
+    testing::internal::GetCapturedStdout();
+    gConsoleSink = saved;
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "No platform layer: file not written: sandbox://save.dat",
+                         "No platform layer: MakeWAD cannot read cache://pack; nothing packed",
+                         "No platform layer: MakeWAD cannot read cache://pack; nothing packed",
+                     }));
+}
+
+// A resolved path longer than the platform's path buffer is refused, never cut to another name.
+TEST(FilePaths, TruePathsThatDoNotFitAreRefused)
+{
+    class LongPaths : public EnginePlatformLink
+    {
+    public:
+        String FixPath(char const* path) override
+        {
+            return String((std::string(2040, 'h') + "/" + path).c_str());
+        }
+    } platform;
+    InstallEnginePlatformLink(&platform);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(GetTruePath("ab").Len(), 2043);
+    EXPECT_EQ(GetTruePath("abcdefgh").Len(), 0);
+    std::string const said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("too long"), std::string::npos);
+    InstallEnginePlatformLink(nullptr);
 }
 
 }  // namespace

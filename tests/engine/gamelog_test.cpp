@@ -15,6 +15,7 @@
 
 #include "engine/zarn_console.h"
 #include "engine/zarn_gamelog.h"
+#include "engine/zarn_links.h"
 
 namespace
 {
@@ -325,13 +326,18 @@ TEST(GameLog, ProgramLogTakesConsoleLinesAndFormattedLines)
     TempFolder folder;
     static std::string root;
     root = folder.Path();
-    DiagnosticPathResolver const saved = gDiagnosticPathResolver;
-    gDiagnosticPathResolver = [](char const* path)
+    // A platform that resolves "sandbox://" into the folder.
+    class SandboxResolver : public EnginePlatformLink
     {
-        std::string p(path);
-        if (p.rfind("sandbox://", 0) != 0) return std::string();
-        return root + "/sandbox/" + p.substr(10);
-    };
+    public:
+        String FixPath(char const* path) override
+        {
+            std::string p(path);
+            if (p.rfind("sandbox://", 0) != 0) return String("");
+            return String((root + "/sandbox/" + p.substr(10)).c_str());
+        }
+    } resolver;
+    InstallEnginePlatformLink(&resolver);
     EXPECT_EQ(gConsoleSink, &LogLine);
 
     testing::internal::CaptureStdout();
@@ -357,5 +363,5 @@ TEST(GameLog, ProgramLogTakesConsoleLinesAndFormattedLines)
     std::string const tail = GameLogTail(27);  // the line of 26 bytes and the LF before it
     EXPECT_EQ(tail.size(), 26u);
     EXPECT_EQ(tail.substr(18), " direct\n");
-    gDiagnosticPathResolver = saved;
+    InstallEnginePlatformLink(nullptr);
 }

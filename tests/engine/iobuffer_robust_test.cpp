@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -355,16 +356,20 @@ private:
             }
             case 19:
             {
-                int pos = Chance(20) ? static_cast<int>(mRng()) : Pick(-10, 60);
+                // Any negative position (taken as 0) or one up to some way past the end (the
+                // next write fills the gap with zeros); huge positive ones would only make
+                // huge buffers.
+                int pos = Chance(20) ? -static_cast<int>(mRng() % INT_MAX) : Pick(-10, 60);
                 mBuffer.Seek(pos);
-                m.cur = static_cast<int>(m.Clamp(pos));
+                m.cur = std::max(pos, 0);
                 return;
             }
             case 20:
             {
                 int n = Chance(20) ? static_cast<int>(mRng()) : Pick(-20, 20);
                 mBuffer.Rewind(n);
-                m.cur = static_cast<int>(m.Clamp(static_cast<long long>(m.cur) - n));
+                m.cur = static_cast<int>(std::clamp<long long>(static_cast<long long>(m.cur) - n, 0,
+                                                               std::max(m.cur, m.len())));
                 return;
             }
             case 21:
@@ -384,7 +389,7 @@ private:
                     m.err = true;
                     ASSERT_TRUE(dst.IntactOutside(0));
                 }
-                else if (n > m.cur)
+                else if (n > m.cur || m.cur > m.len())
                 {
                     m.err = true;
                     ASSERT_EQ(Bytes(dst.p(), dst.p() + n), Bytes(n, 0));

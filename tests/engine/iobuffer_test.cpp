@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/internal/iobuffer_transfers.h"
+
 namespace
 {
 std::vector<unsigned char> Bytes(IOBuffer const& b)
@@ -394,6 +396,38 @@ TEST(IOBufferWrite, WritesOverwriteInsideAndLengthenPastTheEnd)
     EXPECT_EQ(b.GetCapacity(), 12);
 }
 
+// The cursor may stand past the end: a write there lengthens the data up to it, the gap reading
+// as zeros (never bytes an earlier use left in the allocation); only a negative position is
+// refused, as 0.
+TEST(IOBufferWrite, SeekPastTheEndThenWriteLengthensWithZeros)
+{
+    IOBuffer b;
+    Load(b, ByteList(10, 0xAA));
+    b.Seek(20);
+    EXPECT_EQ(b.GetCursor(), 20);
+    EXPECT_EQ(b.ReadInt(), 0);  // nothing to read there
+    b.WriteInt(0x01020304);
+    EXPECT_EQ(b.GetLength(), 24);
+    EXPECT_EQ(b.GetCursor(), 24);
+    ByteList want(10, 0xAA);
+    want.resize(20, 0);
+    for (unsigned char byte : {4, 3, 2, 1}) want.push_back(byte);
+    EXPECT_EQ(Bytes(b), want);
+
+    // Reused memory: the gap is cleared, not the old bytes.
+    b.Reset(false);
+    b.WriteChar(7);
+    b.Seek(6);
+    b.WriteChar(8);
+    EXPECT_EQ(Bytes(b), (ByteList{7, 0, 0, 0, 0, 0, 8}));
+
+    b.Seek(-3);
+    EXPECT_EQ(b.GetCursor(), 0);
+    b.Seek(9);
+    b.Rewind(1);
+    EXPECT_EQ(b.GetCursor(), 8);
+}
+
 TEST(IOBufferWrite, ReportedCapacityGrowsToExactlyWhatIsNeeded)
 {
     IOBuffer b;
@@ -478,6 +512,7 @@ TEST(IOBufferWrite, FixedSizeRefusesEveryWriteUntilReset)
     EXPECT_EQ(b.GetLength(), 4);
 }
 
+// Rewind and FastForward stay within the data; Seek refuses only a negative position.
 TEST(IOBufferCursor, MovesAreClampedToTheData)
 {
     IOBuffer b;
@@ -490,7 +525,7 @@ TEST(IOBufferCursor, MovesAreClampedToTheData)
     b.Seek(-3);
     EXPECT_EQ(b.GetCursor(), 0);
     b.Seek(11);
-    EXPECT_EQ(b.GetCursor(), 10);
+    EXPECT_EQ(b.GetCursor(), 11);
     b.Seek(4);
     b.Rewind(-100);
     EXPECT_EQ(b.GetCursor(), 10);
@@ -688,51 +723,39 @@ TEST(IOBufferMemory, NestedBufferOfItself)
 // Transfer state
 // ---------------------------------------------------------------------------
 
-namespace
-{
-std::vector<IOBuffer*> gReleased;
-
-class MarkedBuffer : public IOBuffer
-{
-public:
-    void MarkInFlight() { mInFlight = true; }
-};
-}  // namespace
-
 TEST(IOBufferTransfer, BuffersInFlightLeaveTheListWhenReplacedOrDestroyed)
 {
-    IOBuffer::SetInFlightRelease([](IOBuffer* b) { gReleased.push_back(b); });
-    gReleased.clear();
+    int const before = TransferListCount();
     {
-        MarkedBuffer b;
-        b.MarkInFlight();
+        IOBuffer b;
+        b.SetDownloading(true);
         EXPECT_EQ(b.GetFlags(), IOBuffer::kInFlight);
+        EXPECT_EQ(TransferListCount(), before + 1);
         b.Reset(false);
         EXPECT_FALSE(b.IsInFlight());
-        EXPECT_EQ(gReleased.size(), 1u);
-        b.Reset(false);  // not in flight: no call
-        EXPECT_EQ(gReleased.size(), 1u);
+        EXPECT_EQ(TransferListCount(), before);
 
-        b.MarkInFlight();
+        b.SetDownloading(true);
         b.SetMemorySource(const_cast<char*>("ab"), 2);
         EXPECT_FALSE(b.IsInFlight());
-        EXPECT_EQ(gReleased.size(), 2u);
+        EXPECT_EQ(TransferListCount(), before);
 
         // A copy into a large enough block keeps the flag; a reallocating one drops it.
-        b.MarkInFlight();
+        b.SetDownloading(true);
         IOBuffer small;
         small.WriteChar(1);
         b.Copy(&small);
         EXPECT_TRUE(b.IsInFlight());
+        EXPECT_EQ(TransferListCount(), before + 1);
         IOBuffer big;
         big.EnsureDataFit(10);
         b.Copy(&big);
         EXPECT_FALSE(b.IsInFlight());
-        EXPECT_EQ(gReleased.size(), 3u);
-        b.MarkInFlight();
+        EXPECT_EQ(TransferListCount(), before);
+        b.SetDownloading(true);
+        EXPECT_EQ(TransferListCount(), before + 1);
     }
-    ASSERT_EQ(gReleased.size(), 4u);
-    IOBuffer::SetInFlightRelease(nullptr);
+    EXPECT_EQ(TransferListCount(), before);
 }
 
 // ---------------------------------------------------------------------------

@@ -12,7 +12,6 @@
 
 #include "engine/iobuffer_transfer_support.h"
 #include "engine/zarn_iobuffer.h"
-#include "engine/zarn_iobuffer_transfer.h"
 
 namespace
 {
@@ -33,10 +32,9 @@ protected:
     {
         gOkCount = 0;
         gCalls = 0;
-        SetAppRunningHook([] { return true; });
     }
-    void TearDown() override { SetAppRunningHook(nullptr); }
     FakeTransport fake;
+    RunningApp app;
 };
 
 TEST_F(IOBufferTransferRobustTest, DestroyedBufferReceivesNothing)

@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-FakeTransport* FakeTransport::sCurrent = nullptr;
-
 namespace
 {
 
@@ -21,67 +19,65 @@ char* Block(const std::string& text)
 
 FakeTransport::FakeTransport()
 {
-    sCurrent = this;
-    mTransport.download = [](const char* url, char** data, int* size, float* progress)
-    {
-        FakeTransport& t = *sCurrent;
-        std::lock_guard<std::mutex> lock(t.mMutex);
-        t.urls.push_back(url);
-        auto found = t.pages.find(url);
-        if (found == t.pages.end())
-        {
-            *data = nullptr;
-            *size = 0;
-            return false;
-        }
-        *data = Block(found->second);
-        *size = static_cast<int>(found->second.size());
-        if (progress) *progress = 1.0f;
-        return true;
-    };
-    mTransport.download_async = [](const char* url, char** data, int* size, float* progress,
-                                   void (*done)(void*), void* user)
-    {
-        FakeTransport& t = *sCurrent;
-        std::lock_guard<std::mutex> lock(t.mMutex);
-        t.urls.push_back(url);
-        t.pending.push_back({url, data, size, done, user});
-    };
-    mTransport.upload = [](const char* url, char** data, int* length, float* progress, char** reply,
-                           int* reply_length)
-    {
-        FakeTransport& t = *sCurrent;
-        std::lock_guard<std::mutex> lock(t.mMutex);
-        t.urls.push_back(url);
-        t.sent.push_back(std::string(*data, *length));
-        auto found = t.pages.find(url);
-        if (found == t.pages.end())
-        {
-            *reply = nullptr;
-            *reply_length = 0;
-            return false;
-        }
-        *reply = Block(found->second);
-        *reply_length = static_cast<int>(found->second.size());
-        return true;
-    };
-    mTransport.upload_async = [](const char* url, char** data, int* length, float* progress,
-                                 char** reply, int* reply_length, void (*done)(void*), void* user)
-    {
-        FakeTransport& t = *sCurrent;
-        std::lock_guard<std::mutex> lock(t.mMutex);
-        t.urls.push_back(url);
-        t.sent.push_back(std::string(*data, *length));
-        t.pending.push_back({url, reply, reply_length, done, user});
-        return true;
-    };
-    SetIOBufferTransport(&mTransport);
+    InstallEnginePlatformLink(this);
 }
 
 FakeTransport::~FakeTransport()
 {
-    SetIOBufferTransport(nullptr);
-    sCurrent = nullptr;
+    InstallEnginePlatformLink(nullptr);
+}
+
+bool FakeTransport::Download(const char* url, char** data, int* size, float* progress)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    urls.push_back(url);
+    auto found = pages.find(url);
+    if (found == pages.end())
+    {
+        *data = nullptr;
+        *size = 0;
+        return false;
+    }
+    *data = Block(found->second);
+    *size = static_cast<int>(found->second.size());
+    if (progress) *progress = 1.0f;
+    return true;
+}
+
+void FakeTransport::DownloadAsync(const char* url, char** data, int* size, float*,
+                                  void (*done)(void*), void* user)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    urls.push_back(url);
+    pending.push_back({url, data, size, done, user});
+}
+
+bool FakeTransport::Upload(const char* url, char** data, int* length, float*, char** reply,
+                           int* reply_length)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    urls.push_back(url);
+    sent.push_back(std::string(*data, *length));
+    auto found = pages.find(url);
+    if (found == pages.end())
+    {
+        *reply = nullptr;
+        *reply_length = 0;
+        return false;
+    }
+    *reply = Block(found->second);
+    *reply_length = static_cast<int>(found->second.size());
+    return true;
+}
+
+bool FakeTransport::UploadAsync(const char* url, char** data, int* length, float*, char** reply,
+                                int* reply_length, void (*done)(void*), void* user)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    urls.push_back(url);
+    sent.push_back(std::string(*data, *length));
+    pending.push_back({url, reply, reply_length, done, user});
+    return true;
 }
 
 size_t FakeTransport::PendingCount()

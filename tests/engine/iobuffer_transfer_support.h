@@ -3,20 +3,29 @@
 // test finishes them (on a thread of their own, like the platform's workers).
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "engine/zarn_iobuffer_transfer.h"
+#include "engine/zarn_links.h"
 
-class FakeTransport
+class FakeTransport : public EnginePlatformLink
 {
 public:
-    // Installs itself as the transport; the destructor removes it.
+    // Installs itself as the platform link; the destructor puts the null link back.
     FakeTransport();
-    ~FakeTransport();
+    ~FakeTransport() override;
+
+    bool Download(const char* url, char** data, int* size, float* progress) override;
+    void DownloadAsync(const char* url, char** data, int* size, float* progress,
+                       void (*done)(void*), void* user) override;
+    bool Upload(const char* url, char** data, int* length, float* progress, char** reply,
+                int* reply_length) override;
+    bool UploadAsync(const char* url, char** data, int* length, float* progress, char** reply,
+                     int* reply_length, void (*done)(void*), void* user) override;
 
     struct Pending
     {
@@ -40,7 +49,18 @@ public:
     void Finish(size_t i, const std::string& answer, bool on_thread = true);
 
 private:
-    static FakeTransport* sCurrent;
-    IOBufferTransport mTransport{};
     std::mutex mMutex;
+};
+
+// An application that runs while `running` is set. Installs itself as the application link;
+// the destructor puts the null link back.
+class RunningApp : public EngineAppLink
+{
+public:
+    RunningApp() { InstallEngineAppLink(this); }
+    ~RunningApp() override { InstallEngineAppLink(nullptr); }
+    bool Exists() override { return true; }
+    bool IsRunning() override { return running.load(); }
+
+    std::atomic<bool> running{true};
 };

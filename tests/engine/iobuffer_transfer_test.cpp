@@ -6,23 +6,16 @@
 
 #include "engine/iobuffer_transfer_support.h"
 #include "engine/zarn_iobuffer.h"
-#include "engine/zarn_iobuffer_transfer.h"
+#include "engine/zarn_links.h"
 
 namespace
 {
 
-std::atomic<bool> gRunning{true};
-
 class IOBufferTransferTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        gRunning = true;
-        SetAppRunningHook([] { return gRunning.load(); });
-    }
-    void TearDown() override { SetAppRunningHook(nullptr); }
     FakeTransport fake;
+    RunningApp app;
 };
 
 std::string Contents(IOBuffer& b)
@@ -114,7 +107,7 @@ TEST_F(IOBufferTransferTest, FailedOrEmptyDownloadLeavesAnEmptyBufferWithError)
 TEST_F(IOBufferTransferTest, DownloadWhileQuittingIsNotFinished)
 {
     fake.pages["http://host/page"] = "late";
-    gRunning = false;
+    app.running = false;
     IOBuffer b;
     b.Download("host/page", nullptr);
     EXPECT_TRUE(b.IsInFlight());
@@ -124,8 +117,8 @@ TEST_F(IOBufferTransferTest, DownloadWhileQuittingIsNotFinished)
 
 TEST_F(IOBufferTransferTest, WithoutAnApplicationNothingFinishes)
 {
-    SetAppRunningHook(nullptr);
-    EXPECT_FALSE(IsAppRunning());
+    InstallEngineAppLink(nullptr);
+    EXPECT_FALSE(EngineApp().IsRunning());
     fake.pages["http://host/page"] = "x";
     IOBuffer b;
     b.Download("host/page", nullptr);
@@ -303,7 +296,7 @@ TEST_F(IOBufferTransferTest, UploadAOfNothingCompletesAtOnce)
 
 TEST_F(IOBufferTransferTest, WithoutTransportTransfersFailButComplete)
 {
-    SetIOBufferTransport(nullptr);
+    InstallEnginePlatformLink(nullptr);
     ResetSeen();
     IOBuffer b;
     b.DownloadA("host/x", nullptr, RecordingCompletion);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/zarn_console.h"
-#include "engine/zarn_files.h"
+#include "engine/zarn_links.h"
 #include "engine/zarn_string.h"
 
 namespace
@@ -396,11 +396,12 @@ TEST(MatrixTest, ProjectionBuilders)
     EXPECT_EQ(b.mData.m[2][3], 0.0f);
 }
 
-float gTestDepth = 0.0f;
-float TestDepth()
+// A renderer whose Z depth is 1000.
+class DeepRenderer : public EnginePlatformLink
 {
-    return gTestDepth;
-}
+public:
+    float ZDepth() override { return 1000.0f; }
+};
 
 TEST(MatrixTest, DefaultPerspectiveReadsTheZDepth)
 {
@@ -410,11 +411,11 @@ TEST(MatrixTest, DefaultPerspectiveReadsTheZDepth)
     expect.Perspective(57, 1, 1, 0);
     EXPECT_TRUE(SameBits(none, expect));
 
-    gTestDepth = 1000.0f;
-    Matrix::SetZDepthSource(&TestDepth);
+    DeepRenderer renderer;
+    InstallEnginePlatformLink(&renderer);
     Matrix deep;
     deep.Perspective();
-    Matrix::SetZDepthSource(nullptr);
+    InstallEnginePlatformLink(nullptr);
     expect.Perspective(57, 1, 1, 1000);
     EXPECT_TRUE(SameBits(deep, expect));
     EXPECT_EQ(deep.mData.m[2][2], 1001.0f / -(1.0f - 1000.0f));
@@ -856,24 +857,28 @@ TEST(MatrixTest, DebugPrintsRowsWithThePrefix)
 
 std::string gWrittenName;
 std::string gWrittenData;
-bool CaptureWrite(char const* path, char const* data, int length)
+
+// A platform that captures the one write.
+class CaptureWrite : public EnginePlatformLink
 {
-    gWrittenName = path;
-    gWrittenData.assign(data ? data : "", length);
-    return true;
-}
+public:
+    bool WriteFile(char const* path, char const* data, int length) override
+    {
+        gWrittenName = path;
+        gWrittenData.assign(data ? data : "", length);
+        return true;
+    }
+};
 
 // Runs DumpMakeCommand with a file system that captures the write.
 std::string Dump(Matrix const& m)
 {
-    FileSystemServices saved = FileSystem();
-    FileSystemServices capture;
-    capture.writeFile = &CaptureWrite;
-    SetFileSystemServices(&capture);
+    CaptureWrite capture;
+    InstallEnginePlatformLink(&capture);
     gWrittenName.clear();
     gWrittenData.clear();
     m.DumpMakeCommand("scratch://matrix.txt");
-    SetFileSystemServices(&saved);
+    InstallEnginePlatformLink(nullptr);
     EXPECT_EQ(gWrittenName, "scratch://matrix.txt");
     return gWrittenData;
 }

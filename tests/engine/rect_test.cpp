@@ -1,4 +1,5 @@
 #include "engine/zarn_rect.h"
+#include "engine/zarn_links.h"
 
 #include <gtest/gtest.h>
 
@@ -26,18 +27,24 @@ void ExpectRect(ZarnRect const& r, float x, float y, float w, float h)
 class WithPage : public ::testing::Test
 {
 protected:
-    static inline AppPage sPage;
-    static bool ReadPage(AppPage& page)
+    // An application whose page is sPage.
+    class PageApp : public EngineAppLink
     {
-        page = sPage;
-        return true;
-    }
+    public:
+        bool GetPage(AppPage& page) override
+        {
+            page = sPage;
+            return true;
+        }
+    };
+    static inline AppPage sPage;
+    PageApp mApp;
     void SetUp() override
     {
         sPage = AppPage{569, 320, 9.5f, 4.75f};
-        gGetAppPage = &ReadPage;
+        InstallEngineAppLink(&mApp);
     }
-    void TearDown() override { gGetAppPage = nullptr; }
+    void TearDown() override { InstallEngineAppLink(nullptr); }
 };
 
 TEST(ZarnRectTest, ConstructionAndCorners)
@@ -54,7 +61,7 @@ TEST(ZarnRectTest, ConstructionAndCorners)
 
 TEST(ZarnRectTest, PageOperationsWithoutApplicationChangeNothing)
 {
-    ASSERT_EQ(gGetAppPage, nullptr);
+    InstallEngineAppLink(nullptr);
     ZarnRect r(1, 2, 3, 4);
     r.Size();
     ExpectRect(r, 1, 2, 3, 4);

@@ -5,34 +5,36 @@
 #include <cstdint>
 
 #include "engine/zarn_appclock.h"
+#include "engine/zarn_links.h"
 
 namespace
 {
 
 int32_t gFakeTick = 0;
-int32_t FakeTick()
-{
-    return gFakeTick;
-}
-int32_t FakeUpdates()
-{
-    return 77;
-}
 
-TEST(AppClockTest, ReadsZeroUntilHooked)
+// An application whose tick is gFakeTick and which has run 77 updates.
+class ClockApp : public EngineAppLink
 {
-    SetAppTickHook(nullptr);
-    SetAppUpdateCountHook(nullptr);
+public:
+    int32_t Tick() override { return gFakeTick; }
+    int32_t UpdateCount() override { return 77; }
+};
+
+TEST(AppClockTest, ReadsZeroWithoutAnApplication)
+{
+    InstallEngineAppLink(nullptr);
     EXPECT_EQ(AppTick(), 0);
     EXPECT_EQ(AppUpdateCount(), 0);
-    SetAppUpdateCountHook(FakeUpdates);
+    ClockApp app;
+    InstallEngineAppLink(&app);
     EXPECT_EQ(AppUpdateCount(), 77);
-    SetAppUpdateCountHook(nullptr);
+    InstallEngineAppLink(nullptr);
 }
 
 TEST(StopwatchTest, MeasuresFromTheSameStart)
 {
-    SetAppTickHook(FakeTick);
+    ClockApp app;
+    InstallEngineAppLink(&app);
     gFakeTick = 1000;
     Stopwatch watch;
     watch.Start();
@@ -47,7 +49,7 @@ TEST(StopwatchTest, MeasuresFromTheSameStart)
     watch.Start();
     gFakeTick = INT32_MIN + 5;
     EXPECT_EQ(watch.Stop(), 10);
-    SetAppTickHook(nullptr);
+    InstallEngineAppLink(nullptr);
 }
 
 }  // namespace

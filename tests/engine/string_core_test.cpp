@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "engine/internal/string_state.h"
+
 namespace
 {
 

@@ -1,14 +1,13 @@
-// Trace file: every line rewrites the file, CR LF line ends, the default name
-// and the final write. Files live in a temporary folder.
+// Trace file: every line rewrites the file through IOBuffer::CommitFile, CR LF line ends,
+// the default name, the final write and the cloud copy. Files live in a temporary folder.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "engine/zarn_cloudqueue.h"
 #include "engine/zarn_trace.h"
+#include "engine_links_support.h"
 
 namespace
 {
@@ -16,39 +15,28 @@ namespace fs = std::filesystem;
 
 std::string gRoot;
 
-// Maps "sandbox://" into gRoot for the life of the object.
+// Maps "sandbox://" into a private folder for the life of the object.
 class TraceFolder
 {
 public:
-    TraceFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "trace_test_XXXXXX").string();
-        EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-        gRoot = pattern;
-        mSaved = gDiagnosticPathResolver;
-        gDiagnosticPathResolver = [](char const* path)
-        {
-            std::string p(path);
-            if (p.rfind("sandbox://", 0) != 0) return std::string();
-            return gRoot + "/" + p.substr(10);
-        };
-    }
-    ~TraceFolder()
-    {
-        gDiagnosticPathResolver = mSaved;
-        std::error_code ignored;
-        fs::remove_all(gRoot, ignored);
-    }
+    TraceFolder() : mInstalled(&mLink) { gRoot = mLink.Root() + "/sandbox"; }
     std::string File(char const* name) const
     {
-        std::ifstream in(gRoot + "/" + name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return mLink.Contents((std::string("sandbox://") + name).c_str());
     }
 
 private:
-    DiagnosticPathResolver mSaved = nullptr;
+    enginetest::FolderPlatformLink mLink;
+    enginetest::ScopedPlatformLink mInstalled;
+};
+
+// An application with the "AutoCloud" setting on and a cloud store.
+class AutoCloudApp : public EngineAppLink
+{
+public:
+    bool Exists() override { return true; }
+    bool AutoCloud() override { return true; }
+    bool HasCloud() override { return true; }
 };
 }  // namespace
 
@@ -101,5 +89,26 @@ TEST(Tracer, UnusedTracerWritesNothing)
     {
         Tracer tracer;
     }
-    EXPECT_TRUE(fs::is_empty(gRoot));
+    EXPECT_FALSE(fs::exists(gRoot));
+}
+
+TEST(Tracer, WithAutoCloudTheTraceIsQueuedForTheCloudStore)
+{
+    TraceFolder folder;
+    AutoCloudApp app;
+    enginetest::ScopedAppLink installed(&app);
+    CloudQueue::Enable();
+    {
+        Tracer tracer;
+        tracer.Out("x=%d", 5);
+        EXPECT_EQ(folder.File("trace.txt"), "x=5\r\n");
+        CloudQueue::CloudQueue* queue = CloudQueue::Queued();
+        ASSERT_NE(queue, nullptr);
+        ASSERT_EQ(queue->GetEntryCount(), 1);
+        EXPECT_STREQ(queue->GetEntry(0)->key.c(), "sandbox://trace.txt");
+        IOBuffer& queued = queue->GetEntry(0)->data;
+        EXPECT_EQ(std::string(queued.GetData(), queued.GetLength()), "x=5\r\n");
+    }
+    CloudQueue::Kill();
+    CloudQueue::Disable();
 }

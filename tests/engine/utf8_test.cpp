@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/internal/utf8_tables.h"
+
 namespace
 {
 // "aé€😀": one, two, three and four byte sequences.

@@ -5,7 +5,9 @@
 #include <limits>
 
 #include "engine/zarn_appclock.h"
+#include "engine/zarn_links.h"
 #include "engine/zarn_utils.h"
+#include "engine/internal/utils_state.h"
 
 namespace
 {
@@ -51,16 +53,19 @@ TEST(UtilsPulseTest, FlickerAndGlint)
     EXPECT_NEAR(GetGlint(std::numeric_limits<int>::min(), -1, 1), 0.0f, 1e-6f);  // sin(2 pi)
 }
 
-int32_t FifteenUpdates()
+// An application that has run 15 updates.
+class FifteenUpdates : public EngineAppLink
 {
-    return 15;
-}
+public:
+    int32_t UpdateCount() override { return 15; }
+};
 
 TEST(UtilsPulseTest, FlickerOfTimeMinusOneReadsTheUpdateCount)
 {
-    SetAppUpdateCountHook(FifteenUpdates);
+    FifteenUpdates app;
+    InstallEngineAppLink(&app);
     EXPECT_FLOAT_EQ(Utils::GetFlicker(10, 10, -1), 1.0f);
-    SetAppUpdateCountHook(nullptr);
+    InstallEngineAppLink(nullptr);
     EXPECT_EQ(Utils::GetFlicker(10, 10, -1), 0.0f);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/zarn_links.h"
 #include "engine/zarn_utils.h"
 
 namespace
@@ -18,16 +19,22 @@ struct Keyed
     int sortKey = 0;
 };
 
-int ReadKeyedSortKey(void const* object)
+// An application whose objects are Keyed records.
+class KeyedApp : public EngineAppLink
 {
-    return static_cast<Keyed const*>(object)->sortKey;
-}
+public:
+    int ObjectSortKey(void const* object) override
+    {
+        return static_cast<Keyed const*>(object)->sortKey;
+    }
+};
 
 class ObjectSorts : public ::testing::Test
 {
 protected:
-    void SetUp() override { Utils::SetObjectSortKeyReader(ReadKeyedSortKey); }
-    void TearDown() override { Utils::SetObjectSortKeyReader(nullptr); }
+    void SetUp() override { InstallEngineAppLink(&mApp); }
+    void TearDown() override { InstallEngineAppLink(nullptr); }
+    KeyedApp mApp;
 };
 
 struct Record

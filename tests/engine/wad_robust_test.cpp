@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/zarn_files.h"
+#include "engine/zarn_links.h"
 #include "engine/zarn_wad.h"
 
 namespace
@@ -38,15 +39,19 @@ std::string Record(std::mt19937& rng)
 
 TEST(WadRobust, RandomRecordsStayInsideTheDestination)
 {
-    FileSystemServices fs;
-    fs.writeFile = [](char const* path, char const*, int length)
+    // A platform that records each write.
+    class WriteRecorder : public EnginePlatformLink
     {
-        gWritten.push_back(path);
-        gLengths.push_back(length);
-        return true;
-    };
-    fs.makeDirectory = [](char const*) {};
-    SetFileSystemServices(&fs);
+    public:
+        bool WriteFile(char const* path, char const*, int length) override
+        {
+            gWritten.push_back(path);
+            gLengths.push_back(length);
+            return true;
+        }
+        void MakeDirectory(char const*) override {}
+    } recorder;
+    InstallEnginePlatformLink(&recorder);
     std::mt19937 rng(1234);
     for (int round = 0; round < 2000; ++round)
     {
@@ -66,7 +71,7 @@ TEST(WadRobust, RandomRecordsStayInsideTheDestination)
         }
         for (int length : gLengths) ASSERT_LE(length, static_cast<int>(bytes.size()));
     }
-    SetFileSystemServices(nullptr);
+    InstallEnginePlatformLink(nullptr);
 }
 
 }  // namespace

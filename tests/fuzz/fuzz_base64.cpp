@@ -4,7 +4,7 @@
 // back.
 
 #include "engine/zarn_array.h"
-#include "engine/zarn_base64.h"
+#include "engine/zarn_string.h"
 
 #include "fuzz_check.h"
 

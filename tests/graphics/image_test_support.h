@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "graphics/zarn_image.h"
-#include "platform/os_engine_files.h"
+#include "platform/os_core.h"
 #include "platform/platform_test_home.h"
 
 namespace imagetest
@@ -19,7 +19,7 @@ namespace imagetest
 inline std::string EnterImages()
 {
     std::string home = testhome::Enter();
-    OS_Core::InstallEngineFileHooks();  // the engine's file calls reach this layer's files
+    OS_Core::InstallEngineLink();  // the engine's file calls reach this layer's files
     mkdir((home + "/package").c_str(), 0700);
     mkdir((home + "/package/images").c_str(), 0700);
     return home + "/package/images/";

@@ -13,7 +13,7 @@
 #include "app/zarn_app.h"
 #include "engine/zarn_math.h"
 #include "graphics_recorder.h"
-#include "platform/os_engine_files.h"
+#include "platform/os_core.h"
 #include "platform/os_paths.h"
 
 namespace graphicstest
@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         gMath.Go();
-        OS_Core::InstallEngineFileHooks();  // the engine's file calls reach the platform's files
+        OS_Core::InstallEngineLink();  // the engine's file calls reach the platform's files
         mApp = std::make_unique<App>();
         mPreviousGraphics = gGraphicsPtr;
         gGraphicsPtr = &mGraphics.g;

@@ -13,11 +13,12 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/zarn_cloudqueue.h"
 #include "engine/zarn_files.h"
 #include "engine/zarn_iobuffer.h"
-#include "engine/zarn_iobuffer_transfer.h"
+#include "engine/zarn_links.h"
 #include "engine/zarn_wad.h"
 #include "platform/http_test_server.h"
 #include "platform/http_test_support.h"
@@ -30,6 +31,8 @@ namespace
 
 bool gAutoCloud = true;
 bool gStopped = false;
+bool gCaseSensitiveLocations = false;
+std::vector<BufferDownloader*> gDownloaders;
 
 String CloudKeyOf(String const& name)
 {
@@ -42,30 +45,49 @@ String CloudKeyOf(String const& name)
     return key;
 }
 
+// A running application with a cloud store, whose "AutoCloud" setting and stopped mark are
+// gAutoCloud and gStopped, and whose background list is gDownloaders.
+class TestApp : public EngineAppLink
+{
+public:
+    bool Exists() override { return true; }
+    bool IsRunning() override { return true; }
+    bool AutoCloud() override { return gAutoCloud; }
+    bool Stopped() override { return gStopped; }
+    bool HasCloud() override { return true; }
+    String StorageLocation(String const& name) override
+    {
+        String s = name;
+        if (gCaseSensitiveLocations) s.SetCaseSensitive(true);
+        return s;
+    }
+    String CloudKey(String const& name) override { return CloudKeyOf(name); }
+    void AddDownloader(BufferDownloader* downloader) override
+    {
+        gDownloaders.push_back(downloader);
+    }
+};
+
 class EngineFilesTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         home = testhome::Enter();
-        OS_Core::InstallEngineFileHooks();
+        OS_Core::InstallEngineLink();
         gAutoCloud = true;
         gStopped = false;
-        FileAppFacts facts;
-        facts.exists = [] { return true; };
-        facts.autoCloud = [] { return gAutoCloud; };
-        facts.stopped = [] { return gStopped; };
-        facts.hasCloud = [] { return true; };
-        facts.storageLocation = [](String const& name) { return name; };
-        facts.cloudKey = CloudKeyOf;
-        SetFileAppFacts(&facts);
+        gCaseSensitiveLocations = false;
+        InstallEngineAppLink(&mApp);
         CloudQueue::Enable();
     }
     void TearDown() override
     {
         CloudQueue::Kill();
         CloudQueue::Disable();
-        SetFileAppFacts(nullptr);
+        InstallEngineAppLink(nullptr);
+        for (BufferDownloader* d : gDownloaders) delete d;
+        gDownloaders.clear();
     }
 
     static std::string Read(String path)
@@ -83,9 +105,10 @@ protected:
     }
     static int QueuedEntries()
     {
-        return CloudQueue::gCloudQueue ? CloudQueue::gCloudQueue->GetEntryCount() : 0;
+        return CloudQueue::Queued() ? CloudQueue::Queued()->GetEntryCount() : 0;
     }
 
+    TestApp mApp;
     std::string home;
 };
 
@@ -187,14 +210,7 @@ TEST_F(EngineFilesTest, AutoCloudLocations)
     sensitive.SetCaseSensitive(true);
     gAutoCloud = true;
     gStopped = false;
-    FileAppFacts facts = FileApp();
-    facts.storageLocation = [](String const& name)
-    {
-        String s = name;
-        s.SetCaseSensitive(true);
-        return s;
-    };
-    SetFileAppFacts(&facts);
+    gCaseSensitiveLocations = true;
     EXPECT_FALSE(IOBuffer::IsAutoCloudLocation("SANDBOX://a.txt"));
     EXPECT_TRUE(IOBuffer::IsAutoCloudLocation("sandbox://a.txt"));
 }
@@ -203,7 +219,7 @@ TEST_F(EngineFilesTest, CommitQueuesOneCloudCopy)
 {
     Write("sandbox://settings.txt", "v=1");
     ASSERT_EQ(QueuedEntries(), 1);
-    EXPECT_STREQ(CloudQueue::gCloudQueue->GetEntry(0)->key.c(), "/settings.txt");
+    EXPECT_STREQ(CloudQueue::Queued()->GetEntry(0)->key.c(), "/settings.txt");
     Write("cache://other.txt", "x");
     Write("sandbox://a.nocloud", "x");
     EXPECT_EQ(QueuedEntries(), 1);
@@ -474,7 +490,8 @@ TEST_F(EngineFilesTest, ShortAndNegativeRecordsAreDropped)
 // Versioned downloads: a stand-in transport for content, the real HTTP layer for failures
 // ---------------------------------------------------------------------------------------------
 
-struct PageTransport
+// The platform with HTTP pages served from memory.
+struct PageTransport : public OS_Core::EngineLink
 {
     static std::map<std::string, std::string>& Pages()
     {
@@ -502,29 +519,25 @@ struct PageTransport
     {
         Pages().clear();
         Requests() = 0;
-        transport.download = [](const char* url, char** data, int* size, float*)
-        { return Get(url, data, size); };
-        transport.download_async =
-            [](const char* url, char** data, int* size, float*, void (*done)(void*), void* user)
-        {
-            std::string u = url;
-            std::thread(
-                [u, data, size, done, user]
-                {
-                    Get(u.c_str(), data, size);
-                    done(user);
-                })
-                .detach();
-        };
-        SetIOBufferTransport(&transport);
-        SetAppRunningHook([] { return true; });
+        InstallEnginePlatformLink(this);
     }
-    ~PageTransport()
+    ~PageTransport() override { OS_Core::InstallEngineLink(); }
+    bool Download(const char* url, char** data, int* size, float*) override
     {
-        SetIOBufferTransport(nullptr);
-        SetAppRunningHook(nullptr);
+        return Get(url, data, size);
     }
-    IOBufferTransport transport{};
+    void DownloadAsync(const char* url, char** data, int* size, float*, void (*done)(void*),
+                       void* user) override
+    {
+        std::string u = url;
+        std::thread(
+            [u, data, size, done, user]
+            {
+                Get(u.c_str(), data, size);
+                done(user);
+            })
+            .detach();
+    }
 };
 
 TEST_F(EngineFilesTest, DownloadWadRecordsTheVersionOnlyAfterSuccess)
@@ -557,7 +570,6 @@ TEST_F(EngineFilesTest, DownloadWadRecordsTheVersionOnlyAfterSuccess)
     EXPECT_STREQ(marker.ReadString().c(), "v1");
 }
 
-std::vector<BufferDownloader*> gDownloaders;
 int gDoneCalls = 0;
 
 void RunDownloaders(int maxSteps)
@@ -582,7 +594,6 @@ void RunDownloaders(int maxSteps)
 TEST_F(EngineFilesTest, DownloadFileStoresOnlyWhatArrived)
 {
     PageTransport t;
-    SetBufferDownloaderHost([](BufferDownloader* d) { gDownloaders.push_back(d); });
     gDoneCalls = 0;
     PageTransport::Pages()["http://host/ok.bin"] = "payload";
 
@@ -595,7 +606,7 @@ TEST_F(EngineFilesTest, DownloadFileStoresOnlyWhatArrived)
         "host/missing.bin", "cache://bad.bin", "7", nullptr, [](void*) { ++gDoneCalls; }, nullptr);
     RunDownloaders(2000);
     EXPECT_EQ(gDoneCalls, 2);
-    EXPECT_EQ(gPendingDownloadCount, 0);
+    EXPECT_EQ(PendingDownloadCount(), 0);
     EXPECT_EQ(Read("cache://ok.bin"), "payload");
     EXPECT_TRUE(DoesFileExist("cache://ok.bin", "7"));
     EXPECT_FALSE(DoesFileExist("cache://bad.bin"));
@@ -609,49 +620,46 @@ TEST_F(EngineFilesTest, DownloadFileStoresOnlyWhatArrived)
     EXPECT_EQ(progress, 1.0f);
     EXPECT_EQ(again->GetLength(), 7);
     EXPECT_TRUE(gDownloaders.empty());
-    SetBufferDownloaderHost(nullptr);
 }
 
 TEST_F(EngineFilesTest, AtMostThreeBackgroundDownloadsRun)
 {
-    SetBufferDownloaderHost([](BufferDownloader* d) { gDownloaders.push_back(d); });
     {
-        // A transport whose transfers stay open until released.
+        // A platform whose transfers stay open until released.
         static std::atomic<bool> release{false};
         static std::atomic<int> started{0};
         release = false;
         started = 0;
-        IOBufferTransport slow{};
-        slow.download_async =
-            [](const char*, char** data, int* size, float*, void (*done)(void*), void* user)
+        struct SlowTransport : public OS_Core::EngineLink
         {
-            ++started;
-            std::thread(
-                [data, size, done, user]
-                {
-                    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                    *data = nullptr;
-                    *size = 0;
-                    done(user);
-                })
-                .detach();
-        };
-        SetIOBufferTransport(&slow);
-        SetAppRunningHook([] { return true; });
+            void DownloadAsync(const char*, char** data, int* size, float*, void (*done)(void*),
+                               void* user) override
+            {
+                ++started;
+                std::thread(
+                    [data, size, done, user]
+                    {
+                        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                        *data = nullptr;
+                        *size = 0;
+                        done(user);
+                    })
+                    .detach();
+            }
+        } slow;
+        InstallEnginePlatformLink(&slow);
         for (int i = 0; i < 4; ++i)
             DownloadFile(String("host/f") + i, String("cache://f") + i, "1", nullptr, nullptr,
                          nullptr);
         for (BufferDownloader* d : gDownloaders) d->Update();
         EXPECT_EQ(started.load(), 3);
-        EXPECT_EQ(gPendingDownloadCount, 3);
+        EXPECT_EQ(PendingDownloadCount(), 3);
         release = true;
         RunDownloaders(2000);
         EXPECT_EQ(started.load(), 4);
-        EXPECT_EQ(gPendingDownloadCount, 0);
-        SetIOBufferTransport(nullptr);
-        SetAppRunningHook(nullptr);
+        EXPECT_EQ(PendingDownloadCount(), 0);
+        OS_Core::InstallEngineLink();
     }
-    SetBufferDownloaderHost(nullptr);
 }
 
 TEST_F(EngineFilesTest, AFailedHttpStatusIsNeverStored)
@@ -660,14 +668,12 @@ TEST_F(EngineFilesTest, AFailedHttpStatusIsNeverStored)
     ASSERT_TRUE(server.Start());
     Network_Core::Startup();
     Network_Core::SetTransferSettings(ShortLimits());
-    SetAppRunningHook([] { return true; });
     String url = server.Url("/status/404").c_str();
     EXPECT_FALSE(DownloadWad(url, "v1", false));
     Array<String> cached;
     EnumDirectoryFiles("cache://", cached);
     EXPECT_EQ(cached.Size(), 0);
 
-    SetBufferDownloaderHost([](BufferDownloader* d) { gDownloaders.push_back(d); });
     gDoneCalls = 0;
     DownloadFile(
         url, "cache://page.txt", "1", nullptr, [](void*) { ++gDoneCalls; }, nullptr);
@@ -680,8 +686,6 @@ TEST_F(EngineFilesTest, AFailedHttpStatusIsNeverStored)
     RunDownloaders(2000);
     EXPECT_EQ(Read("cache://hello.txt"), "hello from the test server");
     EXPECT_TRUE(DoesFileExist("cache://hello.txt.1"));
-    SetBufferDownloaderHost(nullptr);
-    SetAppRunningHook(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------

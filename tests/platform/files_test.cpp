@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -115,6 +118,58 @@ TEST_F(FilesTest, PathsTooLongToResolveNameNothing)
     EXPECT_FALSE(OS_Core::PutCloud(longKey.c_str(), "x", 1, true));
 }
 
+// A home folder so long that its storage folders do not fit the path size: every path under it
+// is refused with a message, and nothing is written under a cut name (the log once went to
+// ".../logs/ga" and the settings to a file with an empty name).
+TEST_F(FilesTest, ALongHomeIsRefusedNotCut)
+{
+    std::string longHome = home;
+    while (longHome.size() < 2030)
+    {
+        longHome += "/" + std::string(std::min<size_t>(200, 2030 - longHome.size() - 1), 'h');
+        ASSERT_EQ(mkdir(longHome.c_str(), 0700), 0) << longHome.size();
+    }
+    setenv("HOME", longHome.c_str(), 1);
+    setenv("XDG_DATA_HOME", (longHome + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (longHome + "/cache").c_str(), 1);
+    Common::ResetForTesting();
+    testing::internal::CaptureStdout();
+    std::string const logPath = Common::FixPath("sandbox://logs/game.log").c();
+    char fixed[Common::kPathSize] = "x";
+    Common::FixPath("sandbox://settings.txt", fixed);
+    char sandboxFolder[Common::kPathSize] = "";
+    OS_Core::GetSandboxFolder(sandboxFolder);
+    char cloudFolder[Common::kPathSize] = "";
+    OS_Core::GetFakeCloudFolder(cloudFolder);
+    bool const written = OS_Core::WriteFile("sandbox://settings.txt", "v=1", 3);
+    bool const stored = OS_Core::PutCloud("settings.txt", "v=1", 3, true);
+    OS_Core::SecureLog("sandbox://secure.txt", "line");
+    std::string const said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(logPath, "");
+    EXPECT_STREQ(fixed, "");
+    EXPECT_STREQ(sandboxFolder, "");
+    EXPECT_STREQ(cloudFolder, "");
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(stored);
+    EXPECT_NE(said.find("too long"), std::string::npos);
+    // Nothing but the folders made here exists along the long home (a cut path would have
+    // landed in one of them).
+    size_t files = 0;
+    for (std::string folder = home + "/" + std::string(200, 'h'); folder.size() <= longHome.size();)
+    {
+        std::set<std::string> entries = Listing(folder);
+        for (std::string const& entry : entries)
+        {
+            struct stat info;
+            ASSERT_EQ(lstat((folder + "/" + entry).c_str(), &info), 0);
+            if (!S_ISDIR(info.st_mode)) ++files;
+        }
+        if (entries.size() != 1) break;
+        folder += "/" + *entries.begin();
+    }
+    EXPECT_EQ(files, 0u);
+}
+
 TEST_F(FilesTest, WriteReplacesAndKeepsPermissions)
 {
     ASSERT_TRUE(OS_Core::WriteFile("sandbox://a.txt", "first version", 13));
@@ -152,6 +207,8 @@ TEST_F(FilesTest, WriteOverAFolderFails)
     EXPECT_FALSE(OS_Core::WriteFile("sandbox://bad", "x", -1));
 }
 
+// A link to a regular file is followed, as editors do: the file it names is replaced (through a
+// temporary file beside it) and the link stays a link.
 TEST_F(FilesTest, WriteThroughALinkReplacesItsTarget)
 {
     ASSERT_TRUE(OS_Core::WriteFile("sandbox://real.txt", "a", 1));
@@ -161,6 +218,118 @@ TEST_F(FilesTest, WriteThroughALinkReplacesItsTarget)
     struct stat info;
     ASSERT_EQ(lstat((sandbox + "link.txt").c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
+
+    // The same for a file in another folder: the temporary file is made there, not here.
+    std::string const elsewhere = home + "/elsewhere/";
+    mkdir(elsewhere.c_str(), 0700);
+    Put(elsewhere + "settings.txt", "old");
+    ASSERT_EQ(symlink((elsewhere + "settings.txt").c_str(), (sandbox + "settings.txt").c_str()), 0);
+    ASSERT_TRUE(OS_Core::WriteFile("sandbox://settings.txt", "new", 3));
+    EXPECT_EQ(Slurp(elsewhere + "settings.txt"), "new");
+    EXPECT_EQ(Listing(elsewhere), std::set<std::string>{"settings.txt"});
+    ASSERT_EQ(lstat((sandbox + "settings.txt").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
+// Only a regular file is ever replaced. A named pipe, a socket, a folder or a device under the
+// name, directly or behind a link, is refused with a message and left as it was; so is a link to
+// nothing.
+TEST_F(FilesTest, WriteRefusesAnythingButARegularFile)
+{
+    OS_Core::MakeDirectory("sandbox://");
+    std::string const elsewhere = home + "/elsewhere/";
+    mkdir(elsewhere.c_str(), 0700);
+    ASSERT_EQ(mkfifo((elsewhere + "pipe").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((sandbox + "fifo.txt").c_str(), 0600), 0);
+    mkdir((elsewhere + "folder").c_str(), 0700);
+    int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::string const socketPath = elsewhere + "sock";
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    struct
+    {
+        char const* name;     // under the sandbox
+        char const* target;   // what a link of that name points at; null: no link
+        std::string checked;  // the thing that must stay as it was
+        mode_t type;
+    } const cases[] = {
+        {"fifo.txt", nullptr, sandbox + "fifo.txt", S_IFIFO},
+        {"to-pipe.txt", "pipe", elsewhere + "pipe", S_IFIFO},
+        {"to-socket.txt", "sock", elsewhere + "sock", S_IFSOCK},
+        {"to-folder.txt", "folder", elsewhere + "folder", S_IFDIR},
+        {"to-device.txt", "/dev/null", "/dev/null", S_IFCHR},
+        {"to-nothing.txt", "missing", elsewhere + "missing", 0},
+    };
+    for (auto const& c : cases)
+    {
+        std::string const name = sandbox + c.name;
+        if (c.target)
+        {
+            std::string target = c.target[0] == '/' ? c.target : elsewhere + c.target;
+            ASSERT_EQ(symlink(target.c_str(), name.c_str()), 0) << c.name;
+        }
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(OS_Core::WriteFile((std::string("sandbox://") + c.name).c_str(), "x", 1))
+            << c.name;
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("unable to write file"),
+                  std::string::npos)
+            << c.name;
+        struct stat info;
+        if (c.type == 0)
+        {
+            EXPECT_NE(lstat(c.checked.c_str(), &info), 0) << c.name;
+        }
+        else
+        {
+            ASSERT_EQ(lstat(c.checked.c_str(), &info), 0) << c.name;
+            EXPECT_EQ(info.st_mode & S_IFMT, c.type) << c.name;
+        }
+        if (c.target)
+        {
+            ASSERT_EQ(lstat(name.c_str(), &info), 0) << c.name;
+            EXPECT_TRUE(S_ISLNK(info.st_mode)) << c.name;
+        }
+    }
+    close(sock);
+    // No temporary file was left anywhere.
+    EXPECT_EQ(Listing(sandbox),
+              (std::set<std::string>{"fifo.txt", "to-pipe.txt", "to-socket.txt", "to-folder.txt",
+                                     "to-device.txt", "to-nothing.txt"}));
+    EXPECT_EQ(Listing(elsewhere), (std::set<std::string>{"folder", "pipe", "sock"}));
+}
+
+// Reading opens without blocking: a named pipe where a file is expected (settings.txt as a FIFO
+// with no writer) is refused at once instead of waiting for ever.
+TEST_F(FilesTest, ReadRefusesANamedPipeWithoutWaiting)
+{
+    OS_Core::MakeDirectory("sandbox://");
+    ASSERT_EQ(mkfifo((sandbox + "settings.txt").c_str(), 0600), 0);
+    std::string const elsewhere = home + "/elsewhere/";
+    mkdir(elsewhere.c_str(), 0700);
+    ASSERT_EQ(mkfifo((elsewhere + "pipe").c_str(), 0600), 0);
+    ASSERT_EQ(symlink((elsewhere + "pipe").c_str(), (sandbox + "linked.txt").c_str()), 0);
+    for (char const* path : {"sandbox://settings.txt", "sandbox://linked.txt"})
+    {
+        testing::internal::CaptureStdout();
+        int size = -1;
+        EXPECT_EQ(OS_Core::ReadFile(path, &size), nullptr) << path;
+        EXPECT_EQ(size, 0);
+        EXPECT_EQ(OS_Core::ReadPartialFile(path, 4), nullptr) << path;
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("not a regular file"),
+                  std::string::npos)
+            << path;
+    }
+    // The secure log does not open it for writing either (that would wait for a reader).
+    testing::internal::CaptureStdout();
+    OS_Core::SecureLog("sandbox://settings.txt", "line");
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("not a regular file"), std::string::npos);
+    struct stat info;
+    ASSERT_EQ(lstat((sandbox + "settings.txt").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 TEST_F(FilesTest, ReadingEmptyMissingAndPartialFiles)

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "engine/zarn_iobuffer.h"
-#include "engine/zarn_iobuffer_transfer.h"
+#include "engine/zarn_links.h"
+#include "platform/os_core.h"
 #include "platform/http_test_server.h"
 #include "platform/http_test_support.h"
 #include "platform/os_http.h"
@@ -14,13 +15,23 @@ namespace
 
 TestHttpServer* gBufferServer = nullptr;
 
+// A running application, so that transfers finish.
+class RunningApp : public EngineAppLink
+{
+public:
+    bool Exists() override { return true; }
+    bool IsRunning() override { return true; }
+};
+RunningApp gRunningApp;
+
 class IOBufferHttpTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
-        Network_Core::Startup();  // installs the transport
-        SetAppRunningHook([] { return true; });
+        OS_Core::InstallEngineLink();
+        Network_Core::Startup();
+        InstallEngineAppLink(&gRunningApp);
         gBufferServer = new TestHttpServer;
         if (!gBufferServer->Start()) GTEST_FAIL() << "the test server (python3) did not start";
     }
@@ -28,7 +39,7 @@ protected:
     {
         delete gBufferServer;
         gBufferServer = nullptr;
-        SetAppRunningHook(nullptr);
+        InstallEngineAppLink(nullptr);
         Network_Core::Shutdown();
     }
     void SetUp() override

@@ -48,7 +48,9 @@ TEST(PathsRobust, ResolutionIsBoundedAndNeverFails)
     Common::SetAlias("bb", "");
     std::string huge(100000, 'z');
     huge = "sandbox://" + huge;
-    EXPECT_EQ(Common::FixPath(huge.c_str()).Len(), Common::kPathSize - 1);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Common::FixPath(huge.c_str()).Len(), 0);  // refused, not cut
+    testing::internal::GetCapturedStdout();
 }
 
 TEST(PathsRobust, RandomDeletesStayInsideTheSandbox)

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/os_core.h"
@@ -249,11 +250,33 @@ TEST_F(PathsTest, PushedAliasesRestoreWhatWasThere)
     EXPECT_EQ(Common::AliasCount(), 2);
 }
 
-TEST_F(PathsTest, LongPathsAreCut)
+// A path cut short would name another file: one that does not fit is refused with a message.
+TEST_F(PathsTest, LongPathsAreRefusedNotCut)
 {
     std::string longPath = "sandbox://" + std::string(5000, 'a');
-    std::string fixed = Fix(longPath.c_str());
-    EXPECT_EQ(fixed.size(), static_cast<size_t>(Common::kPathSize - 1));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Fix(longPath.c_str()), "");
+    char out[Common::kPathSize] = "keep";
+    Common::FixPath(longPath.c_str(), out);
+    EXPECT_STREQ(out, "");
+    // An application's answer that does not fit is refused the same way.
+    Common::SetStorageLocationHook([](String const&)
+                                   { return String(std::string(3000, 'q').c_str()); });
+    strcpy(out, "keep");
+    Common::GetCustomPath("long://", out);
+    EXPECT_STREQ(out, "");
+    EXPECT_EQ(Fix("long://x"), "");
+    // Appending past the path size leaves the buffer empty rather than cut.
+    std::string nearlyFull(Common::kPathSize - 5, 'p');
+    strcpy(out, nearlyFull.c_str());
+    OS_Core::GetSandboxFolder(out);
+    EXPECT_STREQ(out, "");
+    std::string const said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("too long"), std::string::npos);
+    // A path that just fits is whole.
+    std::string const sandbox = home + "/data/Brindlemark/_sandbox/";
+    std::string fits(Common::kPathSize - 1 - sandbox.size(), 'f');
+    EXPECT_EQ(Fix(("sandbox://" + fits).c_str()), sandbox + fits);
 }
 
 TEST_F(PathsTest, FolderGettersAppend)

@@ -1,6 +1,6 @@
+// The Base64 alphabet shared by the String members of engine/zarn_base64.cpp (Base64 and URL
+// query values; declared in engine/zarn_string.h).
 #pragma once
-// Base64 and URL query values: the String members are declared in
-// engine/zarn_string.h; this header holds the shared alphabet.
 
 #include "engine/zarn_string.h"
 
