@@ -126,7 +126,7 @@ void SwipeBox::Core_TouchStart(int tx, int ty)
 
 void SwipeBox::Core_TouchMove(int tx, int ty)
 {
-    gIgnoreNextTouchEnd = false;
+    if (gAppPtr) gAppPtr->mIgnoreNextTouchEnd = false;
     ZarnPoint p(static_cast<float>(tx), static_cast<float>(ty));
     // Only a touch that began on the box scrolls it: a pointer merely moving over the box (the
     // desktop's hover moves) leaves the velocity alone.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/zarn_files.h"
+#include "engine/zarn_links.h"
 #include "levels/internal/level_inflate.h"
 #include "levels/proto_wire.h"
 
@@ -82,10 +83,17 @@ TEST(LevelFileTest, RefusalsAndTheirTexts)
         {"compressed, bad checksum", File(1, garbageStream),
          "the file's compressed data is damaged"},
         {"compressed, not zlib", File(1, "hello there"), "the file's compressed data is damaged"},
-        {"raw, length past the end", File(0, "\x0a\x05" "abc"), "the file is damaged"},
+        {"raw, length past the end",
+         File(0,
+              "\x0a\x05"
+              "abc"),
+         "the file is damaged"},
         {"raw, bad wire type", File(0, "\x0b"), "the file is damaged"},
         {"raw, field 0", File(0, std::string("\x00\x00", 2)), "the file is damaged"},
-        {"compressed, damaged message", File(1, Zlib("\x0a\x05" "abc")), "the file is damaged"},
+        {"compressed, damaged message",
+         File(1, Zlib("\x0a\x05"
+                      "abc")),
+         "the file is damaged"},
     };
     for (Case const& c : cases)
     {
@@ -113,7 +121,9 @@ TEST(LevelFileTest, FieldsBeforeDamageStay)
         w.Bytes(1, "world");
         w.Bytes(4, "name");
     }
-    body += "\x2a\x09" "short";  // field 5 claims 9 bytes, 5 follow
+    body +=
+        "\x2a\x09"
+        "short";  // field 5 claims 9 bytes, 5 follow
     LevelFileParts parts;
     EXPECT_FALSE(ReadLevelFile(File(0, body), parts, &message));
     EXPECT_EQ(message, "the file is damaged");
@@ -133,9 +143,9 @@ TEST(LevelFileTest, WrittenLayout)
     p.name = "N";
     p.tags = {"", "t"};
     const std::string file = WriteLevelFile(p);
-    const std::string expected = std::string("VZDL\0", 5) + "\x0a\x01W" + std::string("\x12\x00", 2) +
-                                 std::string("\x1a\x00", 2) + "\x22\x01N" + std::string("\x2a\x00", 2) +
-                                 "\x2a\x01t";
+    const std::string expected = std::string("VZDL\0", 5) + "\x0a\x01W" +
+                                 std::string("\x12\x00", 2) + std::string("\x1a\x00", 2) +
+                                 "\x22\x01N" + std::string("\x2a\x00", 2) + "\x2a\x01t";
     EXPECT_EQ(file, expected);
 
     // A fresh record: only the empty world part.
@@ -271,11 +281,17 @@ char* ReadFake(char const* path, int* size)
     return block;
 }
 
+// Files kept in memory: the engine's file calls land in the fakes above.
+class MemoryFiles : public EnginePlatformLink
+{
+public:
+    char* ReadFile(char const* path, int* size) override { return ReadFake(path, size); }
+};
+
 TEST(LevelFileTest, LoadLevelFile)
 {
-    FileSystemServices fs;
-    fs.readFile = ReadFake;
-    SetFileSystemServices(&fs);
+    MemoryFiles files;
+    InstallEnginePlatformLink(&files);
     gFiles.clear();
     gFiles["sandbox://a.zibble"] = WriteLevelFile(SampleParts());
     gFiles["sandbox://empty.zibble"] = "";
@@ -295,7 +311,7 @@ TEST(LevelFileTest, LoadLevelFile)
     EXPECT_EQ(message, "not a .zibble file");
     EXPECT_FALSE(LoadLevelFile(nullptr, parts, &message));
     EXPECT_EQ(message, "the file can't be read");
-    SetFileSystemServices(nullptr);
+    InstallEnginePlatformLink(nullptr);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/zarn_color.h"
 #include "engine/zarn_console.h"
 #include "engine/zarn_files.h"
+#include "engine/zarn_links.h"
 #include "engine/zarn_point.h"
 #include "engine/zarn_rect.h"
 
@@ -56,15 +57,23 @@ std::string FloatBytes(float f)
     return std::string(reinterpret_cast<char const*>(&f), 4);
 }
 
+// Files kept in memory: the engine's file calls land in the fakes above.
+class MemoryFiles : public EnginePlatformLink
+{
+public:
+    char* ReadFile(char const* path, int* size) override { return ReadFake(path, size); }
+    bool WriteFile(char const* path, char const* data, int length) override
+    {
+        return WriteFake(path, data, length);
+    }
+};
+
 class SaveGameTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        FileSystemServices fs;
-        fs.readFile = ReadFake;
-        fs.writeFile = WriteFake;
-        SetFileSystemServices(&fs);
+        InstallEnginePlatformLink(&mFiles);
         gFiles.clear();
         gLines.clear();
         mSavedSink = gConsoleSink;
@@ -73,8 +82,10 @@ protected:
     void TearDown() override
     {
         gConsoleSink = mSavedSink;
-        SetFileSystemServices(nullptr);
+        InstallEnginePlatformLink(nullptr);
     }
+
+    MemoryFiles mFiles;
 
     // The bytes Commit(IOBuffer&) appends, behind the version.
     static std::string Committed(SaveGame& s)
@@ -114,8 +125,7 @@ TEST_F(SaveGameTest, ExampleFileByteForByte)
     float f = 1.5f;
     ExampleRoutine(s, i, f);
     EXPECT_TRUE(s.Commit());
-    const std::string expected =
-        Ints({5, 4, 7, 1, 4}) + FloatBytes(1.5f) + Ints({0}) + Ints({0});
+    const std::string expected = Ints({5, 4, 7, 1, 4}) + FloatBytes(1.5f) + Ints({0}) + Ints({0});
     ASSERT_EQ(expected.size(), 32u);
     EXPECT_EQ(gFiles["sandbox://example.sav"], expected);
 
@@ -219,11 +229,11 @@ TEST_F(SaveGameTest, ConsoleMessages)
     s.Sync(&v);
     EXPECT_EQ(s.Sync(9), 9);
     s.Rewind();
-    EXPECT_EQ(gLines, (std::vector<std::string>{
-                          "ERROR: SaveGame::EndChunk called on Main Chunk!",
-                          "SaveGame::Sync() - Trying to sync from outside a chunk!",
-                          "SaveGame::Sync() - Trying to sync from outside a chunk!",
-                          "Called SaveGame::Rewind outside of a chunk!"}));
+    EXPECT_EQ(gLines,
+              (std::vector<std::string>{"ERROR: SaveGame::EndChunk called on Main Chunk!",
+                                        "SaveGame::Sync() - Trying to sync from outside a chunk!",
+                                        "SaveGame::Sync() - Trying to sync from outside a chunk!",
+                                        "Called SaveGame::Rewind outside of a chunk!"}));
     EXPECT_EQ(v, 4);
 }
 
@@ -267,7 +277,8 @@ TEST_F(SaveGameTest, EveryValueKindRoundTrips)
 
     SaveGame s;
     s.Saving("x");
-    auto routine = [&](SaveGame& g, int& byValue, bool& notNull, bool& sum) {
+    auto routine = [&](SaveGame& g, int& byValue, bool& notNull, bool& sum)
+    {
         g.Sync(&c);
         g.Sync(&flag);
         g.StartChunk();
@@ -387,7 +398,8 @@ TEST_F(SaveGameTest, DamagedFilesAreRefused)
 TEST_F(SaveGameTest, NestedContainersCountTowardsTheDepth)
 {
     // A chain of nested entries, each in the previous container's root.
-    auto chain = [](int levels) {
+    auto chain = [](int levels)
+    {
         std::string s = Ints({0});
         for (int i = 0; i < levels; ++i) s += Ints({0, 0, 1, 1}) + '\0';
         s += Ints({0, 0});

@@ -187,10 +187,10 @@ TEST_F(ButtonTest, ASwipeBeyondTheDistancePassesTheTouchToWhatLiesBeneath)
     app->Move(110, 116);
     EXPECT_FALSE(button->IsPressed());
     EXPECT_EQ(under->starts, 1);
-    EXPECT_TRUE(gIgnoreNextTouchEnd);
+    EXPECT_TRUE(gAppPtr->mIgnoreNextTouchEnd);
     EXPECT_TRUE(button->IsTouchable());
     app->Release(110, 116);  // swallowed as the forced end asked
-    EXPECT_FALSE(gIgnoreNextTouchEnd);
+    EXPECT_FALSE(gAppPtr->mIgnoreNextTouchEnd);
     EXPECT_TRUE(listener->codes.empty());
 
     app->Release(110, 116);  // the touch that moved on ends where it now lies

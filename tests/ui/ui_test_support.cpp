@@ -19,10 +19,17 @@ void DrainMessages()
     }
 }
 
-void InjectHeld(char* keys)
+// Holds the scripted keys down after every keyboard poll.
+class HeldKeysInjector : public AppKeyInjectLink
 {
-    for (int code : HeldKeys()) keys[code] = 1;
-}
+public:
+    void InjectKeys(char* keys) override
+    {
+        for (int code : HeldKeys()) keys[code] = 1;
+    }
+};
+
+HeldKeysInjector gHeldKeysInjector;
 
 }  // namespace
 
@@ -40,11 +47,11 @@ UIApp::UIApp(::Graphics* real) : graphics(real ? *real : rec.g), link(graphics)
     SetGraphicsLink(&link);
     Resize(0, 0, 800, 600);
     DrainMessages();
-    gCurrentTouchIDs.Reset();
-    gIgnoreNextTouchEnd = false;
+    mCurrentTouchIDs.Reset();
+    mIgnoreNextTouchEnd = false;
     HeldKeys().clear();
     mInputService.Go();
-    mInputService.injectHook = InjectHeld;
+    mInputService.SetKeyInjectLink(&gHeldKeysInjector);
     DialogJoystickButtonGrabber::gGrabbingCount = 0;
     Step();
 }
@@ -54,7 +61,7 @@ UIApp::~UIApp()
     // The tree goes first, while the links still exist.
     delete mChildren;
     mChildren = nullptr;
-    mInputService.injectHook = nullptr;
+    mInputService.SetKeyInjectLink(nullptr);
     mInputService.Stop();
     mBackgroundObjects.Free();
     DrainMessages();
@@ -62,7 +69,7 @@ UIApp::~UIApp()
     SetPlatformLink(nullptr);
     SetGraphicsLink(nullptr);
     gGraphicsPtr = previous;
-    gIgnoreNextTouchEnd = false;
+    mIgnoreNextTouchEnd = false;
 }
 
 void UIApp::Step(int n)
