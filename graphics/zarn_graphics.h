@@ -351,6 +351,8 @@ public:
     // The list is taken by reference so that a literal 0 never binds to it.
     void FinishIndexedShape(int n, va_list& args);
     void FinishIndexedShape(Array<int>& indices);
+    // The same as FinishIndexedShape(n, ...): n int vertex numbers relative to the shape base.
+    void FinishShape(int n, ...);
 
     // --- Textures, shapes and render targets ---
     void ThreadLock(bool lock);
@@ -460,8 +462,6 @@ public:
     int mIndexCount = 0;
     int mShapeBase = 0;
     unsigned char mBatchMode = kBatchIndexed;
-    void (*mPreFlushHook)(void*) = nullptr;
-    void* mPreFlushData = nullptr;
     // The z of every 2D vertex.
     float mVertexZ = 1.0f;
 

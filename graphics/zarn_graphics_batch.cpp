@@ -81,7 +81,6 @@ void Graphics::FlushDrawBuffer()
 {
     if (mVertexCount > 0)
     {
-        if (mPreFlushHook) mPreFlushHook(mPreFlushData);
         if (mBatchMode == kBatchTriangles)
             mCore->DrawShape(&mVertices[0], mVertexCount / 3, sizeof(Vertex2D));
         else if (mBatchMode == kBatchIndexed)

@@ -493,6 +493,14 @@ void Graphics::FinishIndexedShape(int n, va_list& args)
         mIndices[mIndexCount++] = static_cast<short>(mShapeBase + va_arg(args, int));
 }
 
+void Graphics::FinishShape(int n, ...)
+{
+    va_list args;
+    va_start(args, n);
+    FinishIndexedShape(n, args);
+    va_end(args);
+}
+
 void Graphics::FinishIndexedShape(Array<int>& indices)
 {
     for (int i = 0; i < indices.Size(); i++)
