@@ -320,12 +320,15 @@ void SpriteBundle::CloseStream()
 {
     if (!mData) return;
     // A stream that was read (the loader's records) must have been read exactly to its end: one
-    // that ran out early (empty, cut short, or a record refused on the way) or has bytes left
-    // over does not belong to this sheet as built. Streams never read are only closed.
+    // that is empty, ran out early (cut short) or has bytes left over does not belong to this
+    // sheet as built. (A record refused on the way has said so itself.) Streams never read are
+    // only closed.
     String name = RecordStreamName(*mData);
     if (name.Len() > 0)
     {
-        if (mData->IsError())
+        if (mData->GetLength() == 0)
+            gConsole.Out("Sheet data \"%s\" is empty: the sheet's sprites stay empty", name);
+        else if (mData->IsError())
             gConsole.Out(
                 "Sheet data \"%s\" is damaged: its %d bytes hold fewer good records than the "
                 "sheet has sprites; the sprites without one stay empty",

@@ -168,7 +168,9 @@ void SetResolution(int w, int h, bool fullscreen)
     if (!fullscreen || !window)
     {
         // Windowed (or no window yet): the OS core sizes the window (or stores the size for the
-        // window to come) and takes the fullscreen flag.
+        // window to come) and takes the fullscreen flag. A fullscreen window leaves fullscreen
+        // first, so that the new size applies to the window rather than to the fullscreen mode.
+        if (window) OS_Core::SetFullscreen(false);
         OS_Core::SetResolution(width, height, fullscreen);
         SDL_DisplayMode mode;
         if (window && SDL_GetDesktopDisplayMode(0, &mode) == 0)

@@ -333,10 +333,7 @@ TEST_F(SpriteBundleTest, DamagedStreamsAreReportedWithTheFileName)
     };
     Case const cases[] = {
         {"whole", whole, ""},
-        {"empty", "",
-         "Sheet data " + name +
-             " is damaged: its 0 bytes hold fewer good records than the sheet has sprites; the "
-             "sprites without one stay empty\n"},
+        {"empty", "", "Sheet data " + name + " is empty: the sheet's sprites stay empty\n"},
         {"cut short", whole.substr(0, whole.size() / 2),
          "Sheet data " + name + " is damaged: its " + std::to_string(whole.size() / 2) +
              " bytes hold fewer good records than the sheet has sprites; the sprites without "
@@ -344,10 +341,7 @@ TEST_F(SpriteBundleTest, DamagedStreamsAreReportedWithTheFileName)
         {"bad page", badPage,
          "Sheet data " + name +
              ": sprite record at byte 0 names page -121 of 2: the rest of the stream is "
-             "refused\nSheet data " +
-             name + " is damaged: its " + std::to_string(whole.size()) +
-             " bytes hold fewer good records than the sheet has sprites; the sprites without "
-             "one stay empty\n"},
+             "refused\n"},
         {"too long", whole + std::string(10, '\0'),
          "Sheet data " + name + " does not match its sheet: 10 of its " +
              std::to_string(whole.size() + 10) + " bytes are left after the last record\n"},
