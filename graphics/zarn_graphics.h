@@ -576,6 +576,3 @@ extern Graphics* gGraphicsPtr;
 // the application object may use them up to the end of its destructor. Calling it again for
 // the same application returns the same Graphics.
 Graphics& InstallGraphics(App* app);
-
-// The shared six-entry quad index table {0, 1, 2, 2, 1, 3}.
-extern const short Index4Array[6];

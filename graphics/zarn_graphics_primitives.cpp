@@ -6,6 +6,7 @@
 #include "engine/zarn_math.h"
 #include "graphics/zarn_graphics.h"
 #include "graphics/zarn_graphics_corelink.h"
+#include "graphics/internal/zarn_graphics_tables.h"
 
 namespace
 {

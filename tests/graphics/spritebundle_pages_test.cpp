@@ -30,6 +30,7 @@
 #include "platform/os_picture.h"
 #include "sheet_loader_app_support.h"
 #include "sprite_test_support.h"
+#include "graphics/internal/zarn_sprite_graphics.h"
 
 using spritetest::Piece;
 using spritetest::Record;

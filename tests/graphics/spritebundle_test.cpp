@@ -12,6 +12,7 @@
 #include "image_test_support.h"
 #include "platform/os_core.h"
 #include "sprite_test_support.h"
+#include "graphics/internal/zarn_sprite_graphics.h"
 
 using spritetest::Piece;
 using spritetest::Record;
