@@ -136,6 +136,5 @@ private:
     bool UnpackMixImage(String const& base);
 };
 
-
 bool DoesImageExist(String name);
 bool DoesImageExist(String name, String suffix);

@@ -27,7 +27,6 @@
 class IOBuffer;
 class Image;
 
-
 class Sprite
 {
 public:
