@@ -208,7 +208,6 @@ World& Setup()
 {
     static World world;
     if (world.ready || !std::getenv("DISPLAY")) return world;
-    Graphics_Core::InstallPlatformHooks();
     OS_Core::Startup();
     // After the start-up, which points the package folder at the program's own.
     std::string home = testhome::Enter();

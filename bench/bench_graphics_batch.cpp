@@ -30,7 +30,7 @@
 
 #include "graphics/zarn_graphics.h"
 #include "graphics/zarn_graphics_corelink.h"
-#include "graphics/zarn_graphics_platformlink.h"
+#include "graphics/internal/zarn_graphics_platformlink.h"
 #include "platform/graphics_core.h"
 #include "platform/os_core.h"
 #include "platform/os_window.h"
@@ -195,7 +195,6 @@ Graphics* OpenWindow()
     if (!display || !*display) return nullptr;
     char pattern[] = "/tmp/brindlemark-bench-XXXXXX";
     if (char* home = mkdtemp(pattern)) setenv("HOME", home, 1);
-    Graphics_Core::InstallPlatformHooks();
     OS_Core::Startup();
     static FixedWindowSettings settings;
     graphics = new Graphics(&TheTimedCore(), &settings);

@@ -14,7 +14,7 @@
 #include "engine/zarn_files.h"
 #include "engine/zarn_iobuffer.h"
 #include "graphics/zarn_image.h"
-#include "graphics/zarn_sprite_graphics.h"
+#include "graphics/internal/zarn_sprite_graphics.h"
 #include "graphics/zarn_spritebundle.h"
 
 namespace
@@ -95,7 +95,7 @@ bool SpriteBundle::LoadDyna(IOBuffer& archive, Image& picture, bool setLoaded)
         if (setLoaded) mLoaded = true;
         return false;
     }
-    delete mData;
+    CloseStream();
     mData = new IOBuffer();
     mData->SetMemorySource(archive.GetData(), archive.GetLength());
     mData->Seek(archive.GetCursor());

@@ -2,6 +2,7 @@
 #include "graphics/zarn_font.h"
 
 #include "engine/zarn_iobuffer.h"
+#include "graphics/internal/zarn_font_text.h"
 
 ZarnPoint gFontDrawPos;
 bool gSharpenFonts = true;

@@ -36,8 +36,6 @@ class Graphics;
 class IOBuffer;
 class RectComplex;
 
-// The pen position at which the last Font::Draw or Font::DrawEX ended.
-extern ZarnPoint gFontDrawPos;
 // When true, drawing truncates the current Graphics translation to whole numbers for the
 // duration of a draw.
 extern bool gSharpenFonts;

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "graphics/zarn_font.h"
-#include "graphics/zarn_font_text.h"
+#include "graphics/internal/zarn_font_text.h"
 #include "graphics/zarn_graphics.h"
 
 void Font::Draw(StringUTF8 text, float x, float y)

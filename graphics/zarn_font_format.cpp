@@ -14,7 +14,7 @@
 #include "engine/zarn_rectcomplex.h"
 #include "engine/zarn_string.h"
 #include "graphics/zarn_font.h"
-#include "graphics/zarn_font_text.h"
+#include "graphics/internal/zarn_font_text.h"
 #include "graphics/zarn_graphics.h"
 
 namespace

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "graphics/zarn_font.h"
-#include "graphics/zarn_font_text.h"
+#include "graphics/internal/zarn_font_text.h"
 
 // ---------------------------------------------------------------------------
 // Justification width

@@ -351,6 +351,8 @@ public:
     // The list is taken by reference so that a literal 0 never binds to it.
     void FinishIndexedShape(int n, va_list& args);
     void FinishIndexedShape(Array<int>& indices);
+    // The same as FinishIndexedShape(n, ...): n int vertex numbers relative to the shape base.
+    void FinishShape(int n, ...);
 
     // --- Textures, shapes and render targets ---
     void ThreadLock(bool lock);
@@ -460,8 +462,6 @@ public:
     int mIndexCount = 0;
     int mShapeBase = 0;
     unsigned char mBatchMode = kBatchIndexed;
-    void (*mPreFlushHook)(void*) = nullptr;
-    void* mPreFlushData = nullptr;
     // The z of every 2D vertex.
     float mVertexZ = 1.0f;
 
@@ -576,6 +576,3 @@ extern Graphics* gGraphicsPtr;
 // the application object may use them up to the end of its destructor. Calling it again for
 // the same application returns the same Graphics.
 Graphics& InstallGraphics(App* app);
-
-// The shared six-entry quad index table {0, 1, 2, 2, 1, 3}.
-extern const short Index4Array[6];

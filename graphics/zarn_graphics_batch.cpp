@@ -5,6 +5,7 @@
 
 #include "graphics/zarn_graphics.h"
 #include "graphics/zarn_graphics_corelink.h"
+#include "graphics/internal/zarn_graphics_tables.h"
 
 const short Index4Array[6] = {0, 1, 2, 2, 1, 3};
 
@@ -81,7 +82,6 @@ void Graphics::FlushDrawBuffer()
 {
     if (mVertexCount > 0)
     {
-        if (mPreFlushHook) mPreFlushHook(mPreFlushData);
         if (mBatchMode == kBatchTriangles)
             mCore->DrawShape(&mVertices[0], mVertexCount / 3, sizeof(Vertex2D));
         else if (mBatchMode == kBatchIndexed)

@@ -1,5 +1,5 @@
 // The default GraphicsCoreLink: the platform's graphics core.
-#include "graphics/zarn_graphics_platformlink.h"
+#include "graphics/internal/zarn_graphics_platformlink.h"
 
 GraphicsCoreLink* DefaultGraphicsCoreLink()
 {

@@ -1,9 +1,14 @@
 // The calls that Graphics makes into the platform layer, gathered behind one interface so that a
 // test can record exactly what the batch and the state code hand to the graphics core.
 //
+// These are downward calls (graphics is above the platform and the application), so they are not
+// a seam of docs/seams.md: the interface exists only so that tests can stand in for the platform.
+// It keeps the link shape all the same: the base class is the null implementation (it does
+// nothing and answers neutral values, which is what a recorder builds on), and the owner holds
+// it: each Graphics takes its core and settings links when it is made and keeps them.
+//
 // Every operation carries the name of the Graphics_Core (or OS_Core) function it stands for and
-// takes the same arguments. DefaultGraphicsCoreLink() forwards each to the platform; the base
-// class does nothing and answers neutral values, which is what a recorder builds on.
+// takes the same arguments. DefaultGraphicsCoreLink() forwards each to the platform.
 #pragma once
 
 #include <cstdint>
@@ -152,8 +157,8 @@ public:
 // The link to the platform's Graphics_Core and OS_Core (one shared instance).
 GraphicsCoreLink* DefaultGraphicsCoreLink();
 
-// The settings that Graphics reads and writes. The default link goes to the application's
-// settings store.
+// The settings that Graphics reads and writes (downward too, into the application's settings
+// store, which the default link uses; tests hand in settings of their own).
 class GraphicsSettingsLink
 {
 public:

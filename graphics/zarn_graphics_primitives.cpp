@@ -6,6 +6,7 @@
 #include "engine/zarn_math.h"
 #include "graphics/zarn_graphics.h"
 #include "graphics/zarn_graphics_corelink.h"
+#include "graphics/internal/zarn_graphics_tables.h"
 
 namespace
 {
@@ -491,6 +492,14 @@ void Graphics::FinishIndexedShape(int n, va_list& args)
 {
     for (int i = 0; i < n; i++)
         mIndices[mIndexCount++] = static_cast<short>(mShapeBase + va_arg(args, int));
+}
+
+void Graphics::FinishShape(int n, ...)
+{
+    va_list args;
+    va_start(args, n);
+    FinishIndexedShape(n, args);
+    va_end(args);
 }
 
 void Graphics::FinishIndexedShape(Array<int>& indices)

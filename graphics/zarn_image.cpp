@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/zarn_console.h"
 #include "engine/zarn_files.h"
 #include "engine/zarn_iobuffer.h"
 #include "platform/graphics_core.h"
@@ -140,8 +141,10 @@ bool Image::Load(String name)
     std::string ext = ExtensionOf(text);
     std::string maskBase;
 
+    bool found = false;  // some file of the picture exists
     if (!ext.empty() && Exists(text))
     {
+        found = true;
         if (SameI(ext, "thumb"))
             LoadThumb(name);
         else
@@ -152,13 +155,21 @@ bool Image::Load(String name)
     {
         std::string base = text;
         if (Exists(base + ".miximage")) UnpackMixImage(base.c_str());
-        if (Exists(base + ".thumb")) LoadThumb(String((base + ".thumb").c_str()));
+        if (Exists(base + ".thumb"))
+        {
+            found = true;
+            LoadThumb(String((base + ".thumb").c_str()));
+        }
         static char const* const kKinds[] = {"png", "jpg", "gif"};
         for (char const* kind : kKinds)
         {
             if (mPixels) break;
             std::string path = base + "." + kind;
-            if (Exists(path)) Decode(path.c_str(), kind);
+            if (Exists(path))
+            {
+                found = true;
+                Decode(path.c_str(), kind);
+            }
         }
         maskBase = base;
     }
@@ -168,8 +179,12 @@ bool Image::Load(String name)
     for (char const* kind : kMaskKinds)
     {
         std::string path = maskBase + "_alpha." + kind;
-        if (Exists(path) && mask.Decode(path.c_str(), kind)) break;
+        if (!Exists(path)) continue;
+        found = true;
+        if (mask.Decode(path.c_str(), kind)) break;
     }
+    // A file that exists but does not decode has been reported by the decoder with its name.
+    if (!found) gConsole.Out("Picture \"%s\" not found (no picture file of that name)", name);
     if (!mask.mPixels) return mPixels != nullptr;
 
     if (mPixels)

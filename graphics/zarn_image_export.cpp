@@ -9,6 +9,7 @@
 #include "graphics/zarn_image.h"
 #include "platform/os_gif_writer.h"
 #include "platform/os_jpeg_writer.h"
+#include "graphics/internal/zarn_image_export.h"
 
 JPGStruct* gJPGStruct = nullptr;
 

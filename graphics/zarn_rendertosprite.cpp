@@ -8,7 +8,7 @@
 #include "app/zarn_app.h"
 #include "engine/zarn_console.h"
 #include "graphics/zarn_image.h"
-#include "graphics/zarn_sprite_graphics.h"
+#include "graphics/internal/zarn_sprite_graphics.h"
 
 RenderToSprite::RenderToSprite() = default;
 

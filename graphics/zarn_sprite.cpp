@@ -8,7 +8,7 @@
 #include "engine/zarn_console.h"
 #include "engine/zarn_iobuffer.h"
 #include "graphics/zarn_image.h"
-#include "graphics/zarn_sprite_graphics.h"
+#include "graphics/internal/zarn_sprite_graphics.h"
 
 thread_local IPoint gOverrideTextureSize;
 
@@ -285,17 +285,17 @@ void Sprite::BundleLoad(short skip, Array<int>& pages, IOBuffer& data)
         if (wasReadable)
         {
             gConsole.Out(
-                "Sprite record at byte %d has an impossible point count: the rest of the "
-                "stream is refused",
-                start);
+                "Sheet data \"%s\": sprite record at byte %d has an impossible point count: the "
+                "rest of the stream is refused",
+                RecordStreamName(data), start);
         }
     }
     else if (wasReadable)
     {
         gConsole.Out(
-            "Sprite record at byte %d names page %d of %d: the rest of the stream is "
-            "refused",
-            start, page, pages.Size());
+            "Sheet data \"%s\": sprite record at byte %d names page %d of %d: the rest of the "
+            "stream is refused",
+            RecordStreamName(data), start, page, pages.Size());
     }
     // Later records read as zeros (width 0) and leave their sprites as they are.
     data.SeekEnd();

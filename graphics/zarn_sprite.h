@@ -27,12 +27,6 @@
 class IOBuffer;
 class Image;
 
-// The texture size that, while either component is non-zero, replaces the page's real size in
-// the UV computation of page pieces. Set and cleared by a bundle loader before it reads its
-// records, on the thread that reads them: each thread has its own, so sheets loading on several
-// loader threads at once never see each other's setting.
-extern thread_local IPoint gOverrideTextureSize;
-
 class Sprite
 {
 public:

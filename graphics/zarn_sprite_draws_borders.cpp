@@ -5,7 +5,7 @@
 // 0 gives uL and vT, corner 1 uR, corner 2 vB), so it is meant for sprites stored upright in
 // their page.
 #include "graphics/zarn_sprite.h"
-#include "graphics/zarn_sprite_graphics.h"
+#include "graphics/internal/zarn_sprite_graphics.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 
 #include "engine/zarn_math.h"
 #include "graphics/zarn_sprite.h"
-#include "graphics/zarn_sprite_graphics.h"
+#include "graphics/internal/zarn_sprite_graphics.h"
 
 namespace
 {
@@ -93,7 +93,7 @@ void Sprite::DrawPieSlice45Scaled(float x, float y, float from, float to, float 
     PutVertex(g, p0 + fa * s, u0 + fa * us, colour);
     PutVertex(g, p0 + fb * s, u0 + fb * us, colour);
     // The shape's index triple; in the plain-triangle mode it is never drawn.
-    g.FinishIndexedShape(3, 0, 1, 2);
+    g.FinishShape(3, 0, 1, 2);
     g.Translate(-x, -y);
 }
 

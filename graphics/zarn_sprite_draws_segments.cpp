@@ -2,7 +2,7 @@
 // bars and boxes (outer thirds at natural size, the middle third repeated whole and once
 // partially), and tiled rows, columns and grids.
 #include "graphics/zarn_sprite.h"
-#include "graphics/zarn_sprite_graphics.h"
+#include "graphics/internal/zarn_sprite_graphics.h"
 
 namespace
 {

@@ -8,16 +8,20 @@
 #include <mutex>
 #include <semaphore>
 #include <system_error>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/zarn_app.h"
-#include "graphics/zarn_assetloader_graphics.h"
+#include "app/zarn_assetloader.h"
+#include "engine/zarn_console.h"
 #include "engine/zarn_files.h"
 #include "engine/zarn_iobuffer.h"
+#include "graphics/zarn_assetloader_graphics.h"
 #include "graphics/zarn_image.h"
 #include "graphics/zarn_sprite.h"
-#include "graphics/zarn_sprite_graphics.h"
+#include "graphics/internal/zarn_sprite_graphics.h"
 #include "platform/os_core.h"
 
 bool DoesPrefixedImageExist(String path)
@@ -176,7 +180,36 @@ void LoadPageTextures(std::vector<String> const& paths, std::vector<int>& textur
     for (std::thread& thread : threads) thread.join();
 }
 
+// The record streams opened from files, with their files' names.
+std::mutex gStreamNamesLock;
+std::vector<std::pair<IOBuffer const*, std::string>>& StreamNames()
+{
+    static auto* names = new std::vector<std::pair<IOBuffer const*, std::string>>;
+    return *names;  // never destroyed: a load may still run while statics go away at exit
+}
+
 }  // namespace
+
+void NameRecordStream(IOBuffer const* stream, char const* path)
+{
+    std::lock_guard<std::mutex> hold(gStreamNamesLock);
+    auto& names = StreamNames();
+    for (size_t i = 0; i < names.size(); i++)
+        if (names[i].first == stream)
+        {
+            names.erase(names.begin() + static_cast<long>(i));
+            break;
+        }
+    if (stream && path) names.emplace_back(stream, path);
+}
+
+String RecordStreamName(IOBuffer const& stream)
+{
+    std::lock_guard<std::mutex> hold(gStreamNamesLock);
+    for (auto const& entry : StreamNames())
+        if (entry.first == &stream) return String(entry.second.c_str());
+    return String("");
+}
 
 SpriteBundle::SpriteBundle() = default;
 
@@ -184,6 +217,7 @@ SpriteBundle::~SpriteBundle()
 {
     Unload(false);
     // A stream left open while the application was already gone.
+    NameRecordStream(mData, nullptr);
     delete mData;
     mData = nullptr;
     mPages.Reset();
@@ -274,9 +308,38 @@ void SpriteBundle::Unload(bool force)
 
 void SpriteBundle::OpenStream(String const& path)
 {
-    delete mData;
+    CloseStream();
     mData = new IOBuffer();
     mData->SetFileSource(path.c());
+    NameRecordStream(mData, path.c());
+}
+
+void SpriteBundle::CloseStream()
+{
+    if (!mData) return;
+    // A stream that was read (the loader's records) must have been read exactly to its end: one
+    // that is empty, ran out early (cut short) or has bytes left over does not belong to this
+    // sheet as built. (A record refused on the way has said so itself.) Streams never read are
+    // only closed.
+    String name = RecordStreamName(*mData);
+    if (name.Len() > 0)
+    {
+        if (mData->GetLength() == 0)
+            gConsole.Out("Sheet data \"%s\" is empty: the sheet's sprites stay empty", name);
+        else if (mData->IsError())
+            gConsole.Out(
+                "Sheet data \"%s\" is damaged: its %d bytes hold fewer good records than the "
+                "sheet has sprites; the sprites without one stay empty",
+                name, mData->GetLength());
+        else if (mData->GetCursor() > 0 && !mData->IsAtEnd())
+            gConsole.Out(
+                "Sheet data \"%s\" does not match its sheet: %d of its %d bytes are left after "
+                "the last record",
+                name, mData->GetBytesLeft(), mData->GetLength());
+    }
+    NameRecordStream(mData, nullptr);
+    delete mData;
+    mData = nullptr;
 }
 
 void SpriteBundle::LoadData(String name)
@@ -308,8 +371,7 @@ void SpriteBundle::LoadDataManual(String name)
 void SpriteBundle::UnloadData()
 {
     mDynaList = PointerList<SmartPointer<DynaData>>();
-    delete mData;
-    mData = nullptr;
+    CloseStream();
 }
 
 void SpriteBundle::OverrideTextureSize(int w, int h)

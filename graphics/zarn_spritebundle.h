@@ -132,4 +132,7 @@ protected:
     bool ScanDyna();
     // mData becomes the whole named file.
     void OpenStream(String const& path);
+    // Deletes mData; a stream opened from a file that was read but not exactly to its end is
+    // reported on the console with the file's name.
+    void CloseStream();
 };

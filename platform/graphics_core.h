@@ -12,6 +12,10 @@
 // without the context current queues its OpenGL names; the drawing thread deletes them at its
 // next frame start or bind.
 //
+// The window, its pixel size and its fullscreen state belong to the OS core (os_window.h); the
+// graphics core reads them from there. The module state of the four units is in
+// platform/internal/graphics_core_state.h.
+//
 // Drawing coordinates are page units; the core scales them to pixels with the page multipliers
 // (resolution / page). Vertices are handed over as raw memory in the renderer's vertex formats
 // (Vertex2D of engine/zarn_vertex.h for format 0, 24 bytes).
@@ -22,63 +26,12 @@
 #include "engine/zarn_array.h"
 #include "platform/os_picture.h"
 
-typedef void* SDL_GLContext;
-struct SDL_Window;
-
 namespace Graphics_Core
 {
 
 // =============================================================================================
 // Texture and shape tables
 // =============================================================================================
-
-// Slot flags of both tables; a slot whose flags are 0 is free.
-enum SlotFlags : unsigned char
-{
-    SLOT_PENDING = 1,        // holds data waiting for upload
-    SLOT_RENDER_TARGET = 2,  // gets a framebuffer when it goes live
-    SLOT_LIVE = 4,           // the OpenGL objects exist
-};
-
-struct TextureStruct
-{
-    int width = 0;
-    int height = 0;
-    int texture = -1;      // OpenGL texture name; -1 before the first upload, 0 after unloading
-    int framebuffer = -1;  // render targets: framebuffer name; -1 none, 0 after unloading
-    int format = 0;        // 0/8888, 1/565 or 2/4444
-    unsigned char flags = 0;
-    unsigned char* pixels = nullptr;    // owned: data waiting for upload, in the slot's format
-    unsigned char* readback = nullptr;  // owned: read-back buffer of render targets that have one
-
-    // Creates the OpenGL texture (and framebuffer) from the pixels: true when live afterwards.
-    // Live already: true; no pixels: false. Needs the context current on this thread.
-    bool MakeLive();
-};
-
-struct ShapeStruct
-{
-    int vertexBuffer = -1;
-    int indexBuffer = -1;
-    int vertexCount = 0;
-    int indexCount = 0;
-    int stride = 0;
-    unsigned char* vertexCopy = nullptr;  // owned
-    short* indexCopy = nullptr;           // owned
-    unsigned char flags = 0;
-
-    bool MakeLive();
-};
-
-extern Array<TextureStruct> gTextureList;
-extern Array<ShapeStruct> gShapeList;
-// Handles last bound on unit 0 and unit 1: -1 none, -2 unknown (after a frame start).
-extern int gCurrentTexture[2];
-extern bool gFilter;     // true: linear, false: nearest
-extern bool gRecoverGL;  // keep pixels after upload and rebuild after a context loss
-extern bool gIsRenderToTexture;
-extern int gRenderToTextureNumber;
-extern bool gThreadsEnabled;
 
 // A blank (all zero) w x h texture; returns its handle.
 int CreateTexture(int w, int h, int format);
@@ -134,41 +87,18 @@ void DeleteQueuedObjects();
 // Context, resolution, page and device queries
 // =============================================================================================
 
-extern int gResolutionWidth;        // 800: the drawable size in pixels
-extern int gResolutionHeight;       // 600
-extern int gPageWidth;              // 800: the page in page units
-extern int gPageHeight;             // 600
-extern float gPageWidthMultiplier;  // 1.0: pixels per page unit for drawing and clipping
-extern float gPageHeightMultiplier;
-extern float gTouchWidthMultiplier;  // 1.0: pixels per page unit for pointer positions
-extern float gTouchHeightMultiplier;
-extern int gDesktopWidth;   // -1 until read
-extern int gDesktopHeight;  // -1 until read
-extern SDL_Window* gWindow;
-extern SDL_GLContext gContext;
-extern bool gFullscreen;
-extern void* gSDLScreen;  // the screen marker: set once the context has been started
-extern Array<Array<int> > gResolutionList;
-extern unsigned char gFakeDevice;  // 0 none, 1 phone, 2 web page, 4 handheld
-extern bool gFakeSmallScreen;
-extern int gFakeDeviceResolutionX;
-extern int gFakeDeviceResolutionY;
-
-// Sets the context attributes before the window exists (the OS core calls it through its
-// window hooks).
+// Sets the context attributes before the window exists (OS_Core::Startup calls it): a depth
+// buffer when WantZBuffer asked for one, a stencil buffer of the bits WantStencilBuffer asked.
 void PreStartup();
-// Installs the core's seams into the OS core (window hooks and window-side services). Start-up
-// calls it; the program may call it before OS_Core::Startup so that PreStartup is used for the
-// window. Calling it again changes nothing.
-void InstallPlatformHooks();
-// Fetches the window, gives it the package's icon, creates (or keeps) the context, loads the
-// OpenGL entry points and sets the render defaults.
+// Takes the OS core's window, gives it the package's icon, creates (or keeps) the context, loads
+// the OpenGL entry points, reads the largest texture size and sets the render defaults.
 void Startup();
 void Shutdown();
 // Swaps the window's buffers.
 void Show();
 void SetResolution(int w, int h, bool fullscreen);
-// The window's pixel size or fullscreen state changed.
+// The window's pixel size or fullscreen state changed (the OS core, which owns both, calls it):
+// the page and touch multipliers become w / page width and h / page height.
 void WindowChanged(int w, int h, bool fullscreen);
 int GetPageWidth();
 int GetPageHeight();
@@ -191,6 +121,11 @@ bool Query(char const* name);
 intptr_t Query(long long selector, ...);
 // Applies the fake-device presets; returns 0.
 int QueryFake(char const* name);
+// Leaves any fake-device preset: no fake device, not a small screen, no reserved screen edges.
+void ClearFakeDevice();
+// The largest width and height of a texture: the context's limit once Startup has read it,
+// 16384 before.
+int GetMaxTextureSize();
 bool IsFakeDevice();
 bool IsFakePhone();
 bool IsFakeWeb();
@@ -206,17 +141,6 @@ bool IsTimeBeforeVSync(unsigned lastDraw, unsigned lastDrawTime);
 // =============================================================================================
 // Frame, render state, matrices, cameras and drawing
 // =============================================================================================
-
-extern float gWorldMatrix[16];  // all zero until first set
-extern float gViewMatrix[16];
-extern float gWorkMatrix[16];  // world x view, the model-view matrix last sent
-extern float gZDepth;
-extern float gZNear;
-extern bool gZBuffer;
-extern int gStencilSize;
-extern float g3DOffsetX;
-extern float g3DOffsetY;
-extern bool gPaused;
 
 // Matrix kinds of SetMatrix and GetMatrix.
 enum MatrixKind
@@ -321,10 +245,3 @@ void Make2DRenderToProjection(int w, int h, float* out);
 // Rebuilds every OpenGL object from the kept data after a possible context loss (only with
 // texture recovery on).
 void ReloadEverything();
-
-namespace OS_Core
-{
-// Reserved top and bottom screen edges in pixels (0 unless a device preset sets them).
-extern int gReserveTopScreen;
-extern int gReserveBottomScreen;
-}  // namespace OS_Core

@@ -4,27 +4,22 @@
 #include <SDL2/SDL.h>
 #include <strings.h>
 
+#include <atomic>
 #include <cstdarg>
 #include <cstring>
 #include <string>
 
 #include "platform/graphics_core.h"
+#include "platform/internal/graphics_core_state.h"
+#include "platform/internal/os_core_state.h"
+#include "platform/internal/render.h"
 #include "platform/os_core.h"
 #include "platform/os_paths.h"
 #include "platform/os_window.h"
-#include "platform/render.h"
-
-namespace OS_Core
-{
-int gReserveTopScreen = 0;
-int gReserveBottomScreen = 0;
-}  // namespace OS_Core
 
 namespace Graphics_Core
 {
 
-int gResolutionWidth = 800;
-int gResolutionHeight = 600;
 int gPageWidth = 800;
 int gPageHeight = 600;
 float gPageWidthMultiplier = 1.0f;
@@ -33,9 +28,6 @@ float gTouchWidthMultiplier = 1.0f;
 float gTouchHeightMultiplier = 1.0f;
 int gDesktopWidth = -1;
 int gDesktopHeight = -1;
-SDL_Window* gWindow = nullptr;
-SDL_GLContext gContext = nullptr;
-bool gFullscreen = false;
 void* gSDLScreen = nullptr;
 Array<Array<int> > gResolutionList;
 unsigned char gFakeDevice = 0;
@@ -48,6 +40,16 @@ namespace
 
 // The screen marker's target when the window is not known (the marker only has to be non-null).
 char gScreenMarker = 0;
+
+// The context's largest texture size, read at start-up; a common limit until then.
+constexpr int kDefaultMaxTextureSize = 16384;
+std::atomic<int> gMaxTextureSize{kDefaultMaxTextureSize};
+
+// The OS core's window (null before its start-up).
+SDL_Window* Window()
+{
+    return OS_Core::gWindow;
+}
 
 struct FakePreset
 {
@@ -83,16 +85,17 @@ void SetMultipliers(float widthMultiplier, float heightMultiplier)
     gTouchHeightMultiplier = heightMultiplier;
 }
 
-// The page multipliers from the current resolution and page.
-void RecomputeMultipliers()
+// The page multipliers from a resolution and the current page.
+void RecomputeMultipliers(int resolutionWidth, int resolutionHeight)
 {
-    SetMultipliers(static_cast<float>(gResolutionWidth) / static_cast<float>(gPageWidth),
-                   static_cast<float>(gResolutionHeight) / static_cast<float>(gPageHeight));
+    SetMultipliers(static_cast<float>(resolutionWidth) / static_cast<float>(gPageWidth),
+                   static_cast<float>(resolutionHeight) / static_cast<float>(gPageHeight));
 }
 
 void SetIcon()
 {
-    if (!gWindow) return;
+    SDL_Window* window = Window();
+    if (!window) return;
     char folder[Common::kPathSize];
     folder[0] = 0;
     OS_Core::GetPackageFolder(folder);
@@ -107,28 +110,10 @@ void SetIcon()
         SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
     if (icon)
     {
-        SDL_SetWindowIcon(gWindow, icon);
+        SDL_SetWindowIcon(window, icon);
         SDL_FreeSurface(icon);
     }
     delete[] pixels;
-}
-
-bool FakeDeviceSize(int* w, int* h)
-{
-    if (!gFakeDevice) return false;
-    if (w) *w = gFakeDeviceResolutionX;
-    if (h) *h = gFakeDeviceResolutionY;
-    return true;
-}
-
-intptr_t ServiceQuery(char const* name)
-{
-    return Query(name) ? 1 : 0;
-}
-
-int ReservedScreen(bool top)
-{
-    return top ? OS_Core::gReserveTopScreen : OS_Core::gReserveBottomScreen;
 }
 
 }  // namespace
@@ -142,44 +127,24 @@ void PreStartup()
     OS_Core::SetGLAttributes(gZDepth > 0.0f, gStencilSize);
 }
 
-void InstallPlatformHooks()
-{
-    OS_Core::WindowHooks hooks = OS_Core::GetWindowHooks();
-    hooks.preStartup = PreStartup;
-    hooks.windowChanged = WindowChanged;
-    hooks.convertTouchResolutionToPage = ConvertTouchResolutionToPage;
-    hooks.fakeDeviceSize = FakeDeviceSize;
-    OS_Core::SetWindowHooks(hooks);
-
-    OS_Core::GraphicsServices services;
-    services.query = ServiceQuery;
-    services.isFakePhone = IsFakePhone;
-    services.reservedScreen = ReservedScreen;
-    services.pageHeight = GetPageHeight;
-    OS_Core::SetGraphicsServices(services);
-}
-
 void Startup()
 {
-    InstallPlatformHooks();
     StartPictureDecoders();
     ReadDesktopSize();
-    gWindow = reinterpret_cast<SDL_Window*>(OS_Core::Query("WINDOW", nullptr));
     SetIcon();
-    gSDLScreen = gWindow ? static_cast<void*>(gWindow) : static_cast<void*>(&gScreenMarker);
-    if (gWindow)
-    {
-        bool isFullscreen = (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_FULLSCREEN) != 0;
-        if (isFullscreen != gFullscreen)
-            SDL_SetWindowFullscreen(gWindow, gFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    }
+    SDL_Window* window = Window();
+    gSDLScreen = window ? static_cast<void*>(window) : static_cast<void*>(&gScreenMarker);
+    // The window takes the fullscreen state the OS core holds for it.
+    if (window) OS_Core::SetFullscreen(OS_Core::IsFullscreen());
     // Creates the context once (later start-ups keep it) and initialises GLEW with its
     // experimental flag. GLEW may report an error on headless set-ups although every entry point
     // loaded, so the entry points themselves decide.
     if (!OS_Core::CreateGLContext())
         OS_Core::Error("Could not create OpenGL Context: %s", "OpenGL entry points are missing");
-    gContext = OS_Core::GetGLContext();
-    if (gWindow) SDL_GetWindowSizeInPixels(gWindow, &gResolutionWidth, &gResolutionHeight);
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (largest > 0) gMaxTextureSize.store(largest);
+    OS_Core::Private::ReadWindowPixelSize();
     SetRenderDefaults();
 }
 
@@ -192,48 +157,44 @@ void Show()
 
 void SetResolution(int w, int h, bool fullscreen)
 {
-    gWindow = reinterpret_cast<SDL_Window*>(OS_Core::Query("WINDOW", nullptr));
-    bool windowed = true;
+    SDL_Window* window = Window();
+    int width = w, height = h;
     if (gFakeDevice)
     {
-        gFullscreen = false;
-        gResolutionWidth = gFakeDeviceResolutionX;
-        gResolutionHeight = gFakeDeviceResolutionY;
-        if (gWindow) SDL_SetWindowFullscreen(gWindow, 0);
+        fullscreen = false;
+        width = gFakeDeviceResolutionX;
+        height = gFakeDeviceResolutionY;
     }
-    else
+    if (!fullscreen || !window)
     {
-        gFullscreen = fullscreen;
-        gResolutionWidth = w;
-        gResolutionHeight = h;
-        if (gWindow)
-            SDL_SetWindowFullscreen(gWindow, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        windowed = !fullscreen;
-    }
-    if (windowed)
-    {
-        OS_Core::SetResolution(gResolutionWidth, gResolutionHeight, gFullscreen);
+        // Windowed (or no window yet): the OS core sizes the window (or stores the size for the
+        // window to come) and takes the fullscreen flag. A fullscreen window leaves fullscreen
+        // first, so that the new size applies to the window rather than to the fullscreen mode.
+        if (window) OS_Core::SetFullscreen(false);
+        OS_Core::SetResolution(width, height, fullscreen);
         SDL_DisplayMode mode;
-        if (gWindow && SDL_GetDesktopDisplayMode(0, &mode) == 0)
+        if (window && SDL_GetDesktopDisplayMode(0, &mode) == 0)
         {
             int windowWidth = 0, windowHeight = 0;
-            SDL_GetWindowSize(gWindow, &windowWidth, &windowHeight);
-            SDL_SetWindowPosition(gWindow, mode.w / 2 - windowWidth / 2,
+            SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+            SDL_SetWindowPosition(window, mode.w / 2 - windowWidth / 2,
                                   mode.h / 2 - windowHeight / 2);
         }
     }
-    if (gWindow) SDL_GetWindowSizeInPixels(gWindow, &gResolutionWidth, &gResolutionHeight);
-    gSDLScreen = gWindow ? static_cast<void*>(gWindow) : static_cast<void*>(&gScreenMarker);
+    else
+    {
+        // Fullscreen: the desktop mode, borderless; the size is the desktop's.
+        OS_Core::SetFullscreen(true);
+    }
+    OS_Core::Private::ReadWindowPixelSize();
+    gSDLScreen = window ? static_cast<void*>(window) : static_cast<void*>(&gScreenMarker);
     Startup();
     ReloadEverything();
 }
 
-void WindowChanged(int w, int h, bool fullscreen)
+void WindowChanged(int w, int h, bool)
 {
-    gResolutionWidth = w;
-    gResolutionHeight = h;
-    RecomputeMultipliers();
-    gFullscreen = fullscreen;
+    RecomputeMultipliers(w, h);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -322,10 +283,11 @@ intptr_t Query(long long selector, ...)
     va_start(args, selector);
     gPageWidth = va_arg(args, int);
     gPageHeight = va_arg(args, int);
-    gResolutionWidth = va_arg(args, int);
-    gResolutionHeight = va_arg(args, int);
+    int resolutionWidth = va_arg(args, int);
+    int resolutionHeight = va_arg(args, int);
     va_end(args);
-    RecomputeMultipliers();
+    OS_Core::Private::StoreResolution(resolutionWidth, resolutionHeight);
+    RecomputeMultipliers(resolutionWidth, resolutionHeight);
     return 0;
 }
 
@@ -352,6 +314,21 @@ int QueryFake(char const* name)
         gFakeDeviceResolutionY = swap;
     }
     return 0;
+}
+
+void ClearFakeDevice()
+{
+    gFakeDevice = 0;
+    gFakeSmallScreen = false;
+    gFakeDeviceResolutionX = 0;
+    gFakeDeviceResolutionY = 0;
+    OS_Core::gReserveTopScreen = 0;
+    OS_Core::gReserveBottomScreen = 0;
+}
+
+int GetMaxTextureSize()
+{
+    return gMaxTextureSize.load();
 }
 
 bool IsFakeDevice()

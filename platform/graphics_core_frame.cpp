@@ -8,7 +8,9 @@
 
 #include "engine/zarn_matrix.h"
 #include "platform/graphics_core.h"
-#include "platform/render.h"
+#include "platform/internal/graphics_core_state.h"
+#include "platform/internal/os_core_state.h"
+#include "platform/internal/render.h"
 
 namespace Graphics_Core
 {
@@ -83,7 +85,8 @@ void BeginRender()
     if (Started())
     {
         DeleteQueuedObjects();
-        if (!gIsRenderToTexture) Render::SetViewport(0, 0, gResolutionWidth, gResolutionHeight);
+        if (!gIsRenderToTexture)
+            Render::SetViewport(0, 0, OS_Core::gResolutionWidth, OS_Core::gResolutionHeight);
     }
     gCurrentTexture[0] = -2;
     gCurrentTexture[1] = -2;
@@ -312,7 +315,7 @@ void ClipRectangle(float x1, float y1, float x2, float y2, int* xywh)
     float mw = gPageWidthMultiplier;
     float mh = gPageHeightMultiplier;
     xywh[0] = static_cast<int>(x1 * mw);
-    xywh[1] = gResolutionHeight - static_cast<int>(y2 * mh);
+    xywh[1] = OS_Core::gResolutionHeight - static_cast<int>(y2 * mh);
     xywh[2] = static_cast<int>(x2 * mw) - static_cast<int>(x1 * mw);
     xywh[3] = static_cast<int>(y2 * mh) - static_cast<int>(y1 * mh);
 }
@@ -363,8 +366,8 @@ void Set2DCamera(int pageWidth, int pageHeight)
 {
     gPageWidth = pageWidth;
     gPageHeight = pageHeight;
-    float mw = static_cast<float>(gResolutionWidth) / static_cast<float>(pageWidth);
-    float mh = static_cast<float>(gResolutionHeight) / static_cast<float>(pageHeight);
+    float mw = static_cast<float>(OS_Core::gResolutionWidth) / static_cast<float>(pageWidth);
+    float mh = static_cast<float>(OS_Core::gResolutionHeight) / static_cast<float>(pageHeight);
     gPageWidthMultiplier = mw;
     gPageHeightMultiplier = mh;
     gTouchWidthMultiplier = mw;

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "platform/graphics_core.h"
-#include "platform/render.h"
+#include "platform/internal/graphics_core_state.h"
+#include "platform/internal/render.h"
+#include "platform/os_window.h"
 
 namespace Graphics_Core
 {
@@ -55,7 +57,8 @@ void MakeThreadLock()
 // here, and the renderer has started.
 bool CanCallGL()
 {
-    return gContext && Render::gProgram && SDL_GL_GetCurrentContext() == gContext;
+    void* context = OS_Core::GetGLContext();
+    return context && Render::gProgram && SDL_GL_GetCurrentContext() == context;
 }
 
 // Deletes names at once when this thread holds the context, else queues them.

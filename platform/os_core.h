@@ -16,9 +16,6 @@
 #include "engine/zarn_console.h"
 #include "engine/zarn_string.h"
 
-struct SDL_Window;
-struct SDL_Cursor;
-
 namespace OS_Core
 {
 
@@ -154,28 +151,11 @@ void Minimize();
 // changes nothing.
 void InstallEngineLink();
 
-// The window-side services that the graphics core provides. Until it installs them the layer
-// behaves as a desktop without device presets: no fake phone, no reserved screen edges, and
-// "fakephone:"/"fakeweb:" queries answer 0.
-struct GraphicsServices
-{
-    intptr_t (*query)(char const* name) = nullptr;  // device-preset queries
-    bool (*isFakePhone)() = nullptr;
-    int (*reservedScreen)(bool top) = nullptr;  // reserved edge in pixels
-    int (*pageHeight)() = nullptr;              // page height in page units
-};
-void SetGraphicsServices(GraphicsServices const& services);
-
-// State changed by the queries and read by the event pump.
-extern SDL_Window* gWindow;
-extern SDL_Cursor* gCursor[9];
-extern int gCurrentCursor;
-extern bool gFullscreen;
-extern bool gBackButtonOverride;
-extern bool gFPSMouse;
-extern bool gLegacySandbox;
-extern int gCriticalThreadCount;
-extern bool gXMouseButton[5];
+// The state the queries above set, for the layers that read it.
+bool IsBackButtonOverridden();  // "backbutton_override" / "backbutton_normal"
+bool IsFPSMouse();              // "FPSMouse:on" / "FPSMouse:off"
+// The cursor slot last selected by SetCursor; -1 before the first.
+int GetCurrentCursor();
 
 // ---------------------------------------------------------------------------------------------
 // OS message queue (main thread only).

@@ -10,7 +10,10 @@
 
 #include <cstdint>
 
+#include "platform/graphics_core.h"
+#include "platform/internal/os_core_state.h"
 #include "platform/os_core.h"
+#include "platform/os_gamepad.h"
 #include "platform/os_window.h"
 
 namespace
@@ -92,7 +95,7 @@ float PixelDensity()
 
 void ToPage(int* x, int* y)
 {
-    if (auto convert = OS_Core::GetWindowHooks().convertTouchResolutionToPage) convert(x, y);
+    Graphics_Core::ConvertTouchResolutionToPage(x, y);
 }
 
 void ConvertMouse(float pointX, float pointY, int* x, int* y)
@@ -211,7 +214,7 @@ void QueueTextInput(char const* text)
 
 void HandleEvent(SDL_Event& event)
 {
-    if (auto log = GetWindowHooks().logEvent) log(event);
+    Input_Core::LogEvent(event);
     switch (event.type)
     {
         case SDL_QUIT:
@@ -290,7 +293,7 @@ void HandleEvent(SDL_Event& event)
         }
         case SDL_JOYDEVICEADDED:
         case SDL_JOYDEVICEREMOVED:
-            if (auto changed = GetWindowHooks().controllersChanged) changed();
+            Input_Core::Query("REHUPCONTROLLERS");
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:

@@ -16,7 +16,7 @@
 
 #include "platform/os_core.h"
 #include "platform/os_paths.h"
-#include "platform/os_private.h"
+#include "platform/internal/os_private.h"
 
 namespace
 {

@@ -10,6 +10,7 @@
 
 #include "platform/os_core.h"
 #include "platform/os_keys.h"
+#include "platform/os_links.h"
 #include "platform/os_paths.h"
 #include "platform/os_window.h"
 
@@ -27,7 +28,6 @@ namespace
 // 0 not decided yet, -1 off, 1 on.
 int gPadLogState = 0;
 FILE* gPadLogFile = nullptr;
-Input_Core::UpdateCountHook gUpdateCountHook = nullptr;
 
 // The last logged coarse position of each gamepad axis, by instance id mod 16.
 int aLastBucket[16][6] = {};
@@ -69,12 +69,11 @@ void AttachJoystick(int pad)
     Input_Core::gGameControllerList[pad] = controller;
     if (!controller)
     {
-        OS_Core::Printf("This?");
-        OS_Core::Printf("!   [%d]GameControllerProblem = %s", pad, SDL_GetError());
+        gConsole.Out("This?");
+        gConsole.Out("!   [%d]GameControllerProblem = %s", pad, SDL_GetError());
         SDL_Joystick* joystick = SDL_JoystickOpen(pad);
         Input_Core::gJoystickList[pad] = joystick;
-        if (!joystick)
-            OS_Core::Printf("!   [%d]Fallback joystick problem = %s", pad, SDL_GetError());
+        if (!joystick) gConsole.Out("!   [%d]Fallback joystick problem = %s", pad, SDL_GetError());
     }
     if (!PadLogEnabled()) return;
     char const* name = SDL_JoystickNameForIndex(pad);
@@ -198,17 +197,6 @@ void LogPoll(int pad, SDL_GameController* controller, Array<char>& buttons)
     std::snprintf(aLastBuckets[pad], sizeof(aLastBuckets[pad]), "%s", bucketText);
 }
 
-void ControllersChanged()
-{
-    char query[] = "REHUPCONTROLLERS";
-    Input_Core::Query(query);
-}
-
-void LogEventHook(SDL_Event const& event)
-{
-    Input_Core::LogEvent(event);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -233,7 +221,7 @@ bool PadLogEnabled()
 void PadLog(char const* format, ...)
 {
     if (!PadLogEnabled()) return;
-    int updates = gUpdateCountHook ? gUpdateCountHook() : -1;
+    int updates = PlatformApp().UpdateCount();
     std::fprintf(gPadLogFile, "%8u f%-6d ", static_cast<unsigned>(OS_Core::Tick()), updates);
     va_list args;
     va_start(args, format);
@@ -246,11 +234,6 @@ void PadLog(char const* format, ...)
 namespace Input_Core
 {
 
-void SetPadLogUpdateCountHook(UpdateCountHook hook)
-{
-    gUpdateCountHook = hook;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Start-up, shutdown and the reopen query
 // ---------------------------------------------------------------------------------------------
@@ -260,11 +243,6 @@ void Startup()
     // Positional buttons: SDL2 would otherwise swap the face buttons of some pads by label.
     SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-
-    OS_Core::WindowHooks hooks = OS_Core::GetWindowHooks();
-    hooks.logEvent = LogEventHook;
-    hooks.controllersChanged = ControllersChanged;
-    OS_Core::SetWindowHooks(hooks);
 
     int count = SDL_NumJoysticks();
     if (PadLogEnabled())

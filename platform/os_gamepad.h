@@ -10,7 +10,8 @@
 //
 // The pad log: when the environment variable QJT_PADLOG names a file (non-empty), every line of
 // PadLog goes there, prefixed with "%8u f%-6d " (the millisecond tick and the application's
-// update count, -1 without an application), then flushed.
+// update count from PlatformApp(), platform/os_links.h: -1 without an application), then
+// flushed.
 //
 // Main thread only.
 #pragma once
@@ -29,9 +30,9 @@ constexpr int kPadButtonSlots = 26;
 // Values strictly between minus and plus this read as 0.
 constexpr float kDeadZone = 0.25f;
 
-// Starts SDL's game-controller subsystem (button labels off), installs the pad log's event hook
-// and the reopen query on joystick changes into the event pump, writes the STARTUP log line and,
-// when a pad is present, loads the mapping database.
+// Starts SDL's game-controller subsystem (button labels off), writes the STARTUP log line and,
+// when a pad is present, loads the mapping database. The event pump hands every event to
+// LogEvent and sends the reopen query on joystick changes.
 void Startup();
 // Closes every open gamepad and raw joystick and empties their slots.
 void Shutdown();
@@ -55,11 +56,6 @@ void LogEvent(SDL_Event const& event);
 void MapJoysticks();
 // The SDL instance id of a pad index; 0 when out of range.
 int PadDeviceID(int pad);
-
-// The application's update count for the pad log's prefix (-1 when there is no application);
-// installed by the input service.
-using UpdateCountHook = int (*)();
-void SetPadLogUpdateCountHook(UpdateCountHook hook);
 
 // For tests: forget the pad log's decision (closing its file), the log's memories and every open
 // pad slot.

@@ -9,7 +9,8 @@
 
 #include "platform/os_core.h"
 #include "platform/os_paths.h"
-#include "platform/os_private.h"
+#include "platform/internal/os_core_state.h"
+#include "platform/internal/os_private.h"
 
 namespace
 {

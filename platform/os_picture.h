@@ -16,7 +16,10 @@ namespace Graphics_Core
 
 // Decodes the file (any format the decoder reads, recognised by content). On success the caller
 // owns *pixels (w * h * 4 bytes, delete[]) and true is answered; on failure false, outputs
-// untouched.
+// untouched, and the console names the file and the reason: it could not be opened, it does not
+// decode (cut short, damaged, not a picture), or it is larger than the largest texture the
+// graphics core can make (GetMaxTextureSize, checked from the file's header before decoding).
+// Each decode is announced to the graphics link (PlatformGraphicsLink::PictureDecoding).
 bool LoadImage_PNG(char const* path, unsigned char** pixels, int* w, int* h);
 bool LoadImage_JPG(char const* path, unsigned char** pixels, int* w, int* h);
 bool LoadImage_GIF(char const* path, unsigned char** pixels, int* w, int* h);
@@ -24,12 +27,6 @@ bool LoadImage_GIF(char const* path, unsigned char** pixels, int* w, int* h);
 bool LoadImageMem_PNG(unsigned char const* data, int size, unsigned char** pixels, int* w, int* h);
 // Writes w x h pixels as a PNG file at the resolved path; reports nothing.
 void SaveImage_PNG(char const* path, unsigned char const* rgba, int w, int h);
-
-// Called on the decoding thread as a file decode starts (starting true, before the decoder
-// reads) and when it has ended (false, after the pixels are copied out), with the resolved path;
-// tests watch decodes overlap with it. Null for none.
-using PictureDecodeHook = void (*)(char const* path, bool starting);
-void SetPictureDecodeHook(PictureDecodeHook hook);
 
 // Take and release the image-load lock. Taking it also makes sure the graphics lock exists and
 // threads are marked enabled (EnableThreadGraphics).

@@ -17,32 +17,32 @@
 #include <thread>
 #include <vector>
 
+#include "platform/graphics_core.h"
+#include "platform/internal/os_core_state.h"
 #include "platform/os_core.h"
 #include "platform/os_engine_files.h"
+#include "platform/os_window.h"
 #include "platform/os_paths.h"
-#include "platform/os_private.h"
+#include "platform/internal/os_private.h"
 
 extern char** environ;
 
 namespace OS_Core
 {
 
-SDL_Window* gWindow = nullptr;
-SDL_Cursor* gCursor[9] = {};
-int gCurrentCursor = -1;
-bool gFullscreen = false;
 bool gBackButtonOverride = false;
 bool gFPSMouse = false;
 bool gLegacySandbox = false;
 int gCriticalThreadCount = 0;
 bool gXMouseButton[5] = {};
+int gReserveTopScreen = 0;
+int gReserveBottomScreen = 0;
 
 }  // namespace OS_Core
 
 namespace
 {
 
-OS_Core::GraphicsServices gGraphics;
 bool gCanLockMouse = true;  // cleared for good by "lockmouse:never"
 bool gCursorShown = true;
 std::mutex gNameLock;
@@ -89,9 +89,19 @@ bool HasDisplay()
 namespace OS_Core
 {
 
-void SetGraphicsServices(GraphicsServices const& services)
+bool IsBackButtonOverridden()
 {
-    gGraphics = services;
+    return gBackButtonOverride;
+}
+
+bool IsFPSMouse()
+{
+    return gFPSMouse;
+}
+
+int GetCurrentCursor()
+{
+    return gCurrentCursor;
 }
 
 intptr_t Query(char const* name, void* out)
@@ -119,7 +129,7 @@ intptr_t Query(char const* name, void* out)
     if (std::strcmp(name, "fullscreen:on") == 0 || std::strcmp(name, "fullscreen:off") == 0)
     {
         bool on = name[11] == 'o' && name[12] == 'n';
-        if (gWindow) SDL_SetWindowFullscreen(gWindow, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (gWindow) SetFullscreen(on);
         return 0;
     }
     if (strcasecmp(name, "backbutton_override") == 0)
@@ -149,11 +159,9 @@ intptr_t Query(char const* name, void* out)
         return 0;
     }
     if (StartsWithI(name, "fakephone:") || StartsWithI(name, "fakeweb:"))
-        return gGraphics.query ? gGraphics.query(name) : 0;
-    if (strcasecmp(name, "RESERVESCREEN_TOP") == 0)
-        return gGraphics.reservedScreen ? gGraphics.reservedScreen(true) : 0;
-    if (strcasecmp(name, "RESERVESCREEN_BOTTOM") == 0)
-        return gGraphics.reservedScreen ? gGraphics.reservedScreen(false) : 0;
+        return Graphics_Core::Query(name) ? 1 : 0;
+    if (strcasecmp(name, "RESERVESCREEN_TOP") == 0) return gReserveTopScreen;
+    if (strcasecmp(name, "RESERVESCREEN_BOTTOM") == 0) return gReserveBottomScreen;
     if (strcasecmp(name, "LEGACYSANDBOX") == 0)
     {
         gLegacySandbox = true;
@@ -427,13 +435,13 @@ void SetCursorPos(int x, int y)
 
 bool IsTouchDevice()
 {
-    return gGraphics.isFakePhone && gGraphics.isFakePhone();
+    return Graphics_Core::IsFakePhone();
 }
 
 void PopupKeyboard(bool show)
 {
     if (!IsTouchDevice()) return;
-    int height = gGraphics.pageHeight ? gGraphics.pageHeight() : 0;
+    int height = Graphics_Core::GetPageHeight();
     PushOSMessage(kKeyboardHeight, 0, show ? height / 2 : 0, 0, 0, nullptr);
 }
 

@@ -371,7 +371,7 @@ void Startup()
     ALCdevice* device = alcOpenDevice(nullptr);
     // FinishStartup closes the device itself when it fails.
     if (!device || !FinishStartup(device, {}, false))
-        OS_Core::Printf("!Sound_Core:: could not open the audio device");
+        gConsole.Out("!Sound_Core:: could not open the audio device");
 }
 
 bool StartupLoopback(int frequency)
@@ -428,19 +428,22 @@ unsigned int LoadSound(char const* path)
     char* bytes = ReadWhole(path, &size);
     if (!bytes)
     {
-        OS_Core::Printf("!Sound_Core:: sound not found [%s]", path ? path : "");
+        gConsole.Out("!Sound_Core:: sound not found [%s]", path ? path : "");
         return 0;
     }
     std::vector<float> samples;
     int channels = 0;
     int rate = 0;
-    bool decoded = SoundDecoder::DecodeAll(bytes, size, samples, channels, rate);
+    bool cutShort = false;
+    bool decoded = SoundDecoder::DecodeAll(bytes, size, samples, channels, rate, &cutShort);
     delete[] bytes;
     if (!decoded)
     {
-        OS_Core::Printf("!Sound_Core:: could not decode [%s]", path);
+        gConsole.Out("!Sound_Core:: could not decode [%s]", path);
         return 0;
     }
+    if (cutShort)
+        gConsole.Out("!Sound_Core:: sound cut short [%s]: only the part that is there plays", path);
     std::lock_guard<std::mutex> guard(gLock);
     if (!gStarted) return 0;
     int slot = 0;
@@ -448,7 +451,7 @@ unsigned int LoadSound(char const* path)
         if (!gSounds[i]) slot = i;
     if (!slot)
     {
-        OS_Core::Printf("!Sound_Core:: out of slots (%d)", kSoundSlots);
+        gConsole.Out("!Sound_Core:: out of slots (%d)", kSoundSlots);
         return 0;
     }
     Sound* sound = new Sound;
@@ -464,7 +467,7 @@ unsigned int LoadSound(char const* path)
     {
         if (sound->buffer) alDeleteBuffers(1, &sound->buffer);
         delete sound;
-        OS_Core::Printf("!Sound_Core:: could not decode [%s]", path);
+        gConsole.Out("!Sound_Core:: could not decode [%s]", path);
         return 0;
     }
     gSounds[slot] = sound;
@@ -495,7 +498,7 @@ unsigned int GetSoundBuffer(unsigned int sound)
     int slot = FirstFreeVoice();
     if (!slot)
     {
-        OS_Core::Printf("!Sound_Core:: out of slots (%d)", kVoiceSlots);
+        gConsole.Out("!Sound_Core:: out of slots (%d)", kVoiceSlots);
         return 0;
     }
     Voice* v = new Voice;
@@ -518,22 +521,25 @@ unsigned int LoadStreamSound(char const* path)
     char* bytes = ReadWhole(path, &size);
     if (!bytes)
     {
-        OS_Core::Printf("!Sound_Core:: stream not found [%s]", path ? path : "");
+        gConsole.Out("!Sound_Core:: stream not found [%s]", path ? path : "");
         return 0;
     }
     SoundDecoder* decoder = new SoundDecoder;
     if (!decoder->Open(bytes, size))
     {
-        OS_Core::Printf("!Sound_Core:: could not decode [%s]", path);
+        gConsole.Out("!Sound_Core:: could not decode [%s]", path);
         delete decoder;
         delete[] bytes;
         return 0;
     }
+    if (SoundDecoder::IsCutShort(bytes, size))
+        gConsole.Out("!Sound_Core:: stream cut short [%s]: only the part that is there plays",
+                     path);
     std::lock_guard<std::mutex> guard(gLock);
     int slot = gStarted ? FirstFreeVoice() : 0;
     if (!slot)
     {
-        if (gStarted) OS_Core::Printf("!Sound_Core:: out of slots (%d)", kVoiceSlots);
+        if (gStarted) gConsole.Out("!Sound_Core:: out of slots (%d)", kVoiceSlots);
         delete decoder;
         delete[] bytes;
         return 0;
@@ -566,7 +572,7 @@ unsigned int CreateDynamicSound(void (*callback)(short*, unsigned int, void*), v
     int slot = FirstFreeVoice();
     if (!slot)
     {
-        OS_Core::Printf("!Sound_Core:: out of slots (%d)", kVoiceSlots);
+        gConsole.Out("!Sound_Core:: out of slots (%d)", kVoiceSlots);
         return 0;
     }
     Voice* v = new Voice;

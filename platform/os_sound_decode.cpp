@@ -120,9 +120,26 @@ bool SoundDecoder::Seek(int64_t frame)
     return sf_seek(mFile, frame, SEEK_SET) == frame;
 }
 
-bool SoundDecoder::DecodeAll(char const* bytes, int64_t size, std::vector<float>& samples,
-                             int& channels, int& rate)
+bool SoundDecoder::IsCutShort(char const* bytes, int64_t size)
 {
+    if (!bytes || size < 12) return false;
+    auto const* b = reinterpret_cast<unsigned char const*>(bytes);
+    if (std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0) return false;
+    int64_t at = 12;
+    while (at + 8 <= size)
+    {
+        int64_t length = int64_t(b[at + 4]) | int64_t(b[at + 5]) << 8 | int64_t(b[at + 6]) << 16 |
+                         int64_t(b[at + 7]) << 24;
+        if (std::memcmp(b + at, "data", 4) == 0) return at + 8 + length > size;
+        at += 8 + length + (length & 1);  // chunks are padded to an even length
+    }
+    return false;  // no data chunk: not a cut file but not a sound either (Open refuses it)
+}
+
+bool SoundDecoder::DecodeAll(char const* bytes, int64_t size, std::vector<float>& samples,
+                             int& channels, int& rate, bool* cutShort)
+{
+    if (cutShort) *cutShort = false;
     SoundDecoder d;
     if (!d.Open(bytes, size)) return false;
     channels = d.OutChannels();
@@ -141,7 +158,9 @@ bool SoundDecoder::DecodeAll(char const* bytes, int64_t size, std::vector<float>
         if (n <= 0) break;
         frames += n;
     }
-    if (sf_error(d.mFile) != SF_ERR_NO_ERROR && frames == 0) return false;
+    bool failed = sf_error(d.mFile) != SF_ERR_NO_ERROR;
+    if (failed && frames == 0) return false;
+    if (cutShort) *cutShort = failed || IsCutShort(bytes, size);
     samples.resize(static_cast<size_t>(frames * channels));
     samples.shrink_to_fit();
     return frames > 0;

@@ -35,9 +35,14 @@ public:
     bool Seek(int64_t frame);
 
     // Decodes a whole file: frames are interleaved OutChannels() floats. False on any failure,
-    // on no frames at all, or when the frames would not fit one playback buffer.
+    // on no frames at all, or when the frames would not fit one playback buffer. A file that
+    // ends before its sound data does (IsCutShort, or a decode that stops on an error after some
+    // frames) still gives the frames that are there, and sets *cutShort when given.
     static bool DecodeAll(char const* bytes, int64_t size, std::vector<float>& samples,
-                          int& channels, int& rate);
+                          int& channels, int& rate, bool* cutShort = nullptr);
+    // True when the bytes are a RIFF WAVE file whose sound data chunk claims more bytes than the
+    // file holds (a file cut short in copying or downloading).
+    static bool IsCutShort(char const* bytes, int64_t size);
 
     // The virtual-file state libsndfile reads through.
     char const* mBytes = nullptr;

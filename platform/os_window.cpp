@@ -11,23 +11,29 @@
 #include <cstring>
 #include <string>
 
+#include "engine/zarn_console.h"
+#include "platform/graphics_core.h"
+#include "platform/internal/os_core_state.h"
 #include "platform/os_core.h"
 #include "platform/os_paths.h"
 
 namespace OS_Core
 {
 
+SDL_Window* gWindow = nullptr;
 int gResolutionWidth = 800;
 int gResolutionHeight = 600;
+bool gFullscreen = false;
 bool gWantShutdown = false;
 int gTouchHash = 0;
+SDL_Cursor* gCursor[9] = {};
+int gCurrentCursor = -1;
 
 }  // namespace OS_Core
 
 namespace
 {
 
-OS_Core::WindowHooks gHooks;
 SDL_GLContext gContext = nullptr;
 bool gEntryPointsLoaded = false;
 
@@ -57,9 +63,17 @@ void PutRows(uint8_t* out, uint32_t const* rows, int firstRow, int count, uint32
     }
 }
 
-void DefaultPreStartup()
+// True when the environment names a display to open the window on: an X display, a Wayland
+// display, or a video driver chosen through SDL_VIDEODRIVER. Without any of them SDL2 may still
+// start on a driver that shows nothing (offscreen), and the program would run unseen for ever.
+bool DisplayNamed()
 {
-    OS_Core::SetGLAttributes(false, 0);
+    for (char const* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+    {
+        char const* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
 }
 
 // Every OpenGL entry point above version 1.1 that the renderer calls. GLEW may report an error on
@@ -122,9 +136,8 @@ void WindowStateChanged()
     SDL_GetWindowSizeInPixels(OS_Core::gWindow, &OS_Core::gResolutionWidth,
                               &OS_Core::gResolutionHeight);
     OS_Core::gFullscreen = (SDL_GetWindowFlags(OS_Core::gWindow) & SDL_WINDOW_FULLSCREEN) != 0;
-    if (gHooks.windowChanged)
-        gHooks.windowChanged(OS_Core::gResolutionWidth, OS_Core::gResolutionHeight,
-                             OS_Core::gFullscreen);
+    Graphics_Core::WindowChanged(OS_Core::gResolutionWidth, OS_Core::gResolutionHeight,
+                                 OS_Core::gFullscreen);
     OS_Core::PushOSMessage(OS_Core::kSystemNotify, 0, 0, 0, 0,
                            QuickString("SYSTEMNOTIFY_RESOLUTION"));
 }
@@ -141,17 +154,23 @@ void WindowPixelSizeChanged()
     WindowStateChanged();
 }
 
-void SetWindowHooks(WindowHooks const& hooks)
+namespace Private
 {
-    gHooks = hooks;
+
+void ReadWindowPixelSize()
+{
+    if (gWindow) SDL_GetWindowSizeInPixels(gWindow, &gResolutionWidth, &gResolutionHeight);
 }
 
-WindowHooks const& GetWindowHooks()
+void StoreResolution(int width, int height)
 {
-    return gHooks;
+    gResolutionWidth = width;
+    gResolutionHeight = height;
 }
 
-void Startup()
+}  // namespace Private
+
+bool Startup()
 {
     SetCommandLine("");
     SetAppName("");
@@ -169,12 +188,16 @@ void Startup()
         flags |= SDL_WINDOW_HIDDEN;
     }
 
+    if (!DisplayNamed())
+    {
+        gConsole.Out(
+            "No display found: neither DISPLAY nor WAYLAND_DISPLAY is set, and SDL_VIDEODRIVER "
+            "names no video driver. The program needs a desktop session to open its window.");
+        return false;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) Error("Failed to start SDL");
 
-    if (gHooks.preStartup)
-        gHooks.preStartup();
-    else
-        DefaultPreStartup();
+    Graphics_Core::PreStartup();
 
     gWindow = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                gResolutionWidth, gResolutionHeight, flags);
@@ -208,6 +231,7 @@ void Startup()
     SetPackageFolder(folder.c_str());
 
     CreateCursors();
+    return true;
 }
 
 void Shutdown()
@@ -266,11 +290,10 @@ void LockSystemThread(bool) {}
 
 void SetResolution(int width, int height, bool fullscreen)
 {
-    int presetWidth = 0, presetHeight = 0;
-    if (gHooks.fakeDeviceSize && gHooks.fakeDeviceSize(&presetWidth, &presetHeight))
+    if (Graphics_Core::IsFakeDevice())
     {
-        width = presetWidth;
-        height = presetHeight;
+        width = Graphics_Core::GetFakeDeviceResolutionX();
+        height = Graphics_Core::GetFakeDeviceResolutionY();
         fullscreen = false;
     }
     gResolutionWidth = width;
@@ -295,8 +318,7 @@ void SetResolution(int width, int height, bool fullscreen)
     if (isFullscreen != wasFullscreen)
     {
         gFullscreen = isFullscreen;
-        if (gHooks.windowChanged)
-            gHooks.windowChanged(gResolutionWidth, gResolutionHeight, gFullscreen);
+        Graphics_Core::WindowChanged(gResolutionWidth, gResolutionHeight, gFullscreen);
     }
     PushOSMessage(kSystemNotify, 0, 0, 0, 0, QuickString("SYSTEMNOTIFY_RESOLUTION"));
 }
@@ -313,6 +335,28 @@ void ToggleFullscreen()
     // SDL2 applies the change at once and reports no fullscreen event: read the new state back
     // the way the pump does for a pixel-size change.
     if (SDL_SetWindowFullscreen(gWindow, gFullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
+        WindowStateChanged();
+}
+
+bool IsFullscreen()
+{
+    return gFullscreen;
+}
+
+void SetFullscreen(bool on)
+{
+    if (!gWindow)
+    {
+        gFullscreen = on;
+        return;
+    }
+    bool isFullscreen = (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (isFullscreen == on)
+    {
+        gFullscreen = on;
+        return;
+    }
+    if (SDL_SetWindowFullscreen(gWindow, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
         WindowStateChanged();
 }
 

@@ -11,8 +11,6 @@
 
 #include <cstdint>
 
-union SDL_Event;
-
 namespace OS_Core
 {
 
@@ -24,7 +22,10 @@ namespace OS_Core
 // is set), sets its minimum size, starts text input, sets "icon.png" of the working folder as
 // the window icon, finds the package folder and fills the cursor table. A failure to start SDL or
 // to create the window ends the process through Error.
-void Startup();
+// When the environment names no display at all (DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER all
+// unset or empty) nothing is started: the console says that no display was found and false is
+// answered, for the program to end with a failure. True otherwise.
+bool Startup();
 // Deletes the OpenGL context, destroys the window, releases every thread lock, waits while
 // critical threads run, frees the cursors and quits SDL.
 void Shutdown();
@@ -42,23 +43,20 @@ void LockSystemThread(bool lock);
 void SetResolution(int width, int height, bool fullscreen);
 // The stored pixel size (null pointers are skipped).
 void GetResolution(int* width, int* height);
-// Reads the window's pixel size and fullscreen state into gResolutionWidth, gResolutionHeight
-// and gFullscreen, tells the graphics core and queues SystemNotify "SYSTEMNOTIFY_RESOLUTION".
-// The pump calls it when the pixel size changes, the fullscreen toggle after each change.
+// Reads the window's pixel size and fullscreen state, tells the graphics core
+// (Graphics_Core::WindowChanged) and queues SystemNotify "SYSTEMNOTIFY_RESOLUTION". The pump calls
+// it when the pixel size changes, the fullscreen toggle after each change.
 void WindowPixelSizeChanged();
-// Switches between the desktop fullscreen mode and a window, the opposite of gFullscreen.
+// The window's fullscreen state as last seen (before start-up: as requested).
+bool IsFullscreen();
+// Switches the window to the desktop fullscreen mode or back to a window and reads its state
+// back as WindowPixelSizeChanged does; before start-up it only stores the flag.
+void SetFullscreen(bool on);
 void ToggleFullscreen();
 // The quit flag set by the window system's quit request.
 bool WantShutdown();
 // Posts a quit request; the next Pump sets the flag.
 void RequestShutdown();
-
-// The window's pixel size and the quit state.
-extern int gResolutionWidth;   // 800 until set
-extern int gResolutionHeight;  // 600 until set
-extern bool gWantShutdown;
-// The mouse's touch counter: every press of the left, middle or right button takes the next id.
-extern int gTouchHash;
 
 // ---------------------------------------------------------------------------------------------
 // The OpenGL context of the window (core profile 3.2).
@@ -66,7 +64,8 @@ extern int gTouchHash;
 // The context attributes: core profile 3.2, 8 bits of red, green, blue and alpha, double
 // buffering, sharing with the current context; a 16-bit depth buffer only when depth is true
 // and a stencil buffer of stencilBits only when above 0. Start-up sets them with no depth and no
-// stencil unless the graphics core installed a preStartup hook of its own.
+// stencil unless the graphics core asks for them (Graphics_Core::PreStartup, which start-up
+// calls).
 void SetGLAttributes(bool depth, int stencilBits);
 // Creates the context on the window once (an existing one stays in use) and makes it current,
 // then loads the OpenGL entry points through GLEW. Ends the process through Error with
@@ -79,28 +78,5 @@ void* GetGLContext();
 bool GLEntryPointsLoaded();
 // Shows the frame drawn into the back buffer.
 void SwapWindow();
-
-// ---------------------------------------------------------------------------------------------
-// Seams of the layers built on the window. The graphics core and the gamepad half of the input
-// core install these; until then the window behaves as a desktop with a page the size of its
-// pixels, no device preset and no pad log.
-// ---------------------------------------------------------------------------------------------
-struct WindowHooks
-{
-    // Sets the OpenGL context attributes before the window is created.
-    void (*preStartup)() = nullptr;
-    // The window's pixel size or fullscreen state changed.
-    void (*windowChanged)(int width, int height, bool fullscreen) = nullptr;
-    // Converts a position in pixels to page units in place.
-    void (*convertTouchResolutionToPage)(int* x, int* y) = nullptr;
-    // True when a fake device preset is active; then its size in pixels.
-    bool (*fakeDeviceSize)(int* width, int* height) = nullptr;
-    // Sees every event before the pump handles it (the pad log).
-    void (*logEvent)(SDL_Event const& event) = nullptr;
-    // A joystick was attached or detached.
-    void (*controllersChanged)() = nullptr;
-};
-void SetWindowHooks(WindowHooks const& hooks);
-WindowHooks const& GetWindowHooks();
 
 }  // namespace OS_Core

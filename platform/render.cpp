@@ -1,5 +1,5 @@
 // The OpenGL 3.2 core renderer: one program, one vertex array, two stream buffers, two units.
-#include "platform/render.h"
+#include "platform/internal/render.h"
 
 #include <GL/glew.h>
 

@@ -2,7 +2,6 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/graphics_core.h"
 #include "platform/os_core.h"
 #include "platform/os_window.h"
 #include "shell/zarn_commandline.h"
@@ -39,9 +38,9 @@ int main(int argc, char** argv)
     std::atexit(DestroyApp);
 
     String line = JoinCommandLine(argc, argv);
-    // The window's OpenGL attributes come from the graphics core.
-    Graphics_Core::InstallPlatformHooks();
-    OS_Core::Startup();
+    // Without a display there is no window to run in: the platform has said so; end with a
+    // failure instead of running unseen.
+    if (!OS_Core::Startup()) return 1;
     OS_Core::SetCommandLine(line.c());
     if (WantsPortableMode(line)) gApp.SetPortableApp(true);
     gApp.Go(true);

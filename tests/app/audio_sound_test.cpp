@@ -52,7 +52,7 @@ TEST_F(AudioSoundTest, AMissingSoundPrintsItsNameAndStaysSilent)
     s.Load(Path("nothing"), 10);
     std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(printed, "Sound Not Found: [" + Name("nothing") + "]" +
-                           "!Sound_Core:: sound not found [" + Name("nothing") + ".mp3]");
+                           "!Sound_Core:: sound not found [" + Name("nothing") + ".mp3]\n");
     EXPECT_EQ(s.mSound, 0u);
     s.Play(1.0f);
     EXPECT_LT(Level(), 1e-6f);

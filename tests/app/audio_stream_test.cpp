@@ -245,7 +245,7 @@ TEST_F(AudioStreamTest, TheStreamSearchTakesMp3BeforeWav)
     testing::internal::CaptureStdout();
     EXPECT_FALSE(missing.Load(Path("none")));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "!Sound_Core:: stream not found [" + Name("none") + ".mp3]");
+              "!Sound_Core:: stream not found [" + Name("none") + ".mp3]\n");
     EXPECT_EQ(missing.mVoice, 0);
     missing.Play(1.0f);
     missing.FadeOut(1.0f);

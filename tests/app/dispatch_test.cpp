@@ -227,11 +227,11 @@ TEST_F(DispatchTest, HoverShowsTheCursorOfTheCPU)
     Post(OS_Core::kTouchMove, 0, 10, 10);
     Run();
     EXPECT_EQ(app.mHoverCPU, link);
-    EXPECT_EQ(OS_Core::gCurrentCursor, 3);
+    EXPECT_EQ(OS_Core::GetCurrentCursor(), 3);
     Post(OS_Core::kTouchMove, 0, 500, 500);
     Run();
     EXPECT_EQ(app.mHoverCPU, &app);
-    EXPECT_EQ(OS_Core::gCurrentCursor, 0);
+    EXPECT_EQ(OS_Core::GetCurrentCursor(), 0);
 }
 
 TEST_F(DispatchTest, ForceTouchEndWithoutATouchChangesNothing)

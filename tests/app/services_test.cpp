@@ -13,6 +13,7 @@
 #include "engine/zarn_links.h"
 #include "app/zarn_services.h"
 #include "app/internal/app_state.h"
+#include "platform/graphics_core.h"
 #include "platform/os_core.h"
 #include "platform/os_paths.h"
 #include "platform/platform_test_home.h"
@@ -24,7 +25,7 @@ class ServicesTest : public ::testing::Test
 {
 protected:
     void SetUp() override { home = testhome::Enter(); }
-    void TearDown() override { OS_Core::SetGraphicsServices({}); }
+    void TearDown() override { Graphics_Core::ClearFakeDevice(); }
     std::string Resolve(char const* path) { return ResolvePath(String(path)).c(); }
     std::string home;
 };
@@ -152,18 +153,11 @@ TEST_F(ServicesTest, ClickOrTouchWording)
     }
 }
 
-bool FakePhone()
-{
-    return true;
-}
-
 TEST_F(ServicesTest, TouchDeviceTurnsClicksIntoTouches)
 {
     App app;
     EXPECT_FALSE(app.IsTouchDevice());
-    OS_Core::GraphicsServices phone;
-    phone.isFakePhone = FakePhone;
-    OS_Core::SetGraphicsServices(phone);
+    Graphics_Core::QueryFake("fakephone:iPhone");
     EXPECT_TRUE(app.IsTouchDevice());
     EXPECT_STREQ(ClickOrTouch(String("[Cl]"), false).c(), "Touch");
 }
@@ -180,15 +174,15 @@ TEST_F(ServicesTest, PlatformFacts)
     EXPECT_STREQ(app.GetAppID().c(), "");
     EXPECT_FALSE(app.GetOSVersion().IsUnset());
     app.OverrideBackButton(true);
-    EXPECT_TRUE(OS_Core::gBackButtonOverride);
+    EXPECT_TRUE(OS_Core::IsBackButtonOverridden());
     app.OverrideBackButton(false);
-    EXPECT_FALSE(OS_Core::gBackButtonOverride);
+    EXPECT_FALSE(OS_Core::IsBackButtonOverridden());
     CPU* cpu = reinterpret_cast<CPU*>(&app);
     app.SetFPSCursor(cpu);
     EXPECT_EQ(app.GetFPSCursor(), cpu);
-    EXPECT_TRUE(OS_Core::gFPSMouse);
+    EXPECT_TRUE(OS_Core::IsFPSMouse());
     app.SetFPSCursor(nullptr);
-    EXPECT_FALSE(OS_Core::gFPSMouse);
+    EXPECT_FALSE(OS_Core::IsFPSMouse());
     EXPECT_STREQ(RestoreLegacyFiles(true).c(), "");
     EXPECT_STREQ(PasteFromClipboard().c(), "");  // no video: nothing on the clipboard
     EXPECT_EQ(OSCore_Query(String("glrecover:?")), 1);

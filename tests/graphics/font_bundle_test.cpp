@@ -30,7 +30,6 @@
 #include "platform/os_picture.h"
 #include "platform/os_window.h"
 #include "platform/platform_test_display.h"
-#include "platform/render.h"
 #include "sheet_loader_app_support.h"
 
 namespace
@@ -152,7 +151,6 @@ protected:
     static void SetUpTestSuite()
     {
         if (!HaveTestDisplay()) return;
-        Graphics_Core::InstallPlatformHooks();
         OS_Core::Startup();
         // After the start-up, which points the package folder at the program's own.
         std::string images = imagetest::EnterImages();

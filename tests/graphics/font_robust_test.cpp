@@ -10,6 +10,7 @@
 #include "graphics/zarn_font.h"
 #include "graphics/zarn_sprite.h"
 #include "graphics_recorder.h"
+#include "graphics/internal/zarn_sprite_graphics.h"
 
 namespace
 {

@@ -115,15 +115,11 @@ TEST(GraphicsBatch, TwoThousandFiveHundredQuadsMakeTwoDraws)
 TEST(GraphicsBatch, FlushOfAnEmptyBatchDrawsNothingAndResetsTheCursor)
 {
     RecordedGraphics rg;
-    int hookCalls = 0;
-    rg.g.mPreFlushHook = [](void* data) { ++*static_cast<int*>(data); };
-    rg.g.mPreFlushData = &hookCalls;
     rg.g.FlushDrawBuffer();
-    EXPECT_EQ(hookCalls, 0);
     EXPECT_TRUE(rg.core.draws.empty());
     rg.g.FillRect(0, 0, 1, 1);
     rg.g.FlushDrawBuffer();
-    EXPECT_EQ(hookCalls, 1);
+    EXPECT_EQ(rg.core.draws.size(), 1u);
     EXPECT_EQ(rg.g.mCursor, &rg.g.mVertices[0]);
     EXPECT_EQ(rg.g.mIndexCount, 0);
 }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "graphics/zarn_graphics.h"
-#include "graphics/zarn_graphics_platformlink.h"
+#include "graphics/internal/zarn_graphics_platformlink.h"
 #include "graphics/zarn_rendertosprite.h"
 #include "graphics_recorder.h"
 #include "platform/graphics_core.h"
@@ -21,7 +21,6 @@
 #include "platform/os_window.h"
 #include "platform/platform_test_display.h"
 #include "platform/platform_test_home.h"
-#include "platform/render.h"
 
 namespace
 {
@@ -79,7 +78,6 @@ protected:
     {
         if (!HaveTestDisplay()) return;
         testhome::Enter();
-        Graphics_Core::InstallPlatformHooks();
         OS_Core::Startup();
         sSettings = new MemorySettings;
         sSettings->values["Graphics.Resolution"] = "800,600";
@@ -128,7 +126,7 @@ TEST_F(GraphicsPixelTest, StartUpOpensTheStoredWindowWithAPageOfItsSize)
     EXPECT_EQ(G().GetResolutionHeight(), kHeight);
     EXPECT_EQ(G().GetPageWidth(), kWidth);
     EXPECT_EQ(G().GetPageHeight(), kHeight);
-    EXPECT_EQ(Graphics_Core::gPageWidth, kWidth);
+    EXPECT_EQ(Graphics_Core::GetPageWidth(), kWidth);
     EXPECT_FALSE(Graphics_Core::IsZoomed());
     // The settings variable was registered.
     EXPECT_EQ(sSettings->registered.count("Graphics.SaveVideoMemory"), 1u);

@@ -233,6 +233,11 @@ TEST(GraphicsPrimitives, FinishIndexedShapeAppendsRelativeToTheShapeBase)
     EXPECT_EQ(rg.g.mIndices[8], 6);
     EXPECT_EQ(rg.g.mIndices[9], 6);
     EXPECT_EQ(rg.g.mIndices[10], 4);
+    // FinishShape is the same helper under the name the pie slices use.
+    rg.g.FinishShape(2, 1, 3);
+    EXPECT_EQ(rg.g.mIndexCount, 13);
+    EXPECT_EQ(rg.g.mIndices[11], 5);
+    EXPECT_EQ(rg.g.mIndices[12], 7);
 }
 
 TEST(GraphicsPrimitives, DirectDrawsFlushAndPumpTheirOwnLists)

@@ -7,6 +7,7 @@
 #include "graphics/zarn_image.h"
 #include "graphics/zarn_sprite.h"
 #include "sprite_test_support.h"
+#include "graphics/internal/zarn_sprite_graphics.h"
 
 using spritetest::MakeSprite;
 using spritetest::Piece;

@@ -16,6 +16,7 @@
 #include "graphics/zarn_graphics.h"
 #include "graphics/zarn_graphics_corelink.h"
 #include "graphics/zarn_sprite.h"
+#include "graphics/internal/zarn_sprite_graphics.h"
 
 namespace spritetest
 {

@@ -26,9 +26,11 @@
 #include "graphics/zarn_sprite.h"
 #include "graphics/zarn_spritebundle.h"
 #include "image_test_support.h"
+#include "platform/os_links.h"
 #include "platform/os_picture.h"
 #include "sheet_loader_app_support.h"
 #include "sprite_test_support.h"
+#include "graphics/internal/zarn_sprite_graphics.h"
 
 using spritetest::Piece;
 using spritetest::Record;
@@ -43,7 +45,7 @@ constexpr int kRecords = 60;
 // Watches the picture decodes: how many run at once, the most seen, and which files. A decode
 // that starts is held until `atOnce` decodes are under way or every one of `expected` has
 // started, or until `hold` has passed; with `atOnce` 2, two decodes that can overlap always do.
-class DecodeWatch
+class DecodeWatch : public PlatformGraphicsLink
 {
 public:
     static DecodeWatch* sWatch;
@@ -53,11 +55,11 @@ public:
         : mExpected(expected), mAtOnce(atOnce), mHold(hold)
     {
         sWatch = this;
-        Graphics_Core::SetPictureDecodeHook(&Hook);
+        InstallPlatformGraphicsLink(this);
     }
     ~DecodeWatch()
     {
-        Graphics_Core::SetPictureDecodeHook(nullptr);
+        InstallPlatformGraphicsLink(nullptr);
         sWatch = nullptr;
     }
 
@@ -73,10 +75,7 @@ public:
     }
 
 private:
-    static void Hook(char const* path, bool starting)
-    {
-        if (sWatch) sWatch->Note(path, starting);
-    }
+    void PictureDecoding(char const* path, bool starting) override { Note(path, starting); }
     void Note(char const* path, bool starting)
     {
         std::unique_lock<std::mutex> hold(mLock);

@@ -2,6 +2,7 @@
 // to files and read back through a loader of the generated kind.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "engine/zarn_iobuffer.h"
@@ -11,6 +12,7 @@
 #include "image_test_support.h"
 #include "platform/os_core.h"
 #include "sprite_test_support.h"
+#include "graphics/internal/zarn_sprite_graphics.h"
 
 using spritetest::Piece;
 using spritetest::Record;
@@ -312,6 +314,48 @@ TEST_F(SpriteBundleTest, SheetWrittenAndReadBack)
     sheet.mFirst.mWidth = 99;
     sheet.Load();
     EXPECT_EQ(sheet.mFirst.mWidth, 99);
+}
+
+TEST_F(SpriteBundleTest, DamagedStreamsAreReportedWithTheFileName)
+{
+    Page("Sheet", 64, 64);
+    Page("Sheet-1", 64, 64);
+    IOBuffer records;
+    for (int i = 0; i < 5; i++) WriteRecord(records, Piece(i % 2, 0, 0, 4, 4));
+    std::string whole(records.GetData(), records.GetLength());
+    std::string badPage = whole;
+    badPage[0] = '\x87';  // page -121
+    std::string const name = "\"images://Sheet.bundle\"";
+    struct Case
+    {
+        char const* what;
+        std::string bytes;
+        std::string printed;
+    };
+    Case const cases[] = {
+        {"whole", whole, ""},
+        {"empty", "", "Sheet data " + name + " is empty: the sheet's sprites stay empty\n"},
+        {"cut short", whole.substr(0, whole.size() / 2),
+         "Sheet data " + name + " is damaged: its " + std::to_string(whole.size() / 2) +
+             " bytes hold fewer good records than the sheet has sprites; the sprites without "
+             "one stay empty\n"},
+        {"bad page", badPage,
+         "Sheet data " + name +
+             ": sprite record at byte 0 names page -121 of 2: the rest of the stream is "
+             "refused\n"},
+        {"too long", whole + std::string(10, '\0'),
+         "Sheet data " + name + " does not match its sheet: 10 of its " +
+             std::to_string(whole.size() + 10) + " bytes are left after the last record\n"},
+    };
+    for (Case const& c : cases)
+    {
+        std::ofstream(dir + "Sheet.bundle", std::ios::binary) << c.bytes;
+        TestSheet sheet;
+        testing::internal::CaptureStdout();
+        sheet.Load();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed) << c.what;
+        EXPECT_EQ(sheet.mData, nullptr) << c.what;
+    }
 }
 
 TEST_F(SpriteBundleTest, SheetWithoutItsStreamKeepsItsMembersEmpty)

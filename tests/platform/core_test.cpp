@@ -12,9 +12,12 @@
 #include <string>
 #include <thread>
 
+#include "platform/graphics_core.h"
+#include "platform/internal/graphics_core_state.h"
+#include "platform/internal/os_core_state.h"
 #include "platform/os_core.h"
 #include "platform/os_paths.h"
-#include "platform/os_private.h"
+#include "platform/internal/os_private.h"
 #include "platform/platform_test_home.h"
 
 namespace
@@ -27,7 +30,8 @@ protected:
     void TearDown() override
     {
         OS_Core::ReleaseAllThreadLocks();
-        OS_Core::SetGraphicsServices({});
+        Graphics_Core::ClearFakeDevice();
+        Graphics_Core::gPageHeight = 600;
     }
     std::string home;
 };
@@ -289,23 +293,6 @@ TEST_F(CoreTest, QueryTable)
     EXPECT_EQ(OS_Core::Query(static_cast<char const*>(nullptr), nullptr), 0);
 }
 
-intptr_t FakeGraphicsQuery(char const* name)
-{
-    return std::strlen(name);
-}
-bool FakePhone()
-{
-    return true;
-}
-int Reserved(bool top)
-{
-    return top ? 44 : 34;
-}
-int PageHeight()
-{
-    return 321;
-}
-
 TEST_F(CoreTest, DevicePresetsComeFromTheGraphicsCore)
 {
     EXPECT_FALSE(OS_Core::IsTouchDevice());
@@ -313,8 +300,12 @@ TEST_F(CoreTest, DevicePresetsComeFromTheGraphicsCore)
     OS_Core::OS_MessageData message;
     EXPECT_FALSE(OS_Core::GetFirstOSMessage(&message));
 
-    OS_Core::SetGraphicsServices({FakeGraphicsQuery, FakePhone, Reserved, PageHeight});
-    EXPECT_EQ(OS_Core::Query("fakeweb:x", nullptr), 9);
+    // The fake-device names are passed on to the graphics core's string query, which answers
+    // them false.
+    EXPECT_EQ(OS_Core::Query("fakeweb:x", nullptr), 0);
+    EXPECT_EQ(OS_Core::Query("reservescreen_top", nullptr), 0);
+    Graphics_Core::QueryFake("fakephone:iPhoneX+notch");
+    Graphics_Core::gPageHeight = 321;
     EXPECT_EQ(OS_Core::Query("reservescreen_top", nullptr), 44);
     EXPECT_EQ(OS_Core::Query("RESERVESCREEN_BOTTOM", nullptr), 34);
     EXPECT_TRUE(OS_Core::IsTouchDevice());

@@ -221,12 +221,6 @@ TEST_F(GamepadTest, ShutdownClosesRawJoysticksSoTheNextStartReopensThem)
     EXPECT_EQ(buttons[1], 1);
 }
 
-TEST_F(GamepadTest, EventPumpHooksAreInstalled)
-{
-    EXPECT_NE(OS_Core::GetWindowHooks().logEvent, nullptr);
-    EXPECT_NE(OS_Core::GetWindowHooks().controllersChanged, nullptr);
-}
-
 // --- The pad log ---
 
 class PadLogTest : public GamepadTest
@@ -391,7 +385,7 @@ TEST_F(PadLogTest, EventLines)
     events.push_back(tp);
     tp.type = SDL_CONTROLLERTOUCHPADMOTION;  // nothing
     events.push_back(tp);
-    for (SDL_Event& e : events) OS_Core::GetWindowHooks().logEvent(e);
+    for (SDL_Event& e : events) Input_Core::LogEvent(e);
 
     std::vector<std::string> lines = Lines();
     ASSERT_FALSE(lines.empty());
@@ -427,7 +421,7 @@ TEST_F(PadLogTest, ReopenQueryLine)
 {
     VirtualPad pad(true, "Reopened Pad");
     Input_Core::Startup();
-    OS_Core::GetWindowHooks().controllersChanged();
+    Input_Core::Query("REHUPCONTROLLERS");
     std::vector<std::string> lines = Lines();
     bool found = false;
     for (size_t i = 0; i < lines.size(); i++)

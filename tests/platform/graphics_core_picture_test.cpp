@@ -9,15 +9,31 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/graphics_core.h"
+#include "platform/internal/graphics_core_state.h"
+#include "platform/internal/os_core_state.h"
+#include "platform/os_links.h"
 #include "platform/platform_test_home.h"
 
 namespace
 {
+
+std::string ReadBytes(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(std::string const& path, std::string const& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
 
 class PictureTest : public ::testing::Test
 {
@@ -53,6 +69,70 @@ TEST_F(PictureTest, SavedPngReadsBackPacked)
     EXPECT_EQ(h, 2);
     EXPECT_EQ(std::memcmp(pixels, rgba, sizeof(rgba)), 0);
     delete[] pixels;
+}
+
+TEST_F(PictureTest, DamagedAndOversizedPicturesAreRefusedByName)
+{
+    // A 64 x 64 picture of varied pixels, so that its compressed data is long enough to cut.
+    std::vector<unsigned char> rgba(64 * 64 * 4);
+    for (size_t i = 0; i < rgba.size(); i++) rgba[i] = static_cast<unsigned char>(i * 7919 >> 3);
+    std::string whole = Path("whole.png");
+    Graphics_Core::SaveImage_PNG(whole.c_str(), rgba.data(), 64, 64);
+    std::string png = ReadBytes(whole);
+    ASSERT_GT(png.size(), 200u);
+
+    // The header says 20,000 x 20,000: refused before any pixel is decoded (a real file of that
+    // size would cost 1.6 GB once decoded).
+    std::string hugePng = png;
+    for (int at : {16, 20})
+    {
+        hugePng[at] = 0;
+        hugePng[at + 1] = 0;
+        hugePng[at + 2] = char(20000 >> 8);
+        hugePng[at + 3] = char(20000 & 255);
+    }
+    std::string hugeGif = std::string("GIF89a") + char(20000 & 255) + char(20000 >> 8) +
+                          char(20000 & 255) + char(20000 >> 8) + std::string(20, '\0');
+    std::string hugeJpg = std::string("\xFF\xD8\xFF\xE0\x00\x04\x00\x00\xFF\xC0\x00\x11\x08", 13) +
+                          char(20000 >> 8) + char(20000 & 255) + char(20000 >> 8) +
+                          char(20000 & 255) + std::string(20, '\0');
+    struct Case
+    {
+        char const* name;
+        std::string bytes;
+        char const* reason;
+    };
+    Case const cases[] = {
+        {"cut.png", png.substr(0, png.size() / 2), "could not be decoded: the file ends early"},
+        {"garbage.png", std::string(500, '\x5a'), "could not be decoded: "},
+        {"empty.png", "", "could not be decoded: "},
+        {"huge.png", hugePng,
+         "is refused: 20000 x 20000 pixels is larger than the largest texture"},
+        {"huge.gif", hugeGif, "is refused: 20000 x 20000 pixels"},
+        {"huge.jpg", hugeJpg, "is refused: 20000 x 20000 pixels"},
+        {"missing.png", "", "could not be opened"},
+    };
+    for (Case const& c : cases)
+    {
+        std::string path = Path(c.name);
+        if (std::string(c.name) != "missing.png") WriteBytes(path, c.bytes);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        unsigned char* pixels = nullptr;
+        int w = -1, h = -1;
+        bool loaded = Graphics_Core::LoadImage_PNG(path.c_str(), &pixels, &w, &h);
+        std::string out = testing::internal::GetCapturedStdout();
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(loaded) << c.name;
+        EXPECT_EQ(pixels, nullptr) << c.name;
+        EXPECT_EQ(w, -1) << c.name;
+        // One line that names the file and says why, ending in a line break.
+        EXPECT_EQ(out.rfind("Picture \"" + path + "\" " + c.reason, 0), 0u)
+            << c.name << ": " << out;
+        ASSERT_FALSE(out.empty());
+        EXPECT_EQ(out.back(), '\n') << c.name;
+        EXPECT_EQ(err.find("libpng"), std::string::npos) << c.name << ": " << err;
+    }
 }
 
 TEST_F(PictureTest, RgbPictureGetsOpaqueAlphaAndPackedRows)
@@ -296,7 +376,14 @@ TEST_F(PictureTest, DecodesOnSeveralThreadsAtOnceMatchOneAtATime)
 
     gDecodesNow = 0;
     gDecodesMost = 0;
-    Graphics_Core::SetPictureDecodeHook(&CountDecodes);
+    struct Counter : PlatformGraphicsLink
+    {
+        void PictureDecoding(char const* path, bool starting) override
+        {
+            CountDecodes(path, starting);
+        }
+    } counter;
+    InstallPlatformGraphicsLink(&counter);
     std::atomic<int> mismatches{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; t++)
@@ -313,7 +400,7 @@ TEST_F(PictureTest, DecodesOnSeveralThreadsAtOnceMatchOneAtATime)
                     }
             });
     for (std::thread& thread : threads) thread.join();
-    Graphics_Core::SetPictureDecodeHook(nullptr);
+    InstallPlatformGraphicsLink(nullptr);
     EXPECT_EQ(mismatches.load(), 0);
     EXPECT_GE(gDecodesMost.load(), 2);
 }

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/graphics_core.h"
+#include "platform/internal/graphics_core_state.h"
+#include "platform/internal/os_core_state.h"
 
 namespace
 {

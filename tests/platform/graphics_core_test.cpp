@@ -8,7 +8,10 @@
 #include <thread>
 
 #include "platform/graphics_core.h"
-#include "platform/render.h"
+#include "platform/internal/graphics_core_state.h"
+#include "platform/internal/os_core_state.h"
+#include "platform/internal/render.h"
+#include "platform/os_window.h"
 
 namespace
 {
@@ -31,8 +34,8 @@ protected:
         Graphics_Core::gFilter = true;
         Graphics_Core::gRecoverGL = false;
         Graphics_Core::gIsRenderToTexture = false;
-        Graphics_Core::gResolutionWidth = 800;
-        Graphics_Core::gResolutionHeight = 600;
+        OS_Core::gResolutionWidth = 800;
+        OS_Core::gResolutionHeight = 600;
         Graphics_Core::gPageWidth = 800;
         Graphics_Core::gPageHeight = 600;
         Graphics_Core::gPageWidthMultiplier = 1.0f;
@@ -346,8 +349,6 @@ TEST_F(GraphicsCoreTest, UnloadOnAThreadWithoutTheContextQueuesTheNames)
 TEST_F(GraphicsCoreTest, WindowChangedSetsAllFourMultipliers)
 {
     Graphics_Core::WindowChanged(1600, 1200, false);
-    EXPECT_EQ(Graphics_Core::gResolutionWidth, 1600);
-    EXPECT_EQ(Graphics_Core::gResolutionHeight, 1200);
     EXPECT_EQ(Graphics_Core::gPageWidthMultiplier, 2.0f);
     EXPECT_EQ(Graphics_Core::gPageHeightMultiplier, 2.0f);
     EXPECT_EQ(Graphics_Core::gTouchWidthMultiplier, 2.0f);
@@ -355,8 +356,9 @@ TEST_F(GraphicsCoreTest, WindowChangedSetsAllFourMultipliers)
     EXPECT_TRUE(Graphics_Core::IsZoomed());
     Graphics_Core::WindowChanged(800, 600, true);
     EXPECT_FALSE(Graphics_Core::IsZoomed());
-    EXPECT_TRUE(Graphics_Core::gFullscreen);
-    Graphics_Core::gFullscreen = false;
+    // The size and the fullscreen state stay the window's: the graphics core keeps no copy.
+    EXPECT_EQ(OS_Core::gResolutionWidth, 800);
+    EXPECT_FALSE(OS_Core::IsFullscreen());
 }
 
 TEST_F(GraphicsCoreTest, ConversionsCutTowardZero)
@@ -411,6 +413,10 @@ TEST_F(GraphicsCoreTest, ResolutionListKeepsOneEntryPerSize)
 TEST_F(GraphicsCoreTest, SelectorQueryStoresPageAndResolution)
 {
     EXPECT_EQ(Graphics_Core::Query(1234LL, 400, 300, 1200, 600), 0);
+    int w = 0, h = 0;
+    OS_Core::GetResolution(&w, &h);
+    EXPECT_EQ(w, 1200);
+    EXPECT_EQ(h, 600);
     EXPECT_EQ(Graphics_Core::GetPageWidth(), 400);
     EXPECT_EQ(Graphics_Core::GetPageHeight(), 300);
     EXPECT_EQ(Graphics_Core::gPageWidthMultiplier, 3.0f);
@@ -502,8 +508,8 @@ TEST_F(GraphicsCoreTest, FixedAnswers)
 
 TEST_F(GraphicsCoreTest, TwoDCameraSetsMultipliersAndItsProjection)
 {
-    Graphics_Core::gResolutionWidth = 1600;
-    Graphics_Core::gResolutionHeight = 1200;
+    OS_Core::gResolutionWidth = 1600;
+    OS_Core::gResolutionHeight = 1200;
     Graphics_Core::Set2DCamera(800, 600);
     EXPECT_EQ(Graphics_Core::gPageWidthMultiplier, 2.0f);
     EXPECT_EQ(Graphics_Core::gPageHeightMultiplier, 2.0f);
@@ -536,7 +542,7 @@ TEST_F(GraphicsCoreTest, RenderTargetCameraDoesNotFlipAndLeavesTouchAlone)
 TEST_F(GraphicsCoreTest, ClipRectangles)
 {
     int r[4];
-    Graphics_Core::gResolutionHeight = 1200;
+    OS_Core::gResolutionHeight = 1200;
     Graphics_Core::gPageWidthMultiplier = 2.0f;
     Graphics_Core::gPageHeightMultiplier = 2.0f;
     Graphics_Core::ClipRectangle(10, 20, 110, 70, r);
@@ -548,7 +554,7 @@ TEST_F(GraphicsCoreTest, ClipRectangles)
     // Each product is cut on its own before the difference.
     Graphics_Core::gPageWidthMultiplier = 1.5f;
     Graphics_Core::gPageHeightMultiplier = 1.5f;
-    Graphics_Core::gResolutionHeight = 900;
+    OS_Core::gResolutionHeight = 900;
     Graphics_Core::ClipRectangle(1, 1, 4, 4, r);
     EXPECT_EQ(r[0], 1);
     EXPECT_EQ(r[1], 894);

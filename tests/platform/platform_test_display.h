@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "platform/graphics_core.h"
+#include "platform/internal/os_core_state.h"
 #include "platform/os_core.h"
 #include "platform/os_window.h"
 #include "platform/platform_test_home.h"
-#include "platform/render.h"
+#include "platform/internal/render.h"
 
 // True inside the test's own Xvfb.
 inline bool HaveTestDisplay()
@@ -38,7 +39,6 @@ inline void OpenTestWindow(int w, int h, bool threadGraphics)
 {
     testhome::Enter();
     OS_Core::SetResolution(w, h, false);
-    Graphics_Core::InstallPlatformHooks();
     OS_Core::Startup();
     Graphics_Core::Startup();
     if (threadGraphics) Graphics_Core::EnableThreadGraphics();

@@ -16,12 +16,14 @@
 
 #include "engine/zarn_vertex.h"
 #include "platform/graphics_core.h"
+#include "platform/internal/graphics_core_state.h"
+#include "platform/internal/os_core_state.h"
 #include "platform/os_core.h"
 #include "platform/os_events.h"
 #include "platform/os_window.h"
 #include "platform/platform_test_display.h"
 #include "platform/platform_test_home.h"
-#include "platform/render.h"
+#include "platform/internal/render.h"
 
 namespace
 {
@@ -100,8 +102,8 @@ protected:
     {
         if (!HaveTestDisplay()) GTEST_SKIP() << "needs the X server of the xvfb-run test";
         ASSERT_NE(Render::gProgram, 0u);
-        ASSERT_EQ(Graphics_Core::gResolutionWidth, kWidth);
-        ASSERT_EQ(Graphics_Core::gResolutionHeight, kHeight);
+        ASSERT_EQ(OS_Core::gResolutionWidth, kWidth);
+        ASSERT_EQ(OS_Core::gResolutionHeight, kHeight);
         Graphics_Core::Set2DCamera(kWidth, kHeight);
         Graphics_Core::SetMatrix(Graphics_Core::MATRIX_WORLD, const_cast<float*>(kIdentity));
         Graphics_Core::SetMatrix(Graphics_Core::MATRIX_VIEW, const_cast<float*>(kIdentity));
@@ -600,13 +602,13 @@ TEST_F(RenderPixelTest, SetResolutionKeepsTheContextAndItsTextures)
     Graphics_Core::SetTexture(handle, nullptr);
     Graphics_Core::SetTexture(-1, nullptr);
     unsigned name = static_cast<unsigned>(Graphics_Core::gTextureList[handle].texture);
-    void* context = Graphics_Core::gContext;
+    void* context = OS_Core::GetGLContext();
 
     Graphics_Core::SetResolution(640, 480, false);
-    EXPECT_EQ(Graphics_Core::gResolutionWidth, 640);
-    EXPECT_EQ(Graphics_Core::gResolutionHeight, 480);
-    EXPECT_FALSE(Graphics_Core::gFullscreen);
-    EXPECT_EQ(Graphics_Core::gContext, context);
+    EXPECT_EQ(OS_Core::gResolutionWidth, 640);
+    EXPECT_EQ(OS_Core::gResolutionHeight, 480);
+    EXPECT_FALSE(OS_Core::gFullscreen);
+    EXPECT_EQ(OS_Core::GetGLContext(), context);
     EXPECT_TRUE(glIsTexture(name));
     EXPECT_NE(Graphics_Core::gSDLScreen, nullptr);
 
@@ -622,7 +624,7 @@ TEST_F(RenderPixelTest, SetResolutionKeepsTheContextAndItsTextures)
     EXPECT_EQ(read[1], 255);  // page (500, 375) does not
 
     Graphics_Core::SetResolution(kWidth, kHeight, false);
-    EXPECT_EQ(Graphics_Core::gResolutionWidth, kWidth);
+    EXPECT_EQ(OS_Core::gResolutionWidth, kWidth);
     DrainMessages();
     Graphics_Core::UnloadTexture(handle);
 }
@@ -630,10 +632,10 @@ TEST_F(RenderPixelTest, SetResolutionKeepsTheContextAndItsTextures)
 TEST_F(RenderPixelTest, FullscreenTakesTheDesktopAndBack)
 {
     Graphics_Core::SetResolution(kWidth, kHeight, true);
-    EXPECT_TRUE(Graphics_Core::gFullscreen);
+    EXPECT_TRUE(OS_Core::gFullscreen);
     EXPECT_TRUE(SDL_GetWindowFlags(OS_Core::gWindow) & SDL_WINDOW_FULLSCREEN);
-    EXPECT_EQ(Graphics_Core::gResolutionWidth, 1280);
-    EXPECT_EQ(Graphics_Core::gResolutionHeight, 1024);
+    EXPECT_EQ(OS_Core::gResolutionWidth, 1280);
+    EXPECT_EQ(OS_Core::gResolutionHeight, 1024);
     // The frame's viewport follows the new resolution. (The test server has no window manager,
     // so the X window itself keeps its size: the pixels are not read here.)
     Graphics_Core::BeginRender();
@@ -643,10 +645,10 @@ TEST_F(RenderPixelTest, FullscreenTakesTheDesktopAndBack)
     EXPECT_EQ(viewport[3], 1024);
 
     Graphics_Core::SetResolution(kWidth, kHeight, false);
-    EXPECT_FALSE(Graphics_Core::gFullscreen);
+    EXPECT_FALSE(OS_Core::gFullscreen);
     EXPECT_FALSE(SDL_GetWindowFlags(OS_Core::gWindow) & SDL_WINDOW_FULLSCREEN);
-    EXPECT_EQ(Graphics_Core::gResolutionWidth, kWidth);
-    EXPECT_EQ(Graphics_Core::gResolutionHeight, kHeight);
+    EXPECT_EQ(OS_Core::gResolutionWidth, kWidth);
+    EXPECT_EQ(OS_Core::gResolutionHeight, kHeight);
     OS_Core::Pump();
     DrainMessages();
 }
@@ -663,15 +665,15 @@ TEST_F(RenderPixelTest, WindowSizeEventsReachTheCore)
     event.window.data2 = 500;
     SDL_PushEvent(&event);
     OS_Core::Pump();
-    EXPECT_EQ(Graphics_Core::gResolutionWidth, 700);
-    EXPECT_EQ(Graphics_Core::gResolutionHeight, 500);
+    EXPECT_EQ(OS_Core::gResolutionWidth, 700);
+    EXPECT_EQ(OS_Core::gResolutionHeight, 500);
     EXPECT_EQ(Graphics_Core::gPageWidthMultiplier, 700.0f / kWidth);
     EXPECT_EQ(Graphics_Core::gTouchHeightMultiplier, 500.0f / kHeight);
 
     Graphics_Core::SetResolution(kWidth, kHeight, false);
     OS_Core::Pump();
     DrainMessages();
-    EXPECT_EQ(Graphics_Core::gResolutionWidth, kWidth);
+    EXPECT_EQ(OS_Core::gResolutionWidth, kWidth);
 }
 
 TEST_F(RenderPixelTest, DesktopAndFullscreenSizes)
@@ -702,9 +704,9 @@ TEST_F(RenderPixelTest, PackageIconIsDecodedAndSet)
     std::memset(rgba, 200, sizeof(rgba));
     Graphics_Core::SaveImage_PNG((folder + "/icon.png").c_str(), rgba, 16, 16);
     OS_Core::SetPackageFolder((folder + "/").c_str());
-    void* context = Graphics_Core::gContext;
+    void* context = OS_Core::GetGLContext();
     Graphics_Core::Startup();
-    EXPECT_EQ(Graphics_Core::gContext, context);
+    EXPECT_EQ(OS_Core::GetGLContext(), context);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

@@ -336,11 +336,11 @@ TEST_F(SoundTest, LoadFailuresPrintTheirMessageAndReturnZero)
         std::string message;
     };
     Case const cases[] = {
-        {false, missing, "!Sound_Core:: sound not found [" + missing + "]"},
-        {true, missing, "!Sound_Core:: stream not found [" + missing + "]"},
-        {false, junk, "!Sound_Core:: could not decode [" + junk + "]"},
-        {true, junk, "!Sound_Core:: could not decode [" + junk + "]"},
-        {false, empty, "!Sound_Core:: could not decode [" + empty + "]"},
+        {false, missing, "!Sound_Core:: sound not found [" + missing + "]\n"},
+        {true, missing, "!Sound_Core:: stream not found [" + missing + "]\n"},
+        {false, junk, "!Sound_Core:: could not decode [" + junk + "]\n"},
+        {true, junk, "!Sound_Core:: could not decode [" + junk + "]\n"},
+        {false, empty, "!Sound_Core:: could not decode [" + empty + "]\n"},
     };
     for (Case const& c : cases)
     {
@@ -352,6 +352,27 @@ TEST_F(SoundTest, LoadFailuresPrintTheirMessageAndReturnZero)
     }
     // Nothing was taken by the failures.
     EXPECT_EQ(LoadConstant(10), 1u);
+}
+
+TEST_F(SoundTest, ASoundCutShortPlaysWhatIsThereAndSaysSo)
+{
+    std::string whole = soundtest::ConstantWav(1000, 1000, kRate);
+    std::string path = Write("cut.wav", whole.substr(0, whole.size() / 2));
+    for (bool stream : {false, true})
+    {
+        testing::internal::CaptureStdout();
+        unsigned int h = stream ? Sound_Core::LoadStreamSound(path.c_str())
+                                : Sound_Core::LoadSound(path.c_str());
+        std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_NE(h, 0u);
+        EXPECT_EQ(printed, std::string("!Sound_Core:: ") + (stream ? "stream" : "sound") +
+                               " cut short [" + path + "]: only the part that is there plays\n");
+    }
+    // A whole file says nothing.
+    std::string fine = Write("whole.wav", whole);
+    testing::internal::CaptureStdout();
+    EXPECT_NE(Sound_Core::LoadSound(fine.c_str()), 0u);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST_F(SoundTest, TheExtensionDoesNotMatterOnlyTheContent)
@@ -366,7 +387,7 @@ TEST_F(SoundTest, The1024thSoundIsOutOfSlots)
     for (unsigned int i = 1; i <= 1023; i++) ASSERT_EQ(Sound_Core::LoadSound(path.c_str()), i);
     testing::internal::CaptureStdout();
     EXPECT_EQ(Sound_Core::LoadSound(path.c_str()), 0u);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "!Sound_Core:: out of slots (1024)");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "!Sound_Core:: out of slots (1024)\n");
     Sound_Core::UnloadSound(517);
     EXPECT_EQ(Sound_Core::LoadSound(path.c_str()), 517u);
 }
@@ -379,7 +400,7 @@ TEST_F(SoundTest, VoicesRunOutOfSlotsAt4096)
     EXPECT_EQ(Sound_Core::GetSoundBuffer(sound), 0u);
     EXPECT_EQ(Sound_Core::CreateDynamicSound(FillConstant, nullptr), 0u);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "!Sound_Core:: out of slots (4096)!Sound_Core:: out of slots (4096)");
+              "!Sound_Core:: out of slots (4096)\n!Sound_Core:: out of slots (4096)\n");
     Sound_Core::FreeVoice(1234);
     EXPECT_EQ(Sound_Core::GetSoundBuffer(sound), 1234u);
 }
@@ -466,7 +487,7 @@ TEST(SoundNoDevice, StaysStoppedAndSilent)
             testing::internal::CaptureStdout();
             Sound_Core::Startup();
             std::string printed = testing::internal::GetCapturedStdout();
-            bool ok = printed == "!Sound_Core:: could not open the audio device" &&
+            bool ok = printed == "!Sound_Core:: could not open the audio device\n" &&
                       !Sound_Core::IsStarted() && Sound_Core::GetFrequency() == 44100 &&
                       Sound_Core::LoadSound("nothing.wav") == 0;
             std::exit(ok ? 0 : 1);

@@ -8,11 +8,16 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/internal/graphics_core_state.h"
+#include "platform/internal/os_core_state.h"
 #include "platform/os_core.h"
 #include "platform/os_events.h"
+#include "platform/os_gamepad.h"
 #include "platform/os_window.h"
 #include "platform/platform_test_display.h"
 #include "platform/platform_test_home.h"
@@ -162,37 +167,33 @@ SDL_Event FingerEvent(Uint32 type, SDL_FingerID finger, float x, float y)
     return e;
 }
 
-// Hooks the tests install to watch the layers above.
-struct Seen
-{
-    int windowChanged = 0;
-    int width = 0, height = 0;
-    bool fullscreen = false;
-    int controllersChanged = 0;
-    int logged = 0;
-};
-Seen gSeen;
+// The page the tests set: half the window's 800 x 600, so that the graphics core's multipliers
+// are 2 after the window reports its size.
+constexpr int kTestPageWidth = 400;
+constexpr int kTestPageHeight = 300;
 
-void HalfPage(int* x, int* y)
+// The pad log's lines written while fn runs: the pump hands every event to the pad log and sends
+// the reopen query on joystick changes, both of which write lines.
+std::vector<std::string> PadLogDuring(std::string const& folder, std::function<void()> const& fn)
 {
-    *x /= 2;
-    *y /= 2;
+    std::string path = folder + "/pad.log";
+    setenv("QJT_PADLOG", path.c_str(), 1);
+    Input_Core::ResetForTesting();
+    fn();
+    Input_Core::ResetForTesting();  // closes the log
+    unsetenv("QJT_PADLOG");
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
 }
 
-OS_Core::WindowHooks TestHooks(bool halfPage)
+int CountContaining(std::vector<std::string> const& lines, char const* text)
 {
-    OS_Core::WindowHooks hooks;
-    hooks.windowChanged = [](int w, int h, bool full)
-    {
-        ++gSeen.windowChanged;
-        gSeen.width = w;
-        gSeen.height = h;
-        gSeen.fullscreen = full;
-    };
-    hooks.controllersChanged = [] { ++gSeen.controllersChanged; };
-    hooks.logEvent = [](SDL_Event const&) { ++gSeen.logged; };
-    if (halfPage) hooks.convertTouchResolutionToPage = HalfPage;
-    return hooks;
+    int n = 0;
+    for (std::string const& line : lines)
+        if (line.find(text) != std::string::npos) n++;
+    return n;
 }
 
 class WindowTest : public ::testing::Test
@@ -221,8 +222,8 @@ protected:
         if (!HaveTestDisplay()) GTEST_SKIP() << "needs the X server of the xvfb-run test";
         ASSERT_NE(OS_Core::gWindow, nullptr);
         home = testhome::Enter();
-        gSeen = Seen{};
-        OS_Core::SetWindowHooks(TestHooks(false));
+        Graphics_Core::gPageWidth = kTestPageWidth;
+        Graphics_Core::gPageHeight = kTestPageHeight;
         OS_Core::gBackButtonOverride = false;
         OS_Core::gFPSMouse = false;
         OS_Core::gWantShutdown = false;
@@ -230,7 +231,10 @@ protected:
     }
     void TearDown() override
     {
-        OS_Core::SetWindowHooks({});
+        Graphics_Core::gPageWidth = 800;
+        Graphics_Core::gPageHeight = 600;
+        Graphics_Core::WindowChanged(OS_Core::gResolutionWidth, OS_Core::gResolutionHeight,
+                                     OS_Core::gFullscreen);
         OS_Core::gBackButtonOverride = false;
         OS_Core::gFPSMouse = false;
         OS_Core::gWantShutdown = false;
@@ -388,10 +392,12 @@ TEST_F(WindowTest, SizeChangedEventReadsThePixelSize)
     std::vector<Message> notes = Only(got, {OS_Core::kSystemNotify});
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].data, "SYSTEMNOTIFY_RESOLUTION");
-    EXPECT_EQ(gSeen.windowChanged, 1);
-    EXPECT_EQ(gSeen.width, 800);
-    EXPECT_EQ(gSeen.height, 600);
-    EXPECT_FALSE(gSeen.fullscreen);
+    EXPECT_EQ(OS_Core::gResolutionWidth, 800);
+    EXPECT_EQ(OS_Core::gResolutionHeight, 600);
+    EXPECT_FALSE(OS_Core::IsFullscreen());
+    // The graphics core was told: its multipliers follow the window's pixels.
+    EXPECT_EQ(Graphics_Core::gPageWidthMultiplier, 2.0f);
+    EXPECT_EQ(Graphics_Core::gTouchHeightMultiplier, 2.0f);
 }
 
 TEST_F(WindowTest, F11TogglesFullscreenOnceAndMakesNoKeyDown)
@@ -403,8 +409,10 @@ TEST_F(WindowTest, F11TogglesFullscreenOnceAndMakesNoKeyDown)
     EXPECT_TRUE(OS_Core::gFullscreen);
     EXPECT_TRUE(SDL_GetWindowFlags(OS_Core::gWindow) & SDL_WINDOW_FULLSCREEN);
     EXPECT_TRUE(Only(got, {OS_Core::kKeyDown, OS_Core::kChar}).empty());
-    EXPECT_GE(gSeen.windowChanged, 1);
-    EXPECT_TRUE(gSeen.fullscreen);
+    EXPECT_TRUE(OS_Core::IsFullscreen());
+    // The graphics core was told the fullscreen size.
+    EXPECT_EQ(Graphics_Core::gPageWidthMultiplier,
+              float(OS_Core::gResolutionWidth) / float(kTestPageWidth));
     EXPECT_FALSE(Only(got, {OS_Core::kSystemNotify}).empty());
 
     // Alt+Return toggles back; its repeat does nothing.
@@ -621,7 +629,8 @@ TEST_F(WindowTest, MouseEventsMadeFromTouchesAreIgnored)
 
 TEST_F(WindowTest, PositionsGoThroughThePageConversion)
 {
-    OS_Core::SetWindowHooks(TestHooks(true));
+    // The window reports 800 x 600 pixels over the test's page of 400 x 300: two pixels a unit.
+    Graphics_Core::WindowChanged(800, 600, false);
     std::vector<Message> got = Input(Run({MotionEvent(101, 51)}));
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].a, 50);
@@ -676,9 +685,16 @@ TEST_F(WindowTest, FingersBecomeTouches)
 
 TEST_F(WindowTest, WindowEventsBecomeMessages)
 {
-    std::vector<Message> got = Run(
-        {WindowEventOf(SDL_WINDOWEVENT_MOVED, 10, 10), WindowEventOf(SDL_WINDOWEVENT_FOCUS_LOST),
-         WindowEventOf(SDL_WINDOWEVENT_FOCUS_GAINED), WindowEventOf(SDL_WINDOWEVENT_EXPOSED)});
+    std::vector<Message> got;
+    std::vector<std::string> log =
+        PadLogDuring(home,
+                     [&]
+                     {
+                         got = Run({WindowEventOf(SDL_WINDOWEVENT_MOVED, 10, 10),
+                                    WindowEventOf(SDL_WINDOWEVENT_FOCUS_LOST),
+                                    WindowEventOf(SDL_WINDOWEVENT_FOCUS_GAINED),
+                                    WindowEventOf(SDL_WINDOWEVENT_EXPOSED)});
+                     });
     std::vector<Message> mine =
         Only(got, {OS_Core::kWindowMoved, OS_Core::kMultitasking, OS_Core::kSystemNotify});
     ASSERT_EQ(mine.size(), 3u);
@@ -687,7 +703,9 @@ TEST_F(WindowTest, WindowEventsBecomeMessages)
     EXPECT_EQ(mine[1].a, 0);
     EXPECT_EQ(mine[2].type, OS_Core::kMultitasking);
     EXPECT_EQ(mine[2].a, 1);
-    EXPECT_GE(gSeen.logged, 4);
+    // Every event went past the pad log first.
+    EXPECT_EQ(CountContaining(log, "EVENT WINDOW FOCUS_LOST"), 1);
+    EXPECT_EQ(CountContaining(log, "EVENT WINDOW FOCUS_GAINED"), 1);
 }
 
 TEST_F(WindowTest, QuitOnlySetsTheFlag)
@@ -734,8 +752,8 @@ TEST_F(WindowTest, JoystickChangesAskForTheControllers)
     added.type = SDL_JOYDEVICEADDED;
     SDL_Event removed = added;
     removed.type = SDL_JOYDEVICEREMOVED;
-    Run({added, removed});
-    EXPECT_EQ(gSeen.controllersChanged, 2);
+    std::vector<std::string> log = PadLogDuring(home, [&] { Run({added, removed}); });
+    EXPECT_EQ(CountContaining(log, "REHUPCONTROLLERS joysticks="), 2);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "app/zarn_assetloader.h"
 #include "app/zarn_audio.h"
 #include "graphics/zarn_bundle_fundialog.h"
+#include "platform/graphics_core.h"
 #include "platform/os_core.h"
 #include "shell/internal/zarn_loadingscreen.h"
 #include "shell/zarn_pagefit.h"
@@ -72,20 +73,14 @@ TEST_F(MyAppTest, FastModeFollowsQJT_FAST)
     unsetenv("QJT_FAST");
 }
 
-intptr_t ReportedEdges(bool top)
-{
-    return top ? 12 : 7;
-}
-
 TEST_F(MyAppTest, ReservedEdgesComeFromThePlatformOrVZD_NOTCH)
 {
-    OS_Core::GraphicsServices services;
-    services.reservedScreen = [](bool top) { return static_cast<int>(ReportedEdges(top)); };
-    OS_Core::SetGraphicsServices(services);
+    // A phone preset with a notch reserves 44 pixels at the top and 34 at the bottom.
+    Graphics_Core::QueryFake("fakephone:iPhoneX+notch");
 
     app->Initialize();
-    EXPECT_EQ(gReserveLeft, 12);
-    EXPECT_EQ(gReserveRight, 7);
+    EXPECT_EQ(gReserveLeft, 44);
+    EXPECT_EQ(gReserveRight, 34);
 
     setenv("VZD_NOTCH", "30", 1);
     app->Initialize();
@@ -98,7 +93,7 @@ TEST_F(MyAppTest, ReservedEdgesComeFromThePlatformOrVZD_NOTCH)
     EXPECT_EQ(gReserveRight, 0);
 
     unsetenv("VZD_NOTCH");
-    OS_Core::SetGraphicsServices(OS_Core::GraphicsServices());
+    Graphics_Core::ClearFakeDevice();
     gReserveLeft = gReserveRight = 0;
     app->Initialize();
     EXPECT_EQ(gReserveLeft, 0);

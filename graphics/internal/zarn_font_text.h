@@ -1,6 +1,7 @@
 // Helpers the font's files share for walking texts.
 #pragma once
 
+#include "engine/zarn_point.h"
 #include "engine/zarn_string.h"
 #include "engine/zarn_string_utf8.h"
 
@@ -37,3 +38,6 @@ inline String FontTextRest(String const& text, int breakIndex)
     if (count <= 0) return String("");
     return text.GetSubString(start, count);
 }
+
+// The pen position at which the last Font::Draw or Font::DrawEX ended (GetLastFontDrawPos).
+extern ZarnPoint gFontDrawPos;
