@@ -3,6 +3,7 @@
 #include "app/zarn_app_engine_hooks.h"
 
 #include "platform/os_core.h"
+#include "platform/os_links.h"
 #include "platform/os_http.h"
 #include "platform/os_paths.h"
 
@@ -28,11 +29,21 @@ constexpr PortableAlias kPortableAliases[] = {
     {"scratch://", "local://userdata/_cache/_scratch/"},
 };
 
-String AskApplication(String const& prefix)
+// What the platform asks of the application: the update count of the pad log's lines and the
+// folders of the application's own path prefixes.
+class AppForPlatform : public PlatformAppLink
 {
-    App* app = gAppPtr;
-    return app ? app->GetStorageLocation(prefix) : prefix;
-}
+public:
+    int UpdateCount() override { return gAppPtr ? gAppPtr->mUpdateCount : -1; }
+    bool StorageLocation(String const& prefix, String& answer) override
+    {
+        App* app = gAppPtr;
+        answer = app ? app->GetStorageLocation(prefix) : prefix;
+        return true;
+    }
+};
+
+AppForPlatform gAppForPlatform;
 
 }  // namespace
 
@@ -66,7 +77,7 @@ App::App()
     gAppPtr = this;
     gObjectUID = static_cast<int>(OS_Core::Tick());
     mCrashInfoLock = OS_Core::CreateThreadLock();
-    Common::SetStorageLocationHook(AskApplication);
+    InstallPlatformAppLink(&gAppForPlatform);
     OS_Core::InstallEngineLink();
     InstallAppEngineLink();
 }
@@ -94,7 +105,7 @@ App::~App()
     if (gAppPtr == this)
     {
         RemoveAppEngineLink();
-        Common::SetStorageLocationHook(nullptr);
+        InstallPlatformAppLink(nullptr);
         gAppPtr = nullptr;
     }
     Network_Core::Shutdown();

@@ -6,19 +6,11 @@
 #include "app/zarn_app.h"
 #include "engine/zarn_console.h"
 #include "platform/os_gamepad.h"
-#include "platform/os_links.h"
 
 Input* gInputPtr = nullptr;
 
 namespace
 {
-
-// What the platform asks of the application: the update count of the pad log's lines.
-class AppForPlatform : public PlatformAppLink
-{
-public:
-    int UpdateCount() override { return gAppPtr ? gAppPtr->mUpdateCount : -1; }
-};
 
 // The axes and hats of the latest pad poll, shared by every pad and reused.
 Array<float>& PollAxes()
@@ -38,8 +30,6 @@ Array<short>& PollHats()
 Input::Input()
 {
     gInputPtr = this;
-    static AppForPlatform link;
-    InstallPlatformAppLink(&link);
 }
 
 Input::~Input()

@@ -6,6 +6,8 @@
 // Installing and reading a link are safe from any thread; install before other threads use it.
 #pragma once
 
+#include "engine/zarn_string.h"
+
 // What the platform asks of the application framework.
 class PlatformAppLink
 {
@@ -13,6 +15,10 @@ public:
     virtual ~PlatformAppLink() = default;
     // The application's update count (the pad log's line prefix); -1: no application.
     virtual int UpdateCount() { return -1; }
+    // The application's folder for a path prefix the platform does not know ("game://" and the
+    // like) in answer; false without an application: the prefix is dropped and the rest of the
+    // path is resolved on its own.
+    virtual bool StorageLocation(String const& prefix, String& answer) { return false; }
 };
 
 // What the platform tells the graphics layer.

@@ -10,6 +10,7 @@
 
 #include "platform/os_core.h"
 #include "platform/os_paths.h"
+#include "platform/os_links.h"
 #include "platform/internal/os_core_state.h"
 #include "platform/internal/os_private.h"
 
@@ -62,7 +63,6 @@ std::string gPrivateFolder;  // this process's temporary folder, with a trailing
 bool gPortableStorage = false;
 bool gCleanupRegistered = false;
 
-Common::StorageLocationHook gStorageHook = nullptr;
 
 // Resolution of storage-location answers nests at most this deep (a hook mapping one unlisted
 // prefix to another); deeper answers end the resolution as if the prefix had come back unchanged.
@@ -250,16 +250,12 @@ std::string TurnBackslashes(std::string path)
     return path;
 }
 
-// The application's answer for an unlisted prefix; false without a hook.
+// The application's answer for an unlisted prefix; false without an application.
 bool CustomLocation(std::string const& prefix, std::string& answer)
 {
-    Common::StorageLocationHook hook;
-    {
-        std::lock_guard<std::recursive_mutex> hold(gPathLock);
-        hook = gStorageHook;
-    }
-    if (!hook) return false;
-    answer = hook(String(prefix.c_str())).c();
+    String answered;
+    if (!PlatformApp().StorageLocation(String(prefix.c_str()), answered)) return false;
+    answer = answered.c();
     return true;
 }
 
@@ -361,12 +357,6 @@ void PopAlias(char const* from)
     }
     // Nothing was pushed: the redirection is simply removed.
     SetAliasLocked(from, "");
-}
-
-void SetStorageLocationHook(StorageLocationHook hook)
-{
-    std::lock_guard<std::recursive_mutex> hold(gPathLock);
-    gStorageHook = hook;
 }
 
 void GetCustomPath(char const* prefix, char* out)

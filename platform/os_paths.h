@@ -45,12 +45,10 @@ int AliasCount();
 void PushAlias(char const* from, char const* to);
 void PopAlias(char const* from);
 
-// The application's answer for an unlisted prefix. Installed by the application object while it
-// exists; without it an unlisted prefix is dropped and the rest is resolved on its own.
-typedef String (*StorageLocationHook)(String const& prefix);
-void SetStorageLocationHook(StorageLocationHook hook);
-// out receives the hook's answer for prefix, or "" when it is empty; without a hook out is left
-// unchanged.
+// An unlisted prefix is answered by the application (PlatformAppLink::StorageLocation in
+// platform/os_links.h); without one it is dropped and the rest is resolved on its own.
+// out receives the application's answer for prefix, or "" when it is empty; without an
+// application out is left unchanged.
 void GetCustomPath(char const* prefix, char* out);
 
 // The per-user storage base: $XDG_DATA_HOME/ or HOME/.local/share/.

@@ -6,17 +6,40 @@
 #include <string>
 
 #include "platform/os_core.h"
+#include "platform/os_links.h"
 #include "platform/os_paths.h"
 #include "platform/platform_test_home.h"
 
 namespace
 {
 
+// The application's answers for unlisted prefixes, as a test sets them.
+class PrefixAnswers : public PlatformAppLink
+{
+public:
+    String (*answer)(String const& prefix) = nullptr;
+    bool StorageLocation(String const& prefix, String& out) override
+    {
+        if (!answer) return false;
+        out = answer(prefix);
+        return true;
+    }
+};
+
+PrefixAnswers gAnswers;
+
+// Installs answer as the application's (nullptr: no application).
+void SetAnswers(String (*answer)(String const& prefix))
+{
+    gAnswers.answer = answer;
+    InstallPlatformAppLink(answer ? &gAnswers : nullptr);
+}
+
 class PathsTest : public ::testing::Test
 {
 protected:
     void SetUp() override { home = testhome::Enter(); }
-    void TearDown() override { Common::SetStorageLocationHook(nullptr); }
+    void TearDown() override { SetAnswers(nullptr); }
 
     std::string Fix(char const* path) { return Common::FixPath(path).c(); }
     std::string Temp()
@@ -174,10 +197,10 @@ String MapGame(String const& prefix)
 
 TEST_F(PathsTest, UnlistedPrefixesAskTheApplication)
 {
-    Common::SetStorageLocationHook(Unchanged);
+    SetAnswers(Unchanged);
     EXPECT_EQ(Fix("SANDBOX://a\\b"), "SANDBOX://a/b");
     EXPECT_EQ(Fix("mine://x"), "mine://x");
-    Common::SetStorageLocationHook(MapGame);
+    SetAnswers(MapGame);
     EXPECT_EQ(Fix("game://a"), home + "/data/Brindlemark/_sandbox/games/a");
     EXPECT_EQ(Fix("gone://a\\b"), "a/b");
     // A chain that never settles ends after a bounded number of answers.
@@ -190,7 +213,7 @@ TEST_F(PathsTest, CustomPathLeavesOutUnchangedWithoutApplication)
     char out[Common::kPathSize] = "keep";
     Common::GetCustomPath("x://", out);
     EXPECT_STREQ(out, "keep");
-    Common::SetStorageLocationHook(MapGame);
+    SetAnswers(MapGame);
     Common::GetCustomPath("gone://", out);
     EXPECT_STREQ(out, "");
 }
@@ -260,7 +283,7 @@ TEST_F(PathsTest, LongPathsAreRefusedNotCut)
     Common::FixPath(longPath.c_str(), out);
     EXPECT_STREQ(out, "");
     // An application's answer that does not fit is refused the same way.
-    Common::SetStorageLocationHook([](String const&)
+    SetAnswers([](String const&)
                                    { return String(std::string(3000, 'q').c_str()); });
     strcpy(out, "keep");
     Common::GetCustomPath("long://", out);

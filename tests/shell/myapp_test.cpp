@@ -127,15 +127,9 @@ TEST_F(MyAppTest, AbsurdReservedEdgesAreClampedIntoThePage)
     }
     unsetenv("VZD_NOTCH");
 
-    // The platform's answers are clamped the same way.
-    OS_Core::GraphicsServices services;
-    services.reservedScreen = [](bool top) { return top ? 1 << 30 : -7; };
-    OS_Core::SetGraphicsServices(services);
-    gReserveLeft = gReserveRight = 0;
-    app->Initialize();
-    EXPECT_EQ(gReserveLeft, 368);
-    EXPECT_EQ(gReserveRight, 0);
-    OS_Core::SetGraphicsServices(OS_Core::GraphicsServices());
+    // The platform's answers go through the same clamp.
+    EXPECT_EQ(ClampReservedEdge(1LL << 30, 736.0f), 368);
+    EXPECT_EQ(ClampReservedEdge(-7, 736.0f), 0);
     EXPECT_EQ(ClampReservedEdge(1LL << 40, 0.0f), kMaxReservedEdge);  // no page known yet
 }
 

@@ -16,7 +16,7 @@
 #include "graphics/graphics_recorder.h"
 #include "graphics/image_test_support.h"
 #include "graphics/zarn_bundle_fundialog.h"
-#include "graphics/zarn_graphics_platformlink.h"
+#include "graphics/internal/zarn_graphics_platformlink.h"
 #include "platform/graphics_core.h"
 #include "platform/os_paths.h"
 #include "platform/platform_test_display.h"
@@ -63,7 +63,6 @@ protected:
         if (!HaveTestDisplay()) return;
         testhome::Enter();
         OS_Core::SetResolution(kWidth, kHeight, false);
-        Graphics_Core::InstallPlatformHooks();
         OS_Core::Startup();
         sSettings = new MemorySettings;
         sSettings->values["Graphics.Resolution"] = "800,680";
