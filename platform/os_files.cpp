@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/zarn_console.h"
 #include "platform/os_core.h"
 #include "platform/os_paths.h"
 #include "platform/internal/os_private.h"
@@ -28,9 +29,9 @@ std::string Resolve(char const* path)
     std::string resolved = OS_Core::Private::ResolveUncut(path);
     if (resolved.size() > static_cast<size_t>(Common::kPathSize - 1))
     {
-        OS_Core::Printf("path of %d characters is too long (at most %d): %s...",
-                        static_cast<int>(resolved.size()), Common::kPathSize - 1,
-                        resolved.substr(0, 64).c_str());
+        gConsole.Out("path of %d characters is too long (at most %d): %s...",
+                     static_cast<int>(resolved.size()), Common::kPathSize - 1,
+                     resolved.substr(0, 64).c_str());
         return "";
     }
     return resolved;
@@ -49,7 +50,7 @@ int OpenRegularToRead(char const* resolved)
     {
         // A folder is simply not a file to read; anything else is worth a line.
         if (known && !S_ISDIR(info.st_mode))
-            OS_Core::Printf("unable to read file %s: not a regular file", resolved);
+            gConsole.Out("unable to read file %s: not a regular file", resolved);
         close(fd);
         return -1;
     }
@@ -265,7 +266,7 @@ char* ReadPartialFile(char const* path, int n)
     if (fd < 0 || n < 0)
     {
         if (fd >= 0) close(fd);
-        Printf("unable to read file %s", resolved.c_str());
+        gConsole.Out("unable to read file %s", resolved.c_str());
         return nullptr;
     }
     char* buffer = new char[n ? n : 1]();
@@ -294,13 +295,13 @@ bool WriteResolved(char const* resolved, char const* data, int length)
     std::string target = resolved;
     if (target.empty())
     {
-        Printf("unable to open file %s", resolved);
+        gConsole.Out("unable to open file %s", resolved);
         return false;
     }
     MakeFolders(target);
     if (length < 0 || (length > 0 && !data))
     {
-        Printf("unable to open file %s", target.c_str());
+        gConsole.Out("unable to open file %s", target.c_str());
         return false;
     }
     // A symbolic link is followed, as editors do: the new file is written beside the file the
@@ -312,8 +313,8 @@ bool WriteResolved(char const* resolved, char const* data, int length)
         char* real = realpath(target.c_str(), nullptr);
         if (!real)
         {
-            Printf("unable to write file %s: it is a link to nothing that can be written",
-                   target.c_str());
+            gConsole.Out("unable to write file %s: it is a link to nothing that can be written",
+                         target.c_str());
             return false;
         }
         target = real;
@@ -321,14 +322,15 @@ bool WriteResolved(char const* resolved, char const* data, int length)
     }
     if (!target.empty() && target.back() == '/')
     {
-        Printf("unable to create file %s with error %d", target.c_str(), EISDIR);
+        gConsole.Out("unable to create file %s with error %d", target.c_str(), EISDIR);
         return false;
     }
     // Only a regular file is ever replaced: a device, a named pipe, a socket or a folder under
     // the name is left as it is.
     if (lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
     {
-        Printf("unable to write file %s: it exists and is not a regular file", target.c_str());
+        gConsole.Out("unable to write file %s: it exists and is not a regular file",
+                     target.c_str());
         return false;
     }
     size_t slash = target.rfind('/');
@@ -340,7 +342,7 @@ bool WriteResolved(char const* resolved, char const* data, int length)
     int fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
     {
-        Printf("unable to create file %s with error %d", target.c_str(), errno);
+        gConsole.Out("unable to create file %s with error %d", target.c_str(), errno);
         return false;
     }
     // The new file keeps the old one's permissions, or gets those a plain create would give.
@@ -354,7 +356,7 @@ bool WriteResolved(char const* resolved, char const* data, int length)
     {
         int error = errno;
         unlink(pattern.data());
-        Printf("unable to open file %s", target.c_str());
+        gConsole.Out("unable to open file %s", target.c_str());
         errno = error;
         return false;
     }
@@ -401,7 +403,7 @@ void SecureLog(char const* path, char const* line)
     bool exists = stat(file.c_str(), &info) == 0;
     if (exists && !S_ISREG(info.st_mode))
     {
-        Printf("unable to write file %s: it exists and is not a regular file", file.c_str());
+        gConsole.Out("unable to write file %s: it exists and is not a regular file", file.c_str());
         return;
     }
     bool firstCall = !gSecureLogChecked.exchange(true);
@@ -444,7 +446,7 @@ void Private::MakeFolders(std::string const& resolved)
         struct stat info;
         if (stat(part.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) continue;
         if (mkdir(part.c_str(), mode) != 0 && errno != EEXIST)
-            Printf("failed to make dir %s", part.c_str());
+            gConsole.Out("failed to make dir %s", part.c_str());
     }
 }
 

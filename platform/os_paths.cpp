@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/zarn_console.h"
 #include "platform/os_core.h"
 #include "platform/os_paths.h"
 #include "platform/os_links.h"
@@ -24,9 +25,9 @@ bool CopyWhole(char* out, std::string const& text)
 {
     if (text.size() > static_cast<size_t>(Common::kPathSize - 1))
     {
-        OS_Core::Printf("path of %d characters is too long (at most %d): %s...",
-                        static_cast<int>(text.size()), Common::kPathSize - 1,
-                        text.substr(0, 64).c_str());
+        gConsole.Out("path of %d characters is too long (at most %d): %s...",
+                     static_cast<int>(text.size()), Common::kPathSize - 1,
+                     text.substr(0, 64).c_str());
         out[0] = 0;
         return false;
     }
@@ -62,7 +63,6 @@ std::string gHomeFolder;     // HOME/
 std::string gPrivateFolder;  // this process's temporary folder, with a trailing '/'
 bool gPortableStorage = false;
 bool gCleanupRegistered = false;
-
 
 // Resolution of storage-location answers nests at most this deep (a hook mapping one unlisted
 // prefix to another); deeper answers end the resolution as if the prefix had come back unchanged.
@@ -157,7 +157,7 @@ std::string PrivateFolder()
             return gPrivateFolder;
         }
     }
-    OS_Core::Printf("unable to make a private temporary folder");
+    gConsole.Out("unable to make a private temporary folder");
     return "";
 }
 

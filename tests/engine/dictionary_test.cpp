@@ -8,36 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_links_support.h"
 #include "engine/zarn_console.h"
 #include "engine/zarn_links.h"
 
 namespace
 {
 
-// In-memory files served through the file-system seam.
-std::map<std::string, std::string> gFiles;
-
-// A platform that serves gFiles.
-class FakeFiles : public EnginePlatformLink
-{
-public:
-    char* ReadFile(char const* path, int* size) override;
-};
-
-char* FakeFiles::ReadFile(char const* path, int* size)
-{
-    auto it = gFiles.find(path);
-    if (it == gFiles.end())
-    {
-        *size = 0;
-        return nullptr;
-    }
-    char* block = static_cast<char*>(std::malloc(it->second.size() + 1));
-    std::memcpy(block, it->second.data(), it->second.size());
-    block[it->second.size()] = 0;
-    *size = static_cast<int>(it->second.size());
-    return block;
-}
+// In-memory files served through the platform link.
+enginetest::MemoryPlatformLink gMemory;
+std::map<std::string, std::string>& gFiles = gMemory.files;
 
 std::vector<std::string> gLines;
 void Capture(char const* text)
@@ -50,7 +30,7 @@ class DictionaryTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        InstallEnginePlatformLink(&mFiles);
+        InstallEnginePlatformLink(&gMemory);
         gFiles.clear();
         gLines.clear();
         mSavedSink = gConsoleSink;
@@ -61,7 +41,6 @@ protected:
         gConsoleSink = mSavedSink;
         InstallEnginePlatformLink(nullptr);
     }
-    FakeFiles mFiles;
     ConsoleSink mSavedSink = nullptr;
 };
 

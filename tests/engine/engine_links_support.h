@@ -1,5 +1,6 @@
-// Links for the engine's tests: installers that put the null link back when they go, and a
-// platform link over a private temporary folder (prefixed paths map to sub-folders of it).
+// Links for the engine's tests: installers that put the null link back when they go, a platform
+// link over a private temporary folder (prefixed paths map to sub-folders of it), and one over
+// files kept in memory.
 #pragma once
 
 #include <stdlib.h>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -113,6 +115,31 @@ public:
 
 private:
     std::string mRoot;
+};
+
+// Files kept in memory, by the exact path the engine asks for: reads hand out a malloc'd copy
+// (with a terminating zero past the end, as the platform's reads do), writes replace the entry.
+class MemoryPlatformLink : public EnginePlatformLink
+{
+public:
+    std::map<std::string, std::string> files;
+
+    char* ReadFile(char const* path, int* size) override
+    {
+        *size = 0;
+        auto it = files.find(path ? path : "");
+        if (it == files.end()) return nullptr;
+        char* block = static_cast<char*>(std::malloc(it->second.size() + 1));
+        std::memcpy(block, it->second.data(), it->second.size());
+        block[it->second.size()] = 0;
+        *size = static_cast<int>(it->second.size());
+        return block;
+    }
+    bool WriteFile(char const* path, char const* data, int length) override
+    {
+        files[path ? path : ""] = std::string(data ? data : "", data ? length : 0);
+        return true;
+    }
 };
 
 }  // namespace enginetest

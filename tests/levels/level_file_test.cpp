@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "engine/engine_links_support.h"
 #include "engine/zarn_files.h"
 #include "engine/zarn_links.h"
 #include "levels/internal/level_inflate.h"
@@ -268,30 +269,12 @@ TEST(LevelFileTest, InflateLimit)
 }
 
 // In-memory files for LoadLevelFile.
-std::map<std::string, std::string> gFiles;
-
-char* ReadFake(char const* path, int* size)
-{
-    auto it = gFiles.find(path);
-    *size = 0;
-    if (it == gFiles.end()) return nullptr;
-    char* block = static_cast<char*>(std::malloc(it->second.size() + 1));
-    std::memcpy(block, it->second.data(), it->second.size());
-    *size = static_cast<int>(it->second.size());
-    return block;
-}
-
-// Files kept in memory: the engine's file calls land in the fakes above.
-class MemoryFiles : public EnginePlatformLink
-{
-public:
-    char* ReadFile(char const* path, int* size) override { return ReadFake(path, size); }
-};
+enginetest::MemoryPlatformLink gMemory;
+std::map<std::string, std::string>& gFiles = gMemory.files;
 
 TEST(LevelFileTest, LoadLevelFile)
 {
-    MemoryFiles files;
-    InstallEnginePlatformLink(&files);
+    InstallEnginePlatformLink(&gMemory);
     gFiles.clear();
     gFiles["sandbox://a.zibble"] = WriteLevelFile(SampleParts());
     gFiles["sandbox://empty.zibble"] = "";

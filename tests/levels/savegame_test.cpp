@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_links_support.h"
 #include "engine/zarn_color.h"
 #include "engine/zarn_console.h"
 #include "engine/zarn_files.h"
@@ -20,25 +21,9 @@ namespace
 {
 
 // In-memory files and captured console lines.
-std::map<std::string, std::string> gFiles;
+enginetest::MemoryPlatformLink gMemory;
+std::map<std::string, std::string>& gFiles = gMemory.files;
 std::vector<std::string> gLines;
-
-char* ReadFake(char const* path, int* size)
-{
-    auto it = gFiles.find(path);
-    *size = 0;
-    if (it == gFiles.end()) return nullptr;
-    char* block = static_cast<char*>(std::malloc(it->second.size() + 1));
-    std::memcpy(block, it->second.data(), it->second.size());
-    *size = static_cast<int>(it->second.size());
-    return block;
-}
-
-bool WriteFake(char const* path, char const* data, int length)
-{
-    gFiles[path] = std::string(data ? data : "", data ? length : 0);
-    return true;
-}
 
 void Capture(char const* text)
 {
@@ -57,23 +42,12 @@ std::string FloatBytes(float f)
     return std::string(reinterpret_cast<char const*>(&f), 4);
 }
 
-// Files kept in memory: the engine's file calls land in the fakes above.
-class MemoryFiles : public EnginePlatformLink
-{
-public:
-    char* ReadFile(char const* path, int* size) override { return ReadFake(path, size); }
-    bool WriteFile(char const* path, char const* data, int length) override
-    {
-        return WriteFake(path, data, length);
-    }
-};
-
 class SaveGameTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        InstallEnginePlatformLink(&mFiles);
+        InstallEnginePlatformLink(&gMemory);
         gFiles.clear();
         gLines.clear();
         mSavedSink = gConsoleSink;
@@ -84,8 +58,6 @@ protected:
         gConsoleSink = mSavedSink;
         InstallEnginePlatformLink(nullptr);
     }
-
-    MemoryFiles mFiles;
 
     // The bytes Commit(IOBuffer&) appends, behind the version.
     static std::string Committed(SaveGame& s)

@@ -357,7 +357,7 @@ TEST_F(FilesTest, ReadingEmptyMissingAndPartialFiles)
     delete[] part;
     testing::internal::CaptureStdout();
     EXPECT_EQ(OS_Core::ReadPartialFile("sandbox://nope", 3), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "unable to read file " + sandbox + "nope");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "unable to read file " + sandbox + "nope\n");
 }
 
 TEST_F(FilesTest, ExistenceRenameDelete)
