@@ -218,6 +218,11 @@ void ParseLine(Manifest& manifest, std::vector<std::string> const& w)
             m.outline = ToInt(w[i].substr(5));
             if (m.outline < 1 || m.outline > 16) throw LineError{"outline out of range"};
         }
+        else if (m.kind == Kind::Font && w[i].rfind("space=", 0) == 0)
+        {
+            m.space = ToInt(w[i].substr(6));
+            if (m.space < 1 || m.space > 256) throw LineError{"space advance out of range"};
+        }
         else
             throw LineError{"unknown option " + w[i]};
     }

@@ -38,6 +38,7 @@ struct Member
     std::string face;        // fonts: DejaVu file name
     int pixels = 0;          // fonts: em size in pixels
     int outline = 0;         // fonts: > 0 for a "Back" font
+    int space = 0;           // fonts: > 0 replaces the face's space advance (pixels)
     std::string source;      // Index: the Arrays member it points into
     std::vector<Point> points;
 

@@ -331,13 +331,18 @@ void AddInterface(Registry& r)
             for (float y : {10.0f, h - 10.0f}) c.Paint(Circle(x, y, 5), S(Pal::Light, 1.5f));
     });
     r.Add("FunDialog", "mGroupBox", [](Canvas& c, int) {
+        // One corner, mirrored into all four: it is small so that a group of a single row
+        // (44 high) still holds two corners one above the other.
         FrameCorner(c, WithAlpha(Pal::Steel, 0.9f), WithAlpha(RGB(0x3d4a7a), 0.85f), 10, 3);
     });
     r.Add("FunDialog", "mRowLine", [](Canvas& c, int) {
         // The left end of a line: it fades in, then runs on at full strength.
         c.FillWith(Box(0, 1, W(c), 2), [&](float x, float) { return WithAlpha(Pal::Light, 0.75f * std::min(1.0f, x / (W(c) - 2))); });
     });
-    r.Add("FunDialog", "mKeyCap", [](Canvas& c, int) { KeyCap(c, 2, 2, W(c) - 4, H(c) - 4, Pal::Light); });
+    r.Add("FunDialog", "mKeyCap", [](Canvas& c, int) {
+        // The key name is written on it in white: a deep steel blue keeps it readable.
+        KeyCap(c, 2, 2, W(c) - 4, H(c) - 4, Shade(Pal::Steel, 0.7f));
+    });
     r.Add("FunDialog", "mTitleBar", [](Canvas& c, int) {
         // The dialog's header band across its top, with the side borders running on from the
         // bottom row down the dialog's sides; the middle below the band stays clear.

@@ -66,6 +66,9 @@ MadeSheet Make(ArtManifest::Sheet const& sheet)
             style.outline = m.outline;
             FontSlot f;
             f.font = AssetFonts::RasterizeFont(style, AssetFonts::GameTextCodes());
+            // A sheet whose text is drawn tighter than the face's own spacing
+            // widens the space so that words stay apart.
+            if (m.space > 0) f.font.spaceAdvance = static_cast<float>(m.space);
             f.first = pictures.size();
             for (AssetFonts::GlyphPicture const& g : f.font.glyphs)
             {

@@ -85,6 +85,12 @@ TEST(ArtManifestTest, FunDialogSheetInRecordOrder)
     EXPECT_EQ(sheet->base, "DialogWidgetBundle");
     for (ArtManifest::Member const& m : sheet->members)
         EXPECT_EQ(m.inherited, m.name != "mOuterFrame" && m.name != "mTitleBar") << m.name;
+    // The group frame draws its corner at all four corners of a group, so a group
+    // of one row (44 high) must hold the corner twice, one above the other.
+    ArtManifest::Member const* corner = sheet->Find("mGroupBox");
+    ASSERT_NE(corner, nullptr);
+    EXPECT_LE(2 * corner->height, 44);
+    EXPECT_LE(2 * corner->width, 44);
 }
 
 TEST(ArtManifestTest, TilesSheet)
@@ -419,6 +425,8 @@ TEST(ArtManifestTest, MalformedLinesNameTheirLine)
         {"sheet S C g\nwidget mA 8x8\n", "unknown line kind"},
         {"sheet S C g\nindex mI mNone\n", "needs an arrays member"},
         {"sheet S C g\nfont mF Face.ttf 12 back=0\n", "outline"},
+        {"sheet S C g\nfont mF Face.ttf 12 space=0\n", "space advance"},
+        {"sheet S C g\nsprite mA 8x8 space=4\n", "unknown option"},
         {"sheet S C g\n", "no members"},
         {"sheet 1S C g\nsprite mA 8x8\n", "identifiers"},
     };

@@ -13,6 +13,7 @@
 #include "assets/art/art_manifest.h"
 #include "assets/art/art_packer.h"
 #include "assets/art/art_sheets.h"
+#include "assets/common/asset_fonts.h"
 
 namespace
 {
@@ -383,6 +384,49 @@ TEST(ArtSheetsTest, BackFontsShareTheirFacesMetrics)
         EXPECT_EQ(f.space, b.space) << face;
         EXPECT_EQ(f.advances, b.advances) << face;
     }
+}
+
+// The font records of a made sheet by member name.
+std::map<std::string, FontRecord> FontsOf(std::string const& name)
+{
+    ArtManifest::Sheet const& sheet = *TheManifest().Find(name);
+    Reader r(Made(name).stream);
+    std::map<std::string, FontRecord> fonts;
+    for (ArtManifest::RecordSlot const& slot : ArtManifest::RecordOrder(sheet))
+    {
+        if (slot.member->kind == ArtManifest::Kind::Font)
+            fonts[slot.member->name] = ReadFont(r);
+        else
+            ReadSprite(r);
+    }
+    return fonts;
+}
+
+TEST(ArtSheetsTest, DialogFontsKeepAWordGapAfterTheDialogTightensThem)
+{
+    // The dialog draws every glyph 3 pixels tighter and the space 5 pixels
+    // narrower still; what is left of a space must still part two words.
+    ArtManifest::Sheet const& sheet = *TheManifest().Find("FunDialog");
+    std::map<std::string, FontRecord> fonts = FontsOf("FunDialog");
+    for (char const* name : {"mTitleFont", "mTextFont", "mHeaderFont"})
+    {
+        ArtManifest::Member const* m = sheet.Find(name);
+        ASSERT_NE(m, nullptr) << name;
+        float gap = fonts[name].space - 3.0f - 5.0f;
+        EXPECT_GE(gap, m->pixels / 4.0f) << name;
+        EXPECT_LE(gap, m->pixels / 2.0f) << name;
+    }
+}
+
+TEST(ArtSheetsTest, FontsWithoutASpaceOptionKeepTheFacesSpace)
+{
+    ArtManifest::Sheet const& sheet = *TheManifest().Find("Loader");
+    ArtManifest::Member const* m = sheet.Find("mLoadFont");
+    ASSERT_NE(m, nullptr);
+    AssetFonts::FontStyle style;
+    style.face = m->face;
+    style.pixelSize = m->pixels;
+    EXPECT_EQ(FontsOf("Loader")["mLoadFont"].space, AssetFonts::RasterizeFont(style, {'A'}).spaceAdvance);
 }
 
 TEST(ArtSheetsTest, MakingASheetTwiceGivesTheSameBytes)
