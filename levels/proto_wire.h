@@ -94,6 +94,8 @@ public:
     // A reader of the fields in data; the bytes must outlive the reader and every view taken
     // from it.
     explicit ProtoReader(std::string_view data);
+    // A temporary string would be gone before the first read.
+    explicit ProtoReader(std::string&& data) = delete;
 
     // Moves to the next field (skipping the current one if its value was not taken). False at
     // the end of the data.

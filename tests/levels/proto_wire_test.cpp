@@ -200,8 +200,9 @@ TEST(ProtoReaderTest, ValuesReadBack)
 TEST(ProtoReaderTest, DecodingRules)
 {
     // A long zero is false; a 10-byte varint keeps its low 32 bits.
-    ProtoReader a(Bytes({0x08, 0x80, 0x00, 0x10, 0xfe, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
-                         0xff, 0x01}));
+    std::string const longVarints = Bytes(
+        {0x08, 0x80, 0x00, 0x10, 0xfe, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x01});
+    ProtoReader a(longVarints);
     ASSERT_TRUE(a.Next());
     EXPECT_FALSE(a.Bool());
     ASSERT_TRUE(a.Next());
@@ -209,14 +210,16 @@ TEST(ProtoReaderTest, DecodingRules)
     EXPECT_FALSE(a.Next());
 
     // A value not taken is skipped by its wire type, fixed64 included.
-    ProtoReader b(Bytes({0x09, 1, 2, 3, 4, 5, 6, 7, 8, 0x12, 0x01, 0x7f, 0x18, 0x05}));
+    std::string const skipped = Bytes({0x09, 1, 2, 3, 4, 5, 6, 7, 8, 0x12, 0x01, 0x7f, 0x18, 0x05});
+    ProtoReader b(skipped);
     int fields = 0;
     while (b.Next()) ++fields;
     EXPECT_EQ(fields, 3);
 
     // Wire types are not compared: an int read from a length-delimited field takes its length,
     // and the payload then reads as the following fields.
-    ProtoReader c(Bytes({0x0a, 0x02, 0x10, 0x07}));
+    std::string const mixed = Bytes({0x0a, 0x02, 0x10, 0x07});
+    ProtoReader c(mixed);
     ASSERT_TRUE(c.Next());
     EXPECT_EQ(c.Int32(), 2);
     ASSERT_TRUE(c.Next());
@@ -224,7 +227,8 @@ TEST(ProtoReaderTest, DecodingRules)
     EXPECT_EQ(c.Int32(), 7);
 
     // A getter without a current field is refused.
-    ProtoReader d(Bytes({0x08, 0x01}));
+    std::string const one = Bytes({0x08, 0x01});
+    ProtoReader d(one);
     EXPECT_THROW(d.Int32(), ProtoError);
     ASSERT_TRUE(d.Next());
     EXPECT_EQ(d.Int32(), 1);
