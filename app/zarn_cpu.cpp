@@ -6,11 +6,12 @@
 #include "app/internal/app_state.h"
 #include "engine/zarn_math.h"
 
-CPU* gCurrentCPU = nullptr;
-CPU* gCurrentUserFocus = nullptr;
-
 namespace
 {
+// The CPU whose hook is running, and the CPU that received the last touch start; other files
+// ask CPU::GetCurrentCPU and CPU::GetUserFocus.
+CPU* gCurrentCPU = nullptr;
+CPU* gCurrentUserFocus = nullptr;
 
 bool Quitting()
 {

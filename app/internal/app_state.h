@@ -1,12 +1,11 @@
 // Module state that several source files of the application framework share. Only app/ sources
 // and their tests include this header; other subsystems go through the functions of the public
-// headers (CPU::GetCurrentCPU, CPU::GetUserFocus, DelaySound, ThrottleLock and the rest).
+// headers (DelaySound, ThrottleLock and the rest).
 #pragma once
 
 #include <atomic>
 
 class AssetLoader;
-class CPU;
 
 // The recursive lock held around each turn of the main loop; -1 until it is first made. (Handle
 // 0 is a valid lock, so it cannot stand for "none".)
@@ -16,11 +15,6 @@ extern int gThrottleThreadlock;
 extern int gObjectUID;
 // Address of the block the last Object::operator new handed out (null after a delete).
 extern void* gWantHeap;
-
-// The CPU whose hook is running.
-extern CPU* gCurrentCPU;
-// The CPU that received the last touch start.
-extern CPU* gCurrentUserFocus;
 
 // A pending delay in updates for the next play (DelaySound).
 extern int gSoundDelay;
