@@ -218,6 +218,23 @@ public:
     bool CollideDir(ZarnRect rect, float dx);
     bool CollideY(ZarnRect rect, float dy, bool gooSolid);
 
+    // Needed by Robot and Lazor; bodies come with the world rules and the crates.
+    // The robot entering a cell (switch markers, music markers, map reveal).
+    void Touch(IPoint cell);
+    // Opens the coloured gate pair at the point when the robot holds its keycard; true when one
+    // opened.
+    bool PushWall(ZarnPoint p);
+    // Cracks the brick at the point (the third crack smashes it); smashes the brick at the point.
+    void Crack(ZarnPoint p);
+    void Smash(ZarnPoint p);
+    // Queues a timed explosion of the cell after delay ticks unless one is queued there.
+    void Explode(int column, int row, int delay);
+    // Places an acid burner on the cell unless one with that origin is in the main list.
+    void Melt(int column, int row);
+    // A live crate's square holds the point; breaks every live crate whose square meets the rect.
+    bool CrateAt(ZarnPoint p);
+    void BreakCrateIn(ZarnRect rect);
+
     // --- Objects of block codes and type ids (world_blocks.cpp) ---
     static Player* CreatePlayerByID(int id);
     Player* ObjectOfBlock(int code, int column, int row, bool& keepBlock, bool& addFirst,
@@ -303,12 +320,13 @@ public:
     int levelSeed = 0;
     bool resumed = false;
     bool scratch = false;
-    PointerList<Crack*> crackedBricks;
+    PointerList<struct Crack*> crackedBricks;
     float fade = 1.0f;
     float fadeRate = -0.1f;
     int shownTime = 0;
     int rawTime = 0;
     int timePenalty = 0;
+    int penaltyShowTicks = 0;  // ticks the death penalty stays on show
     int timeBonus = 0;
     bool paused = false;
     bool won = false;
