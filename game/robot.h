@@ -7,6 +7,8 @@
 
 #include "game/player.h"
 
+class Crate;
+
 class Robot : public Player
 {
 public:
@@ -44,6 +46,21 @@ public:
     void StopRocketUp();
 
     bool HasApp(int app) const { return app >= 0 && app < kAppCount && apps[app]; }
+
+    // Needed by Crate; body comes with Robot.
+    using Player::Move;
+    // The robot's collision move; crates also call it to carry or push the robot.
+    ZarnPoint Move(ZarnPoint dir, float speed);
+    // Hurts or kills the robot (forced: whatever hearts it has).
+    void Die(bool goo, bool forced);
+    // Starts pushing a crate (physics 2); whether a push began. Its body is with the crates.
+    bool PushCrate();
+    Crate* pushedCrate = nullptr;
+    float moveDirection = 1.0f;
+    int rocketTicks = 0;
+    int rocketUpTicks = 0;
+    int safetyTicks = 0;
+    int respawnTicks = 0;
 
     // Units per tick, positive downward.
     float verticalSpeed = 0.0f;

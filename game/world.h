@@ -218,6 +218,23 @@ public:
     bool CollideDir(ZarnRect rect, float dx);
     bool CollideY(ZarnRect rect, float dy, bool gooSolid);
 
+    // --- Crates (world_crates.cpp) ---
+    // Blocking for crates: outside the grid, 0, 2, 63 and 64 open; 54 stops only a move with
+    // dx > 0, 55 only one with dx < 0; every other code stops.
+    bool CrateSolid(int col, int row, float dx) const;
+    // The point lies inside a live crate's square.
+    bool CrateAt(ZarnPoint p) const;
+    // The first live crate of the crate list, other than except, whose square meets the rect.
+    Crate* CrateIn(ZarnRect rect, Crate* except) const;
+    // Destroys one crate (killed at once).
+    void BreakCrate(Crate* crate);
+    // Breaks every live crate whose square meets the rect.
+    void BreakCrateIn(ZarnRect rect);
+    // A new crate centred on the point, its cell stored, appended to the main object list.
+    Crate* AddCrate(ZarnPoint point);
+    // Needed by CrateButton; body comes with the world rules.
+    void Activate(int key, IPoint cell);
+
     // --- Objects of block codes and type ids (world_blocks.cpp) ---
     static Player* CreatePlayerByID(int id);
     Player* ObjectOfBlock(int code, int column, int row, bool& keepBlock, bool& addFirst,
