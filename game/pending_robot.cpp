@@ -1,5 +1,5 @@
-// The smallest forms of the world operations and the crate push that the robot and its shots
-// call before the world rules and the crates bring their own; this file goes when they do.
+// The smallest forms of the world operations that the robot and its shots call before the world
+// rules bring their own; this file goes when they do.
 #include "game/block_codes.h"
 #include "game/robot.h"
 #include "game/world.h"
@@ -23,14 +23,3 @@ void World::Explode(int, int, int) {}
 
 void World::Melt(int, int) {}
 
-bool World::CrateAt(ZarnPoint)
-{
-    return false;
-}
-
-void World::BreakCrateIn(ZarnRect) {}
-
-bool Robot::PushCrate()
-{
-    return false;
-}

@@ -96,7 +96,9 @@ public:
     void LavaDoubleCheck(int depth);
 
     // The robot's own collision move (goo always stops vertical motion); returns the
-    // displacement made. Crates call it to carry and push the robot.
+    // displacement made. Crates call it to carry and push the robot. (The plain objects' Move
+    // stays reachable.)
+    using Player::Move;
     ZarnPoint Move(ZarnPoint dir, float speed);
     // Physics 2: starts pushing the crate ahead; true when a push began. The body comes with the
     // crates (robot_push_crate.cpp).

@@ -231,9 +231,23 @@ public:
     void Explode(int column, int row, int delay);
     // Places an acid burner on the cell unless one with that origin is in the main list.
     void Melt(int column, int row);
-    // A live crate's square holds the point; breaks every live crate whose square meets the rect.
-    bool CrateAt(ZarnPoint p);
+
+    // --- Crates (world_crates.cpp) ---
+    // Blocking for crates: outside the grid, 0, 2, 63 and 64 open; 54 stops only a move with
+    // dx > 0, 55 only one with dx < 0; every other code stops.
+    bool CrateSolid(int col, int row, float dx) const;
+    // The point lies inside a live crate's square.
+    bool CrateAt(ZarnPoint p) const;
+    // The first live crate of the crate list, other than except, whose square meets the rect.
+    Crate* CrateIn(ZarnRect rect, Crate* except) const;
+    // Destroys one crate (killed at once).
+    void BreakCrate(Crate* crate);
+    // Breaks every live crate whose square meets the rect.
     void BreakCrateIn(ZarnRect rect);
+    // A new crate centred on the point, its cell stored, appended to the main object list.
+    Crate* AddCrate(ZarnPoint point);
+    // Needed by CrateButton; body comes with the world rules.
+    void Activate(int key, IPoint cell);
 
     // --- Objects of block codes and type ids (world_blocks.cpp) ---
     static Player* CreatePlayerByID(int id);

@@ -3,6 +3,8 @@
 // into its object and tells the caller whether the block stays and where the object goes in the
 // main list.
 #include "game/block_codes.h"
+#include "game/crate.h"
+#include "game/crate_button.h"
 #include "game/player.h"
 #include "game/robot.h"
 #include "game/world.h"
@@ -83,6 +85,10 @@ Player* World::CreatePlayerByID(int id)
         return new Player;
     case kTypeRobot:
         return new Robot;
+    case kTypeCrate:
+        return new Crate;
+    case kTypeCrateButton:
+        return new CrateButton;
     default:
         // Classes that are not part of the game yet make no object.
         return nullptr;
