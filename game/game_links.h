@@ -86,6 +86,11 @@ public:
     virtual void FadeOutAllMusic(float seconds) {}
     // Opens the in-game menu (in map mode when asked) over the world; the menu, or null.
     virtual CPU* OpenInGameMenu(World& world, bool mapMode) { return nullptr; }
+    // The gamepad button bound to a control; -1 for none.
+    virtual int ControlPadButton(Control control) { return -1; }
+    // A level's text made ready for display (the goal item's words swapped); without a shell
+    // the text as it is.
+    virtual String FilterText(String const& text) { return text; }
 };
 
 // The web menu host and bridge.

@@ -29,8 +29,11 @@ public:
     // is ignored), any other value only ends it.
     void DieWumble(int how, IPoint cell);
 
-    // The tail strip frame shown while the tail frame's whole part is n (n 0-7).
+    // The tail strip frame shown while the tail frame's whole part is n; 0 for n outside 0-7.
     static int TailStripFrame(int n);
+    // Sets the tail frame from stored data: a value outside 0-6 (or NaN) starts at 0, so it
+    // always selects an entry of the tail table.
+    void SetTailFrame(float value);
 
     // --- State, in declaration order ---
     float tailFrame = 0.0f;  // 0 to 6, +0.1 a tick
