@@ -99,6 +99,11 @@ public:
     };
     // Raises an ambient loop's wanted volume to at least the volume for this update.
     virtual void WantAmbientVolume(AmbientSound sound, float volume) {}
+    // The gamepad button bound to a control; -1 for none.
+    virtual int ControlPadButton(Control control) { return -1; }
+    // A level's text made ready for display (the goal item's words swapped); without a shell
+    // the text as it is.
+    virtual String FilterText(String const& text) { return text; }
 };
 
 // The web menu host and bridge.

@@ -120,7 +120,8 @@ public:
 
     // --- Apps ---
     bool HasApp(int app) const { return app >= 0 && app < kAppCount && apps[app]; }
-    // Whether the robot still holds what the pickup with this powerup id gives.
+    // Whether the robot still holds what the pickup with this powerup id gives (its body comes
+    // with the pickups).
     bool KeepsPowerup(int id) const;
 
     // --- State, in declaration order ---
@@ -163,7 +164,8 @@ public:
     int32_t crystals = 0;
     int32_t goldKeys = 0;
     int32_t lazorPower = 0;
-    std::vector<int32_t> collectedPowerups;
+    std::vector<int32_t> collectedPowerups;  // powerup ids in the order collected
+    int32_t powerupsShown = 0;               // how many of them the menus show
     IPoint gooCell;               // the goo cell that last touched the robot
     int8_t velcroSide = 0;        // 0 free, +1 stuck on the right, -1 on the left
     ObjectManager effects;        // the robot's own effects (dust puffs)

@@ -254,6 +254,30 @@ public:
     Player* ObjectOfBlock(int code, int column, int row, bool& keepBlock, bool& addFirst,
                           bool& addLast);
 
+    // --- Needed by the goal item and the devices (Wumble, Pickup, Computron, Computer,
+    // GunTarget, Coin, Lever, Radio); bodies come with the world rules and the level drawing ---
+    // The level is won; later calls do nothing.
+    virtual void Win();
+    // Open the free computer door (code 32) or virus door (code 49) nearest to the cell.
+    void OpenComputerDoor(IPoint cell);
+    void OpenVirusDoor(IPoint cell);
+    // Replaces the on-screen message: text below, title above; time 0 shows it for 108 ticks.
+    void AddMessage(String text, String title, float time);
+    // The how-to message for a newly gained action, naming the player's control for it.
+    void AddActionMessage(String action, Sprite& icon, int key, int padButton, String text,
+                          String title);
+    // A radio text of an older level file.
+    struct RadioText
+    {
+        IPoint cell;
+        String text;
+    };
+    // The text of the first radio-text entry at the cell, or an empty String.
+    String GetRadioMessage(IPoint cell);
+    PointerList<SmartPointer<RadioText>> radioTexts;
+    // Every Computron of the main list loses its active flag (computron.cpp).
+    void TurnOffComputrons();
+
     // --- State, in declaration order ---
     bool touchedGoo = false;
     ZarnPoint gridOrigin = ZarnPoint(20, 20);
