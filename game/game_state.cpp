@@ -7,6 +7,7 @@ bool gSwipeScroll = false;
 
 void ResetPadLogLine();
 void ResetRobotGlobals();
+void ResetAnimGlobals();
 
 void ResetGameGlobals()
 {
@@ -15,4 +16,5 @@ void ResetGameGlobals()
     World::ResetPhysicsRandom();
     ResetPadLogLine();
     ResetRobotGlobals();
+    ResetAnimGlobals();
 }
