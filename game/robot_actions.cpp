@@ -130,7 +130,10 @@ void Robot::Die(bool goo, bool forced)
             world.frontEffects.Add(new Anim_Wake(kind, ZarnPoint(x, top + 4.0f)));
             return;
         }
-        respawnTicks = 0;
+        // Goo kills through the safety time, but a robot that is dead already (goo found it
+        // twice in its death tick: below the cell, below the feet, touched) dies only once, so
+        // a death costs one penalty and leaves one sinking figure.
+        if (respawnTicks > 0) return;
         safetyTicks = 0;
     }
     else if (respawnTicks > 0 || safetyTicks > 0)
