@@ -338,17 +338,11 @@ void Anim_Evaporate::Draw()
     g.RenderWhite(false);
 }
 
-// --- Anim_GooSink ---
+// --- The goo sinks ---
 
-Anim_GooSink::Anim_GooSink(ZarnPoint point, IPoint cell)
+Anim_GooSinkBase::Anim_GooSinkBase(ZarnPoint point, IPoint cell)
 {
     World& world = *gWorld;
-    if (world.robot)
-    {
-        figure.moveDirection = world.robot->moveDirection;
-        figure.facing = world.robot->facing;
-        figure.apps[Robot::kAppHelmet] = world.robot->HasApp(Robot::kAppHelmet);
-    }
     position = point;
     ZarnPoint c = world.GridToWorld(cell.x, cell.y);
     ZarnPoint o = world.gridOrigin;
@@ -369,7 +363,30 @@ Anim_GooSink::Anim_GooSink(ZarnPoint point, IPoint cell)
     bubbleLine = c.y - o.y + 5.0f;
 }
 
-float Anim_GooSink::BubbleX()
+Anim_GooSink::Anim_GooSink(ZarnPoint point, IPoint cell) : Anim_GooSinkBase(point, cell)
+{
+    Robot* robot = gWorld->robot;
+    if (!robot) return;
+    figure.moveDirection = robot->moveDirection;
+    figure.facing = robot->facing;
+    figure.apps[Robot::kAppHelmet] = robot->HasApp(Robot::kAppHelmet);
+}
+
+void Anim_GooSink::DrawFigure()
+{
+    figure.position = position;
+    figure.DrawBot();
+}
+
+Anim_GooSinkWumble::Anim_GooSinkWumble(ZarnPoint point, IPoint cell) : Anim_GooSinkBase(point, cell) {}
+
+void Anim_GooSinkWumble::DrawFigure()
+{
+    figure.position = position;
+    figure.Draw();
+}
+
+float Anim_GooSinkBase::BubbleX()
 {
     auto r = [] { return 60.0f * RandomFraction() - 30.0f; };
     float x = position.x;
@@ -402,7 +419,7 @@ float Anim_GooSink::BubbleX()
     return std::min(std::max(leftLimit, chosen), rightLimit);
 }
 
-void Anim_GooSink::Update()
+void Anim_GooSinkBase::Update()
 {
     position.y += sinkSpeed;
     sinkSpeed += 0.05f;
@@ -422,15 +439,14 @@ void Anim_GooSink::Update()
     }
 }
 
-void Anim_GooSink::Draw()
+void Anim_GooSinkBase::Draw()
 {
     if (!gGraphicsPtr) return;
     Graphics& g = *gGraphicsPtr;
     g.PushClip();
     g.Clip(position.x - 100.0f, position.y - 100.0f, 1000.0f,
            (bottomLine - 40.0f) - (position.y - 100.0f));
-    figure.position = position;
-    figure.DrawBot();
+    DrawFigure();
     g.PopClip();
 }
 
