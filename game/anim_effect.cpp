@@ -17,12 +17,13 @@
 float gXDir = 1.0f;
 int gWakeSound = -1;
 
+// The particle pool: the pooled particles fill slots 0 to gParticleCount - 1, each knowing its
+// slot.
+static Anim_Particle* gParticles[Anim_Particle::kPoolSize];
+static int gParticleCount = 0;
+
 namespace
 {
-
-// The particle pool: the pooled particles fill slots 0 to count - 1, each knowing its slot.
-Anim_Particle* aParticles[Anim_Particle::kPoolSize];
-int aParticleCount = 0;
 
 int UpdateCount()
 {
@@ -132,39 +133,39 @@ bool Anim_Sprite::CanDraw()
 
 Anim_Particle::Anim_Particle(Sprite* sprite) : Anim_Sprite(sprite)
 {
-    if (aParticleCount < kPoolSize)
+    if (gParticleCount < kPoolSize)
     {
-        poolIndex = aParticleCount;
-        aParticles[aParticleCount] = this;
-        aParticleCount += 1;
+        poolIndex = gParticleCount;
+        gParticles[gParticleCount] = this;
+        gParticleCount += 1;
         return;
     }
     int slot = gRandom.Get(kPoolSize);
-    Anim_Particle* old = aParticles[slot];
+    Anim_Particle* old = gParticles[slot];
     old->poolIndex = -1;
     old->Kill();
     poolIndex = slot;
-    aParticles[slot] = this;
+    gParticles[slot] = this;
 }
 
 Anim_Particle::~Anim_Particle()
 {
     if (poolIndex < 0) return;
-    aParticleCount -= 1;
-    Anim_Particle* last = aParticles[aParticleCount];
-    aParticles[poolIndex] = last;
+    gParticleCount -= 1;
+    Anim_Particle* last = gParticles[gParticleCount];
+    gParticles[poolIndex] = last;
     last->poolIndex = poolIndex;
-    aParticles[aParticleCount] = nullptr;
+    gParticles[gParticleCount] = nullptr;
 }
 
 int Anim_Particle::Count()
 {
-    return aParticleCount;
+    return gParticleCount;
 }
 
 Anim_Particle* Anim_Particle::InSlot(int slot)
 {
-    return slot >= 0 && slot < aParticleCount ? aParticles[slot] : nullptr;
+    return slot >= 0 && slot < gParticleCount ? gParticles[slot] : nullptr;
 }
 
 // --- Anim_SpriteStrip ---
