@@ -56,4 +56,7 @@ public:
     bool rocketHeld = false;
     bool rocketUpHeld = false;
     bool apps[kAppCount] = {};
+
+    // Needed by the world rules; the field comes with robot.
+    int32_t goldKeys = 0;
 };
