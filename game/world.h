@@ -42,6 +42,7 @@
 #include "engine/zarn_string.h"
 
 class Crate;
+struct DoorSlide;
 class Player;
 class Robot;
 class Sprite;
@@ -248,6 +249,8 @@ public:
     void Activate(int id, IPoint from);
     // Opens the door cells, grouped into connected runs that slide away from from.
     void OpenKeyedDoor(std::vector<IPoint>& cells, int unused, IPoint from);
+    // Makes the sliding pieces of a planned door run, then empties its cells.
+    void OpenDoorRun(std::vector<DoorSlide> const& slides);
     // Open the free door (no switch id) nearest to cell: virus doors around the cell, computer
     // doors around the camera, or within their regions.
     void OpenVirusDoor(IPoint cell);
