@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -89,13 +90,36 @@ std::vector<DoorSlide> PlanKeyedDoor(std::vector<IPoint> const& cells, IPoint fr
             for (CellKey const& n : next)
                 if (left.erase(n)) stack.push_back(n);
         }
-        auto inRun = [&members](IPoint q) { return members.count({q.x, q.y}) > 0; };
         bool horizontal = false;
         for (IPoint const& q : group)
-            if (inRun(IPoint(q.x - 1, q.y)) || inRun(IPoint(q.x + 1, q.y))) horizontal = true;
+            if (members.count({q.x - 1, q.y}) || members.count({q.x + 1, q.y})) horizontal = true;
         IPoint direction = SlideDirection(horizontal, from, Nearest(group, from));
+        // The run cells from each cell on along the direction, each chain walked once, so that
+        // a patch of any size is counted in one pass: the count capped at gridWidth is the
+        // cell's share of the slide.
+        std::map<CellKey, int> ahead;
+        std::vector<CellKey> chain;
         for (IPoint const& q : group)
-            slides.push_back({q, direction, 2 * Cells(q, direction, gridWidth, inRun)});
+        {
+            CellKey key{q.x, q.y};
+            chain.clear();
+            int after = 0;
+            while (members.count(key))
+            {
+                auto known = ahead.find(key);
+                if (known != ahead.end())
+                {
+                    after = known->second;
+                    break;
+                }
+                chain.push_back(key);
+                key = {key.first + direction.x, key.second + direction.y};
+            }
+            for (auto k = chain.rbegin(); k != chain.rend(); ++k) ahead[*k] = ++after;
+        }
+        int cap = std::max(gridWidth, 1);
+        for (IPoint const& q : group)
+            slides.push_back({q, direction, 2 * std::min(ahead[{q.x, q.y}], cap)});
     }
     return slides;
 }
