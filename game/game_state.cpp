@@ -6,6 +6,7 @@ int gPhysicsVersionOverride = 0;
 bool gSwipeScroll = false;
 
 void ResetPadLogLine();
+void ResetRobotGlobals();
 
 void ResetGameGlobals()
 {
@@ -13,4 +14,5 @@ void ResetGameGlobals()
     gSwipeScroll = false;
     World::ResetPhysicsRandom();
     ResetPadLogLine();
+    ResetRobotGlobals();
 }
