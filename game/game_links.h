@@ -41,6 +41,8 @@ public:
     virtual float ReplayCameraWidth() { return 0.0f; }
     // A world event for the current recording ("hurt", "die").
     virtual void RecorderEvent(World& world, char const* name) {}
+    // A world event for the recording and the bot ("win").
+    virtual void Event(World& world, char const* kind) {}
 };
 
 // Levels, saves and scripts.
@@ -52,6 +54,10 @@ public:
     virtual void RunScriptsDue(World& world) {}
     // Saves the running game, when there is one (the robot's respawn at its checkpoint).
     virtual void SaveRunningGame(World& world) {}
+    // Queues the level scripts bound to a switch id, to run at the end of this update.
+    virtual void ScriptsFor(World& world, int id) {}
+    // A won level ends its resume save (the running game saves; nothing without one).
+    virtual void SaveWonGame(World& world) {}
 };
 
 // Keys, settings, screen area, menus and music of the application shell.
@@ -104,6 +110,32 @@ public:
     // A level's text made ready for display (the goal item's words swapped); without a shell
     // the text as it is.
     virtual String FilterText(String const& text) { return text; }
+    // Asks the open in-game menu to close with its resume choice; it resumes the world
+    // (World::Pause(false)) once it has closed.
+    virtual void CloseInGameMenu(CPU* menu) {}
+    // Opens the level-won overlay over the world.
+    virtual void OpenWonOverlay(World& world) {}
+    // Winning, for the online services the shell runs: a test play of the player's own level
+    // notes the winning run; a community level's run may be queued for the best times.
+    virtual void PublishingTestWon(World& world) {}
+    virtual void HighscoreWon(World& world) {}
+    // A community level is played (its current level id, below 0 for none, in id); false for a
+    // built-in level.
+    virtual bool CommunityPlay(int& id) { return false; }
+    // The built-in level being played (0-10).
+    virtual int BuiltInLevel() { return 0; }
+    // Enters the remembered player name with the time in the level's best list (a time that
+    // does not qualify is not entered).
+    virtual void AddBestTime(int level, int time) {}
+    // Forwards a score to the leaderboard service.
+    virtual void SubmitHighScore(String const& board, String const& text, int score) {}
+    // Records a won built-in level and grants its achievements.
+    virtual void WinLevel(int level) {}
+    virtual void WinLevelNoDying(int level) {}
+    virtual void WinLevelGotEverything(int level) {}
+    virtual void WinLevelKillEverything(int level) {}
+    // Writes the game data and the best lists.
+    virtual void SaveGameData() {}
 };
 
 // The web menu host and bridge.

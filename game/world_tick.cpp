@@ -118,6 +118,8 @@ void World::Update()
     uint32_t mask = TakeActions(supplied);
     replay.Actions(*this, mask);
     ApplyActions(mask, supplied);
+    UpdateExploders();
+    UpdateAmbient();
     MoveCamera();
     ZarnRect view = SimulationView();
     SettleCamera(view);
@@ -149,6 +151,7 @@ void World::UpdateKeys()
         belt.phase += belt.speed * 5.0f;
         EaseToward(belt.speed, belt.targetSpeed);
     }
+    FireKeysDue();
 }
 
 void World::EaseBelts()
@@ -316,8 +319,11 @@ void World::ApplyActions(uint32_t mask, bool supplied)
         if (mask & kActionRight) robot->GoRight();
         if (mask & kActionJump) robot->Jump();
     }
-    if (!supplied && !GameShell().TouchControls() && KeyPressedNow(GameShellLink::kMap))
-        OpenMap();
+    if (!supplied && !GameShell().TouchControls())
+    {
+        if (KeyPressedNow(GameShellLink::kMenu)) BackPressed();
+        if (KeyPressedNow(GameShellLink::kMap)) OpenMap();
+    }
     if (!robot) return;
     if (mask & kActionShoot) robot->Shoot();
     if (mask & kActionRocket)
