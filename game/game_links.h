@@ -39,6 +39,16 @@ public:
     virtual bool ReplayViewerHeld() { return false; }
     // A camera width imposed on physics-1 worlds; 0 for none.
     virtual float ReplayCameraWidth() { return 0.0f; }
+
+    // The play screen's drawing and touches while the viewer shows a run.
+    // The name of the player whose run the viewer shows.
+    virtual String ReplayViewerPlayer() { return String(); }
+    // Draws the viewer's play bar when a viewer exists.
+    virtual void ReplayBarDraw() {}
+    // The play bar takes a touch (true) or leaves it to the world.
+    virtual bool ReplayBarTouchStart(int x, int y) { return false; }
+    virtual bool ReplayBarTouchMove(int x, int y) { return false; }
+    virtual bool ReplayBarTouchEnd(int x, int y) { return false; }
 };
 
 // Levels, saves and scripts.
@@ -86,6 +96,19 @@ public:
     virtual void FadeOutAllMusic(float seconds) {}
     // Opens the in-game menu (in map mode when asked) over the world; the menu, or null.
     virtual CPU* OpenInGameMenu(World& world, bool mapMode) { return nullptr; }
+
+    // The play screen's drawing and touch layout.
+    // The setting "NoFlashes": flashes become a soft edge glow and the screen does not shake.
+    virtual bool NoFlashes() { return false; }
+    // The game-data flag "Usejoypad": the touch direction pad is shown; set when the buttons
+    // are placed.
+    virtual bool UseJoypad() { return true; }
+    virtual void SetUseJoypad(bool on) {}
+    // The player is using a gamepad (not the keyboard) at the moment.
+    virtual bool PadInUse() { return false; }
+    // The saved centre of touch button 0-4 (pad, JUMP, SHOOT, ROCKET, ROCKETUP); without a
+    // shell, the centres of their first rectangles.
+    virtual ZarnPoint TouchButtonCentre(int button);
 };
 
 // The web menu host and bridge.

@@ -56,4 +56,8 @@ public:
     bool rocketHeld = false;
     bool rocketUpHeld = false;
     bool apps[kAppCount] = {};
+
+    // Needed by the world's HUD (its hearts); body comes with robot.
+    // Hearts restored on death; the HUD shows one heart per hit point beyond the first.
+    int32_t maxHearts = 1;
 };

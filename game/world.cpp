@@ -81,15 +81,6 @@ void World::StartMusic()
     GameShell().FadeInMusicSlot(slot, 0.1f);
 }
 
-void World::Draw()
-{
-    drawRect = viewRect;
-    backEffects.DrawConditionally();
-    midEffects.DrawConditionally();
-    objects.DrawConditionally();
-    frontEffects.DrawConditionally();
-}
-
 // --- Grid ---
 
 void World::InitializeGrid(int w, int h)
@@ -171,13 +162,6 @@ void World::ResetPhysicsRandom()
     gPhysicsRand.j = 0;
     gPhysicsRand.k = 0;
     for (uint32_t& word : gPhysicsRand.table) word = 0;
-}
-
-bool World::InDrawView(ZarnPoint point, float margin) const
-{
-    ZarnRect r(drawRect.x - margin, drawRect.y - margin, drawRect.w + 2.0f * margin,
-               drawRect.h + 2.0f * margin);
-    return r.ContainsPoint(point);
 }
 
 bool HasSurfaceBit(int code)
