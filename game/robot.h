@@ -60,4 +60,6 @@ public:
     // Needed by the world's HUD (its hearts); body comes with robot.
     // Hearts restored on death; the HUD shows one heart per hit point beyond the first.
     int32_t maxHearts = 1;
+    // Needed by the world rules; the field comes with robot.
+    int32_t goldKeys = 0;
 };

@@ -324,7 +324,7 @@ void World::DrawTileLayer()
     if (!gBundle_Play) return;
     for (int i = 0; i < crackedBricks.GetCount(); i++)
     {
-        Crack* crack = crackedBricks[i];
+        struct Crack* crack = crackedBricks[i];
         if (!crack) continue;
         Sprite* decal = Entry(gBundle_Play->mDecals, crack->hits);
         CenterIf(decal, static_cast<float>(40 * crack->cell.x + 20),

@@ -72,6 +72,8 @@ void World::Initialize()
         respawnTrack = 1;
         musicChangePending = false;
     }
+    AddTouchButtons();
+    PositionButtons();
 }
 
 void World::StartMusic()

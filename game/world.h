@@ -18,6 +18,10 @@
 //   world_messages.cpp the on-screen message
 //   world_input.cpp    touches, pinch, swipe, wheel and the touch buttons' layout
 //   world_map_memory.cpp what the in-game map remembers of the level
+//   world_switches.cpp switch ids, doors, boss blocks, coin gates and music markers
+//   world_terrain.cpp  bricks cracked and smashed, gates pushed, explosions and melts queued
+//   world_exploders.cpp the explosion queue and the ambient housekeeping of the tick
+//   world_winning.cpp  winning, pausing and the back button
 //
 // Determinism: a recorded run replays by re-running ticks, so the tick's order and constants are
 // fixed and every float operation is single precision in the order written. The simulation
@@ -92,6 +96,13 @@ public:
         uint8_t key = 0;
         int countdown = 0;
         IPoint cell;
+    };
+
+    // A level-script entity: its switch id and its value.
+    struct Entity
+    {
+        uint8_t key = 0;
+        int value = 0;
     };
 
     // A queued explosion.
@@ -224,6 +235,74 @@ public:
     bool Collide(ZarnRect rect);
     bool CollideDir(ZarnRect rect, float dx);
     bool CollideY(ZarnRect rect, float dy, bool gooSolid);
+    // The crates' cell rules: CrateSolid stops a crate moving by dx; CrateCanEnter tells whether
+    // a crate may enter the cell.
+    bool CrateSolid(int col, int row, float dx) const;
+    bool CrateCanEnter(int col, int row, float dx) const;
+    // The first live crate in list order, other than except, whose square meets rect; or null.
+    Crate* CrateIn(ZarnRect rect, Crate* except);
+    // The point lies inside the square of a live crate.
+    bool CrateAt(ZarnPoint p);
+    // Destroys a crate with its puff and debris (looks only: gRandom).
+    void BreakCrate(Crate* crate);
+    // Breaks every live crate whose square meets rect.
+    void BreakCrateIn(ZarnRect rect);
+    // The keyed belts of the cell's switch id (or null) and their phase (beltPhase without).
+    KeyedBelts* BeltTickAt(int col, int row, float& phase);
+
+    // --- Switches, doors and keys (world_switches.cpp) ---
+    // Fires switch id 1-255 once per tick, at most nine deep; from steers the door slides.
+    void Activate(int id, IPoint from);
+    // Opens the door cells, grouped into connected runs that slide away from from.
+    void OpenKeyedDoor(std::vector<IPoint>& cells, int unused, IPoint from);
+    // Open the free door (no switch id) nearest to cell: virus doors around the cell, computer
+    // doors around the camera, or within their regions.
+    void OpenVirusDoor(IPoint cell);
+    void OpenComputerDoor(IPoint cell);
+    // Removes the id-less boss block at cell and every boss block joined to it.
+    bool RemoveBossBlock(IPoint cell);
+    // A boss died at cell; id is its switch id or 0.
+    void KilledBoss(IPoint cell, int id);
+    // Removes every coin gate; false when there was none.
+    bool AllBitcoins();
+    // The robot is in cell this tick: music markers and the map.
+    void Touch(IPoint cell);
+    // Physics 2 tick: counts down keysDue and fires the entries that ran out.
+    void FireKeysDue();
+    // The cell's switch id; 0 outside the grid or without a switch layer.
+    int SwitchIdAt(int col, int row) const;
+    // Empties a cell's block code as the terrain rules do (drip columns told first under
+    // physics 2, the map byte marked under physics 1); the other bits stay.
+    void ClearCell(int col, int row);
+
+    // --- Destructible and pushable terrain (world_terrain.cpp) ---
+    // One hit on the brick at p: the third hit smashes it.
+    void Crack(ZarnPoint p);
+    // Destroys the brick at p at once.
+    void Smash(ZarnPoint p);
+    // The robot pushes the gate cell at p; true when a gate opened.
+    bool PushWall(ZarnPoint p);
+    // Queues an explosion at a cell after delay ticks; -1 draws a delay of 10-14 ticks.
+    void Explode(int column, int row, int delay);
+    // Starts an acid burner on a cell unless one burns there.
+    void Melt(int column, int row);
+
+    // --- Exploders and ambient updates (world_exploders.cpp) ---
+    void UpdateExploders();
+    void UpdateAmbient();
+
+    // --- Winning, pausing and the back button (world_winning.cpp) ---
+    // The level is won (once).
+    virtual void Win();
+    // Holds or releases the world for the menus.
+    void Pause(bool pause);
+    // The back key: the same as the back button.
+    void Back() override;
+    // Acts only on the back button.
+    void Notify(void* sender) override;
+    // The back button, the back key and the menu key: the web menu's pause, or the in-game
+    // menu opened or closed.
+    void BackPressed();
 
     // --- Objects of block codes and type ids (world_blocks.cpp) ---
     static Player* CreatePlayerByID(int id);
@@ -281,7 +360,6 @@ public:
     static int FixMe(int code);
     int IsMapMarkable(int col, int row) const;
     static int MapMarker(Player* p);
-
     // --- State, in declaration order ---
     bool touchedGoo = false;
     ZarnPoint gridOrigin = ZarnPoint(20, 20);
@@ -362,7 +440,7 @@ public:
     int levelSeed = 0;
     bool resumed = false;
     bool scratch = false;
-    PointerList<Crack*> crackedBricks;
+    PointerList<struct Crack*> crackedBricks;  // "struct": Crack is also the hit operation
     float fade = 1.0f;
     float fadeRate = -0.1f;
     int shownTime = 0;
@@ -379,10 +457,13 @@ public:
     // The play screen's touch buttons and the cached top-left corners of buttons 0-4.
     TouchButtons touchButtons;
     ZarnPoint buttonCorners[5];
-    // The on-screen back button (a child CPU) while there is one, and whether it is held down.
-    CPU* backButton = nullptr;
+    // Whether the on-screen back button is held down (it draws 2 units lower).
     bool backButtonPressed = false;
     PointerList<SmartPointer<RadioText>> radioTexts;
+    // Level-script entities (filled by the level loader).
+    std::vector<Entity> entities;
+    // The on-screen back button (made by the play screen); null when there is none.
+    CPU* backButton = nullptr;
 
 private:
     // The layers of a frame over the world (world_hud.cpp, world_messages.cpp).
