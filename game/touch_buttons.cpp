@@ -110,7 +110,7 @@ bool TouchButtons::MouseDown(int x, int y)
         b->touchId = CurrentTouch();
         if (!b->holds) b->lockUntil = now + 15;
     }
-    slidOver.Empty();
+    slidOver = PointerList<ButtonStruct*>();
     return b != nullptr;
 }
 
@@ -150,7 +150,7 @@ void TouchButtons::MouseUp(int, int)
         b->pressed = false;
         break;
     }
-    slidOver.Empty();
+    slidOver = PointerList<ButtonStruct*>();
 }
 
 void TouchButtons::Reset()

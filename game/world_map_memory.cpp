@@ -35,7 +35,7 @@ int PickupMarker(Player*)
 int GooValue(uint32_t word)
 {
     int tile = static_cast<int>((word & Cell::kTileIndex) >> Cell::kTileIndexShift);
-    return tile >= 235 && tile <= 281 ? kSpecialGoo : kBlockGoo;
+    return tile >= 235 && tile <= 281 ? static_cast<int>(kSpecialGoo) : static_cast<int>(kBlockGoo);
 }
 
 }  // namespace
