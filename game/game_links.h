@@ -41,6 +41,16 @@ public:
     virtual float ReplayCameraWidth() { return 0.0f; }
     // A world event for the current recording ("hurt", "die").
     virtual void RecorderEvent(World& world, char const* name) {}
+
+    // The play screen's drawing and touches while the viewer shows a run.
+    // The name of the player whose run the viewer shows.
+    virtual String ReplayViewerPlayer() { return String(); }
+    // Draws the viewer's play bar when a viewer exists.
+    virtual void ReplayBarDraw() {}
+    // The play bar takes a touch (true) or leaves it to the world.
+    virtual bool ReplayBarTouchStart(int x, int y) { return false; }
+    virtual bool ReplayBarTouchMove(int x, int y) { return false; }
+    virtual bool ReplayBarTouchEnd(int x, int y) { return false; }
     // A world event for the recording and the bot ("win").
     virtual void Event(World& world, char const* kind) {}
 };
@@ -110,6 +120,19 @@ public:
     // A level's text made ready for display (the goal item's words swapped); without a shell
     // the text as it is.
     virtual String FilterText(String const& text) { return text; }
+
+    // The play screen's drawing and touch layout.
+    // The setting "NoFlashes": flashes become a soft edge glow and the screen does not shake.
+    virtual bool NoFlashes() { return false; }
+    // The game-data flag "Usejoypad": the touch direction pad is shown; set when the buttons
+    // are placed.
+    virtual bool UseJoypad() { return true; }
+    virtual void SetUseJoypad(bool on) {}
+    // The player is using a gamepad (not the keyboard) at the moment.
+    virtual bool PadInUse() { return false; }
+    // The saved centre of touch button 0-4 (pad, JUMP, SHOOT, ROCKET, ROCKETUP); without a
+    // shell, the centres of their first rectangles.
+    virtual ZarnPoint TouchButtonCentre(int button);
     // Asks the open in-game menu to close with its resume choice; it resumes the world
     // (World::Pause(false)) once it has closed.
     virtual void CloseInGameMenu(CPU* menu) {}

@@ -5,14 +5,5 @@
 #include "game/block_codes.h"
 #include "game/world.h"
 
-void World::PositionButtons() {}
-
-void World::RevealMap(IPoint) {}
-
-Sprite* World::GetDisplayTile(IPoint)
-{
-    return nullptr;
-}
-
 // Needed by the world rules; body comes with monsters.
 void DripColumnChanged(int, int) {}
