@@ -3,7 +3,8 @@
 //
 //   'C'  a crate on an empty cell        'U'  a crate button (switch id 7) on an empty cell
 //   'G'  a red-guy stand-in              'W'  a worm stand-in (Greenguy's type)
-//   'R'  the CrateRobot
+//   'R'  the CrateRobot                  'Z'  the goal item (also the world's goal)
+//   'X'  a boss block (37), which a switch id can remove
 #pragma once
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "game/block_codes.h"
 #include "game/crate.h"
 #include "game/crate_button.h"
+#include "game/wumble.h"
 #include "text_world_support.h"
 
 namespace cratetest
@@ -107,6 +109,12 @@ inline gametest::Legend CrateLegend()
     legend['G'] = {kBlockEmpty, [] { return new GuyStandIn; }};
     legend['W'] = {kBlockEmpty, [] { return new WormStandIn; }};
     legend['R'] = {kBlockEmpty, [] { return new Player; }};  // replaced by the CrateRobot
+    legend['Z'] = {kBlockEmpty, [] {
+                       auto* wumble = new Wumble;
+                       if (gWorld) gWorld->goal = wumble;
+                       return wumble;
+                   }};
+    legend['X'] = {kBlockBoss, nullptr};
     return legend;
 }
 
