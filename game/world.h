@@ -12,6 +12,12 @@
 //   world_belts.cpp    belt speeds
 //   world_blocking.cpp the cell rules and rectangle queries that objects move against
 //   world_blocks.cpp   the objects that block codes and type ids stand for
+//   world_draw.cpp     a frame of play: background, camera and zoom, the object lists
+//   tile_layer.cpp     the tile pass: cells, their animations, tubes and crack marks
+//   world_hud.cpp      flash, touch controls, hearts, timer, back button, fade
+//   world_messages.cpp the on-screen message
+//   world_input.cpp    touches, pinch, swipe, wheel and the touch buttons' layout
+//   world_map_memory.cpp what the in-game map remembers of the level
 //   world_switches.cpp switch ids, doors, boss blocks, coin gates and music markers
 //   world_terrain.cpp  bricks cracked and smashed, gates pushed, explosions and melts queued
 //   world_exploders.cpp the explosion queue and the ambient housekeeping of the tick
@@ -40,6 +46,7 @@
 #include "engine/zarn_rect.h"
 #include "engine/zarn_rectcomplex.h"
 #include "engine/zarn_string.h"
+#include "game/touch_buttons.h"
 
 class Crate;
 struct DoorSlide;
@@ -135,7 +142,7 @@ public:
     void Initialize() override;
     // One tick (world_tick.cpp).
     void Update() override;
-    // The four object lists in their drawing order.
+    // One frame of play: background, world layer, flash, message, HUD, fade (world_draw.cpp).
     void Draw() override;
 
     // --- Grid (world.cpp) ---
@@ -300,18 +307,70 @@ public:
     // menu opened or closed.
     void BackPressed();
 
+    // --- Crates (world_crates.cpp) ---
+    // A new crate centred on the point, its cell stored, appended to the main object list.
+    Crate* AddCrate(ZarnPoint point);
+
     // --- Objects of block codes and type ids (world_blocks.cpp) ---
     static Player* CreatePlayerByID(int id);
     Player* ObjectOfBlock(int code, int column, int row, bool& keepBlock, bool& addFirst,
                           bool& addLast);
 
-    // Needed by the world rules; body comes with draw.
-    // Places the touch buttons and enables them by the robot's abilities.
-    void PositionButtons();
-    // Marks the cells around cell on the in-game map.
-    void RevealMap(IPoint cell);
-    // The tile sprite a cell shows as a plain tile.
+    // --- Drawing the level (world_draw.cpp, tile_layer.cpp, world_hud.cpp) ---
+    // The world layer under the camera and zoom: back effects, tiles, the object lists.
+    void DrawWorld();
+    // The parallax background and its haze.
+    virtual void DrawBackground();
+    // The level timer at the top right of the safe area (also drawn by the pause menu).
+    void DrawTimer();
+    // The tile a cell shows as a plain tile; block tile 0 outside the grid.
     Sprite* GetDisplayTile(IPoint cell);
+    // The tile pass: the cells of the draw rectangle, their tubes, then every crack mark.
+    void DrawTileLayer();
+    // Sets the replay viewer's zoom back to "follow the world".
+    static void ResetReplayView();
+
+    // --- On-screen messages (world_messages.cpp) ---
+    struct RadioText
+    {
+        IPoint cell;
+        String text;
+    };
+    // Replaces the message; time 0 shows it for 108 ticks.
+    void AddMessage(String text, String title, float time);
+    // The instruction for a newly gained action, by the player's control scheme.
+    void AddActionMessage(String action, Sprite& icon, int key, int padButton, String text,
+                          String title);
+    // The text of the first radio text at the cell; empty when none.
+    String GetRadioMessage(IPoint cell);
+
+    // --- Play-screen input (world_input.cpp) ---
+    void TouchStart(int x, int y) override;
+    void TouchMove(int x, int y) override;
+    void TouchEnd(int x, int y) override;
+    void Spin(int direction) override;
+    // The replay viewer's keys, called by the viewer each update.
+    void ViewerKeys();
+    void MouseDoubleClick(int x, int y, int unused);
+    // Places the touch buttons from the saved layout and enables them by the robot's apps.
+    void PositionButtons();
+    // Adds the five touch buttons (the pad, JUMP, SHOOT, ROCKET, ROCKETUP).
+    void AddTouchButtons();
+    // The tick's action bits from the touch buttons.
+    uint32_t TouchActions();
+
+    // --- Map memory (world_map_memory.cpp) ---
+    void RevealMap(IPoint cell);
+    void UpdateMapMemory();
+    uint8_t* GetMapPtr(int col, int row);
+    bool InMapWindow(int col, int row) const;
+    static int FixMe(int code);
+    int IsMapMarkable(int col, int row) const;
+    static int MapMarker(Player* p);
+
+    // --- Checkpoints (computron.cpp) ---
+    // Every Computron of the main list loses its active flag.
+    void TurnOffComputrons();
 
     // --- State, in declaration order ---
     bool touchedGoo = false;
@@ -407,12 +466,23 @@ public:
     String songs[3];
     RectComplex computerDoorRegions;
     RectComplex virusDoorRegions;
+    // The play screen's touch buttons and the cached top-left corners of buttons 0-4.
+    TouchButtons touchButtons;
+    ZarnPoint buttonCorners[5];
+    // Whether the on-screen back button is held down (it draws 2 units lower).
+    bool backButtonPressed = false;
+    PointerList<SmartPointer<RadioText>> radioTexts;
     // Level-script entities (filled by the level loader).
     std::vector<Entity> entities;
     // The on-screen back button (made by the play screen); null when there is none.
     CPU* backButton = nullptr;
 
 private:
+    // The layers of a frame over the world (world_hud.cpp, world_messages.cpp).
+    void DrawFlash(float w);
+    void DrawHud();
+    void DrawFade();
+    void DrawMessage(float w);
     // Tick steps, in order (world_tick.cpp).
     void ZoomKeys();
     void EaseBelts();
@@ -439,3 +509,7 @@ extern World* gWorld;
 
 // The integer scramble of the physics mix (also the tile animations' scramble).
 uint32_t ScrambleInt(int32_t k);
+
+// The display name of a gamepad button code: "CROSS" ... "R2", "BUTTON n" for codes without a
+// name, "NONE" below 0.
+String PadButtonName(int button);

@@ -127,7 +127,11 @@ void World::Update()
     objects.Update();
     lastMainTick = tick;
     MovePendingPauses();
-    if (physicsVersion >= 2) GameLevels().RunScriptsDue(*this);
+    if (physicsVersion >= 2)
+    {
+        GameLevels().RunScriptsDue(*this);
+        UpdateMapMemory();
+    }
     frontEffects.Update();
     midEffects.Update();
     backEffects.Update();
@@ -259,7 +263,7 @@ uint32_t World::TakeActions(bool& supplied)
 {
     uint32_t mask = 0;
     supplied = GameReplay().ReplayActions(*this, mask);
-    if (!supplied && !GameShell().TouchControls()) mask = KeyActions();
+    if (!supplied) mask = GameShell().TouchControls() ? TouchActions() : KeyActions();
     mask |= GamePhysicsCheck().GlitchActions();
     return mask;
 }
