@@ -4,6 +4,9 @@
 
 int gPhysicsVersionOverride = 0;
 bool gSwipeScroll = false;
+bool gHelmetOuch = false;
+ZarnPoint gOuchDir;
+bool gPhysicsLazyAcid = true;
 
 void ResetPadLogLine();
 
@@ -11,6 +14,9 @@ void ResetGameGlobals()
 {
     gPhysicsVersionOverride = 0;
     gSwipeScroll = false;
+    gHelmetOuch = false;
+    gOuchDir = ZarnPoint();
+    gPhysicsLazyAcid = true;
     World::ResetPhysicsRandom();
     ResetPadLogLine();
 }

@@ -56,4 +56,10 @@ public:
     bool rocketHeld = false;
     bool rocketUpHeld = false;
     bool apps[kAppCount] = {};
+
+    // Needed by the monsters; body comes with robot.
+    // Hurts or kills the robot: goo, it touched goo; forced, it dies whatever hearts it has.
+    void Die(bool goo, bool forced);
+    // -1 or +1: the direction the walk speed moves the robot.
+    float moveDirection = 1.0f;
 };

@@ -36,6 +36,7 @@
 #include "engine/zarn_rect.h"
 #include "engine/zarn_rectcomplex.h"
 #include "engine/zarn_string.h"
+#include "game/monster_state.h"
 
 class Crate;
 class Player;
@@ -218,6 +219,16 @@ public:
     bool CollideDir(ZarnRect rect, float dx);
     bool CollideY(ZarnRect rect, float dy, bool gooSolid);
 
+    // Needed by the monsters; body comes with rules.
+    // A live crate's 40 x 40 square holds the point.
+    bool CrateAt(ZarnPoint p);
+    // The first live crate other than except whose square overlaps the rect; null when none.
+    Crate* CrateIn(ZarnRect rect, Crate* except);
+    // SetGrid after retiring what the old block owned.
+    void SetGridEX(int col, int row, char code);
+    // Queues a timed explosion of the cell after delay ticks unless one is queued there.
+    void Explode(int col, int row, int delay);
+
     // --- Objects of block codes and type ids (world_blocks.cpp) ---
     static Player* CreatePlayerByID(int id);
     Player* ObjectOfBlock(int code, int column, int row, bool& keepBlock, bool& addFirst,
@@ -317,6 +328,9 @@ public:
     String songs[3];
     RectComplex computerDoorRegions;
     RectComplex virusDoorRegions;
+    // The monsters' shared state of this world: the Phage order, the Drips of each column, the
+    // hatched RedGuys alive (monster_state.h).
+    MonsterState monsters;
 
 private:
     // Tick steps, in order (world_tick.cpp).
