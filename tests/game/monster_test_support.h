@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "engine/zarn_math.h"
 #include "game/acid_burner.h"
 #include "game/block_codes.h"
 #include "game/blue_guy.h"
@@ -58,6 +59,7 @@ public:
     explicit MonsterWorld(std::vector<std::string> const& rows, int physicsVersion = 2)
         : TextWorld(rows, physicsVersion, MonsterLegend())
     {
+        gMath.Go();  // the angle conversions need pi, which the application sets at start-up
     }
 };
 
