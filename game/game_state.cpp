@@ -15,6 +15,7 @@ ZarnPoint gPinchPos[2];
 float gPinchyDistance = 0.0f;
 bool gPinching = false;
 bool gNoFixing = false;
+bool gPhysicsLazyAcid = true;
 
 void ResetPadLogLine();
 void ResetRobotGlobals();
@@ -35,6 +36,9 @@ void ResetGameGlobals()
     gPinchyDistance = 0.0f;
     gPinching = false;
     gNoFixing = false;
+    gHelmetOuch = false;
+    gOuchDir = ZarnPoint();
+    gPhysicsLazyAcid = true;
     World::ResetPhysicsRandom();
     ResetPadLogLine();
     ResetRobotGlobals();

@@ -47,6 +47,7 @@
 #include "engine/zarn_rectcomplex.h"
 #include "engine/zarn_string.h"
 #include "game/touch_buttons.h"
+#include "game/monster_state.h"
 
 class Crate;
 struct DoorSlide;
@@ -272,6 +273,9 @@ public:
     void Touch(IPoint cell);
     // Physics 2 tick: counts down keysDue and fires the entries that ran out.
     void FireKeysDue();
+    // SetGrid after retiring what the old block owned: a coin gate's or boss block's record, the
+    // gun targets over a target block (hit, fired and killed).
+    void SetGridEX(int col, int row, char code);
     // The cell's switch id; 0 outside the grid or without a switch layer.
     int SwitchIdAt(int col, int row) const;
     // Empties a cell's block code as the terrain rules do (drip columns told first under
@@ -310,6 +314,7 @@ public:
     // --- Crates (world_crates.cpp) ---
     // A new crate centred on the point, its cell stored, appended to the main object list.
     Crate* AddCrate(ZarnPoint point);
+
 
     // --- Objects of block codes and type ids (world_blocks.cpp) ---
     static Player* CreatePlayerByID(int id);
@@ -458,6 +463,7 @@ public:
     int shownTime = 0;
     int rawTime = 0;
     int timePenalty = 0;
+    int penaltyShowTicks = 0;  // ticks the death penalty stays on show
     int timeBonus = 0;
     bool paused = false;
     bool won = false;
@@ -476,6 +482,9 @@ public:
     std::vector<Entity> entities;
     // The on-screen back button (made by the play screen); null when there is none.
     CPU* backButton = nullptr;
+    // The monsters' shared state of this world: the Phage order, the Drips of each column, the
+    // hatched RedGuys alive (monster_state.h).
+    MonsterState monsters;
 
 private:
     // The layers of a frame over the world (world_hud.cpp, world_messages.cpp).
