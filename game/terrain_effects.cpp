@@ -21,11 +21,6 @@ float Between(float lo, float hi)
 
 }  // namespace
 
-void Play(Sound Bundle_Sounds::*sound, float pitch, float volume)
-{
-    PlayGameSound(sound, pitch, volume);
-}
-
 Sprite* BlockSprite(int code)
 {
     if (!gBundle_Tiles || code < 0 || code >= gBundle_Tiles->mBlocks.Size()) return nullptr;

@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "game/anim_effect.h"
 #include "game/block_codes.h"
 #include "game/door_slides.h"
 #include "game/game_links.h"
@@ -80,7 +81,8 @@ void World::SetGridEX(int col, int row, char code)
             {
                 Player* object = static_cast<Player*>(objects[i]);
                 if (object->typeId != kTypeGunTarget) continue;
-                ZarnRect reach(object->position.x - 35.0f, object->position.y - 20.0f, 70.0f, 40.0f);
+                ZarnRect reach(object->position.x - 35.0f, object->position.y - 20.0f, 70.0f,
+                               40.0f);
                 if (!reach.ContainsPoint(centre)) continue;
                 GunTarget* target = static_cast<GunTarget*>(object);
                 bool fires = physicsVersion < 2 || target->armed || target->hitCountdown != 0;
@@ -141,8 +143,8 @@ void World::Activate(int id, IPoint from)
             gateOpened = true;
         }
     }
-    if (evaporated) TerrainEffects::Play(&Bundle_Sounds::mSndEvaporate, 1.0f, 1.0f);
-    if (gateOpened) TerrainEffects::Play(&Bundle_Sounds::mSndOpenDoor, 1.0f, 1.0f);
+    if (evaporated) PlayGameSound(&Bundle_Sounds::mSndEvaporate, 1.0f, 1.0f);
+    if (gateOpened) PlayGameSound(&Bundle_Sounds::mSndOpenDoor, 1.0f, 1.0f);
     if (!computerDoors.empty()) OpenKeyedDoor(computerDoors, 0, from);
     if (!virusDoors.empty()) OpenKeyedDoor(virusDoors, 0, from);
 
@@ -169,7 +171,7 @@ void World::Activate(int id, IPoint from)
 void World::OpenKeyedDoor(std::vector<IPoint>& doorCells, int, IPoint from)
 {
     OpenDoorRun(PlanKeyedDoor(doorCells, from, gridWidth));
-    TerrainEffects::Play(&Bundle_Sounds::mSndComputerDoor, 1.0f, 1.0f);
+    PlayGameSound(&Bundle_Sounds::mSndComputerDoor, 1.0f, 1.0f);
 }
 
 void World::OpenDoorRun(std::vector<DoorSlide> const& slides)
@@ -200,7 +202,7 @@ void World::OpenVirusDoor(IPoint cell)
     std::vector<DoorSlide> slides = PlanNearestDoor(*this, cell, search);
     if (slides.empty()) return;
     OpenDoorRun(slides);
-    TerrainEffects::Play(&Bundle_Sounds::mSndComputerDoor, 1.0f, 1.0f);
+    PlayGameSound(&Bundle_Sounds::mSndComputerDoor, 1.0f, 1.0f);
 }
 
 void World::OpenComputerDoor(IPoint cell)
@@ -215,20 +217,22 @@ void World::OpenComputerDoor(IPoint cell)
     std::vector<DoorSlide> slides = PlanNearestDoor(*this, cell, search);
     if (slides.empty()) return;
     OpenDoorRun(slides);
-    TerrainEffects::Play(&Bundle_Sounds::mSndComputerDoor, 1.0f, 1.0f);
+    PlayGameSound(&Bundle_Sounds::mSndComputerDoor, 1.0f, 1.0f);
 }
 
 bool World::RemoveBossBlock(IPoint cell)
 {
     auto removable = [this](IPoint q) {
-        return IsInsideGrid(q.x, q.y) && GetGrid(q.x, q.y) == kBlockBoss && SwitchIdAt(q.x, q.y) == 0;
+        return IsInsideGrid(q.x, q.y) && GetGrid(q.x, q.y) == kBlockBoss &&
+               SwitchIdAt(q.x, q.y) == 0;
     };
     if (!removable(cell)) return false;
 
     // Depth first in the neighbour order, as a recursion would go, but on a work stack of
     // (cell, next neighbour) frames: a patch of any size goes without deep calls.
     std::unordered_set<uint64_t> removed;
-    auto remove = [&](IPoint q) {
+    auto remove = [&](IPoint q)
+    {
         TerrainEffects::Evaporate(*this, GetDisplayTile(q), GridToWorld(q.x, q.y));
         ClearCell(q.x, q.y);
         *GetGridPtr(q.x, q.y) &= kRepaintMask;

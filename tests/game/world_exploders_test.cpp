@@ -113,7 +113,7 @@ TEST(WorldExploders, BlastsBreakTheCratesInTheirThreeByThreeCells)
     Crate* touching = w.AddCrate(ZarnPoint(180, 100));  // square 160..200: meets x = 160 only
     Crate* inside = w.AddCrate(ZarnPoint(60, 120));     // square 40..80 x 100..140
     Crate* below = w.AddCrate(ZarnPoint(100, 180));     // square 160..200 in y: touches y = 160
-    w.Explode(2, 2, 1);  // the rectangle 40..160 x 40..160
+    w.Explode(2, 2, 1);                                 // the rectangle 40..160 x 40..160
     t.Tick();
     EXPECT_FALSE(touching->IsKilled());
     EXPECT_TRUE(inside->IsKilled());
@@ -147,7 +147,10 @@ TEST(WorldExploders, TwoBossesKilledOnOneTickRemoveTheirBlocksOneTickApart)
 class MusicShell : public GameShellLink
 {
 public:
-    void FadeInMusicSlot(int slot, float) override { notes.push_back("slot " + std::to_string(slot)); }
+    void FadeInMusicSlot(int slot, float) override
+    {
+        notes.push_back("slot " + std::to_string(slot));
+    }
     void FadeOutAllMusic(float seconds) override
     {
         notes.push_back("all out " + std::to_string(seconds));

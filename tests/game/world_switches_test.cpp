@@ -42,9 +42,11 @@ std::string Row(World& w, int row)
     for (int col = 0; col < w.gridWidth; col++)
     {
         int code = w.GetGrid(col, row);
-        text += code == 0 ? '.' : code == kBlockComputerDoor ? 'C' : code == kBlockVirusDoor ? 'V'
-                : code == kBlockBoss                           ? 'X'
-                                                               : '#';
+        text += code == 0                    ? '.'
+                : code == kBlockComputerDoor ? 'C'
+                : code == kBlockVirusDoor    ? 'V'
+                : code == kBlockBoss         ? 'X'
+                                             : '#';
     }
     return text;
 }
@@ -60,7 +62,9 @@ TEST(WorldSwitches, DoorRunsSlideAwayFromTheirSwitchToTheFirstCellPastTheirEnd)
     };
     Case const cases[] = {
         {{IPoint(10, 0), IPoint(11, 0), IPoint(12, 0)}, IPoint(15, 0), IPoint(1, 0), {6, 4, 2}},
-        {{IPoint(12, 0), IPoint(10, 0), IPoint(11, 0), IPoint(11, 0)}, IPoint(5, 0), IPoint(-1, 0),
+        {{IPoint(12, 0), IPoint(10, 0), IPoint(11, 0), IPoint(11, 0)},
+         IPoint(5, 0),
+         IPoint(-1, 0),
          {2, 4, 6}},
         {{IPoint(3, 4), IPoint(3, 5), IPoint(3, 6)}, IPoint(3, 1), IPoint(0, 1), {6, 4, 2}},
         {{IPoint(3, 4), IPoint(3, 5), IPoint(3, 6)}, IPoint(3, 9), IPoint(0, -1), {2, 4, 6}},
@@ -195,9 +199,9 @@ TEST(WorldSwitches, VirusDoorsOpenTheNearestFreeRunAroundTheTarget)
     TextWorld t({"R....VVVV..V........", "...................."}, 2, SwitchLegend());
     World& w = *t.world;
     SetId(w, 11, 0, 9);
-    std::vector<DoorSlide> slides =
-        PlanNearestDoor(w, IPoint(12, 0), DoorSearch{kBlockVirusDoor, &w.virusDoorRegions,
-                                                     w.GridToWorld(12, 0), 300.0f, 200.0f});
+    std::vector<DoorSlide> slides = PlanNearestDoor(
+        w, IPoint(12, 0),
+        DoorSearch{kBlockVirusDoor, &w.virusDoorRegions, w.GridToWorld(12, 0), 300.0f, 200.0f});
     ASSERT_EQ(slides.size(), 4u);
     int const order[4] = {8, 7, 6, 5};
     int const lives[4] = {2, 4, 6, 8};
@@ -225,8 +229,8 @@ TEST(WorldSwitches, TheVirusDoorSearchRectangleFollowsZoomUnderPhysicsOne)
         bool opens;
     };
     Case const cases[] = {
-        {1, 0.5f, 33, true},  {1, 0.5f, 34, false}, {1, 0.5f, 8, true},  {1, 0.5f, 7, false},
-        {1, 1.0f, 27, true},  {1, 1.0f, 28, false}, {2, 0.5f, 29, true}, {2, 0.5f, 30, false},
+        {1, 0.5f, 33, true}, {1, 0.5f, 34, false}, {1, 0.5f, 8, true},  {1, 0.5f, 7, false},
+        {1, 1.0f, 27, true}, {1, 1.0f, 28, false}, {2, 0.5f, 29, true}, {2, 0.5f, 30, false},
     };
     for (Case const& c : cases)
     {

@@ -92,8 +92,10 @@ TEST(WorldTerrain, GatesOpenWithTheirKeycards)
         bool pushTop;
     };
     Case const cases[] = {
-        {'r', 's', Robot::kAppRedKeycard, false},  {'r', 's', Robot::kAppRedKeycard, true},
-        {'g', 'h', Robot::kAppGreenKeycard, true}, {'b', 'c', Robot::kAppBlueKeycard, false},
+        {'r', 's', Robot::kAppRedKeycard, false},
+        {'r', 's', Robot::kAppRedKeycard, true},
+        {'g', 'h', Robot::kAppGreenKeycard, true},
+        {'b', 'c', Robot::kAppBlueKeycard, false},
     };
     for (Case const& c : cases)
     {
@@ -122,8 +124,8 @@ TEST(WorldTerrain, GatesOpenWithTheirKeycards)
     TextWorld t({"R.r.", "..s."}, 2, GateLegend());
     t.robot->apps[Robot::kAppBlueKeycard] = true;
     EXPECT_FALSE(t.world->PushWall(t.world->GridToWorld(2, 1)));
-    EXPECT_FALSE(t.world->PushWall(t.world->GridToWorld(1, 0)));   // not a gate
-    EXPECT_FALSE(t.world->PushWall(ZarnPoint(-20, 20)));           // outside the grid
+    EXPECT_FALSE(t.world->PushWall(t.world->GridToWorld(1, 0)));  // not a gate
+    EXPECT_FALSE(t.world->PushWall(ZarnPoint(-20, 20)));          // outside the grid
 }
 
 TEST(WorldTerrain, GoldGatesUseUpOneGoldKeycardEach)

@@ -77,7 +77,10 @@ public:
 class ViewingReplay : public gametest::ScriptedReplay
 {
 public:
-    void RecorderEvent(World&, char const* kind) override { shell->Note(std::string("event ") + kind); }
+    void RecorderEvent(World&, char const* kind) override
+    {
+        shell->Note(std::string("event ") + kind);
+    }
     bool ReplayViewing() override { return viewing; }
     bool viewing = false;
     NotingShell* shell = nullptr;
@@ -136,10 +139,9 @@ TEST(WorldWinning, ABuiltInLevelHandsItsRecordsOverInOrderOnce)
     EXPECT_EQ(w.shownTime, 600);
     EXPECT_EQ(w.timeCatchUp, 0);
     std::vector<std::string> const expected = {
-        "event win",    "fade out 0.500000", "publishing",      "highscore",
-        "overlay",      "best 7 600",        "submit 7 MY*NAME 600",
-        "win 7",        "no dying 7",        "everything 7",    "killed all 7",
-        "save data",
+        "event win",  "fade out 0.500000", "publishing",           "highscore",
+        "overlay",    "best 7 600",        "submit 7 MY*NAME 600", "win 7",
+        "no dying 7", "everything 7",      "killed all 7",         "save data",
     };
     EXPECT_EQ(links.shell.notes, expected);
     // The world takes no more touches.
@@ -207,9 +209,9 @@ TEST(WorldWinning, ReplaysWebMenuLevelsAndCommunityLevelsEndTheirOwnWay)
         Links links;
         links.web.playing = true;
         t.world->Win();
-        EXPECT_EQ(links.shell.notes, (std::vector<std::string>{"event win", "fade out 0.500000",
-                                                               "publishing", "highscore",
-                                                               "web won"}));
+        EXPECT_EQ(links.shell.notes,
+                  (std::vector<std::string>{"event win", "fade out 0.500000", "publishing",
+                                            "highscore", "web won"}));
     }
     {
         // A community level with an id: the running game saves; no built-in records.
