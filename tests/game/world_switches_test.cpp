@@ -7,6 +7,7 @@
 #include "game/anim_effect.h"
 #include "game/block_codes.h"
 #include "game/door_slides.h"
+#include "game/gun_target.h"
 #include "text_world_support.h"
 
 namespace
@@ -357,6 +358,59 @@ TEST(WorldSwitches, MusicMarkersAskForTracksOrFireTheirIdOncePerEntry)
     w.Touch(IPoint(3, 0));
     w.Touch(IPoint(2, 0));  // re-entered
     EXPECT_EQ(w.GetGrid(4, 0), 0);
+}
+
+}  // namespace
+
+namespace
+{
+
+GunTarget* AddTarget(World& w, int col, int row, int id)
+{
+    GunTarget* target = new GunTarget;
+    target->position = w.GridToWorld(col, row);
+    target->switchId = static_cast<uint8_t>(id);
+    w.objects.Add(target);
+    return target;
+}
+
+TEST(WorldSwitches, ReplacingABlockRetiresWhatItOwned)
+{
+    gametest::Legend legend = SwitchLegend();
+    legend['T'] = {kBlockGunTarget, nullptr};
+    TextWorld t({"RGXT.T.T..CVV", "............."}, 2, legend);
+    World& w = *t.world;
+    w.coinGates.Add(new IPoint(1, 0));
+    w.bossBlocks.Add(new IPoint(2, 0));
+    w.bossBlocks.Add(new IPoint(2, 0));  // only the first record of the cell goes
+    w.SetGridEX(1, 0, kBlockSolid);
+    w.SetGridEX(2, 0, 0);
+    EXPECT_EQ(w.GetGrid(1, 0), kBlockSolid);
+    EXPECT_EQ(w.coinGates.GetCount(), 0);
+    EXPECT_EQ(w.bossBlocks.GetCount(), 1);
+
+    // An armed target with an id fires it; one without opens the nearest free virus door; an
+    // unarmed one (physics 2) whose countdown has run out only dies.
+    SetId(w, 10, 0, 8);
+    GunTarget* withId = AddTarget(w, 3, 0, 8);
+    GunTarget* withoutId = AddTarget(w, 5, 0, 0);
+    GunTarget* spent = AddTarget(w, 7, 0, 0);
+    spent->armed = false;
+    w.SetGridEX(3, 0, 0);
+    EXPECT_TRUE(withId->IsKilled());
+    EXPECT_EQ(w.GetGrid(10, 0), 0);
+    EXPECT_EQ(w.GetGrid(11, 0), kBlockVirusDoor);
+    w.SetGridEX(5, 0, 0);
+    EXPECT_TRUE(withoutId->IsKilled());
+    EXPECT_EQ(w.GetGrid(11, 0), 0);
+    EXPECT_EQ(w.GetGrid(12, 0), 0);
+    w.SetGrid(12, 0, kBlockVirusDoor);
+    w.SetGridEX(7, 0, 0);
+    EXPECT_TRUE(spent->IsKilled());
+    EXPECT_EQ(w.GetGrid(7, 0), 0);
+    EXPECT_EQ(w.GetGrid(12, 0), kBlockVirusDoor);
+    // Outside the grid nothing happens.
+    w.SetGridEX(-1, 0, kBlockSolid);
 }
 
 }  // namespace
