@@ -414,3 +414,42 @@ TEST(WorldSwitches, ReplacingABlockRetiresWhatItOwned)
 }
 
 }  // namespace
+
+namespace
+{
+
+// The order a depth-first recursion over the eight neighbours (row by row) visits a patch in.
+void RecursiveOrder(std::vector<std::string>& grid, int col, int row, std::vector<IPoint>& order)
+{
+    if (row < 0 || row >= static_cast<int>(grid.size()) || col < 0 ||
+        col >= static_cast<int>(grid[row].size()) || grid[row][col] != 'X')
+        return;
+    grid[row][col] = '.';
+    order.push_back(IPoint(col, row));
+    for (int dy = -1; dy <= 1; dy++)
+        for (int dx = -1; dx <= 1; dx++)
+            if (dx != 0 || dy != 0) RecursiveOrder(grid, col + dx, row + dy, order);
+}
+
+TEST(WorldSwitches, ABossBlockPatchEvaporatesInDepthFirstNeighbourOrder)
+{
+    std::vector<std::string> rows = {
+        "R..XX.X.", ".XX..XX.", "X.XXX..X", ".X...XX.", "XXX.X..X",
+    };
+    TextWorld t(rows, 2, SwitchLegend());
+    World& w = *t.world;
+    std::vector<IPoint> expected;
+    std::vector<std::string> grid = rows;
+    RecursiveOrder(grid, 4, 2, expected);
+    ASSERT_EQ(expected.size(), 20u);  // every boss block of the fixture is joined
+    int effects = w.midEffects.GetCount();
+    ASSERT_TRUE(w.RemoveBossBlock(IPoint(4, 2)));
+    ASSERT_EQ(w.midEffects.GetCount(), effects + static_cast<int>(expected.size()));
+    for (size_t i = 0; i < expected.size(); i++)
+    {
+        auto* effect = static_cast<Anim_Evaporate*>(w.midEffects[effects + static_cast<int>(i)]);
+        EXPECT_EQ(effect->position, w.GridToWorld(expected[i].x, expected[i].y)) << i;
+    }
+}
+
+}  // namespace
