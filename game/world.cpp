@@ -7,6 +7,7 @@
 #include "engine/zarn_math.h"
 #include "engine/zarn_random.h"
 #include "game/block_codes.h"
+#include "game/drip.h"
 #include "game/game_links.h"
 #include "game/game_state.h"
 #include "game/player.h"
@@ -35,8 +36,14 @@ World::~World()
     goal = nullptr;
     if (controlsMusic) GameShell().FadeOutAllMusic(1.0f);
     FreeLayers();
-    for (int i = 0; i < pausedObjects.GetCount(); i++)
-        if (pausedObjects[i]->IsHeapOwned()) delete pausedObjects[i];
+    // Each parked object leaves the list before it is deleted, so a destructor that walks the
+    // list (a Drip freeing its drops) meets only live objects.
+    while (pausedObjects.GetCount() > 0)
+    {
+        Player* object = pausedObjects[0];
+        pausedObjects.Remove(0);
+        if (object->IsHeapOwned()) delete object;
+    }
     pausedObjects = PointerList<Player*>();
     pendingPauses = PointerList<Player*>();
     for (int i = 0; i < exploders.GetCount(); i++) delete exploders[i];
@@ -72,6 +79,8 @@ void World::Initialize()
         respawnTrack = 1;
         musicChangePending = false;
     }
+    AddTouchButtons();
+    PositionButtons();
 }
 
 void World::StartMusic()
@@ -79,15 +88,6 @@ void World::StartMusic()
     GameShell().LoadLevelSongs(songs);
     int slot = musicTrack < 0 ? 0 : (musicTrack > 3 ? 3 : musicTrack);
     GameShell().FadeInMusicSlot(slot, 0.1f);
-}
-
-void World::Draw()
-{
-    drawRect = viewRect;
-    backEffects.DrawConditionally();
-    midEffects.DrawConditionally();
-    objects.DrawConditionally();
-    frontEffects.DrawConditionally();
 }
 
 // --- Grid ---
@@ -116,7 +116,11 @@ void World::SetGrid(int col, int row, int code)
 {
     uint32_t* word = GetGridPtr(col, row);
     if (!word) return;
+    if (physicsVersion >= 2) DripColumnChanged(*this, col, row);
     *word = (*word & ~Cell::kBlockCode) | (static_cast<uint32_t>(code) & Cell::kBlockCode);
+    size_t index = CellIndex(col, row);
+    if (physicsVersion < 2 && index < mapBytes.size())
+        mapBytes[index] = static_cast<uint8_t>(FixMe(code & 0x7f));
 }
 
 PointerList<Object*>* World::GetSuperGrid(int bx, int by)
@@ -171,13 +175,6 @@ void World::ResetPhysicsRandom()
     gPhysicsRand.j = 0;
     gPhysicsRand.k = 0;
     for (uint32_t& word : gPhysicsRand.table) word = 0;
-}
-
-bool World::InDrawView(ZarnPoint point, float margin) const
-{
-    ZarnRect r(drawRect.x - margin, drawRect.y - margin, drawRect.w + 2.0f * margin,
-               drawRect.h + 2.0f * margin);
-    return r.ContainsPoint(point);
 }
 
 bool HasSurfaceBit(int code)

@@ -1,0 +1,66 @@
+// Legend entries and small helpers for the monster tests on the text test world.
+//
+//   'r' RedGuy   'b' BlueGuy   'd' Drip    'g' Greenguy   'z' Buzzoid   'h' Phage
+//   'e' an energy block (73) with its pellet (MonsterEnergy)
+//   'O' code 63 (slow open cell)   'V' code 68 (spikes, open to vertical movement)
+//   'A' code 47 (meltable by acid) 'X' code 29 (explosive)
+#pragma once
+
+#include <vector>
+
+#include "engine/zarn_math.h"
+#include "game/acid_burner.h"
+#include "game/block_codes.h"
+#include "game/blue_guy.h"
+#include "game/buzzoid.h"
+#include "game/drip.h"
+#include "game/greenguy.h"
+#include "game/monster_energy.h"
+#include "game/phage.h"
+#include "game/red_guy.h"
+#include "text_world_support.h"
+
+namespace gametest
+{
+
+inline Legend MonsterLegend()
+{
+    Legend legend;
+    legend['r'] = {kBlockEmpty, [] { return new RedGuy; }};
+    legend['b'] = {kBlockEmpty, [] { return new BlueGuy; }};
+    legend['d'] = {kBlockEmpty, [] { return new Drip; }};
+    legend['g'] = {kBlockEmpty, [] { return new Greenguy; }};
+    legend['z'] = {kBlockEmpty, [] { return new Buzzoid; }};
+    legend['h'] = {kBlockEmpty, [] { return new Phage; }};
+    legend['e'] = {kBlockEnergy, [] { return new MonsterEnergy; }};
+    legend['O'] = {kBlockOpen, nullptr};
+    legend['V'] = {kBlockVerticalOpen1, nullptr};
+    legend['A'] = {47, nullptr};
+    legend['X'] = {29, nullptr};
+    return legend;
+}
+
+// The live (not killed) objects of a type id in the main list, in list order.
+inline std::vector<Player*> LiveOfType(World& world, int typeId)
+{
+    std::vector<Player*> found;
+    for (int i = 0; i < world.objects.GetCount(); i++)
+    {
+        Player* p = static_cast<Player*>(world.objects[i]);
+        if (p->typeId == typeId && !p->IsKilled()) found.push_back(p);
+    }
+    return found;
+}
+
+// A text world of monsters under a physics version.
+class MonsterWorld : public TextWorld
+{
+public:
+    explicit MonsterWorld(std::vector<std::string> const& rows, int physicsVersion = 2)
+        : TextWorld(rows, physicsVersion, MonsterLegend())
+    {
+        gMath.Go();  // the angle conversions need pi, which the application sets at start-up
+    }
+};
+
+}  // namespace gametest
