@@ -69,7 +69,7 @@ public:
     int32_t crystals = 0;
     int32_t lazorPower = 0;
     // Powerup ids in the order collected, and how many of them the menus show.
-    std::vector<int> collectedPowerups;
+    std::vector<int32_t> collectedPowerups;
     int powerupsShown = 0;
     // The robot still holds what the pickup of a powerup id gives (body in pickup.cpp).
     bool KeepsPowerup(int id) const;
