@@ -39,6 +39,8 @@ public:
     virtual bool ReplayViewerHeld() { return false; }
     // A camera width imposed on physics-1 worlds; 0 for none.
     virtual float ReplayCameraWidth() { return 0.0f; }
+    // A world event for the current recording ("hurt", "die").
+    virtual void RecorderEvent(World& world, char const* name) {}
 
     // The play screen's drawing and touches while the viewer shows a run.
     // The name of the player whose run the viewer shows.
@@ -60,6 +62,8 @@ public:
     virtual ~GameLevelsLink() = default;
     // Runs the level scripts queued during this tick (physics 2, after the main list).
     virtual void RunScriptsDue(World& world) {}
+    // Saves the running game, when there is one (the robot's respawn at its checkpoint).
+    virtual void SaveRunningGame(World& world) {}
     // Queues the level scripts bound to a switch id, to run at the end of this update.
     virtual void ScriptsFor(World& world, int id) {}
     // A won level ends its resume save (the running game saves; nothing without one).
@@ -102,6 +106,15 @@ public:
     virtual void FadeOutAllMusic(float seconds) {}
     // Opens the in-game menu (in map mode when asked) over the world; the menu, or null.
     virtual CPU* OpenInGameMenu(World& world, bool mapMode) { return nullptr; }
+
+    // The application's two ambient loops.
+    enum AmbientSound
+    {
+        kHiss,   // falling in water
+        kThrob   // standing on a slow cell
+    };
+    // Raises an ambient loop's wanted volume to at least the volume for this update.
+    virtual void WantAmbientVolume(AmbientSound sound, float volume) {}
     // The gamepad button bound to a control; -1 for none.
     virtual int ControlPadButton(Control control) { return -1; }
     // A level's text made ready for display (the goal item's words swapped); without a shell

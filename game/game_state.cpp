@@ -17,6 +17,7 @@ bool gPinching = false;
 bool gNoFixing = false;
 
 void ResetPadLogLine();
+void ResetRobotGlobals();
 
 void ResetGameGlobals()
 {
@@ -35,4 +36,5 @@ void ResetGameGlobals()
     gNoFixing = false;
     World::ResetPhysicsRandom();
     ResetPadLogLine();
+    ResetRobotGlobals();
 }

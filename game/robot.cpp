@@ -1,12 +1,41 @@
 #include "game/robot.h"
 
 #include "game/block_codes.h"
+#include "game/world.h"
+
+bool gHelmetOuch = false;
+
+// The application update count of the last velcro sound, shared by all robots.
+int gLastVelcroSound = -1;
+
+void ResetRobotGlobals()
+{
+    gHelmetOuch = false;
+    gLastVelcroSound = -1;
+}
 
 Robot::Robot()
 {
     typeId = kTypeRobot;
     collisionRect = ZarnRect(-7, -13, 14, 34);
 }
+
+Robot::~Robot()
+{
+    effects.Free();
+}
+
+void Robot::Update() {}
+
+void Robot::Draw() {}
+
+bool Robot::CanDraw()
+{
+    if (gWorld) gWorld->InDrawView(position, 0.0f);
+    return true;
+}
+
+void Robot::CheckMyFeet() {}
 
 void Robot::GoLeft()
 {
@@ -25,6 +54,7 @@ void Robot::Jump()
 
 void Robot::Shoot()
 {
+    if (lockTicks > 0) return;
     shootRequest = true;
 }
 
@@ -36,6 +66,8 @@ void Robot::Rocket()
 void Robot::StopRocket()
 {
     rocketHeld = false;
+    rocketTicks = 0;
+    rocketLatch = false;
 }
 
 void Robot::RocketUp()
@@ -46,4 +78,15 @@ void Robot::RocketUp()
 void Robot::StopRocketUp()
 {
     rocketUpHeld = false;
+    rocketUpTicks = 0;
+    rocketUpLatch = false;
+}
+
+void Robot::Die(bool, bool) {}
+
+void Robot::Respawn() {}
+
+ZarnPoint Robot::Move(ZarnPoint dir, float speed)
+{
+    return Player::Move(dir, speed, true);
 }

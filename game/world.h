@@ -49,6 +49,7 @@
 #include "game/touch_buttons.h"
 
 class Crate;
+struct DoorSlide;
 class Player;
 class Robot;
 class Sprite;
@@ -255,6 +256,8 @@ public:
     void Activate(int id, IPoint from);
     // Opens the door cells, grouped into connected runs that slide away from from.
     void OpenKeyedDoor(std::vector<IPoint>& cells, int unused, IPoint from);
+    // Makes the sliding pieces of a planned door run, then empties its cells.
+    void OpenDoorRun(std::vector<DoorSlide> const& slides);
     // Open the free door (no switch id) nearest to cell: virus doors around the cell, computer
     // doors around the camera, or within their regions.
     void OpenVirusDoor(IPoint cell);
@@ -303,6 +306,10 @@ public:
     // The back button, the back key and the menu key: the web menu's pause, or the in-game
     // menu opened or closed.
     void BackPressed();
+
+    // --- Crates (world_crates.cpp) ---
+    // A new crate centred on the point, its cell stored, appended to the main object list.
+    Crate* AddCrate(ZarnPoint point);
 
     // --- Objects of block codes and type ids (world_blocks.cpp) ---
     static Player* CreatePlayerByID(int id);

@@ -3,6 +3,8 @@
 // into its object and tells the caller whether the block stays and where the object goes in the
 // main list.
 #include "game/block_codes.h"
+#include "game/crate.h"
+#include "game/crate_button.h"
 #include "game/coin.h"
 #include "game/computer.h"
 #include "game/computron.h"
@@ -91,6 +93,10 @@ Player* World::CreatePlayerByID(int id)
         return new Player;
     case kTypeRobot:
         return new Robot;
+    case kTypeCrate:
+        return new Crate;
+    case kTypeCrateButton:
+        return new CrateButton;
     case kTypeWumble:
         return new Wumble;
     case kTypePickup:

@@ -9,12 +9,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <set>
 #include <unordered_set>
-#include <utility>
 #include <vector>
 
 #include "game/block_codes.h"
+#include "game/door_slides.h"
 #include "game/game_links.h"
 #include "game/terrain_effects.h"
 #include "game/world.h"
@@ -42,21 +41,6 @@ bool IsGateBottom(int code)
 {
     return code == kBlockRedGateBottom || code == kBlockGreenGateBottom ||
            code == kBlockBlueGateBottom || code == kBlockGoldGateBottom;
-}
-
-int64_t SquaredDistance(IPoint a, IPoint b)
-{
-    int64_t dx = static_cast<int64_t>(a.x) - b.x;
-    int64_t dy = static_cast<int64_t>(a.y) - b.y;
-    return dx * dx + dy * dy;
-}
-
-// The direction a run slides: horizontal runs toward the side from lies on, vertical runs away
-// from it.
-IPoint SlideDirection(bool horizontal, IPoint from, IPoint nearest)
-{
-    if (horizontal) return from.x > nearest.x ? IPoint(1, 0) : IPoint(-1, 0);
-    return from.y < nearest.y ? IPoint(0, 1) : IPoint(0, -1);
 }
 
 }  // namespace
@@ -146,174 +130,24 @@ void World::Activate(int id, IPoint from)
 
 void World::OpenKeyedDoor(std::vector<IPoint>& doorCells, int, IPoint from)
 {
-    // The cells not yet grouped, ordered by x, then y.
-    std::set<std::pair<int, int>> left;
-    for (IPoint const& cell : doorCells) left.insert({cell.x, cell.y});
-
-    while (!left.empty())
-    {
-        // One 4-connected group, gathered with a work stack.
-        std::pair<int, int> first = *left.begin();
-        left.erase(left.begin());
-        std::vector<std::pair<int, int>> stack{first};
-        std::vector<IPoint> group;
-        std::set<std::pair<int, int>> members;
-        while (!stack.empty())
-        {
-            std::pair<int, int> cell = stack.back();
-            stack.pop_back();
-            group.push_back(IPoint(cell.first, cell.second));
-            members.insert(cell);
-            std::pair<int, int> const next[4] = {{cell.first + 1, cell.second},
-                                                 {cell.first - 1, cell.second},
-                                                 {cell.first, cell.second + 1},
-                                                 {cell.first, cell.second - 1}};
-            for (auto const& n : next)
-                if (left.erase(n)) stack.push_back(n);
-        }
-
-        bool horizontal = false;
-        for (IPoint const& q : group)
-            if (members.count({q.x - 1, q.y}) || members.count({q.x + 1, q.y})) horizontal = true;
-        IPoint nearest = group[0];
-        int64_t best = SquaredDistance(group[0], from);
-        for (IPoint const& q : group)
-        {
-            int64_t d = SquaredDistance(q, from);
-            if (d < best)
-            {
-                best = d;
-                nearest = q;
-            }
-        }
-        IPoint direction = SlideDirection(horizontal, from, nearest);
-
-        for (IPoint const& q : group)
-        {
-            int f = 1;
-            for (; f < gridWidth; f++)
-                if (!members.count({q.x + f * direction.x, q.y + f * direction.y})) break;
-            ZarnPoint velocity(static_cast<float>(20 * direction.x),
-                               static_cast<float>(20 * direction.y));
-            TerrainEffects::SlidingPiece(*this, GetDisplayTile(q), GridToWorld(q.x, q.y), velocity,
-                                         2 * f);
-        }
-        for (IPoint const& q : group)
-        {
-            ClearCell(q.x, q.y);
-            if (uint32_t* word = GetGridPtr(q.x, q.y)) *word &= kRepaintMask;
-        }
-    }
+    OpenDoorRun(PlanKeyedDoor(doorCells, from, gridWidth));
     TerrainEffects::Play(&Bundle_Sounds::mSndComputerDoor, 1.0f, 1.0f);
 }
 
-namespace
+void World::OpenDoorRun(std::vector<DoorSlide> const& slides)
 {
-
-// Where and how a free door of one kind is searched.
-struct DoorSearch
-{
-    int code;
-    RectComplex const* regions;
-    ZarnPoint centre;
-    float halfWidth;
-    float halfHeight;
-};
-
-}  // namespace
-
-// The shared steps of OpenVirusDoor and OpenComputerDoor.
-static void OpenNearestDoor(World& world, IPoint target, DoorSearch const& search)
-{
-    auto isFree = [&](int col, int row) {
-        return world.IsInsideGrid(col, row) && world.GetGrid(col, row) == search.code &&
-               world.SwitchIdAt(col, row) == 0;
-    };
-    bool found = false;
-    IPoint nearest;
-    int64_t best = 0;
-    // Columns outer, rows inner; the ranges are cut to the grid, whose outside is skipped.
-    auto scan = [&](int64_t col0, int64_t col1, int64_t row0, int64_t row1) {
-        col0 = std::max<int64_t>(col0, 0);
-        row0 = std::max<int64_t>(row0, 0);
-        col1 = std::min<int64_t>(col1, world.gridWidth - 1);
-        row1 = std::min<int64_t>(row1, world.gridHeight - 1);
-        for (int64_t col = col0; col <= col1; col++)
-            for (int64_t row = row0; row <= row1; row++)
-            {
-                IPoint cell(static_cast<int>(col), static_cast<int>(row));
-                if (!isFree(cell.x, cell.y)) continue;
-                int64_t d = SquaredDistance(cell, target);
-                if (found && d >= best) continue;
-                found = true;
-                best = d;
-                nearest = cell;
-            }
-    };
-    auto trunc = [](float v) -> int64_t {
-        if (!(v > -2147483648.0f && v < 2147483648.0f)) return v > 0.0f ? INT64_MAX / 4 : INT64_MIN / 4;
-        return static_cast<int64_t>(v);
-    };
-    if (search.regions->GetCount() > 0)
+    for (DoorSlide const& slide : slides)
     {
-        for (int i = 0; i < search.regions->GetCount(); i++)
-        {
-            ZarnRect const& piece = *search.regions->GetPiece(i);
-            scan(trunc(piece.x), trunc(piece.x + piece.w), trunc(piece.y), trunc(piece.y + piece.h));
-        }
+        ZarnPoint velocity(static_cast<float>(20 * slide.direction.x),
+                           static_cast<float>(20 * slide.direction.y));
+        TerrainEffects::SlidingPiece(*this, GetDisplayTile(slide.cell),
+                                     GridToWorld(slide.cell.x, slide.cell.y), velocity, slide.life);
     }
-    else
+    for (DoorSlide const& slide : slides)
     {
-        int64_t col0 = World::GridAxis(search.centre.x - search.halfWidth);
-        int64_t col1 = World::GridAxis(search.centre.x + search.halfWidth);
-        int64_t row0 = World::GridAxis(search.centre.y - search.halfHeight);
-        int64_t row1 = World::GridAxis(search.centre.y + search.halfHeight);
-        if (col0 != INT_MIN && col1 != INT_MIN && row0 != INT_MIN && row1 != INT_MIN)
-            scan(col0, col1 + 1, row0, row1 + 1);
+        ClearCell(slide.cell.x, slide.cell.y);
+        if (uint32_t* word = GetGridPtr(slide.cell.x, slide.cell.y)) *word &= kRepaintMask;
     }
-    if (!found) return;
-
-    bool horizontal = isFree(nearest.x - 1, nearest.y) || isFree(nearest.x + 1, nearest.y);
-    IPoint axis = horizontal ? IPoint(1, 0) : IPoint(0, 1);
-    std::vector<IPoint> run{nearest};
-    bool before = true;
-    bool after = true;
-    for (int k = 1; before || after; k++)
-    {
-        if (before)
-        {
-            IPoint q(nearest.x - k * axis.x, nearest.y - k * axis.y);
-            if (isFree(q.x, q.y))
-                run.push_back(q);
-            else
-                before = false;
-        }
-        if (after)
-        {
-            IPoint q(nearest.x + k * axis.x, nearest.y + k * axis.y);
-            if (isFree(q.x, q.y))
-                run.push_back(q);
-            else
-                after = false;
-        }
-    }
-
-    IPoint direction = SlideDirection(horizontal, target, nearest);
-    for (IPoint const& q : run)
-    {
-        int f = 1;
-        for (; f < world.gridWidth; f++)
-            if (world.GetGrid(q.x + f * direction.x, q.y + f * direction.y) != search.code) break;
-        ZarnPoint velocity(static_cast<float>(20 * direction.x), static_cast<float>(20 * direction.y));
-        TerrainEffects::SlidingPiece(world, world.GetDisplayTile(q), world.GridToWorld(q.x, q.y),
-                                     velocity, 2 * f);
-    }
-    for (IPoint const& q : run)
-    {
-        world.ClearCell(q.x, q.y);
-        *world.GetGridPtr(q.x, q.y) &= kRepaintMask;
-    }
-    TerrainEffects::Play(&Bundle_Sounds::mSndComputerDoor, 1.0f, 1.0f);
 }
 
 void World::OpenVirusDoor(IPoint cell)
@@ -325,7 +159,10 @@ void World::OpenVirusDoor(IPoint cell)
         search.halfWidth = 240.0f / zoom;
         search.halfHeight = 160.0f / zoom;
     }
-    OpenNearestDoor(*this, cell, search);
+    std::vector<DoorSlide> slides = PlanNearestDoor(*this, cell, search);
+    if (slides.empty()) return;
+    OpenDoorRun(slides);
+    TerrainEffects::Play(&Bundle_Sounds::mSndComputerDoor, 1.0f, 1.0f);
 }
 
 void World::OpenComputerDoor(IPoint cell)
@@ -337,7 +174,10 @@ void World::OpenComputerDoor(IPoint cell)
         search.halfWidth = CameraWidth() * 0.5f / zoom;
         search.halfHeight = 160.0f / zoom;
     }
-    OpenNearestDoor(*this, cell, search);
+    std::vector<DoorSlide> slides = PlanNearestDoor(*this, cell, search);
+    if (slides.empty()) return;
+    OpenDoorRun(slides);
+    TerrainEffects::Play(&Bundle_Sounds::mSndComputerDoor, 1.0f, 1.0f);
 }
 
 bool World::RemoveBossBlock(IPoint cell)

@@ -25,8 +25,8 @@ void TestRobot::Update()
 {
     Player::Update();
     World& world = *gWorld;
-    if (leftRequest) Move(ZarnPoint(-1, 0), 4.0f, false);
-    if (rightRequest) Move(ZarnPoint(1, 0), 4.0f, false);
+    if (leftRequest) Player::Move(ZarnPoint(-1, 0), 4.0f, false);
+    if (rightRequest) Player::Move(ZarnPoint(1, 0), 4.0f, false);
     ZarnRect below = CollisionBox();
     below.y += 1.0f;
     bool standing = world.CollideY(below, 1.0f, true);
@@ -34,7 +34,7 @@ void TestRobot::Update()
     verticalSpeed = std::min(verticalSpeed + 0.5f, 10.0f);
     ZarnPoint fall(0, verticalSpeed < 0.0f ? -1.0f : 1.0f);
     float speed = verticalSpeed < 0.0f ? -verticalSpeed : verticalSpeed;
-    ZarnPoint made = Move(fall, speed, true);
+    ZarnPoint made = Player::Move(fall, speed, true);
     if (made.y == 0.0f && speed > 0.0f) verticalSpeed = 0.0f;
     leftRequest = rightRequest = jumpRequest = shootRequest = false;
 }
@@ -226,10 +226,45 @@ void HashObject(Fnv& f, Player* p)
     f.Value(p->IsKilled());
     if (auto* robot = dynamic_cast<Robot*>(p))
     {
+        f.Value(robot->walkSpeed);
+        f.Value(robot->moveDirection);
+        f.Value(robot->facing);
         f.Value(robot->verticalSpeed);
+        f.Value(robot->gravityFactor);
+        f.Value(robot->bounceOffset);
+        f.Value(robot->bounceSpeed);
+        f.Value(robot->walking);
+        f.Value(robot->wheelAngle);
+        f.Value(robot->hardFall);
+        f.Value(robot->jumped);
+        f.Value(robot->airJumps);
+        f.Value(robot->groundTicks);
+        f.Value(robot->jumpPitch);
+        f.Value(robot->groundGrace);
+        f.Value(robot->onSlowCell);
+        f.Value(robot->wasOnSlowCell);
+        f.Point(robot->tickStartPosition);
+        f.Point(robot->previousTickStartPosition);
+        f.Value(robot->gunTimer);
+        f.Value(robot->shotCooldown);
+        f.Value(robot->rocketTicks);
+        f.Value(robot->rocketLatch);
+        f.Value(robot->rocketUpTicks);
+        f.Value(robot->rocketUpLatch);
+        f.Value(robot->burnTicks);
+        f.Value(robot->burn);
+        f.Value(robot->zoinging);
+        f.Bytes(robot->apps, sizeof robot->apps);
+        f.Value(robot->crystals);
+        f.Value(robot->goldKeys);
+        f.Value(robot->lazorPower);
+        f.Value(robot->gooCell.x);
+        f.Value(robot->gooCell.y);
+        f.Value(robot->velcroSide);
+        f.Value(robot->safetyTicks);
         f.Value(robot->lockTicks);
-        f.Value(robot->rocketHeld);
-        f.Value(robot->rocketUpHeld);
+        f.Value(robot->maxHearts);
+        f.Value(robot->respawnTicks);
     }
     if (auto* wanderer = dynamic_cast<Wanderer*>(p))
     {
