@@ -18,6 +18,7 @@ bool gNoFixing = false;
 
 void ResetPadLogLine();
 void ResetRobotGlobals();
+void ResetAnimGlobals();
 
 void ResetGameGlobals()
 {
@@ -37,4 +38,5 @@ void ResetGameGlobals()
     World::ResetPhysicsRandom();
     ResetPadLogLine();
     ResetRobotGlobals();
+    ResetAnimGlobals();
 }
