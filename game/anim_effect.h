@@ -19,6 +19,7 @@
 #include "engine/zarn_color.h"
 #include "engine/zarn_point.h"
 #include "game/robot.h"
+#include "game/wumble.h"
 #include "graphics/zarn_bundle_play.h"
 #include "graphics/zarn_bundle_sounds.h"
 
@@ -192,6 +193,17 @@ public:
 protected:
     // The x of one bubble, between the limits.
     float BubbleX();
+};
+
+// Needed by Wumble; body comes with robot (pending_goal.cpp until then).
+// The goal item sinking into a goo cell: the goo sink with the goal item as its figure.
+class Anim_GooSinkWumble : public Anim_GooSink
+{
+public:
+    Anim_GooSinkWumble(ZarnPoint point, IPoint cell);
+    void Draw() override;
+
+    Wumble wumbleFigure;  // held by value, never in a list
 };
 
 // A spinning bit bouncing off blocks.

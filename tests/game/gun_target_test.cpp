@@ -1,7 +1,9 @@
 // The gun target: one hit, its flash and countdown, what it opens or fires, and its flicker.
 #include <gtest/gtest.h>
 
+#include "game/anim_effect.h"
 #include "goal_test_support.h"
+#include "graphics/zarn_bundle_play.h"
 
 namespace
 {
@@ -65,6 +67,31 @@ TEST(GunTargetTest, AHitWithoutASwitchIdOpensTheNearestVirusDoorFiftyTicksLater)
     // It stays in the world, unarmed.
     EXPECT_FALSE(w.target->IsKilled());
     EXPECT_FALSE(w.target->armed);
+}
+
+TEST(GunTargetTest, AHitBurstsGreenOverTheTarget)
+{
+    Bundle_Play play;  // the burst strip, one sprite long while the sheet is not loaded
+    play.mExplosionStrip.GuaranteeSize(8, true);
+    TargetWorld w;
+    w.target->Hit();
+    ASSERT_EQ(w.t.world->frontEffects.GetCount(), 1);
+    auto* burst = dynamic_cast<Anim_SpriteStrip*>(w.t.world->frontEffects[0]);
+    ASSERT_NE(burst, nullptr);
+    EXPECT_EQ(burst->strip, &play.mExplosionStrip);
+    EXPECT_EQ(burst->position, w.target->position);
+    EXPECT_EQ(burst->frameSpeed, 0.75f);
+    EXPECT_EQ(burst->velocity, ZarnPoint(0, -1));
+    EXPECT_EQ(burst->color.r, 0.2f);
+    EXPECT_EQ(burst->color.g, 1.0f);
+    EXPECT_EQ(burst->color.b, 0.2f);
+    EXPECT_EQ(burst->scale, 1.5f);
+    EXPECT_TRUE(burst->additive);
+    // Eight frames at 0.75 a tick: killed by its eleventh update, removed at the next.
+    w.t.Run(10);
+    EXPECT_EQ(w.t.world->frontEffects.GetCount(), 1);
+    w.t.Run(2);
+    EXPECT_EQ(w.t.world->frontEffects.GetCount(), 0);
 }
 
 TEST(GunTargetTest, ASecondHitDoesNothing)
