@@ -3,6 +3,7 @@
 #include "app/zarn_app.h"
 #include "engine/zarn_matrix.h"
 #include "engine/zarn_random.h"
+#include "game/anim_effect.h"
 #include "game/block_codes.h"
 #include "game/world.h"
 #include "graphics/zarn_bundle_play.h"
@@ -17,11 +18,19 @@ float Fraction(ZarnRandom& generator)
            static_cast<float>(generator.resolution);
 }
 
-// The green burst over a hit target, on the front effect list.
+// The green burst over a hit target, on the front effect list: the burst strip at 0.75 frames a
+// tick, rising one unit a tick, additive, half as large again.
 void AddGreenBurst(World& world, ZarnPoint at)
 {
-    (void)world;
-    (void)at;
+    if (!gBundle_Play) return;
+    auto* burst = new Anim_SpriteStrip(&gBundle_Play->mExplosionStrip);
+    burst->position = at;
+    burst->frameSpeed = 0.75f;
+    burst->velocity = ZarnPoint(0, -1);
+    burst->color = Color(0.2f, 1.0f, 0.2f, 1.0f);
+    burst->scale = 1.5f;
+    burst->additive = true;
+    world.frontEffects.Add(burst);
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ void AppendPowerup(Robot& robot, int id)
 
 void RemovePowerup(Robot& robot, int id)
 {
-    std::vector<int>& list = robot.collectedPowerups;
+    std::vector<int32_t>& list = robot.collectedPowerups;
     list.erase(std::remove(list.begin(), list.end(), id), list.end());
     robot.powerupsShown = static_cast<int>(list.size());
 }

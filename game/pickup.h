@@ -33,7 +33,8 @@ public:
     static int BlockCodeOfKind(int kind);
 
     // Sets the kind. Any int is kept (a kind outside 0-35 only adds its powerup id when taken),
-    // but only kinds 0-35 select a picture: drawing never indexes outside the sheet's tables.
+    // but only kinds 0-35 select a picture, and only one the sheet holds: a kind from a file
+    // never indexes outside a table nor grows a sheet's array.
     void SetKind(int value) { kind = value; }
 
     // Applies the kind's effect, message and list change to the robot (the collection step
@@ -46,6 +47,7 @@ public:
     bool collected = false;
     float fade = 1.0f;  // scales every drawing; -0.1 a tick once collected
 
-private:
+    // The picture of the kind: a tile sheet entry, or null when the kind has none or the sheet
+    // does not hold it.
     Sprite* Picture() const;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/zarn_math.h"
 #include "engine/zarn_random.h"
+#include "game/anim_effect.h"
 #include "game/block_codes.h"
 #include "game/robot.h"
 #include "game/world.h"
@@ -21,19 +22,42 @@ bool IsSpikes(int code)
     return (code & 0x7e) == 68;
 }
 
+float Fraction(ZarnRandom& generator)
+{
+    return static_cast<float>(generator.Get(generator.resolution + 1)) /
+           static_cast<float>(generator.resolution);
+}
+
 // The goal item sinking into the goo cell, on the ground effect list.
 void AddGooSink(World& world, ZarnPoint point, IPoint cell)
 {
-    (void)world;
-    (void)point;
-    (void)cell;
+    world.backEffects.Add(new Anim_GooSinkWumble(point, cell));
 }
 
-// Two rings of 12 sparks, the red ring first.
+// Two rings of 12 sparks flying out from the point, the red ring first; each fades in 15 ticks.
 void AddSpikeSparks(World& world, ZarnPoint at)
 {
-    (void)world;
-    (void)at;
+    Sprite* spark = gBundle_Play ? &gBundle_Play->mSpeck : nullptr;
+    for (int ring = 0; ring < 2; ring++)
+    {
+        for (int k = 0; k < 12; k++)
+        {
+            float f1 = Fraction(gRandom);
+            float f2 = Fraction(gRandom);
+            float angle = 30.0f * static_cast<float>(k) + 8.0f * f1 - 4.0f;
+            ZarnPoint direction = gMath.AngleToVector(angle);
+            float speed = (ring == 0 ? 6.0f : 7.0f) + 4.0f * f2;
+            auto* particle = new Anim_Particle(spark);
+            particle->velocity = direction * speed;
+            particle->position = at + particle->velocity * 3.0f;
+            particle->alpha = 1.5f;
+            particle->alphaStep = -0.1f;
+            float damping = ring == 0 ? 0.75f : 0.77f;
+            particle->damping = ZarnPoint(damping, damping);
+            if (ring == 0) particle->color = Color(1.0f, 0.0f, 0.0f, 1.0f);
+            world.frontEffects.Add(particle);
+        }
+    }
 }
 
 }  // namespace

@@ -141,6 +141,25 @@ TEST(CratePush, OnABeltThePushAddsToTheBeltSpeed)
     }
 }
 
+TEST(CratePush, OneWayWallsLetACrateThroughOnlyTheirWay)
+{
+    {
+        SCOPED_TRACE("passable moving right");
+        CrateWorld t({"##########", "#........#", "#.RC]....#", "##########"});
+        t.Hold(World::kActionRight, 50);
+        t.Run(10);
+        EXPECT_GT(t.crate()->position.x - CentreX(4), 10.0f);
+        EXPECT_EQ(t.world->GetGrid(4, 2), kBlockOneWayRight);
+    }
+    {
+        SCOPED_TRACE("passable moving left");
+        CrateWorld t({"##########", "#........#", "#.RC[....#", "##########"});
+        t.Hold(World::kActionRight, 40);
+        EXPECT_EQ(t.crate()->position.x, CentreX(3));
+        EXPECT_EQ(t.crate()->pushSpeed, 0.0f);
+    }
+}
+
 TEST(CrateRoom, TheFreeDistanceToAWallOrACrate)
 {
     CrateWorld t({"##########", "#.C......#", "##########"});
@@ -289,6 +308,23 @@ TEST(CrateLanding, ACrateOnAOneWayWallFallsThroughIt)
     CrateWorld t({"#...#", "#.C.#", "#.[.#", "#...#", "#####"});
     t.Run(30);
     EXPECT_EQ(t.crate()->position.y, CentreY(3));
+}
+
+TEST(CrateLanding, InSlowFallBlocksACrateFallsAtMostOneAndAHalfATick)
+{
+    CrateWorld t({"#...#", "#.C.#", "#.o.#", "#.o.#", "#...#", "#####"});
+    Crate* crate = t.crate();
+    // It comes in fast; inside the blocks each tick's speed is cut to 1.5 at most.
+    t.Run(10);
+    for (int i = 0; i < 30; i++)
+    {
+        t.Tick();
+        EXPECT_TRUE(crate->falling);
+        EXPECT_LE(crate->fallSpeed, 1.5f);
+    }
+    t.Run(100);
+    EXPECT_FALSE(crate->falling);
+    EXPECT_EQ(crate->position.y, CentreY(4));
 }
 
 // --- Goo ---
@@ -440,6 +476,33 @@ TEST(CrateBelt, ACrateOnABeltCarriesTheRobotOnTop)
     t.Run(40);
     EXPECT_GT(t.bot()->position.x - x, 40.0f);
     EXPECT_FLOAT_EQ(t.bot()->position.x - x, t.crate()->position.x - CentreX(1));
+}
+
+TEST(CrateBelt, CarriedOffABeltItStopsAsSoonAsNoneOfItIsOnTheBelt)
+{
+    CrateWorld t({"##########", "#..C.....#", "#>>>>#####", "##########"});
+    t.world->beltSpeed = t.world->beltTargetSpeed = 0.2f;
+    t.Run(120);
+    EXPECT_EQ(t.crate()->position.x, CentreX(5));
+    EXPECT_EQ(t.crate()->beltCode, 0);
+}
+
+TEST(CrateBelt, ACrateAcrossTwoCratesOnABeltMovesAsTheyDoNotTwice)
+{
+    CrateWorld t({"##############", "#............#", "#..C.........#", "#..CC........#",
+                  "#>>>>>>>>>>>>#", "##############"});
+    t.world->beltSpeed = t.world->beltTargetSpeed = 0.2f;
+    Crate* top = t.crate(0);
+    Crate* left = t.crate(1);
+    top->position.x += 20.0f;  // across both lower crates
+    for (int i = 0; i < 40; i++)
+    {
+        float topX = top->position.x;
+        float leftX = left->position.x;
+        t.Tick();
+        EXPECT_FLOAT_EQ(top->position.x - topX, left->position.x - leftX) << i;
+    }
+    EXPECT_GT(top->position.x - CentreX(3) - 20.0f, 30.0f);
 }
 
 // --- Stacks and riders ---

@@ -5,6 +5,7 @@
 //   'G'  a red-guy stand-in              'W'  a worm stand-in (Greenguy's type)
 //   'R'  the CrateRobot                  'Z'  the goal item (also the world's goal)
 //   'X'  a boss block (37), which a switch id can remove
+//   'o'  a slow-fall (water) block (63)
 #pragma once
 
 #include <algorithm>
@@ -115,6 +116,7 @@ inline gametest::Legend CrateLegend()
                        return wumble;
                    }};
     legend['X'] = {kBlockBoss, nullptr};
+    legend['o'] = {kBlockOpen, nullptr};
     return legend;
 }
 

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "engine/zarn_math.h"
+#include "game/anim_effect.h"
 #include "goal_test_support.h"
 
 namespace
@@ -180,7 +182,7 @@ TEST(WumbleTest, ConveyorBeltsCarryItByTheirMajority)
     }
 }
 
-TEST(WumbleTest, DiesOnGooUnderItsCentre)
+TEST(WumbleTest, DiesOnGooUnderItsCentreAndSinksIntoTheGooCell)
 {
     TextWorld t(
         {
@@ -194,6 +196,18 @@ TEST(WumbleTest, DiesOnGooUnderItsCentre)
     EXPECT_TRUE(goal->IsKilled());
     EXPECT_TRUE(t.world->goalLost);
     EXPECT_EQ(t.world->goal, nullptr);
+    // The sink effect on the ground list, made 2 units below the item (56 + 2) and held to the
+    // goo cell; the list has moved it once (1 unit) in the same tick.
+    ASSERT_EQ(t.world->backEffects.GetCount(), 1);
+    auto* sink = dynamic_cast<Anim_GooSinkWumble*>(t.world->backEffects[0]);
+    ASSERT_NE(sink, nullptr);
+    EXPECT_EQ(sink->position, ZarnPoint(100.0f, 59.0f));
+    EXPECT_EQ(sink->bottomLine, 120.0f);  // the goo cell's bottom
+    EXPECT_EQ(sink->leftLimit, 90.0f);    // walls on both sides
+    EXPECT_EQ(sink->rightLimit, 110.0f);
+    // It sinks and ends by itself.
+    t.Run(200);
+    EXPECT_EQ(t.world->backEffects.GetCount(), 0);
 }
 
 TEST(WumbleTest, DroppedIntoAGooPitItLandsOnTheGooAndDiesTheNextTick)
@@ -232,6 +246,7 @@ TEST(WumbleTest, DroppedIntoAGooPitItLandsOnTheGooAndDiesTheNextTick)
 
 TEST(WumbleTest, DiesOnSpikesWhereverItMeetsThem)
 {
+    gMath.Go();  // the angle helpers' pi
     // Standing: floor spikes under its centre probe.
     {
         TextWorld t(
@@ -241,10 +256,43 @@ TEST(WumbleTest, DiesOnSpikesWhereverItMeetsThem)
                 "##^##",
             },
             2, GoalLegend());
+        Wumble* goal = Goal(t);
         t.Tick();
-        EXPECT_TRUE(Goal(t)->IsKilled());
+        EXPECT_TRUE(goal->IsKilled());
         EXPECT_TRUE(t.world->goalLost);
         EXPECT_EQ(t.world->goal, nullptr);
+        // Two rings of 12 sparks, the red ring first, flying out from the item. The front list
+        // has updated them once in the same tick: one step of motion, damping and fading.
+        ASSERT_EQ(t.world->frontEffects.GetCount(), 24);
+        for (int i = 0; i < 24; i++)
+        {
+            auto* spark = dynamic_cast<Anim_Particle*>(t.world->frontEffects[i]);
+            ASSERT_NE(spark, nullptr);
+            int ring = i / 12;
+            int k = i % 12;
+            float damping = ring == 0 ? 0.75f : 0.77f;
+            EXPECT_EQ(spark->damping, ZarnPoint(damping, damping)) << i;
+            ZarnPoint v0 = spark->velocity / damping;
+            float speed = v0.Length();
+            EXPECT_GE(speed, ring == 0 ? 5.99f : 6.99f) << i;
+            EXPECT_LE(speed, ring == 0 ? 10.01f : 11.01f) << i;
+            // Direction 30k +- 4 degrees, 0 pointing up.
+            float degrees = std::atan2(v0.x, -v0.y) * 180.0f / 3.14159265f;
+            float off = std::remainder(degrees - 30.0f * static_cast<float>(k), 360.0f);
+            EXPECT_LE(std::fabs(off), 4.01f) << i;
+            // Made at the item's position plus three times its velocity, then moved once.
+            EXPECT_NEAR(spark->position.x, goal->position.x + 4.0f * v0.x, 1e-3f) << i;
+            EXPECT_NEAR(spark->position.y, goal->position.y + 4.0f * v0.y, 1e-3f) << i;
+            EXPECT_FLOAT_EQ(spark->alpha, 1.4f) << i;
+            EXPECT_EQ(spark->alphaStep, -0.1f);
+            EXPECT_EQ(spark->color.g, ring == 0 ? 0.0f : 1.0f) << i;
+            EXPECT_EQ(spark->color.r, 1.0f);
+        }
+        // Each fades out on its fifteenth tick.
+        t.Run(13);
+        EXPECT_EQ(t.world->frontEffects.GetCount(), 24);
+        t.Run(2);
+        EXPECT_EQ(t.world->frontEffects.GetCount(), 0);
     }
     // Falling: the cell holding its own position is a spike cell (ceiling spikes here).
     {
