@@ -79,4 +79,15 @@ TEST(CrateLevel, WithoutTheCrateTheWayStaysShut)
     }
 }
 
+TEST(CrateLevel, TheWinningRunReplaysToTheSameState)
+{
+    auto run = []() {
+        CrateLevel t(LevelRows(true, 'r'));
+        t.RunRightUntilWon(600);
+        t.Run(20);
+        return gametest::StateHash(*t.world);
+    };
+    EXPECT_EQ(run(), run());
+}
+
 }  // namespace
