@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "game/block_codes.h"
 #include "game/robot.h"
@@ -186,8 +187,10 @@ void Crate::Fall()
     float bottom = Bottom();
     int first = CrateCell(Left() + kEpsilon);
     int last = CrateCell(Right() - kEpsilon);
-    int rowFrom = CrateCell(bottom - kEpsilon) + 1;
-    int rowTo = CrateCell(bottom + d - kEpsilon);
+    // Rows outside the grid never stop a fall; the walk is cut to the grid.
+    int rowFrom = static_cast<int>(std::max<int64_t>(int64_t{CrateCell(bottom - kEpsilon)} + 1, 0));
+    int rowTo = static_cast<int>(
+        std::min<int64_t>(CrateCell(bottom + d - kEpsilon), world.gridHeight - 1LL));
     for (int row = rowFrom; row <= rowTo; row++)
     {
         bool stops = false;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "game/block_codes.h"
 #include "game/crate.h"
@@ -20,6 +21,23 @@ using Interval = std::pair<float, float>;
 bool IsBelt(int code)
 {
     return code == kBlockBeltRight || code == kBlockBeltLeft;
+}
+
+// Cells outside the grid never stop, carry or hold up a crate, so the walks over columns and
+// rows are cut to the grid: the answers stay the same, and a crate far outside the grid (or a
+// move of any length) costs no more than the grid is wide.
+int64_t ClampCell(int64_t v, int count)
+{
+    return std::max<int64_t>(0, std::min<int64_t>(v, static_cast<int64_t>(count) - 1));
+}
+
+// floor(v / 40) held to the int range (NaN gives the lowest), for walks cut to the grid.
+int64_t CellOf(float v)
+{
+    float q = std::floor(v / 40.0f);
+    if (!(q >= -2147483648.0f)) return INT_MIN;
+    if (q >= 2147483648.0f) return INT_MAX;
+    return static_cast<int64_t>(q);
 }
 
 // Whether p stands on crate c by the rider rule with tolerance t: its feet are level with the
@@ -41,8 +59,8 @@ bool RidesOn(World& world, Player* p, Crate* c, float t)
     if (row != INT_MIN && line - t - e <= feet && feet <= line + e)
     {
         bool crate = p->typeId == kTypeCrate;
-        int first = CrateCell(pl + e);
-        int last = CrateCell(pr - e);
+        int first = static_cast<int>(std::max<int64_t>(CellOf(pl + e), 0));
+        int last = static_cast<int>(std::min<int64_t>(CellOf(pr - e), world.gridWidth - 1LL));
         for (int col = first; col <= last; col++)
         {
             bool blocks = crate ? world.CrateSolid(col, row, 0.0f) : world.IsBlocked(col, row, false);
@@ -71,7 +89,8 @@ bool RidesOn(World& world, Player* p, Crate* c, float t)
 
 float Crate::Room(float dx)
 {
-    if (dx == 0.0f) return 0.0f;
+    // No move has no room; neither has a move that is not a number (a hostile belt speed).
+    if (dx == 0.0f || std::isnan(dx)) return 0.0f;
     World& world = *gWorld;
     constexpr float e = kEpsilon;
     float dir = dx > 0.0f ? 1.0f : -1.0f;
@@ -82,10 +101,16 @@ float Crate::Room(float dx)
     int beltRow = rowLast + 1;
 
     float room = a;
-    int colFirst = dx > 0.0f ? CrateCell(Right() - e) + 1 : CrateCell(Left() + e) - 1;
-    int colLast = dx > 0.0f ? CrateCell(Right() + a - e) : CrateCell(Left() - a + e);
+    int64_t aheadFirst = dx > 0.0f ? CellOf(Right() - e) + 1 : CellOf(Left() + e) - 1;
+    int64_t aheadLast = dx > 0.0f ? CellOf(Right() + a - e) : CellOf(Left() - a + e);
     int step = dx > 0.0f ? 1 : -1;
-    for (int col = colFirst; step > 0 ? col <= colLast : col >= colLast; col += step)
+    bool none = step > 0 ? aheadFirst > aheadLast : aheadFirst < aheadLast;
+    if (step > 0 ? aheadFirst >= world.gridWidth || aheadLast < 0
+                 : aheadFirst < 0 || aheadLast >= world.gridWidth)
+        none = true;
+    int colFirst = static_cast<int>(ClampCell(aheadFirst, world.gridWidth));
+    int colLast = static_cast<int>(ClampCell(aheadLast, world.gridWidth));
+    for (int col = colFirst; !none && (step > 0 ? col <= colLast : col >= colLast); col += step)
     {
         bool blocks = false;
         for (int row = rowFirst; row <= rowLast && !blocks; row++)
@@ -136,8 +161,8 @@ void Crate::Footing(float a, float b, std::vector<std::pair<float, float>>& out)
     int row = CrateCell(Bottom() + e);
     if (row != INT_MIN && std::fabs(Bottom() - 40.0f * static_cast<float>(row)) < e)
     {
-        int first = CrateCell(lo - 40.0f);
-        int last = CrateCell(hi + 40.0f);
+        int first = static_cast<int>(std::max<int64_t>(CellOf(lo - 40.0f), 0));
+        int last = static_cast<int>(std::min<int64_t>(CellOf(hi + 40.0f), world.gridWidth - 1LL));
         for (int col = first; col <= last; col++)
         {
             if (world.CrateSolid(col, row, 0.0f) || world.GetGrid(col, row) == kBlockGoo)
@@ -238,7 +263,7 @@ float Crate::Slide(float dx)
             atEdge = true;
         }
     }
-    if (d <= 0.0f) return 0.0f;
+    if (!(d > 0.0f)) return 0.0f;
 
     std::vector<Player*> riders;
     RidersOf(riders);

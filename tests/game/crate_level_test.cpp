@@ -36,12 +36,15 @@ public:
     }
 };
 
-std::vector<std::string> LevelRows(bool withCrate)
+// robot: 'r' for the game's robot, 'R' for the crate tests' walking robot.
+std::vector<std::string> LevelRows(bool withCrate, char robot)
 {
+    std::string play = withCrate ? "#.RC......X..Z.#" : "#.R.......X..Z.#";
+    play[2] = robot;
     return {
         "################",
         "#..............#",
-        withCrate ? "#.RC......X..Z.#" : "#.R.......X..Z.#",
+        play,
         "#####U##########",
         "################",
     };
@@ -49,23 +52,42 @@ std::vector<std::string> LevelRows(bool withCrate)
 
 TEST(CrateLevel, PushingTheCrateOntoItsButtonOpensTheWayAndTheLevelIsWon)
 {
-    CrateLevel t(LevelRows(true));
-    ASSERT_EQ(t.world->GetGrid(10, 2), kBlockBoss);
-    int ticks = t.RunRightUntilWon(600);
-    EXPECT_TRUE(t.world->won) << "after " << ticks << " ticks, robot at " << t.bot()->position.x
-                              << ", " << t.bot()->position.y;
-    EXPECT_EQ(t.world->GetGrid(10, 2), kBlockEmpty);
-    EXPECT_TRUE(t.Placed<CrateButton>('U')->pressed);
-    EXPECT_EQ(t.crate()->position.x, CentreX(5));
-    EXPECT_EQ(t.crate()->position.y, CentreY(3));
+    for (char robot : {'r', 'R'})
+    {
+        SCOPED_TRACE(robot == 'r' ? "the game's robot" : "the walking test robot");
+        CrateLevel t(LevelRows(true, robot));
+        ASSERT_EQ(t.world->GetGrid(10, 2), kBlockBoss);
+        int ticks = t.RunRightUntilWon(600);
+        EXPECT_TRUE(t.world->won) << "after " << ticks << " ticks, robot at "
+                                  << t.bot()->position.x << ", " << t.bot()->position.y;
+        EXPECT_EQ(t.world->GetGrid(10, 2), kBlockEmpty);
+        EXPECT_TRUE(t.Placed<CrateButton>('U')->pressed);
+        EXPECT_EQ(t.crate()->position.x, CentreX(5));
+        EXPECT_EQ(t.crate()->position.y, CentreY(3));
+    }
 }
 
 TEST(CrateLevel, WithoutTheCrateTheWayStaysShut)
 {
-    CrateLevel t(LevelRows(false));
-    t.RunRightUntilWon(600);
-    EXPECT_FALSE(t.world->won);
-    EXPECT_EQ(t.world->GetGrid(10, 2), kBlockBoss);
+    for (char robot : {'r', 'R'})
+    {
+        SCOPED_TRACE(robot);
+        CrateLevel t(LevelRows(false, robot));
+        t.RunRightUntilWon(600);
+        EXPECT_FALSE(t.world->won);
+        EXPECT_EQ(t.world->GetGrid(10, 2), kBlockBoss);
+    }
+}
+
+TEST(CrateLevel, TheWinningRunReplaysToTheSameState)
+{
+    auto run = []() {
+        CrateLevel t(LevelRows(true, 'r'));
+        t.RunRightUntilWon(600);
+        t.Run(20);
+        return gametest::StateHash(*t.world);
+    };
+    EXPECT_EQ(run(), run());
 }
 
 }  // namespace

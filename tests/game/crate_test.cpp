@@ -35,6 +35,14 @@ TEST(CratePush, FromEachSideTheCrateMovesTwoUnitsATickAndStopsWhereItIsLetGo)
          {"##########", "#........#", "#....CR..#", "##########"},
          World::kActionLeft,
          -1.0f},
+        {"the game's robot from the left",
+         {"##########", "#........#", "#..rC....#", "##########"},
+         World::kActionRight,
+         1.0f},
+        {"the game's robot from the right",
+         {"##########", "#........#", "#....Cr..#", "##########"},
+         World::kActionLeft,
+         -1.0f},
     };
     for (PushCase const& c : cases)
     {
@@ -43,7 +51,7 @@ TEST(CratePush, FromEachSideTheCrateMovesTwoUnitsATickAndStopsWhereItIsLetGo)
         Crate* crate = t.crate();
         float start = crate->position.x;
         int pushTicks = 0;
-        for (int i = 0; i < 30; i++)
+        for (int i = 0; i < 40; i++)  // the game's robot takes no commands for its first 10
         {
             float before = crate->position.x;
             t.Tick(c.action);

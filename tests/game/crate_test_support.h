@@ -4,6 +4,7 @@
 //   'C'  a crate on an empty cell        'U'  a crate button (switch id 7) on an empty cell
 //   'G'  a red-guy stand-in              'W'  a worm stand-in (Greenguy's type)
 //   'R'  the CrateRobot                  'Z'  the goal item (also the world's goal)
+//   'r'  the game's own Robot, with the tracks app
 //   'X'  a boss block (37), which a switch id can remove
 //   'o'  a slow-fall (water) block (63)
 #pragma once
@@ -110,6 +111,7 @@ inline gametest::Legend CrateLegend()
     legend['G'] = {kBlockEmpty, [] { return new GuyStandIn; }};
     legend['W'] = {kBlockEmpty, [] { return new WormStandIn; }};
     legend['R'] = {kBlockEmpty, [] { return new Player; }};  // replaced by the CrateRobot
+    legend['r'] = {kBlockEmpty, [] { return new Player; }};  // replaced by a Robot
     legend['Z'] = {kBlockEmpty, [] {
                        auto* wumble = new Wumble;
                        if (gWorld) gWorld->goal = wumble;
@@ -128,14 +130,16 @@ public:
         : gametest::TextWorld(rows, 2, CrateLegend())
     {
         // The text world takes a robot it places for its own test robot; the crate robot
-        // takes the place of a stand-in instead, keeping the list order.
-        Player* mark = Placed('R');
+        // (or the game's robot) takes the place of a stand-in instead, keeping the list order.
+        bool own = Placed('r') != nullptr;
+        Player* mark = own ? Placed('r') : Placed('R');
         if (!mark) return;
         int index = world->objects.Find(mark);
         ZarnPoint at = mark->position;
         world->objects.Remove(mark);
         delete mark;
-        auto* made = new CrateRobot;
+        Robot* made = own ? new Robot : new CrateRobot;
+        made->apps[Robot::kAppTracks] = true;
         made->position = ZarnPoint(at.x, at.y - 1.0f);  // feet on the floor line
         made->cell = World::WorldToGrid(at);
         world->objects.Insert(made, index);
@@ -143,7 +147,7 @@ public:
         world->camera = made->position;
     }
     Crate* crate(int n = 0) { return Placed<Crate>('C', n); }
-    CrateRobot* bot() { return static_cast<CrateRobot*>(static_cast<Robot*>(world->robot)); }
+    Robot* bot() { return world->robot; }
     // Ticks with one action held.
     void Hold(uint32_t actions, int n)
     {

@@ -9,6 +9,8 @@
 #include "game/coin.h"
 #include "game/computer.h"
 #include "game/computron.h"
+#include "game/crate.h"
+#include "game/crate_button.h"
 #include "game/game_state.h"
 #include "game/lazor.h"
 #include "game/gun_target.h"
@@ -316,6 +318,17 @@ void HashObject(Fnv& f, Player* p)
         f.Value(lever->touched);
     }
     if (auto* radio = dynamic_cast<Radio*>(p)) f.Value(radio->touched);
+    if (auto* crate = dynamic_cast<Crate*>(p))
+    {
+        f.Value(crate->pushSpeed);
+        f.Value(crate->falling);
+        f.Value(crate->fallSpeed);
+        f.Value(crate->fallDistance);
+        f.Value(crate->sinkDepth);
+        f.Value(crate->beltCode);
+        f.Value(gWorld && gWorld->robot && gWorld->robot->pushedCrate == crate);
+    }
+    if (auto* button = dynamic_cast<CrateButton*>(p)) f.Value(button->pressed);
 }
 
 }  // namespace
