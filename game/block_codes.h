@@ -51,7 +51,17 @@ enum BlockCode : int
     kBlockOpenToAllButCrates = 67,
     kBlockVerticalOpen1 = 68,
     kBlockVerticalOpen2 = 69,
-    kBlockEnergy = 73
+    kBlockEnergy = 73,
+
+    // The robot's and its shots' names for the codes they act on.
+    kBlockExplosive = 29,      // explodes under an explozor shot
+    kBlockMeltable = 47,       // an explozor shot places an acid burner
+    kBlockZoing = 61,          // a zoing column (the column's top carries bit 17)
+    kBlockWater = 63,
+    kBlockSlow = 64,
+    kBlockVelcro = 66,
+    kBlockFloorSpikes = 68,
+    kBlockCeilingSpikes = 69
 };
 
 // The object type ids.

@@ -39,6 +39,8 @@ public:
     virtual bool ReplayViewerHeld() { return false; }
     // A camera width imposed on physics-1 worlds; 0 for none.
     virtual float ReplayCameraWidth() { return 0.0f; }
+    // A world event for the current recording ("hurt", "die").
+    virtual void RecorderEvent(World& world, char const* name) {}
 };
 
 // Levels, saves and scripts.
@@ -48,6 +50,8 @@ public:
     virtual ~GameLevelsLink() = default;
     // Runs the level scripts queued during this tick (physics 2, after the main list).
     virtual void RunScriptsDue(World& world) {}
+    // Saves the running game, when there is one (the robot's respawn at its checkpoint).
+    virtual void SaveRunningGame(World& world) {}
 };
 
 // Keys, settings, screen area, menus and music of the application shell.
@@ -86,6 +90,20 @@ public:
     virtual void FadeOutAllMusic(float seconds) {}
     // Opens the in-game menu (in map mode when asked) over the world; the menu, or null.
     virtual CPU* OpenInGameMenu(World& world, bool mapMode) { return nullptr; }
+
+    // The application's two ambient loops.
+    enum AmbientSound
+    {
+        kHiss,   // falling in water
+        kThrob   // standing on a slow cell
+    };
+    // Raises an ambient loop's wanted volume to at least the volume for this update.
+    virtual void WantAmbientVolume(AmbientSound sound, float volume) {}
+    // The gamepad button bound to a control; -1 for none.
+    virtual int ControlPadButton(Control control) { return -1; }
+    // A level's text made ready for display (the goal item's words swapped); without a shell
+    // the text as it is.
+    virtual String FilterText(String const& text) { return text; }
 };
 
 // The web menu host and bridge.

@@ -9,6 +9,8 @@ ZarnPoint gOuchDir;
 bool gPhysicsLazyAcid = true;
 
 void ResetPadLogLine();
+void ResetRobotGlobals();
+void ResetAnimGlobals();
 
 void ResetGameGlobals()
 {
@@ -19,4 +21,6 @@ void ResetGameGlobals()
     gPhysicsLazyAcid = true;
     World::ResetPhysicsRandom();
     ResetPadLogLine();
+    ResetRobotGlobals();
+    ResetAnimGlobals();
 }

@@ -219,20 +219,68 @@ public:
     bool CollideDir(ZarnRect rect, float dx);
     bool CollideY(ZarnRect rect, float dy, bool gooSolid);
 
+    // Needed by Robot and Lazor; bodies come with the world rules and the crates.
+    // The robot entering a cell (switch markers, music markers, map reveal).
+    void Touch(IPoint cell);
+    // Opens the coloured gate pair at the point when the robot holds its keycard; true when one
+    // opened.
+    bool PushWall(ZarnPoint p);
+    // Cracks the brick at the point (the third crack smashes it); smashes the brick at the point.
+    void Crack(ZarnPoint p);
+    void Smash(ZarnPoint p);
+    // Queues a timed explosion of the cell after delay ticks unless one is queued there.
+    void Explode(int column, int row, int delay);
+    // Places an acid burner on the cell unless one with that origin is in the main list.
+    void Melt(int column, int row);
+
+    // --- Crates (world_crates.cpp) ---
+    // Blocking for crates: outside the grid, 0, 2, 63 and 64 open; 54 stops only a move with
+    // dx > 0, 55 only one with dx < 0; every other code stops.
+    bool CrateSolid(int col, int row, float dx) const;
+    // The point lies inside a live crate's square.
+    bool CrateAt(ZarnPoint p) const;
+    // The first live crate of the crate list, other than except, whose square meets the rect.
+    Crate* CrateIn(ZarnRect rect, Crate* except) const;
+    // Destroys one crate (killed at once).
+    void BreakCrate(Crate* crate);
+    // Breaks every live crate whose square meets the rect.
+    void BreakCrateIn(ZarnRect rect);
+    // A new crate centred on the point, its cell stored, appended to the main object list.
+    Crate* AddCrate(ZarnPoint point);
+    // Needed by CrateButton; body comes with the world rules.
+    void Activate(int key, IPoint cell);
     // Needed by the monsters; body comes with rules.
-    // A live crate's 40 x 40 square holds the point.
-    bool CrateAt(ZarnPoint p);
-    // The first live crate other than except whose square overlaps the rect; null when none.
-    Crate* CrateIn(ZarnRect rect, Crate* except);
     // SetGrid after retiring what the old block owned.
     void SetGridEX(int col, int row, char code);
-    // Queues a timed explosion of the cell after delay ticks unless one is queued there.
-    void Explode(int col, int row, int delay);
 
     // --- Objects of block codes and type ids (world_blocks.cpp) ---
     static Player* CreatePlayerByID(int id);
     Player* ObjectOfBlock(int code, int column, int row, bool& keepBlock, bool& addFirst,
                           bool& addLast);
+
+    // --- Needed by the goal item and the devices (Wumble, Pickup, Computron, Computer,
+    // GunTarget, Coin, Lever, Radio); bodies come with the world rules and the level drawing ---
+    // The level is won; later calls do nothing.
+    virtual void Win();
+    // Open the free computer door (code 32) or virus door (code 49) nearest to the cell.
+    void OpenComputerDoor(IPoint cell);
+    void OpenVirusDoor(IPoint cell);
+    // Replaces the on-screen message: text below, title above; time 0 shows it for 108 ticks.
+    void AddMessage(String text, String title, float time);
+    // The how-to message for a newly gained action, naming the player's control for it.
+    void AddActionMessage(String action, Sprite& icon, int key, int padButton, String text,
+                          String title);
+    // A radio text of an older level file.
+    struct RadioText
+    {
+        IPoint cell;
+        String text;
+    };
+    // The text of the first radio-text entry at the cell, or an empty String.
+    String GetRadioMessage(IPoint cell);
+    PointerList<SmartPointer<RadioText>> radioTexts;
+    // Every Computron of the main list loses its active flag (computron.cpp).
+    void TurnOffComputrons();
 
     // --- State, in declaration order ---
     bool touchedGoo = false;
@@ -314,12 +362,13 @@ public:
     int levelSeed = 0;
     bool resumed = false;
     bool scratch = false;
-    PointerList<Crack*> crackedBricks;
+    PointerList<struct Crack*> crackedBricks;
     float fade = 1.0f;
     float fadeRate = -0.1f;
     int shownTime = 0;
     int rawTime = 0;
     int timePenalty = 0;
+    int penaltyShowTicks = 0;  // ticks the death penalty stays on show
     int timeBonus = 0;
     bool paused = false;
     bool won = false;
