@@ -31,11 +31,14 @@ enum BlockCode : int
     kBlockGreenGateBottom = 17,
     kBlockBlueGateTop = 18,
     kBlockBlueGateBottom = 19,
+    kBlockExplosive = 29,   // an explosion next to it sets it off
+    kBlockExplosive2 = 30,  // likewise
     kBlockComputerDoor = 32,
     kBlockMusic1 = 33,
     kBlockMusic2 = 34,
     kBlockMusic3 = 35,
     kBlockBoss = 37,
+    kBlockMeltable = 47,  // acid melts it; an explosion next to it starts a burner
     kBlockGunTarget = 48,
     kBlockVirusDoor = 49,
     kBlockGoldGateTop = 51,
@@ -54,8 +57,6 @@ enum BlockCode : int
     kBlockEnergy = 73,
 
     // The robot's and its shots' names for the codes they act on.
-    kBlockExplosive = 29,      // explodes under an explozor shot
-    kBlockMeltable = 47,       // an explozor shot places an acid burner
     kBlockZoing = 61,          // a zoing column (the column's top carries bit 17)
     kBlockWater = 63,
     kBlockSlow = 64,

@@ -7,6 +7,9 @@
 #include "game/block_codes.h"
 #include "game/robot.h"
 #include "game/world.h"
+#include "graphics/zarn_bundle_play.h"
+#include "graphics/zarn_bundle_sounds.h"
+#include "graphics/zarn_graphics.h"
 
 int CrateCell(float v)
 {
@@ -88,7 +91,12 @@ void Crate::Update()
     {
         falling = false;
         fallSpeed = 0.0f;
-        // The landing thud, hard above one row of fall, is a sound only.
+        if (fallDistance > 0.0f && gSounds)
+        {
+            Sound& thud = fallDistance > 40.01f ? gSounds->mSndCrateThudHard
+                                                : gSounds->mSndCrateThudSoft;
+            thud.Play(world.GetVolume(position));
+        }
         fallDistance = 0.0f;
     }
     if (gooOnly)
@@ -215,7 +223,7 @@ void Crate::Fall()
 void Crate::Sink()
 {
     World& world = *gWorld;
-    // The first step plays the goo sound (a sound only).
+    if (sinkDepth == 0.0f && gSounds) gSounds->mSndGooped.Play(world.GetVolume(position));
     std::vector<Player*> riders;
     RidersOf(riders);
     sinkDepth += 1.0f;
@@ -285,6 +293,18 @@ void Crate::Crush(ZarnRect area, bool pushing, float dir)
 
 void Crate::Draw()
 {
-    // The crate sprite (clipped to the goo line while sinking) comes with the play sheet's
-    // sprites; drawing never changes the crate.
+    if (!gBundle_Play) return;
+    Sprite& sprite = gBundle_Play->mCrate;
+    if (sinkDepth > 0.0f && gGraphicsPtr)
+    {
+        // Down to the line where the crate's bottom was when it began to sink.
+        Graphics& g = *gGraphicsPtr;
+        float top = position.y - 100.0f;
+        g.PushClip();
+        g.Clip(position.x - 100.0f, top, 200.0f, (position.y - sinkDepth + 20.0f) - top);
+        sprite.Center(position.x, position.y);
+        g.PopClip();
+        return;
+    }
+    sprite.Center(position.x, position.y);
 }

@@ -6,6 +6,8 @@
 #include "game/block_codes.h"
 #include "game/crate.h"
 #include "game/world.h"
+#include "graphics/zarn_bundle_play.h"
+#include "graphics/zarn_bundle_sounds.h"
 
 CrateButton::CrateButton()
 {
@@ -35,12 +37,16 @@ void CrateButton::Update()
 {
     bool was = pressed;
     pressed = Pressed();
-    // The clack of a newly pressed button is a sound only.
-    if (pressed && !was && switchId != 0) gWorld->Activate(switchId, World::WorldToGrid(position));
+    if (!pressed || was || switchId == 0) return;
+    World& world = *gWorld;
+    if (gSounds) gSounds->mSndPlateClack.Play(world.GetVolume(position));
+    world.Activate(switchId, World::WorldToGrid(position));
 }
 
 void CrateButton::Draw()
 {
-    // Frame 0 (up) or 1 (pressed) of the play sheet's crate button strip, centred on the
-    // position, comes with the play sheet's sprites.
+    if (!gBundle_Play) return;
+    Array<Sprite>& strip = gBundle_Play->mCrateButton;
+    int frame = pressed ? 1 : 0;
+    if (frame < strip.Size()) strip[frame].Center(position.x, position.y);
 }

@@ -107,9 +107,7 @@ constexpr int kButtonRocketUp = 4;
 // Enables or disables the play screen's touch buttons of an id.
 void EnableTouchButton(World& world, int id, bool on)
 {
-    (void)world;
-    (void)id;
-    (void)on;
+    world.touchButtons.EnableButton(id, on);
 }
 
 void AppendPowerup(Robot& robot, int id)

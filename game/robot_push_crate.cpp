@@ -8,6 +8,7 @@
 #include "game/crate.h"
 #include "game/robot.h"
 #include "game/world.h"
+#include "graphics/zarn_bundle_sounds.h"
 
 bool Robot::PushCrate()
 {
@@ -51,7 +52,8 @@ bool Robot::PushCrate()
     ZarnRect box = CollisionBox();
     float gap = k > 0.0f ? best->Left() - (box.x + box.w) : box.x - best->Right();
     if (gap > 0.0f) Move(ZarnPoint(k, 0.0f), gap);
-    // The scratch sound is one of two, chosen by the looks generator.
-    gRandom.Get(2);
+    bool second = gRandom.Get(2) != 0;
+    if (gSounds)
+        (second ? gSounds->mSndScratch2 : gSounds->mSndScratch).Play(world.GetVolume(best->position));
     return true;
 }
