@@ -6,11 +6,7 @@
 #include "game/robot.h"
 #include "game/world.h"
 
-float RandomFraction()
-{
-    int r = gRandom.resolution;
-    return static_cast<float>(gRandom.Get(r + 1)) / static_cast<float>(r);
-}
+// RandomFraction is the effects' one (anim_effect.cpp): the same draw.
 
 int32_t PositionKey(float v)
 {

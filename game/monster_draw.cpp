@@ -56,10 +56,7 @@ Array<Sprite>* PhageSprites()
     return gBundle_Play ? &gBundle_Play->mPhage : nullptr;
 }
 
-Sprite* PlaySprite(Sprite Bundle_Play::*member)
-{
-    return gBundle_Play ? &(gBundle_Play->*member) : nullptr;
-}
+// PlaySprite is the effects' one (anim_effect.cpp).
 
 Sprite* EnergyBlockSprite()
 {
