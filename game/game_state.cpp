@@ -4,8 +4,6 @@
 
 int gPhysicsVersionOverride = 0;
 bool gSwipeScroll = false;
-bool gHelmetOuch = false;
-ZarnPoint gOuchDir;
 bool gPhysicsLazyAcid = true;
 float gViewZoom = 0.0f;
 bool gDrawCheck = false;

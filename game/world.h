@@ -462,6 +462,7 @@ public:
     int shownTime = 0;
     int rawTime = 0;
     int timePenalty = 0;
+    int penaltyShowTicks = 0;  // ticks the death penalty stays on show
     int timeBonus = 0;
     bool paused = false;
     bool won = false;

@@ -4,6 +4,7 @@
 // main list.
 #include "game/acid_burner.h"
 #include "game/block_codes.h"
+#include "game/blue_boss.h"
 #include "game/blue_guy.h"
 #include "game/buzzoid.h"
 #include "game/coin.h"
@@ -12,6 +13,8 @@
 #include "game/crate.h"
 #include "game/crate_button.h"
 #include "game/drip.h"
+#include "game/drip_boss.h"
+#include "game/energy_bolt.h"
 #include "game/greenguy.h"
 #include "game/gun_target.h"
 #include "game/lever.h"
@@ -20,6 +23,8 @@
 #include "game/pickup.h"
 #include "game/player.h"
 #include "game/radio.h"
+#include "game/red_baby.h"
+#include "game/red_boss.h"
 #include "game/red_guy.h"
 #include "game/robot.h"
 #include "game/world.h"
@@ -139,6 +144,16 @@ Player* World::CreatePlayerByID(int id)
         return new Lever;
     case kTypeRadio:
         return new Radio;
+    case kTypeBoss:
+        return new Boss;
+    case kTypeRedBoss:
+        return new RedBoss;
+    case kTypeRedBaby:
+        return new RedBaby(ZarnPoint(0, 0));
+    case kTypeDripBoss:
+        return new DripBoss;
+    case kTypeEnergyBolt:
+        return new EnergyBolt;
     default:
         // Classes that are not part of the game yet make no object.
         return nullptr;
