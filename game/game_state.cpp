@@ -4,7 +4,6 @@
 
 int gPhysicsVersionOverride = 0;
 bool gSwipeScroll = false;
-bool gPhysicsLazyAcid = true;
 float gViewZoom = 0.0f;
 bool gDrawCheck = false;
 bool gDrawEverything = false;
@@ -16,6 +15,7 @@ ZarnPoint gPinchPos[2];
 float gPinchyDistance = 0.0f;
 bool gPinching = false;
 bool gNoFixing = false;
+bool gPhysicsLazyAcid = true;
 
 void ResetPadLogLine();
 void ResetRobotGlobals();
@@ -25,9 +25,6 @@ void ResetGameGlobals()
 {
     gPhysicsVersionOverride = 0;
     gSwipeScroll = false;
-    gHelmetOuch = false;
-    gOuchDir = ZarnPoint();
-    gPhysicsLazyAcid = true;
     gViewZoom = 0.0f;
     gDrawCheck = false;
     gDrawEverything = false;
@@ -39,6 +36,9 @@ void ResetGameGlobals()
     gPinchyDistance = 0.0f;
     gPinching = false;
     gNoFixing = false;
+    gHelmetOuch = false;
+    gOuchDir = ZarnPoint();
+    gPhysicsLazyAcid = true;
     World::ResetPhysicsRandom();
     ResetPadLogLine();
     ResetRobotGlobals();

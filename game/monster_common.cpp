@@ -6,8 +6,6 @@
 #include "game/robot.h"
 #include "game/world.h"
 
-// RandomFraction is the effects' one (anim_effect.cpp): the same draw.
-
 int32_t PositionKey(float v)
 {
     // trunc(v) + 1: the largest float below 2^31 is 2147483520, so the sum cannot overflow.

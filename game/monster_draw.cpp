@@ -56,8 +56,6 @@ Array<Sprite>* PhageSprites()
     return gBundle_Play ? &gBundle_Play->mPhage : nullptr;
 }
 
-// PlaySprite is the effects' one (anim_effect.cpp).
-
 Sprite* EnergyBlockSprite()
 {
     if (!gBundle_Tiles || gBundle_Tiles->mBlocks.Size() <= 73) return nullptr;

@@ -5,24 +5,25 @@
 #include "game/acid_burner.h"
 #include "game/block_codes.h"
 #include "game/blue_boss.h"
-#include "game/blue_guy.h"
-#include "game/buzzoid.h"
+#include "game/crate.h"
+#include "game/crate_button.h"
 #include "game/coin.h"
 #include "game/computer.h"
 #include "game/computron.h"
-#include "game/crate.h"
-#include "game/crate_button.h"
+#include "game/gun_target.h"
+#include "game/lever.h"
+#include "game/pickup.h"
+#include "game/player.h"
+#include "game/radio.h"
+#include "game/blue_guy.h"
+#include "game/buzzoid.h"
 #include "game/drip.h"
 #include "game/drip_boss.h"
 #include "game/energy_bolt.h"
 #include "game/greenguy.h"
-#include "game/gun_target.h"
-#include "game/lever.h"
 #include "game/monster_energy.h"
 #include "game/phage.h"
-#include "game/pickup.h"
 #include "game/player.h"
-#include "game/radio.h"
 #include "game/red_baby.h"
 #include "game/red_boss.h"
 #include "game/red_guy.h"
@@ -106,24 +107,6 @@ Player* World::CreatePlayerByID(int id)
         return new Player;
     case kTypeRobot:
         return new Robot;
-    case kTypeRedGuy:
-        return new RedGuy;
-    case kTypeBlueGuy:
-        return new BlueGuy;
-    case kTypeDrip:
-        return new Drip;
-    case kTypeAcid:
-        return new Acid;
-    case kTypeAcidBurner:
-        return new AcidBurner;
-    case kTypeGreenguy:
-        return new Greenguy;
-    case kTypeBuzzoid:
-        return new Buzzoid;
-    case kTypePhage:
-        return new Phage;
-    case kTypeMonsterEnergy:
-        return new MonsterEnergy;
     case kTypeCrate:
         return new Crate;
     case kTypeCrateButton:
@@ -144,6 +127,24 @@ Player* World::CreatePlayerByID(int id)
         return new Lever;
     case kTypeRadio:
         return new Radio;
+    case kTypeRedGuy:
+        return new RedGuy;
+    case kTypeBlueGuy:
+        return new BlueGuy;
+    case kTypeDrip:
+        return new Drip;
+    case kTypeAcid:
+        return new Acid;
+    case kTypeAcidBurner:
+        return new AcidBurner;
+    case kTypeGreenguy:
+        return new Greenguy;
+    case kTypeBuzzoid:
+        return new Buzzoid;
+    case kTypePhage:
+        return new Phage;
+    case kTypeMonsterEnergy:
+        return new MonsterEnergy;
     case kTypeBoss:
         return new Boss;
     case kTypeRedBoss:

@@ -15,11 +15,10 @@
 #include "game/block_codes.h"
 #include "game/door_slides.h"
 #include "game/game_links.h"
+#include "game/gun_target.h"
+#include "game/player.h"
 #include "game/terrain_effects.h"
 #include "game/world.h"
-
-// Tells the drops of a column that one of its cells changes (physics 2).
-void DripColumnChanged(int column, int row);
 
 namespace
 {
@@ -54,11 +53,50 @@ int World::SwitchIdAt(int col, int row) const
 
 void World::ClearCell(int col, int row)
 {
-    if (!IsInsideGrid(col, row)) return;
-    if (physicsVersion >= 2) DripColumnChanged(col, row);
-    size_t index = CellIndex(col, row);
-    cells[index] &= ~Cell::kBlockCode;
-    if (physicsVersion < 2 && index < mapBytes.size()) mapBytes[index] = 99;
+    SetGrid(col, row, kBlockEmpty);
+}
+
+void World::SetGridEX(int col, int row, char code)
+{
+    if (IsInsideGrid(col, row) && !cells.empty())
+    {
+        IPoint cell(col, row);
+        int old = GetGrid(col, row);
+        if (old == kBlockCoinGate || old == kBlockBoss)
+        {
+            PointerList<IPoint*>& list = old == kBlockCoinGate ? coinGates : bossBlocks;
+            for (int i = 0; i < list.GetCount(); i++)
+            {
+                if (!(*list[i] == cell)) continue;
+                delete list[i];
+                list.Remove(i);
+                break;
+            }
+        }
+        else if (old == kBlockGunTarget)
+        {
+            ZarnPoint centre = GridToWorld(col, row);
+            for (int i = 0; i < objects.GetCount(); i++)
+            {
+                Player* object = static_cast<Player*>(objects[i]);
+                if (object->typeId != kTypeGunTarget) continue;
+                ZarnRect reach(object->position.x - 35.0f, object->position.y - 20.0f, 70.0f, 40.0f);
+                if (!reach.ContainsPoint(centre)) continue;
+                GunTarget* target = static_cast<GunTarget*>(object);
+                bool fires = physicsVersion < 2 || target->armed || target->hitCountdown != 0;
+                target->Hit();
+                if (fires)
+                {
+                    if (target->switchId != 0)
+                        Activate(target->switchId, cell);
+                    else
+                        OpenVirusDoor(cell);
+                }
+                target->Kill();
+            }
+        }
+    }
+    SetGrid(col, row, static_cast<uint8_t>(code));
 }
 
 void World::Activate(int id, IPoint from)

@@ -2,6 +2,7 @@
 // and gold gates pushed open with their keycards, explosions queued on cells and acid burners
 // started on them. The queued explosions go off in the exploder update of the tick.
 #include "engine/zarn_random.h"
+#include "game/acid_burner.h"
 #include "game/block_codes.h"
 #include "game/player.h"
 #include "game/robot.h"
@@ -144,11 +145,11 @@ void World::Melt(int column, int row)
     for (int i = 0; i < objects.GetCount(); i++)
     {
         Player* object = static_cast<Player*>(objects[i]);
-        if (object->typeId == kTypeAcidBurner && object->cell == cell) return;
+        if (object->typeId != kTypeAcidBurner) continue;
+        if (static_cast<AcidBurner*>(object)->originCell == cell) return;
     }
-    Player* burner = CreatePlayerByID(kTypeAcidBurner);
-    if (!burner) return;
-    burner->cell = cell;
+    AcidBurner* burner = new AcidBurner;
+    burner->originCell = cell;
     burner->position = GridToWorld(column, row);
     objects.Add(burner);
 }

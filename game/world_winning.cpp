@@ -66,6 +66,7 @@ void World::Win()
         return;
     }
     if (gAppPtr) gAppPtr->ForceTouchEnd(true, ZarnPoint(FLT_MAX, FLT_MAX));
+    touchButtons.Reset();
     GameShellLink& shell = GameShell();
     shell.FadeOutAllMusic(0.5f);
 
@@ -127,7 +128,9 @@ void World::Back()
 
 void World::Notify(void* sender)
 {
-    if (sender && sender == backButton) BackPressed();
+    // The back button (also when the play screen made none: the menu key's call then names the
+    // missing button).
+    if (sender == static_cast<void*>(backButton)) BackPressed();
 }
 
 void World::BackPressed()

@@ -60,12 +60,13 @@ TEST(MonsterCommon, TheRobotTestWidensTheRobotByTwoAndAHalfAndNarrowsIt)
         {ZarnRect(100, 40, 5, 9.6f), true},
         {ZarnRect(100, 78.5f, 5, 5), false},
     };
-    int hp = t.robot->hitPoints;
     for (Case const& c : cases)
     {
+        // A hurt robot is safe for a while: every case hits a fresh one.
+        t.robot->hitPoints = 3;
+        t.robot->safetyTicks = 0;
         EXPECT_EQ(HitRobotWith(*t.world, c.box), c.hit) << c.box.x << " " << c.box.y;
-        if (c.hit) hp -= 1;
-        EXPECT_EQ(t.robot->hitPoints, hp);
+        EXPECT_EQ(t.robot->hitPoints, c.hit ? 2 : 3);
     }
 }
 
