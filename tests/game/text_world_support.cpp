@@ -6,14 +6,19 @@
 
 #include "engine/zarn_random.h"
 #include "game/block_codes.h"
+#include "game/blue_boss.h"
 #include "game/coin.h"
 #include "game/computer.h"
 #include "game/computron.h"
+#include "game/drip_boss.h"
+#include "game/energy_bolt.h"
 #include "game/game_state.h"
 #include "game/gun_target.h"
 #include "game/lever.h"
 #include "game/pickup.h"
 #include "game/radio.h"
+#include "game/red_baby.h"
+#include "game/red_boss.h"
 #include "game/wumble.h"
 
 namespace gametest
@@ -307,6 +312,46 @@ void HashObject(Fnv& f, Player* p)
         f.Value(lever->touched);
     }
     if (auto* radio = dynamic_cast<Radio*>(p)) f.Value(radio->touched);
+    if (auto* boss = dynamic_cast<Boss*>(p))
+    {
+        f.Value(boss->speedFactor);
+        f.Value(boss->direction);
+        f.Value(boss->deathCountdown);
+        f.Value(boss->globTimer);
+        f.Value(boss->shotTimer);
+        f.Value(boss->speedHold);
+        f.Value(boss->falling);
+        f.Value(boss->fallSpeed);
+    }
+    if (auto* bolt = dynamic_cast<EnergyBolt*>(p)) f.Point(bolt->velocity);
+    if (auto* redBoss = dynamic_cast<RedBoss*>(p))
+    {
+        f.Value(redBoss->direction);
+        f.Value(redBoss->deathCountdown);
+        f.Value(redBoss->familyId);
+        f.Value(redBoss->falling);
+        f.Value(redBoss->fallSpeed);
+        f.Value(redBoss->stepPhase);
+        f.Value(redBoss->eggTimer);
+        f.Value(redBoss->eggPause);
+    }
+    if (auto* egg = dynamic_cast<RedBaby*>(p))
+    {
+        f.Value(egg->fallAcceleration);
+        f.Point(egg->velocity);
+        f.Value(egg->bounces);
+        f.Value(egg->familyId);
+    }
+    if (auto* dripBoss = dynamic_cast<DripBoss*>(p))
+    {
+        f.Value(dripBoss->deathCountdown);
+        f.Point(dripBoss->heading);
+        f.Point(dripBoss->directionScale);
+        f.Value(dripBoss->speed);
+        f.Value(dripBoss->dripTimer);
+        f.Value(dripBoss->dripInterval);
+        f.Value(dripBoss->bumpCount);
+    }
 }
 
 }  // namespace
