@@ -66,6 +66,53 @@ TEST_P(RedBossByVersion, WalksAndTurnsAtTheWallProbeSixtyBehindItsFront)
     EXPECT_GT(boss->direction, 0.0f);
 }
 
+TEST_P(RedBossByVersion, FallsWhenItsFloorGoesAndLandsTwoAboveTheTopOfItsCellThenHops)
+{
+    BossWorld t(
+        {
+            "########################",
+            "#R#....................#",
+            "###....................#",
+            "#...........Y..........#",
+            "#......................#",
+            "#......................#",
+            "########################",
+        },
+        GetParam());
+    RedBoss* boss = t.Placed<RedBoss>('Y');
+    boss->direction = -1.0f;
+    int ticks = 0;
+    while (!boss->falling && ticks < 10)
+    {
+        t.Tick();
+        ticks++;
+    }
+    ASSERT_TRUE(boss->falling);
+    EXPECT_EQ(ticks, 6);  // the floor probe runs on every sixth tick
+    while (boss->falling && ticks < 100)
+    {
+        t.Tick();
+        ticks++;
+    }
+    ASSERT_FALSE(boss->falling);
+    // Landed with its box on the floor line 240 (position 217, row 5), then lifted to 2 above
+    // the top of that cell.
+    EXPECT_EQ(boss->position.y, 198.0f);
+    // Its box now ends 19 above the floor: the next floor probe finds the gap, and it hops.
+    int hops = 0;
+    bool was = false;
+    for (int i = 0; i < 120; i++)
+    {
+        t.Tick();
+        if (boss->falling && !was) hops++;
+        was = boss->falling;
+        // (The fall's last move may creep a few units into the floor line before it lands.)
+        ASSERT_LE(boss->position.y, 224.0f) << i;
+        ASSERT_GE(boss->position.y, 198.0f);
+    }
+    EXPECT_GT(hops, 5);
+}
+
 TEST_P(RedBossByVersion, AHitAtThirtyLaysOneEggEighteenTicksLaterThenPausesForty)
 {
     BossWorld t(Arena(), GetParam());
