@@ -55,7 +55,7 @@ void World::Win()
 {
     if (won) return;
     GameReplayLink& replay = GameReplay();
-    replay.Event(*this, "win");
+    replay.RecorderEvent(*this, "win");
     int real = rawTime + timePenalty - timeBonus;
     if (replay.ReplayViewing())
     {
@@ -79,7 +79,7 @@ void World::Win()
     shell.HighscoreWon(*this);
     int communityLevel = -1;
     bool community = shell.CommunityPlay(communityLevel);
-    if (community && communityLevel >= 0) GameLevels().SaveWonGame(*this);
+    if (community && communityLevel >= 0) GameLevels().SaveRunningGame(*this);
 
     if (GameWebMenu().Playing())
     {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/anim_effect.h"
 #include "game/block_codes.h"
 #include "game/door_slides.h"
 #include "text_world_support.h"
@@ -19,7 +20,8 @@ gametest::Legend SwitchLegend()
     return {{'C', {kBlockComputerDoor, nullptr}}, {'V', {kBlockVirusDoor, nullptr}},
             {'X', {kBlockBoss, nullptr}},         {'G', {kBlockCoinGate, nullptr}},
             {'r', {kBlockRedGateTop, nullptr}},   {'s', {kBlockRedGateBottom, nullptr}},
-            {'1', {kBlockMusic1, nullptr}},       {'2', {kBlockMusic2, nullptr}}};
+            {'1', {kBlockMusic1, nullptr}},       {'2', {kBlockMusic2, nullptr}},
+            {'m', {kBlockMusic3, nullptr}}};
 }
 
 // Paints every cell (tile index 300, painted) so that the repaint mask shows.
@@ -81,6 +83,32 @@ TEST(WorldSwitches, DoorRunsSlideAwayFromTheirSwitchToTheFirstCellPastTheirEnd)
     for (DoorSlide const& s : right) EXPECT_EQ(s.cell.x * 40 + 20 * s.life, 13 * 40);
     // A grid narrower than 2 cells gives every piece one cell.
     EXPECT_EQ(PlanKeyedDoor({IPoint(0, 0), IPoint(0, 1)}, IPoint(0, 5), 1)[0].life, 2);
+}
+
+TEST(WorldSwitches, AFiredDoorRunSlidesItsPiecesOutOfSight)
+{
+    TextWorld t({"R.........CCC..m...."}, 2, SwitchLegend());
+    World& w = *t.world;
+    for (int col = 10; col <= 12; col++) SetId(w, col, 0, 2);
+    int pieces = w.backEffects.GetCount();
+    w.Activate(2, IPoint(15, 0));
+    ASSERT_EQ(w.backEffects.GetCount(), pieces + 3);
+    int const lives[3] = {6, 4, 2};
+    for (int i = 0; i < 3; i++)
+    {
+        auto* piece = static_cast<Anim_Sprite*>(w.backEffects[pieces + i]);
+        EXPECT_EQ(piece->position, w.GridToWorld(10 + i, 0));
+        EXPECT_EQ(piece->velocity, ZarnPoint(20, 0));
+        EXPECT_EQ(piece->life, lives[i]);
+    }
+    EXPECT_EQ(Row(w, 0), "...............#....");
+    // Each piece ends its life on column 13.
+    auto* first = static_cast<Anim_Sprite*>(w.backEffects[pieces]);
+    t.Run(5);
+    EXPECT_FALSE(first->IsKilled());
+    t.Tick();
+    EXPECT_TRUE(first->IsKilled());
+    EXPECT_EQ(first->position, w.GridToWorld(13, 0));
 }
 
 TEST(WorldSwitches, TwoRunsOfOneIdOpenEachByItsOwnNearestCell)
