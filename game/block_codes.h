@@ -31,11 +31,14 @@ enum BlockCode : int
     kBlockGreenGateBottom = 17,
     kBlockBlueGateTop = 18,
     kBlockBlueGateBottom = 19,
+    kBlockExplosive = 29,   // an explosion next to it sets it off
+    kBlockExplosive2 = 30,  // likewise
     kBlockComputerDoor = 32,
     kBlockMusic1 = 33,
     kBlockMusic2 = 34,
     kBlockMusic3 = 35,
     kBlockBoss = 37,
+    kBlockMeltable = 47,  // acid melts it; an explosion next to it starts a burner
     kBlockGunTarget = 48,
     kBlockVirusDoor = 49,
     kBlockGoldGateTop = 51,
@@ -51,7 +54,15 @@ enum BlockCode : int
     kBlockOpenToAllButCrates = 67,
     kBlockVerticalOpen1 = 68,
     kBlockVerticalOpen2 = 69,
-    kBlockEnergy = 73
+    kBlockEnergy = 73,
+
+    // The robot's and its shots' names for the codes they act on.
+    kBlockZoing = 61,          // a zoing column (the column's top carries bit 17)
+    kBlockWater = 63,
+    kBlockSlow = 64,
+    kBlockVelcro = 66,
+    kBlockFloorSpikes = 68,
+    kBlockCeilingSpikes = 69
 };
 
 // The object type ids.

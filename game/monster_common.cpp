@@ -6,12 +6,6 @@
 #include "game/robot.h"
 #include "game/world.h"
 
-float RandomFraction()
-{
-    int r = gRandom.resolution;
-    return static_cast<float>(gRandom.Get(r + 1)) / static_cast<float>(r);
-}
-
 int32_t PositionKey(float v)
 {
     // trunc(v) + 1: the largest float below 2^31 is 2147483520, so the sum cannot overflow.

@@ -56,11 +56,6 @@ Array<Sprite>* PhageSprites()
     return gBundle_Play ? &gBundle_Play->mPhage : nullptr;
 }
 
-Sprite* PlaySprite(Sprite Bundle_Play::*member)
-{
-    return gBundle_Play ? &(gBundle_Play->*member) : nullptr;
-}
-
 Sprite* EnergyBlockSprite()
 {
     if (!gBundle_Tiles || gBundle_Tiles->mBlocks.Size() <= 73) return nullptr;

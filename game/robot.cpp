@@ -1,11 +1,127 @@
 #include "game/robot.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "game/anim_effect.h"
 #include "game/block_codes.h"
+#include "game/world.h"
+
+bool gHelmetOuch = false;
+
+// The application update count of the last velcro sound, shared by all robots.
+int gLastVelcroSound = -1;
+
+void ResetRobotGlobals()
+{
+    gHelmetOuch = false;
+    gLastVelcroSound = -1;
+}
 
 Robot::Robot()
 {
     typeId = kTypeRobot;
     collisionRect = ZarnRect(-7, -13, 14, 34);
+}
+
+Robot::~Robot()
+{
+    effects.Free();
+}
+
+bool Robot::CanDraw()
+{
+    // Every draw test asks the view (it prepares the cull check's state); the robot is drawn
+    // whatever it answers.
+    if (gWorld) gWorld->InDrawView(position, 0.0f);
+    return true;
+}
+
+// One tick, in order.
+void Robot::Update()
+{
+    World& world = *gWorld;
+    world.touchedGoo = false;
+    touchedGoo = false;
+    if (world.physicsVersion >= 2) gooCell = IPoint(0, -1000000);
+    wasOnSlowCell = onSlowCell;
+    previousTickStartPosition = tickStartPosition;
+    tickStartPosition = position;
+    cell = World::WorldToGrid(position);
+    SpikesInCell();
+    groundGrace = std::max(groundGrace - 1, 0);
+    if (respawnTicks > 0)
+    {
+        respawnTicks -= 1;
+        if (respawnTicks == 1) Respawn();
+        jumpRequest = false;
+        return;
+    }
+    if (safetyTicks != 0)
+    {
+        safetyTicks = std::max(safetyTicks - 1, 0);
+        if (safetyTicks == 0) LavaDoubleCheck(5);
+    }
+    lockTicks = std::max(lockTicks - 1, 0);
+    shootRequest = false;
+    effects.Update();
+    world.Touch(World::WorldToGrid(position));
+    if (world.GetGrid(cell.x, cell.y + 1) == kBlockGoo)
+    {
+        gooCell = IPoint(cell.x, cell.y + 1);
+        Die(true, true);
+    }
+    UpdateControls();
+    UpdateGravity();
+    gunTimer = std::max(gunTimer - 15, 0);
+    shotCooldown = std::max(shotCooldown - 1, 0);
+    rocketTicks = std::max(rocketTicks - 1, 0);
+    rocketUpTicks = std::max(rocketUpTicks - 1, 0);
+    if (world.touchedGoo)
+        Die(gooCell.y == cell.y + 1, false);
+    else if (respawnTicks == 0 && safetyTicks == 0 && lockTicks == 0 && touchedGoo)
+        Die(false, true);
+    if (walkSpeed > 0.0f)
+    {
+        IPoint ahead = World::WorldToGrid(position.x + 6.0f * moveDirection, position.y);
+        if (world.IsBlockedOneWayWall(ahead.x, ahead.y, moveDirection)) position.x = tickStartPosition.x;
+    }
+    CheckMyFeet();
+    if (walking || rocketUpTicks != 0)
+    {
+        zoinging = false;
+        facing = moveDirection;
+    }
+    jumpRequest = false;
+}
+
+// Ceiling and floor spikes in the robot's cell.
+void Robot::SpikesInCell()
+{
+    World& world = *gWorld;
+    int code = world.GetGrid(cell.x, cell.y);
+    float row = position.y / 40.0f;
+    bool deep = row - std::floor(row) >= 0.25f;
+    if (!(code == kBlockCeilingSpikes || (code == kBlockFloorSpikes && deep))) return;
+    if (code == kBlockFloorSpikes || !HasApp(kAppHelmet) || verticalSpeed > 0.5f)
+    {
+        safetyTicks = 0;
+        hitPoints = 0;
+        Die(false, false);
+        return;
+    }
+    if (verticalSpeed < 0.0f) verticalSpeed = std::fabs(verticalSpeed);
+    IPoint above = World::WorldToGrid(position.x, position.y - 30.0f);
+    if (world.GetGrid(above.x, above.y) == kBlockGoo)
+    {
+        BubbleSounds(3, 0.8f, 0.4f);
+    }
+    else if (verticalSpeed > 1.0f)
+    {
+        PlayGameSound(&Bundle_Sounds::mSndHitHelmet, 1.2f, 1.0f);
+        AddHelmetSpark(0.75f);
+        world.shake = 5.0f;
+    }
 }
 
 void Robot::GoLeft()
@@ -18,32 +134,16 @@ void Robot::GoRight()
     if (lockTicks <= 0) rightRequest = true;
 }
 
-void Robot::Jump()
-{
-    jumpRequest = true;
-}
-
-void Robot::Shoot()
-{
-    shootRequest = true;
-}
-
-void Robot::Rocket()
-{
-    rocketHeld = true;
-}
-
 void Robot::StopRocket()
 {
     rocketHeld = false;
-}
-
-void Robot::RocketUp()
-{
-    rocketUpHeld = true;
+    rocketTicks = 0;
+    rocketLatch = false;
 }
 
 void Robot::StopRocketUp()
 {
     rocketUpHeld = false;
+    rocketUpTicks = 0;
+    rocketUpLatch = false;
 }

@@ -12,8 +12,19 @@
 #include "game/phage.h"
 #include "game/player.h"
 #include "game/red_guy.h"
+#include "game/crate.h"
+#include "game/crate_button.h"
+#include "game/coin.h"
+#include "game/computer.h"
+#include "game/computron.h"
+#include "game/gun_target.h"
+#include "game/lever.h"
+#include "game/pickup.h"
+#include "game/player.h"
+#include "game/radio.h"
 #include "game/robot.h"
 #include "game/world.h"
+#include "game/wumble.h"
 
 namespace
 {
@@ -109,6 +120,26 @@ Player* World::CreatePlayerByID(int id)
         return new Phage;
     case kTypeMonsterEnergy:
         return new MonsterEnergy;
+    case kTypeCrate:
+        return new Crate;
+    case kTypeCrateButton:
+        return new CrateButton;
+    case kTypeWumble:
+        return new Wumble;
+    case kTypePickup:
+        return new Pickup;
+    case kTypeComputron:
+        return new Computron;
+    case kTypeComputer:
+        return new Computer;
+    case kTypeGunTarget:
+        return new GunTarget;
+    case kTypeCoin:
+        return new Coin;
+    case kTypeLever:
+        return new Lever;
+    case kTypeRadio:
+        return new Radio;
     default:
         // Classes that are not part of the game yet make no object.
         return nullptr;
@@ -128,5 +159,7 @@ Player* World::ObjectOfBlock(int code, int column, int row, bool& keepBlock, boo
     if (entry->typeId == kTypeCoin) coinsTotal += 1;
     Player* object = CreatePlayerByID(entry->typeId);
     if (object && entry->takesCell) object->cell = IPoint(column, row);
+    if (object && entry->typeId == kTypePickup)
+        static_cast<Pickup*>(object)->SetKind(code - entry->kindBase);
     return object;
 }

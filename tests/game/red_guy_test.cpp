@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/game_state.h"
+#include "game/lazor.h"
+#include "game/robot.h"
 #include "game/monster_common.h"
 #include "monster_test_support.h"
 
@@ -60,12 +62,12 @@ TEST(MonsterCommon, TheRobotTestWidensTheRobotByTwoAndAHalfAndNarrowsIt)
         {ZarnRect(100, 40, 5, 9.6f), true},
         {ZarnRect(100, 78.5f, 5, 5), false},
     };
-    int hp = t.robot->hitPoints;
     for (Case const& c : cases)
     {
+        t.robot->hitPoints = 3;
+        t.robot->safetyTicks = 0;
         EXPECT_EQ(HitRobotWith(*t.world, c.box), c.hit) << c.box.x << " " << c.box.y;
-        if (c.hit) hp -= 1;
-        EXPECT_EQ(t.robot->hitPoints, hp);
+        EXPECT_EQ(t.robot->hitPoints, c.hit ? 2 : 3);
     }
 }
 

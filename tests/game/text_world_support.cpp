@@ -6,7 +6,15 @@
 
 #include "engine/zarn_random.h"
 #include "game/block_codes.h"
+#include "game/coin.h"
+#include "game/computer.h"
+#include "game/computron.h"
 #include "game/game_state.h"
+#include "game/gun_target.h"
+#include "game/lever.h"
+#include "game/pickup.h"
+#include "game/radio.h"
+#include "game/wumble.h"
 
 namespace gametest
 {
@@ -17,8 +25,8 @@ void TestRobot::Update()
 {
     Player::Update();
     World& world = *gWorld;
-    if (leftRequest) Move(ZarnPoint(-1, 0), 4.0f, false);
-    if (rightRequest) Move(ZarnPoint(1, 0), 4.0f, false);
+    if (leftRequest) Player::Move(ZarnPoint(-1, 0), 4.0f, false);
+    if (rightRequest) Player::Move(ZarnPoint(1, 0), 4.0f, false);
     ZarnRect below = CollisionBox();
     below.y += 1.0f;
     bool standing = world.CollideY(below, 1.0f, true);
@@ -26,7 +34,7 @@ void TestRobot::Update()
     verticalSpeed = std::min(verticalSpeed + 0.5f, 10.0f);
     ZarnPoint fall(0, verticalSpeed < 0.0f ? -1.0f : 1.0f);
     float speed = verticalSpeed < 0.0f ? -verticalSpeed : verticalSpeed;
-    ZarnPoint made = Move(fall, speed, true);
+    ZarnPoint made = Player::Move(fall, speed, true);
     if (made.y == 0.0f && speed > 0.0f) verticalSpeed = 0.0f;
     leftRequest = rightRequest = jumpRequest = shootRequest = false;
 }
@@ -218,10 +226,45 @@ void HashObject(Fnv& f, Player* p)
     f.Value(p->IsKilled());
     if (auto* robot = dynamic_cast<Robot*>(p))
     {
+        f.Value(robot->walkSpeed);
+        f.Value(robot->moveDirection);
+        f.Value(robot->facing);
         f.Value(robot->verticalSpeed);
+        f.Value(robot->gravityFactor);
+        f.Value(robot->bounceOffset);
+        f.Value(robot->bounceSpeed);
+        f.Value(robot->walking);
+        f.Value(robot->wheelAngle);
+        f.Value(robot->hardFall);
+        f.Value(robot->jumped);
+        f.Value(robot->airJumps);
+        f.Value(robot->groundTicks);
+        f.Value(robot->jumpPitch);
+        f.Value(robot->groundGrace);
+        f.Value(robot->onSlowCell);
+        f.Value(robot->wasOnSlowCell);
+        f.Point(robot->tickStartPosition);
+        f.Point(robot->previousTickStartPosition);
+        f.Value(robot->gunTimer);
+        f.Value(robot->shotCooldown);
+        f.Value(robot->rocketTicks);
+        f.Value(robot->rocketLatch);
+        f.Value(robot->rocketUpTicks);
+        f.Value(robot->rocketUpLatch);
+        f.Value(robot->burnTicks);
+        f.Value(robot->burn);
+        f.Value(robot->zoinging);
+        f.Bytes(robot->apps, sizeof robot->apps);
+        f.Value(robot->crystals);
+        f.Value(robot->goldKeys);
+        f.Value(robot->lazorPower);
+        f.Value(robot->gooCell.x);
+        f.Value(robot->gooCell.y);
+        f.Value(robot->velcroSide);
+        f.Value(robot->safetyTicks);
         f.Value(robot->lockTicks);
-        f.Value(robot->rocketHeld);
-        f.Value(robot->rocketUpHeld);
+        f.Value(robot->maxHearts);
+        f.Value(robot->respawnTicks);
     }
     if (auto* wanderer = dynamic_cast<Wanderer*>(p))
     {
@@ -229,6 +272,41 @@ void HashObject(Fnv& f, Player* p)
         f.Value(wanderer->speed);
         f.Value(wanderer->turnCountdown);
     }
+    if (auto* wumble = dynamic_cast<Wumble*>(p))
+    {
+        f.Value(wumble->needsPlacing);
+        f.Value(wumble->falling);
+        f.Value(wumble->fallSpeed);
+        f.Value(wumble->placeholder);
+    }
+    if (auto* pickup = dynamic_cast<Pickup*>(p))
+    {
+        f.Value(pickup->kind);
+        f.Value(pickup->collected);
+        f.Value(pickup->fade);
+    }
+    if (auto* computron = dynamic_cast<Computron*>(p))
+    {
+        f.Value(computron->active);
+        f.Value(computron->robotWasInside);
+    }
+    if (auto* computer = dynamic_cast<Computer*>(p))
+    {
+        f.Value(computer->hacked);
+        f.Value(computer->hackCountdown);
+    }
+    if (auto* target = dynamic_cast<GunTarget*>(p))
+    {
+        f.Value(target->armed);
+        f.Value(target->hitCountdown);
+    }
+    if (auto* coin = dynamic_cast<Coin*>(p)) f.Value(coin->rise);
+    if (auto* lever = dynamic_cast<Lever*>(p))
+    {
+        f.Value(lever->on);
+        f.Value(lever->touched);
+    }
+    if (auto* radio = dynamic_cast<Radio*>(p)) f.Value(radio->touched);
 }
 
 }  // namespace
@@ -276,6 +354,11 @@ uint64_t StateHash(World& world)
     f.Value(world.timeCatchUp);
     f.Value(world.coinsTaken);
     f.Value(world.coinsTotal);
+    f.Value(world.coinCheckCountdown);
+    f.Value(world.goalLost);
+    f.Value(world.won);
+    f.Point(world.respawnPoint);
+    f.Value(world.respawnTrack);
     f.Value(gPhysicsRand.j);
     f.Value(gPhysicsRand.k);
     f.Bytes(gPhysicsRand.table, sizeof gPhysicsRand.table);

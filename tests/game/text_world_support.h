@@ -47,12 +47,19 @@ namespace gametest
 {
 
 // A robot for tests: walks 4 units a tick on its left and right requests, jumps at -8 on a jump
-// request when standing, falls under a gravity of 0.5 a tick up to 10, and rides belts.
+// request when standing, falls under a gravity of 0.5 a tick up to 10, and rides belts as plain
+// objects do. It takes commands from its first tick and moves with the plain objects' Move.
+// (The real robot's movement is tested on Robot itself.)
 class TestRobot : public Robot
 {
 public:
-    TestRobot() { hitPoints = 3; }
+    TestRobot()
+    {
+        hitPoints = 3;
+        lockTicks = 0;
+    }
     void Update() override;
+    void CheckMyFeet() override { Player::CheckMyFeet(); }
 };
 
 // A monster for tests: walks at its speed in its direction; turns to a direction drawn from
@@ -131,7 +138,7 @@ uint64_t StateHash(World& world);
 
 // The hash of the pinned scripted run (ScriptedRunHash). It changes only when the simulation
 // changes on purpose; update it then, and say so in the commit.
-constexpr uint64_t kPinnedScriptedRunHash = 0x223c68a1875beb1bull;
+constexpr uint64_t kPinnedScriptedRunHash = 0x5b26c8eccbf21c55ull;
 // The fixed scripted run: a world of walls, belts, goo, an energy block and wanderers under
 // physics 2, seeded with 20240611, 600 ticks of scripted action bits; its StateHash.
 // inspect, when given, sees the world at the end of the run.

@@ -1,0 +1,400 @@
+// The goal item: settling, falling and landing, water, belts, goo and spikes, being lost below
+// the level, the win distance, the placeholder, and a level won by a scripted run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "goal_test_support.h"
+
+namespace
+{
+
+using gametest::TextWorld;
+using goaltest::GoalLegend;
+
+Wumble* Goal(TextWorld& t)
+{
+    return t.Placed<Wumble>('W');
+}
+
+TEST(WumbleTest, ALevelIsWonByWalkingToItsGoal)
+{
+    TextWorld t(
+        {
+            "##############",
+            "#R...........#",
+            "#..........W.#",
+            "##############",
+        },
+        2, GoalLegend());
+    Wumble* goal = Goal(t);
+    ASSERT_EQ(t.world->goal, goal);
+    int ticks = 0;
+    while (!t.world->won && ticks < 200)
+    {
+        t.Tick(World::kActionRight);
+        ticks++;
+    }
+    ASSERT_TRUE(t.world->won) << t.robot->position.x << "," << t.robot->position.y << " goal "
+                              << goal->position.x << "," << goal->position.y;
+    float dx = t.robot->position.x - goal->position.x;
+    float dy = t.robot->position.y - goal->position.y;
+    EXPECT_LT(dx * dx + dy * dy, 1225.0f);
+    EXPECT_FALSE(t.world->goalLost);
+    EXPECT_FALSE(goal->IsKilled());
+}
+
+TEST(WumbleTest, SettlesOnItsFirstUpdateWithItsFeetAboveTheFloor)
+{
+    TextWorld t(
+        {
+            "#r#####",
+            "#..W..#",
+            "#######",
+        },
+        2, GoalLegend());
+    Wumble* goal = Goal(t);
+    EXPECT_TRUE(goal->needsPlacing);
+    t.Tick();
+    EXPECT_FALSE(goal->needsPlacing);
+    EXPECT_FALSE(goal->falling);
+    EXPECT_EQ(goal->position.y, 56.0f);  // the box's foot on row 2's top line
+    t.Run(10);
+    EXPECT_EQ(goal->position.y, 56.0f);
+}
+
+TEST(WumbleTest, FallsTheTickItsGroundGoesAndLandsOnTheNextFloor)
+{
+    TextWorld t(
+        {
+            "#r#####",
+            "#..W..#",
+            "#######",
+            "#.....#",
+            "#.....#",
+            "#######",
+        },
+        2, GoalLegend());
+    Wumble* goal = Goal(t);
+    t.Tick();
+    t.world->SetGrid(3, 2, kBlockEmpty);
+    t.Tick();
+    EXPECT_TRUE(goal->falling);
+    EXPECT_EQ(goal->fallSpeed, 0.25f);
+    EXPECT_EQ(goal->position.y, 56.25f);
+    t.Tick();
+    EXPECT_EQ(goal->fallSpeed, 0.5f);
+    EXPECT_EQ(goal->position.y, 56.75f);
+    for (int i = 0; i < 100 && goal->falling; i++) t.Tick();
+    EXPECT_FALSE(goal->falling);
+    EXPECT_EQ(goal->fallSpeed, 0.0f);
+    EXPECT_EQ(goal->position.y, 175.0f);  // the centre of row 4 less 5
+    EXPECT_FALSE(goal->IsKilled());
+}
+
+TEST(WumbleTest, TwoOpenProbesAreNotEnoughToFall)
+{
+    TextWorld t(
+        {
+            "#r#####",
+            "#..W..#",
+            "###.###",
+            "#.....#",
+            "#######",
+        },
+        2, GoalLegend());
+    Wumble* goal = Goal(t);
+    // Settled beside the gap, then moved so that the centre and left probes lie over the gap at
+    // column 3 and the right probe over column 4.
+    goal->position.x = 100.0f;
+    t.Tick();
+    goal->position = ZarnPoint(150.0f, 56.0f);
+    t.Run(5);
+    EXPECT_FALSE(goal->falling);
+    EXPECT_EQ(goal->position, ZarnPoint(150.0f, 56.0f));
+}
+
+TEST(WumbleTest, FallsSlowlyThroughWater)
+{
+    TextWorld t(
+        {
+            "#r###",
+            "#.W.#",
+            "#####",
+            "#...#",
+            "#...#",
+            "#...#",
+            "#...#",
+            "#####",
+        },
+        2, GoalLegend());
+    Wumble* goal = Goal(t);
+    t.Tick();
+    for (int row = 1; row <= 6; row++) t.world->SetGrid(2, row, kBlockOpen);
+    float speeds[3];
+    for (float& speed : speeds)
+    {
+        t.Tick();
+        speed = goal->fallSpeed;
+    }
+    EXPECT_FLOAT_EQ(speeds[0], 0.05f);
+    EXPECT_FLOAT_EQ(speeds[1], 0.1f);
+    EXPECT_FLOAT_EQ(speeds[2], 0.15f);
+    for (int i = 0; i < 60; i++)
+    {
+        t.Tick();
+        EXPECT_LE(goal->fallSpeed, 1.5f);
+    }
+}
+
+TEST(WumbleTest, ConveyorBeltsCarryItByTheirMajority)
+{
+    struct Case
+    {
+        char const* floor;
+        float x;
+        float dx;
+    };
+    Case const cases[] = {
+        {"#>>>>>>>#", 220.0f, 2.5f},    // every probe on a forward belt
+        {"#<<<<<<<#", 220.0f, -2.5f},   // every probe on a backward belt
+        {"#####<>##", 230.0f, -2.5f},   // left and centre backward, right forward
+        {"#####>>##", 230.0f, 2.5f},    // a belt cell under each probe
+        {"#########", 220.0f, 0.0f},    // no belt
+    };
+    for (Case const& c : cases)
+    {
+        TextWorld t(
+            {
+                "#r#######",
+                "#....W..#",
+                c.floor,
+            },
+            2, GoalLegend());
+        Wumble* goal = Goal(t);
+        goal->position.x = c.x;
+        t.Tick();
+        float x = goal->position.x;
+        t.Tick();
+        EXPECT_FLOAT_EQ(goal->position.x - x, c.dx) << c.floor;
+    }
+}
+
+TEST(WumbleTest, DiesOnGooUnderItsCentre)
+{
+    TextWorld t(
+        {
+            "#r###",
+            "#.W.#",
+            "##~##",
+        },
+        2, GoalLegend());
+    Wumble* goal = Goal(t);
+    t.Tick();
+    EXPECT_TRUE(goal->IsKilled());
+    EXPECT_TRUE(t.world->goalLost);
+    EXPECT_EQ(t.world->goal, nullptr);
+}
+
+TEST(WumbleTest, DroppedIntoAGooPitItLandsOnTheGooAndDiesTheNextTick)
+{
+    TextWorld t(
+        {
+            "#r###",
+            "#.W.#",
+            "#####",
+            "#...#",
+            "#~~~#",
+            "#####",
+        },
+        2, GoalLegend());
+    Wumble* goal = Goal(t);
+    t.Tick();
+    t.world->SetGrid(2, 2, kBlockEmpty);
+    int ticks = 0;
+    while (true)
+    {
+        t.Tick();
+        ticks++;
+        ASSERT_LT(ticks, 100);
+        if (!goal->falling) break;
+        ASSERT_FALSE(goal->IsKilled());
+    }
+    // The landing tick leaves it standing on the goo, alive.
+    EXPECT_EQ(goal->position.y, 135.0f);
+    EXPECT_FALSE(goal->IsKilled());
+    EXPECT_FALSE(t.world->goalLost);
+    t.Tick();
+    EXPECT_TRUE(goal->IsKilled());
+    EXPECT_TRUE(t.world->goalLost);
+    EXPECT_EQ(t.world->goal, nullptr);
+}
+
+TEST(WumbleTest, DiesOnSpikesWhereverItMeetsThem)
+{
+    // Standing: floor spikes under its centre probe.
+    {
+        TextWorld t(
+            {
+                "#r###",
+                "#.W.#",
+                "##^##",
+            },
+            2, GoalLegend());
+        t.Tick();
+        EXPECT_TRUE(Goal(t)->IsKilled());
+        EXPECT_TRUE(t.world->goalLost);
+        EXPECT_EQ(t.world->goal, nullptr);
+    }
+    // Falling: the cell holding its own position is a spike cell (ceiling spikes here).
+    {
+        TextWorld t(
+            {
+                "#r###",
+                "#.W.#",
+                "#####",
+                "#...#",
+                "#.v.#",
+                "#...#",
+                "#####",
+            },
+            2, GoalLegend());
+        Wumble* goal = Goal(t);
+        t.Tick();
+        t.world->SetGrid(2, 2, kBlockEmpty);
+        int ticks = 0;
+        while (!goal->IsKilled() && ticks < 100)
+        {
+            t.Tick();
+            ticks++;
+        }
+        ASSERT_TRUE(goal->IsKilled());
+        // It died on the first tick on which its position had reached the spike cell.
+        EXPECT_EQ(World::WorldToGrid(goal->position).y, 4);
+        EXPECT_TRUE(t.world->goalLost);
+    }
+}
+
+TEST(WumbleTest, FallingOutOfTheLevelLosesItOnlyOutsideTheActiveWindow)
+{
+    TextWorld t(
+        {
+            "#r###",
+            "#.W.#",
+            "#####",
+        },
+        2, GoalLegend());
+    Wumble* goal = Goal(t);
+    t.Tick();
+    t.world->SetGrid(2, 2, kBlockEmpty);
+    int belowSince = -1;
+    int tick = 0;
+    while (!goal->IsKilled() && tick < 2000)
+    {
+        t.Tick();
+        tick++;
+        if (belowSince < 0 && World::WorldToGrid(goal->position).y > t.world->gridHeight)
+            belowSince = tick;
+    }
+    ASSERT_TRUE(goal->IsKilled());
+    ASSERT_GT(belowSince, 0);
+    // Below the last row it kept falling while the active window still held it.
+    EXPECT_GT(tick, belowSince);
+    EXPECT_FALSE(t.world->activeRect.ContainsPoint(goal->position));
+    EXPECT_TRUE(t.world->goalLost);
+    EXPECT_EQ(t.world->goal, nullptr);
+}
+
+TEST(WumbleTest, TheRobotWinsCloserThan35Units)
+{
+    struct Case
+    {
+        ZarnPoint offset;
+        bool wins;
+    };
+    Case const cases[] = {
+        {ZarnPoint(34.99f, 0.0f), true},
+        {ZarnPoint(35.0f, 0.0f), false},
+        {ZarnPoint(0.0f, -34.99f), true},
+        {ZarnPoint(0.0f, 35.0f), false},
+        {ZarnPoint(21.0f, 28.0f), false},  // exactly 35 on a slant
+        {ZarnPoint(0.0f, 0.0f), true},
+    };
+    for (Case const& c : cases)
+    {
+        TextWorld t(
+            {
+                "#r#######",
+                "#....W..#",
+                "#########",
+            },
+            2, GoalLegend());
+        Wumble* goal = Goal(t);
+        t.Tick();
+        ASSERT_FALSE(t.world->won);
+        t.robot->position = goal->position + c.offset;
+        t.Tick();
+        EXPECT_EQ(t.world->won, c.wins) << c.offset.x << ", " << c.offset.y;
+    }
+}
+
+TEST(WumbleTest, APlaceholderNeitherSettlesNorWinsNorDies)
+{
+    TextWorld t(
+        {
+            "#r###",
+            "#.W.#",
+            "##^##",
+        },
+        2, GoalLegend());
+    Wumble* goal = Goal(t);
+    goal->placeholder = true;
+    ZarnPoint start = goal->position;
+    t.robot->position = start;
+    t.Run(100);
+    EXPECT_FALSE(goal->IsKilled());
+    EXPECT_FALSE(t.world->won);
+    EXPECT_FALSE(t.world->goalLost);
+    EXPECT_TRUE(goal->needsPlacing);
+    EXPECT_EQ(goal->position, start);
+    EXPECT_EQ(goal->blinkTimer, 0);
+    EXPECT_EQ(goal->tailFrame, 0.0f);
+}
+
+TEST(WumbleTest, TheTailRunsThroughItsTableAndStoredValuesStayInside)
+{
+    int const frames[8] = {0, 1, 2, 1, 0, 0, 0, 0};
+    for (int n = 0; n < 8; n++) EXPECT_EQ(Wumble::TailStripFrame(n), frames[n]) << n;
+    for (int n : {-1, 8, 1000, -2147483647 - 1}) EXPECT_EQ(Wumble::TailStripFrame(n), 0) << n;
+
+    Wumble w;
+    struct Case
+    {
+        float in;
+        float kept;
+    };
+    Case const cases[] = {{3.5f, 3.5f}, {0.0f, 0.0f}, {6.0f, 6.0f}, {-0.1f, 0.0f},
+                          {6.5f, 0.0f}, {1e30f, 0.0f}, {std::nanf(""), 0.0f}};
+    for (Case const& c : cases)
+    {
+        w.SetTailFrame(c.in);
+        EXPECT_EQ(w.tailFrame, c.kept) << c.in;
+    }
+
+    TextWorld t(
+        {
+            "#r###",
+            "#.W.#",
+            "#####",
+        },
+        2, GoalLegend());
+    Wumble* goal = Goal(t);
+    for (int i = 0; i < 200; i++)
+    {
+        t.Tick();
+        ASSERT_GE(goal->tailFrame, 0.0f);
+        ASSERT_LE(goal->tailFrame, 6.0f);
+    }
+}
+
+}  // namespace
