@@ -9,6 +9,8 @@
 
 #include "engine/zarn_random.h"
 #include "game/game_state.h"
+#include "game/lazor.h"
+#include "game/robot.h"
 #include "monster_test_support.h"
 
 namespace
