@@ -66,6 +66,7 @@ void AcidBurner::HitRobot()
 void AcidBurner::Update()
 {
     World& world = *gWorld;
+    if (originCell.x == INT_MIN && originCell.y == INT_MIN) originCell = cell;
     if (done)
     {
         int clock = world.physicsVersion >= 2 ? world.tick : AppUpdateCount();

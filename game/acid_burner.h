@@ -6,6 +6,7 @@
 // While hot it hurts the robot on touch.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 #include "game/player.h"
@@ -27,7 +28,9 @@ public:
     float heat = 0.0f;
     bool hasMelted = false;
     int8_t phase = 1;  // 1 heating, 0 working, below 0 cooling
-    IPoint originCell;
+    // The cell it was created on. World::Melt hands it over as the burner's cell; a burner whose
+    // origin is still unset (INT_MIN) takes its cell as its origin on its first update.
+    IPoint originCell = IPoint(INT_MIN, INT_MIN);
     IPoint currentCell;
     int stepCounter = 0;
     int mode = 0;  // 0 sinking, 1 fading or cooling, 2 dropping, 3 waiting for an explosion

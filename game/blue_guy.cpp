@@ -9,6 +9,7 @@
 #include "game/monster_common.h"
 #include "game/monster_draw.h"
 #include "game/red_guy.h"
+#include "game/robot.h"
 #include "game/world.h"
 #include "graphics/zarn_graphics.h"
 

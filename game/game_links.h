@@ -51,6 +51,10 @@ public:
     virtual bool ReplayBarTouchStart(int x, int y) { return false; }
     virtual bool ReplayBarTouchMove(int x, int y) { return false; }
     virtual bool ReplayBarTouchEnd(int x, int y) { return false; }
+    // After save number save was restored: true when the replay verifier wants the restore
+    // line, with the drip-boss direction letters it holds for that save in letters (empty for
+    // none). The game then prints the line and applies the letters (DripBossesRestored).
+    virtual bool RestoredDripBossDirections(World& world, int save, String& letters) { return false; }
 };
 
 // Levels, saves and scripts.
@@ -103,6 +107,8 @@ public:
     virtual void FadeOutAllMusic(float seconds) {}
     // Opens the in-game menu (in map mode when asked) over the world; the menu, or null.
     virtual CPU* OpenInGameMenu(World& world, bool mapMode) { return nullptr; }
+    // Grants an achievement by name (a boss's death grants "DavidBotVsGoliathoid").
+    virtual void GetAchievement(char const* name) {}
 
     // The application's two ambient loops.
     enum AmbientSound

@@ -1,5 +1,7 @@
 #include "game/game_state.h"
 
+#include "game/lazor.h"
+#include "game/robot.h"
 #include "game/world.h"
 
 int gPhysicsVersionOverride = 0;

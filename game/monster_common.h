@@ -2,7 +2,7 @@
 // the position hash, the time credit of a kill, the death burst and their sounds.
 //
 // Only the robot collision test, the position hash and the time credit touch the simulation;
-// the random fraction draws from gRandom and feeds looks and sounds only.
+// the looks draw their random fractions (RandomFraction, anim_effect.h) from gRandom.
 #pragma once
 
 #include <cstdint>
@@ -10,13 +10,11 @@
 #include "engine/zarn_color.h"
 #include "engine/zarn_point.h"
 #include "engine/zarn_rect.h"
+#include "game/anim_effect.h"
 #include "graphics/zarn_bundle_sounds.h"
 
 class Player;
 class World;
-
-// A random fraction 0..1 inclusive from gRandom: Get(resolution + 1) / resolution.
-float RandomFraction();
 
 // The key of a position for PositionHash: trunc(x * y) + 1 of the float product; a product
 // outside the int range (or NaN) gives -2147483647.

@@ -7,6 +7,7 @@
 #include "engine/zarn_array.h"
 #include "engine/zarn_matrix.h"
 #include "engine/zarn_point.h"
+#include "game/anim_effect.h"
 #include "graphics/zarn_bundle_play.h"
 
 Array<Sprite>* RedGuySprites(int energyLevel);
@@ -15,8 +16,6 @@ Array<Sprite>* BlueGuyBlinkSprites();
 Array<Sprite>* DripSprites(int energyLevel);
 Array<Sprite>* BuzzoidSprites(int energyLevel);
 Array<Sprite>* PhageSprites();
-// A single sprite of the play sheet by member, null before it is loaded.
-Sprite* PlaySprite(Sprite Bundle_Play::*member);
 // Entry 73 of the tile sheet's block pictures: the energy pellet.
 Sprite* EnergyBlockSprite();
 

@@ -9,6 +9,7 @@
 #include "engine/zarn_random.h"
 #include "game/block_codes.h"
 #include "game/game_state.h"
+#include "game/lazor.h"
 #include "game/monster_common.h"
 #include "game/monster_draw.h"
 #include "game/robot.h"

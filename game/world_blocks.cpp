@@ -4,6 +4,7 @@
 // main list.
 #include "game/acid_burner.h"
 #include "game/block_codes.h"
+#include "game/blue_boss.h"
 #include "game/crate.h"
 #include "game/crate_button.h"
 #include "game/coin.h"
@@ -18,10 +19,14 @@
 #include "game/blue_guy.h"
 #include "game/buzzoid.h"
 #include "game/drip.h"
+#include "game/drip_boss.h"
+#include "game/energy_bolt.h"
 #include "game/greenguy.h"
 #include "game/monster_energy.h"
 #include "game/phage.h"
 #include "game/player.h"
+#include "game/red_baby.h"
+#include "game/red_boss.h"
 #include "game/red_guy.h"
 #include "game/robot.h"
 #include "game/world.h"
@@ -143,6 +148,16 @@ Player* World::CreatePlayerByID(int id)
         return new Phage;
     case kTypeMonsterEnergy:
         return new MonsterEnergy;
+    case kTypeBoss:
+        return new Boss;
+    case kTypeRedBoss:
+        return new RedBoss;
+    case kTypeRedBaby:
+        return new RedBaby(ZarnPoint(0, 0));
+    case kTypeDripBoss:
+        return new DripBoss;
+    case kTypeEnergyBolt:
+        return new EnergyBolt;
     default:
         // Classes that are not part of the game yet make no object.
         return nullptr;

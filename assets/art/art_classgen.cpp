@@ -1,11 +1,13 @@
 #include "assets/art/art_classgen.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 namespace ArtClassGen
 {
@@ -49,7 +51,7 @@ std::string Header(Sheet const& sheet)
     for (char c : sheet.base) baseHeader += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     h << "#include \"graphics/zarn_" << baseHeader << ".h\"\n";
     h << "#include \"graphics/zarn_font.h\"\n#include \"graphics/zarn_sprite.h\"\n";
-    h << "#include \"engine/zarn_array.h\"\n\n";
+    h << "#include \"engine/zarn_array.h\"\n#include \"engine/zarn_point.h\"\n\n";
     h << "// The sheet \"" << sheet.name << "\": " << sheet.Records() << " records.\n";
     h << "class " << sheet.className << " : public " << sheet.base << "\n{\npublic:\n";
     h << "    " << sheet.className << "();\n";
@@ -71,6 +73,35 @@ std::string Header(Sheet const& sheet)
         case Kind::Font: h << "    Font " << m.name << ";\n"; break;
         case Kind::Index: h << "    Array<Sprite*> " << m.name << ";  // every sprite of " << m.source << "\n"; break;
         }
+    }
+    // Anchor points as constant tables too: the simulation reads some of them (the bosses' eyes),
+    // and it must read the same values whether or not the sheet was ever loaded.
+    for (Member const& m : sheet.members)
+    {
+        if (m.points.empty()) continue;
+        int perSprite = 0;
+        for (ArtManifest::Point const& p : m.points) perSprite = std::max(perSprite, p.index + 1);
+        bool byElement = m.kind == Kind::Array;
+        int rows = byElement ? m.count : 1;
+        std::vector<std::vector<std::string>> table(rows, std::vector<std::string>(perSprite, "{}"));
+        for (ArtManifest::Point const& p : m.points)
+        {
+            int row = byElement && p.element >= 0 ? p.element : 0;
+            if (row >= rows) continue;
+            table[row][p.index] = "{" + FloatLiteral(p.x) + ", " + FloatLiteral(p.y) + "}";
+        }
+        h << "\n    // The anchor points of " << m.name << (byElement ? ", element by element" : "")
+          << " (the loader writes the same values into the sprites).\n";
+        h << "    static constexpr ZarnPoint " << m.name << "Anchors";
+        if (byElement) h << "[" << rows << "]";
+        h << "[" << perSprite << "] = {";
+        for (int r = 0; r < rows; r++)
+        {
+            if (byElement) h << (r ? ", {" : "{");
+            for (int i = 0; i < perSprite; i++) h << (i ? ", " : "") << table[r][i];
+            if (byElement) h << "}";
+        }
+        h << "};\n";
     }
     if (!sheet.before.empty() || !sheet.after.empty())
     {

@@ -171,6 +171,26 @@ TEST(AcidBurner, SetsOffAnExplosiveBlockAndVanishesTenTicksLater)
     EXPECT_TRUE(b->IsKilled());
 }
 
+TEST(AcidBurner, TheWorldsMeltStartsOneBurnerOnTheCellItIsGiven)
+{
+    MonsterWorld t({
+        ".....",
+        "..A..",
+        "..#..",
+        "#####",
+    });
+    t.world->Melt(2, 1);
+    t.world->Melt(2, 1);
+    std::vector<Player*> burners = gametest::LiveOfType(*t.world, kTypeAcidBurner);
+    ASSERT_EQ(burners.size(), 1u);
+    AcidBurner* b = static_cast<AcidBurner*>(burners[0]);
+    EXPECT_EQ(b->position, t.world->GridToWorld(2, 1));
+    t.Run(51);
+    EXPECT_EQ(b->originCell, IPoint(2, 1));
+    EXPECT_EQ(t.world->GetGrid(2, 1), kBlockEmpty);
+    EXPECT_EQ(b->currentCell, IPoint(2, 2));
+}
+
 TEST(AcidBurner, HurtsTheRobotOnlyWhileHot)
 {
     MonsterWorld t({

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "game/game_state.h"
+#include "game/lazor.h"
+#include "game/robot.h"
 #include "game/monster_common.h"
 #include "monster_test_support.h"
 

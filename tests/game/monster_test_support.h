@@ -4,6 +4,7 @@
 //   'e' an energy block (73) with its pellet (MonsterEnergy)
 //   'O' code 63 (slow open cell)   'V' code 68 (spikes, open to vertical movement)
 //   'A' code 47 (meltable by acid) 'X' code 29 (explosive)
+//   'C' a crate (physics 2)
 #pragma once
 
 #include <vector>
@@ -13,6 +14,7 @@
 #include "game/block_codes.h"
 #include "game/blue_guy.h"
 #include "game/buzzoid.h"
+#include "game/crate.h"
 #include "game/drip.h"
 #include "game/greenguy.h"
 #include "game/monster_energy.h"
@@ -37,6 +39,7 @@ inline Legend MonsterLegend()
     legend['V'] = {kBlockVerticalOpen1, nullptr};
     legend['A'] = {47, nullptr};
     legend['X'] = {29, nullptr};
+    legend['C'] = {kBlockEmpty, [] { return new Crate; }};
     return legend;
 }
 

@@ -6,6 +6,8 @@
 #include <bit>
 
 #include "game/game_state.h"
+#include "game/lazor.h"
+#include "game/robot.h"
 #include "monster_test_support.h"
 
 namespace

@@ -5,7 +5,11 @@
 #include <stdexcept>
 
 #include "engine/zarn_random.h"
+#include "game/acid_burner.h"
 #include "game/block_codes.h"
+#include "game/blue_boss.h"
+#include "game/blue_guy.h"
+#include "game/buzzoid.h"
 #include "game/coin.h"
 #include "game/computer.h"
 #include "game/computron.h"
@@ -13,10 +17,18 @@
 #include "game/crate_button.h"
 #include "game/game_state.h"
 #include "game/lazor.h"
+#include "game/drip.h"
+#include "game/drip_boss.h"
+#include "game/energy_bolt.h"
+#include "game/greenguy.h"
 #include "game/gun_target.h"
 #include "game/lever.h"
+#include "game/phage.h"
 #include "game/pickup.h"
 #include "game/radio.h"
+#include "game/red_baby.h"
+#include "game/red_boss.h"
+#include "game/red_guy.h"
 #include "game/wumble.h"
 
 namespace gametest
@@ -329,6 +341,132 @@ void HashObject(Fnv& f, Player* p)
         f.Value(gWorld && gWorld->robot && gWorld->robot->pushedCrate == crate);
     }
     if (auto* button = dynamic_cast<CrateButton*>(p)) f.Value(button->pressed);
+    // The monsters' simulation state (their looks, drawn from gRandom, are left out).
+    if (auto* red = dynamic_cast<RedGuy*>(p))
+    {
+        f.Value(red->direction);
+        f.Value(red->deathCountdown);
+        f.Value(red->hatched);
+        f.Value(red->familyId);
+        f.Value(red->killedWithFamily);
+        f.Value(red->falling);
+        f.Value(red->fallSpeed);
+        f.Value(red->stepPhase);
+    }
+    if (auto* blue = dynamic_cast<BlueGuy*>(p))
+    {
+        f.Value(blue->verticalSpeed);
+        f.Value(blue->deathCountdown);
+    }
+    if (auto* drip = dynamic_cast<Drip*>(p))
+    {
+        f.Value(drip->deathCountdown);
+        f.Value(drip->waitTimer);
+        f.Value(drip->dripTimer);
+        f.Value(drip->ceilingPhase);
+        for (Drip::VirtualDrop const& drop : drip->virtualDrops)
+        {
+            f.Value(drop.birthTick);
+            f.Value(drop.energyLevel);
+        }
+        f.Value(drip->columnComputed);
+        f.Value(drip->columnCrossesEnergy);
+        f.Value(drip->columnIndex);
+        f.Value(drip->fallSteps);
+        f.Value(drip->landingHeight);
+    }
+    if (auto* acid = dynamic_cast<Acid*>(p))
+    {
+        f.Value(acid->fallSpeed);
+        f.Value(acid->owner != nullptr);
+        f.Value(acid->hitRobot);
+    }
+    if (auto* burner = dynamic_cast<AcidBurner*>(p))
+    {
+        f.Value(burner->heat);
+        f.Value(burner->hasMelted);
+        f.Value(burner->phase);
+        f.Value(burner->originCell.x);
+        f.Value(burner->originCell.y);
+        f.Value(burner->currentCell.x);
+        f.Value(burner->currentCell.y);
+        f.Value(burner->stepCounter);
+        f.Value(burner->mode);
+        f.Value(burner->verticalSpeed);
+        f.Value(burner->meltsLeft);
+        f.Value(burner->done);
+        f.Value(burner->explodeCountdown);
+    }
+    if (auto* green = dynamic_cast<Greenguy*>(p))
+    {
+        f.Value(green->facing);
+        f.Value(green->stalkLength);
+        f.Value(green->stalkTarget);
+        f.Value(green->holdTimer);
+        f.Value(green->floorPhase);
+    }
+    if (auto* buzzoid = dynamic_cast<Buzzoid*>(p))
+    {
+        f.Value(buzzoid->direction);
+        f.Value(buzzoid->turnPause);
+        f.Value(buzzoid->speed);
+        f.Value(buzzoid->deathCountdown);
+        f.Value(buzzoid->firstMove);
+    }
+    if (auto* phage = dynamic_cast<Phage*>(p))
+    {
+        f.Value(phage->heading);
+        f.Value(phage->speed);
+        f.Value(phage->topSpeed);
+        f.Value(phage->turnRate);
+        f.Value(phage->size);
+        f.Value(phage->chasing);
+        f.Value(phage->mouth);
+        f.Value(phage->nibblePhase);
+        f.Value(phage->bloat);
+        f.Value(phage->listed);
+        f.Value(phage->awakeTimer);
+    }
+    if (auto* boss = dynamic_cast<Boss*>(p))
+    {
+        f.Value(boss->speedFactor);
+        f.Value(boss->direction);
+        f.Value(boss->deathCountdown);
+        f.Value(boss->globTimer);
+        f.Value(boss->shotTimer);
+        f.Value(boss->speedHold);
+        f.Value(boss->falling);
+        f.Value(boss->fallSpeed);
+    }
+    if (auto* bolt = dynamic_cast<EnergyBolt*>(p)) f.Point(bolt->velocity);
+    if (auto* redBoss = dynamic_cast<RedBoss*>(p))
+    {
+        f.Value(redBoss->direction);
+        f.Value(redBoss->deathCountdown);
+        f.Value(redBoss->familyId);
+        f.Value(redBoss->falling);
+        f.Value(redBoss->fallSpeed);
+        f.Value(redBoss->stepPhase);
+        f.Value(redBoss->eggTimer);
+        f.Value(redBoss->eggPause);
+    }
+    if (auto* egg = dynamic_cast<RedBaby*>(p))
+    {
+        f.Value(egg->fallAcceleration);
+        f.Point(egg->velocity);
+        f.Value(egg->bounces);
+        f.Value(egg->familyId);
+    }
+    if (auto* dripBoss = dynamic_cast<DripBoss*>(p))
+    {
+        f.Value(dripBoss->deathCountdown);
+        f.Point(dripBoss->heading);
+        f.Point(dripBoss->directionScale);
+        f.Value(dripBoss->speed);
+        f.Value(dripBoss->dripTimer);
+        f.Value(dripBoss->dripInterval);
+        f.Value(dripBoss->bumpCount);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,326 @@
+#include "game/blue_boss.h"
+
+#include <algorithm>
+
+#include "engine/cr_trig.h"
+#include "engine/zarn_math.h"
+#include "engine/zarn_matrix.h"
+#include "engine/zarn_random.h"
+#include "game/anim_effect.h"
+#include "game/block_codes.h"
+#include "game/boss_common.h"
+#include "game/energy_bolt.h"
+#include "game/red_guy.h"
+#include "game/robot.h"
+#include "game/world.h"
+#include "graphics/zarn_graphics.h"
+
+namespace
+{
+
+// The walk frame's whole part 0..6 to the walk entries (5 + this).
+constexpr int kBossFrame[7] = {0, 1, 2, 2, 2, 1, 0};
+
+float SinDeg(float degrees)
+{
+    return cr_sinf(gMath.mPI * degrees / 180.0f);
+}
+
+}  // namespace
+
+Array<Sprite>* BlueBossSprites(int energyLevel)
+{
+    switch (energyLevel)
+    {
+    case 1: return PlaySprites(&Bundle_Play::mBoss1);
+    case 2: return PlaySprites(&Bundle_Play::mBoss2);
+    case 3: return PlaySprites(&Bundle_Play::mBoss3);
+    default: return PlaySprites(&Bundle_Play::mBoss);
+    }
+}
+
+ZarnPoint Boss::EyeAnchor(int i)
+{
+    return Bundle_Play::mBossEyeMapAnchors[i];
+}
+
+Boss::Boss()
+{
+    typeId = kTypeBoss;
+    monster = true;
+    collisionRect = ZarnRect(-60, -60, 120, 80);
+    hitPoints = 40;
+    energyLevel = 0;
+    dying = false;
+    for (float& angle : lookAngles) angle = BossRand(0.0f, 360.0f);
+    breathAngle = BossRand(0.0f, 360.0f);
+}
+
+void Boss::FixBossGraphic()
+{
+    bodySprites = BlueBossSprites(energyLevel);
+}
+
+void Boss::Update()
+{
+    if (direction == 0.0f) direction = BossStartDirection(BossStartKey(position.x, position.y));
+    if (!bodySprites) bodySprites = BlueBossSprites(energyLevel);
+    // The base steps: goo flags, the cell step (eating, parking), the feet.
+    Player::Update();
+    flash = std::max(0.0f, flash - 0.1f);
+    if (speedHold > 1)
+    {
+        speedHold -= 1;
+    }
+    else
+    {
+        speedHold = 0;
+        speedFactor = std::max(1.0f, speedFactor - 0.0025f);
+    }
+    if (dying)
+    {
+        int was = deathCountdown;
+        deathCountdown -= 1;
+        if (was > 1) return;
+        Die();
+        return;
+    }
+    walkFrame += 0.2f;
+    while (walkFrame >= 7.0f) walkFrame -= 7.0f;
+    breathAngle += 10.0f;
+    for (int i = 0; i < kEyes; i++)
+    {
+        blinkTimers[i] = blinkTimers[i] >= 2 ? blinkTimers[i] - 1 : 0;
+        if (blinkTimers[i] == 0 && gRandom.Get(150) == 1)
+        {
+            blinkTimers[i] = 10;
+            lookAngles[i] = BossRand(0.0f, 360.0f);
+        }
+    }
+    if (falling)
+        Fall();
+    else
+        Walk();
+    Glob();
+    Shoot();
+}
+
+void Boss::Walk()
+{
+    World& world = *gWorld;
+    position.x += speedFactor * direction;
+    ZarnPoint ledge(position.x + 70.0f * direction, position.y + 41.0f);
+    IPoint ledgeCell = World::WorldToGrid(ledge);
+    if (!world.IsBlockedDir(ledgeCell.x, ledgeCell.y, direction, false) &&
+        (world.crates.empty() || !world.CrateAt(ledge)))
+        direction = -direction;
+    ZarnPoint wall(position.x + 70.0f * direction, position.y);
+    IPoint wallCell = World::WorldToGrid(wall);
+    if (world.IsBlockedDir(wallCell.x, wallCell.y, direction, false) ||
+        (!world.crates.empty() && world.CrateAt(wall)))
+        direction = -direction;
+    if (Robot* robot = world.robot)
+    {
+        ZarnRect mine(position.x + collisionRect.x, position.y + collisionRect.y, collisionRect.w,
+                      collisionRect.h);
+        ZarnRect r = robot->collisionRect;
+        ZarnRect theirs(robot->position.x + r.x - 2.5f, robot->position.y + r.y + 2.5f, r.w + 5.0f,
+                        r.h - 5.0f);
+        if (mine.Intersects(theirs)) robot->Die(false, false);
+    }
+    ZarnPoint remembered = position;
+    position.y += 20.0f;
+    ZarnPoint made = Move(ZarnPoint(0, 1), 5.0f, world.physicsVersion < 2);
+    position = remembered;
+    if (made.Length() >= 2.0f)
+    {
+        falling = true;
+        fallSpeed = 0.0f;
+        position.y += 5.0f;
+    }
+}
+
+void Boss::Fall()
+{
+    World& world = *gWorld;
+    IPoint here = World::WorldToGrid(position);
+    int code = world.GetGrid(here.x, here.y);
+    float acceleration = 0.5f;
+    float top = 20.0f;
+    if (code == kBlockOpen)
+    {
+        acceleration = 0.1f;
+        top = 1.5f;
+    }
+    else if (code == kBlockVerticalOpen1 || code == kBlockVerticalOpen2 ||
+             (code == kBlockGoo && world.physicsVersion >= 2))
+    {
+        hitPoints = 0;
+        Ouch(0);
+    }
+    fallSpeed = std::min(fallSpeed + acceleration, top);
+    ZarnPoint made = Move(ZarnPoint(0, 1), fallSpeed, world.physicsVersion < 2);
+    if (made.x == 0.0f && made.y == 0.0f)
+    {
+        falling = false;
+        fallSpeed = 0.0f;
+    }
+}
+
+void Boss::Glob()
+{
+    World& world = *gWorld;
+    globTimer -= static_cast<int>(speedFactor);
+    if (globTimer > 0 || gRandom.Get(2) != 1) return;
+    Anim_Glob* glob = new Anim_Glob(ZarnPoint(position.x - 60.0f * direction, position.y + 20.0f),
+                                    BossFrame(bodySprites, 4));
+    world.backEffects.Add(glob);
+    globTimer = static_cast<int>(glob->size * 27.0f);
+}
+
+void Boss::Shoot()
+{
+    World& world = *gWorld;
+    shotTimer -= static_cast<int>(speedFactor * speedFactor);
+    if (shotTimer > 0) return;
+    flash = 0.5f;
+    PlayGameSound(&Bundle_Sounds::mSndBossShoot, BossRand(1.0f, 1.1f), world.GetVolume(position));
+    shotTimer = 165;
+    for (int side = 0; side < 2; side++)
+    {
+        float s = side == 0 ? -1.0f : 1.0f;
+        EnergyBolt* bolt = new EnergyBolt;
+        bolt->position = ZarnPoint(position.x + s * 40.0f * direction, position.y - 40.0f);
+        bolt->velocity = ZarnPoint(s * 4.5f * direction, -6.0f);
+        world.objects.Add(bolt);
+        Anim_Sprite* muzzle = new Anim_Sprite(PlaySprite(&Bundle_Play::mGlow));
+        muzzle->position = bolt->position;
+        muzzle->alphaStep = -0.1f;
+        muzzle->scale = BossRand(1.0f, 1.5f);
+        world.frontEffects.Add(muzzle);
+    }
+}
+
+void Boss::Die()
+{
+    World& world = *gWorld;
+    BossDeathStart(world, *this);
+    BossDeathEffects(world, position, Color(0.3f, 0.5f, 1, 1), BossFrame(bodySprites, 3));
+}
+
+void Boss::CheckMyFeet()
+{
+    World& world = *gWorld;
+    ZarnPoint const probes[3] = {ZarnPoint(position.x, position.y + 22.0f),
+                                 ZarnPoint(position.x - 62.0f, position.y + 22.0f),
+                                 ZarnPoint(position.x + 62.0f, position.y + 22.0f)};
+    int sum = 0;
+    World::BeltFeel feel;
+    for (ZarnPoint const& probe : probes)
+    {
+        IPoint c = World::WorldToGrid(probe);
+        uint32_t* word = world.GetGridPtr(c.x, c.y);
+        if (!word || !(*word & Cell::kSurfaceBit)) continue;
+        int code = static_cast<int>(*word & Cell::kBlockCode);
+        if (code == kBlockBeltLeft)
+        {
+            sum -= 1;
+            feel.Add(c, -1);
+        }
+        else if (code == kBlockBeltRight)
+        {
+            sum += 1;
+            feel.Add(c, 1);
+        }
+    }
+    if (sum != 0)
+    {
+        float s = sum < 0 ? -1.0f : 1.0f;
+        Move(ZarnPoint(s, 0), feel.Speed(s), true);
+    }
+    IPoint centre = World::WorldToGrid(probes[0]);
+    if (world.GetGrid(centre.x, centre.y) == kBlockGoo)
+    {
+        if (!dying) PlayGameSound(&Bundle_Sounds::mSndCritterScreech, 1.0f, 1.0f);
+        dying = true;
+    }
+}
+
+void Boss::Ouch(int n)
+{
+    flash = 1.0f;
+    hitPoints = hitPoints - n - 1;
+    speedFactor += 0.1f;
+    speedHold = 1000;
+    if (hitPoints > 0) return;
+    if (!dying) PlayGameSound(&Bundle_Sounds::mSndCritterScreech, 1.0f, 1.0f);
+    dying = true;
+}
+
+void Boss::EatEnergy()
+{
+    EatEnergyAt(cell.x - 1, cell.y);
+    EatEnergyAt(cell.x + 1, cell.y);
+    EatEnergyAt(cell.x - 1, cell.y - 1);
+    EatEnergyAt(cell.x, cell.y - 1);
+    EatEnergyAt(cell.x + 1, cell.y - 1);
+}
+
+void Boss::Energize()
+{
+    EnergizeMonster(*this);
+    bodySprites = BlueBossSprites(energyLevel);
+}
+
+void Boss::Draw()
+{
+    Graphics* g = gGraphicsPtr;
+    if (!bodySprites) bodySprites = BlueBossSprites(energyLevel);
+    if (!g) return;
+    g->Translate(0, -17);
+    DrawGuy();
+    float alpha = dying ? 1.0f - static_cast<float>(deathCountdown) / 40.0f : flash;
+    if (dying || flash != 0.0f)
+    {
+        g->RenderWhite(true);
+        g->SetColor(1, 1, 1, alpha);
+        DrawGuy();
+        g->SetColor(1, 1, 1, 1);
+        g->RenderWhite(false);
+    }
+    g->Translate(0, 17);
+}
+
+void Boss::DrawGuy()
+{
+    Graphics* g = gGraphicsPtr;
+    if (!g || !bodySprites) return;
+    Matrix m;
+    m.Scale(1.0f, 1.0f + 0.01f * SinDeg(breathAngle), 1.0f);
+    m.SetTranslate(position.x, position.y, 0.0f);
+    g->Translate(0, 36);
+    if (Sprite* body = BossFrame(bodySprites, 0)) body->Draw(m);
+    g->Translate(0, -36);
+    if (Sprite* frame = BossFrame(bodySprites, kBossFrame[static_cast<int>(walkFrame) % 7] + 5)) frame->Draw(m);
+    float s = 1.0f + 0.025f * SinDeg(breathAngle);
+    Sprite* pupil = PlaySprite(&Bundle_Play::mEye);
+    for (int i = 0; i < kEyes; i++)
+    {
+        ZarnPoint a = EyeAnchor(i);
+        bool little = i < 3;
+        if (blinkTimers[i] == 0 || dying)
+        {
+            if (!pupil) continue;
+            ZarnPoint p(position.x + a.x - 1.0f, position.y + a.y * s - 1.0f);
+            ZarnPoint v = gMath.AngleToVector(lookAngles[i]);
+            if (little)
+                pupil->DrawScaled(p.x + 2.0f * v.x, p.y + 2.0f * v.y, 0.7f);
+            else
+                pupil->Center(p.x + 4.0f * v.x, p.y + 4.0f * v.y);
+        }
+        else if (Sprite* closed = BossFrame(bodySprites, little ? 2 : 1))
+        {
+            closed->Center(position.x + a.x, position.y + a.y * s + 0.5f);
+        }
+    }
+}

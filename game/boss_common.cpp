@@ -1,0 +1,104 @@
+#include "game/boss_common.h"
+
+#include <cmath>
+
+#include "engine/zarn_math.h"
+#include "engine/zarn_random.h"
+#include "game/anim_effect.h"
+#include "game/game_links.h"
+#include "game/player.h"
+#include "game/world.h"
+
+int32_t BossStartKey(float x, float y)
+{
+    float product = x * y;
+    // The int range as floats: [-2^31, 2^31).
+    if (!(product >= -2147483648.0f && product < 2147483648.0f)) return static_cast<int32_t>(0x80000001u);
+    int64_t t = static_cast<int64_t>(product);
+    return static_cast<int32_t>(static_cast<uint32_t>(t) + 1u);
+}
+
+float BossStartDirection(int32_t d)
+{
+    uint32_t u = static_cast<uint32_t>(d);
+    return ((u ^ (u >> 11)) & 1u) ? 1.0f : -1.0f;
+}
+
+float BossRand(float a, float b)
+{
+    return a + RandomFraction() * (b - a);
+}
+
+Sprite* BossFrame(Array<Sprite>* set, int i)
+{
+    if (!set || i < 0 || i >= set->Size()) return nullptr;
+    return &(*set)[i];
+}
+
+void BossDeathStart(World& world, Player& boss)
+{
+    boss.Kill();
+    GameShell().GetAchievement("DavidBotVsGoliathoid");
+    PlayGameSound(&Bundle_Sounds::mSndLaserOuch, BossRand(0.95f, 1.05f), 1.0f);
+    PlayGameSound(&Bundle_Sounds::mSndKillBoss, 1.0f, 1.0f);
+    world.flash = 1.0f;
+    world.shake = 20.0f;
+    world.KilledBoss(World::WorldToGrid(boss.position), boss.switchId);
+}
+
+void BossDeathEffects(World& world, ZarnPoint at, Color firstRing, Sprite* drop)
+{
+    Sprite* spark = PlaySprite(&Bundle_Play::mParticle);
+    for (int ring = 0; ring < 2; ring++)
+    {
+        for (int a = 0; a < 360; a += 10)
+        {
+            Anim_Particle* p = new Anim_Particle(spark);
+            float angle = static_cast<float>(a) + BossRand(-4.0f, 4.0f);
+            ZarnPoint v = gMath.AngleToVector(angle) * BossRand(0.0f, ring == 0 ? 16.0f : 20.0f);
+            p->velocity = v;
+            p->position = at + v * BossRand(3.0f, 8.0f);
+            p->alpha = 1.5f;
+            p->alphaStep = -0.025f;
+            p->scale = BossRand(1.0f, 1.5f);
+            p->velocityScale = ring == 0 ? ZarnPoint(0.85f, 0.85f) : ZarnPoint(0.87f, 0.87f);
+            p->color = ring == 0 ? firstRing : Color(1, 1, 1, 1);
+            world.frontEffects.Add(p);
+        }
+    }
+    Anim_Sprite* ring = new Anim_Sprite(PlaySprite(&Bundle_Play::mExplosionRing));
+    ring->position = at;
+    ring->scale = 3.0f;
+    ring->alphaStep = -0.1f;
+    ring->color = Color(0.5f, 1, 0.5f, 1);
+    ring->spinSpeed = gRandom.Get(10) < 5 ? 5.0f : -5.0f;
+    world.midEffects.Add(ring);
+    for (int a = -90; a < 90; a += 5)
+    {
+        Anim_Particle* p = new Anim_Particle(drop);
+        p->scale = BossRand(0.75f, 1.0f);
+        ZarnPoint dir = gMath.AngleToVector(static_cast<float>(a) + BossRand(-10.0f, 10.0f));
+        float s = BossRand(3.0f, 5.0f) * 1.5f;
+        ZarnPoint v = dir * s;
+        float k = BossRand(1.0f, 1.2f);
+        v = ZarnPoint(v.x * k * 1.5f, v.y * k * 2.0f);
+        if (gRandom.Get(2) == 1) v = v * 0.5f;
+        p->velocity = v;
+        p->position = at + v * BossRand(8.0f, 16.0f);
+        p->gravity = ZarnPoint(0, 0.5f);
+        p->alpha = 2.0f;
+        p->alphaStep = -(BossRand(0.1f, 0.15f) * 0.5f);
+        world.frontEffects.Add(p);
+    }
+    for (float x = world.viewRect.x; x < world.viewRect.x + world.viewRect.w; x += 20.0f)
+    {
+        Anim_Particle* p = new Anim_Particle(drop);
+        p->position = ZarnPoint(x + BossRand(-10.0f, 10.0f), world.viewRect.y - BossRand(500.0f, 900.0f));
+        p->velocity = ZarnPoint(0, BossRand(5.0f, 20.0f));
+        p->scale = BossRand(0.75f, 1.5f);
+        p->gravity = ZarnPoint(0, 0.5f);
+        p->alpha = 2.0f;
+        p->alphaStep = -0.02f;
+        world.frontEffects.Add(p);
+    }
+}
