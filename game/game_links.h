@@ -141,6 +141,11 @@ public:
     virtual void WinLevelKillEverything(int level) {}
     // Writes the game data and the best lists.
     virtual void SaveGameData() {}
+    // The gamepad button bound to a control; -1 for none.
+    virtual int ControlPadButton(Control control) { return -1; }
+    // A level's text made ready for display (the goal item's words swapped); without a shell
+    // the text as it is.
+    virtual String FilterText(String const& text) { return text; }
 };
 
 // The web menu host and bridge.

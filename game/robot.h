@@ -5,6 +5,9 @@
 // request flag; the robot's own movement, actions and drawing act on them in Robot::Update.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "game/player.h"
 
 class Robot : public Player
@@ -57,9 +60,15 @@ public:
     bool rocketUpHeld = false;
     bool apps[kAppCount] = {};
 
-    // Needed by the world's HUD (its hearts); body comes with robot.
-    // Hearts restored on death; the HUD shows one heart per hit point beyond the first.
-    int32_t maxHearts = 1;
     // Needed by the world rules; the field comes with robot.
     int32_t goldKeys = 0;
+    // Needed by Pickup and Computron; the fields come with the robot.
+    int32_t crystals = 0;
+    int32_t lazorPower = 0;
+    // Powerup ids in the order collected, and how many of them the menus show.
+    std::vector<int> collectedPowerups;
+    int powerupsShown = 0;
+    int32_t maxHearts = 1;
+    // The robot still holds what the pickup of a powerup id gives (body in pickup.cpp).
+    bool KeepsPowerup(int id) const;
 };

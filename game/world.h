@@ -360,6 +360,8 @@ public:
     static int FixMe(int code);
     int IsMapMarkable(int col, int row) const;
     static int MapMarker(Player* p);
+    // Every Computron of the main list loses its active flag (computron.cpp).
+    void TurnOffComputrons();
     // --- State, in declaration order ---
     bool touchedGoo = false;
     ZarnPoint gridOrigin = ZarnPoint(20, 20);

@@ -3,9 +3,17 @@
 // into its object and tells the caller whether the block stays and where the object goes in the
 // main list.
 #include "game/block_codes.h"
+#include "game/coin.h"
+#include "game/computer.h"
+#include "game/computron.h"
+#include "game/gun_target.h"
+#include "game/lever.h"
+#include "game/pickup.h"
 #include "game/player.h"
+#include "game/radio.h"
 #include "game/robot.h"
 #include "game/world.h"
+#include "game/wumble.h"
 
 namespace
 {
@@ -83,6 +91,22 @@ Player* World::CreatePlayerByID(int id)
         return new Player;
     case kTypeRobot:
         return new Robot;
+    case kTypeWumble:
+        return new Wumble;
+    case kTypePickup:
+        return new Pickup;
+    case kTypeComputron:
+        return new Computron;
+    case kTypeComputer:
+        return new Computer;
+    case kTypeGunTarget:
+        return new GunTarget;
+    case kTypeCoin:
+        return new Coin;
+    case kTypeLever:
+        return new Lever;
+    case kTypeRadio:
+        return new Radio;
     default:
         // Classes that are not part of the game yet make no object.
         return nullptr;
@@ -102,5 +126,7 @@ Player* World::ObjectOfBlock(int code, int column, int row, bool& keepBlock, boo
     if (entry->typeId == kTypeCoin) coinsTotal += 1;
     Player* object = CreatePlayerByID(entry->typeId);
     if (object && entry->takesCell) object->cell = IPoint(column, row);
+    if (object && entry->typeId == kTypePickup)
+        static_cast<Pickup*>(object)->SetKind(code - entry->kindBase);
     return object;
 }
