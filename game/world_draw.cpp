@@ -91,18 +91,20 @@ void World::Draw()
     DrawWorld();
     if (g) g->PopTranslate();
 
+    // 7. A lost goal holds its message for as long as it is lost.
+    if (goalLost)
+    {
+        messageTime = 1.0f;
+        messageIcon = nullptr;
+        messageSubtext = String("ROBOT IS SAD");
+        messageText = String("NO MORE ZIBBLE");
+    }
+
     // 5. The overlays are placed in the world's own rectangle.
     if (g)
     {
         g->Translate(x, y);
         DrawFlash(visibleW);
-        if (goalLost)
-        {
-            messageTime = 1.0f;
-            messageIcon = nullptr;
-            messageSubtext = String("ROBOT IS SAD");
-            messageText = String("NO MORE ZIBBLE");
-        }
         if (messageTime > 0.0f) DrawMessage(w);
         if (!paused) DrawHud();  // ends back in page coordinates
         else
