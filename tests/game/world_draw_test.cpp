@@ -316,6 +316,22 @@ TEST_F(WorldDrawTest, EachCellWordDrawsItsGraphic)
     EXPECT_EQ(sheets.tiles.mTubes.Size(), 11);
 }
 
+TEST_F(WorldDrawTest, BackgroundTileOutsideItsListDrawsNothing)
+{
+    for (int n : {1, 7, -1})
+    {
+        recorded.core.Clear();
+        sheets.tiles.DrawBKGTile(0, 0, n);
+        recorded.g.FlushDrawBuffer();
+        EXPECT_TRUE(Quads().empty()) << n;
+    }
+    EXPECT_EQ(sheets.tiles.mBackgroundTiles.Size(), 1);
+    sheets.tiles.DrawBKGTile(0, 0, 0);
+    recorded.g.FlushDrawBuffer();
+    ASSERT_EQ(Quads().size(), 1u);
+    EXPECT_EQ(Quads()[0].texture, kBackgroundTex);
+}
+
 TEST_F(WorldDrawTest, AnimationPhasesAtUpdateCounts)
 {
     tilelayer::Animation a0 = tilelayer::AnimationAt(0);
