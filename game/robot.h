@@ -56,4 +56,7 @@ public:
     bool rocketHeld = false;
     bool rocketUpHeld = false;
     bool apps[kAppCount] = {};
+    // Needed by Telematic_Slot; body comes with robot.
+    // Crystals carried; the teleporter slots take them.
+    int crystals = 0;
 };

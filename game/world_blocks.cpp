@@ -5,6 +5,9 @@
 #include "game/block_codes.h"
 #include "game/player.h"
 #include "game/robot.h"
+#include "game/teleporter_pad.h"
+#include "game/teleporter_slot.h"
+#include "game/teleporter_telematic.h"
 #include "game/world.h"
 
 namespace
@@ -83,6 +86,12 @@ Player* World::CreatePlayerByID(int id)
         return new Player;
     case kTypeRobot:
         return new Robot;
+    case kTypeTelematic:
+        return new Telematic;
+    case kTypeTelematicSlot:
+        return new Telematic_Slot;
+    case kTypeTelepad:
+        return new Telepad;
     default:
         // Classes that are not part of the game yet make no object.
         return nullptr;
@@ -102,5 +111,6 @@ Player* World::ObjectOfBlock(int code, int column, int row, bool& keepBlock, boo
     if (entry->typeId == kTypeCoin) coinsTotal += 1;
     Player* object = CreatePlayerByID(entry->typeId);
     if (object && entry->takesCell) object->cell = IPoint(column, row);
+    if (object && entry->clockwise) static_cast<Telematic*>(object)->clockwise = true;
     return object;
 }

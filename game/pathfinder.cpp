@@ -1,0 +1,192 @@
+#include "game/pathfinder.h"
+
+#include <algorithm>
+
+namespace
+{
+
+// The search directions in their order: up, left, right, down (rows grow downward).
+struct Direction
+{
+    int dx;
+    int dy;
+};
+constexpr Direction kDirections[4] = {{0, -1}, {-1, 0}, {1, 0}, {0, 1}};
+
+int Sign(int v)
+{
+    return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
+
+// The tube piece of a cell entered with heading p and left with heading h; 0 when none.
+int PieceOf(int hx, int hy, int px, int py)
+{
+    if (hx != 0 && px != 0) return 1;
+    if (hy != 0 && py != 0) return 2;
+    if ((hx > 0 && py < 0) || (px < 0 && hy > 0)) return 4;
+    if ((hx > 0 && py > 0) || (px < 0 && hy < 0)) return 6;
+    if ((hx < 0 && py < 0) || (px > 0 && hy > 0)) return 3;
+    if ((hy < 0 && px > 0) || (py > 0 && hx < 0)) return 5;
+    return 0;
+}
+
+}  // namespace
+
+void Pathfinder::Reset()
+{
+    route.clear();
+    cost.clear();
+    cost.shrink_to_fit();
+}
+
+bool Pathfinder::IsBlocked(int x, int y) const
+{
+    if (!blocked || !Inside(x, y)) return true;
+    return Blocked(x, y);
+}
+
+bool Pathfinder::PrepareCost()
+{
+    if (width <= 0 || height <= 0 || !blocked) return false;
+    size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (cost.size() < n) cost.resize(n);
+    std::fill(cost.begin(), cost.end(), 0xffffffffu);
+    turnCount = -1;
+    bestCost = kNoCost;
+    return true;
+}
+
+bool Pathfinder::Found(int depth, int maxDepth, int t, Turn const* turnsSoFar)
+{
+    if (!turnsSoFar) return true;
+    if (t < bestCost)
+    {
+        turnCount = depth;
+        int n = std::min(maxDepth, kMaxTurns + 1);
+        for (int i = 0; i < n; i++) turns[i] = turnsSoFar[i];
+        bestCost = t;
+    }
+    return true;
+}
+
+bool Pathfinder::DoTraceHelper(int x, int y, int tx, int ty, int depth, int maxDepth, int cost0,
+                               Turn* turnsSoFar)
+{
+    if (depth >= maxDepth)
+    {
+        // The last run: straight on, no further turn and no cost bookkeeping.
+        for (Direction const& d : kDirections)
+        {
+            int cx = x + d.dx;
+            int cy = y + d.dy;
+            int step = 2;
+            while (Inside(cx, cy))
+            {
+                if (cx == tx && cy == ty) return Found(depth, maxDepth, cost0 + step, turnsSoFar);
+                if (Blocked(cx, cy)) break;
+                cx += d.dx;
+                cy += d.dy;
+                step += 1;
+            }
+        }
+        return false;
+    }
+
+    bool found = false;
+    for (Direction const& d : kDirections)
+    {
+        int cx = x + d.dx;
+        int cy = y + d.dy;
+        int step = 2;
+        while (Inside(cx, cy))
+        {
+            if (cx == tx && cy == ty) return Found(depth, maxDepth, cost0 + step, turnsSoFar);
+            if (Blocked(cx, cy)) break;
+            if (turnsSoFar) turnsSoFar[depth] = Turn{cx, cy};
+            int c = cost0 + step;
+            uint32_t& best = cost[static_cast<size_t>(cy) * width + cx];
+            if (best > static_cast<uint32_t>(c))
+            {
+                best = static_cast<uint32_t>(c);
+                if (DoTraceHelper(cx, cy, tx, ty, depth + 1, maxDepth, c, turnsSoFar))
+                {
+                    if (!turnsSoFar) return true;
+                    found = true;
+                }
+            }
+            cx += d.dx;
+            cy += d.dy;
+            step += 1;
+        }
+    }
+    return found;
+}
+
+bool Pathfinder::Go(int x1, int y1, int x2, int y2, Turn* turnsSoFar, int maxTurns)
+{
+    if (!PrepareCost()) return false;
+    if (!DoTraceHelper(x1, y1, x2, y2, 0, maxTurns, 0, turnsSoFar)) return false;
+    if (turnsSoFar && turnCount == -1) return false;
+    return true;
+}
+
+bool Pathfinder::Go(int x1, int y1, int x2, int y2)
+{
+    route.clear();
+    if (!PrepareCost()) return false;
+    Turn local[kMaxTurns];
+    if (!DoTraceHelper(x1, y1, x2, y2, 0, kMaxTurns, 0, local) || turnCount == -1) return false;
+    turns[turnCount] = Turn{x2, y2};
+    if (!Inside(x2, y2) || Blocked(x2, y2)) return false;
+    return WalkRoute(x1, y1, x2, y2);
+}
+
+bool Pathfinder::WalkRoute(int x1, int y1, int x2, int y2)
+{
+    int cx = x1;
+    int cy = y1;
+    Turn w{x1, y1};
+    int k = 0;
+    int px = 0;
+    int py = 0;
+    // Every run moves at least one cell inside the grid, so a consistent route ends within
+    // this many steps; the bound only guards against a corrupted turn list.
+    long limit = static_cast<long>(width + height) * (kMaxTurns + 2);
+    for (long steps = 0; steps <= limit; steps++)
+    {
+        bool atTarget = cx == x2 && cy == y2;
+        int hx = px;
+        int hy = py;
+        if (!atTarget)
+        {
+            if (cx == w.x && cy == w.y)
+            {
+                if (k > turnCount) break;
+                w = turns[k];
+                k += 1;
+            }
+            hx = Sign(w.x - cx);
+            hy = Sign(w.y - cy);
+            if (hx == 0 && hy == 0) break;
+        }
+        int piece = PieceOf(hx, hy, px, py);
+        if (piece != 0)
+        {
+            RouteCell cell;
+            cell.x = cx;
+            cell.y = cy;
+            if (atTarget)
+                cell.arrival = hx < 0 ? 3 : hx > 0 ? 4 : hy < 0 ? 1 : 2;
+            else
+                cell.piece = piece;
+            route.push_back(cell);
+        }
+        if (atTarget) return true;
+        cx += hx;
+        cy += hy;
+        px = hx;
+        py = hy;
+    }
+    route.clear();
+    return false;
+}
