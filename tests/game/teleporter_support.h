@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/zarn_math.h"
 #include "game/block_codes.h"
 #include "game/teleporter_pad.h"
 #include "game/teleporter_slot.h"
@@ -32,9 +33,11 @@ inline Legend TeleporterLegend()
     return legend;
 }
 
-// Builds the networks as level loading does and gives every hub AddCrystal(0).
+// Builds the networks as level loading does and gives every hub AddCrystal(0). The math
+// constants are started first, as the application does (the pad order reads its pi).
 inline void ConnectAsLoaded(World& world)
 {
+    gMath.Go();
     world.ConnectTeleporters();
     for (int i = 0; i < world.objects.GetCount(); i++)
     {
