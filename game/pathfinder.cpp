@@ -45,6 +45,86 @@ bool Pathfinder::IsBlocked(int x, int y) const
     return Blocked(x, y);
 }
 
+int Pathfinder::LeastCostToGo(int x, int y, int tx, int ty)
+{
+    int dx = tx > x ? tx - x : x - tx;
+    int dy = ty > y ? ty - y : y - ty;
+    if (dx == 0 && dy == 0) return 0;
+    return dx + dy + (dx != 0 && dy != 0 ? 2 : 1);
+}
+
+bool Pathfinder::Reachable(int x1, int y1, int x2, int y2) const
+{
+    if (!Inside(x2, y2)) return false;
+    // Runs start at the start cell whatever its byte, pass through open cells and end on the
+    // target whatever its byte.
+    std::vector<uint8_t> seen(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    std::vector<int> stack;
+    auto visit = [&](int x, int y) {
+        if (!Inside(x, y)) return false;
+        if (x == x2 && y == y2) return true;
+        size_t i = static_cast<size_t>(y) * width + x;
+        if (seen[i] || Blocked(x, y)) return false;
+        seen[i] = 1;
+        stack.push_back(static_cast<int>(i));
+        return false;
+    };
+    for (Direction const& d : kDirections)
+        if (visit(x1 + d.dx, y1 + d.dy)) return true;
+    while (!stack.empty())
+    {
+        int i = stack.back();
+        stack.pop_back();
+        int x = i % width;
+        int y = i / width;
+        for (Direction const& d : kDirections)
+            if (visit(x + d.dx, y + d.dy)) return true;
+    }
+    return false;
+}
+
+int Pathfinder::LeastCost(int x1, int y1, int x2, int y2) const
+{
+    // Cheapest route over (cell, heading) states: a cell further along a run costs 1, the
+    // first cell of a new run 2. Costs are small integers, so a bucket queue orders them.
+    size_t const cells = static_cast<size_t>(width) * static_cast<size_t>(height);
+    std::vector<int> best(cells * 4, kNoCost);
+    std::vector<std::vector<int>> buckets(4);
+    int answer = kNoCost;
+    auto reach = [&](int x, int y, int d, int c) {
+        if (!Inside(x, y)) return;
+        if (x == x2 && y == y2)
+        {
+            answer = std::min(answer, c);
+            return;
+        }
+        if (Blocked(x, y)) return;
+        size_t state = (static_cast<size_t>(y) * width + x) * 4 + d;
+        if (best[state] <= c) return;
+        best[state] = c;
+        if (static_cast<size_t>(c) >= buckets.size()) buckets.resize(static_cast<size_t>(c) + 1);
+        buckets[static_cast<size_t>(c)].push_back(static_cast<int>(state));
+    };
+    for (int d = 0; d < 4; d++) reach(x1 + kDirections[d].dx, y1 + kDirections[d].dy, d, 2);
+    for (size_t c = 0; c < buckets.size() && static_cast<int>(c) < answer; c++)
+    {
+        for (size_t k = 0; k < buckets[c].size(); k++)
+        {
+            int state = buckets[c][k];
+            if (best[static_cast<size_t>(state)] != static_cast<int>(c)) continue;
+            int cell = state / 4;
+            int d = state % 4;
+            int x = cell % width;
+            int y = cell / width;
+            int cost = static_cast<int>(c);
+            reach(x + kDirections[d].dx, y + kDirections[d].dy, d, cost + 1);
+            for (int t = 0; t < 4; t++)
+                if (t != d) reach(x + kDirections[t].dx, y + kDirections[t].dy, t, cost + 2);
+        }
+    }
+    return answer;
+}
+
 bool Pathfinder::PrepareCost()
 {
     if (width <= 0 || height <= 0 || !blocked) return false;
@@ -105,7 +185,8 @@ bool Pathfinder::DoTraceHelper(int x, int y, int tx, int ty, int depth, int maxD
             if (turnsSoFar) turnsSoFar[depth] = Turn{cx, cy};
             int c = cost0 + step;
             uint32_t& best = cost[static_cast<size_t>(cy) * width + cx];
-            if (best > static_cast<uint32_t>(c))
+            if (best > static_cast<uint32_t>(c) &&
+                (!shortcuts || c + LeastCostToGo(cx, cy, tx, ty) < std::min(bestCost, costLimit)))
             {
                 best = static_cast<uint32_t>(c);
                 if (DoTraceHelper(cx, cy, tx, ty, depth + 1, maxDepth, c, turnsSoFar))
@@ -135,7 +216,23 @@ bool Pathfinder::Go(int x1, int y1, int x2, int y2)
     route.clear();
     if (!PrepareCost()) return false;
     Turn local[kMaxTurns];
-    if (!DoTraceHelper(x1, y1, x2, y2, 0, kMaxTurns, 0, local) || turnCount == -1) return false;
+    bool searched = false;
+    if (shortcuts)
+    {
+        if (!Reachable(x1, y1, x2, y2)) return false;
+        // First only the turns that can still lead to a cheapest route. The search finds the
+        // same route as a full one whenever that route is a cheapest one; when the turn limit
+        // kept every cheapest route out of reach, search again without the limit.
+        int least = LeastCost(x1, y1, x2, y2);
+        costLimit = least + 1;
+        bool found = DoTraceHelper(x1, y1, x2, y2, 0, kMaxTurns, 0, local);
+        costLimit = kNoCost;
+        searched = found && turnCount != -1 && bestCost == least;
+        if (!searched) PrepareCost();
+    }
+    if (!searched &&
+        (!DoTraceHelper(x1, y1, x2, y2, 0, kMaxTurns, 0, local) || turnCount == -1))
+        return false;
     turns[turnCount] = Turn{x2, y2};
     if (!Inside(x2, y2) || Blocked(x2, y2)) return false;
     return WalkRoute(x1, y1, x2, y2);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/zarn_random.h"
 #include "game/pathfinder.h"
 
 namespace
@@ -201,6 +202,64 @@ TEST(Pathfinder, IsBlockedAndPixelPositions)
     EXPECT_TRUE(finder.IsBlocked(-1, 0));
     EXPECT_EQ(Pathfinder::GetColX(2), 73);
     EXPECT_EQ(Pathfinder::GetRowY(2), 89);
+}
+
+}  // namespace
+
+namespace
+{
+
+// The search's shortcuts (refusing unreachable targets, following only turns that can still
+// beat the best route) must find exactly the routes of the full search.
+TEST(Pathfinder, ShortcutsFindTheSameRoutesAsTheFullSearch)
+{
+    ZarnRandom random;
+    random.Seed(7);
+    int routes = 0;
+    for (int trial = 0; trial < 400; trial++)
+    {
+        int w = 2 + random.Get(13);
+        int h = 1 + random.Get(13);
+        int density = random.Get(60);
+        std::vector<uint8_t> cells(static_cast<size_t>(w * h));
+        for (uint8_t& c : cells) c = random.Get(100) < density ? 1 : 0;
+        int x1 = random.Get(w);
+        int y1 = random.Get(h);
+        int x2 = random.Get(w);
+        int y2 = random.Get(h);
+        if (random.Get(4) != 0) cells[static_cast<size_t>(y2 * w + x2)] = 0;
+
+        Pathfinder results[2];
+        bool found[2];
+        for (int k = 0; k < 2; k++)
+        {
+            Pathfinder& f = results[k];
+            f.shortcuts = k == 0;
+            f.width = w;
+            f.height = h;
+            f.blocked = cells.data();
+            f.cost.assign(cells.size(), 0xffffffffu);
+            found[k] = f.Go(x1, y1, x2, y2);
+        }
+        ASSERT_EQ(found[0], found[1]) << trial;
+        EXPECT_EQ(Text(results[0].route), Text(results[1].route)) << trial;
+        EXPECT_EQ(results[0].bestCost, results[1].bestCost) << trial;
+        EXPECT_EQ(results[0].turnCount, results[1].turnCount) << trial;
+        if (found[0]) routes++;
+    }
+    // Enough of the trials have a route for the comparison to mean something.
+    EXPECT_GT(routes, 100);
+
+    // A winding route at the turn limit, and one past it.
+    for (int runs : {50, 51, 52})
+    {
+        Maze maze = Staircase(runs);
+        Pathfinder fast;
+        Pathfinder full;
+        full.shortcuts = false;
+        EXPECT_EQ(maze.Route(fast), maze.Route(full)) << runs;
+        EXPECT_EQ(Text(fast.route), Text(full.route)) << runs;
+    }
 }
 
 }  // namespace
