@@ -12,6 +12,9 @@
 #include "game/player.h"
 #include "game/radio.h"
 #include "game/robot.h"
+#include "game/teleporter_pad.h"
+#include "game/teleporter_slot.h"
+#include "game/teleporter_telematic.h"
 #include "game/world.h"
 #include "game/wumble.h"
 
@@ -107,6 +110,12 @@ Player* World::CreatePlayerByID(int id)
         return new Lever;
     case kTypeRadio:
         return new Radio;
+    case kTypeTelematic:
+        return new Telematic;
+    case kTypeTelematicSlot:
+        return new Telematic_Slot;
+    case kTypeTelepad:
+        return new Telepad;
     default:
         // Classes that are not part of the game yet make no object.
         return nullptr;
@@ -128,5 +137,6 @@ Player* World::ObjectOfBlock(int code, int column, int row, bool& keepBlock, boo
     if (object && entry->takesCell) object->cell = IPoint(column, row);
     if (object && entry->typeId == kTypePickup)
         static_cast<Pickup*>(object)->SetKind(code - entry->kindBase);
+    if (object && entry->clockwise) static_cast<Telematic*>(object)->clockwise = true;
     return object;
 }

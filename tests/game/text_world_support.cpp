@@ -15,6 +15,9 @@
 #include "game/pickup.h"
 #include "game/radio.h"
 #include "game/wumble.h"
+#include "game/teleporter_pad.h"
+#include "game/teleporter_slot.h"
+#include "game/teleporter_telematic.h"
 
 namespace gametest
 {
@@ -272,6 +275,33 @@ void HashObject(Fnv& f, Player* p)
         f.Value(lever->touched);
     }
     if (auto* radio = dynamic_cast<Radio*>(p)) f.Value(radio->touched);
+    if (auto* hub = dynamic_cast<Telematic*>(p))
+    {
+        f.Value(hub->slotsNeeded);
+        f.Value(hub->crystals);
+        f.Value(hub->on);
+        f.Value(hub->broken);
+        f.Value(hub->lastPadCell.x);
+        f.Value(hub->lastPadCell.y);
+        f.Value(hub->clockwise);
+        f.Value(hub->telepads.GetCount());
+    }
+    if (auto* slot = dynamic_cast<Telematic_Slot*>(p))
+    {
+        f.Value(slot->filled);
+        f.Value(slot->hubCell.x);
+        f.Value(slot->hubCell.y);
+        f.Value(slot->robotNear);
+    }
+    if (auto* pad = dynamic_cast<Telepad*>(p))
+    {
+        f.Value(pad->exitSide);
+        f.Value(pad->powered);
+        f.Value(pad->hubCell.x);
+        f.Value(pad->hubCell.y);
+        f.Value(pad->charge);
+        f.Value(pad->cooldown);
+    }
 }
 
 }  // namespace
