@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_test_support.h"
+#include "app/zarn_input.h"
 #include "game/game_links.h"
 #include "game/game_state.h"
 #include "game/text_world_support.h"
@@ -277,6 +278,48 @@ TEST(WorldTouches, ButtonsMoveInsideANarrowSafeArea)
     // The robot owns the jump app only: JUMP is enabled, SHOOT is not.
     EXPECT_FALSE(world.touchButtons.buttons[1]->disabled);
     EXPECT_TRUE(world.touchButtons.buttons[2]->disabled);
+}
+
+}  // namespace
+
+namespace
+{
+
+TEST(WorldTouches, ViewerKeysZoomTheViewerUnlessHeld)
+{
+    struct Keys : public GameShellLink
+    {
+        int ControlKey(Control c) override { return 100 + c; }
+    } keys;
+    TextWorld t({"R"});
+    InstallGameShellLink(&keys);
+    Input& input = *gInputPtr;
+    auto press = [&](GameShellLink::Control c) {
+        input.keys[input.current][100 + c] = 1;
+        input.keys[1 - input.current][100 + c] = 0;
+    };
+    auto releaseAll = [&] {
+        for (int c = 100; c < 110; c++) input.keys[0][c] = input.keys[1][c] = 0;
+    };
+    t.world->zoom = 0.9f;
+    press(GameShellLink::kZoomIn);
+    t.world->ViewerKeys();
+    EXPECT_FLOAT_EQ(gViewZoom, 1.0f);  // from the world's zoom
+    press(GameShellLink::kZoomOut);
+    t.world->ViewerKeys();  // both keys act in one update
+    EXPECT_FLOAT_EQ(gViewZoom, 1.0f);
+    releaseAll();
+    press(GameShellLink::kZoomIn);
+    for (int i = 0; i < 5; i++) t.world->ViewerKeys();
+    EXPECT_FLOAT_EQ(gViewZoom, 1.3f);  // clamped
+    t.world->mPauseCount = 1;
+    releaseAll();
+    press(GameShellLink::kZoomOut);
+    t.world->ViewerKeys();
+    EXPECT_FLOAT_EQ(gViewZoom, 1.3f);  // a paused world takes no viewer keys
+    t.world->mPauseCount = 0;
+    releaseAll();
+    InstallGameShellLink(nullptr);
 }
 
 }  // namespace

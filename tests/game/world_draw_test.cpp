@@ -50,6 +50,7 @@ constexpr int kHeartEmptyTex = 5200;
 constexpr int kHeartFullTex = 5201;
 constexpr int kMenuButtonTex = 5300;
 constexpr int kTouchTex = 5400;      // + button
+constexpr int kFontTex = 6000;       // big, big back, menu, menu back
 
 void Fake(Sprite& s, int texture, float size = 40.0f)
 {
@@ -107,7 +108,15 @@ struct FakeSheets
         Fake(play.mTouchShoot, kTouchTex + 2, 96);
         Fake(play.mTouchRocket, kTouchTex + 3, 96);
         Fake(play.mTouchRocketUp, kTouchTex + 4, 96);
+        // The timer's fonts: digits and the colon, 10 units wide, on a texture per font.
+        Font* fonts[4] = {&play.mFontBig, &play.mFontBigBack, &play.mFontMenu, &play.mFontMenuBack};
+        for (int f = 0; f < 4; f++)
+        {
+            Fake(glyphs[f], kFontTex + f, 10);
+            for (char c : std::string("0123456789:")) fonts[f]->ManualLoad(c, glyphs[f], ZarnPoint(5, -10), 10);
+        }
     }
+    Sprite glyphs[4];
 };
 
 // One drawn quad: its texture, its centre and its packed colour.
@@ -660,6 +669,54 @@ TEST_F(WorldDrawTest, TouchControlsByTheRobotsApps)
     ZarnRect jump = world.touchButtons.GetButtonRect(1);
     EXPECT_FLOAT_EQ(With(quads, kTouchTex + 1)[0].centre.x, jump.x + 48);
     EXPECT_FLOAT_EQ(With(quads, kTouchTex + 1)[0].centre.y, jump.y + 48);
+}
+
+TEST_F(WorldDrawTest, TimerSitsAtTheSafeAreaAndBlinksWhileABonusIsAbsorbed)
+{
+    TextWorld t({"R"});
+    World& world = *t.world;
+    auto draw = [&] {
+        recorded.g.BeginRender();
+        recorded.core.Clear();
+        world.DrawTimer();
+        recorded.g.FlushDrawBuffer();
+        return Quads();
+    };
+    auto rightEnd = [&](int texture) {
+        float right = -1e9f;
+        for (RecordedDraw const& d : recorded.core.draws)
+            if (d.texture == texture)
+                for (Vertex2D const& v : d.vertices) right = std::max(right, v.x);
+        return right;
+    };
+    world.shownTime = world.rawTime = 179999;
+    std::vector<Quad> quads = draw();
+    EXPECT_EQ(With(quads, kFontTex).size(), 5u);      // "59:59"
+    EXPECT_EQ(With(quads, kFontTex + 1).size(), 5u);  // and its shadow
+    EXPECT_EQ(With(quads, kFontTex + 2).size(), 3u);  // ":98"
+    // Right-aligned: the hundredths end 5 inside the safe area's right edge (800), the main
+    // text 44 further left.
+    EXPECT_NEAR(rightEnd(kFontTex + 2), 795, 10);
+    EXPECT_NEAR(rightEnd(kFontTex), 751, 10);
+    EXPECT_NEAR(rightEnd(kFontTex + 2) - rightEnd(kFontTex), 44, 0.01);
+    EXPECT_EQ(With(quads, kFontTex)[0].color, PackColor(1, 1, 1, 1));
+    EXPECT_EQ(With(quads, kFontTex + 1)[0].color, PackColor(0.18f, 0.73f, 0.8f, 1));
+
+    // A bonus held above the real time blinks the timer: off while the count div 5 is odd.
+    world.timeBonus = 100;
+    t.app.mUpdateCount = 5;
+    EXPECT_TRUE(draw().empty());
+    t.app.mUpdateCount = 10;
+    EXPECT_FALSE(draw().empty());
+    world.won = true;
+    t.app.mUpdateCount = 5;
+    EXPECT_FALSE(draw().empty());
+    // Catching up after a penalty tints the timer red, and only the timer.
+    world.timeCatchUp = 9;
+    quads = draw();
+    EXPECT_EQ(With(quads, kFontTex)[0].color, PackColor(1, 0, 0, 1));
+    recorded.g.SetColor(1, 1, 1, 1);
+    EXPECT_EQ(recorded.g.GetPackedColor(), PackColor(1, 1, 1, 1));
 }
 
 TEST(WorldTimerText, HoursMinutesSecondsAndHundredths)
