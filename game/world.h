@@ -22,6 +22,8 @@
 //   world_terrain.cpp  bricks cracked and smashed, gates pushed, explosions and melts queued
 //   world_exploders.cpp the explosion queue and the ambient housekeeping of the tick
 //   world_winning.cpp  winning, pausing and the back button
+//   world_teleport_networks.cpp  joining teleporter slots and pads to hubs through tubes
+//   world_tubes.cpp    reading the tubes back and switching off broken teleporters
 //
 // Determinism: a recorded run replays by re-running ticks, so the tick's order and constants are
 // fixed and every float operation is single precision in the order written. The simulation
@@ -54,6 +56,7 @@ struct DoorSlide;
 class Player;
 class Robot;
 class Sprite;
+class Telematic;
 
 // A short-lived timer of the robot, stamped with the application's update count.
 struct ZoingTimer
@@ -314,6 +317,25 @@ public:
     // --- Crates (world_crates.cpp) ---
     // A new crate centred on the point, its cell stored, appended to the main object list.
     Crate* AddCrate(ZarnPoint point);
+
+    // --- Teleporter networks and tubes (world_teleport_networks.cpp, world_tubes.cpp) ---
+    // Joins every slot and pad of the main list to its hub, lays the tubes between them and
+    // stores the links; physics 2 and later run ConnectTeleporters2 instead.
+    void ConnectTeleporters();
+    // The physics-2 builder: routes committed shortest first, systems never share a cell; ends
+    // with SwitchOffBrokenTeleporters.
+    void ConnectTeleporters2();
+    // Switches off for good every hub whose stored links disagree with its tubes (physics 2 and
+    // later); returns the number switched off, also kept in brokenTeleporters.
+    int SwitchOffBrokenTeleporters();
+    // The first hub of the main list standing on the cell, or null.
+    Telematic* GetTelematic(IPoint cell);
+    // The tube layer when it holds exactly one byte per cell, else null (no layer).
+    int8_t* TubeLayer()
+    {
+        size_t n = static_cast<size_t>(gridWidth) * static_cast<size_t>(gridHeight);
+        return n != 0 && tubes.size() == n ? tubes.data() : nullptr;
+    }
 
 
     // --- Objects of block codes and type ids (world_blocks.cpp) ---

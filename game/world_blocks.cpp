@@ -29,6 +29,9 @@
 #include "game/red_boss.h"
 #include "game/red_guy.h"
 #include "game/robot.h"
+#include "game/teleporter_pad.h"
+#include "game/teleporter_slot.h"
+#include "game/teleporter_telematic.h"
 #include "game/world.h"
 #include "game/wumble.h"
 
@@ -158,6 +161,12 @@ Player* World::CreatePlayerByID(int id)
         return new DripBoss;
     case kTypeEnergyBolt:
         return new EnergyBolt;
+    case kTypeTelematic:
+        return new Telematic;
+    case kTypeTelematicSlot:
+        return new Telematic_Slot;
+    case kTypeTelepad:
+        return new Telepad;
     default:
         // Classes that are not part of the game yet make no object.
         return nullptr;
@@ -179,5 +188,6 @@ Player* World::ObjectOfBlock(int code, int column, int row, bool& keepBlock, boo
     if (object && entry->takesCell) object->cell = IPoint(column, row);
     if (object && entry->typeId == kTypePickup)
         static_cast<Pickup*>(object)->SetKind(code - entry->kindBase);
+    if (object && entry->clockwise) static_cast<Telematic*>(object)->clockwise = true;
     return object;
 }

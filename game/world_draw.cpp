@@ -73,11 +73,12 @@ void World::Draw()
 
     // 2. The replay viewer's zoom stands in for this frame.
     float keptZoom = zoom;
-    if (GameReplay().ReplayViewing() && gViewZoom != 0.0f) zoom = gViewZoom;
+    bool viewerZoom = GameReplay().ReplayViewing() && gViewZoom != 0.0f;
+    if (viewerZoom) zoom = gViewZoom;
 
     // 3. The background ends at the frame's starting translation, without the shake.
     DrawBackground();
-    if (zoom == 0.0f) keptZoom = zoom;  // a stored zoom of 0 became 1 for good
+    if (!viewerZoom && keptZoom == 0.0f) keptZoom = zoom;  // a stored zoom of 0 became 1 for good
 
     // 4. The world layer.
     float visibleW = VisibleWidth();
@@ -90,18 +91,20 @@ void World::Draw()
     DrawWorld();
     if (g) g->PopTranslate();
 
+    // 7. A lost goal holds its message for as long as it is lost.
+    if (goalLost)
+    {
+        messageTime = 1.0f;
+        messageIcon = nullptr;
+        messageSubtext = String("ROBOT IS SAD");
+        messageText = String("NO MORE ZIBBLE");
+    }
+
     // 5. The overlays are placed in the world's own rectangle.
     if (g)
     {
         g->Translate(x, y);
         DrawFlash(visibleW);
-        if (goalLost)
-        {
-            messageTime = 1.0f;
-            messageIcon = nullptr;
-            messageSubtext = String("ROBOT IS SAD");
-            messageText = String("NO MORE ZIBBLE");
-        }
         if (messageTime > 0.0f) DrawMessage(w);
         if (!paused) DrawHud();  // ends back in page coordinates
         else

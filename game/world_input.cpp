@@ -195,7 +195,7 @@ void World::ViewerKeys()
     if (menuHook || mPauseCount > 0) return;
     if (ControlPressed(GameShellLink::kMenu))
     {
-        Notify(backButton);
+        BackPressed();  // what the back button's notification does, also without the button
         return;
     }
     if (ControlPressed(GameShellLink::kMap))

@@ -7,6 +7,7 @@
 
 #include "game/block_codes.h"
 #include "game/game_state.h"
+#include "game/pickup.h"
 #include "game/player.h"
 #include "game/robot.h"
 #include "game/world.h"
@@ -26,9 +27,21 @@ int TelepadExitSide(Player*)
 }
 
 // The symbol of a pickup not yet taken: 10 for kind 8, 11 for kind 7, 12 for kind 9, else 13.
-int PickupMarker(Player*)
+int PickupMarker(Player* p)
 {
-    return 13;
+    Pickup* pickup = static_cast<Pickup*>(p);
+    if (pickup->collected) return 0;
+    switch (pickup->kind)
+    {
+    case 8:
+        return 10;
+    case 7:
+        return 11;
+    case 9:
+        return 12;
+    default:
+        return 13;
+    }
 }
 
 // Goo's map value by its tile index: special goo for 235 to 281.

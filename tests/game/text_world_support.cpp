@@ -30,6 +30,9 @@
 #include "game/red_boss.h"
 #include "game/red_guy.h"
 #include "game/wumble.h"
+#include "game/teleporter_pad.h"
+#include "game/teleporter_slot.h"
+#include "game/teleporter_telematic.h"
 
 namespace gametest
 {
@@ -466,6 +469,32 @@ void HashObject(Fnv& f, Player* p)
         f.Value(dripBoss->dripTimer);
         f.Value(dripBoss->dripInterval);
         f.Value(dripBoss->bumpCount);
+    if (auto* hub = dynamic_cast<Telematic*>(p))
+    {
+        f.Value(hub->slotsNeeded);
+        f.Value(hub->crystals);
+        f.Value(hub->on);
+        f.Value(hub->broken);
+        f.Value(hub->lastPadCell.x);
+        f.Value(hub->lastPadCell.y);
+        f.Value(hub->clockwise);
+        f.Value(hub->telepads.GetCount());
+    }
+    if (auto* slot = dynamic_cast<Telematic_Slot*>(p))
+    {
+        f.Value(slot->filled);
+        f.Value(slot->hubCell.x);
+        f.Value(slot->hubCell.y);
+        f.Value(slot->robotNear);
+    }
+    if (auto* pad = dynamic_cast<Telepad*>(p))
+    {
+        f.Value(pad->exitSide);
+        f.Value(pad->powered);
+        f.Value(pad->hubCell.x);
+        f.Value(pad->hubCell.y);
+        f.Value(pad->charge);
+        f.Value(pad->cooldown);
     }
 }
 

@@ -1,0 +1,98 @@
+#include "game/teleporter_pad.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/cr_trig.h"
+#include "engine/zarn_math.h"
+#include "engine/zarn_random.h"
+#include "game/block_codes.h"
+#include "game/robot.h"
+#include "game/teleporter_telematic.h"
+#include "game/world.h"
+#include "graphics/zarn_bundle_play.h"
+#include "graphics/zarn_bundle_sounds.h"
+#include "graphics/zarn_graphics.h"
+
+namespace
+{
+
+// The beam's rotation for each exit side (down, up, right, left), degrees.
+constexpr float kBeamAngle[4] = {0.0f, 180.0f, -90.0f, 90.0f};
+
+}  // namespace
+
+Telepad::Telepad()
+{
+    typeId = kTypeTelepad;
+    int r = gRandom.resolution;
+    spin = static_cast<float>(gRandom.Get(r + 1)) / static_cast<float>(r) * 360.0f;
+}
+
+bool Telepad::RobotOnPad() const
+{
+    if (!gWorld || !gWorld->robot) return false;
+    World const& world = *gWorld;
+    if (!world.viewRect.ContainsPoint(position)) return false;
+    ZarnPoint r = world.robot->position;
+    float dx = std::fabs(r.x - position.x);
+    float dy = std::fabs(r.y - position.y);
+    if (exitSide == 2 || exitSide == 3) return dy < 10.0f && dx < 20.0f;
+    return dx < 10.0f && dy < 10.0f;
+}
+
+void Telepad::Update()
+{
+    if (!powered) return;
+    float v = fade + 0.05f;
+    fade = v > 1.0f ? 1.0f : v + 0.05f;
+    spin += 25.0f;
+    if (spin >= 360.0f) spin -= 360.0f;
+
+    if (RobotOnPad())
+    {
+        if (cooldown != 0) return;
+        if (charge == 0.0f && gSounds) gSounds->mSndTeleSizzle.Play(1.0f);
+        charge += 0.03f;
+        if (charge >= 1.0f)
+        {
+            if (gWorld)
+                if (Telematic* hub = gWorld->GetTelematic(hubCell)) hub->Teleport(this);
+            charge = 0.0f;
+        }
+        return;
+    }
+    if (charge != 0.0f && gSounds) gSounds->mSndTeleSizzle.Stop();
+    charge = 0.0f;
+    cooldown = std::max(0, cooldown - 1);
+}
+
+void Telepad::Draw()
+{
+    if (!gBundle_Play || !gGraphicsPtr) return;
+    Bundle_Play& play = *gBundle_Play;
+    Graphics& g = *gGraphicsPtr;
+    int side = exitSide & 3;
+    if (charge != 0.0f)
+    {
+        if (gWorld && gWorld->robot)
+        {
+            g.RenderWhite(true);
+            g.SetClipColor(1.0f, 1.0f, 1.0f, charge);
+            gWorld->robot->Draw();
+            g.SetClipColor(1.0f, 1.0f, 1.0f, 1.0f);
+            g.RenderWhite(false);
+        }
+        g.SetColor(1.0f, 1.0f, 1.0f, charge);
+        play.mTelepadBeam.DrawRotated(position.x, position.y, kBeamAngle[side]);
+        g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    if (play.mTelepad.Size() > side) play.mTelepad[side].Draw(position.x, position.y);
+    if (powered && play.mTelepadGlow.Size() > side)
+    {
+        float a = charge != 0.0f ? 1.0f : cr_sinf(spin * gMath.mPI / 180.0f) * 0.25f + 0.75f;
+        g.SetColor(1.0f, 1.0f, 1.0f, a * fade);
+        play.mTelepadGlow[side].Draw(position.x, position.y);
+        g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+    }
+}

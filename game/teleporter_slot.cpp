@@ -1,0 +1,74 @@
+#include "game/teleporter_slot.h"
+
+#include "engine/cr_trig.h"
+#include "engine/zarn_math.h"
+#include "engine/zarn_random.h"
+#include "game/block_codes.h"
+#include "game/robot.h"
+#include "game/teleporter_telematic.h"
+#include "game/world.h"
+#include "graphics/zarn_bundle_play.h"
+#include "graphics/zarn_bundle_sounds.h"
+#include "graphics/zarn_bundle_tiles.h"
+#include "graphics/zarn_graphics.h"
+
+namespace
+{
+
+// The block image of a crystal in the tile sheet.
+constexpr int kCrystalBlock = 28;
+
+}  // namespace
+
+Telematic_Slot::Telematic_Slot()
+{
+    typeId = kTypeTelematicSlot;
+    int r = gRandom.resolution;
+    spin = static_cast<float>(gRandom.Get(r + 1)) / static_cast<float>(r) * 360.0f;
+}
+
+void Telematic_Slot::Update()
+{
+    if (filled)
+    {
+        spin += 10.0f;
+        if (spin >= 360.0f) spin -= 360.0f;
+        return;
+    }
+    bool wasNear = robotNear;
+    robotNear = false;
+    if (!gWorld) return;
+    World& world = *gWorld;
+    Robot* robot = world.robot;
+    if (!robot) return;
+    if (!world.viewRect.ContainsPoint(position)) return;
+    if (gMath.Distance(position.x, position.y, robot->position.x, robot->position.y) >= 50.0f)
+        return;
+    robotNear = true;
+    if (robot->crystals > 0)
+    {
+        filled = true;
+        robot->crystals -= 1;
+        if (gSounds) gSounds->mSndCrystal.Play(1.0f);
+        if (Telematic* hub = world.GetTelematic(hubCell)) hub->AddCrystal(1);
+    }
+    else if (!wasNear)
+    {
+        world.AddMessage("NEEDS A CRYSTAL TO TELEPORT!", "DISABLED TELEMATIC", 0.0f);
+    }
+}
+
+void Telematic_Slot::Draw()
+{
+    if (!gBundle_Play || !gGraphicsPtr) return;
+    Graphics& g = *gGraphicsPtr;
+    gBundle_Play->mTelematicSlot.Draw(position.x, position.y);
+    if (!filled || !gBundle_Tiles || gBundle_Tiles->mBlocks.Size() <= kCrystalBlock) return;
+    Sprite& crystal = gBundle_Tiles->mBlocks[kCrystalBlock];
+    crystal.Draw(position.x, position.y);
+    g.RenderWhite(true);
+    g.SetColor(1.0f, 1.0f, 1.0f, cr_sinf(spin * gMath.mPI / 180.0f) * 0.25f + 0.5f);
+    crystal.Draw(position.x, position.y);
+    g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+    g.RenderWhite(false);
+}

@@ -1,0 +1,25 @@
+// Telematic_Slot: a crystal slot of a teleporter hub (type id 15).
+//
+// A slot within 50 units of the robot takes one of the robot's crystals and passes it to its
+// hub (found by hubCell); without a crystal the robot is told once per approach that the hub
+// needs one.
+#pragma once
+
+#include "engine/zarn_point.h"
+#include "game/player.h"
+
+class Telematic_Slot : public Player
+{
+public:
+    // Type id 15, empty, the glow's angle drawn from gRandom.
+    Telematic_Slot();
+
+    void Update() override;
+    void Draw() override;
+
+    // --- State, in declaration order ---
+    bool filled = false;
+    float spin = 0.0f;   // degrees
+    IPoint hubCell;      // the cell of its hub
+    bool robotNear = false;
+};
