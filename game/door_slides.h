@@ -21,8 +21,7 @@ struct DoorSlide
 
 // Groups the cells into 4-connected runs (each run started from its least cell by x, then y, and
 // gathered on a work stack) and plans each run's slide away from from. Duplicates count once.
-std::vector<DoorSlide> PlanKeyedDoor(std::vector<IPoint> const& cells, IPoint from,
-                                     int gridWidth);
+std::vector<DoorSlide> PlanKeyedDoor(std::vector<IPoint> const& cells, IPoint from, int gridWidth);
 
 // Where and how a free door (a door cell without a switch id) of one kind is searched.
 struct DoorSearch
@@ -37,5 +36,4 @@ struct DoorSearch
 // The run of free door cells around the free door cell nearest to target, in run order (the
 // nearest first, then alternately one before and one after), with its slides; empty when there
 // is no free door cell in the searched area.
-std::vector<DoorSlide> PlanNearestDoor(World const& world, IPoint target,
-                                       DoorSearch const& search);
+std::vector<DoorSlide> PlanNearestDoor(World const& world, IPoint target, DoorSearch const& search);

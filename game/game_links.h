@@ -39,7 +39,7 @@ public:
     virtual bool ReplayViewerHeld() { return false; }
     // A camera width imposed on physics-1 worlds; 0 for none.
     virtual float ReplayCameraWidth() { return 0.0f; }
-    // A world event for the current recording ("hurt", "die").
+    // A world event for the current recording and the bot ("hurt", "die", "win").
     virtual void RecorderEvent(World& world, char const* name) {}
 
     // The play screen's drawing and touches while the viewer shows a run.
@@ -51,8 +51,6 @@ public:
     virtual bool ReplayBarTouchStart(int x, int y) { return false; }
     virtual bool ReplayBarTouchMove(int x, int y) { return false; }
     virtual bool ReplayBarTouchEnd(int x, int y) { return false; }
-    // A world event for the recording and the bot ("win").
-    virtual void Event(World& world, char const* kind) {}
 };
 
 // Levels, saves and scripts.
@@ -62,12 +60,11 @@ public:
     virtual ~GameLevelsLink() = default;
     // Runs the level scripts queued during this tick (physics 2, after the main list).
     virtual void RunScriptsDue(World& world) {}
-    // Saves the running game, when there is one (the robot's respawn at its checkpoint).
+    // Saves the running game, when there is one (the robot's respawn at its checkpoint; a won
+    // level, whose resume save goes).
     virtual void SaveRunningGame(World& world) {}
     // Queues the level scripts bound to a switch id, to run at the end of this update.
     virtual void ScriptsFor(World& world, int id) {}
-    // A won level ends its resume save (the running game saves; nothing without one).
-    virtual void SaveWonGame(World& world) {}
 };
 
 // Keys, settings, screen area, menus and music of the application shell.

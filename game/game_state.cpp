@@ -36,6 +36,8 @@ void ResetGameGlobals()
     gPinchyDistance = 0.0f;
     gPinching = false;
     gNoFixing = false;
+    gHelmetOuch = false;
+    gOuchDir = ZarnPoint();
     gPhysicsLazyAcid = true;
     World::ResetPhysicsRandom();
     ResetPadLogLine();

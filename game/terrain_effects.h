@@ -1,20 +1,16 @@
-// The looks and sounds of the terrain rules: sliding door pieces, evaporating tiles, gate halves
-// flying off, brick and crate debris and the blast of an explosion. Everything here is for the
-// eye and the ear only: random numbers come from gRandom, never from the physics generator, and
-// nothing here changes the grid or any object the simulation reads.
+// The looks of the terrain rules: sliding door pieces, evaporating tiles, gate halves flying
+// off, brick and crate debris and the blast of an explosion. Everything here is for the eye
+// only: random numbers come from gRandom, never from the physics generator, and nothing here
+// changes the grid or any object the simulation reads.
 #pragma once
 
 #include "engine/zarn_point.h"
-#include "graphics/zarn_bundle_sounds.h"
 
 class Sprite;
 class World;
 
 namespace TerrainEffects
 {
-
-// A sound of the game's sound list at a pitch and volume; nothing without the list.
-void Play(Sound Bundle_Sounds::*sound, float pitch, float volume);
 
 // The tile sprite of a block code (the tile sheet's block sprites); null without the sheet.
 Sprite* BlockSprite(int code);

@@ -118,6 +118,9 @@ void World::SetGrid(int col, int row, int code)
     if (!word) return;
     if (physicsVersion >= 2) DripColumnChanged(*this, col, row);
     *word = (*word & ~Cell::kBlockCode) | (static_cast<uint32_t>(code) & Cell::kBlockCode);
+    size_t index = CellIndex(col, row);
+    if (physicsVersion < 2 && index < mapBytes.size())
+        mapBytes[index] = static_cast<uint8_t>(FixMe(code & 0x7f));
 }
 
 PointerList<Object*>* World::GetSuperGrid(int bx, int by)

@@ -46,8 +46,8 @@
 #include "engine/zarn_rect.h"
 #include "engine/zarn_rectcomplex.h"
 #include "engine/zarn_string.h"
-#include "game/monster_state.h"
 #include "game/touch_buttons.h"
+#include "game/monster_state.h"
 
 class Crate;
 struct DoorSlide;
@@ -273,6 +273,9 @@ public:
     void Touch(IPoint cell);
     // Physics 2 tick: counts down keysDue and fires the entries that ran out.
     void FireKeysDue();
+    // SetGrid after retiring what the old block owned: a coin gate's or boss block's record, the
+    // gun targets over a target block (hit, fired and killed).
+    void SetGridEX(int col, int row, char code);
     // The cell's switch id; 0 outside the grid or without a switch layer.
     int SwitchIdAt(int col, int row) const;
     // Empties a cell's block code as the terrain rules do (drip columns told first under
@@ -312,9 +315,6 @@ public:
     // A new crate centred on the point, its cell stored, appended to the main object list.
     Crate* AddCrate(ZarnPoint point);
 
-    // Needed by the monsters; body comes with rules.
-    // SetGrid after retiring what the old block owned.
-    void SetGridEX(int col, int row, char code);
 
     // --- Objects of block codes and type ids (world_blocks.cpp) ---
     static Player* CreatePlayerByID(int id);
@@ -472,9 +472,6 @@ public:
     String songs[3];
     RectComplex computerDoorRegions;
     RectComplex virusDoorRegions;
-    // The monsters' shared state of this world: the Phage order, the Drips of each column, the
-    // hatched RedGuys alive (monster_state.h).
-    MonsterState monsters;
     // The play screen's touch buttons and the cached top-left corners of buttons 0-4.
     TouchButtons touchButtons;
     ZarnPoint buttonCorners[5];
@@ -485,6 +482,9 @@ public:
     std::vector<Entity> entities;
     // The on-screen back button (made by the play screen); null when there is none.
     CPU* backButton = nullptr;
+    // The monsters' shared state of this world: the Phage order, the Drips of each column, the
+    // hatched RedGuys alive (monster_state.h).
+    MonsterState monsters;
 
 private:
     // The layers of a frame over the world (world_hud.cpp, world_messages.cpp).

@@ -4,10 +4,11 @@
 // goo. The crate lookups and the breaking of crates live here too.
 #include <climits>
 
+#include "game/anim_effect.h"
 #include "game/block_codes.h"
 #include "game/crate.h"
-#include "game/terrain_effects.h"
 #include "game/robot.h"
+#include "game/terrain_effects.h"
 #include "game/world.h"
 
 namespace
@@ -186,7 +187,7 @@ void World::BreakCrate(Crate* crate)
 {
     ZarnPoint p = crate->position;
     crate->Kill();
-    TerrainEffects::Play(&Bundle_Sounds::mSndCrumble, 1.0f, 1.0f);
+    PlayGameSound(&Bundle_Sounds::mSndCrumble, 1.0f, 1.0f);
     TerrainEffects::CratePuff(*this, p);
     TerrainEffects::Debris(*this, p, true, 0.8f, 0.55f, 0.3f);
 }

@@ -4,14 +4,6 @@
 // main list.
 #include "game/acid_burner.h"
 #include "game/block_codes.h"
-#include "game/blue_guy.h"
-#include "game/buzzoid.h"
-#include "game/drip.h"
-#include "game/greenguy.h"
-#include "game/monster_energy.h"
-#include "game/phage.h"
-#include "game/player.h"
-#include "game/red_guy.h"
 #include "game/crate.h"
 #include "game/crate_button.h"
 #include "game/coin.h"
@@ -22,6 +14,14 @@
 #include "game/pickup.h"
 #include "game/player.h"
 #include "game/radio.h"
+#include "game/blue_guy.h"
+#include "game/buzzoid.h"
+#include "game/drip.h"
+#include "game/greenguy.h"
+#include "game/monster_energy.h"
+#include "game/phage.h"
+#include "game/player.h"
+#include "game/red_guy.h"
 #include "game/robot.h"
 #include "game/world.h"
 #include "game/wumble.h"
@@ -102,24 +102,6 @@ Player* World::CreatePlayerByID(int id)
         return new Player;
     case kTypeRobot:
         return new Robot;
-    case kTypeRedGuy:
-        return new RedGuy;
-    case kTypeBlueGuy:
-        return new BlueGuy;
-    case kTypeDrip:
-        return new Drip;
-    case kTypeAcid:
-        return new Acid;
-    case kTypeAcidBurner:
-        return new AcidBurner;
-    case kTypeGreenguy:
-        return new Greenguy;
-    case kTypeBuzzoid:
-        return new Buzzoid;
-    case kTypePhage:
-        return new Phage;
-    case kTypeMonsterEnergy:
-        return new MonsterEnergy;
     case kTypeCrate:
         return new Crate;
     case kTypeCrateButton:
@@ -140,6 +122,24 @@ Player* World::CreatePlayerByID(int id)
         return new Lever;
     case kTypeRadio:
         return new Radio;
+    case kTypeRedGuy:
+        return new RedGuy;
+    case kTypeBlueGuy:
+        return new BlueGuy;
+    case kTypeDrip:
+        return new Drip;
+    case kTypeAcid:
+        return new Acid;
+    case kTypeAcidBurner:
+        return new AcidBurner;
+    case kTypeGreenguy:
+        return new Greenguy;
+    case kTypeBuzzoid:
+        return new Buzzoid;
+    case kTypePhage:
+        return new Phage;
+    case kTypeMonsterEnergy:
+        return new MonsterEnergy;
     default:
         // Classes that are not part of the game yet make no object.
         return nullptr;

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "engine/zarn_random.h"
+#include "game/anim_effect.h"
 #include "game/block_codes.h"
 #include "game/game_links.h"
 #include "game/terrain_effects.h"
@@ -20,13 +21,6 @@ namespace
 // Every neighbour walk here goes row by row, the centre left out.
 constexpr IPoint kNeighbors8[8] = {IPoint(-1, -1), IPoint(0, -1), IPoint(1, -1), IPoint(-1, 0),
                                    IPoint(1, 0),   IPoint(-1, 1), IPoint(0, 1),  IPoint(1, 1)};
-
-// A uniform fraction 0-1 of the looks generator.
-float LookFraction()
-{
-    int r = gRandom.resolution;
-    return static_cast<float>(gRandom.Get(r + 1)) / static_cast<float>(r);
-}
 
 }  // namespace
 
@@ -47,9 +41,9 @@ void World::UpdateExploders()
         IPoint cell = e->cell;
         ClearCell(cell.x, cell.y);
         ZarnPoint p = gridOrigin + ZarnPoint(static_cast<float>(cell.x * kCellSize),
-                                              static_cast<float>(cell.y * kCellSize));
-        TerrainEffects::Play(&Bundle_Sounds::mSndExplodeCrate, 0.75f + 0.75f * LookFraction(),
-                             GetVolume(p));
+                                             static_cast<float>(cell.y * kCellSize));
+        PlayGameSound(&Bundle_Sounds::mSndExplodeCrate, 0.75f + 0.75f * RandomFraction(),
+                      GetVolume(p));
         TerrainEffects::Blast(*this, p);
         flash = 0.75f;
         shake = 20.0f;
@@ -77,7 +71,8 @@ void World::UpdateExploders()
         }
         BreakCrateIn(ZarnRect(static_cast<float>(cell.x * kCellSize - kCellSize),
                               static_cast<float>(cell.y * kCellSize - kCellSize),
-                              static_cast<float>(3 * kCellSize), static_cast<float>(3 * kCellSize)));
+                              static_cast<float>(3 * kCellSize),
+                              static_cast<float>(3 * kCellSize)));
         exploders.Remove(e);
         delete e;
     }
@@ -91,7 +86,8 @@ void World::UpdateAmbient()
     int by = viewed.y / kSuperRows;
     PointerList<Object*>* buckets[9];
     int bucketCount = 0;
-    auto collect = [&](int x, int y) {
+    auto collect = [&](int x, int y)
+    {
         PointerList<Object*>* bucket = GetSuperGrid(x, y);
         if (bucket && bucket->GetCount() > 0) buckets[bucketCount++] = bucket;
     };
@@ -143,7 +139,7 @@ void World::UpdateAmbient()
                     }
                 }
                 if (RemoveBossBlock(nearest))
-                    TerrainEffects::Play(&Bundle_Sounds::mSndEvaporate, 1.0f, 1.0f);
+                    PlayGameSound(&Bundle_Sounds::mSndEvaporate, 1.0f, 1.0f);
             }
         }
     }
@@ -153,6 +149,6 @@ void World::UpdateAmbient()
     {
         coinCheckCountdown -= 1;
         if (coinCheckCountdown == 0 && AllBitcoins())
-            TerrainEffects::Play(&Bundle_Sounds::mSndEvaporate, 1.5f, 1.0f);
+            PlayGameSound(&Bundle_Sounds::mSndEvaporate, 1.5f, 1.0f);
     }
 }

@@ -12,14 +12,14 @@
 #include <unordered_set>
 #include <vector>
 
+#include "game/anim_effect.h"
 #include "game/block_codes.h"
 #include "game/door_slides.h"
 #include "game/game_links.h"
+#include "game/gun_target.h"
+#include "game/player.h"
 #include "game/terrain_effects.h"
 #include "game/world.h"
-
-// Tells the drops of a column that one of its cells changes (physics 2).
-void DripColumnChanged(int column, int row);
 
 namespace
 {
@@ -54,11 +54,51 @@ int World::SwitchIdAt(int col, int row) const
 
 void World::ClearCell(int col, int row)
 {
-    if (!IsInsideGrid(col, row)) return;
-    if (physicsVersion >= 2) DripColumnChanged(col, row);
-    size_t index = CellIndex(col, row);
-    cells[index] &= ~Cell::kBlockCode;
-    if (physicsVersion < 2 && index < mapBytes.size()) mapBytes[index] = 99;
+    SetGrid(col, row, kBlockEmpty);
+}
+
+void World::SetGridEX(int col, int row, char code)
+{
+    if (IsInsideGrid(col, row) && !cells.empty())
+    {
+        IPoint cell(col, row);
+        int old = GetGrid(col, row);
+        if (old == kBlockCoinGate || old == kBlockBoss)
+        {
+            PointerList<IPoint*>& list = old == kBlockCoinGate ? coinGates : bossBlocks;
+            for (int i = 0; i < list.GetCount(); i++)
+            {
+                if (!(*list[i] == cell)) continue;
+                delete list[i];
+                list.Remove(i);
+                break;
+            }
+        }
+        else if (old == kBlockGunTarget)
+        {
+            ZarnPoint centre = GridToWorld(col, row);
+            for (int i = 0; i < objects.GetCount(); i++)
+            {
+                Player* object = static_cast<Player*>(objects[i]);
+                if (object->typeId != kTypeGunTarget) continue;
+                ZarnRect reach(object->position.x - 35.0f, object->position.y - 20.0f, 70.0f,
+                               40.0f);
+                if (!reach.ContainsPoint(centre)) continue;
+                GunTarget* target = static_cast<GunTarget*>(object);
+                bool fires = physicsVersion < 2 || target->armed || target->hitCountdown != 0;
+                target->Hit();
+                if (fires)
+                {
+                    if (target->switchId != 0)
+                        Activate(target->switchId, cell);
+                    else
+                        OpenVirusDoor(cell);
+                }
+                target->Kill();
+            }
+        }
+    }
+    SetGrid(col, row, static_cast<uint8_t>(code));
 }
 
 void World::Activate(int id, IPoint from)
@@ -103,8 +143,8 @@ void World::Activate(int id, IPoint from)
             gateOpened = true;
         }
     }
-    if (evaporated) TerrainEffects::Play(&Bundle_Sounds::mSndEvaporate, 1.0f, 1.0f);
-    if (gateOpened) TerrainEffects::Play(&Bundle_Sounds::mSndOpenDoor, 1.0f, 1.0f);
+    if (evaporated) PlayGameSound(&Bundle_Sounds::mSndEvaporate, 1.0f, 1.0f);
+    if (gateOpened) PlayGameSound(&Bundle_Sounds::mSndOpenDoor, 1.0f, 1.0f);
     if (!computerDoors.empty()) OpenKeyedDoor(computerDoors, 0, from);
     if (!virusDoors.empty()) OpenKeyedDoor(virusDoors, 0, from);
 
@@ -131,7 +171,7 @@ void World::Activate(int id, IPoint from)
 void World::OpenKeyedDoor(std::vector<IPoint>& doorCells, int, IPoint from)
 {
     OpenDoorRun(PlanKeyedDoor(doorCells, from, gridWidth));
-    TerrainEffects::Play(&Bundle_Sounds::mSndComputerDoor, 1.0f, 1.0f);
+    PlayGameSound(&Bundle_Sounds::mSndComputerDoor, 1.0f, 1.0f);
 }
 
 void World::OpenDoorRun(std::vector<DoorSlide> const& slides)
@@ -162,7 +202,7 @@ void World::OpenVirusDoor(IPoint cell)
     std::vector<DoorSlide> slides = PlanNearestDoor(*this, cell, search);
     if (slides.empty()) return;
     OpenDoorRun(slides);
-    TerrainEffects::Play(&Bundle_Sounds::mSndComputerDoor, 1.0f, 1.0f);
+    PlayGameSound(&Bundle_Sounds::mSndComputerDoor, 1.0f, 1.0f);
 }
 
 void World::OpenComputerDoor(IPoint cell)
@@ -177,20 +217,22 @@ void World::OpenComputerDoor(IPoint cell)
     std::vector<DoorSlide> slides = PlanNearestDoor(*this, cell, search);
     if (slides.empty()) return;
     OpenDoorRun(slides);
-    TerrainEffects::Play(&Bundle_Sounds::mSndComputerDoor, 1.0f, 1.0f);
+    PlayGameSound(&Bundle_Sounds::mSndComputerDoor, 1.0f, 1.0f);
 }
 
 bool World::RemoveBossBlock(IPoint cell)
 {
     auto removable = [this](IPoint q) {
-        return IsInsideGrid(q.x, q.y) && GetGrid(q.x, q.y) == kBlockBoss && SwitchIdAt(q.x, q.y) == 0;
+        return IsInsideGrid(q.x, q.y) && GetGrid(q.x, q.y) == kBlockBoss &&
+               SwitchIdAt(q.x, q.y) == 0;
     };
     if (!removable(cell)) return false;
 
     // Depth first in the neighbour order, as a recursion would go, but on a work stack of
     // (cell, next neighbour) frames: a patch of any size goes without deep calls.
     std::unordered_set<uint64_t> removed;
-    auto remove = [&](IPoint q) {
+    auto remove = [&](IPoint q)
+    {
         TerrainEffects::Evaporate(*this, GetDisplayTile(q), GridToWorld(q.x, q.y));
         ClearCell(q.x, q.y);
         *GetGridPtr(q.x, q.y) &= kRepaintMask;

@@ -2,6 +2,8 @@
 // and gold gates pushed open with their keycards, explosions queued on cells and acid burners
 // started on them. The queued explosions go off in the exploder update of the tick.
 #include "engine/zarn_random.h"
+#include "game/acid_burner.h"
+#include "game/anim_effect.h"
 #include "game/block_codes.h"
 #include "game/player.h"
 #include "game/robot.h"
@@ -68,7 +70,7 @@ void World::Smash(ZarnPoint p)
     IPoint cell = WorldToGrid(p);
     if (GetGrid(cell.x, cell.y) != kBlockBrick) return;
     ClearCell(cell.x, cell.y);
-    TerrainEffects::Play(&Bundle_Sounds::mSndCrumble, 1.0f, 1.0f);
+    PlayGameSound(&Bundle_Sounds::mSndCrumble, 1.0f, 1.0f);
     for (int i = 0; i < crackedBricks.GetCount();)
     {
         if (crackedBricks[i]->cell == cell)
@@ -111,7 +113,7 @@ bool World::PushWall(ZarnPoint p)
 
     int id = SwitchIdAt(cell.x, cell.y);
     if (id != 0) Activate(id, cell);
-    TerrainEffects::Play(&Bundle_Sounds::mSndOpenDoor, 1.0f, 1.0f);
+    PlayGameSound(&Bundle_Sounds::mSndOpenDoor, 1.0f, 1.0f);
     int topCode = GetGrid(top.x, top.y);
     if (IsTopHalf(topCode))
     {
@@ -144,11 +146,11 @@ void World::Melt(int column, int row)
     for (int i = 0; i < objects.GetCount(); i++)
     {
         Player* object = static_cast<Player*>(objects[i]);
-        if (object->typeId == kTypeAcidBurner && object->cell == cell) return;
+        if (object->typeId != kTypeAcidBurner) continue;
+        if (static_cast<AcidBurner*>(object)->originCell == cell) return;
     }
-    Player* burner = CreatePlayerByID(kTypeAcidBurner);
-    if (!burner) return;
-    burner->cell = cell;
+    AcidBurner* burner = new AcidBurner;
+    burner->originCell = cell;
     burner->position = GridToWorld(column, row);
     objects.Add(burner);
 }

@@ -55,7 +55,7 @@ void World::Win()
 {
     if (won) return;
     GameReplayLink& replay = GameReplay();
-    replay.Event(*this, "win");
+    replay.RecorderEvent(*this, "win");
     int real = rawTime + timePenalty - timeBonus;
     if (replay.ReplayViewing())
     {
@@ -66,6 +66,7 @@ void World::Win()
         return;
     }
     if (gAppPtr) gAppPtr->ForceTouchEnd(true, ZarnPoint(FLT_MAX, FLT_MAX));
+    touchButtons.Reset();
     GameShellLink& shell = GameShell();
     shell.FadeOutAllMusic(0.5f);
 
@@ -78,7 +79,7 @@ void World::Win()
     shell.HighscoreWon(*this);
     int communityLevel = -1;
     bool community = shell.CommunityPlay(communityLevel);
-    if (community && communityLevel >= 0) GameLevels().SaveWonGame(*this);
+    if (community && communityLevel >= 0) GameLevels().SaveRunningGame(*this);
 
     if (GameWebMenu().Playing())
     {
@@ -127,7 +128,9 @@ void World::Back()
 
 void World::Notify(void* sender)
 {
-    if (sender && sender == backButton) BackPressed();
+    // The back button (also when the play screen made none: the menu key's call then names the
+    // missing button).
+    if (sender == static_cast<void*>(backButton)) BackPressed();
 }
 
 void World::BackPressed()

@@ -452,6 +452,50 @@ uint64_t StateHash(World& world)
     f.Value(world.won);
     f.Point(world.respawnPoint);
     f.Value(world.respawnTrack);
+    // The world rules: queued explosions, cracked bricks, due keys, boss blocks, coin gates and
+    // the music markers' state.
+    f.Value(world.exploders.GetCount());
+    for (int i = 0; i < world.exploders.GetCount(); i++)
+    {
+        f.Value(world.exploders[i]->cell.x);
+        f.Value(world.exploders[i]->cell.y);
+        f.Value(world.exploders[i]->countdown);
+    }
+    f.Value(world.crackedBricks.GetCount());
+    for (int i = 0; i < world.crackedBricks.GetCount(); i++)
+    {
+        f.Value(world.crackedBricks[i]->cell.x);
+        f.Value(world.crackedBricks[i]->cell.y);
+        f.Value(world.crackedBricks[i]->hits);
+    }
+    f.Value(world.keysDue.size());
+    for (World::KeyDue const& key : world.keysDue)
+    {
+        f.Value(key.key);
+        f.Value(key.countdown);
+        f.Value(key.cell.x);
+        f.Value(key.cell.y);
+    }
+    f.Value(world.bossBlocks.GetCount());
+    for (int i = 0; i < world.bossBlocks.GetCount(); i++)
+    {
+        f.Value(world.bossBlocks[i]->x);
+        f.Value(world.bossBlocks[i]->y);
+    }
+    f.Value(world.bossBlockQueue.Size());
+    for (int i = 0; i < world.bossBlockQueue.Size(); i++)
+    {
+        f.Value(world.bossBlockQueue[i].x);
+        f.Value(world.bossBlockQueue[i].y);
+    }
+    f.Value(world.bossBlockCountdown);
+    f.Value(world.coinGates.GetCount());
+    f.Value(world.musicTrack);
+    f.Value(world.musicChangePending);
+    f.Value(world.pendingTrack);
+    f.Value(world.musicHold);
+    f.Value(world.lastTouchedCell.x);
+    f.Value(world.lastTouchedCell.y);
     f.Value(gPhysicsRand.j);
     f.Value(gPhysicsRand.k);
     f.Bytes(gPhysicsRand.table, sizeof gPhysicsRand.table);

@@ -20,12 +20,12 @@ using gametest::TextWorld;
 // The answers of the cell rules for one code, written out from the rule table.
 struct Expected
 {
-    bool any, anyGoo;         // IsBlocked with gooSolid true, false
-    bool dir[3];              // IsBlockedDir, dx = -1, 0, 1 (gooSolid true)
-    bool ground, y;           // IsBlockedGround, IsBlockedY (gooSolid true)
-    bool wall[3];             // IsBlockedOneWayWall, dx = -1, 0, 1
-    bool crateSolid[3];       // CrateSolid, dx = -1, 0, 1
-    bool crateEnter[3];       // CrateCanEnter, dx = -1, 0, 1
+    bool any, anyGoo;    // IsBlocked with gooSolid true, false
+    bool dir[3];         // IsBlockedDir, dx = -1, 0, 1 (gooSolid true)
+    bool ground, y;      // IsBlockedGround, IsBlockedY (gooSolid true)
+    bool wall[3];        // IsBlockedOneWayWall, dx = -1, 0, 1
+    bool crateSolid[3];  // CrateSolid, dx = -1, 0, 1
+    bool crateEnter[3];  // CrateCanEnter, dx = -1, 0, 1
 };
 
 Expected ExpectedFor(int code)
@@ -142,11 +142,11 @@ TEST(WorldBlocking, RectangleQueriesMeetTheCellsAroundTheCentreAndTheCrates)
         bool collide, dir, y;
     };
     Case const cases[] = {
-        {ZarnRect(2, 2, 30, 30), 1.0f, false, false, false},      // clear of the wall
-        {ZarnRect(85, 45, 20, 20), 1.0f, true, true, true},       // inside the wall cell
-        {ZarnRect(85, 80, 20, 20), 1.0f, false, false, false},    // touches the wall's bottom edge
-        {ZarnRect(110, 50, 20, 20), 1.0f, true, true, true},      // overlaps the wall from the right
-        {ZarnRect(120, 80, 20, 20), 1.0f, false, false, false},   // meets its corner only
+        {ZarnRect(2, 2, 30, 30), 1.0f, false, false, false},     // clear of the wall
+        {ZarnRect(85, 45, 20, 20), 1.0f, true, true, true},      // inside the wall cell
+        {ZarnRect(85, 80, 20, 20), 1.0f, false, false, false},   // touches the wall's bottom edge
+        {ZarnRect(110, 50, 20, 20), 1.0f, true, true, true},     // overlaps the wall from the right
+        {ZarnRect(120, 80, 20, 20), 1.0f, false, false, false},  // meets its corner only
         {ZarnRect(10, 130, 20, 20), -1.0f, false, false, false},  // wall 54 moving left
         {ZarnRect(10, 130, 20, 20), 1.0f, false, true, false},    // wall 54 moving right
         {ZarnRect(210, 130, 20, 20), 1.0f, false, false, false},  // wall 55 moving right
@@ -194,9 +194,9 @@ TEST(WorldBlocking, GooRaisesTheFlagOnlyWhereItBlocks)
         bool hit, flag;
     };
     Case const cases[] = {
-        {false, 0, belowGoo, true, true},  {true, 0, belowGoo, true, false},
-        {false, 1, belowGoo, true, true},  {true, 1, belowGoo, true, false},
-        {false, 2, belowGoo, true, true},  {true, 2, belowGoo, true, false},
+        {false, 0, belowGoo, true, true},   {true, 0, belowGoo, true, false},
+        {false, 1, belowGoo, true, true},   {true, 1, belowGoo, true, false},
+        {false, 2, belowGoo, true, true},   {true, 2, belowGoo, true, false},
         {false, 3, belowGoo, false, false}, {true, 0, onGoo, true, true},
         {false, 3, onGoo, false, false},
     };
@@ -223,8 +223,8 @@ TEST(WorldBlocking, CrateLookupsSkipKilledCratesAndTheExceptedOne)
     EXPECT_EQ(w.CrateIn(ZarnRect(70, 0, 20, 40), a), b);
     EXPECT_EQ(w.CrateIn(ZarnRect(50, 0, 10, 40), a), nullptr);
     EXPECT_EQ(w.CrateIn(ZarnRect(0, 0, 40, 40), nullptr), nullptr);  // touches a's edge only
-    EXPECT_TRUE(w.CrateAt(ZarnPoint(40, 0)));                         // a's corner is inside
-    EXPECT_FALSE(w.CrateAt(ZarnPoint(120, 20)));                      // b's right edge is not
+    EXPECT_TRUE(w.CrateAt(ZarnPoint(40, 0)));                        // a's corner is inside
+    EXPECT_FALSE(w.CrateAt(ZarnPoint(120, 20)));                     // b's right edge is not
     a->Kill();
     EXPECT_EQ(w.CrateIn(ZarnRect(70, 0, 20, 40), nullptr), b);
     EXPECT_FALSE(w.CrateAt(ZarnPoint(50, 20)));

@@ -1,6 +1,6 @@
 // Patches of cells as large as a level can hold are walked without deep recursion: a boss-block
-// patch of a million cells and a door patch of 400,000 go at once, in this build and in the sanitizer
-// build, without overflowing the stack.
+// patch of a million cells and a door patch of 400,000 go at once, in this build and in the
+// sanitizer build, without overflowing the stack.
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/anim_effect.h"
 #include "game/block_codes.h"
 #include "game/door_slides.h"
 #include "text_world_support.h"
@@ -19,7 +20,8 @@ gametest::Legend SwitchLegend()
     return {{'C', {kBlockComputerDoor, nullptr}}, {'V', {kBlockVirusDoor, nullptr}},
             {'X', {kBlockBoss, nullptr}},         {'G', {kBlockCoinGate, nullptr}},
             {'r', {kBlockRedGateTop, nullptr}},   {'s', {kBlockRedGateBottom, nullptr}},
-            {'1', {kBlockMusic1, nullptr}},       {'2', {kBlockMusic2, nullptr}}};
+            {'1', {kBlockMusic1, nullptr}},       {'2', {kBlockMusic2, nullptr}},
+            {'m', {kBlockMusic3, nullptr}}};
 }
 
 // Paints every cell (tile index 300, painted) so that the repaint mask shows.
@@ -40,9 +42,11 @@ std::string Row(World& w, int row)
     for (int col = 0; col < w.gridWidth; col++)
     {
         int code = w.GetGrid(col, row);
-        text += code == 0 ? '.' : code == kBlockComputerDoor ? 'C' : code == kBlockVirusDoor ? 'V'
-                : code == kBlockBoss                           ? 'X'
-                                                               : '#';
+        text += code == 0                    ? '.'
+                : code == kBlockComputerDoor ? 'C'
+                : code == kBlockVirusDoor    ? 'V'
+                : code == kBlockBoss         ? 'X'
+                                             : '#';
     }
     return text;
 }
@@ -58,7 +62,9 @@ TEST(WorldSwitches, DoorRunsSlideAwayFromTheirSwitchToTheFirstCellPastTheirEnd)
     };
     Case const cases[] = {
         {{IPoint(10, 0), IPoint(11, 0), IPoint(12, 0)}, IPoint(15, 0), IPoint(1, 0), {6, 4, 2}},
-        {{IPoint(12, 0), IPoint(10, 0), IPoint(11, 0), IPoint(11, 0)}, IPoint(5, 0), IPoint(-1, 0),
+        {{IPoint(12, 0), IPoint(10, 0), IPoint(11, 0), IPoint(11, 0)},
+         IPoint(5, 0),
+         IPoint(-1, 0),
          {2, 4, 6}},
         {{IPoint(3, 4), IPoint(3, 5), IPoint(3, 6)}, IPoint(3, 1), IPoint(0, 1), {6, 4, 2}},
         {{IPoint(3, 4), IPoint(3, 5), IPoint(3, 6)}, IPoint(3, 9), IPoint(0, -1), {2, 4, 6}},
@@ -81,6 +87,32 @@ TEST(WorldSwitches, DoorRunsSlideAwayFromTheirSwitchToTheFirstCellPastTheirEnd)
     for (DoorSlide const& s : right) EXPECT_EQ(s.cell.x * 40 + 20 * s.life, 13 * 40);
     // A grid narrower than 2 cells gives every piece one cell.
     EXPECT_EQ(PlanKeyedDoor({IPoint(0, 0), IPoint(0, 1)}, IPoint(0, 5), 1)[0].life, 2);
+}
+
+TEST(WorldSwitches, AFiredDoorRunSlidesItsPiecesOutOfSight)
+{
+    TextWorld t({"R.........CCC..m...."}, 2, SwitchLegend());
+    World& w = *t.world;
+    for (int col = 10; col <= 12; col++) SetId(w, col, 0, 2);
+    int pieces = w.backEffects.GetCount();
+    w.Activate(2, IPoint(15, 0));
+    ASSERT_EQ(w.backEffects.GetCount(), pieces + 3);
+    int const lives[3] = {6, 4, 2};
+    for (int i = 0; i < 3; i++)
+    {
+        auto* piece = static_cast<Anim_Sprite*>(w.backEffects[pieces + i]);
+        EXPECT_EQ(piece->position, w.GridToWorld(10 + i, 0));
+        EXPECT_EQ(piece->velocity, ZarnPoint(20, 0));
+        EXPECT_EQ(piece->life, lives[i]);
+    }
+    EXPECT_EQ(Row(w, 0), "...............#....");
+    // Each piece ends its life on column 13.
+    auto* first = static_cast<Anim_Sprite*>(w.backEffects[pieces]);
+    t.Run(5);
+    EXPECT_FALSE(first->IsKilled());
+    t.Tick();
+    EXPECT_TRUE(first->IsKilled());
+    EXPECT_EQ(first->position, w.GridToWorld(13, 0));
 }
 
 TEST(WorldSwitches, TwoRunsOfOneIdOpenEachByItsOwnNearestCell)
@@ -167,9 +199,9 @@ TEST(WorldSwitches, VirusDoorsOpenTheNearestFreeRunAroundTheTarget)
     TextWorld t({"R....VVVV..V........", "...................."}, 2, SwitchLegend());
     World& w = *t.world;
     SetId(w, 11, 0, 9);
-    std::vector<DoorSlide> slides =
-        PlanNearestDoor(w, IPoint(12, 0), DoorSearch{kBlockVirusDoor, &w.virusDoorRegions,
-                                                     w.GridToWorld(12, 0), 300.0f, 200.0f});
+    std::vector<DoorSlide> slides = PlanNearestDoor(
+        w, IPoint(12, 0),
+        DoorSearch{kBlockVirusDoor, &w.virusDoorRegions, w.GridToWorld(12, 0), 300.0f, 200.0f});
     ASSERT_EQ(slides.size(), 4u);
     int const order[4] = {8, 7, 6, 5};
     int const lives[4] = {2, 4, 6, 8};
@@ -197,8 +229,8 @@ TEST(WorldSwitches, TheVirusDoorSearchRectangleFollowsZoomUnderPhysicsOne)
         bool opens;
     };
     Case const cases[] = {
-        {1, 0.5f, 33, true},  {1, 0.5f, 34, false}, {1, 0.5f, 8, true},  {1, 0.5f, 7, false},
-        {1, 1.0f, 27, true},  {1, 1.0f, 28, false}, {2, 0.5f, 29, true}, {2, 0.5f, 30, false},
+        {1, 0.5f, 33, true}, {1, 0.5f, 34, false}, {1, 0.5f, 8, true},  {1, 0.5f, 7, false},
+        {1, 1.0f, 27, true}, {1, 1.0f, 28, false}, {2, 0.5f, 29, true}, {2, 0.5f, 30, false},
     };
     for (Case const& c : cases)
     {
