@@ -19,6 +19,7 @@
 #include "engine/zarn_color.h"
 #include "engine/zarn_point.h"
 #include "game/robot.h"
+#include "game/wumble.h"
 #include "graphics/zarn_bundle_play.h"
 #include "graphics/zarn_bundle_sounds.h"
 
@@ -173,11 +174,13 @@ public:
     Sprite* sprite = nullptr;
 };
 
-// The robot sinking into a goo cell, clipped at the goo's top, with bubbles.
-class Anim_GooSink : public Anim
+// A figure sinking into a goo cell, clipped at the goo's top, with bubbles; the sinking is shared
+// by the robot's and the goal item's.
+class Anim_GooSinkBase : public Anim
 {
 public:
-    Anim_GooSink(ZarnPoint point, IPoint cell);
+    // At the point, into the goo cell given: the sides that are not goo hold the figure's x.
+    Anim_GooSinkBase(ZarnPoint point, IPoint cell);
     void Update() override;
     void Draw() override;
 
@@ -185,13 +188,39 @@ public:
     float leftLimit = -999999.0f;
     float rightLimit = 999999.0f;
     float bubbleLine = 0.0f;
-    Robot figure;  // held by value, never in a list
     float sinkSpeed = 1.0f;
     int gooStyle = 0;
 
 protected:
+    // Draws the figure at the effect's position.
+    virtual void DrawFigure() = 0;
     // The x of one bubble, between the limits.
     float BubbleX();
+};
+
+// The robot sinking into goo (its death in goo).
+class Anim_GooSink : public Anim_GooSinkBase
+{
+public:
+    // The figure takes the world robot's move direction, facing and helmet.
+    Anim_GooSink(ZarnPoint point, IPoint cell);
+
+    Robot figure;  // held by value, never in a list
+
+protected:
+    void DrawFigure() override;
+};
+
+// The goal item sinking into goo.
+class Anim_GooSinkWumble : public Anim_GooSinkBase
+{
+public:
+    Anim_GooSinkWumble(ZarnPoint point, IPoint cell);
+
+    Wumble figure;  // held by value, never in a list
+
+protected:
+    void DrawFigure() override;
 };
 
 // A spinning bit bouncing off blocks.

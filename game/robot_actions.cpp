@@ -130,7 +130,10 @@ void Robot::Die(bool goo, bool forced)
             world.frontEffects.Add(new Anim_Wake(kind, ZarnPoint(x, top + 4.0f)));
             return;
         }
-        respawnTicks = 0;
+        // Goo kills through the safety time, but a robot that is dead already (goo found it
+        // twice in its death tick: below the cell, below the feet, touched) dies only once, so
+        // a death costs one penalty and leaves one sinking figure.
+        if (respawnTicks > 0) return;
         safetyTicks = 0;
     }
     else if (respawnTicks > 0 || safetyTicks > 0)
@@ -213,7 +216,8 @@ void Robot::Explode()
     for (int i = 0; i < 8; i++)
     {
         int piece = 1 + gRandom.Get(5);
-        ZarnPoint at = centre + gMath.AngleToVector(static_cast<ZarnRandom*>(nullptr)) * (20.0f * RandomFraction());
+        ZarnPoint direction = gMath.AngleToVector(static_cast<ZarnRandom*>(nullptr));
+        ZarnPoint at = centre + direction * (20.0f * RandomFraction());
         auto* b = new Anim_BouncyBit(bit(piece), at);
         b->scale += 0.25f + 0.2f * RandomFraction();
         b->velocity.y = -b->bounceSpeed;
