@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "game/game_state.h"
-#include "game/lazor.h"
-#include "game/robot.h"
 #include "game/monster_common.h"
 #include "monster_test_support.h"
 
@@ -64,6 +62,7 @@ TEST(MonsterCommon, TheRobotTestWidensTheRobotByTwoAndAHalfAndNarrowsIt)
     };
     for (Case const& c : cases)
     {
+        // A hurt robot is safe for a while: every case hits a fresh one.
         t.robot->hitPoints = 3;
         t.robot->safetyTicks = 0;
         EXPECT_EQ(HitRobotWith(*t.world, c.box), c.hit) << c.box.x << " " << c.box.y;
