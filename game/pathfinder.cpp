@@ -45,84 +45,66 @@ bool Pathfinder::IsBlocked(int x, int y) const
     return Blocked(x, y);
 }
 
-int Pathfinder::LeastCostToGo(int x, int y, int tx, int ty)
+int Pathfinder::CostsToGo(int x1, int y1, int tx, int ty)
 {
-    int dx = tx > x ? tx - x : x - tx;
-    int dy = ty > y ? ty - y : y - ty;
-    if (dx == 0 && dy == 0) return 0;
-    return dx + dy + (dx != 0 && dy != 0 ? 2 : 1);
-}
-
-bool Pathfinder::Reachable(int x1, int y1, int x2, int y2) const
-{
-    if (!Inside(x2, y2)) return false;
-    // Runs start at the start cell whatever its byte, pass through open cells and end on the
-    // target whatever its byte.
-    std::vector<uint8_t> seen(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-    std::vector<int> stack;
-    auto visit = [&](int x, int y) {
-        if (!Inside(x, y)) return false;
-        if (x == x2 && y == y2) return true;
-        size_t i = static_cast<size_t>(y) * width + x;
-        if (seen[i] || Blocked(x, y)) return false;
-        seen[i] = 1;
-        stack.push_back(static_cast<int>(i));
-        return false;
-    };
-    for (Direction const& d : kDirections)
-        if (visit(x1 + d.dx, y1 + d.dy)) return true;
-    while (!stack.empty())
-    {
-        int i = stack.back();
-        stack.pop_back();
-        int x = i % width;
-        int y = i / width;
-        for (Direction const& d : kDirections)
-            if (visit(x + d.dx, y + d.dy)) return true;
-    }
-    return false;
-}
-
-int Pathfinder::LeastCost(int x1, int y1, int x2, int y2) const
-{
-    // Cheapest route over (cell, heading) states: a cell further along a run costs 1, the
-    // first cell of a new run 2. Costs are small integers, so a bucket queue orders them.
+    // Backward over (cell, heading) states: a state is a cell entered while running in a
+    // heading; going on in the same heading costs 1 more, turning (the first cell of a new run)
+    // costs 2. Costs are small integers, so buckets order them.
     size_t const cells = static_cast<size_t>(width) * static_cast<size_t>(height);
-    std::vector<int> best(cells * 4, kNoCost);
-    std::vector<std::vector<int>> buckets(4);
-    int answer = kNoCost;
-    auto reach = [&](int x, int y, int d, int c) {
-        if (!Inside(x, y)) return;
-        if (x == x2 && y == y2)
-        {
-            answer = std::min(answer, c);
-            return;
-        }
-        if (Blocked(x, y)) return;
-        size_t state = (static_cast<size_t>(y) * width + x) * 4 + d;
-        if (best[state] <= c) return;
-        best[state] = c;
+    stateCost.assign(cells * 4, kNoCost);
+    for (std::vector<int>& bucket : buckets) bucket.clear();
+    auto push = [&](int x, int y, int d, int c) {
+        if (!Inside(x, y) || (x == tx && y == ty) || Blocked(x, y)) return;
+        size_t state = (static_cast<size_t>(y) * width + x) * 4 + static_cast<size_t>(d);
+        if (stateCost[state] <= c) return;
+        stateCost[state] = c;
         if (static_cast<size_t>(c) >= buckets.size()) buckets.resize(static_cast<size_t>(c) + 1);
         buckets[static_cast<size_t>(c)].push_back(static_cast<int>(state));
     };
-    for (int d = 0; d < 4; d++) reach(x1 + kDirections[d].dx, y1 + kDirections[d].dy, d, 2);
-    for (size_t c = 0; c < buckets.size() && static_cast<int>(c) < answer; c++)
+    // Entering the target ends the route.
+    for (int t = 0; t < 4; t++)
+        for (int d = 0; d < 4; d++)
+            push(tx - kDirections[t].dx, ty - kDirections[t].dy, d, d == t ? 1 : 2);
+    // The start's cost is final once every state up to two below it is settled.
+    int start = kNoCost;
+    for (int t = 0; t < 4; t++)
+        if (x1 + kDirections[t].dx == tx && y1 + kDirections[t].dy == ty) start = 2;
+    size_t c = 0;
+    for (; c < buckets.size() && static_cast<int>(c) + 2 < start; c++)
     {
         for (size_t k = 0; k < buckets[c].size(); k++)
         {
             int state = buckets[c][k];
-            if (best[static_cast<size_t>(state)] != static_cast<int>(c)) continue;
+            if (stateCost[static_cast<size_t>(state)] != static_cast<int>(c)) continue;
             int cell = state / 4;
-            int d = state % 4;
-            int x = cell % width;
-            int y = cell / width;
-            int cost = static_cast<int>(c);
-            reach(x + kDirections[d].dx, y + kDirections[d].dy, d, cost + 1);
-            for (int t = 0; t < 4; t++)
-                if (t != d) reach(x + kDirections[t].dx, y + kDirections[t].dy, t, cost + 2);
+            int t = state % 4;
+            int ex = cell % width;
+            int ey = cell / width;
+            // A settled state next to the start bounds the start's cost.
+            if (ex - kDirections[t].dx == x1 && ey - kDirections[t].dy == y1)
+                start = std::min(start, static_cast<int>(c) + 2);
+            int x = ex - kDirections[t].dx;
+            int y = ey - kDirections[t].dy;
+            for (int d = 0; d < 4; d++) push(x, y, d, static_cast<int>(c) + (d == t ? 1 : 2));
         }
     }
-    return answer;
+    settledBelow = static_cast<int>(c);
+    return start;
+}
+
+int Pathfinder::TurnCostToGo(int x, int y, int tx, int ty) const
+{
+    int best = kNoCost;
+    for (int t = 0; t < 4; t++)
+    {
+        int nx = x + kDirections[t].dx;
+        int ny = y + kDirections[t].dy;
+        if (!Inside(nx, ny)) continue;
+        if (nx == tx && ny == ty) return 2;
+        int c = stateCost[(static_cast<size_t>(ny) * width + nx) * 4 + static_cast<size_t>(t)];
+        best = std::min(best, std::min(c, settledBelow) + 2);
+    }
+    return best;
 }
 
 bool Pathfinder::PrepareCost()
@@ -186,7 +168,8 @@ bool Pathfinder::DoTraceHelper(int x, int y, int tx, int ty, int depth, int maxD
             int c = cost0 + step;
             uint32_t& best = cost[static_cast<size_t>(cy) * width + cx];
             if (best > static_cast<uint32_t>(c) &&
-                (!shortcuts || c + LeastCostToGo(cx, cy, tx, ty) < std::min(bestCost, costLimit)))
+                (!pruning ||
+                 c + TurnCostToGo(cx, cy, tx, ty) < std::min(bestCost, costLimit)))
             {
                 best = static_cast<uint32_t>(c);
                 if (DoTraceHelper(cx, cy, tx, ty, depth + 1, maxDepth, c, turnsSoFar))
@@ -219,16 +202,30 @@ bool Pathfinder::Go(int x1, int y1, int x2, int y2)
     bool searched = false;
     if (shortcuts)
     {
-        if (!Reachable(x1, y1, x2, y2)) return false;
+        if (!Inside(x2, y2)) return false;
+        int least = CostsToGo(x1, y1, x2, y2);
+        if (least >= kNoCost) return false;
         // First only the turns that can still lead to a cheapest route. The search finds the
         // same route as a full one whenever that route is a cheapest one; when the turn limit
-        // kept every cheapest route out of reach, search again without the limit.
-        int least = LeastCost(x1, y1, x2, y2);
+        // kept every cheapest route out of reach, search again, still skipping the turns that
+        // cannot beat the best route found so far.
+        pruning = true;
         costLimit = least + 1;
         bool found = DoTraceHelper(x1, y1, x2, y2, 0, kMaxTurns, 0, local);
         costLimit = kNoCost;
         searched = found && turnCount != -1 && bestCost == least;
-        if (!searched) PrepareCost();
+        if (!searched)
+        {
+            PrepareCost();
+            found = DoTraceHelper(x1, y1, x2, y2, 0, kMaxTurns, 0, local);
+            searched = true;
+            if (!found || turnCount == -1)
+            {
+                pruning = false;
+                return false;
+            }
+        }
+        pruning = false;
     }
     if (!searched &&
         (!DoTraceHelper(x1, y1, x2, y2, 0, kMaxTurns, 0, local) || turnCount == -1))
