@@ -49,60 +49,66 @@ int Pathfinder::CostsToGo(int x1, int y1, int tx, int ty)
 {
     // Backward over (cell, heading) states: a state is a cell entered while running in a
     // heading; going on in the same heading costs 1 more, turning (the first cell of a new run)
-    // costs 2. Costs are small integers, so buckets order them.
-    size_t const cells = static_cast<size_t>(width) * static_cast<size_t>(height);
-    stateCost.assign(cells * 4, kNoCost);
+    // costs 2.
+    framedWidth = width + 2;
+    size_t const framed = static_cast<size_t>(framedWidth) * static_cast<size_t>(height + 2);
+    framedOpen.assign(framed, 0);
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+            framedOpen[static_cast<size_t>(y + 1) * framedWidth + x + 1] = Blocked(x, y) ? 0 : 1;
+    framedTarget = (ty + 1) * framedWidth + tx + 1;
+    framedOpen[static_cast<size_t>(framedTarget)] = 0;
+    int const step[4] = {-framedWidth, -1, 1, framedWidth};  // up, left, right, down
+    int const start = (y1 + 1) * framedWidth + x1 + 1;
+
+    stateCost.assign(framed * 4, kNoCost);
     for (std::vector<int>& bucket : buckets) bucket.clear();
-    auto push = [&](int x, int y, int d, int c) {
-        if (!Inside(x, y) || (x == tx && y == ty) || Blocked(x, y)) return;
-        size_t state = (static_cast<size_t>(y) * width + x) * 4 + static_cast<size_t>(d);
-        if (stateCost[state] <= c) return;
-        stateCost[state] = c;
-        if (static_cast<size_t>(c) >= buckets.size()) buckets.resize(static_cast<size_t>(c) + 1);
-        buckets[static_cast<size_t>(c)].push_back(static_cast<int>(state));
+    auto push = [&](int cell, int d, int c) {
+        if (!framedOpen[static_cast<size_t>(cell)]) return;
+        int state = cell * 4 + d;
+        if (stateCost[static_cast<size_t>(state)] <= c) return;
+        stateCost[static_cast<size_t>(state)] = c;
+        buckets[c % 3].push_back(state);
     };
     // Entering the target ends the route.
     for (int t = 0; t < 4; t++)
-        for (int d = 0; d < 4; d++)
-            push(tx - kDirections[t].dx, ty - kDirections[t].dy, d, d == t ? 1 : 2);
+        for (int d = 0; d < 4; d++) push(framedTarget - step[t], d, d == t ? 1 : 2);
     // The start's cost is final once every state up to two below it is settled.
-    int start = kNoCost;
+    int best = kNoCost;
     for (int t = 0; t < 4; t++)
-        if (x1 + kDirections[t].dx == tx && y1 + kDirections[t].dy == ty) start = 2;
-    size_t c = 0;
-    for (; c < buckets.size() && static_cast<int>(c) + 2 < start; c++)
+        if (start + step[t] == framedTarget) best = 2;
+    int c = 1;
+    for (; c + 2 < best; c++)
     {
-        for (size_t k = 0; k < buckets[c].size(); k++)
+        std::vector<int>& bucket = buckets[c % 3];
+        if (bucket.empty() && buckets[(c + 1) % 3].empty() && buckets[(c + 2) % 3].empty()) break;
+        for (size_t k = 0; k < bucket.size(); k++)
         {
-            int state = buckets[c][k];
-            if (stateCost[static_cast<size_t>(state)] != static_cast<int>(c)) continue;
-            int cell = state / 4;
-            int t = state % 4;
-            int ex = cell % width;
-            int ey = cell / width;
-            // A settled state next to the start bounds the start's cost.
-            if (ex - kDirections[t].dx == x1 && ey - kDirections[t].dy == y1)
-                start = std::min(start, static_cast<int>(c) + 2);
-            int x = ex - kDirections[t].dx;
-            int y = ey - kDirections[t].dy;
-            for (int d = 0; d < 4; d++) push(x, y, d, static_cast<int>(c) + (d == t ? 1 : 2));
+            int state = bucket[k];
+            if (stateCost[static_cast<size_t>(state)] != c) continue;
+            int t = state & 3;
+            int from = (state >> 2) - step[t];
+            // A settled state entered from the start bounds the start's cost.
+            if (from == start) best = std::min(best, c + 2);
+            for (int d = 0; d < 4; d++) push(from, d, c + (d == t ? 1 : 2));
         }
+        bucket.clear();
     }
-    settledBelow = static_cast<int>(c);
-    return start;
+    settledBelow = c;
+    return best;
 }
 
-int Pathfinder::TurnCostToGo(int x, int y, int tx, int ty) const
+int Pathfinder::TurnCostToGo(int x, int y) const
 {
+    int const cell = (y + 1) * framedWidth + x + 1;
+    int const step[4] = {-framedWidth, -1, 1, framedWidth};
     int best = kNoCost;
     for (int t = 0; t < 4; t++)
     {
-        int nx = x + kDirections[t].dx;
-        int ny = y + kDirections[t].dy;
-        if (!Inside(nx, ny)) continue;
-        if (nx == tx && ny == ty) return 2;
-        int c = stateCost[(static_cast<size_t>(ny) * width + nx) * 4 + static_cast<size_t>(t)];
-        best = std::min(best, std::min(c, settledBelow) + 2);
+        int n = cell + step[t];
+        if (n == framedTarget) return 2;
+        if (!framedOpen[static_cast<size_t>(n)]) continue;
+        best = std::min(best, std::min(stateCost[static_cast<size_t>(n) * 4 + t], settledBelow) + 2);
     }
     return best;
 }
@@ -169,7 +175,7 @@ bool Pathfinder::DoTraceHelper(int x, int y, int tx, int ty, int depth, int maxD
             uint32_t& best = cost[static_cast<size_t>(cy) * width + cx];
             if (best > static_cast<uint32_t>(c) &&
                 (!pruning ||
-                 c + TurnCostToGo(cx, cy, tx, ty) < std::min(bestCost, costLimit)))
+                 c + TurnCostToGo(cx, cy) < std::min(bestCost, costLimit)))
             {
                 best = static_cast<uint32_t>(c);
                 if (DoTraceHelper(cx, cy, tx, ty, depth + 1, maxDepth, c, turnsSoFar))
@@ -200,7 +206,7 @@ bool Pathfinder::Go(int x1, int y1, int x2, int y2)
     if (!PrepareCost()) return false;
     Turn local[kMaxTurns];
     bool searched = false;
-    if (shortcuts)
+    if (shortcuts && Inside(x1, y1))
     {
         if (!Inside(x2, y2)) return false;
         int least = CostsToGo(x1, y1, x2, y2);

@@ -100,14 +100,19 @@ private:
     int CostsToGo(int x1, int y1, int tx, int ty);
     // The least cost a route adds from a turn at (x, y), or a lower bound of it, from the costs
     // CostsToGo left.
-    int TurnCostToGo(int x, int y, int tx, int ty) const;
+    int TurnCostToGo(int x, int y) const;
     // While searching with shortcuts: toGo holds the costs to the target, and turns are
     // followed only below this cost.
     bool pruning = false;
     int costLimit = kNoCost;
-    std::vector<int> stateCost;
-    int settledBelow = 0;  // every state cheaper than this has its least cost
-    std::vector<std::vector<int>> buckets;
+    // The backward costs work on the grid framed by one blocked cell on every side, so that
+    // a neighbour index never leaves it: cell (x, y) is (y + 1) x (width + 2) + x + 1.
+    int framedWidth = 0;
+    int framedTarget = 0;
+    std::vector<uint8_t> framedOpen;  // an open cell that is not the target
+    std::vector<int> stateCost;       // per framed cell and heading
+    int settledBelow = 0;             // every state cheaper than this has its least cost
+    std::vector<int> buckets[3];      // states by cost modulo 3 (steps cost 1 or 2)
 
     // Makes the cost array fit the grid and fills it with all ones.
     bool PrepareCost();
