@@ -49,13 +49,22 @@ int Pathfinder::CostsToGo(int x1, int y1, int tx, int ty)
 {
     // Backward over (cell, heading) states: a state is a cell entered while running in a
     // heading; going on in the same heading costs 1 more, turning (the first cell of a new run)
-    // costs 2.
+    // costs 2. States are taken in the order of their cost plus the least cost of reaching
+    // their cell from the start (its distance in cells plus one run), which never falls.
     framedWidth = width + 2;
     size_t const framed = static_cast<size_t>(framedWidth) * static_cast<size_t>(height + 2);
     framedOpen.assign(framed, 0);
+    fromStart.assign(framed, 0);
     for (int y = 0; y < height; y++)
+    {
+        size_t row = static_cast<size_t>(y + 1) * framedWidth + 1;
+        int dy = y > y1 ? y - y1 : y1 - y;
         for (int x = 0; x < width; x++)
-            framedOpen[static_cast<size_t>(y + 1) * framedWidth + x + 1] = Blocked(x, y) ? 0 : 1;
+        {
+            framedOpen[row + x] = Blocked(x, y) ? 0 : 1;
+            fromStart[row + x] = (x > x1 ? x - x1 : x1 - x) + dy + 1;
+        }
+    }
     framedTarget = (ty + 1) * framedWidth + tx + 1;
     framedOpen[static_cast<size_t>(framedTarget)] = 0;
     int const step[4] = {-framedWidth, -1, 1, framedWidth};  // up, left, right, down
@@ -63,38 +72,44 @@ int Pathfinder::CostsToGo(int x1, int y1, int tx, int ty)
 
     stateCost.assign(framed * 4, kNoCost);
     for (std::vector<int>& bucket : buckets) bucket.clear();
+    int f = kNoCost;  // the least sum waiting
     auto push = [&](int cell, int d, int c) {
         if (!framedOpen[static_cast<size_t>(cell)]) return;
         int state = cell * 4 + d;
         if (stateCost[static_cast<size_t>(state)] <= c) return;
         stateCost[static_cast<size_t>(state)] = c;
-        buckets[c % 3].push_back(state);
+        int sum = c + fromStart[static_cast<size_t>(cell)];
+        f = std::min(f, sum);
+        buckets[sum & 3].push_back(state);
     };
     // Entering the target ends the route.
     for (int t = 0; t < 4; t++)
         for (int d = 0; d < 4; d++) push(framedTarget - step[t], d, d == t ? 1 : 2);
-    // The start's cost is final once every state up to two below it is settled.
     int best = kNoCost;
     for (int t = 0; t < 4; t++)
         if (start + step[t] == framedTarget) best = 2;
-    int c = 1;
-    for (; c + 2 < best; c++)
+    // A state entered from the start has a sum equal to the start's cost through it, so the
+    // start's cost is final once the sums reach it.
+    for (; f < best; f++)
     {
-        std::vector<int>& bucket = buckets[c % 3];
-        if (bucket.empty() && buckets[(c + 1) % 3].empty() && buckets[(c + 2) % 3].empty()) break;
+        std::vector<int>& bucket = buckets[f & 3];
+        if (bucket.empty() && buckets[(f + 1) & 3].empty() && buckets[(f + 2) & 3].empty() &&
+            buckets[(f + 3) & 3].empty())
+            break;
         for (size_t k = 0; k < bucket.size(); k++)
         {
             int state = bucket[k];
-            if (stateCost[static_cast<size_t>(state)] != c) continue;
+            int cell = state >> 2;
+            int c = stateCost[static_cast<size_t>(state)];
+            if (c + fromStart[static_cast<size_t>(cell)] != f) continue;
             int t = state & 3;
-            int from = (state >> 2) - step[t];
-            // A settled state entered from the start bounds the start's cost.
+            int from = cell - step[t];
             if (from == start) best = std::min(best, c + 2);
             for (int d = 0; d < 4; d++) push(from, d, c + (d == t ? 1 : 2));
         }
         bucket.clear();
     }
-    settledBelow = c;
+    settledBelow = f;
     return best;
 }
 
@@ -108,7 +123,9 @@ int Pathfinder::TurnCostToGo(int x, int y) const
         int n = cell + step[t];
         if (n == framedTarget) return 2;
         if (!framedOpen[static_cast<size_t>(n)]) continue;
-        best = std::min(best, std::min(stateCost[static_cast<size_t>(n) * 4 + t], settledBelow) + 2);
+        // Unsettled states cost at least what the settled sums leave for them.
+        int bound = std::max(0, settledBelow - fromStart[static_cast<size_t>(n)]);
+        best = std::min(best, std::min(stateCost[static_cast<size_t>(n) * 4 + t], bound) + 2);
     }
     return best;
 }

@@ -95,8 +95,9 @@ private:
     bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
     bool Blocked(int x, int y) const { return blocked[static_cast<size_t>(y) * width + x] == 1; }
     // Works out, backward from the target, the least cost a route adds from each cell it
-    // enters, as far as needed to know the least cost from a turn at (x1, y1); returns that
-    // cost (kNoCost when no route leads there). Beyond that, costs stay at a lower bound.
+    // enters, toward the start first (A*), as far as needed to know the least cost from a turn
+    // at (x1, y1); returns that cost (kNoCost when no route leads there). Elsewhere only a
+    // lower bound is known.
     int CostsToGo(int x1, int y1, int tx, int ty);
     // The least cost a route adds from a turn at (x, y), or a lower bound of it, from the costs
     // CostsToGo left.
@@ -110,9 +111,11 @@ private:
     int framedWidth = 0;
     int framedTarget = 0;
     std::vector<uint8_t> framedOpen;  // an open cell that is not the target
+    std::vector<int> fromStart;       // per framed cell, the least cost from the start to it
     std::vector<int> stateCost;       // per framed cell and heading
-    int settledBelow = 0;             // every state cheaper than this has its least cost
-    std::vector<int> buckets[3];      // states by cost modulo 3 (steps cost 1 or 2)
+    // Every state whose cost plus its least cost from the start lies below this is settled.
+    int settledBelow = 0;
+    std::vector<int> buckets[4];      // states by that sum modulo 4 (it grows by 0 to 3)
 
     // Makes the cost array fit the grid and fills it with all ones.
     bool PrepareCost();
