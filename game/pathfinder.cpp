@@ -73,7 +73,7 @@ int Pathfinder::CostsToGo(int x1, int y1, int tx, int ty)
     stateCost.assign(framed * 4, kNoCost);
     for (std::vector<int>& bucket : buckets) bucket.clear();
     int f = kNoCost;  // the least sum waiting
-    auto push = [&](int cell, int d, int c) {
+    auto push = [&](int cell, int d, int c) __attribute__((always_inline)) {
         if (!framedOpen[static_cast<size_t>(cell)]) return;
         int state = cell * 4 + d;
         if (stateCost[static_cast<size_t>(state)] <= c) return;
