@@ -31,11 +31,14 @@ enum BlockCode : int
     kBlockGreenGateBottom = 17,
     kBlockBlueGateTop = 18,
     kBlockBlueGateBottom = 19,
+    kBlockExplosive = 29,   // an explosion next to it sets it off
+    kBlockExplosive2 = 30,  // likewise
     kBlockComputerDoor = 32,
     kBlockMusic1 = 33,
     kBlockMusic2 = 34,
     kBlockMusic3 = 35,
     kBlockBoss = 37,
+    kBlockMeltable = 47,  // acid melts it; an explosion next to it starts a burner
     kBlockGunTarget = 48,
     kBlockVirusDoor = 49,
     kBlockGoldGateTop = 51,

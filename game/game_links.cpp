@@ -66,3 +66,12 @@ void InstallGamePhysicsCheckLink(GamePhysicsCheckLink* link)
 {
     gPhysicsCheckLink = link ? link : &gNullPhysicsCheck;
 }
+
+ZarnPoint GameShellLink::TouchButtonCentre(int button)
+{
+    // The centres of the rectangles the world gives its buttons first.
+    static constexpr float kCentres[5][2] = {
+        {97.5f, 285.0f}, {445.0f, 285.5f}, {375.0f, 285.5f}, {305.0f, 285.5f}, {445.0f, 215.5f}};
+    if (button < 0 || button > 4) return ZarnPoint();
+    return ZarnPoint(kCentres[button][0], kCentres[button][1]);
+}

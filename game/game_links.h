@@ -39,6 +39,18 @@ public:
     virtual bool ReplayViewerHeld() { return false; }
     // A camera width imposed on physics-1 worlds; 0 for none.
     virtual float ReplayCameraWidth() { return 0.0f; }
+
+    // The play screen's drawing and touches while the viewer shows a run.
+    // The name of the player whose run the viewer shows.
+    virtual String ReplayViewerPlayer() { return String(); }
+    // Draws the viewer's play bar when a viewer exists.
+    virtual void ReplayBarDraw() {}
+    // The play bar takes a touch (true) or leaves it to the world.
+    virtual bool ReplayBarTouchStart(int x, int y) { return false; }
+    virtual bool ReplayBarTouchMove(int x, int y) { return false; }
+    virtual bool ReplayBarTouchEnd(int x, int y) { return false; }
+    // A world event for the recording and the bot ("win").
+    virtual void Event(World& world, char const* kind) {}
 };
 
 // Levels, saves and scripts.
@@ -48,6 +60,10 @@ public:
     virtual ~GameLevelsLink() = default;
     // Runs the level scripts queued during this tick (physics 2, after the main list).
     virtual void RunScriptsDue(World& world) {}
+    // Queues the level scripts bound to a switch id, to run at the end of this update.
+    virtual void ScriptsFor(World& world, int id) {}
+    // A won level ends its resume save (the running game saves; nothing without one).
+    virtual void SaveWonGame(World& world) {}
 };
 
 // Keys, settings, screen area, menus and music of the application shell.
@@ -86,6 +102,50 @@ public:
     virtual void FadeOutAllMusic(float seconds) {}
     // Opens the in-game menu (in map mode when asked) over the world; the menu, or null.
     virtual CPU* OpenInGameMenu(World& world, bool mapMode) { return nullptr; }
+
+    // The play screen's drawing and touch layout.
+    // The setting "NoFlashes": flashes become a soft edge glow and the screen does not shake.
+    virtual bool NoFlashes() { return false; }
+    // The game-data flag "Usejoypad": the touch direction pad is shown; set when the buttons
+    // are placed.
+    virtual bool UseJoypad() { return true; }
+    virtual void SetUseJoypad(bool on) {}
+    // The player is using a gamepad (not the keyboard) at the moment.
+    virtual bool PadInUse() { return false; }
+    // The saved centre of touch button 0-4 (pad, JUMP, SHOOT, ROCKET, ROCKETUP); without a
+    // shell, the centres of their first rectangles.
+    virtual ZarnPoint TouchButtonCentre(int button);
+    // Asks the open in-game menu to close with its resume choice; it resumes the world
+    // (World::Pause(false)) once it has closed.
+    virtual void CloseInGameMenu(CPU* menu) {}
+    // Opens the level-won overlay over the world.
+    virtual void OpenWonOverlay(World& world) {}
+    // Winning, for the online services the shell runs: a test play of the player's own level
+    // notes the winning run; a community level's run may be queued for the best times.
+    virtual void PublishingTestWon(World& world) {}
+    virtual void HighscoreWon(World& world) {}
+    // A community level is played (its current level id, below 0 for none, in id); false for a
+    // built-in level.
+    virtual bool CommunityPlay(int& id) { return false; }
+    // The built-in level being played (0-10).
+    virtual int BuiltInLevel() { return 0; }
+    // Enters the remembered player name with the time in the level's best list (a time that
+    // does not qualify is not entered).
+    virtual void AddBestTime(int level, int time) {}
+    // Forwards a score to the leaderboard service.
+    virtual void SubmitHighScore(String const& board, String const& text, int score) {}
+    // Records a won built-in level and grants its achievements.
+    virtual void WinLevel(int level) {}
+    virtual void WinLevelNoDying(int level) {}
+    virtual void WinLevelGotEverything(int level) {}
+    virtual void WinLevelKillEverything(int level) {}
+    // Writes the game data and the best lists.
+    virtual void SaveGameData() {}
+    // The gamepad button bound to a control; -1 for none.
+    virtual int ControlPadButton(Control control) { return -1; }
+    // A level's text made ready for display (the goal item's words swapped); without a shell
+    // the text as it is.
+    virtual String FilterText(String const& text) { return text; }
 };
 
 // The web menu host and bridge.

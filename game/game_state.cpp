@@ -4,6 +4,17 @@
 
 int gPhysicsVersionOverride = 0;
 bool gSwipeScroll = false;
+float gViewZoom = 0.0f;
+bool gDrawCheck = false;
+bool gDrawEverything = false;
+float gMessageYMod = 0.0f;
+int gSwipeScrollHash = 0;
+int gPinchyCount = 0;
+int gPinchyHash[2] = {0, 0};
+ZarnPoint gPinchPos[2];
+float gPinchyDistance = 0.0f;
+bool gPinching = false;
+bool gNoFixing = false;
 
 void ResetPadLogLine();
 
@@ -11,6 +22,17 @@ void ResetGameGlobals()
 {
     gPhysicsVersionOverride = 0;
     gSwipeScroll = false;
+    gViewZoom = 0.0f;
+    gDrawCheck = false;
+    gDrawEverything = false;
+    gMessageYMod = 0.0f;
+    gSwipeScrollHash = 0;
+    gPinchyCount = 0;
+    gPinchyHash[0] = gPinchyHash[1] = 0;
+    gPinchPos[0] = gPinchPos[1] = ZarnPoint();
+    gPinchyDistance = 0.0f;
+    gPinching = false;
+    gNoFixing = false;
     World::ResetPhysicsRandom();
     ResetPadLogLine();
 }

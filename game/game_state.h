@@ -8,6 +8,8 @@
 // imposes a physics version sets the override after the reset, before building the world.
 #pragma once
 
+#include "engine/zarn_point.h"
+
 // When not 0, the physics version of every world built and every level read.
 extern int gPhysicsVersionOverride;
 // A swipe gesture scrolls the camera; the tick then leaves the look offset alone.
@@ -16,3 +18,25 @@ extern bool gSwipeScroll;
 // Resets the globals above, the physics generator gPhysicsRand (seed, indices and table zeroed,
 // the fraction resolution kept) and the tick's remembered pad-log line.
 void ResetGameGlobals();
+
+// --- The play screen's drawing and touches ---
+
+// The replay viewer's zoom; 0 follows the world's zoom.
+extern float gViewZoom;
+// Cull-check mode of the level-preview tool: every visibility test starts from a clean drawing
+// state. Never cleared by the game.
+extern bool gDrawCheck;
+// Every visibility test answers true.
+extern bool gDrawEverything;
+// Vertical offset of the on-screen message: 0, or -40 for a message without a text line.
+extern float gMessageYMod;
+// The touch id of the swipe that scrolls the camera.
+extern int gSwipeScrollHash;
+// The two-finger pinch: touches counted (0-2), their ids and points, their last distance.
+extern int gPinchyCount;
+extern int gPinchyHash[2];
+extern ZarnPoint gPinchPos[2];
+extern float gPinchyDistance;
+extern bool gPinching;
+// While set (the level set-up places its objects), map values are the plain block codes.
+extern bool gNoFixing;

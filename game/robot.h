@@ -5,6 +5,9 @@
 // request flag; the robot's own movement, actions and drawing act on them in Robot::Update.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "game/player.h"
 
 class Robot : public Player
@@ -56,7 +59,16 @@ public:
     bool rocketHeld = false;
     bool rocketUpHeld = false;
     bool apps[kAppCount] = {};
-    // Needed by Telematic_Slot; body comes with robot.
-    // Crystals carried; the teleporter slots take them.
-    int crystals = 0;
+
+    // Needed by the world rules; the field comes with robot.
+    int32_t goldKeys = 0;
+    // Needed by Pickup and Computron; the fields come with the robot.
+    int32_t crystals = 0;
+    int32_t lazorPower = 0;
+    // Powerup ids in the order collected, and how many of them the menus show.
+    std::vector<int> collectedPowerups;
+    int powerupsShown = 0;
+    int32_t maxHearts = 1;
+    // The robot still holds what the pickup of a powerup id gives (body in pickup.cpp).
+    bool KeepsPowerup(int id) const;
 };

@@ -72,6 +72,8 @@ void World::Initialize()
         respawnTrack = 1;
         musicChangePending = false;
     }
+    AddTouchButtons();
+    PositionButtons();
 }
 
 void World::StartMusic()
@@ -79,15 +81,6 @@ void World::StartMusic()
     GameShell().LoadLevelSongs(songs);
     int slot = musicTrack < 0 ? 0 : (musicTrack > 3 ? 3 : musicTrack);
     GameShell().FadeInMusicSlot(slot, 0.1f);
-}
-
-void World::Draw()
-{
-    drawRect = viewRect;
-    backEffects.DrawConditionally();
-    midEffects.DrawConditionally();
-    objects.DrawConditionally();
-    frontEffects.DrawConditionally();
 }
 
 // --- Grid ---
@@ -171,13 +164,6 @@ void World::ResetPhysicsRandom()
     gPhysicsRand.j = 0;
     gPhysicsRand.k = 0;
     for (uint32_t& word : gPhysicsRand.table) word = 0;
-}
-
-bool World::InDrawView(ZarnPoint point, float margin) const
-{
-    ZarnRect r(drawRect.x - margin, drawRect.y - margin, drawRect.w + 2.0f * margin,
-               drawRect.h + 2.0f * margin);
-    return r.ContainsPoint(point);
 }
 
 bool HasSurfaceBit(int code)

@@ -12,6 +12,16 @@
 //   world_belts.cpp    belt speeds
 //   world_blocking.cpp the cell rules and rectangle queries that objects move against
 //   world_blocks.cpp   the objects that block codes and type ids stand for
+//   world_draw.cpp     a frame of play: background, camera and zoom, the object lists
+//   tile_layer.cpp     the tile pass: cells, their animations, tubes and crack marks
+//   world_hud.cpp      flash, touch controls, hearts, timer, back button, fade
+//   world_messages.cpp the on-screen message
+//   world_input.cpp    touches, pinch, swipe, wheel and the touch buttons' layout
+//   world_map_memory.cpp what the in-game map remembers of the level
+//   world_switches.cpp switch ids, doors, boss blocks, coin gates and music markers
+//   world_terrain.cpp  bricks cracked and smashed, gates pushed, explosions and melts queued
+//   world_exploders.cpp the explosion queue and the ambient housekeeping of the tick
+//   world_winning.cpp  winning, pausing and the back button
 //   world_teleport_networks.cpp  joining teleporter slots and pads to hubs through tubes
 //   world_tubes.cpp    reading the tubes back and switching off broken teleporters
 //
@@ -38,6 +48,7 @@
 #include "engine/zarn_rect.h"
 #include "engine/zarn_rectcomplex.h"
 #include "engine/zarn_string.h"
+#include "game/touch_buttons.h"
 
 class Crate;
 class Player;
@@ -90,6 +101,13 @@ public:
         IPoint cell;
     };
 
+    // A level-script entity: its switch id and its value.
+    struct Entity
+    {
+        uint8_t key = 0;
+        int value = 0;
+    };
+
     // A queued explosion.
     struct Exploder
     {
@@ -126,7 +144,7 @@ public:
     void Initialize() override;
     // One tick (world_tick.cpp).
     void Update() override;
-    // The four object lists in their drawing order.
+    // One frame of play: background, world layer, flash, message, HUD, fade (world_draw.cpp).
     void Draw() override;
 
     // --- Grid (world.cpp) ---
@@ -220,6 +238,74 @@ public:
     bool Collide(ZarnRect rect);
     bool CollideDir(ZarnRect rect, float dx);
     bool CollideY(ZarnRect rect, float dy, bool gooSolid);
+    // The crates' cell rules: CrateSolid stops a crate moving by dx; CrateCanEnter tells whether
+    // a crate may enter the cell.
+    bool CrateSolid(int col, int row, float dx) const;
+    bool CrateCanEnter(int col, int row, float dx) const;
+    // The first live crate in list order, other than except, whose square meets rect; or null.
+    Crate* CrateIn(ZarnRect rect, Crate* except);
+    // The point lies inside the square of a live crate.
+    bool CrateAt(ZarnPoint p);
+    // Destroys a crate with its puff and debris (looks only: gRandom).
+    void BreakCrate(Crate* crate);
+    // Breaks every live crate whose square meets rect.
+    void BreakCrateIn(ZarnRect rect);
+    // The keyed belts of the cell's switch id (or null) and their phase (beltPhase without).
+    KeyedBelts* BeltTickAt(int col, int row, float& phase);
+
+    // --- Switches, doors and keys (world_switches.cpp) ---
+    // Fires switch id 1-255 once per tick, at most nine deep; from steers the door slides.
+    void Activate(int id, IPoint from);
+    // Opens the door cells, grouped into connected runs that slide away from from.
+    void OpenKeyedDoor(std::vector<IPoint>& cells, int unused, IPoint from);
+    // Open the free door (no switch id) nearest to cell: virus doors around the cell, computer
+    // doors around the camera, or within their regions.
+    void OpenVirusDoor(IPoint cell);
+    void OpenComputerDoor(IPoint cell);
+    // Removes the id-less boss block at cell and every boss block joined to it.
+    bool RemoveBossBlock(IPoint cell);
+    // A boss died at cell; id is its switch id or 0.
+    void KilledBoss(IPoint cell, int id);
+    // Removes every coin gate; false when there was none.
+    bool AllBitcoins();
+    // The robot is in cell this tick: music markers and the map.
+    void Touch(IPoint cell);
+    // Physics 2 tick: counts down keysDue and fires the entries that ran out.
+    void FireKeysDue();
+    // The cell's switch id; 0 outside the grid or without a switch layer.
+    int SwitchIdAt(int col, int row) const;
+    // Empties a cell's block code as the terrain rules do (drip columns told first under
+    // physics 2, the map byte marked under physics 1); the other bits stay.
+    void ClearCell(int col, int row);
+
+    // --- Destructible and pushable terrain (world_terrain.cpp) ---
+    // One hit on the brick at p: the third hit smashes it.
+    void Crack(ZarnPoint p);
+    // Destroys the brick at p at once.
+    void Smash(ZarnPoint p);
+    // The robot pushes the gate cell at p; true when a gate opened.
+    bool PushWall(ZarnPoint p);
+    // Queues an explosion at a cell after delay ticks; -1 draws a delay of 10-14 ticks.
+    void Explode(int column, int row, int delay);
+    // Starts an acid burner on a cell unless one burns there.
+    void Melt(int column, int row);
+
+    // --- Exploders and ambient updates (world_exploders.cpp) ---
+    void UpdateExploders();
+    void UpdateAmbient();
+
+    // --- Winning, pausing and the back button (world_winning.cpp) ---
+    // The level is won (once).
+    virtual void Win();
+    // Holds or releases the world for the menus.
+    void Pause(bool pause);
+    // The back key: the same as the back button.
+    void Back() override;
+    // Acts only on the back button.
+    void Notify(void* sender) override;
+    // The back button, the back key and the menu key: the web menu's pause, or the in-game
+    // menu opened or closed.
+    void BackPressed();
 
     // --- Teleporter networks and tubes (world_teleport_networks.cpp, world_tubes.cpp) ---
     // Joins every slot and pad of the main list to its hub, lays the tubes between them and
@@ -240,15 +326,64 @@ public:
         return n != 0 && tubes.size() == n ? tubes.data() : nullptr;
     }
 
-    // Needed by Telematic_Slot; body comes with draw.
-    // Replaces the on-screen message; time 0 shows it for 108 ticks.
-    void AddMessage(String text, String title, float time);
-
     // --- Objects of block codes and type ids (world_blocks.cpp) ---
     static Player* CreatePlayerByID(int id);
     Player* ObjectOfBlock(int code, int column, int row, bool& keepBlock, bool& addFirst,
                           bool& addLast);
 
+    // --- Drawing the level (world_draw.cpp, tile_layer.cpp, world_hud.cpp) ---
+    // The world layer under the camera and zoom: back effects, tiles, the object lists.
+    void DrawWorld();
+    // The parallax background and its haze.
+    virtual void DrawBackground();
+    // The level timer at the top right of the safe area (also drawn by the pause menu).
+    void DrawTimer();
+    // The tile a cell shows as a plain tile; block tile 0 outside the grid.
+    Sprite* GetDisplayTile(IPoint cell);
+    // The tile pass: the cells of the draw rectangle, their tubes, then every crack mark.
+    void DrawTileLayer();
+    // Sets the replay viewer's zoom back to "follow the world".
+    static void ResetReplayView();
+
+    // --- On-screen messages (world_messages.cpp) ---
+    struct RadioText
+    {
+        IPoint cell;
+        String text;
+    };
+    // Replaces the message; time 0 shows it for 108 ticks.
+    void AddMessage(String text, String title, float time);
+    // The instruction for a newly gained action, by the player's control scheme.
+    void AddActionMessage(String action, Sprite& icon, int key, int padButton, String text,
+                          String title);
+    // The text of the first radio text at the cell; empty when none.
+    String GetRadioMessage(IPoint cell);
+
+    // --- Play-screen input (world_input.cpp) ---
+    void TouchStart(int x, int y) override;
+    void TouchMove(int x, int y) override;
+    void TouchEnd(int x, int y) override;
+    void Spin(int direction) override;
+    // The replay viewer's keys, called by the viewer each update.
+    void ViewerKeys();
+    void MouseDoubleClick(int x, int y, int unused);
+    // Places the touch buttons from the saved layout and enables them by the robot's apps.
+    void PositionButtons();
+    // Adds the five touch buttons (the pad, JUMP, SHOOT, ROCKET, ROCKETUP).
+    void AddTouchButtons();
+    // The tick's action bits from the touch buttons.
+    uint32_t TouchActions();
+
+    // --- Map memory (world_map_memory.cpp) ---
+    void RevealMap(IPoint cell);
+    void UpdateMapMemory();
+    uint8_t* GetMapPtr(int col, int row);
+    bool InMapWindow(int col, int row) const;
+    static int FixMe(int code);
+    int IsMapMarkable(int col, int row) const;
+    static int MapMarker(Player* p);
+    // Every Computron of the main list loses its active flag (computron.cpp).
+    void TurnOffComputrons();
     // --- State, in declaration order ---
     bool touchedGoo = false;
     ZarnPoint gridOrigin = ZarnPoint(20, 20);
@@ -329,7 +464,7 @@ public:
     int levelSeed = 0;
     bool resumed = false;
     bool scratch = false;
-    PointerList<Crack*> crackedBricks;
+    PointerList<struct Crack*> crackedBricks;  // "struct": Crack is also the hit operation
     float fade = 1.0f;
     float fadeRate = -0.1f;
     int shownTime = 0;
@@ -343,8 +478,23 @@ public:
     String songs[3];
     RectComplex computerDoorRegions;
     RectComplex virusDoorRegions;
+    // The play screen's touch buttons and the cached top-left corners of buttons 0-4.
+    TouchButtons touchButtons;
+    ZarnPoint buttonCorners[5];
+    // Whether the on-screen back button is held down (it draws 2 units lower).
+    bool backButtonPressed = false;
+    PointerList<SmartPointer<RadioText>> radioTexts;
+    // Level-script entities (filled by the level loader).
+    std::vector<Entity> entities;
+    // The on-screen back button (made by the play screen); null when there is none.
+    CPU* backButton = nullptr;
 
 private:
+    // The layers of a frame over the world (world_hud.cpp, world_messages.cpp).
+    void DrawFlash(float w);
+    void DrawHud();
+    void DrawFade();
+    void DrawMessage(float w);
     // Tick steps, in order (world_tick.cpp).
     void ZoomKeys();
     void EaseBelts();
@@ -371,3 +521,7 @@ extern World* gWorld;
 
 // The integer scramble of the physics mix (also the tile animations' scramble).
 uint32_t ScrambleInt(int32_t k);
+
+// The display name of a gamepad button code: "CROSS" ... "R2", "BUTTON n" for codes without a
+// name, "NONE" below 0.
+String PadButtonName(int button);

@@ -1,9 +1,12 @@
 // The cell rules that objects move against, and the rectangle queries that test an object's box
-// against the nine cells around its centre. A query whose blocking cell is goo raises the
-// world's touchedGoo flag, which is how objects learn that they touched goo.
+// against the nine cells around its centre and against the live crates. A query whose blocking
+// cell is goo raises the world's touchedGoo flag, which is how objects learn that they touched
+// goo. The crate lookups and the breaking of crates live here too.
 #include <climits>
 
 #include "game/block_codes.h"
+#include "game/crate.h"
+#include "game/terrain_effects.h"
 #include "game/robot.h"
 #include "game/world.h"
 
@@ -96,6 +99,107 @@ bool World::IsBlockedOneWayWall(int col, int row, float dx) const
     return false;
 }
 
+bool World::CrateSolid(int col, int row, float dx) const
+{
+    if (!IsInsideGrid(col, row)) return false;
+    int code = GetGrid(col, row);
+    switch (code)
+    {
+    case kBlockEmpty:
+    case kBlockGoo:
+    case kBlockOpen:
+    case kBlockPlatform:
+        return false;
+    case kBlockOneWayLeft:
+        return dx > 0.0f;
+    case kBlockOneWayRight:
+        return dx < 0.0f;
+    default:
+        return true;
+    }
+}
+
+bool World::CrateCanEnter(int col, int row, float dx) const
+{
+    if (!IsInsideGrid(col, row)) return true;
+    int code = GetGrid(col, row);
+    switch (code)
+    {
+    case kBlockEmpty:
+    case kBlockOpen:
+    case kBlockPlatform:
+        return true;
+    case kBlockOneWayLeft:
+        return dx <= 0.0f;
+    case kBlockOneWayRight:
+        return dx >= 0.0f;
+    default:
+        return false;
+    }
+}
+
+World::KeyedBelts* World::BeltTickAt(int col, int row, float& phase)
+{
+    phase = beltPhase;
+    int id = SwitchIdAt(col, row);
+    if (id == 0) return nullptr;
+    for (KeyedBelts& belts : keyedBelts)
+    {
+        if (belts.key != static_cast<uint8_t>(id)) continue;
+        phase = belts.phase;
+        return &belts;
+    }
+    return nullptr;
+}
+
+namespace
+{
+
+// A crate occupies the 40 x 40 square centred on its position.
+ZarnRect CrateSquare(Crate const& crate)
+{
+    return ZarnRect(crate.position.x - 20.0f, crate.position.y - 20.0f, 40.0f, 40.0f);
+}
+
+bool IsLive(Crate const* crate)
+{
+    return crate && !crate->IsKilled();
+}
+
+}  // namespace
+
+Crate* World::CrateIn(ZarnRect rect, Crate* except)
+{
+    for (Crate* crate : crates)
+        if (crate != except && IsLive(crate) && CrateSquare(*crate).Intersects(rect)) return crate;
+    return nullptr;
+}
+
+bool World::CrateAt(ZarnPoint p)
+{
+    for (Crate* crate : crates)
+        if (IsLive(crate) && CrateSquare(*crate).ContainsPoint(p)) return true;
+    return false;
+}
+
+void World::BreakCrate(Crate* crate)
+{
+    ZarnPoint p = crate->position;
+    crate->Kill();
+    TerrainEffects::Play(&Bundle_Sounds::mSndCrumble, 1.0f, 1.0f);
+    TerrainEffects::CratePuff(*this, p);
+    TerrainEffects::Debris(*this, p, true, 0.8f, 0.55f, 0.3f);
+}
+
+void World::BreakCrateIn(ZarnRect rect)
+{
+    for (size_t i = 0; i < crates.size(); i++)
+    {
+        Crate* crate = crates[i];
+        if (IsLive(crate) && CrateSquare(*crate).Intersects(rect)) BreakCrate(crate);
+    }
+}
+
 namespace
 {
 
@@ -158,6 +262,8 @@ bool CollideCells(World& world, ZarnRect const& rect, Rule rule, float d, bool g
             world.touchedGoo = true;
         return true;
     }
+    for (Crate* crate : world.crates)
+        if (IsLive(crate) && CrateSquare(*crate).Intersects(rect)) return true;
     return false;
 }
 

@@ -3,12 +3,20 @@
 // into its object and tells the caller whether the block stays and where the object goes in the
 // main list.
 #include "game/block_codes.h"
+#include "game/coin.h"
+#include "game/computer.h"
+#include "game/computron.h"
+#include "game/gun_target.h"
+#include "game/lever.h"
+#include "game/pickup.h"
 #include "game/player.h"
+#include "game/radio.h"
 #include "game/robot.h"
 #include "game/teleporter_pad.h"
 #include "game/teleporter_slot.h"
 #include "game/teleporter_telematic.h"
 #include "game/world.h"
+#include "game/wumble.h"
 
 namespace
 {
@@ -86,6 +94,22 @@ Player* World::CreatePlayerByID(int id)
         return new Player;
     case kTypeRobot:
         return new Robot;
+    case kTypeWumble:
+        return new Wumble;
+    case kTypePickup:
+        return new Pickup;
+    case kTypeComputron:
+        return new Computron;
+    case kTypeComputer:
+        return new Computer;
+    case kTypeGunTarget:
+        return new GunTarget;
+    case kTypeCoin:
+        return new Coin;
+    case kTypeLever:
+        return new Lever;
+    case kTypeRadio:
+        return new Radio;
     case kTypeTelematic:
         return new Telematic;
     case kTypeTelematicSlot:
@@ -111,6 +135,8 @@ Player* World::ObjectOfBlock(int code, int column, int row, bool& keepBlock, boo
     if (entry->typeId == kTypeCoin) coinsTotal += 1;
     Player* object = CreatePlayerByID(entry->typeId);
     if (object && entry->takesCell) object->cell = IPoint(column, row);
+    if (object && entry->typeId == kTypePickup)
+        static_cast<Pickup*>(object)->SetKind(code - entry->kindBase);
     if (object && entry->clockwise) static_cast<Telematic*>(object)->clockwise = true;
     return object;
 }

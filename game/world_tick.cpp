@@ -118,6 +118,8 @@ void World::Update()
     uint32_t mask = TakeActions(supplied);
     replay.Actions(*this, mask);
     ApplyActions(mask, supplied);
+    UpdateExploders();
+    UpdateAmbient();
     MoveCamera();
     ZarnRect view = SimulationView();
     SettleCamera(view);
@@ -125,7 +127,11 @@ void World::Update()
     objects.Update();
     lastMainTick = tick;
     MovePendingPauses();
-    if (physicsVersion >= 2) GameLevels().RunScriptsDue(*this);
+    if (physicsVersion >= 2)
+    {
+        GameLevels().RunScriptsDue(*this);
+        UpdateMapMemory();
+    }
     frontEffects.Update();
     midEffects.Update();
     backEffects.Update();
@@ -149,6 +155,7 @@ void World::UpdateKeys()
         belt.phase += belt.speed * 5.0f;
         EaseToward(belt.speed, belt.targetSpeed);
     }
+    FireKeysDue();
 }
 
 void World::EaseBelts()
@@ -256,7 +263,7 @@ uint32_t World::TakeActions(bool& supplied)
 {
     uint32_t mask = 0;
     supplied = GameReplay().ReplayActions(*this, mask);
-    if (!supplied && !GameShell().TouchControls()) mask = KeyActions();
+    if (!supplied) mask = GameShell().TouchControls() ? TouchActions() : KeyActions();
     mask |= GamePhysicsCheck().GlitchActions();
     return mask;
 }
@@ -316,8 +323,11 @@ void World::ApplyActions(uint32_t mask, bool supplied)
         if (mask & kActionRight) robot->GoRight();
         if (mask & kActionJump) robot->Jump();
     }
-    if (!supplied && !GameShell().TouchControls() && KeyPressedNow(GameShellLink::kMap))
-        OpenMap();
+    if (!supplied && !GameShell().TouchControls())
+    {
+        if (KeyPressedNow(GameShellLink::kMenu)) BackPressed();
+        if (KeyPressedNow(GameShellLink::kMap)) OpenMap();
+    }
     if (!robot) return;
     if (mask & kActionShoot) robot->Shoot();
     if (mask & kActionRocket)

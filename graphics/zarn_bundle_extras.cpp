@@ -50,5 +50,7 @@ void Bundle_FunDialog::TweakFonts()
 
 void Bundle_Tiles::DrawBKGTile(float x, float y, int n)
 {
+    // An index the sheet has no background for draws nothing (and never grows the list).
+    if (n < 0 || n >= mBackgroundTiles.Size()) return;
     mBackgroundTiles[n].Draw(x, y);
 }

@@ -6,7 +6,15 @@
 
 #include "engine/zarn_random.h"
 #include "game/block_codes.h"
+#include "game/coin.h"
+#include "game/computer.h"
+#include "game/computron.h"
 #include "game/game_state.h"
+#include "game/gun_target.h"
+#include "game/lever.h"
+#include "game/pickup.h"
+#include "game/radio.h"
+#include "game/wumble.h"
 #include "game/teleporter_pad.h"
 #include "game/teleporter_slot.h"
 #include "game/teleporter_telematic.h"
@@ -232,6 +240,41 @@ void HashObject(Fnv& f, Player* p)
         f.Value(wanderer->speed);
         f.Value(wanderer->turnCountdown);
     }
+    if (auto* wumble = dynamic_cast<Wumble*>(p))
+    {
+        f.Value(wumble->needsPlacing);
+        f.Value(wumble->falling);
+        f.Value(wumble->fallSpeed);
+        f.Value(wumble->placeholder);
+    }
+    if (auto* pickup = dynamic_cast<Pickup*>(p))
+    {
+        f.Value(pickup->kind);
+        f.Value(pickup->collected);
+        f.Value(pickup->fade);
+    }
+    if (auto* computron = dynamic_cast<Computron*>(p))
+    {
+        f.Value(computron->active);
+        f.Value(computron->robotWasInside);
+    }
+    if (auto* computer = dynamic_cast<Computer*>(p))
+    {
+        f.Value(computer->hacked);
+        f.Value(computer->hackCountdown);
+    }
+    if (auto* target = dynamic_cast<GunTarget*>(p))
+    {
+        f.Value(target->armed);
+        f.Value(target->hitCountdown);
+    }
+    if (auto* coin = dynamic_cast<Coin*>(p)) f.Value(coin->rise);
+    if (auto* lever = dynamic_cast<Lever*>(p))
+    {
+        f.Value(lever->on);
+        f.Value(lever->touched);
+    }
+    if (auto* radio = dynamic_cast<Radio*>(p)) f.Value(radio->touched);
     if (auto* hub = dynamic_cast<Telematic*>(p))
     {
         f.Value(hub->slotsNeeded);
@@ -306,6 +349,11 @@ uint64_t StateHash(World& world)
     f.Value(world.timeCatchUp);
     f.Value(world.coinsTaken);
     f.Value(world.coinsTotal);
+    f.Value(world.coinCheckCountdown);
+    f.Value(world.goalLost);
+    f.Value(world.won);
+    f.Point(world.respawnPoint);
+    f.Value(world.respawnTrack);
     f.Value(gPhysicsRand.j);
     f.Value(gPhysicsRand.k);
     f.Bytes(gPhysicsRand.table, sizeof gPhysicsRand.table);

@@ -131,7 +131,7 @@ uint64_t StateHash(World& world);
 
 // The hash of the pinned scripted run (ScriptedRunHash). It changes only when the simulation
 // changes on purpose; update it then, and say so in the commit.
-constexpr uint64_t kPinnedScriptedRunHash = 0x223c68a1875beb1bull;
+constexpr uint64_t kPinnedScriptedRunHash = 0xb37a972073acff7aull;
 // The fixed scripted run: a world of walls, belts, goo, an energy block and wanderers under
 // physics 2, seeded with 20240611, 600 ticks of scripted action bits; its StateHash.
 // inspect, when given, sees the world at the end of the run.

@@ -23,7 +23,7 @@ namespace
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
-// A 20 x 20 red square at its position (the world applies no camera of its own here).
+// A 20 x 20 red square at its position in the world.
 class RedSquare : public Player
 {
 public:
@@ -115,8 +115,10 @@ TEST_F(WorldXvfbTest, TicksInTheTreeAndDrawsItsObjectsOnTheRealContext)
         unsigned char const* b = &frame[(size_t(kHeight - 1 - y) * kWidth + x) * 4];
         return (a[0] > 200 && a[1] < 50) || (b[0] > 200 && b[1] < 50);
     };
-    EXPECT_TRUE(red(100, 100));
-    EXPECT_FALSE(red(10, 10));
+    // The camera rests on the robot at (100, 180), drawn at the middle of the 320-wide page and
+    // 160 down: the square at (100, 100) lands at (160, 80).
+    EXPECT_TRUE(red(160, 80));
+    EXPECT_FALSE(red(100, 100));
     EXPECT_EQ(square->draws, 4);
 }
 

@@ -1,0 +1,23 @@
+// Computer: a sad computer guarding a door. A robot that owns the haxxor app and comes within 60
+// units makes it happy (once); 50 ticks later it fires its switch id or, without one, opens the
+// computer door nearest to it. Blinks, bobbing and the flash are looks only (gRandom).
+#pragma once
+
+#include "game/player.h"
+
+class Computer : public Player
+{
+public:
+    // Type 11, hit points 1, an empty box, sad; the bob angle starts random (gRandom).
+    Computer();
+
+    void Update() override;
+    void Draw() override;
+
+    // --- State, in declaration order ---
+    bool hacked = false;
+    int blinkTimer = 0;
+    float bobAngle = 0.0f;  // degrees
+    float glow = 0.0f;
+    int hackCountdown = 0;  // 50 when hacked; acts on the tick it reaches 0
+};

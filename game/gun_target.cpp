@@ -1,0 +1,90 @@
+#include "game/gun_target.h"
+
+#include "app/zarn_app.h"
+#include "engine/zarn_matrix.h"
+#include "engine/zarn_random.h"
+#include "game/block_codes.h"
+#include "game/world.h"
+#include "graphics/zarn_bundle_play.h"
+#include "graphics/zarn_bundle_sounds.h"
+
+namespace
+{
+
+float Fraction(ZarnRandom& generator)
+{
+    return static_cast<float>(generator.Get(generator.resolution + 1)) /
+           static_cast<float>(generator.resolution);
+}
+
+// The green burst over a hit target, on the front effect list.
+void AddGreenBurst(World& world, ZarnPoint at)
+{
+    (void)world;
+    (void)at;
+}
+
+}  // namespace
+
+GunTarget::GunTarget()
+{
+    typeId = kTypeGunTarget;
+    hitPoints = 3000;
+    monster = false;
+    dying = false;
+    collisionRect = ZarnRect(-20, -20, 40, 40);
+    flickerMirror = gRandom.Get(10) < 5 ? 1.0f : -1.0f;
+}
+
+void GunTarget::Hit()
+{
+    if (offWindowCount > 0 || !armed) return;
+    World& world = *gWorld;
+    armed = false;
+    if (gSounds)
+    {
+        gSounds->mSndExplodeCrate.PlayPitched(1.25f, 1.0f);
+        gSounds->mSndHappyComputer.PlayPitched(1.25f, 1.0f);
+    }
+    world.flash = 1.0f;
+    AddGreenBurst(world, position);
+    hitCountdown = 50;
+}
+
+void GunTarget::Update()
+{
+    int oldFlicker = flickerTimer;
+    flickerTimer -= 1;
+    if (oldFlicker <= 1)
+    {
+        flickerTimer = 15;
+        flickerScale = 1.0f - 0.2f * Fraction(gRandom);
+        flickerMirror = gRandom.Get(10) < 5 ? 1.0f : -1.0f;
+    }
+    if (hitCountdown > 0)
+    {
+        hitCountdown -= 1;
+        if (hitCountdown == 0)
+        {
+            World& world = *gWorld;
+            IPoint here = World::WorldToGrid(position);
+            if (switchId != 0)
+                world.Activate(switchId, here);
+            else
+                world.OpenVirusDoor(here);
+        }
+    }
+}
+
+void GunTarget::Draw()
+{
+    if (!gBundle_Play) return;
+    Bundle_Play& play = *gBundle_Play;
+    play.mGunTarget.Center(position.x, position.y);
+    int count = gAppPtr ? gAppPtr->mUpdateCount : 0;
+    if (!armed || (count & 8) != 0) return;
+    Matrix m;
+    m.Scale(flickerMirror * flickerScale, flickerScale, 1.0f);
+    m.SetTranslate(position.x - 1.0f, position.y, 0.0f);
+    play.mGunTargetArmed.Draw(m);
+}

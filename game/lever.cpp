@@ -1,0 +1,47 @@
+#include "game/lever.h"
+
+#include "game/block_codes.h"
+#include "game/robot.h"
+#include "game/world.h"
+#include "graphics/zarn_bundle_play.h"
+#include "graphics/zarn_bundle_sounds.h"
+
+Lever::Lever()
+{
+    typeId = kTypeLever;
+    hitPoints = 1;
+    monster = false;
+}
+
+ZarnRect Lever::ReachRect(ZarnRect r)
+{
+    return ZarnRect(r.x - 32.5f, r.y - 7.5f, r.w + 65.0f, r.h + 15.0f);
+}
+
+void Lever::Update()
+{
+    World& world = *gWorld;
+    bool was = touched;
+    if (!world.robot || !ReachRect(world.robot->CollisionBox()).Intersects(CollisionBox()))
+    {
+        touched = false;
+        return;
+    }
+    touched = true;
+    if (was) return;
+    if (gSounds) gSounds->mSndClick.Play(1.0f);
+    on = !on;
+    if (switchId != 0)
+        world.Activate(switchId, World::WorldToGrid(position));
+    else
+        world.beltTargetSpeed = -world.beltTargetSpeed;
+    if (gSounds) gSounds->mSndSwitch.Play(1.0f);
+}
+
+void Lever::Draw()
+{
+    if (!gBundle_Play) return;
+    Array<Sprite>& strip = gBundle_Play->mLever;
+    int frame = on ? 1 : 0;
+    if (frame < strip.Size()) strip[frame].Center(position.x + 4.0f, position.y + 4.0f);
+}

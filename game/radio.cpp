@@ -1,0 +1,79 @@
+#include "game/radio.h"
+
+#include <algorithm>
+
+#include "engine/zarn_random.h"
+#include "game/block_codes.h"
+#include "game/game_links.h"
+#include "game/lever.h"
+#include "game/robot.h"
+#include "game/world.h"
+#include "graphics/zarn_bundle_play.h"
+#include "graphics/zarn_bundle_sounds.h"
+#include "graphics/zarn_graphics.h"
+
+Radio::Radio()
+{
+    typeId = kTypeRadio;
+    hitPoints = 1;
+    monster = false;
+}
+
+void Radio::Update()
+{
+    World& world = *gWorld;
+    bool was = touched;
+    // A radio reaches as far as a lever.
+    if (world.robot && Lever::ReachRect(world.robot->CollisionBox()).Intersects(CollisionBox()))
+    {
+        touched = true;
+        if (!was)
+        {
+            if (switchId != 0) world.Activate(switchId, World::WorldToGrid(position));
+            if (radioText.Len() == 0) radioText = world.GetRadioMessage(cell);
+            if (radioText.Len() != 0)
+            {
+                world.AddMessage("", GameShell().FilterText(radioText), 0.0f);
+                if (gSounds) gSounds->mSndRadio.Play(1.0f);
+            }
+        }
+    }
+    else
+    {
+        touched = false;
+    }
+    for (size_t i = 0; i < waves.size();)
+    {
+        waves[i].scale += 0.025f;
+        if (waves[i].scale > 2.0f)
+            waves.erase(waves.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            i++;
+    }
+    int oldTimer = waveTimer;
+    waveTimer -= 1;
+    if (oldTimer <= 1)
+    {
+        Wave wave;
+        float f = static_cast<float>(gRandom.Get(gRandom.resolution + 1)) /
+                  static_cast<float>(gRandom.resolution);
+        wave.angle = 10.0f * f - 5.0f;
+        waves.push_back(wave);
+        waveTimer = gRandom.Get(10) + 30;
+    }
+}
+
+void Radio::Draw()
+{
+    if (!gBundle_Play || !gGraphicsPtr) return;
+    Bundle_Play& play = *gBundle_Play;
+    Graphics& g = *gGraphicsPtr;
+    play.mRadio.Center(position.x, position.y);
+    for (Wave const& wave : waves)
+    {
+        g.SetColor(1, 1, 1, std::min(0.65f, 1.5f * (1.0f - 0.5f * wave.scale)));
+        play.mRadioWave.DrawRotatedScaled(position.x - 1.0f, position.y - 2.0f, wave.angle,
+                                          wave.scale + 0.5f);
+    }
+    g.SetColor(1, 1, 1, 1);
+}

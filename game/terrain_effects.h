@@ -1,0 +1,35 @@
+// The looks and sounds of the terrain rules: sliding door pieces, evaporating tiles, gate halves
+// flying off, brick and crate debris and the blast of an explosion. Everything here is for the
+// eye and the ear only: random numbers come from gRandom, never from the physics generator, and
+// nothing here changes the grid or any object the simulation reads.
+#pragma once
+
+#include "engine/zarn_point.h"
+#include "graphics/zarn_bundle_sounds.h"
+
+class Sprite;
+class World;
+
+namespace TerrainEffects
+{
+
+// A sound of the game's sound list at a pitch and volume; nothing without the list.
+void Play(Sound Bundle_Sounds::*sound, float pitch, float volume);
+
+// The tile sprite of a block code (the tile sheet's block sprites); null without the sheet.
+Sprite* BlockSprite(int code);
+
+// A piece of a tile sliding with a constant velocity for life ticks (back effects).
+void SlidingPiece(World& world, Sprite* sprite, ZarnPoint at, ZarnPoint velocity, int life);
+// A tile evaporating at a point (mid effects).
+void Evaporate(World& world, Sprite* sprite, ZarnPoint at);
+// Eighteen debris pieces around p, tinted when tint is set (front effects).
+void Debris(World& world, ZarnPoint p, bool tint, float r, float g, float b);
+// The puff of a broken crate (front effects).
+void CratePuff(World& world, ZarnPoint p);
+// The smoke and puff of a smashed brick (front effects).
+void BrickPuff(World& world, ZarnPoint p);
+// The explosion at a cell centre: its sprite, four rings and eleven particles (front effects).
+void Blast(World& world, ZarnPoint p);
+
+}  // namespace TerrainEffects

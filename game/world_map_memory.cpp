@@ -1,0 +1,208 @@
+// What the in-game map remembers of the level, per cell: mapBytes (seen terrain and the robot's
+// path) and markers (a tube seen there, and the symbol of an object on the cell). Both rule sets
+// reveal a window around the robot when it enters a new cell; the current rules also refresh a
+// larger window around it every tick, so the map shows changes near the robot.
+#include <algorithm>
+#include <climits>
+
+#include "game/block_codes.h"
+#include "game/game_state.h"
+#include "game/pickup.h"
+#include "game/player.h"
+#include "game/robot.h"
+#include "game/world.h"
+
+namespace
+{
+
+constexpr uint8_t kSeen = 99;      // 'c': seen, empty
+constexpr uint8_t kSeenOld = 67;   // 'C': the same, as old saves hold it
+constexpr uint8_t kVisited = 255;  // empty and on the robot's path
+constexpr uint8_t kSpecialGoo = 98;
+
+// The side a telepad's tube leaves it by (0 down, 1 up, 2 right, 3 left).
+int TelepadExitSide(Player*)
+{
+    return 0;
+}
+
+// The symbol of a pickup not yet taken: 10 for kind 8, 11 for kind 7, 12 for kind 9, else 13.
+int PickupMarker(Player* p)
+{
+    Pickup* pickup = static_cast<Pickup*>(p);
+    if (pickup->collected) return 0;
+    switch (pickup->kind)
+    {
+    case 8:
+        return 10;
+    case 7:
+        return 11;
+    case 9:
+        return 12;
+    default:
+        return 13;
+    }
+}
+
+// Goo's map value by its tile index: special goo for 235 to 281.
+int GooValue(uint32_t word)
+{
+    int tile = static_cast<int>((word & Cell::kTileIndex) >> Cell::kTileIndexShift);
+    return tile >= 235 && tile <= 281 ? static_cast<int>(kSpecialGoo) : static_cast<int>(kBlockGoo);
+}
+
+}  // namespace
+
+int World::FixMe(int code)
+{
+    if (gNoFixing) return code;
+    switch (code)
+    {
+    case kBlockEmpty:
+    case kBlockMusic1:
+    case kBlockMusic2:
+    case kBlockMusic3:
+        return kSeen;
+    case kBlockRedGateBottom:
+        return kBlockRedGateTop;
+    case kBlockGreenGateBottom:
+        return kBlockGreenGateTop;
+    case kBlockBlueGateBottom:
+        return kBlockBlueGateTop;
+    default:
+        return code;
+    }
+}
+
+uint8_t* World::GetMapPtr(int col, int row)
+{
+    if (!IsInsideGrid(col, row)) return nullptr;
+    size_t i = CellIndex(col, row);
+    return i < mapBytes.size() ? &mapBytes[i] : nullptr;
+}
+
+bool World::InMapWindow(int col, int row) const
+{
+    if (!robot) return false;
+    IPoint r = WorldToGrid(robot->position);
+    long long dx = static_cast<long long>(col) - r.x;
+    long long dy = static_cast<long long>(row) - r.y;
+    return dx >= -17 && dx <= 17 && dy >= -10 && dy <= 10;
+}
+
+int World::IsMapMarkable(int col, int row) const
+{
+    if (!IsInsideGrid(col, row) || cells.empty()) return FixMe(0);
+    uint32_t word = cells[CellIndex(col, row)];
+    int code = static_cast<int>(word & Cell::kBlockCode);
+    if (code == kBlockGoo) return GooValue(word);
+    return FixMe(code);
+}
+
+int World::MapMarker(Player* p)
+{
+    if (!p) return 0;
+    switch (p->typeId)
+    {
+    case kTypeWumble:
+        return 1;
+    case kTypeComputron:
+    case kTypeTelematic:
+        return 2;
+    case kTypeTelepad:
+        // 3 + the side its tube leaves by: 3 down, 4 up, 5 right, 6 left.
+        return 3 + (TelepadExitSide(p) & 3);
+    case kTypeTelematicSlot:
+        return 7;
+    case kTypeLever:
+    case kTypeRadio:
+    case kTypeCrateButton:
+        return 8;
+    case kTypeComputer:
+        return 9;
+    case kTypePickup:
+        return PickupMarker(p);
+    default:
+        return 0;
+    }
+}
+
+void World::RevealMap(IPoint cell)
+{
+    if (IsInsideGrid(cell.x, cell.y) && !mapBytes.empty())
+    {
+        uint8_t& here = mapBytes[CellIndex(cell.x, cell.y)];
+        if (here == kVisited) return;
+        if (here == kSeen || here == kSeenOld) here = kVisited;
+    }
+    for (int x = cell.x - 7; x <= cell.x + 7; x++)
+    {
+        for (int y = cell.y - 5; y <= cell.y + 5; y++)
+        {
+            uint8_t* map = GetMapPtr(x, y);
+            if (!map || *map != 0) continue;
+            uint32_t word = cells[CellIndex(x, y)];
+            int code = static_cast<int>(word & Cell::kBlockCode);
+            if (code == kBlockGoo)
+                *map = static_cast<uint8_t>(GooValue(word));
+            else if (!gNoFixing)
+                *map = static_cast<uint8_t>(FixMe(code));
+            else if (code != 0)
+                *map = static_cast<uint8_t>(code);
+        }
+    }
+}
+
+void World::UpdateMapMemory()
+{
+    if (!robot) return;
+    size_t n = static_cast<size_t>(gridWidth) * static_cast<size_t>(gridHeight);
+    if (markers.size() != n || mapBytes.size() != n || cells.size() != n) return;
+    IPoint r = WorldToGrid(robot->position);
+    if (r.x == INT_MIN || r.y == INT_MIN) return;
+    int c0 = std::max(r.x - 17, 0);
+    int c1 = std::min(gridWidth - 1, r.x + 17);
+    int r0 = std::max(r.y - 10, 0);
+    int r1 = std::min(gridHeight - 1, r.y + 10);
+    bool haveTubes = tubes.size() == n;
+    for (int row = r0; row <= r1; row++)
+    {
+        for (int col = c0; col <= c1; col++)
+        {
+            size_t i = CellIndex(col, row);
+            uint32_t word = cells[i];
+            int code = static_cast<int>(word & Cell::kBlockCode);
+            uint8_t& map = mapBytes[i];
+            if (code == kBlockGoo)
+            {
+                map = static_cast<uint8_t>(GooValue(word));
+            }
+            else
+            {
+                int m = FixMe(code);
+                bool gateHalf = code == kBlockRedGateBottom || code == kBlockGreenGateBottom ||
+                                code == kBlockBlueGateBottom;
+                if (gateHalf || !(map == kVisited && (m == kSeen || m == kSeenOld)))
+                    map = static_cast<uint8_t>(m);
+            }
+            uint8_t& marker = markers[i];
+            marker &= 0x80;
+            if (haveTubes)
+            {
+                int t = static_cast<uint8_t>(tubes[i]);
+                if (t >= 1 && t <= 63) marker |= 0x80;
+            }
+        }
+    }
+    auto mark = [&](Player* p) {
+        if (!p || p->IsKilled() || p->typeId == kTypeRobot) return;
+        IPoint cell = WorldToGrid(p->position);
+        if (cell.x < c0 || cell.x > c1 || cell.y < r0 || cell.y > r1) return;
+        int symbol = MapMarker(p);
+        if (symbol == 0) return;
+        uint8_t& marker = markers[CellIndex(cell.x, cell.y)];
+        marker = static_cast<uint8_t>((marker & 0x80) | (symbol & 0x7f));
+    };
+    for (int i = 0; i < pausedObjects.GetCount(); i++) mark(pausedObjects[i]);
+    for (int i = 0; i < objects.GetCount(); i++) mark(static_cast<Player*>(objects[i]));
+}

@@ -1,0 +1,130 @@
+// The map memory: what RevealMap and the per-tick refresh write into the map bytes and the
+// markers, and the map values of block codes.
+#include <gtest/gtest.h>
+
+#include "game/block_codes.h"
+#include "game/game_state.h"
+#include "game/pickup.h"
+#include "game/text_world_support.h"
+#include "game/world.h"
+
+namespace
+{
+
+using gametest::TextWorld;
+
+std::vector<std::string> Field(int w, int h, int robotCol, int robotRow)
+{
+    std::vector<std::string> rows(h, std::string(w, '.'));
+    rows[robotRow][robotCol] = 'R';
+    return rows;
+}
+
+TEST(WorldMapMemory, MapValuesOfBlockCodes)
+{
+    struct Case
+    {
+        int code, value;
+    } cases[] = {{0, 99}, {33, 99}, {34, 99}, {35, 99}, {15, 14}, {17, 16}, {19, 18},
+                 {14, 14}, {1, 1},  {2, 2},   {73, 73}};
+    for (Case const& c : cases) EXPECT_EQ(World::FixMe(c.code), c.value) << c.code;
+    gNoFixing = true;
+    EXPECT_EQ(World::FixMe(0), 0);
+    EXPECT_EQ(World::FixMe(15), 15);
+    gNoFixing = false;
+}
+
+TEST(WorldMapMemory, RevealMarksAWindowAndThePath)
+{
+    TextWorld t(Field(30, 20, 10, 10), 1);
+    World& world = *t.world;
+    world.SetGrid(3, 10, kBlockSolid);
+    world.SetGrid(17, 10, kBlockSolid);
+    uint32_t* goo = world.GetGridPtr(10, 5);
+    *goo = kBlockGoo | (240u << 7);
+    world.SetGrid(11, 5, kBlockGoo);
+    std::fill(world.mapBytes.begin(), world.mapBytes.end(), 0);
+    world.RevealMap(IPoint(10, 10));
+    EXPECT_EQ(*world.GetMapPtr(10, 10), 99);  // seen; the path starts on the next entry
+    EXPECT_EQ(*world.GetMapPtr(17, 10), 1);   // 7 columns away
+    EXPECT_EQ(*world.GetMapPtr(3, 10), 1);
+    EXPECT_EQ(*world.GetMapPtr(18, 10), 0);   // 8 away: unseen
+    EXPECT_EQ(*world.GetMapPtr(10, 5), 98);   // special goo
+    EXPECT_EQ(*world.GetMapPtr(11, 5), 2);
+    EXPECT_EQ(*world.GetMapPtr(10, 4), 0);    // 6 rows up: unseen
+    world.RevealMap(IPoint(10, 10));
+    EXPECT_EQ(*world.GetMapPtr(10, 10), 255);
+    // Entering a visited cell reveals nothing new, even with unseen cells in reach.
+    *world.GetMapPtr(17, 10) = 0;
+    world.RevealMap(IPoint(10, 10));
+    EXPECT_EQ(*world.GetMapPtr(17, 10), 0);
+    EXPECT_EQ(world.GetMapPtr(-1, 0), nullptr);
+    EXPECT_EQ(world.GetMapPtr(30, 0), nullptr);
+}
+
+class Marked : public Player
+{
+public:
+    explicit Marked(int type) { typeId = type; }
+};
+
+TEST(WorldMapMemory, RefreshFollowsTheLevelAndMarksObjectsAndTubes)
+{
+    TextWorld t(Field(60, 30, 20, 15), 2);
+    World& world = *t.world;
+    world.tubes.assign(world.cells.size(), 0);
+    world.tubes[world.CellIndex(22, 15)] = 3;
+    world.tubes[world.CellIndex(40, 15)] = 3;  // outside the window
+    *world.GetMapPtr(21, 15) = 255;            // the path stays
+    world.SetGrid(23, 15, kBlockRedGateBottom);
+    world.SetGrid(50, 15, kBlockSolid);  // far away: unknown until the robot comes near
+    Pickup* taken = new Pickup;
+    taken->collected = true;
+    taken->position = world.GridToWorld(25, 15);
+    world.objects.Add(taken);
+    Pickup* crystal = new Pickup;
+    crystal->SetKind(9);
+    crystal->position = world.GridToWorld(26, 15);
+    world.objects.Add(crystal);
+    Marked* lever = new Marked(kTypeLever);
+    lever->position = world.GridToWorld(27, 15);
+    world.pausedObjects.Add(lever);
+    Marked* monster = new Marked(kTypeRedGuy);
+    monster->position = world.GridToWorld(28, 15);
+    world.objects.Add(monster);
+
+    t.Tick();
+    EXPECT_EQ(*world.GetMapPtr(21, 15), 255);
+    EXPECT_EQ(*world.GetMapPtr(23, 15), 14);
+    EXPECT_EQ(*world.GetMapPtr(37, 15), 99);  // 17 columns: inside
+    EXPECT_EQ(*world.GetMapPtr(38, 15), 0);   // 18: outside
+    EXPECT_EQ(*world.GetMapPtr(50, 15), 0);
+    EXPECT_EQ(world.markers[world.CellIndex(22, 15)], 0x80);
+    EXPECT_EQ(world.markers[world.CellIndex(40, 15)], 0);
+    EXPECT_EQ(world.markers[world.CellIndex(25, 15)], 0);   // taken pickup: no symbol
+    EXPECT_EQ(world.markers[world.CellIndex(26, 15)], 12);  // kind 9
+    EXPECT_EQ(world.markers[world.CellIndex(27, 15)], 8);   // parked lever
+    EXPECT_EQ(world.markers[world.CellIndex(28, 15)], 0);   // monsters have none
+
+    // A visited cell that fills with a wall shows the wall; a tube seen once stays marked.
+    world.SetGrid(21, 15, kBlockSolid);
+    world.tubes[world.CellIndex(22, 15)] = 0;
+    t.Tick();
+    EXPECT_EQ(*world.GetMapPtr(21, 15), 1);
+    EXPECT_EQ(world.markers[world.CellIndex(22, 15)], 0x80);
+    EXPECT_TRUE(world.InMapWindow(37, 25));
+    EXPECT_FALSE(world.InMapWindow(38, 15));
+    EXPECT_FALSE(world.InMapWindow(20, 26));
+}
+
+TEST(WorldMapMemory, OldRulesDoNotRefresh)
+{
+    TextWorld t(Field(10, 5, 2, 2), 1);
+    World& world = *t.world;
+    t.Run(3);
+    EXPECT_EQ(world.markers[world.CellIndex(3, 2)], 0);
+    EXPECT_EQ(world.IsMapMarkable(-5, 0), 99);
+    EXPECT_EQ(world.IsMapMarkable(2, 2), 99);
+}
+
+}  // namespace
