@@ -1,9 +1,12 @@
-// Building the teleporter networks of a large level: a 256 x 256 cell world whose walls form a
-// maze of rooms (tubes run only through non-empty cells, so the walls are the tube maze), with
-// 200 teleporter machines (20 hubs, 60 slots, 120 pads) standing in the rooms against the walls.
-// Each iteration builds a fresh world (not timed) and then the networks with both builders:
-// BM_ConnectTeleporters1 (physics 1, every route on its own) and BM_ConnectTeleporters2 (physics
-// 2, routes committed shortest first, re-routed around other systems, read back and verified).
+// Building the teleporter networks of a large level: a 256 x 256 cell world crossed by a maze
+// of solid ducts (tubes run only through non-empty cells) with 200 teleporter machines (20 hubs,
+// 60 slots, 120 pads) standing in the open cells beside the ducts. Each iteration builds a fresh
+// world (not timed) and then the networks: BM_ConnectTeleporters1 with the physics-1 builder
+// (every route on its own), BM_ConnectTeleporters2 with the physics-2 builder (routes committed
+// shortest first, re-routed around other systems, read back and verified). The argument is the
+// share of duct cells knocked out, in percent: 0 links every machine (the heaviest case), 10
+// about half, 25 almost none (the routes fail, mostly before any search).
+// The counters: machines linked to a hub, cells carrying tube.
 // Goal: under 5 ms per build.
 #include <benchmark/benchmark.h>
 
@@ -108,11 +111,6 @@ void Connect(benchmark::State& state, int physics)
         state.ResumeTiming();
     }
     state.counters["linked"] = linked;
-    int counts[128] = {};
-    for (auto& r : rows) for (char c : r) counts[(int)c]++;
-    state.counters["H"] = counts['H'];
-    state.counters["S"] = counts['S'];
-    state.counters["D"] = counts['D'];
     state.counters["tube_cells"] = tubeCells;
 }
 

@@ -45,84 +45,89 @@ bool Pathfinder::IsBlocked(int x, int y) const
     return Blocked(x, y);
 }
 
-int Pathfinder::LeastCostToGo(int x, int y, int tx, int ty)
+int Pathfinder::CostsToGo(int x1, int y1, int tx, int ty)
 {
-    int dx = tx > x ? tx - x : x - tx;
-    int dy = ty > y ? ty - y : y - ty;
-    if (dx == 0 && dy == 0) return 0;
-    return dx + dy + (dx != 0 && dy != 0 ? 2 : 1);
-}
-
-bool Pathfinder::Reachable(int x1, int y1, int x2, int y2) const
-{
-    if (!Inside(x2, y2)) return false;
-    // Runs start at the start cell whatever its byte, pass through open cells and end on the
-    // target whatever its byte.
-    std::vector<uint8_t> seen(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-    std::vector<int> stack;
-    auto visit = [&](int x, int y) {
-        if (!Inside(x, y)) return false;
-        if (x == x2 && y == y2) return true;
-        size_t i = static_cast<size_t>(y) * width + x;
-        if (seen[i] || Blocked(x, y)) return false;
-        seen[i] = 1;
-        stack.push_back(static_cast<int>(i));
-        return false;
-    };
-    for (Direction const& d : kDirections)
-        if (visit(x1 + d.dx, y1 + d.dy)) return true;
-    while (!stack.empty())
+    // Backward over (cell, heading) states: a state is a cell entered while running in a
+    // heading; going on in the same heading costs 1 more, turning (the first cell of a new run)
+    // costs 2. States are taken in the order of their cost plus the least cost of reaching
+    // their cell from the start (its distance in cells plus one run), which never falls.
+    framedWidth = width + 2;
+    size_t const framed = static_cast<size_t>(framedWidth) * static_cast<size_t>(height + 2);
+    framedOpen.assign(framed, 0);
+    fromStart.assign(framed, 0);
+    for (int y = 0; y < height; y++)
     {
-        int i = stack.back();
-        stack.pop_back();
-        int x = i % width;
-        int y = i / width;
-        for (Direction const& d : kDirections)
-            if (visit(x + d.dx, y + d.dy)) return true;
-    }
-    return false;
-}
-
-int Pathfinder::LeastCost(int x1, int y1, int x2, int y2) const
-{
-    // Cheapest route over (cell, heading) states: a cell further along a run costs 1, the
-    // first cell of a new run 2. Costs are small integers, so a bucket queue orders them.
-    size_t const cells = static_cast<size_t>(width) * static_cast<size_t>(height);
-    std::vector<int> best(cells * 4, kNoCost);
-    std::vector<std::vector<int>> buckets(4);
-    int answer = kNoCost;
-    auto reach = [&](int x, int y, int d, int c) {
-        if (!Inside(x, y)) return;
-        if (x == x2 && y == y2)
+        size_t row = static_cast<size_t>(y + 1) * framedWidth + 1;
+        int dy = y > y1 ? y - y1 : y1 - y;
+        for (int x = 0; x < width; x++)
         {
-            answer = std::min(answer, c);
-            return;
-        }
-        if (Blocked(x, y)) return;
-        size_t state = (static_cast<size_t>(y) * width + x) * 4 + d;
-        if (best[state] <= c) return;
-        best[state] = c;
-        if (static_cast<size_t>(c) >= buckets.size()) buckets.resize(static_cast<size_t>(c) + 1);
-        buckets[static_cast<size_t>(c)].push_back(static_cast<int>(state));
-    };
-    for (int d = 0; d < 4; d++) reach(x1 + kDirections[d].dx, y1 + kDirections[d].dy, d, 2);
-    for (size_t c = 0; c < buckets.size() && static_cast<int>(c) < answer; c++)
-    {
-        for (size_t k = 0; k < buckets[c].size(); k++)
-        {
-            int state = buckets[c][k];
-            if (best[static_cast<size_t>(state)] != static_cast<int>(c)) continue;
-            int cell = state / 4;
-            int d = state % 4;
-            int x = cell % width;
-            int y = cell / width;
-            int cost = static_cast<int>(c);
-            reach(x + kDirections[d].dx, y + kDirections[d].dy, d, cost + 1);
-            for (int t = 0; t < 4; t++)
-                if (t != d) reach(x + kDirections[t].dx, y + kDirections[t].dy, t, cost + 2);
+            framedOpen[row + x] = Blocked(x, y) ? 0 : 1;
+            fromStart[row + x] = (x > x1 ? x - x1 : x1 - x) + dy + 1;
         }
     }
-    return answer;
+    framedTarget = (ty + 1) * framedWidth + tx + 1;
+    framedOpen[static_cast<size_t>(framedTarget)] = 0;
+    int const step[4] = {-framedWidth, -1, 1, framedWidth};  // up, left, right, down
+    int const start = (y1 + 1) * framedWidth + x1 + 1;
+
+    stateCost.assign(framed * 4, kNoCost);
+    for (std::vector<int>& bucket : buckets) bucket.clear();
+    int f = kNoCost;  // the least sum waiting
+    auto push = [&](int cell, int d, int c) __attribute__((always_inline)) {
+        if (!framedOpen[static_cast<size_t>(cell)]) return;
+        int state = cell * 4 + d;
+        if (stateCost[static_cast<size_t>(state)] <= c) return;
+        stateCost[static_cast<size_t>(state)] = c;
+        int sum = c + fromStart[static_cast<size_t>(cell)];
+        f = std::min(f, sum);
+        buckets[sum & 3].push_back(state);
+    };
+    // Entering the target ends the route.
+    for (int t = 0; t < 4; t++)
+        for (int d = 0; d < 4; d++) push(framedTarget - step[t], d, d == t ? 1 : 2);
+    int best = kNoCost;
+    for (int t = 0; t < 4; t++)
+        if (start + step[t] == framedTarget) best = 2;
+    // A state entered from the start has a sum equal to the start's cost through it, so the
+    // start's cost is final once the sums reach it.
+    for (; f < best; f++)
+    {
+        std::vector<int>& bucket = buckets[f & 3];
+        if (bucket.empty() && buckets[(f + 1) & 3].empty() && buckets[(f + 2) & 3].empty() &&
+            buckets[(f + 3) & 3].empty())
+            break;
+        for (size_t k = 0; k < bucket.size(); k++)
+        {
+            int state = bucket[k];
+            int cell = state >> 2;
+            int c = stateCost[static_cast<size_t>(state)];
+            if (c + fromStart[static_cast<size_t>(cell)] != f) continue;
+            int t = state & 3;
+            int from = cell - step[t];
+            if (from == start) best = std::min(best, c + 2);
+            for (int d = 0; d < 4; d++) push(from, d, c + (d == t ? 1 : 2));
+        }
+        bucket.clear();
+    }
+    settledBelow = f;
+    return best;
+}
+
+int Pathfinder::TurnCostToGo(int x, int y) const
+{
+    int const cell = (y + 1) * framedWidth + x + 1;
+    int const step[4] = {-framedWidth, -1, 1, framedWidth};
+    int best = kNoCost;
+    for (int t = 0; t < 4; t++)
+    {
+        int n = cell + step[t];
+        if (n == framedTarget) return 2;
+        if (!framedOpen[static_cast<size_t>(n)]) continue;
+        // Unsettled states cost at least what the settled sums leave for them.
+        int bound = std::max(0, settledBelow - fromStart[static_cast<size_t>(n)]);
+        best = std::min(best, std::min(stateCost[static_cast<size_t>(n) * 4 + t], bound) + 2);
+    }
+    return best;
 }
 
 bool Pathfinder::PrepareCost()
@@ -186,7 +191,8 @@ bool Pathfinder::DoTraceHelper(int x, int y, int tx, int ty, int depth, int maxD
             int c = cost0 + step;
             uint32_t& best = cost[static_cast<size_t>(cy) * width + cx];
             if (best > static_cast<uint32_t>(c) &&
-                (!shortcuts || c + LeastCostToGo(cx, cy, tx, ty) < std::min(bestCost, costLimit)))
+                (!pruning ||
+                 c + TurnCostToGo(cx, cy) < std::min(bestCost, costLimit)))
             {
                 best = static_cast<uint32_t>(c);
                 if (DoTraceHelper(cx, cy, tx, ty, depth + 1, maxDepth, c, turnsSoFar))
@@ -217,18 +223,32 @@ bool Pathfinder::Go(int x1, int y1, int x2, int y2)
     if (!PrepareCost()) return false;
     Turn local[kMaxTurns];
     bool searched = false;
-    if (shortcuts)
+    if (shortcuts && Inside(x1, y1))
     {
-        if (!Reachable(x1, y1, x2, y2)) return false;
+        if (!Inside(x2, y2)) return false;
+        int least = CostsToGo(x1, y1, x2, y2);
+        if (least >= kNoCost) return false;
         // First only the turns that can still lead to a cheapest route. The search finds the
         // same route as a full one whenever that route is a cheapest one; when the turn limit
-        // kept every cheapest route out of reach, search again without the limit.
-        int least = LeastCost(x1, y1, x2, y2);
+        // kept every cheapest route out of reach, search again, still skipping the turns that
+        // cannot beat the best route found so far.
+        pruning = true;
         costLimit = least + 1;
         bool found = DoTraceHelper(x1, y1, x2, y2, 0, kMaxTurns, 0, local);
         costLimit = kNoCost;
         searched = found && turnCount != -1 && bestCost == least;
-        if (!searched) PrepareCost();
+        if (!searched)
+        {
+            PrepareCost();
+            found = DoTraceHelper(x1, y1, x2, y2, 0, kMaxTurns, 0, local);
+            searched = true;
+            if (!found || turnCount == -1)
+            {
+                pruning = false;
+                return false;
+            }
+        }
+        pruning = false;
     }
     if (!searched &&
         (!DoTraceHelper(x1, y1, x2, y2, 0, kMaxTurns, 0, local) || turnCount == -1))

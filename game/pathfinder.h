@@ -85,30 +85,38 @@ public:
     // Number of turns of the best route; -1 none.
     int turnCount = -1;
     int bestCost = kNoCost;
-    // Skip the work that cannot change the result: a target no run can reach is refused before
-    // searching, and a turn is not followed when even a straight way from it to the target
-    // could not beat the best route found so far. The routes found are the same either way;
-    // tests switch this off to compare.
+    // Skip the work that cannot change the result: before searching, the least cost from every
+    // cell to the target is worked out (a target no run can reach is refused at once), and a
+    // turn is followed only while it can still lead to a cheapest route. The routes found are
+    // the same as the full search's; tests switch this off to compare.
     bool shortcuts = true;
-
-private:
-    // While searching with shortcuts: turns are followed only below this cost (the least cost
-    // of any route, plus one, on the first try).
-    int costLimit = kNoCost;
-
-public:
 
 private:
     bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
     bool Blocked(int x, int y) const { return blocked[static_cast<size_t>(y) * width + x] == 1; }
-    // The least cost a route can still add from a turn at (x, y) to the target: the cells
-    // between them and one run, two when they share neither row nor column.
-    static int LeastCostToGo(int x, int y, int tx, int ty);
-    // Some chain of open cells leads from (x1, y1) to a neighbour of (x2, y2).
-    bool Reachable(int x1, int y1, int x2, int y2) const;
-    // The least cost of any route from (x1, y1) to (x2, y2), however many turns it takes;
-    // kNoCost when there is none.
-    int LeastCost(int x1, int y1, int x2, int y2) const;
+    // Works out, backward from the target, the least cost a route adds from each cell it
+    // enters, toward the start first (A*), as far as needed to know the least cost from a turn
+    // at (x1, y1); returns that cost (kNoCost when no route leads there). Elsewhere only a
+    // lower bound is known.
+    int CostsToGo(int x1, int y1, int tx, int ty);
+    // The least cost a route adds from a turn at (x, y), or a lower bound of it, from the costs
+    // CostsToGo left.
+    int TurnCostToGo(int x, int y) const;
+    // While searching with shortcuts: toGo holds the costs to the target, and turns are
+    // followed only below this cost.
+    bool pruning = false;
+    int costLimit = kNoCost;
+    // The backward costs work on the grid framed by one blocked cell on every side, so that
+    // a neighbour index never leaves it: cell (x, y) is (y + 1) x (width + 2) + x + 1.
+    int framedWidth = 0;
+    int framedTarget = 0;
+    std::vector<uint8_t> framedOpen;  // an open cell that is not the target
+    std::vector<int> fromStart;       // per framed cell, the least cost from the start to it
+    std::vector<int> stateCost;       // per framed cell and heading
+    // Every state whose cost plus its least cost from the start lies below this is settled.
+    int settledBelow = 0;
+    std::vector<int> buckets[4];      // states by that sum modulo 4 (it grows by 0 to 3)
+
     // Makes the cost array fit the grid and fills it with all ones.
     bool PrepareCost();
     // The target was reached at this depth with total cost t.

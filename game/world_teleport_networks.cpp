@@ -301,6 +301,7 @@ private:
     std::vector<TubeNode> nodes;
     std::vector<Player*> objectsOfNodes;
     std::vector<int> nodeAt;
+    std::vector<uint8_t> hubsAt;  // hub nodes per cell, up to 2 (more count as 2)
     TubeJoins adjacency;
     std::vector<int> owner;
     std::vector<Link> links;
@@ -319,6 +320,7 @@ private:
 void NetworkBuilder::BuildNodes()
 {
     nodeAt.assign(cellCount, -1);
+    hubsAt.assign(cellCount, 0);
     for (int kind = 0; kind < 3; kind++)
     {
         for (int i = 0; i < world.objects.GetCount(); i++)
@@ -328,6 +330,8 @@ void NetworkBuilder::BuildNodes()
             IPoint c = World::WorldToGrid(p->position);
             if (!world.IsInsideGrid(c.x, c.y)) continue;
             nodeAt[world.CellIndex(c.x, c.y)] = static_cast<int>(nodes.size());
+            uint8_t& hubs = hubsAt[world.CellIndex(c.x, c.y)];
+            if (kind == TubeNode::kHub && hubs < 2) hubs += 1;
             nodes.push_back(TubeNode{c.x, c.y, static_cast<uint8_t>(kind)});
             objectsOfNodes.push_back(p);
         }
@@ -368,9 +372,14 @@ bool NetworkBuilder::RouteLink(int i)
     int const ownOwner = owner[static_cast<size_t>(ownIndex)];
     if (ownOwner != -1 && ownOwner != hubIndex) return false;
     int hubsNext = 0;
-    for (TubeNode const& n : nodes)
-        if (n.kind == TubeNode::kHub && std::abs(n.x - link.cell.x) + std::abs(n.y - link.cell.y) == 1)
-            hubsNext += 1;
+    static constexpr int kDx[4] = {-1, 1, 0, 0};
+    static constexpr int kDy[4] = {0, 0, -1, 1};
+    for (int s = 0; s < 4; s++)
+    {
+        int x = link.cell.x + kDx[s];
+        int y = link.cell.y + kDy[s];
+        if (world.IsInsideGrid(x, y)) hubsNext += hubsAt[world.CellIndex(x, y)];
+    }
     if (hubsNext > 1) return false;
 
     LocalGrid local(link.cell, link.hubCell);
