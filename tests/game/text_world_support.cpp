@@ -469,6 +469,7 @@ void HashObject(Fnv& f, Player* p)
         f.Value(dripBoss->dripTimer);
         f.Value(dripBoss->dripInterval);
         f.Value(dripBoss->bumpCount);
+    }
     if (auto* hub = dynamic_cast<Telematic*>(p))
     {
         f.Value(hub->slotsNeeded);
