@@ -10,7 +10,7 @@
 //   robot.cpp          construction, the tick's order, the commands
 //   robot_movement.cpp the collision move, the jump and the control step (walking, rockets)
 //   robot_gravity.cpp  gravity, landing, belts, zoings, velcro, floor spikes, goo at the feet
-//   robot_actions.cpp  shooting, both rockets' launches, hurt, death and respawn, the apps
+//   robot_actions.cpp  shooting, both rockets' launches, hurt, death and respawn
 //   robot_effects.cpp  the looks that movement and death make (dust, smoke, sparks, bits)
 //   robot_draw.cpp     the poses, flames, barrel glows, the safety blink and the burn glow
 //   robot_push_crate.cpp (the crates' code) the start of a crate push
