@@ -17,12 +17,13 @@
 float gXDir = 1.0f;
 int gWakeSound = -1;
 
+// The particle pool: the pooled particles fill slots 0 to gParticleCount - 1, each knowing its
+// slot.
+static Anim_Particle* gParticles[Anim_Particle::kPoolSize];
+static int gParticleCount = 0;
+
 namespace
 {
-
-// The particle pool: the pooled particles fill slots 0 to count - 1, each knowing its slot.
-Anim_Particle* aParticles[Anim_Particle::kPoolSize];
-int aParticleCount = 0;
 
 int UpdateCount()
 {
@@ -132,39 +133,39 @@ bool Anim_Sprite::CanDraw()
 
 Anim_Particle::Anim_Particle(Sprite* sprite) : Anim_Sprite(sprite)
 {
-    if (aParticleCount < kPoolSize)
+    if (gParticleCount < kPoolSize)
     {
-        poolIndex = aParticleCount;
-        aParticles[aParticleCount] = this;
-        aParticleCount += 1;
+        poolIndex = gParticleCount;
+        gParticles[gParticleCount] = this;
+        gParticleCount += 1;
         return;
     }
     int slot = gRandom.Get(kPoolSize);
-    Anim_Particle* old = aParticles[slot];
+    Anim_Particle* old = gParticles[slot];
     old->poolIndex = -1;
     old->Kill();
     poolIndex = slot;
-    aParticles[slot] = this;
+    gParticles[slot] = this;
 }
 
 Anim_Particle::~Anim_Particle()
 {
     if (poolIndex < 0) return;
-    aParticleCount -= 1;
-    Anim_Particle* last = aParticles[aParticleCount];
-    aParticles[poolIndex] = last;
+    gParticleCount -= 1;
+    Anim_Particle* last = gParticles[gParticleCount];
+    gParticles[poolIndex] = last;
     last->poolIndex = poolIndex;
-    aParticles[aParticleCount] = nullptr;
+    gParticles[gParticleCount] = nullptr;
 }
 
 int Anim_Particle::Count()
 {
-    return aParticleCount;
+    return gParticleCount;
 }
 
 Anim_Particle* Anim_Particle::InSlot(int slot)
 {
-    return slot >= 0 && slot < aParticleCount ? aParticles[slot] : nullptr;
+    return slot >= 0 && slot < gParticleCount ? gParticles[slot] : nullptr;
 }
 
 // --- Anim_SpriteStrip ---
@@ -338,17 +339,11 @@ void Anim_Evaporate::Draw()
     g.RenderWhite(false);
 }
 
-// --- Anim_GooSink ---
+// --- The goo sinks ---
 
-Anim_GooSink::Anim_GooSink(ZarnPoint point, IPoint cell)
+Anim_GooSinkBase::Anim_GooSinkBase(ZarnPoint point, IPoint cell)
 {
     World& world = *gWorld;
-    if (world.robot)
-    {
-        figure.moveDirection = world.robot->moveDirection;
-        figure.facing = world.robot->facing;
-        figure.apps[Robot::kAppHelmet] = world.robot->HasApp(Robot::kAppHelmet);
-    }
     position = point;
     ZarnPoint c = world.GridToWorld(cell.x, cell.y);
     ZarnPoint o = world.gridOrigin;
@@ -369,7 +364,30 @@ Anim_GooSink::Anim_GooSink(ZarnPoint point, IPoint cell)
     bubbleLine = c.y - o.y + 5.0f;
 }
 
-float Anim_GooSink::BubbleX()
+Anim_GooSink::Anim_GooSink(ZarnPoint point, IPoint cell) : Anim_GooSinkBase(point, cell)
+{
+    Robot* robot = gWorld->robot;
+    if (!robot) return;
+    figure.moveDirection = robot->moveDirection;
+    figure.facing = robot->facing;
+    figure.apps[Robot::kAppHelmet] = robot->HasApp(Robot::kAppHelmet);
+}
+
+void Anim_GooSink::DrawFigure()
+{
+    figure.position = position;
+    figure.DrawBot();
+}
+
+Anim_GooSinkWumble::Anim_GooSinkWumble(ZarnPoint point, IPoint cell) : Anim_GooSinkBase(point, cell) {}
+
+void Anim_GooSinkWumble::DrawFigure()
+{
+    figure.position = position;
+    figure.Draw();
+}
+
+float Anim_GooSinkBase::BubbleX()
 {
     auto r = [] { return 60.0f * RandomFraction() - 30.0f; };
     float x = position.x;
@@ -402,7 +420,7 @@ float Anim_GooSink::BubbleX()
     return std::min(std::max(leftLimit, chosen), rightLimit);
 }
 
-void Anim_GooSink::Update()
+void Anim_GooSinkBase::Update()
 {
     position.y += sinkSpeed;
     sinkSpeed += 0.05f;
@@ -422,15 +440,14 @@ void Anim_GooSink::Update()
     }
 }
 
-void Anim_GooSink::Draw()
+void Anim_GooSinkBase::Draw()
 {
     if (!gGraphicsPtr) return;
     Graphics& g = *gGraphicsPtr;
     g.PushClip();
     g.Clip(position.x - 100.0f, position.y - 100.0f, 1000.0f,
            (bottomLine - 40.0f) - (position.y - 100.0f));
-    figure.position = position;
-    figure.DrawBot();
+    DrawFigure();
     g.PopClip();
 }
 

@@ -174,11 +174,13 @@ public:
     Sprite* sprite = nullptr;
 };
 
-// The robot sinking into a goo cell, clipped at the goo's top, with bubbles.
-class Anim_GooSink : public Anim
+// A figure sinking into a goo cell, clipped at the goo's top, with bubbles; the sinking is shared
+// by the robot's and the goal item's.
+class Anim_GooSinkBase : public Anim
 {
 public:
-    Anim_GooSink(ZarnPoint point, IPoint cell);
+    // At the point, into the goo cell given: the sides that are not goo hold the figure's x.
+    Anim_GooSinkBase(ZarnPoint point, IPoint cell);
     void Update() override;
     void Draw() override;
 
@@ -186,24 +188,39 @@ public:
     float leftLimit = -999999.0f;
     float rightLimit = 999999.0f;
     float bubbleLine = 0.0f;
-    Robot figure;  // held by value, never in a list
     float sinkSpeed = 1.0f;
     int gooStyle = 0;
 
 protected:
+    // Draws the figure at the effect's position.
+    virtual void DrawFigure() = 0;
     // The x of one bubble, between the limits.
     float BubbleX();
 };
 
-// Needed by Wumble; body comes with robot (pending_goal.cpp until then).
-// The goal item sinking into a goo cell: the goo sink with the goal item as its figure.
-class Anim_GooSinkWumble : public Anim_GooSink
+// The robot sinking into goo (its death in goo).
+class Anim_GooSink : public Anim_GooSinkBase
+{
+public:
+    // The figure takes the world robot's move direction, facing and helmet.
+    Anim_GooSink(ZarnPoint point, IPoint cell);
+
+    Robot figure;  // held by value, never in a list
+
+protected:
+    void DrawFigure() override;
+};
+
+// The goal item sinking into goo.
+class Anim_GooSinkWumble : public Anim_GooSinkBase
 {
 public:
     Anim_GooSinkWumble(ZarnPoint point, IPoint cell);
-    void Draw() override;
 
-    Wumble wumbleFigure;  // held by value, never in a list
+    Wumble figure;  // held by value, never in a list
+
+protected:
+    void DrawFigure() override;
 };
 
 // A spinning bit bouncing off blocks.

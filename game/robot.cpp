@@ -5,6 +5,7 @@
 
 #include "game/anim_effect.h"
 #include "game/block_codes.h"
+#include "game/lazor.h"
 #include "game/world.h"
 
 bool gHelmetOuch = false;
@@ -15,6 +16,7 @@ int gLastVelcroSound = -1;
 void ResetRobotGlobals()
 {
     gHelmetOuch = false;
+    gOuchDir = ZarnPoint();
     gLastVelcroSound = -1;
 }
 

@@ -216,7 +216,8 @@ void Robot::Explode()
     for (int i = 0; i < 8; i++)
     {
         int piece = 1 + gRandom.Get(5);
-        ZarnPoint at = centre + gMath.AngleToVector(static_cast<ZarnRandom*>(nullptr)) * (20.0f * RandomFraction());
+        ZarnPoint direction = gMath.AngleToVector(static_cast<ZarnRandom*>(nullptr));
+        ZarnPoint at = centre + direction * (20.0f * RandomFraction());
         auto* b = new Anim_BouncyBit(bit(piece), at);
         b->scale += 0.25f + 0.2f * RandomFraction();
         b->velocity.y = -b->bounceSpeed;

@@ -153,7 +153,8 @@ void Robot::AddBurnFlame(float v)
 {
     World& world = *gWorld;
     bool front = gRandom.Get(10) > 4;
-    ZarnPoint at = position + RandomDirection() * (5.0f + 10.0f * RandomFraction());
+    ZarnPoint direction = RandomDirection();
+    ZarnPoint at = position + direction * (5.0f + 10.0f * RandomFraction());
     Anim_Sprite* flame = new Anim_Sprite(PlaySprite(&Bundle_Play::mSmoke));
     flame->position = at;
     flame->velocity = ZarnPoint(0, 0.95f * v);

@@ -9,6 +9,7 @@
 #include "game/computer.h"
 #include "game/computron.h"
 #include "game/gun_target.h"
+#include "game/lazor.h"
 #include "game/lever.h"
 #include "game/pickup.h"
 #include "game/player.h"
@@ -93,6 +94,8 @@ Player* World::CreatePlayerByID(int id)
         return new Player;
     case kTypeRobot:
         return new Robot;
+    case kTypeLazor:
+        return new Lazor;
     case kTypeCrate:
         return new Crate;
     case kTypeCrateButton:

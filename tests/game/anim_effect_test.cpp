@@ -171,6 +171,12 @@ TEST(AnimGooSink, SolidSidesClampTheFigureAndItsBubbles)
     EXPECT_EQ(t.world->frontEffects.GetCount(), 20);
     // It sinks ever faster and ends below the cell's bottom.
     EXPECT_LT(UpdatesToDie(walled), 20);
+    // The goal item sinks the same way.
+    Anim_GooSinkWumble goal(ZarnPoint(50, 50), IPoint(1, 1));
+    EXPECT_EQ(goal.position.x, 60.0f);
+    EXPECT_EQ(goal.rightLimit, 70.0f);
+    Anim_GooSink robotSink(ZarnPoint(50, 50), IPoint(1, 1));
+    EXPECT_EQ(UpdatesToDie(goal), UpdatesToDie(robotSink));
 }
 
 TEST(AnimBubble, ABubblePopsWhenItLeavesTheGoo)

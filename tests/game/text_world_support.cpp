@@ -10,6 +10,7 @@
 #include "game/computer.h"
 #include "game/computron.h"
 #include "game/game_state.h"
+#include "game/lazor.h"
 #include "game/gun_target.h"
 #include "game/lever.h"
 #include "game/pickup.h"
@@ -265,6 +266,14 @@ void HashObject(Fnv& f, Player* p)
         f.Value(robot->lockTicks);
         f.Value(robot->maxHearts);
         f.Value(robot->respawnTicks);
+    }
+    if (auto* shot = dynamic_cast<Lazor*>(p))
+    {
+        f.Value(shot->direction);
+        f.Value(shot->speedFactor);
+        f.Value(shot->hitCountdown);
+        f.Value(shot->lazorPower);
+        f.Value(shot->explozor);
     }
     if (auto* wanderer = dynamic_cast<Wanderer*>(p))
     {
