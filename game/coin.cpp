@@ -21,6 +21,11 @@ Coin::Coin()
                  static_cast<float>(gRandom.resolution));
 }
 
+void Coin::SetSpinFrame(float value)
+{
+    spinFrame = value >= 0.0f && value < static_cast<float>(kSpinFrames) ? value : 0.0f;
+}
+
 ZarnRect Coin::ReachRect(ZarnRect r)
 {
     return ZarnRect(r.x - 12.5f, r.y - 7.5f, r.w + 25.0f, r.h + 15.0f);

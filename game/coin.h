@@ -19,6 +19,10 @@ public:
     void Update() override;
     void Draw() override;
 
+    // Sets the spin frame from stored data: a value outside the strip (or NaN) starts at 0, so it
+    // always selects a frame of the strip.
+    void SetSpinFrame(float value);
+
     // The rectangle in which the robot's box (placed at the robot) takes the coin.
     static ZarnRect ReachRect(ZarnRect robotBox);
 

@@ -2,6 +2,8 @@
 // the total, and the rise that ends a taken coin.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "goal_test_support.h"
 
 namespace
@@ -129,6 +131,20 @@ TEST(CoinTest, ATakenCoinRisesGlowsAndGoesOnTheTenthTick)
 
 TEST(CoinTest, TheSpinStaysWithinItsStrip)
 {
+    struct Case
+    {
+        float in;
+        float kept;
+    };
+    Case const cases[] = {{2.5f, 2.5f}, {0.0f, 0.0f}, {3.99f, 3.99f}, {4.0f, 0.0f},
+                          {-0.5f, 0.0f}, {1e30f, 0.0f}, {std::nanf(""), 0.0f}};
+    for (Case const& c : cases)
+    {
+        Coin stored;
+        stored.SetSpinFrame(c.in);
+        EXPECT_EQ(stored.spinFrame, c.kept) << c.in;
+    }
+
     TextWorld t({"#r.$#", "#####"}, 2, GoalLegend());
     Coin* coin = t.Placed<Coin>('$');
     for (int i = 0; i < 200; i++)

@@ -6,6 +6,7 @@
 
 #include "engine/zarn_math.h"
 #include "game/anim_effect.h"
+#include "game/crate.h"
 #include "goal_test_support.h"
 
 namespace
@@ -114,6 +115,34 @@ TEST(WumbleTest, TwoOpenProbesAreNotEnoughToFall)
     t.Run(5);
     EXPECT_FALSE(goal->falling);
     EXPECT_EQ(goal->position, ZarnPoint(150.0f, 56.0f));
+}
+
+TEST(WumbleTest, ALiveCrateUnderItsProbesIsGround)
+{
+    TextWorld t(
+        {
+            "#r#####",
+            "#..W..#",
+            "###.###",
+            "#######",
+        },
+        2, GoalLegend());
+    Wumble* goal = Goal(t);
+    // A crate fills the gap under the item, resting on the floor below it.
+    Crate* crate = t.world->AddCrate(ZarnPoint(140.0f, 100.0f));
+    t.Tick();
+    EXPECT_EQ(goal->position.y, 56.0f);
+    t.Run(5);
+    EXPECT_FALSE(goal->falling);
+    EXPECT_EQ(goal->position.y, 56.0f);
+    // Without the crate the three probes are open: it falls into the gap.
+    crate->Kill();
+    t.Tick();
+    t.Tick();
+    EXPECT_TRUE(goal->falling);
+    for (int i = 0; i < 100 && goal->falling; i++) t.Tick();
+    EXPECT_EQ(goal->position.y, 95.0f);  // the centre of row 2 less 5
+    EXPECT_FALSE(goal->IsKilled());
 }
 
 TEST(WumbleTest, FallsSlowlyThroughWater)
