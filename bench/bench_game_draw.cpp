@@ -84,12 +84,18 @@ public:
     {
         Timed([&] { PlatformGraphicsCoreLink::Clear(r, g, b, a); });
     }
-    void BeginRender() override { Timed([&] { PlatformGraphicsCoreLink::BeginRender(); }); }
+    void BeginRender() override
+    {
+        Timed([&] { PlatformGraphicsCoreLink::BeginRender(); });
+    }
     void SetTexture(int texture, char* name) override
     {
         Timed([&] { PlatformGraphicsCoreLink::SetTexture(texture, name); });
     }
-    void Clip() override { Timed([&] { PlatformGraphicsCoreLink::Clip(); }); }
+    void Clip() override
+    {
+        Timed([&] { PlatformGraphicsCoreLink::Clip(); });
+    }
     void Clip(float x1, float y1, float x2, float y2) override
     {
         Timed([&] { PlatformGraphicsCoreLink::Clip(x1, y1, x2, y2); });
@@ -152,7 +158,8 @@ void BuildLevel(World& world)
                 w = kBlockColumn | s | ((row % 4 == 0) ? (1u << 17) : 0u);
             else
                 w = Cell::kPaintedBit | (static_cast<uint32_t>((col + row * 47) % 470) << 7);
-            if ((col + row) % 3 == 0) world.tubes[world.CellIndex(col, row)] = static_cast<int8_t>(1 + (col % 11));
+            if ((col + row) % 3 == 0)
+                world.tubes[world.CellIndex(col, row)] = static_cast<int8_t>(1 + (col % 11));
         }
     }
     for (int i = 0; i < 200; i++)

@@ -117,7 +117,10 @@ class TilePass
 {
 public:
     TilePass(World& world, Graphics& g, Bundle_Tiles& tiles)
-        : world(world), g(g), tiles(tiles), clock(worlddraw::AnimationClock()),
+        : world(world),
+          g(g),
+          tiles(tiles),
+          clock(worlddraw::AnimationClock()),
           anim(tilelayer::AnimationAt(clock))
     {
     }
@@ -180,29 +183,29 @@ void TilePass::DrawAnimated(int code, int col, int row, uint32_t word, float x, 
 {
     switch (code)
     {
-    case kBlockOneWayLeft:
-        DrawGlints(x + 20.0f, y, -1.0f);
-        break;
-    case kBlockOneWayRight:
-        DrawGlints(x - 20.0f, y, 1.0f);
-        break;
-    case kBlockBeltRight:
-        DrawBelt(col, row, x, y, true);
-        break;
-    case kBlockBeltLeft:
-        DrawBelt(col, row, x, y, false);
-        break;
-    case kBlockColumn:
-        DrawColumn(col, row, word, x, y);
-        break;
-    case kBlockOpen:
-        DrawSpecks(col, row, x, y);
-        break;
-    case kBlockPlatform:
-        DrawPlatform(col, x, y);
-        break;
-    default:
-        break;  // markers and surface cells of other codes show nothing
+        case kBlockOneWayLeft:
+            DrawGlints(x + 20.0f, y, -1.0f);
+            break;
+        case kBlockOneWayRight:
+            DrawGlints(x - 20.0f, y, 1.0f);
+            break;
+        case kBlockBeltRight:
+            DrawBelt(col, row, x, y, true);
+            break;
+        case kBlockBeltLeft:
+            DrawBelt(col, row, x, y, false);
+            break;
+        case kBlockColumn:
+            DrawColumn(col, row, word, x, y);
+            break;
+        case kBlockOpen:
+            DrawSpecks(col, row, x, y);
+            break;
+        case kBlockPlatform:
+            DrawPlatform(col, x, y);
+            break;
+        default:
+            break;  // markers and surface cells of other codes show nothing
     }
 }
 
@@ -318,7 +321,8 @@ void World::DrawTileLayer()
         int r0 = std::max(range.firstRow, 0);
         int r1 = std::min(range.lastRow, gridHeight - 1);
         for (int col = c0; col <= c1; col++)
-            for (int row = r0; row <= r1; row++) pass.DrawCell(col, row, cells[CellIndex(col, row)]);
+            for (int row = r0; row <= r1; row++)
+                pass.DrawCell(col, row, cells[CellIndex(col, row)]);
     }
     // Crack marks: every entry, in list order, not culled.
     if (!gBundle_Play) return;

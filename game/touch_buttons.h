@@ -64,7 +64,7 @@ public:
     // The hit rectangle: the button's rectangle grown by 4 at the sides and 7 at top and bottom.
     static ZarnRect HitRect(ButtonStruct const& button);
 
-    PointerList<ButtonStruct*> buttons;  // owned
+    PointerList<ButtonStruct*> buttons;   // owned
     PointerList<ButtonStruct*> slidOver;  // not owned
 
 private:

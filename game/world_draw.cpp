@@ -106,7 +106,8 @@ void World::Draw()
         g->Translate(x, y);
         DrawFlash(visibleW);
         if (messageTime > 0.0f) DrawMessage(w);
-        if (!paused) DrawHud();  // ends back in page coordinates
+        if (!paused)
+            DrawHud();  // ends back in page coordinates
         else
             g->Translate(-x, -y);
         DrawFade();
@@ -135,7 +136,8 @@ void World::DrawBackground()
         by = by - std::trunc(by / 256.0f) * 256.0f;
         for (float i = -n; i <= n; i += 1.0f)
             for (float j = -k; j <= k; j += 1.0f)
-                gBundle_Tiles->DrawBKGTile(std::trunc(i) * 256.0f + ax, std::trunc(j) * 256.0f + by, 0);
+                gBundle_Tiles->DrawBKGTile(std::trunc(i) * 256.0f + ax, std::trunc(j) * 256.0f + by,
+                                           0);
     }
     if (zoom != 1.0f) g->ScaleView(1.0f, centre);
     g->SetTranslate(FrameStartTranslation(*g));

@@ -94,7 +94,8 @@ void World::DrawHud()
     {
         if (GameShell().TouchControls() && !replay.ReplayViewing())
         {
-            if (GameShell().UseJoypad()) play->mTouchPad.Draw(buttonCorners[0].x, buttonCorners[0].y);
+            if (GameShell().UseJoypad())
+                play->mTouchPad.Draw(buttonCorners[0].x, buttonCorners[0].y);
             if (robot->HasApp(Robot::kAppJump))
                 play->mTouchJump.Draw(buttonCorners[1].x, buttonCorners[1].y);
             if (robot->HasApp(Robot::kAppGun))
@@ -118,7 +119,9 @@ void World::DrawHud()
     if (!play) return;
     // The back button's sprite, on the centre of its rectangle, 2 lower while held.
     ZarnPoint centre(15.0f, 16.0f);
-    if (backButton) centre = ZarnPoint(backButton->x + backButton->w * 0.5f, backButton->y + backButton->h * 0.5f);
+    if (backButton)
+        centre =
+            ZarnPoint(backButton->x + backButton->w * 0.5f, backButton->y + backButton->h * 0.5f);
     play->mMenuButton.Center(centre.x + x, centre.y + (backButtonPressed ? 2.0f : 0.0f));
     if (replay.ReplayViewing())
     {
@@ -135,7 +138,8 @@ void World::DrawFade()
     if (fade == 0.0f) return;
     Graphics& g = *gGraphicsPtr;
     g.SetColor(0.0f, 0.0f, 0.0f, fade);
-    g.FillRect(0.0f, 0.0f, static_cast<float>(g.GetPageWidth()), static_cast<float>(g.GetPageHeight()));
+    g.FillRect(0.0f, 0.0f, static_cast<float>(g.GetPageWidth()),
+               static_cast<float>(g.GetPageHeight()));
     g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
 }
 

@@ -69,11 +69,12 @@ void World::PositionButtons()
     float rightmost = 0.0f;
     for (int i = kJump; i <= kRocketUp; i++) rightmost = std::max(rightmost, centre[i].x + 33.0f);
     float shift = std::min(0.0f, width - rightmost);
-    touchButtons.MoveButton(kPad, ZarnPoint(std::max(95.5f, std::min(width - 95.5f, centre[kPad].x)),
-                                            centre[kPad].y));
+    touchButtons.MoveButton(
+        kPad, ZarnPoint(std::max(95.5f, std::min(width - 95.5f, centre[kPad].x)), centre[kPad].y));
     for (int i = kJump; i <= kRocketUp; i++)
         touchButtons.MoveButton(
-            i, ZarnPoint(std::max(33.0f, std::min(width - 33.0f, centre[i].x + shift)), centre[i].y));
+            i,
+            ZarnPoint(std::max(33.0f, std::min(width - 33.0f, centre[i].x + shift)), centre[i].y));
     for (int i = 0; i < 5; i++)
     {
         ZarnRect r = touchButtons.GetButtonRect(i);
@@ -134,7 +135,8 @@ void World::TouchStart(int tx, int ty)
     gPinchyCount = slot + 1;
     if (slot == 1)
     {
-        gPinchyDistance = gMath.Distance(gPinchPos[0].x, gPinchPos[0].y, gPinchPos[1].x, gPinchPos[1].y);
+        gPinchyDistance =
+            gMath.Distance(gPinchPos[0].x, gPinchPos[0].y, gPinchPos[1].x, gPinchPos[1].y);
         gPinching = true;
     }
 }
@@ -148,7 +150,8 @@ void World::TouchMove(int tx, int ty)
     if (gPinching)
     {
         for (int i = 0; i < 2; i++)
-            if (gPinchyHash[i] == touch) gPinchPos[i] = ZarnPoint(static_cast<float>(tx), static_cast<float>(ty));
+            if (gPinchyHash[i] == touch)
+                gPinchPos[i] = ZarnPoint(static_cast<float>(tx), static_cast<float>(ty));
         float d = gMath.Distance(gPinchPos[0].x, gPinchPos[0].y, gPinchPos[1].x, gPinchPos[1].y);
         float delta = (d - gPinchyDistance) * 0.001f;
         if (viewing)
@@ -203,8 +206,10 @@ void World::ViewerKeys()
         OpenMap();
         return;
     }
-    if (ControlPressed(GameShellLink::kZoomIn)) gViewZoom = Clamp(ViewerZoomBase() + 0.1f, 0.5f, 1.3f);
-    if (ControlPressed(GameShellLink::kZoomOut)) gViewZoom = Clamp(ViewerZoomBase() - 0.1f, 0.5f, 1.3f);
+    if (ControlPressed(GameShellLink::kZoomIn))
+        gViewZoom = Clamp(ViewerZoomBase() + 0.1f, 0.5f, 1.3f);
+    if (ControlPressed(GameShellLink::kZoomOut))
+        gViewZoom = Clamp(ViewerZoomBase() - 0.1f, 0.5f, 1.3f);
 }
 
 void World::MouseDoubleClick(int tx, int ty, int)

@@ -10,6 +10,7 @@
 #include "game/pickup.h"
 #include "game/player.h"
 #include "game/robot.h"
+#include "game/teleporter_pad.h"
 #include "game/world.h"
 
 namespace
@@ -20,12 +21,6 @@ constexpr uint8_t kSeenOld = 67;   // 'C': the same, as old saves hold it
 constexpr uint8_t kVisited = 255;  // empty and on the robot's path
 constexpr uint8_t kSpecialGoo = 98;
 
-// The side a telepad's tube leaves it by (0 down, 1 up, 2 right, 3 left).
-int TelepadExitSide(Player*)
-{
-    return 0;
-}
-
 // The symbol of a pickup not yet taken: 10 for kind 8, 11 for kind 7, 12 for kind 9, else 13.
 int PickupMarker(Player* p)
 {
@@ -33,14 +28,14 @@ int PickupMarker(Player* p)
     if (pickup->collected) return 0;
     switch (pickup->kind)
     {
-    case 8:
-        return 10;
-    case 7:
-        return 11;
-    case 9:
-        return 12;
-    default:
-        return 13;
+        case 8:
+            return 10;
+        case 7:
+            return 11;
+        case 9:
+            return 12;
+        default:
+            return 13;
     }
 }
 
@@ -58,19 +53,19 @@ int World::FixMe(int code)
     if (gNoFixing) return code;
     switch (code)
     {
-    case kBlockEmpty:
-    case kBlockMusic1:
-    case kBlockMusic2:
-    case kBlockMusic3:
-        return kSeen;
-    case kBlockRedGateBottom:
-        return kBlockRedGateTop;
-    case kBlockGreenGateBottom:
-        return kBlockGreenGateTop;
-    case kBlockBlueGateBottom:
-        return kBlockBlueGateTop;
-    default:
-        return code;
+        case kBlockEmpty:
+        case kBlockMusic1:
+        case kBlockMusic2:
+        case kBlockMusic3:
+            return kSeen;
+        case kBlockRedGateBottom:
+            return kBlockRedGateTop;
+        case kBlockGreenGateBottom:
+            return kBlockGreenGateTop;
+        case kBlockBlueGateBottom:
+            return kBlockBlueGateTop;
+        default:
+            return code;
     }
 }
 
@@ -104,26 +99,26 @@ int World::MapMarker(Player* p)
     if (!p) return 0;
     switch (p->typeId)
     {
-    case kTypeWumble:
-        return 1;
-    case kTypeComputron:
-    case kTypeTelematic:
-        return 2;
-    case kTypeTelepad:
-        // 3 + the side its tube leaves by: 3 down, 4 up, 5 right, 6 left.
-        return 3 + (TelepadExitSide(p) & 3);
-    case kTypeTelematicSlot:
-        return 7;
-    case kTypeLever:
-    case kTypeRadio:
-    case kTypeCrateButton:
-        return 8;
-    case kTypeComputer:
-        return 9;
-    case kTypePickup:
-        return PickupMarker(p);
-    default:
-        return 0;
+        case kTypeWumble:
+            return 1;
+        case kTypeComputron:
+        case kTypeTelematic:
+            return 2;
+        case kTypeTelepad:
+            // 3 + the side its tube leaves by: 3 down, 4 up, 5 right, 6 left.
+            return 3 + (static_cast<Telepad*>(p)->exitSide & 3);
+        case kTypeTelematicSlot:
+            return 7;
+        case kTypeLever:
+        case kTypeRadio:
+        case kTypeCrateButton:
+            return 8;
+        case kTypeComputer:
+            return 9;
+        case kTypePickup:
+            return PickupMarker(p);
+        default:
+            return 0;
     }
 }
 
@@ -194,7 +189,8 @@ void World::UpdateMapMemory()
             }
         }
     }
-    auto mark = [&](Player* p) {
+    auto mark = [&](Player* p)
+    {
         if (!p || p->IsKilled() || p->typeId == kTypeRobot) return;
         IPoint cell = WorldToGrid(p->position);
         if (cell.x < c0 || cell.x > c1 || cell.y < r0 || cell.y > r1) return;

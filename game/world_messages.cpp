@@ -28,8 +28,8 @@ String WrapToMessage(String const& text, float width)
 String PadButtonName(int button)
 {
     static char const* const kNames[] = {
-        "CROSS", "CIRCLE", "SQUARE", "TRIANGLE", "SHARE", "PS", "OPTIONS", "L3",
-        "R3", "L1", "R1", "D-PAD UP", "D-PAD DOWN", "D-PAD LEFT", "D-PAD RIGHT"};
+        "CROSS", "CIRCLE", "SQUARE", "TRIANGLE", "SHARE",      "PS",         "OPTIONS",    "L3",
+        "R3",    "L1",     "R1",     "D-PAD UP", "D-PAD DOWN", "D-PAD LEFT", "D-PAD RIGHT"};
     if (button < 0) return String("NONE");
     if (button <= 14) return String(kNames[button]);
     if (button == 20) return String("TOUCHPAD");

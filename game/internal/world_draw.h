@@ -25,7 +25,6 @@ int AnimationClock();
 void DrawTwoLayerText(Font& back, Font& face, String const& text, float x, float y,
                       int justification);
 
-
 // The timer's texts: "m:ss" (or "h:mm:ss" from one hour) and the hundredths ":hh".
 String TimerMainText(int shownTime);
 String TimerHundredthsText(int shownTime);

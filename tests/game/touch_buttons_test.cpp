@@ -37,9 +37,9 @@ TEST_F(TouchButtonsTest, HitRectangleReachesSevenAboveAndFourAside)
     {
         int x, y;
         bool hits;
-    } cases[] = {{120, 94, true}, {120, 93, true}, {120, 92, false}, {96, 120, true},
-                 {95, 120, false}, {169, 120, true}, {170, 120, false}, {120, 171, true},
-                 {120, 172, false}};
+    } cases[] = {{120, 94, true},   {120, 93, true},  {120, 92, false},
+                 {96, 120, true},   {95, 120, false}, {169, 120, true},
+                 {170, 120, false}, {120, 171, true}, {120, 172, false}};
     for (Case const& c : cases)
     {
         EXPECT_EQ(buttons.MouseDown(c.x, c.y), c.hits) << c.x << "," << c.y;
@@ -79,7 +79,7 @@ TEST_F(TouchButtonsTest, SlidingOntoAOneShotButtonPressesItOncePerLock)
     EXPECT_TRUE(buttons.IsPressed(1));
     buttons.MouseMove(135, 130);  // still on it: no second press
     EXPECT_FALSE(buttons.IsPressed(1));
-    buttons.MouseMove(130, 96);  // off, into the hit margin above it
+    buttons.MouseMove(130, 96);   // off, into the hit margin above it
     buttons.MouseMove(130, 130);  // back within the lock
     EXPECT_FALSE(buttons.IsPressed(1));
     buttons.MouseMove(130, 96);
@@ -92,7 +92,7 @@ TEST_F(TouchButtonsTest, HoldingButtonsAreNeverSlidOnto)
 {
     Touch(3);
     EXPECT_TRUE(buttons.MouseDown(230, 130));  // SHOOT
-    buttons.MouseMove(330, 130);  // onto ROCKET
+    buttons.MouseMove(330, 130);               // onto ROCKET
     EXPECT_FALSE(buttons.IsPressed(3));
     EXPECT_TRUE(buttons.IsPressed(2));
     EXPECT_TRUE(buttons.IsPressed(2));  // holding: reading does not release
@@ -294,11 +294,13 @@ TEST(WorldTouches, ViewerKeysZoomTheViewerUnlessHeld)
     TextWorld t({"R"});
     InstallGameShellLink(&keys);
     Input& input = *gInputPtr;
-    auto press = [&](GameShellLink::Control c) {
+    auto press = [&](GameShellLink::Control c)
+    {
         input.keys[input.current][100 + c] = 1;
         input.keys[1 - input.current][100 + c] = 0;
     };
-    auto releaseAll = [&] {
+    auto releaseAll = [&]
+    {
         for (int c = 100; c < 110; c++) input.keys[0][c] = input.keys[1][c] = 0;
     };
     t.world->zoom = 0.9f;

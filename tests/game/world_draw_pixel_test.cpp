@@ -21,6 +21,7 @@
 #include "game/game_state.h"
 #include "game/pickup.h"
 #include "game/robot.h"
+#include "game/teleporter_pad.h"
 #include "game/world.h"
 #include "game/wumble.h"
 #include "graphics/image_test_support.h"
@@ -115,7 +116,8 @@ protected:
         world->InitializeGrid(kGridW, kGridH);
         world->tubes.assign(world->cells.size(), 0);
         // Every block code 0-79 in rows of 16 (74-79 have no tile and stay empty).
-        for (int code = 0; code < 80; code++) Set(code % 16, code / 16, static_cast<uint32_t>(code));
+        for (int code = 0; code < 80; code++)
+            Set(code % 16, code / 16, static_cast<uint32_t>(code));
         // Animated cells, rows 7-11: one-way walls, belts, a column, specks, platforms.
         uint32_t s = Cell::kSurfaceBit;
         Set(1, 8, kBlockOneWayLeft | s);
@@ -132,7 +134,8 @@ protected:
         for (int col = 12; col <= 14; col++) Set(col, 8, kBlockPlatform | s);
         for (int col = 0; col < 16; col++) Set(col, 11, kBlockSolid);
         // Every tube piece on row 13, then values that have none.
-        for (int t = 1; t <= 11; t++) world->tubes[world->CellIndex(t, 13)] = static_cast<int8_t>(t);
+        for (int t = 1; t <= 11; t++)
+            world->tubes[world->CellIndex(t, 13)] = static_cast<int8_t>(t);
         world->tubes[world->CellIndex(12, 13)] = 12;
         world->tubes[world->CellIndex(13, 13)] = 63;
         // Bricks with crack marks, row 15.
@@ -147,7 +150,8 @@ protected:
         // The ten terrain sets, one painted row each.
         for (int set = 0; set < 10; set++)
             for (int i = 0; i < 47; i++)
-                Set(kTerrainColumn + i, set, Cell::kPaintedBit | (static_cast<uint32_t>(set * 47 + i) << 7));
+                Set(kTerrainColumn + i, set,
+                    Cell::kPaintedBit | (static_cast<uint32_t>(set * 47 + i) << 7));
 
         // The robot, the goal and pickups; effects in the three effect lists.
         robot = new Robot;
@@ -168,10 +172,17 @@ protected:
             pickup->position = world->GridToWorld(5 + kind, 15);
             world->objects.Add(pickup);
         }
-        world->backEffects.Add(new SpriteEffect(play.mGlow, world->GridToWorld(10, 13) + ZarnPoint(0, 40), 1.5f));
+        Telepad* pad = new Telepad;
+        pad->position = world->GridToWorld(15, 15);
+        pad->powered = true;
+        world->objects.Add(pad);
+        world->backEffects.Add(
+            new SpriteEffect(play.mGlow, world->GridToWorld(10, 13) + ZarnPoint(0, 40), 1.5f));
         world->midEffects.Add(new SpriteEffect(play.mWake[0], world->GridToWorld(11, 15), 1.0f));
-        world->frontEffects.Add(new SpriteEffect(play.mExplosion, world->GridToWorld(12, 15), 1.0f));
-        world->frontEffects.Add(new SpriteEffect(play.mExplosionRing, world->GridToWorld(13, 15), 1.0f));
+        world->frontEffects.Add(
+            new SpriteEffect(play.mExplosion, world->GridToWorld(12, 15), 1.0f));
+        world->frontEffects.Add(
+            new SpriteEffect(play.mExplosionRing, world->GridToWorld(13, 15), 1.0f));
         world->frontEffects.Add(new SpriteEffect(play.mSmoke, world->GridToWorld(14, 15), 1.0f));
         world->fade = 0.0f;
         world->fadeRate = 0.0f;
@@ -260,8 +271,10 @@ TEST_F(WorldDrawPixelTest, EveryBlockCodeDrawsFromTheSheet)
     Frame(ZarnPoint(320, 240), 0.5f, "level_blocks_zoom050");
     // A solid wall (code 1) is bright against the violet background; an empty cell (code 0)
     // and a code past the sheet (74) show only the background, alike.
-    float wall = Brightness(f1, OnPage(world->GridToWorld(1, 0), camera).x, OnPage(world->GridToWorld(1, 0), camera).y);
-    float empty = Brightness(f1, OnPage(world->GridToWorld(0, 0), camera).x, OnPage(world->GridToWorld(0, 0), camera).y);
+    float wall = Brightness(f1, OnPage(world->GridToWorld(1, 0), camera).x,
+                            OnPage(world->GridToWorld(1, 0), camera).y);
+    float empty = Brightness(f1, OnPage(world->GridToWorld(0, 0), camera).x,
+                             OnPage(world->GridToWorld(0, 0), camera).y);
     EXPECT_GT(wall, empty + 10.0f);
     // Each of codes 1-73 leaves a picture that differs from the empty background.
     int differs = 0;
@@ -288,7 +301,8 @@ TEST_F(WorldDrawPixelTest, AnimatedCellsTubesObjectsAndEffects)
     world->tubes.assign(world->tubes.size(), 0);
     std::vector<unsigned char> bare = Frame(camera, 1.0f, "level_animated_notubes_zoom100");
     world->tubes = tubes;
-    auto cellDiffers = [&](int col, int row) {
+    auto cellDiffers = [&](int col, int row)
+    {
         ZarnPoint p = OnPage(world->GridToWorld(col, row), camera);
         long diff = 0;
         for (int y = static_cast<int>(p.y) - 19; y < static_cast<int>(p.y) + 19; y++)
@@ -338,7 +352,8 @@ TEST_F(WorldDrawPixelTest, HudAndMessageOverTheLevel)
     EXPECT_GT(Brightness(f, kWidth / 2.0f, 105, 20), 30.0f);
 
     // A touch-controls player gaining an ability: the button's icon set into the text.
-    world->AddActionMessage(String("JUMP"), play.mTouchJump, 44, 0, String(""), String("JUMP ADDON"));
+    world->AddActionMessage(String("JUMP"), play.mTouchJump, 44, 0, String(""),
+                            String("JUMP ADDON"));
     world->flash = 0.6f;
     Frame(ZarnPoint(320, 440), 1.0f, "hud_touch_flash_zoom100");
     // The whole frame while paused: only the level and the fade.

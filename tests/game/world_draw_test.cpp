@@ -34,9 +34,9 @@ namespace
 using gametest::TextWorld;
 
 // Texture ids of the stand-in sprites.
-constexpr int kBlocksTex = 1000;     // + block code
-constexpr int kTileSetTex = 2000;    // + set x 47 + tile
-constexpr int kTubesTex = 3000;      // + tube value - 1
+constexpr int kBlocksTex = 1000;   // + block code
+constexpr int kTileSetTex = 2000;  // + set x 47 + tile
+constexpr int kTubesTex = 3000;    // + tube value - 1
 constexpr int kBeltTex = 4001;
 constexpr int kTreadATex = 4002;
 constexpr int kTreadBTex = 4003;
@@ -44,13 +44,13 @@ constexpr int kGlintTex = 4004;
 constexpr int kColumnTex = 4005;
 constexpr int kColumnTopTex = 4006;
 constexpr int kBackgroundTex = 4007;
-constexpr int kDecalTex = 5000;      // + hit count
+constexpr int kDecalTex = 5000;  // + hit count
 constexpr int kSpeckTex = 5100;
 constexpr int kHeartEmptyTex = 5200;
 constexpr int kHeartFullTex = 5201;
 constexpr int kMenuButtonTex = 5300;
-constexpr int kTouchTex = 5400;      // + button
-constexpr int kFontTex = 6000;       // big, big back, menu, menu back
+constexpr int kTouchTex = 5400;  // + button
+constexpr int kFontTex = 6000;   // big, big back, menu, menu back
 
 void Fake(Sprite& s, int texture, float size = 40.0f)
 {
@@ -113,7 +113,8 @@ struct FakeSheets
         for (int f = 0; f < 4; f++)
         {
             Fake(glyphs[f], kFontTex + f, 10);
-            for (char c : std::string("0123456789:")) fonts[f]->ManualLoad(c, glyphs[f], ZarnPoint(5, -10), 10);
+            for (char c : std::string("0123456789:"))
+                fonts[f]->ManualLoad(c, glyphs[f], ZarnPoint(5, -10), 10);
         }
     }
     Sprite glyphs[4];
@@ -243,7 +244,8 @@ TEST_F(WorldDrawTest, CellRangeFollowsTheCameraAndZoom)
         {
             // Back from the page to the cell; the zoom is in the view matrix, not the corners.
             int col = static_cast<int>(std::lround((q.centre.x - 400 + world.camera.x - 20) / 40));
-            int row = static_cast<int>(std::lround((q.centre.y - 160.5f + world.camera.y - 20) / 40));
+            int row =
+                static_cast<int>(std::lround((q.centre.y - 160.5f + world.camera.y - 20) / 40));
             EXPECT_FLOAT_EQ(q.centre.x, OnPage(world, col, row).x);
             EXPECT_FLOAT_EQ(q.centre.y, OnPage(world, col, row).y);
             drawn.insert({col, row});
@@ -261,8 +263,8 @@ TEST_F(WorldDrawTest, CellIndexOfCoordinates)
     {
         float v;
         int index;
-    } cases[] = {{20, 0}, {59.9f, 0}, {60, 1}, {19.9f, -1}, {-3980, -100}, {-3980.5f, -101},
-                 {-4000, -101}, {1e30f, 1000000000 - 100 + 100}};
+    } cases[] = {{20, 0},       {59.9f, 0},       {60, 1},       {19.9f, -1},
+                 {-3980, -100}, {-3980.5f, -101}, {-4000, -101}, {1e30f, 1000000000 - 100 + 100}};
     for (Case const& c : cases)
     {
         if (c.v > 1e20f)
@@ -364,7 +366,8 @@ TEST_F(WorldDrawTest, AnimationPhasesAtUpdateCounts)
 TEST_F(WorldDrawTest, BouncedColumnTopSinksBackOverItsTimer)
 {
     // Bounced at update count 100: raised 14 at 100-107, then 6 ... 1, at rest from 114.
-    std::vector<float> expected = {-14, -14, -14, -14, -14, -14, -14, -14, -6, -5, -4, -3, -2, -1, 0, 0};
+    std::vector<float> expected = {-14, -14, -14, -14, -14, -14, -14, -14,
+                                   -6,  -5,  -4,  -3,  -2,  -1,  0,   0};
     for (int count = 100; count < 116; count++)
         EXPECT_EQ(tilelayer::ColumnTopOffset(count - 100), expected[count - 100]) << count;
 
@@ -421,7 +424,8 @@ TEST_F(WorldDrawTest, CrackMarksDrawForEveryEntryEvenOutOfView)
     TextWorld t({"RBB", "..."});
     World& world = *t.world;
     Look(world, ZarnPoint(90000, 90000));  // the grid lies wholly outside the view
-    auto crack = [&](int col, int row, int hits) {
+    auto crack = [&](int col, int row, int hits)
+    {
         struct World::Crack* c = new struct World::Crack;
         c->cell = IPoint(col, row);
         c->hits = hits;
@@ -562,7 +566,8 @@ TEST_F(WorldDrawTest, FlashAndShakeFollowNoFlashes)
     TextWorld t({"R#"});
     World& world = *t.world;
     Look(world, world.GridToWorld(1, 0));
-    auto tileAt = [&](std::vector<Quad> const& q) { return With(q, kBlocksTex + kBlockSolid).at(0).centre; };
+    auto tileAt = [&](std::vector<Quad> const& q)
+    { return With(q, kBlocksTex + kBlockSolid).at(0).centre; };
     ZarnPoint still = tileAt(Frame(world));
 
     // Flashes on: the shake moves the world layer; a white fill covers the screen.
@@ -663,7 +668,8 @@ TEST_F(WorldDrawTest, TouchControlsByTheRobotsApps)
     std::vector<Quad> quads = Frame(world);
     std::vector<int> drawn;
     for (Quad const& q : quads)
-        if (q.texture >= kTouchTex && q.texture < kTouchTex + 5) drawn.push_back(q.texture - kTouchTex);
+        if (q.texture >= kTouchTex && q.texture < kTouchTex + 5)
+            drawn.push_back(q.texture - kTouchTex);
     EXPECT_EQ(drawn, (std::vector<int>{0, 1, 3}));
     // Each is drawn with its top-left corner at its button's corner.
     ZarnRect jump = world.touchButtons.GetButtonRect(1);
@@ -675,14 +681,16 @@ TEST_F(WorldDrawTest, TimerSitsAtTheSafeAreaAndBlinksWhileABonusIsAbsorbed)
 {
     TextWorld t({"R"});
     World& world = *t.world;
-    auto draw = [&] {
+    auto draw = [&]
+    {
         recorded.g.BeginRender();
         recorded.core.Clear();
         world.DrawTimer();
         recorded.g.FlushDrawBuffer();
         return Quads();
     };
-    auto rightEnd = [&](int texture) {
+    auto rightEnd = [&](int texture)
+    {
         float right = -1e9f;
         for (RecordedDraw const& d : recorded.core.draws)
             if (d.texture == texture)
@@ -726,9 +734,9 @@ TEST(WorldTimerText, HoursMinutesSecondsAndHundredths)
         int shownTime;
         char const* main;
         char const* hundredths;
-    } cases[] = {{0, "0:00", ":00"},          {179999, "59:59", ":98"}, {180000, "1:00:00", ":00"},
-                 {12349, "4:06", ":98"},      {3 * 50 + 1, "0:03", ":02"},
-                 {(3600 + 120 + 3) * 50, "1:02:03", ":00"}};
+    } cases[] = {{0, "0:00", ":00"},          {179999, "59:59", ":98"},
+                 {180000, "1:00:00", ":00"},  {12349, "4:06", ":98"},
+                 {3 * 50 + 1, "0:03", ":02"}, {(3600 + 120 + 3) * 50, "1:02:03", ":00"}};
     for (Case const& c : cases)
     {
         EXPECT_STREQ(worlddraw::TimerMainText(c.shownTime).c(), c.main) << c.shownTime;

@@ -5,6 +5,7 @@
 #include "game/block_codes.h"
 #include "game/game_state.h"
 #include "game/pickup.h"
+#include "game/teleporter_pad.h"
 #include "game/text_world_support.h"
 #include "game/world.h"
 
@@ -25,8 +26,8 @@ TEST(WorldMapMemory, MapValuesOfBlockCodes)
     struct Case
     {
         int code, value;
-    } cases[] = {{0, 99}, {33, 99}, {34, 99}, {35, 99}, {15, 14}, {17, 16}, {19, 18},
-                 {14, 14}, {1, 1},  {2, 2},   {73, 73}};
+    } cases[] = {{0, 99},  {33, 99}, {34, 99}, {35, 99}, {15, 14}, {17, 16},
+                 {19, 18}, {14, 14}, {1, 1},   {2, 2},   {73, 73}};
     for (Case const& c : cases) EXPECT_EQ(World::FixMe(c.code), c.value) << c.code;
     gNoFixing = true;
     EXPECT_EQ(World::FixMe(0), 0);
@@ -48,10 +49,10 @@ TEST(WorldMapMemory, RevealMarksAWindowAndThePath)
     EXPECT_EQ(*world.GetMapPtr(10, 10), 99);  // seen; the path starts on the next entry
     EXPECT_EQ(*world.GetMapPtr(17, 10), 1);   // 7 columns away
     EXPECT_EQ(*world.GetMapPtr(3, 10), 1);
-    EXPECT_EQ(*world.GetMapPtr(18, 10), 0);   // 8 away: unseen
-    EXPECT_EQ(*world.GetMapPtr(10, 5), 98);   // special goo
+    EXPECT_EQ(*world.GetMapPtr(18, 10), 0);  // 8 away: unseen
+    EXPECT_EQ(*world.GetMapPtr(10, 5), 98);  // special goo
     EXPECT_EQ(*world.GetMapPtr(11, 5), 2);
-    EXPECT_EQ(*world.GetMapPtr(10, 4), 0);    // 6 rows up: unseen
+    EXPECT_EQ(*world.GetMapPtr(10, 4), 0);  // 6 rows up: unseen
     world.RevealMap(IPoint(10, 10));
     EXPECT_EQ(*world.GetMapPtr(10, 10), 255);
     // Entering a visited cell reveals nothing new, even with unseen cells in reach.
@@ -89,6 +90,10 @@ TEST(WorldMapMemory, RefreshFollowsTheLevelAndMarksObjectsAndTubes)
     Marked* lever = new Marked(kTypeLever);
     lever->position = world.GridToWorld(27, 15);
     world.pausedObjects.Add(lever);
+    Telepad* pad = new Telepad;
+    pad->exitSide = 2;  // its tube leaves to the right
+    pad->position = world.GridToWorld(29, 15);
+    world.objects.Add(pad);
     Marked* monster = new Marked(kTypeRedGuy);
     monster->position = world.GridToWorld(28, 15);
     world.objects.Add(monster);
@@ -105,6 +110,7 @@ TEST(WorldMapMemory, RefreshFollowsTheLevelAndMarksObjectsAndTubes)
     EXPECT_EQ(world.markers[world.CellIndex(26, 15)], 12);  // kind 9
     EXPECT_EQ(world.markers[world.CellIndex(27, 15)], 8);   // parked lever
     EXPECT_EQ(world.markers[world.CellIndex(28, 15)], 0);   // monsters have none
+    EXPECT_EQ(world.markers[world.CellIndex(29, 15)], 5);   // a pad leaving right
 
     // A visited cell that fills with a wall shows the wall; a tube seen once stays marked.
     world.SetGrid(21, 15, kBlockSolid);

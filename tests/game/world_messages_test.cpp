@@ -92,10 +92,10 @@ TEST(WorldMessages, PadButtonNames)
     {
         int button;
         char const* name;
-    } cases[] = {{-1, "NONE"},        {-50, "NONE"},       {0, "CROSS"},       {3, "TRIANGLE"},
-                 {5, "PS"},           {10, "R1"},          {11, "D-PAD UP"},   {14, "D-PAD RIGHT"},
-                 {15, "BUTTON 15"},   {17, "BUTTON 17"},   {19, "BUTTON 19"},  {20, "TOUCHPAD"},
-                 {21, "L2"},          {22, "R2"},          {23, "BUTTON 23"},  {400, "BUTTON 400"}};
+    } cases[] = {{-1, "NONE"},      {-50, "NONE"},     {0, "CROSS"},      {3, "TRIANGLE"},
+                 {5, "PS"},         {10, "R1"},        {11, "D-PAD UP"},  {14, "D-PAD RIGHT"},
+                 {15, "BUTTON 15"}, {17, "BUTTON 17"}, {19, "BUTTON 19"}, {20, "TOUCHPAD"},
+                 {21, "L2"},        {22, "R2"},        {23, "BUTTON 23"}, {400, "BUTTON 400"}};
     for (Case const& c : cases) EXPECT_STREQ(PadButtonName(c.button).c(), c.name) << c.button;
 }
 
@@ -104,7 +104,8 @@ TEST(WorldMessages, RadioMessageIsTheFirstEntryAtTheCell)
     TextWorld t({"R"});
     World& world = *t.world;
     EXPECT_EQ(world.GetRadioMessage(IPoint(1, 1)).Len(), 0);
-    auto add = [&](int x, int y, char const* text) {
+    auto add = [&](int x, int y, char const* text)
+    {
         World::RadioText* r = new World::RadioText;
         r->cell = IPoint(x, y);
         r->text = String(text);
