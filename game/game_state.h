@@ -15,6 +15,10 @@ extern int gPhysicsVersionOverride;
 // A swipe gesture scrolls the camera; the tick then leaves the look offset alone.
 extern bool gSwipeScroll;
 
+// True only while the robot's helmet bumps a monster from below and calls its Ouch(0).
+extern bool gHelmetOuch;
+// The horizontal direction (x, 0) of the last shot that called a monster's Ouch; (0, 0) before.
+extern ZarnPoint gOuchDir;
 // Drips keep the drops nobody can see as records instead of objects (physics 2); always true in
 // play.
 extern bool gPhysicsLazyAcid;
