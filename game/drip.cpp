@@ -304,21 +304,7 @@ void DripColumnChanged(int col, int row)
 
 void Drip::Draw()
 {
-    DrawGuy();
-    float alpha = 0.0f;
-    if (dying)
-        alpha = 1.0f - static_cast<float>(deathCountdown) / 20.0f;
-    else if (flash != 0.0f)
-        alpha = flash;
-    else
-        return;
-    Graphics* g = gGraphicsPtr;
-    if (!g) return;
-    g->SetColor(1, 1, 1, alpha);
-    g->RenderWhite(true);
-    DrawGuy();
-    g->SetColor(1, 1, 1, 1);
-    g->RenderWhite(false);
+    DrawWithWhiteFlash(dying, deathCountdown, flash, [this] { DrawGuy(); });
 }
 
 void Drip::DrawGuy()

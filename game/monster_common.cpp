@@ -2,9 +2,11 @@
 
 #include "engine/zarn_math.h"
 #include "engine/zarn_random.h"
+#include "game/block_codes.h"
 #include "game/player.h"
 #include "game/robot.h"
 #include "game/world.h"
+#include "graphics/zarn_graphics.h"
 
 int32_t PositionKey(float v)
 {
@@ -59,4 +61,50 @@ void PlaySoundOf(Sound Bundle_Sounds::*member, float pitch, float volume)
 int EnergySet(int energyLevel)
 {
     return energyLevel < 0 ? 0 : (energyLevel > 3 ? 3 : energyLevel);
+}
+
+int FeelBeltsUnderFeet(World& world, ZarnPoint position, float halfWidth, World::BeltFeel& feel)
+{
+    ZarnPoint const probes[3] = {ZarnPoint(position.x, position.y + 22.0f),
+                                 ZarnPoint(position.x - halfWidth, position.y + 22.0f),
+                                 ZarnPoint(position.x + halfWidth, position.y + 22.0f)};
+    int sum = 0;
+    for (ZarnPoint const& probe : probes)
+    {
+        IPoint c = World::WorldToGrid(probe);
+        uint32_t* word = world.GetGridPtr(c.x, c.y);
+        if (!word || !(*word & Cell::kSurfaceBit)) continue;
+        int code = static_cast<int>(*word & Cell::kBlockCode);
+        if (code == kBlockBeltLeft)
+        {
+            sum -= 1;
+            feel.Add(c, -1);
+        }
+        else if (code == kBlockBeltRight)
+        {
+            sum += 1;
+            feel.Add(c, 1);
+        }
+    }
+    return sum;
+}
+
+void DrawWithWhiteFlash(bool dying, int deathCountdown, float flash,
+                        std::function<void()> const& drawBody)
+{
+    drawBody();
+    float alpha = 0.0f;
+    if (dying)
+        alpha = 1.0f - static_cast<float>(deathCountdown) / 20.0f;
+    else if (flash != 0.0f)
+        alpha = flash;
+    else
+        return;
+    Graphics* g = gGraphicsPtr;
+    if (!g) return;
+    g->SetColor(1, 1, 1, alpha);
+    g->RenderWhite(true);
+    drawBody();
+    g->SetColor(1, 1, 1, 1);
+    g->RenderWhite(false);
 }

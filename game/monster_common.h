@@ -6,11 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/zarn_color.h"
 #include "engine/zarn_point.h"
 #include "engine/zarn_rect.h"
 #include "game/anim_effect.h"
+#include "game/world.h"
 #include "graphics/zarn_bundle_sounds.h"
 
 class Player;
@@ -30,6 +32,16 @@ uint32_t PositionHash(int32_t k);
 bool HitRobotWith(World& world, ZarnRect box);
 // The same test with the object's collision box.
 bool HitRobotWith(World& world, Player const& monster);
+
+// The belts under a walker's three foot probes, 22 below its position at its centre and at
+// halfWidth to each side: each surface belt cell adds its direction (-1 left, +1 right) to the
+// sum returned and its speed to feel.
+int FeelBeltsUnderFeet(World& world, ZarnPoint position, float halfWidth, World::BeltFeel& feel);
+
+// Draws a monster, then again in white over itself: fading out while it dies (over its 20-tick
+// death countdown) or at the hit flash's strength. Drawing only.
+void DrawWithWhiteFlash(bool dying, int deathCountdown, float flash,
+                        std::function<void()> const& drawBody);
 
 // A kill's time credit: 50 ticks off the shown level time.
 void GiveKillCredit(World& world);

@@ -11,6 +11,7 @@
 #include "game/anim_effect.h"
 #include "game/block_codes.h"
 #include "game/boss_common.h"
+#include "game/monster_common.h"
 #include "game/red_baby.h"
 #include "game/robot.h"
 #include "game/world.h"
@@ -208,34 +209,15 @@ void RedBoss::Ouch(int n)
 void RedBoss::CheckMyFeet()
 {
     World& world = *gWorld;
-    ZarnPoint const probes[3] = {ZarnPoint(position.x, position.y + 22.0f),
-                                 ZarnPoint(position.x - 50.0f, position.y + 22.0f),
-                                 ZarnPoint(position.x + 50.0f, position.y + 22.0f)};
-    int sum = 0;
+    ZarnPoint const feet(position.x, position.y + 22.0f);  // before any belt move
     World::BeltFeel feel;
-    for (ZarnPoint const& probe : probes)
-    {
-        IPoint c = World::WorldToGrid(probe);
-        uint32_t* word = world.GetGridPtr(c.x, c.y);
-        if (!word || !(*word & Cell::kSurfaceBit)) continue;
-        int code = static_cast<int>(*word & Cell::kBlockCode);
-        if (code == kBlockBeltLeft)
-        {
-            sum -= 1;
-            feel.Add(c, -1);
-        }
-        else if (code == kBlockBeltRight)
-        {
-            sum += 1;
-            feel.Add(c, 1);
-        }
-    }
+    int sum = FeelBeltsUnderFeet(world, position, 50.0f, feel);
     if (sum != 0)
     {
         float s = sum < 0 ? -1.0f : 1.0f;
         Move(ZarnPoint(s, 0), feel.Speed(s), true);
     }
-    IPoint centre = World::WorldToGrid(probes[0]);
+    IPoint centre = World::WorldToGrid(feet);
     if (world.GetGrid(centre.x, centre.y) == kBlockGoo)
     {
         if (!dying) PlayGameSound(&Bundle_Sounds::mSndCritterScreech, 1.0f, 1.0f);

@@ -127,28 +127,9 @@ void RedGuy::CheckMyFeet()
 {
     if (dying) return;
     World& world = *gWorld;
-    ZarnPoint const probes[3] = {ZarnPoint(position.x, position.y + 22.0f),
-                                 ZarnPoint(position.x - 15.0f, position.y + 22.0f),
-                                 ZarnPoint(position.x + 15.0f, position.y + 22.0f)};
-    int sum = 0;
+    ZarnPoint const feet(position.x, position.y + 22.0f);  // before any belt move
     World::BeltFeel feel;
-    for (ZarnPoint const& probe : probes)
-    {
-        IPoint c = World::WorldToGrid(probe);
-        uint32_t* word = world.GetGridPtr(c.x, c.y);
-        if (!word || !(*word & Cell::kSurfaceBit)) continue;
-        int code = static_cast<int>(*word & Cell::kBlockCode);
-        if (code == kBlockBeltLeft)
-        {
-            sum -= 1;
-            feel.Add(c, -1);
-        }
-        else if (code == kBlockBeltRight)
-        {
-            sum += 1;
-            feel.Add(c, 1);
-        }
-    }
+    int sum = FeelBeltsUnderFeet(world, position, 15.0f, feel);
     if (sum != 0)
     {
         ZarnRect kept = collisionRect;
@@ -157,7 +138,7 @@ void RedGuy::CheckMyFeet()
         Move(ZarnPoint(s, 0), feel.Speed(static_cast<float>(sum)), true);
         collisionRect = kept;
     }
-    IPoint centre = World::WorldToGrid(probes[0]);
+    IPoint centre = World::WorldToGrid(feet);
     if (world.GetGrid(centre.x, centre.y) == kBlockGoo)
     {
         PlaySoundOf(&Bundle_Sounds::mSndCritterScreech, 1.0f);
@@ -186,21 +167,7 @@ void RedGuy::Energize()
 
 void RedGuy::Draw()
 {
-    DrawGuy();
-    float alpha = 0.0f;
-    if (dying)
-        alpha = 1.0f - static_cast<float>(deathCountdown) / 20.0f;
-    else if (flash != 0.0f)
-        alpha = flash;
-    else
-        return;
-    Graphics* g = gGraphicsPtr;
-    if (!g) return;
-    g->SetColor(1, 1, 1, alpha);
-    g->RenderWhite(true);
-    DrawGuy();
-    g->SetColor(1, 1, 1, 1);
-    g->RenderWhite(false);
+    DrawWithWhiteFlash(dying, deathCountdown, flash, [this] { DrawGuy(); });
 }
 
 void RedGuy::DrawGuy()

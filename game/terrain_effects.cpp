@@ -19,6 +19,12 @@ float Between(float lo, float hi)
     return lo + (hi - lo) * RandomFraction();
 }
 
+// A door run or a removed patch makes one piece per cell. No screen shows more than about 2,300
+// cells (1280 x 720 at the smallest zoom), and an effect list refuses duplicates by a linear
+// search, so a patch of a million cells would take minutes to fill it: a list already holding
+// this many effects takes no more pieces. Looks only; the simulation never reads them.
+constexpr int kMostTerrainPieces = 4096;
+
 }  // namespace
 
 Sprite* BlockSprite(int code)
@@ -29,6 +35,7 @@ Sprite* BlockSprite(int code)
 
 void SlidingPiece(World& world, Sprite* sprite, ZarnPoint at, ZarnPoint velocity, int life)
 {
+    if (world.backEffects.GetCount() >= kMostTerrainPieces) return;
     Anim_Sprite* piece = new Anim_Sprite(sprite);
     piece->position = at;
     piece->velocity = velocity;
@@ -38,6 +45,7 @@ void SlidingPiece(World& world, Sprite* sprite, ZarnPoint at, ZarnPoint velocity
 
 void Evaporate(World& world, Sprite* sprite, ZarnPoint at)
 {
+    if (world.midEffects.GetCount() >= kMostTerrainPieces) return;
     world.midEffects.Add(new Anim_Evaporate(sprite, at));
 }
 
