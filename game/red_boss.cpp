@@ -166,7 +166,10 @@ void RedBoss::WalkStep()
 void RedBoss::Mother(RedBaby* egg)
 {
     egg->familyId = familyId;
-    for (int i = 0; i < energyLevel; i++) egg->hitPoints *= 2;
+    // Doubled once per energy level on 32 bits: a level read from a file can be as high as 127,
+    // and the doubling wraps as the stored runs expect instead of overflowing.
+    for (int i = 0; i < energyLevel; i++)
+        egg->hitPoints = static_cast<int32_t>(static_cast<uint32_t>(egg->hitPoints) * 2u);
 }
 
 void RedBoss::LayEggs()
