@@ -9,7 +9,6 @@
 #include "game/anim_effect.h"
 #include "game/block_codes.h"
 #include "game/boss_common.h"
-#include "game/monster_common.h"
 #include "game/energy_bolt.h"
 #include "game/red_guy.h"
 #include "game/robot.h"
@@ -211,21 +210,7 @@ void Boss::Die()
 
 void Boss::CheckMyFeet()
 {
-    World& world = *gWorld;
-    ZarnPoint const feet(position.x, position.y + 22.0f);  // before any belt move
-    World::BeltFeel feel;
-    int sum = FeelBeltsUnderFeet(world, position, 62.0f, feel);
-    if (sum != 0)
-    {
-        float s = sum < 0 ? -1.0f : 1.0f;
-        Move(ZarnPoint(s, 0), feel.Speed(s), true);
-    }
-    IPoint centre = World::WorldToGrid(feet);
-    if (world.GetGrid(centre.x, centre.y) == kBlockGoo)
-    {
-        if (!dying) PlayGameSound(&Bundle_Sounds::mSndCritterScreech, 1.0f, 1.0f);
-        dying = true;
-    }
+    BossCheckFeet(*gWorld, *this, 62.0f);
 }
 
 void Boss::Ouch(int n)
@@ -241,11 +226,7 @@ void Boss::Ouch(int n)
 
 void Boss::EatEnergy()
 {
-    EatEnergyAt(cell.x - 1, cell.y);
-    EatEnergyAt(cell.x + 1, cell.y);
-    EatEnergyAt(cell.x - 1, cell.y - 1);
-    EatEnergyAt(cell.x, cell.y - 1);
-    EatEnergyAt(cell.x + 1, cell.y - 1);
+    BossEatEnergy(*this);
 }
 
 void Boss::Energize()

@@ -5,7 +5,9 @@
 #include "engine/zarn_math.h"
 #include "engine/zarn_random.h"
 #include "game/anim_effect.h"
+#include "game/block_codes.h"
 #include "game/game_links.h"
+#include "game/monster_common.h"
 #include "game/player.h"
 #include "game/world.h"
 
@@ -101,4 +103,32 @@ void BossDeathEffects(World& world, ZarnPoint at, Color firstRing, Sprite* drop)
         p->alphaStep = -0.02f;
         world.frontEffects.Add(p);
     }
+}
+
+void BossCheckFeet(World& world, Player& boss, float halfWidth)
+{
+    ZarnPoint const feet(boss.position.x, boss.position.y + 22.0f);  // before any belt move
+    World::BeltFeel feel;
+    int sum = FeelBeltsUnderFeet(world, boss.position, halfWidth, feel);
+    if (sum != 0)
+    {
+        float s = sum < 0 ? -1.0f : 1.0f;
+        boss.Move(ZarnPoint(s, 0), feel.Speed(s), true);
+    }
+    IPoint centre = World::WorldToGrid(feet);
+    if (world.GetGrid(centre.x, centre.y) == kBlockGoo)
+    {
+        if (!boss.dying) PlayGameSound(&Bundle_Sounds::mSndCritterScreech, 1.0f, 1.0f);
+        boss.dying = true;
+    }
+}
+
+void BossEatEnergy(Player& boss)
+{
+    IPoint const cell = boss.cell;
+    boss.EatEnergyAt(cell.x - 1, cell.y);
+    boss.EatEnergyAt(cell.x + 1, cell.y);
+    boss.EatEnergyAt(cell.x - 1, cell.y - 1);
+    boss.EatEnergyAt(cell.x, cell.y - 1);
+    boss.EatEnergyAt(cell.x + 1, cell.y - 1);
 }

@@ -30,6 +30,13 @@ void BossDeathStart(World& world, Player& boss);
 // the ground, 36 debris drops and a rain of drops over the whole view.
 void BossDeathEffects(World& world, ZarnPoint at, Color firstRing, Sprite* drop);
 
+// A walking boss's feet: rides the belts under its three foot probes (at its centre and
+// halfWidth to each side) and, when its centre probe stood in goo before that move, starts its
+// death with a screech.
+void BossCheckFeet(World& world, Player& boss, float halfWidth);
+// A walking boss eats the energy blocks beside it and in the three cells above its shoulders.
+void BossEatEnergy(Player& boss);
+
 // rand(a..b) of the looks: a + fraction x (b - a) with a fresh gRandom fraction.
 float BossRand(float a, float b);
 

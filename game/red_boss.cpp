@@ -11,7 +11,6 @@
 #include "game/anim_effect.h"
 #include "game/block_codes.h"
 #include "game/boss_common.h"
-#include "game/monster_common.h"
 #include "game/red_baby.h"
 #include "game/robot.h"
 #include "game/world.h"
@@ -211,30 +210,12 @@ void RedBoss::Ouch(int n)
 
 void RedBoss::CheckMyFeet()
 {
-    World& world = *gWorld;
-    ZarnPoint const feet(position.x, position.y + 22.0f);  // before any belt move
-    World::BeltFeel feel;
-    int sum = FeelBeltsUnderFeet(world, position, 50.0f, feel);
-    if (sum != 0)
-    {
-        float s = sum < 0 ? -1.0f : 1.0f;
-        Move(ZarnPoint(s, 0), feel.Speed(s), true);
-    }
-    IPoint centre = World::WorldToGrid(feet);
-    if (world.GetGrid(centre.x, centre.y) == kBlockGoo)
-    {
-        if (!dying) PlayGameSound(&Bundle_Sounds::mSndCritterScreech, 1.0f, 1.0f);
-        dying = true;
-    }
+    BossCheckFeet(*gWorld, *this, 50.0f);
 }
 
 void RedBoss::EatEnergy()
 {
-    EatEnergyAt(cell.x - 1, cell.y);
-    EatEnergyAt(cell.x + 1, cell.y);
-    EatEnergyAt(cell.x - 1, cell.y - 1);
-    EatEnergyAt(cell.x, cell.y - 1);
-    EatEnergyAt(cell.x + 1, cell.y - 1);
+    BossEatEnergy(*this);
 }
 
 void RedBoss::Energize()
