@@ -14,7 +14,7 @@
 // back; rates are megabytes of the committed file per second.
 #include "levels/level_file.h"
 #include "levels/proto_wire.h"
-#include "levels/savegame.h"
+#include "engine/zarn_savegame.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>

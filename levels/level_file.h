@@ -12,7 +12,7 @@
 //   reader keeps what it finds), 4 level name (when not empty),
 //   5 one tag name per entry of tags, in order, empty entries included.
 // The container does not look inside the parts. Files of the older format (".wumble") are
-// SaveGame containers (levels/savegame.h), told apart by the magic.
+// SaveGame containers (engine/zarn_savegame.h), told apart by the magic.
 //
 // Readers report a refusal as false with one of the messages "not a .zibble file", "the
 // file's encoding is unknown", "the file's compressed data is damaged", "the file is damaged"

@@ -3,7 +3,7 @@
 // refused (leaving an empty container); a loaded tree is copied into a saving container
 // chunk by chunk, committed, and must load again with the same shape.
 
-#include "levels/savegame.h"
+#include "engine/zarn_savegame.h"
 
 #include "fuzz_check.h"
 

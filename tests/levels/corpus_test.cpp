@@ -12,7 +12,7 @@
 #include "engine/zarn_iobuffer.h"
 #include "levels/level_file.h"
 #include "levels/proto_wire.h"
-#include "levels/savegame.h"
+#include "engine/zarn_savegame.h"
 
 namespace
 {

@@ -14,7 +14,7 @@
 #include "levels/internal/level_inflate.h"
 #include "levels/level_file.h"
 #include "levels/proto_wire.h"
-#include "levels/savegame.h"
+#include "engine/zarn_savegame.h"
 
 namespace
 {

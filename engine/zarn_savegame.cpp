@@ -1,5 +1,5 @@
 // SaveGame: the chunked container read and written by the same Sync calls (see savegame.h).
-#include "levels/savegame.h"
+#include "engine/zarn_savegame.h"
 
 #include "engine/zarn_color.h"
 #include "engine/zarn_console.h"

@@ -1,4 +1,4 @@
-#include "levels/savegame.h"
+#include "engine/zarn_savegame.h"
 
 #include <gtest/gtest.h>
 
