@@ -37,7 +37,9 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "app/zarn_cpuplus.h"
@@ -53,6 +55,11 @@
 
 class Crate;
 struct DoorSlide;
+// Needed by the world reader; comes with scripts.
+namespace Script
+{
+struct Program;
+}
 class Player;
 class Robot;
 class Sprite;
@@ -108,6 +115,13 @@ public:
     {
         uint8_t key = 0;
         int value = 0;
+        // Needed by the world reader; these fields come with scripts.
+        // The stored bytes of an entity of a kind this program does not know (written back
+        // unchanged); the script's source as written; its program (also one that did not
+        // compile), none for other entities.
+        std::string raw;
+        std::string source;
+        std::shared_ptr<Script::Program> program;
     };
 
     // A queued explosion.
