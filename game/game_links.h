@@ -55,6 +55,9 @@ public:
     // line, with the drip-boss direction letters it holds for that save in letters (empty for
     // none). The game then prints the line and applies the letters (DripBossesRestored).
     virtual bool RestoredDripBossDirections(World& world, int save, String& letters) { return false; }
+    // A level was loaded into the world and starts (World::LoadLevel, unless a quiet load);
+    // builtIn as the loader was given it.
+    virtual void RecorderLevelStarted(World& world, String const& path, bool builtIn) {}
 };
 
 // Levels, saves and scripts.
@@ -69,6 +72,12 @@ public:
     virtual void SaveRunningGame(World& world) {}
     // Queues the level scripts bound to a switch id, to run at the end of this update.
     virtual void ScriptsFor(World& world, int id) {}
+    // World::LoadLevel's first try: when the file at path is a level file of the current form,
+    // builds the world from it (or, when the level is refused, makes the world the refusal
+    // placeholder with World::RefuseLevel) and answers true; false when it is not a level file
+    // (nothing changed: the older form is read then). Without a level layer nothing is a level
+    // file.
+    virtual bool LoadZibbleLevel(World& world, String const& path) { return false; }
 };
 
 // Keys, settings, screen area, menus and music of the application shell.
@@ -102,6 +111,8 @@ public:
     // Points the music slots at the shell's in-game streams and loads the level's non-empty
     // songs (three texts) into the song players.
     virtual void LoadLevelSongs(String const* songs) {}
+    // Unloads the three level song players, so that a level's own songs can be loaded.
+    virtual void UnloadLevelSongs() {}
     // Fades music slot 0-3 in over the time, every other music out.
     virtual void FadeInMusicSlot(int slot, float seconds) {}
     virtual void FadeOutAllMusic(float seconds) {}
