@@ -84,7 +84,7 @@ int HashOlderLevelContent(IOBuffer& data)
 
 void World::LoadLevel(String path, bool builtIn)
 {
-    if (GameLevels().LoadZibbleLevel(*this, path))
+    if (LoadZibbleLevel(path))
     {
         if (robot && !scratch) robot->FixPosition(true);
         zoomAnimating = true;
