@@ -1,6 +1,8 @@
-// Needed by the level reader (levels/world_reading.cpp); body comes with oldsave.
-// Bubbler: a goo bubble source at the bottom goo cell of a run, owned by the super-grid bucket
-// of its cell and updated from there by the world's ambient update.
+// Bubbler: a goo bubble source at the bottom cell of a run of goo, made when a level's grid is
+// turned into objects (World::PositionPlayers). It is in no object list: the super-grid bucket
+// of its cell owns it, and the world's ambient update runs the buckets around the view.
+//
+// Looks only: everything random here draws from gRandom.
 #pragma once
 
 #include "app/zarn_object.h"
@@ -10,12 +12,13 @@
 class Bubbler : public Object
 {
 public:
-    // One tick: at the end of the countdown a bubble of its kind rises when the area meets the
+    // Every few ticks a bubble rises from the cell when the goo column above it meets the
     // world's active rectangle.
     void Update() override;
 
-    ZarnRect area;       // the column of goo above the emitter, world units
-    ZarnPoint position;  // the centre of the emitter's cell
-    int countdown = 0;   // ticks until the next bubble
-    int gooKind = 0;     // 0 ordinary goo, 1 the special goo
+    // --- State, in declaration order ---
+    ZarnRect area;        // the goo column above the emitter, in world units
+    ZarnPoint position;   // the emitter cell's centre
+    int countdown = 0;    // ticks until the next bubble
+    int gooKind = 0;      // 0 ordinary goo, 1 the special goo
 };

@@ -55,6 +55,9 @@ public:
     // line, with the drip-boss direction letters it holds for that save in letters (empty for
     // none). The game then prints the line and applies the letters (DripBossesRestored).
     virtual bool RestoredDripBossDirections(World& world, int save, String& letters) { return false; }
+    // A level was loaded into the world and starts (World::LoadLevel, unless a quiet load);
+    // builtIn as the loader was given it.
+    virtual void RecorderLevelStarted(World& world, String const& path, bool builtIn) {}
 };
 
 // Levels, saves and scripts.
