@@ -87,6 +87,9 @@ TEST_F(LevelLoadingTest, ContentHashVectors)
     // Version, an empty root chunk with no children, then the bytes "abc".
     std::string tiny = std::string("\x01\0\0\0\0\0\0\0\0\0\0\0abc", 15);
     files.files["sandbox://tiny.wumble"] = tiny;
+    // One child announced, but only two bytes follow: the skip stops there and they are hashed.
+    std::string cut = std::string("\x01\0\0\0\0\0\0\0\x01\0\0\0xy", 14);
+    files.files["sandbox://cut.wumble"] = cut;
 
     EXPECT_EQ(HashLevelContent("sandbox://level.zibble"),
               static_cast<int>(LevelContentHash("a world") & 0x3fffffffu));
@@ -95,6 +98,7 @@ TEST_F(LevelLoadingTest, ContentHashVectors)
     EXPECT_EQ(HashLevelContent("sandbox://empty.wumble"), 0x011c9dc5);
     EXPECT_EQ(HashLevelContent("sandbox://missing.wumble"), 0x011c9dc5);
     EXPECT_EQ(HashLevelContent("sandbox://tiny.wumble"), static_cast<int>(Fnv1a(tiny, 12) & 0x3fffffffu));
+    EXPECT_EQ(HashLevelContent("sandbox://cut.wumble"), static_cast<int>(Fnv1a(cut, 12) & 0x3fffffffu));
 }
 
 TEST_F(LevelLoadingTest, ContentHashSkipsTheRootValuesAndTheHeaderChunkOnly)
