@@ -71,7 +71,7 @@ int HashOlderLevelContent(IOBuffer& data)
     SkipBytes(data, data.ReadInt());
     int children = data.ReadInt();
     if (children > 0) SkipSaveGameChunk(data);
-    if (data.IsError() || data.GetBytesLeft() <= 0) return kEmptyOlderHash;
+    if (data.GetBytesLeft() <= 0) return kEmptyOlderHash;
     uint32_t hash = 0x811c9dc5u;
     unsigned char const* bytes = reinterpret_cast<unsigned char const*>(data.GetData());
     for (int i = data.GetCursor(); i < data.GetLength(); i++)
@@ -139,9 +139,16 @@ void World::LoadLevel(String path, bool builtIn)
         save.StartChunk();
         save.EndChunk();
         Sync(save);
-        PositionPlayers(true);
-        if (robot) respawnPoint = robot->position;
-        respawnTrack = musicTrack;
+        if (syncRefusal.Len() > 0)
+        {
+            RefuseLevel(syncRefusal);
+        }
+        else
+        {
+            PositionPlayers(true);
+            if (robot) respawnPoint = robot->position;
+            respawnTrack = musicTrack;
+        }
     }
     zoomAnimating = true;
     zoomStep = 0.005f;
@@ -338,5 +345,5 @@ void World::RefuseLevel(String const& reason)
     respawnPoint = newRobot->position;
     camera = newRobot->position;
     goalLost = true;
-    AddMessage(reason, "THIS LEVEL CAN'T BE PLAYED", 3.0f);
+    AddMessage("THIS LEVEL CAN'T BE PLAYED", reason, 3.0f);
 }
