@@ -13,6 +13,7 @@
 #include "game/game_links.h"
 #include "game/text_world_support.h"
 #include "game/world.h"
+#include "levels/levels_links.h"
 #include "levels/script.h"
 
 namespace
@@ -133,19 +134,11 @@ TEST(ScriptRobustTest, ExtremeNumbersAndSizes)
     EXPECT_EQ(program.errorLine, 101);
 }
 
-class ScriptLink : public GameLevelsLink
-{
-public:
-    void RunScriptsDue(World& world) override { world.RunScriptsDue(); }
-    void ScriptsFor(World& world, int id) override { world.ScriptsFor(id); }
-};
-
 // Random commands, built by hand (no limits, regions anywhere, any numbers a program could
 // carry), run against a small world with objects, and the world then ticks on.
 TEST(ScriptRobustTest, RandomProgramsRunSafelyOnAWorld)
 {
-    ScriptLink link;
-    InstallGameLevelsLink(&link);
+    InstallLevelsLinks();
     {
         gametest::TextWorld t({
             "############",

@@ -14,6 +14,7 @@
 #include "game/pickup.h"
 #include "game/world.h"
 #include "game/text_world_support.h"
+#include "levels/levels_links.h"
 #include "levels/script.h"
 #include "levels/script_world.h"
 
@@ -22,20 +23,12 @@ namespace
 
 using gametest::TextWorld;
 
-// The level layer's two script calls, as its installed link makes them.
-class ScriptLink : public GameLevelsLink
-{
-public:
-    void RunScriptsDue(World& world) override { world.RunScriptsDue(); }
-    void ScriptsFor(World& world, int id) override { world.ScriptsFor(id); }
-};
-
+// The level layer's own link carries the tick's script calls.
 class ScriptWorldTest : public testing::Test
 {
 protected:
-    void SetUp() override { InstallGameLevelsLink(&link); }
+    void SetUp() override { InstallLevelsLinks(); }
     void TearDown() override { InstallGameLevelsLink(nullptr); }
-    ScriptLink link;
 };
 
 std::string At(int x, int y)
