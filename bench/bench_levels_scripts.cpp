@@ -64,11 +64,13 @@ void BM_ScriptCommand(benchmark::State& state)
     Script::Program const erase = One(Script::kErase, 0, w, h);
     Script::Program const redGuys = One(Script::kBaseBlock, 21, w, h);
     Script::Program const pickups = One(Script::kBaseBlock, 4, w, h);
-    auto run = [&world](Script::Program const& program) {
+    auto run = [&world](Script::Program const& program)
+    {
         world.RunScript(program);
         world.PromoteScriptBlocks();
     };
-    auto clear = [&]() {
+    auto clear = [&]()
+    {
         run(erase);
         world.objects.Update();
     };
@@ -77,9 +79,9 @@ void BM_ScriptCommand(benchmark::State& state)
         clear();
         if (kind == kPaint || kind == kErase) run(wall);
         if (kind == kErase) run(paint);
-        Script::Program const& timed = kind == kWall    ? wall
-                                       : kind == kPaint ? paint
-                                       : kind == kErase ? erase
+        Script::Program const& timed = kind == kWall      ? wall
+                                       : kind == kPaint   ? paint
+                                       : kind == kErase   ? erase
                                        : kind == kRedGuys ? redGuys
                                                           : pickups;
         auto start = std::chrono::steady_clock::now();

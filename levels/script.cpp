@@ -61,8 +61,7 @@ private:
     Arg ParseArg();
     // Reads "(" number "," number ")" after an "@"; x and y get the two numbers.
     void ParseCell(int& x, int& y);
-    Command Build(CommandDef const& def, std::vector<Arg> const& args, int nameLine,
-                  int closeLine);
+    Command Build(CommandDef const& def, std::vector<Arg> const& args, int nameLine, int closeLine);
 
     std::vector<Token> const& tokens;
     size_t pos = 0;
@@ -129,49 +128,51 @@ Arg Parser::ParseArg()
     arg.line = first.line;
     switch (first.kind)
     {
-    case Token::kAt:
-    {
-        ParseCell(arg.x1, arg.y1);
-        arg.x2 = arg.x1;
-        arg.y2 = arg.y1;
-        arg.singleCell = true;
-        if (Peek().kind == Token::kDots)
+        case Token::kAt:
         {
-            Next();
-            Token const& at = Next();
-            if (at.kind != Token::kAt) Throw(at.line, "a cell, written @(x,y)");
-            int x = 0;
-            int y = 0;
-            ParseCell(x, y);
-            // The corners may be written in any order.
-            if (x < arg.x1) std::swap(x, arg.x1);
-            if (y < arg.y1) std::swap(y, arg.y1);
-            arg.x2 = x;
-            arg.y2 = y;
-            arg.singleCell = false;
+            ParseCell(arg.x1, arg.y1);
+            arg.x2 = arg.x1;
+            arg.y2 = arg.y1;
+            arg.singleCell = true;
+            if (Peek().kind == Token::kDots)
+            {
+                Next();
+                Token const& at = Next();
+                if (at.kind != Token::kAt) Throw(at.line, "a cell, written @(x,y)");
+                int x = 0;
+                int y = 0;
+                ParseCell(x, y);
+                // The corners may be written in any order.
+                if (x < arg.x1) std::swap(x, arg.x1);
+                if (y < arg.y1) std::swap(y, arg.y1);
+                arg.x2 = x;
+                arg.y2 = y;
+                arg.singleCell = false;
+            }
+            return arg;
         }
-        return arg;
-    }
-    case Token::kText:
-        arg.text = first.text;
-        return arg;
-    case Token::kNumber:
-        if (first.tooBig) Throw(first.line, "a number is too big");
-        arg.number = first.number;
-        return arg;
-    default:
-        Throw(first.line, "a number, a text, or a cell");
+        case Token::kText:
+            arg.text = first.text;
+            return arg;
+        case Token::kNumber:
+            if (first.tooBig) Throw(first.line, "a number is too big");
+            arg.number = first.number;
+            return arg;
+        default:
+            Throw(first.line, "a number, a text, or a cell");
     }
 }
 
 void Parser::ParseCell(int& x, int& y)
 {
-    auto expect = [this](int kind) {
+    auto expect = [this](int kind)
+    {
         Token const& token = Next();
         if (token.kind != kind) Throw(token.line, "a cell, written @(x,y)");
         return token;
     };
-    auto number = [&expect]() {
+    auto number = [&expect]()
+    {
         Token const& token = expect(Token::kNumber);
         if (token.tooBig) Throw(token.line, "a number is too big");
         return token.number;
@@ -257,14 +258,16 @@ Command Parser::Build(CommandDef const& def, std::vector<Arg> const& given, int 
 
 std::vector<CommandDef> const& Commands()
 {
-    static std::vector<CommandDef> const table = [] {
+    static std::vector<CommandDef> const table = []
+    {
         Param region{"region", 0, 0, false, 0};
         Param cell{"cell", 0, 0, false, 0};
         return std::vector<CommandDef>{
             {"base_block", kBaseBlock, {{"type", 0, 127, false, 0}, region}},
             {"erase", kErase, {region}},
             {"paint", kPaint, {{"style", 1, 10, false, 0}, region}},
-            {"paint_tile", kPaintTile,
+            {"paint_tile",
+             kPaintTile,
              {{"style", 1, 10, false, 0}, {"shape", 0, 46, false, 0}, region}},
             {"key", kKey, {{"value", 0, 255, false, 0}, region}},
             {"activate", kActivate, {{"key", 1, 255, false, 0}, {"delay", 1, 100000, true, 1}}},
@@ -282,9 +285,8 @@ std::vector<Token> Tokenize(std::string const& source)
     int line = 1;
     size_t i = 0;
     size_t const n = source.size();
-    auto byte = [&source, n](size_t at) -> unsigned char {
-        return at < n ? static_cast<unsigned char>(source[at]) : 0;
-    };
+    auto byte = [&source, n](size_t at) -> unsigned char
+    { return at < n ? static_cast<unsigned char>(source[at]) : 0; };
     while (i < n)
     {
         unsigned char c = byte(i);
@@ -309,7 +311,7 @@ std::vector<Token> Tokenize(std::string const& source)
         }
         else if (c == '(' || c == ')' || c == ',' || c == '@')
         {
-            int kind = c == '(' ? Token::kOpen
+            int kind = c == '('   ? Token::kOpen
                        : c == ')' ? Token::kClose
                        : c == ',' ? Token::kComma
                                   : Token::kAt;
@@ -446,30 +448,30 @@ std::string Canonical(Program const& program)
         auto number = [&out](int value) { out += " " + std::to_string(value); };
         switch (command.kind)
         {
-        case kPaintTile:
-        case kActivate:
-            number(command.firstNumber);
-            number(command.secondNumber);
-            break;
-        case kBaseBlock:
-        case kPaint:
-        case kKey:
-            number(command.firstNumber);
-            break;
-        case kPrint:
-        {
-            out += " ";
-            if (command.text.empty()) out += "-";
-            char hex[3];
-            for (unsigned char b : command.text)
+            case kPaintTile:
+            case kActivate:
+                number(command.firstNumber);
+                number(command.secondNumber);
+                break;
+            case kBaseBlock:
+            case kPaint:
+            case kKey:
+                number(command.firstNumber);
+                break;
+            case kPrint:
             {
-                std::snprintf(hex, sizeof hex, "%02x", b);
-                out += hex;
+                out += " ";
+                if (command.text.empty()) out += "-";
+                char hex[3];
+                for (unsigned char b : command.text)
+                {
+                    std::snprintf(hex, sizeof hex, "%02x", b);
+                    out += hex;
+                }
+                break;
             }
-            break;
-        }
-        default:
-            break;
+            default:
+                break;
         }
         if (command.kind == kActivate || command.kind == kPrint) continue;
         number(command.x1);

@@ -71,8 +71,9 @@ void CheckProgram(std::string const& source, Script::Program const& program)
 TEST(ScriptRobustTest, RandomAndMutatedSourcesCompileOrFailCleanly)
 {
     std::mt19937 random(20261216);
-    std::string const alphabet = "base_block erase paint_tile key activate print robot zibble "
-                                 "@(),..;#\"\\\n\r\t-0123456789xyz_AZ\x80\xff";
+    std::string const alphabet =
+        "base_block erase paint_tile key activate print robot zibble "
+        "@(),..;#\"\\\n\r\t-0123456789xyz_AZ\x80\xff";
     std::string const seeds[] = {
         "base_block(1, @(2,1)..@(6,1))\npaint(1, @(2,1)..@(6,1))\nkey(5, @(4,4)); activate(2)",
         "print(\"say \\\"hi\\\"\") # remark\nrobot(@(-3,-3))\nzibble(@(1,1))",
@@ -97,9 +98,15 @@ TEST(ScriptRobustTest, RandomAndMutatedSourcesCompileOrFailCleanly)
                 size_t at = random() % source.size();
                 switch (random() % 3)
                 {
-                case 0: source.erase(at, 1 + random() % 4); break;
-                case 1: source.insert(at, 1, alphabet[random() % alphabet.size()]); break;
-                default: source[at] = static_cast<char>(random() % 256); break;
+                    case 0:
+                        source.erase(at, 1 + random() % 4);
+                        break;
+                    case 1:
+                        source.insert(at, 1, alphabet[random() % alphabet.size()]);
+                        break;
+                    default:
+                        source[at] = static_cast<char>(random() % 256);
+                        break;
                 }
             }
         }
@@ -165,7 +172,8 @@ TEST(ScriptRobustTest, RandomProgramsRunSafelyOnAWorld)
                     c.firstNumber = 1;
                 if (c.kind == Script::kPaint || c.kind == Script::kPaintTile)
                     c.firstNumber = 1 + static_cast<int>(random() % 10);
-                if (c.kind == Script::kActivate) c.firstNumber = 1 + static_cast<int>(random() % 255);
+                if (c.kind == Script::kActivate)
+                    c.firstNumber = 1 + static_cast<int>(random() % 255);
                 c.secondNumber = c.kind == Script::kActivate ? 1 + static_cast<int>(random() % 4)
                                                              : static_cast<int>(random() % 47);
                 c.x1 = coordinate();
