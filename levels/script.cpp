@@ -128,38 +128,38 @@ Arg Parser::ParseArg()
     arg.line = first.line;
     switch (first.kind)
     {
-        case Token::kAt:
+    case Token::kAt:
+    {
+        ParseCell(arg.x1, arg.y1);
+        arg.x2 = arg.x1;
+        arg.y2 = arg.y1;
+        arg.singleCell = true;
+        if (Peek().kind == Token::kDots)
         {
-            ParseCell(arg.x1, arg.y1);
-            arg.x2 = arg.x1;
-            arg.y2 = arg.y1;
-            arg.singleCell = true;
-            if (Peek().kind == Token::kDots)
-            {
-                Next();
-                Token const& at = Next();
-                if (at.kind != Token::kAt) Throw(at.line, "a cell, written @(x,y)");
-                int x = 0;
-                int y = 0;
-                ParseCell(x, y);
-                // The corners may be written in any order.
-                if (x < arg.x1) std::swap(x, arg.x1);
-                if (y < arg.y1) std::swap(y, arg.y1);
-                arg.x2 = x;
-                arg.y2 = y;
-                arg.singleCell = false;
-            }
-            return arg;
+            Next();
+            Token const& at = Next();
+            if (at.kind != Token::kAt) Throw(at.line, "a cell, written @(x,y)");
+            int x = 0;
+            int y = 0;
+            ParseCell(x, y);
+            // The corners may be written in any order.
+            if (x < arg.x1) std::swap(x, arg.x1);
+            if (y < arg.y1) std::swap(y, arg.y1);
+            arg.x2 = x;
+            arg.y2 = y;
+            arg.singleCell = false;
         }
-        case Token::kText:
-            arg.text = first.text;
-            return arg;
-        case Token::kNumber:
-            if (first.tooBig) Throw(first.line, "a number is too big");
-            arg.number = first.number;
-            return arg;
-        default:
-            Throw(first.line, "a number, a text, or a cell");
+        return arg;
+    }
+    case Token::kText:
+        arg.text = first.text;
+        return arg;
+    case Token::kNumber:
+        if (first.tooBig) Throw(first.line, "a number is too big");
+        arg.number = first.number;
+        return arg;
+    default:
+        Throw(first.line, "a number, a text, or a cell");
     }
 }
 
@@ -448,30 +448,30 @@ std::string Canonical(Program const& program)
         auto number = [&out](int value) { out += " " + std::to_string(value); };
         switch (command.kind)
         {
-            case kPaintTile:
-            case kActivate:
-                number(command.firstNumber);
-                number(command.secondNumber);
-                break;
-            case kBaseBlock:
-            case kPaint:
-            case kKey:
-                number(command.firstNumber);
-                break;
-            case kPrint:
+        case kPaintTile:
+        case kActivate:
+            number(command.firstNumber);
+            number(command.secondNumber);
+            break;
+        case kBaseBlock:
+        case kPaint:
+        case kKey:
+            number(command.firstNumber);
+            break;
+        case kPrint:
+        {
+            out += " ";
+            if (command.text.empty()) out += "-";
+            char hex[3];
+            for (unsigned char b : command.text)
             {
-                out += " ";
-                if (command.text.empty()) out += "-";
-                char hex[3];
-                for (unsigned char b : command.text)
-                {
-                    std::snprintf(hex, sizeof hex, "%02x", b);
-                    out += hex;
-                }
-                break;
+                std::snprintf(hex, sizeof hex, "%02x", b);
+                out += hex;
             }
-            default:
-                break;
+            break;
+        }
+        default:
+            break;
         }
         if (command.kind == kActivate || command.kind == kPrint) continue;
         number(command.x1);

@@ -133,18 +133,18 @@ bool IsReplacedByBlock(int type)
 {
     switch (type)
     {
-        case kTypePickup:
-        case kTypeComputron:
-        case kTypeComputer:
-        case kTypeGunTarget:
-        case kTypeCoin:
-        case kTypeLever:
-        case kTypeRadio:
-        case kTypeMonsterEnergy:
-        case kTypeCrateButton:
-            return true;
-        default:
-            return false;
+    case kTypePickup:
+    case kTypeComputron:
+    case kTypeComputer:
+    case kTypeGunTarget:
+    case kTypeCoin:
+    case kTypeLever:
+    case kTypeRadio:
+    case kTypeMonsterEnergy:
+    case kTypeCrateButton:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -394,33 +394,33 @@ void World::RunScript(Script::Program const& program)
         Area area = Clamp(*this, command);
         switch (command.kind)
         {
-            case Script::kBaseBlock:
-                if (!area.Empty()) BaseBlock(*this, command, area);
-                break;
-            case Script::kErase:
-                if (!area.Empty()) Erase(*this, area);
-                break;
-            case Script::kPaint:
-            case Script::kPaintTile:
-                if (!area.Empty()) Paint(*this, command, area);
-                break;
-            case Script::kKey:
-                if (!area.Empty()) Key(*this, command, area);
-                break;
-            case Script::kActivate:
-                ActivateLater(*this, command);
-                break;
-            case Script::kPrint:
-                Print(*this, command);
-                break;
-            case Script::kRobot:
-                Move(*this, robot, area);
-                break;
-            case Script::kZibble:
-                Move(*this, goal, area);
-                break;
-            default:
-                break;
+        case Script::kBaseBlock:
+            if (!area.Empty()) BaseBlock(*this, command, area);
+            break;
+        case Script::kErase:
+            if (!area.Empty()) Erase(*this, area);
+            break;
+        case Script::kPaint:
+        case Script::kPaintTile:
+            if (!area.Empty()) Paint(*this, command, area);
+            break;
+        case Script::kKey:
+            if (!area.Empty()) Key(*this, command, area);
+            break;
+        case Script::kActivate:
+            ActivateLater(*this, command);
+            break;
+        case Script::kPrint:
+            Print(*this, command);
+            break;
+        case Script::kRobot:
+            Move(*this, robot, area);
+            break;
+        case Script::kZibble:
+            Move(*this, goal, area);
+            break;
+        default:
+            break;
         }
     }
 }
