@@ -11,6 +11,11 @@ class LevelsGameLink : public GameLevelsLink
 public:
     // World::LoadZibbleLevel: the current form of a level file (world_reading.h).
     bool LoadZibbleLevel(World& world, String const& path) override;
+
+    // Level scripts (bodies in script_link.cpp): the tick's two script calls, forwarded to the
+    // world's script operations (script_world.h).
+    void RunScriptsDue(World& world) override;
+    void ScriptsFor(World& world, int id) override;
 };
 
 // The one link object of the level layer.
