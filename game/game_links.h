@@ -180,6 +180,16 @@ public:
     virtual void WinLevelKillEverything(int level) {}
     // Writes the game data and the best lists.
     virtual void SaveGameData() {}
+
+    // What the recorder and the replay read and set of the application shell.
+    // The application's game type number (recorded with every run); -1 without a shell.
+    virtual int GameType() { return -1; }
+    virtual void SetGameType(int type) {}
+    // The setting "Controls.UseController".
+    virtual bool UseController() { return false; }
+    // The key code bound to the Up and Down controls (the settings "Controls.Up" and
+    // "Controls.Down", which the play controls do not use); -1 for none.
+    virtual int UpDownKey(bool down) { return -1; }
 };
 
 // The web menu host and bridge.

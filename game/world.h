@@ -538,6 +538,10 @@ private:
 // The world in play, or null.
 extern World* gWorld;
 
+// Needed by the recording writer; body comes with oldsave.
+// The 30-bit content hash of the level file at the path (0 to 0x3fffffff).
+int HashLevelContent(String path);
+
 // The integer scramble of the physics mix (also the tile animations' scramble).
 uint32_t ScrambleInt(int32_t k);
 
