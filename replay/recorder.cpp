@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <locale.h>
 
 #include "engine/zarn_console.h"
 #include "engine/zarn_random.h"
@@ -176,10 +177,14 @@ String RecorderStateString(World* world)
     for (int i = 0; i < world->pausedObjects.GetCount(); i++) add(world->pausedObjects[i]);
     double x = robot ? static_cast<double>(robot->position.x) : 0.0;
     double y = robot ? static_cast<double>(robot->position.y) : 0.0;
-    String line = Sprintf("%.9g %.9g %.9g %08x %08x %d %d", static_cast<double>(world->zoom), x, y, rng,
-                          sum, world->objects.GetCount(), world->pausedObjects.GetCount());
-    if (line.Len() > 255) line = String(std::string(line.c(), 255).c_str());
-    return line;
+    // printf's own rules in the C locale, whatever locale the program runs in.
+    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    locale_t previous = uselocale(cLocale);
+    char line[256];
+    std::snprintf(line, sizeof line, "%.9g %.9g %.9g %08x %08x %d %d", static_cast<double>(world->zoom), x, y,
+                  rng, sum, world->objects.GetCount(), world->pausedObjects.GetCount());
+    uselocale(previous);
+    return String(line);
 }
 
 int RecorderInputKey(int input)
