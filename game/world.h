@@ -419,12 +419,6 @@ public:
     // Writes or reads the world's older-form state through the container.
     void Sync(SaveGame& save);
 
-    // Needed by Game; body comes with levelmsg.
-    // The world message of this world; every caller passes the level seed and null.
-    std::string WriteWorld(unsigned int seed, std::vector<std::string>* objectMessages);
-    // Builds this new world from a world message; false with error when refused.
-    bool ReadWorld(std::string const& message, std::string* error);
-
     // --- State, in declaration order ---
     bool touchedGoo = false;
     ZarnPoint gridOrigin = ZarnPoint(20, 20);
