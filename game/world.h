@@ -317,6 +317,12 @@ public:
     // menu opened or closed.
     void BackPressed();
 
+    // --- Loading a level file (world_zibble.cpp) ---
+    // Loads the level file at path (the current form) through the level layer: false when the
+    // file is not a level file (nothing is changed), true otherwise, also when the level was
+    // refused and the world became the one-cell placeholder that shows why.
+    bool LoadZibbleLevel(String path);
+
     // --- Crates (world_crates.cpp) ---
     // A new crate centred on the point, its cell stored, appended to the main object list.
     Crate* AddCrate(ZarnPoint point);
