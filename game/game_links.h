@@ -55,6 +55,24 @@ public:
     // line, with the drip-boss direction letters it holds for that save in letters (empty for
     // none). The game then prints the line and applies the letters (DripBossesRestored).
     virtual bool RestoredDripBossDirections(World& world, int save, String& letters) { return false; }
+
+    // The recorder's seams of level loading and of the running game's saves and resumes.
+    // A level file was loaded into the world (path as given to the loader; oldVersion when it
+    // was read as an old-version level).
+    virtual void LevelStarted(World& world, String const& path, bool oldVersion) {}
+    // A save being read carries this recording identity (recording file name, save number).
+    virtual void LoadedIdentity(String const& recording, int save) {}
+    // The saved world has been loaded and play resumes in it.
+    virtual void LevelResumed(World& world) {}
+    // A save is about to be written: the recording name to store in it, with its save number
+    // in number (empty and 0 when nothing is recorded).
+    virtual String SaveIdentity(int& number)
+    {
+        number = 0;
+        return String();
+    }
+    // The save file at path has been written.
+    virtual void Saved(String const& path) {}
 };
 
 // Levels, saves and scripts.
@@ -170,6 +188,16 @@ public:
     virtual void WinLevelKillEverything(int level) {}
     // Writes the game data and the best lists.
     virtual void SaveGameData() {}
+
+    // What the recorder and the replay read and set of the application shell.
+    // The application's game type number (recorded with every run); -1 without a shell.
+    virtual int GameType() { return -1; }
+    virtual void SetGameType(int type) {}
+    // The setting "Controls.UseController".
+    virtual bool UseController() { return false; }
+    // The key code bound to the Up and Down controls (the settings "Controls.Up" and
+    // "Controls.Down", which the play controls do not use); -1 for none.
+    virtual int UpDownKey(bool down) { return -1; }
 };
 
 // The web menu host and bridge.

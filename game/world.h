@@ -564,8 +564,8 @@ private:
 // The world in play, or null.
 extern World* gWorld;
 
-// Needed by Game; body comes with oldsave.
-// The 30-bit content hash of the level file at path (0 to 0x3fffffff).
+// Needed by Game and the recording writer; body comes with oldsave.
+// The 30-bit content hash of the level file at the path (0 to 0x3fffffff).
 int HashLevelContent(String path);
 
 // The integer scramble of the physics mix (also the tile animations' scramble).
