@@ -9,6 +9,7 @@
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_random.h"
 #include "engine/zarn_savegame.h"
+#include "game/game_links.h"
 #include "game/world.h"
 #include "levels/level_file.h"
 #include "levels/levels_links.h"
@@ -161,7 +162,7 @@ bool Game::Save()
         LevelFileParts parts;
         parts.world = WriteWorld(*world, static_cast<uint32_t>(world->levelSeed), nullptr);
         int saveNumber = 0;
-        String recording = LevelsReplay().SaveIdentity(saveNumber);
+        String recording = GameReplay().SaveIdentity(saveNumber);
         unsigned int hash = static_cast<unsigned int>(HashLevelContent(levelPath));
         parts.session =
             world->WriteSession(LevelsShell().GameType(), levelPath, hash, recording, saveNumber);
@@ -185,7 +186,7 @@ bool Game::Save()
         gConsole.Out("Save failed: %s could not be written", path.c());
         return false;
     }
-    LevelsReplay().Saved(path);
+    GameReplay().Saved(path);
     return true;
 }
 
@@ -234,10 +235,10 @@ bool Game::LoadLevelFileSave(String const& path, LevelSession& session, std::str
     }
     if (read.gameType >= 0) LevelsShell().SetGameType(read.gameType);
     levelPath = read.levelPath;
-    LevelsReplay().LoadedIdentity(read.recordingName, read.saveNumber);
+    GameReplay().LoadedIdentity(read.recordingName, read.saveNumber);
     if (!world->musicOverride) world->controlsMusic = true;
     world->PositionButtons();
-    LevelsReplay().LevelResumed(*world);
+    GameReplay().LevelResumed(*world);
     return true;
 }
 
@@ -262,7 +263,7 @@ bool Game::LoadSaveGameSave(String const& path, LevelSession& session, std::stri
     Sync(save);
     save.Commit();
     world->PositionButtons();
-    LevelsReplay().LevelResumed(*world);
+    GameReplay().LevelResumed(*world);
     return true;
 }
 
@@ -285,7 +286,7 @@ void Game::Sync(SaveGame& save)
     bool saving = save.IsSaving();
     World* world = gWorld;
     LevelsShellLink& shell = LevelsShell();
-    LevelsReplayLink& replay = LevelsReplay();
+    GameReplayLink& replay = GameReplay();
 
     save.StartChunk();
     int gameType = save.Sync(saving ? shell.GameType() : 0);

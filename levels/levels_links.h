@@ -1,8 +1,9 @@
 // The level layer's links, both ways.
 //
-// Upward: what the level layer asks of the subsystems above it, the application shell (the
-// game type, the play mode) and the recorder (the identity of a save within its recording).
-// Each of these links' base class is the null link ("that subsystem is not there"); the
+// Upward: what the level layer asks of the application shell (the game type, the play mode).
+// The recorder's part in saves and resumes goes through the game's replay link
+// (GameReplayLink in game/game_links.h), which the recorder installs anyway. The link's base
+// class is the null link ("that subsystem is not there"); the
 // higher subsystem installs its own once at start-up with the matching Install...Link call (a
 // test installs a fake the same way and puts the null link back with nullptr when done).
 //
@@ -34,33 +35,11 @@ public:
     virtual bool CommunityPlay() { return false; }
 };
 
-// The recorder hub.
-class LevelsReplayLink
-{
-public:
-    virtual ~LevelsReplayLink() = default;
-    // The name of the recording of the current world and, in saveNumber, the number of this
-    // save within it (1, 2, ...); an empty name and 0 when no recording of this world is open.
-    virtual String SaveIdentity(int& saveNumber)
-    {
-        saveNumber = 0;
-        return String();
-    }
-    // A save was written to the path.
-    virtual void Saved(String const& path) {}
-    // The identity read from a save, for the next LevelResumed.
-    virtual void LoadedIdentity(String const& recordingName, int saveNumber) {}
-    // The saved world has been loaded: a new recording segment continues the remembered one.
-    virtual void LevelResumed(World& world) {}
-};
-
-// The installed upward links, or the null ones.
+// The installed shell link, or the null one.
 LevelsShellLink& LevelsShell();
-LevelsReplayLink& LevelsReplay();
 
-// Installs an upward link (nullptr puts the null link back); the caller keeps ownership.
+// Installs the shell link (nullptr puts the null link back); the caller keeps ownership.
 void InstallLevelsShellLink(LevelsShellLink* link);
-void InstallLevelsReplayLink(LevelsReplayLink* link);
 
 class LevelsGameLink : public GameLevelsLink
 {

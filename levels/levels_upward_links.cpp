@@ -4,10 +4,7 @@ namespace
 {
 
 LevelsShellLink gNullShell;
-LevelsReplayLink gNullReplay;
-
 LevelsShellLink* gShellLink = &gNullShell;
-LevelsReplayLink* gReplayLink = &gNullReplay;
 
 }  // namespace
 
@@ -16,17 +13,7 @@ LevelsShellLink& LevelsShell()
     return *gShellLink;
 }
 
-LevelsReplayLink& LevelsReplay()
-{
-    return *gReplayLink;
-}
-
 void InstallLevelsShellLink(LevelsShellLink* link)
 {
     gShellLink = link ? link : &gNullShell;
-}
-
-void InstallLevelsReplayLink(LevelsReplayLink* link)
-{
-    gReplayLink = link ? link : &gNullReplay;
 }

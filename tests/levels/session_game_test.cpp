@@ -41,14 +41,14 @@ struct Links
     {
         InstallEnginePlatformLink(&files);
         InstallLevelsShellLink(&shell);
-        InstallLevelsReplayLink(&recorder);
+        InstallGameReplayLink(&recorder);
         gTempSaveName = String();
     }
     ~Links()
     {
         gTempSaveName = String();
         InstallLevelsShellLink(nullptr);
-        InstallLevelsReplayLink(nullptr);
+        InstallGameReplayLink(nullptr);
         InstallEnginePlatformLink(nullptr);
     }
     MemoryFiles files;
@@ -97,6 +97,7 @@ TEST(SessionGameTest, StartAndRestartCountPlaysAndNameTheLevel)
 {
     apptest::TestApp app;
     Links links;
+    app.LoadSettings();  // registers "Game.PlayCount" with the settings file
     ConsoleLines console;
     Game* game = new Game;
     EXPECT_EQ(gGame, game);

@@ -9,6 +9,7 @@
 
 #include "app/app_test_support.h"
 #include "engine/zarn_savegame.h"
+#include "game/block_codes.h"
 #include "game/game_state.h"
 #include "game/text_world_support.h"
 #include "game/world.h"
@@ -100,13 +101,11 @@ uint64_t Play(int physics, std::vector<int> const& resumeAt)
     MemoryFiles files;
     MakeFixtureLevel(physics, files);
     apptest::TestApp app;
-    gametest::ScriptedReplay replay;
     FakeShell shell;
     FakeRecorder recorder;
     InstallEnginePlatformLink(&files);
-    InstallGameReplayLink(&replay);
     InstallLevelsShellLink(&shell);
-    InstallLevelsReplayLink(&recorder);
+    InstallGameReplayLink(&recorder);
     InstallLevelsLinks();
     char const* level = physics >= 2 ? kLevel2 : kLevel1;
 
@@ -136,7 +135,7 @@ uint64_t Play(int physics, std::vector<int> const& resumeAt)
             EXPECT_EQ(gametest::StateHash(*gWorld), saved) << "resumed at tick " << i;
             EXPECT_STREQ(game->levelPath.c(), level);
         }
-        replay.next = Bits(i);
+        recorder.next = Bits(i);
         app.ThrottleUpdate();
     }
     uint64_t hash = gWorld ? gametest::StateHash(*gWorld) : 0;
@@ -145,7 +144,6 @@ uint64_t Play(int physics, std::vector<int> const& resumeAt)
     delete game;
     InstallGameLevelsLink(nullptr);
     InstallLevelsShellLink(nullptr);
-    InstallLevelsReplayLink(nullptr);
     InstallGameReplayLink(nullptr);
     InstallEnginePlatformLink(nullptr);
     ResetGameGlobals();

@@ -11,6 +11,7 @@
 
 #include "engine/zarn_console.h"
 #include "engine/zarn_links.h"
+#include "game/text_world_support.h"
 #include "levels/levels_links.h"
 
 namespace sessiontest
@@ -71,7 +72,9 @@ public:
     bool community = false;
 };
 
-class FakeRecorder : public LevelsReplayLink
+// The recorder's seams of saves and resumes (the game's replay link); it also supplies the
+// tick's scripted action bits as the text world's replay link does.
+class FakeRecorder : public gametest::ScriptedReplay
 {
 public:
     String SaveIdentity(int& saveNumber) override
