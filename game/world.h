@@ -37,6 +37,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -60,6 +61,11 @@ class Player;
 class Robot;
 class Sprite;
 class Telematic;
+// A compiled level script (levels/script.h); the world holds it by a shared pointer only.
+namespace Script
+{
+struct Program;
+}
 
 // A short-lived timer of the robot, stamped with the application's update count.
 struct ZoingTimer
@@ -111,6 +117,13 @@ public:
     {
         uint8_t key = 0;
         int value = 0;
+        // The stored bytes of an entity of a kind this program does not know, written back
+        // unchanged; empty for music and script entities.
+        std::string raw;
+        // A script's source exactly as written, comments included.
+        std::string source;
+        // The compiled script, also when it did not compile; empty for other entities.
+        std::shared_ptr<Script::Program> program;
     };
 
     // A queued explosion.
@@ -424,6 +437,29 @@ public:
     void LoadLevel(String path, bool builtIn);
     // Writes or reads the world's older-form state through the container.
     void Sync(SaveGame& save);
+
+    // --- Level scripts ---
+    // The level layer compiles and runs the scripts (levels/script_world.cpp holds these
+    // bodies); the world's own code reaches them only through GameLevelsLink (ScriptsFor from
+    // Activate, RunScriptsDue at the end of a physics-2 tick).
+    // Queues every entity of the key that has a program, in list order.
+    void ScriptsFor(int key);
+    // Runs the queued scripts that compiled, then turns their placed blocks into objects.
+    void RunScriptsDue();
+    // Runs every command of a program in order (the ok flag is not looked at).
+    void RunScript(Script::Program const& program);
+    // Turns the blocks that "base_block" placed into the objects they stand for.
+    void PromoteScriptBlocks();
+    // Sets a cell's block code with the bookkeeping the code needs; the cell lies in the grid.
+    void ScriptSetLayout(int column, int row, int code);
+    // Takes an object out of play: coin total, crate list, the robot's pushed crate, Kill.
+    void ScriptRemove(Player* object);
+    // The live objects of the main list, then the paused list, whose cell lies in the inclusive
+    // rectangle; the robot and the goal left out.
+    std::vector<Player*> ScriptObjectsIn(int x1, int y1, int x2, int y2);
+    // Recomputes the paint shapes of the rectangle grown by one after the changed cells
+    // (cell indices) changed.
+    void ScriptFixPaint(int x1, int y1, int x2, int y2, std::set<int> const& changed);
 
     // --- State, in declaration order ---
     bool touchedGoo = false;
