@@ -73,6 +73,9 @@ public:
     }
     // The save file at path has been written.
     virtual void Saved(String const& path) {}
+    // A level was loaded into the world and starts (World::LoadLevel, unless a quiet load);
+    // builtIn as the loader was given it.
+    virtual void RecorderLevelStarted(World& world, String const& path, bool builtIn) {}
 };
 
 // Levels, saves and scripts.

@@ -55,8 +55,9 @@
 
 class Crate;
 struct LevelSession;
-class SaveGame;
 struct DoorSlide;
+class IOBuffer;
+class SaveGame;
 class Player;
 class Robot;
 class Sprite;
@@ -340,6 +341,23 @@ public:
     // A new crate centred on the point, its cell stored, appended to the main object list.
     Crate* AddCrate(ZarnPoint point);
 
+    // --- Loading a level and the older save form (world_load_level.cpp, world_sync.cpp) ---
+    // Loads the level file at path into this new world: the current form through the level
+    // layer, else the older form (a SaveGame of version 1 when builtIn, else 16). A file that
+    // neither form can read leaves the refusal placeholder.
+    void LoadLevel(String path, bool builtIn);
+    // Writes the world's older-form state into the save's current chunk, or reads it back.
+    void Sync(SaveGame& save);
+    // Turns the grid's block codes into objects (create: always true), with the goo bubblers,
+    // door regions, boss-block and coin-gate lists, and puts the main list in its level order.
+    void PositionPlayers(bool create);
+    // objects holds an object of the type id within distance 2 of p.
+    bool IsPlayerAlreadyHere(int type, ZarnPoint p);
+    // Makes this world the playable one-cell placeholder of a level that can't be played: a
+    // robot on cell (0, 0), an inert goal, the goal-lost flag, the message "THIS LEVEL CAN'T BE
+    // PLAYED" with the reason, and the console line "Level refused: <reason>".
+    void RefuseLevel(String const& reason);
+
     // --- Teleporter networks and tubes (world_teleport_networks.cpp, world_tubes.cpp) ---
     // Joins every slot and pad of the main list to its hub, lays the tubes between them and
     // stores the links; physics 2 and later run ConnectTeleporters2 instead.
@@ -430,13 +448,6 @@ public:
     // session's identity fields. False with message when refused ("the save's random numbers
     // are damaged", "the save is damaged").
     bool ReadSession(std::string const& bytes, LevelSession& session, std::string* message);
-
-    // Needed by Game; body comes with oldsave.
-    // Loads the level file at path into this new world (the current form first, else the older
-    // SaveGame form: version 1 for a built-in level, else 16).
-    void LoadLevel(String path, bool builtIn);
-    // Writes or reads the world's older-form state through the container.
-    void Sync(SaveGame& save);
 
     // --- Level scripts ---
     // The level layer compiles and runs the scripts (levels/script_world.cpp holds these
@@ -569,6 +580,11 @@ public:
     // The monsters' shared state of this world: the Phage order, the Drips of each column, the
     // hatched RedGuys alive (monster_state.h).
     MonsterState monsters;
+    // The level could not be played: the world is the one-cell placeholder (RefuseLevel).
+    bool refused = false;
+    // Why the last older-form read (World::Sync while loading) gave up; empty when it read
+    // the whole state. A reader that gives up leaves a world that must not be played.
+    String syncRefusal;
 
 private:
     // The layers of a frame over the world (world_hud.cpp, world_messages.cpp).
@@ -603,6 +619,13 @@ extern World* gWorld;
 // Needed by Game and the recording writer; body comes with oldsave.
 // The 30-bit content hash of the level file at the path (0 to 0x3fffffff).
 int HashLevelContent(String path);
+// The older form's content hash of a file held in data (read from its start): the FNV-1a
+// hash, masked to 30 bits, of the bytes after the version, the root chunk's own values, the
+// root's child count and its first child; 0x011c9dc5 for data shorter than 13 bytes or with
+// nothing after them. (HashLevelContent in levels/ answers for both forms.)
+int HashOlderLevelContent(IOBuffer& data);
+// Moves data's cursor over one stored SaveGame chunk and its descendants.
+void SkipSaveGameChunk(IOBuffer& data);
 
 // The integer scramble of the physics mix (also the tile animations' scramble).
 uint32_t ScrambleInt(int32_t k);
