@@ -3,6 +3,7 @@
 // interrupted, in both physics versions; the world right after a resume equals the one saved.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "engine/zarn_savegame.h"
 #include "game/block_codes.h"
 #include "game/game_state.h"
+#include "game/robot.h"
 #include "game/text_world_support.h"
 #include "game/world.h"
 #include "levels/game_session.h"
@@ -91,6 +93,51 @@ uint32_t Bits(int i)
     return bits;
 }
 
+// The state hash of the world with the values set aside that no save message carries, so that
+// a resumed world can be compared with the saved one and with the uninterrupted run: the start
+// zoom and the fade of the camera (looks under physics 2, whose view does not depend on the
+// zoom), and the robot's looks (wheel angle, jump pitch, bounce, gun timer, the last tick's
+// start position) and its cell.
+uint64_t ResumeHash(World& w)
+{
+    struct Kept
+    {
+        float zoom, zoomStep, fade, fadeRate;
+        bool zoomAnimating;
+    } kept{w.zoom, w.zoomStep, w.fade, w.fadeRate, w.zoomAnimating};
+    w.zoom = w.zoomStep = w.fade = w.fadeRate = 0.0f;
+    w.zoomAnimating = false;
+    Robot* r = w.robot;
+    Robot looks;
+    if (r)
+    {
+        std::swap(looks.wheelAngle, r->wheelAngle);
+        std::swap(looks.jumpPitch, r->jumpPitch);
+        std::swap(looks.bounceOffset, r->bounceOffset);
+        std::swap(looks.bounceSpeed, r->bounceSpeed);
+        std::swap(looks.gunTimer, r->gunTimer);
+        std::swap(looks.previousTickStartPosition, r->previousTickStartPosition);
+        std::swap(looks.cell, r->cell);
+    }
+    uint64_t hash = gametest::StateHash(w);
+    if (r)
+    {
+        std::swap(looks.wheelAngle, r->wheelAngle);
+        std::swap(looks.jumpPitch, r->jumpPitch);
+        std::swap(looks.bounceOffset, r->bounceOffset);
+        std::swap(looks.bounceSpeed, r->bounceSpeed);
+        std::swap(looks.gunTimer, r->gunTimer);
+        std::swap(looks.previousTickStartPosition, r->previousTickStartPosition);
+        std::swap(looks.cell, r->cell);
+    }
+    w.zoom = kept.zoom;
+    w.zoomStep = kept.zoomStep;
+    w.fade = kept.fade;
+    w.fadeRate = kept.fadeRate;
+    w.zoomAnimating = kept.zoomAnimating;
+    return hash;
+}
+
 constexpr int kTicks = 400;
 
 // One play of the fixture level through the game session, saved and resumed at each of the
@@ -120,7 +167,7 @@ uint64_t Play(int physics, std::vector<int> const& resumeAt)
         {
             next++;
             EXPECT_TRUE(game->Save());
-            uint64_t saved = gametest::StateHash(*gWorld);
+            uint64_t saved = ResumeHash(*gWorld);
             app.RemoveCPU(game);
             game->saveName = String();
             delete game;
@@ -132,13 +179,13 @@ uint64_t Play(int physics, std::vector<int> const& resumeAt)
             EXPECT_TRUE(game->Load()) << "tick " << i;
             gTempSaveName = String();
             if (!gWorld) break;
-            EXPECT_EQ(gametest::StateHash(*gWorld), saved) << "resumed at tick " << i;
+            EXPECT_EQ(ResumeHash(*gWorld), saved) << "resumed at tick " << i;
             EXPECT_STREQ(game->levelPath.c(), level);
         }
         recorder.next = Bits(i);
         app.ThrottleUpdate();
     }
-    uint64_t hash = gWorld ? gametest::StateHash(*gWorld) : 0;
+    uint64_t hash = gWorld ? ResumeHash(*gWorld) : 0;
     app.RemoveCPU(game);
     game->saveName = String();
     delete game;
