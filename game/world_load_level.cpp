@@ -338,5 +338,5 @@ void World::RefuseLevel(String const& reason)
     respawnPoint = newRobot->position;
     camera = newRobot->position;
     goalLost = true;
-    AddMessage(reason, "THIS LEVEL CAN'T BE PLAYED", 3.0f);
+    AddMessage("THIS LEVEL CAN'T BE PLAYED", reason, 3.0f);
 }
