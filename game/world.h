@@ -616,8 +616,8 @@ private:
 // The world in play, or null.
 extern World* gWorld;
 
-// Needed by Game and the recording writer; body comes with oldsave.
-// The 30-bit content hash of the level file at the path (0 to 0x3fffffff).
+// The 30-bit content hash of the level file at the path (0 to 0x3fffffff), either form; the
+// body is the level layer's (levels/level_loading.cpp).
 int HashLevelContent(String path);
 // The older form's content hash of a file held in data (read from its start): the FNV-1a
 // hash, masked to 30 bits, of the bytes after the version, the root chunk's own values, the

@@ -12,6 +12,7 @@
 #include "game/game_links.h"
 #include "game/world.h"
 #include "levels/level_file.h"
+#include "levels/level_loading.h"
 #include "levels/levels_links.h"
 #include "levels/save_names.h"
 #include "levels/session_message.h"
