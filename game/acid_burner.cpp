@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/zarn_savegame.h"
 #include "app/zarn_object.h"
 #include "engine/zarn_appclock.h"
 #include "engine/cr_trig.h"
@@ -250,4 +251,24 @@ void AcidBurner::Draw()
         crust->Center(position.x, position.y + 40.0f);
     }
     g->SetColor(1, 1, 1, 1);
+}
+
+// --- The older save form ---
+
+void AcidBurner::Sync(SaveGame& save)
+{
+    Player::Sync(save);
+    save.StartChunk();
+    save.Sync(&heat);
+    save.Sync(&hasMelted);
+    save.Sync(reinterpret_cast<char*>(&phase));
+    save.Sync(&originCell);
+    save.Sync(&currentCell);
+    save.Sync(&stepCounter);
+    save.Sync(&mode);
+    save.Sync(&verticalSpeed);
+    save.Sync(&meltsLeft);
+    save.Sync(&done);
+    save.Sync(&explodeCountdown);
+    save.EndChunk();
 }

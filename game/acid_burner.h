@@ -11,6 +11,7 @@
 
 #include "game/player.h"
 
+class SaveGame;
 class AcidBurner : public Player
 {
 public:
@@ -19,6 +20,8 @@ public:
 
     void Update() override;
     void Draw() override;
+    // The older save form: the base chunk, then the class chunk.
+    void Sync(SaveGame& save) override;
     // The robot collision test with the burner's box.
     void HitRobot();
     // Melts the current cell and decides what comes next.

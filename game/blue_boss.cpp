@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/zarn_savegame.h"
 #include "engine/cr_trig.h"
 #include "engine/zarn_math.h"
 #include "engine/zarn_matrix.h"
@@ -286,4 +287,33 @@ void Boss::DrawGuy()
             closed->Center(position.x + a.x, position.y + a.y * s + 0.5f);
         }
     }
+}
+
+// --- The older save form ---
+
+void Boss::Sync(SaveGame& save)
+{
+    Player::Sync(save);
+    save.StartChunk();
+    save.Sync(&speedFactor);
+    save.Sync(&direction);
+    save.Sync(&flash);
+    save.Sync(&dying);
+    save.Sync(&deathCountdown);
+    save.Sync(&globTimer);
+    save.Sync(&shotTimer);
+    if (SyncsPhysics2())
+    {
+        save.Sync(&speedHold);
+        save.Sync(&falling);
+        save.Sync(&fallSpeed);
+        save.Sync(&breathAngle);
+        save.Sync(&walkFrame);
+        for (int i = 0; i < kEyes; i++)
+        {
+            save.Sync(&blinkTimers[i]);
+            save.Sync(&lookAngles[i]);
+        }
+    }
+    save.EndChunk();
 }

@@ -12,6 +12,7 @@
 #include "engine/zarn_point.h"
 #include "game/player.h"
 
+class SaveGame;
 class Sprite;
 
 class Boss : public Player
@@ -25,6 +26,8 @@ public:
 
     void Update() override;
     void Draw() override;
+    // The older save form: the base chunk, then the class chunk.
+    void Sync(SaveGame& save) override;
     // A hit of strength n: flash, n + 1 hit points off, a speed-up held for 1000 ticks; dying at
     // 0 hit points.
     void Ouch(int n) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/zarn_savegame.h"
 #include "engine/zarn_math.h"
 #include "engine/zarn_random.h"
 #include "game/block_codes.h"
@@ -117,4 +118,24 @@ void BlueGuy::DrawGuy()
         gBundle_Play->mEye.Center(eye.x, eye.y);
     }
     if (dying) g->Translate(-shake.x, -shake.y);
+}
+
+// --- The older save form ---
+
+void BlueGuy::Sync(SaveGame& save)
+{
+    Player::Sync(save);
+    save.StartChunk();
+    save.Sync(&wingPhase);
+    save.Sync(&wingDirection);
+    save.Sync(&flash);
+    save.Sync(&dying);
+    save.Sync(&deathCountdown);
+    save.Sync(&verticalSpeed);
+    save.Sync(&blinkTimer);
+    save.Sync(&eyeAngle);
+    save.Sync(&eyeTargetAngle);
+    save.Sync(&eyeDistance);
+    save.Sync(&eyeTargetDistance);
+    save.EndChunk();
 }

@@ -5,6 +5,7 @@
 
 #include "game/player.h"
 
+class SaveGame;
 class BlueGuy : public Player
 {
 public:
@@ -13,6 +14,8 @@ public:
 
     void Update() override;
     void Draw() override;
+    // The older save form: the base chunk, then the class chunk.
+    void Sync(SaveGame& save) override;
     // A hit of strength n takes n + 1 hit points; a helmet hit ends it on the next update.
     void Ouch(int n) override;
     // A BlueGuy rides no belts.

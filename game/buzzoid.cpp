@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/zarn_savegame.h"
 #include "engine/zarn_math.h"
 #include "engine/zarn_random.h"
 #include "engine/zarn_matrix.h"
@@ -131,4 +132,26 @@ void Buzzoid::Draw()
         g->Translate(-shake.x, -shake.y);
     }
     g->Translate(0, -4);
+}
+
+// --- The older save form ---
+
+void Buzzoid::Sync(SaveGame& save)
+{
+    Player::Sync(save);
+    save.StartChunk();
+    // The direction is stored twice in a row; the second copy is the one that stays.
+    save.Sync(&direction);
+    save.Sync(&direction);
+    save.Sync(&turnPause);
+    save.Sync(&speed);
+    save.Sync(&deathCountdown);
+    save.Sync(&flash);
+    save.Sync(&firstMove);
+    if (SyncsPhysics2())
+    {
+        save.Sync(&dying);
+        save.Sync(&wingPhase);
+    }
+    save.EndChunk();
 }

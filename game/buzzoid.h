@@ -6,6 +6,7 @@
 
 #include "game/player.h"
 
+class SaveGame;
 class World;
 
 class Buzzoid : public Player
@@ -16,6 +17,8 @@ public:
 
     void Update() override;
     void Draw() override;
+    // The older save form: the base chunk, then the class chunk.
+    void Sync(SaveGame& save) override;
     // A hit of strength n takes n + 1 hit points.
     void Ouch(int n) override;
     // A Buzzoid rides no belts.

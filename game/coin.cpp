@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/zarn_savegame.h"
 #include "engine/zarn_random.h"
 #include "engine/zarn_string.h"
 #include "game/block_codes.h"
@@ -80,4 +81,16 @@ void Coin::Draw()
         g.SetColor(1, 1, 1, 1);
         g.RenderWhite(false);
     }
+}
+
+// --- The older save form ---
+
+void Coin::Sync(SaveGame& save)
+{
+    Player::Sync(save);
+    save.StartChunk();
+    save.Sync(&spinFrame);
+    save.Sync(&rise);
+    if (SyncsPhysics2()) save.Sync(&glow);
+    save.EndChunk();
 }

@@ -7,6 +7,7 @@
 #include "engine/zarn_rect.h"
 #include "game/player.h"
 
+class SaveGame;
 class Coin : public Player
 {
 public:
@@ -18,6 +19,8 @@ public:
 
     void Update() override;
     void Draw() override;
+    // The older save form: the base chunk, then the class chunk.
+    void Sync(SaveGame& save) override;
 
     // Sets the spin frame from stored data: a value outside the strip (or NaN) starts at 0, so it
     // always selects a frame of the strip.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/zarn_savegame.h"
 #include "engine/cr_trig.h"
 #include "engine/zarn_math.h"
 #include "engine/zarn_random.h"
@@ -86,4 +87,18 @@ void Computer::Draw()
         g.SetColor(1, 1, 1, 1);
         g.RenderWhite(false);
     }
+}
+
+// --- The older save form ---
+
+void Computer::Sync(SaveGame& save)
+{
+    Player::Sync(save);
+    save.StartChunk();
+    save.Sync(&hacked);
+    save.Sync(&blinkTimer);
+    save.Sync(&bobAngle);
+    save.Sync(&glow);
+    save.Sync(&hackCountdown);
+    save.EndChunk();
 }

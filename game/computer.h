@@ -5,6 +5,7 @@
 
 #include "game/player.h"
 
+class SaveGame;
 class Computer : public Player
 {
 public:
@@ -13,6 +14,8 @@ public:
 
     void Update() override;
     void Draw() override;
+    // The older save form: the base chunk, then the class chunk.
+    void Sync(SaveGame& save) override;
 
     // --- State, in declaration order ---
     bool hacked = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/zarn_savegame.h"
 #include "engine/zarn_color.h"
 #include "engine/zarn_random.h"
 #include "game/block_codes.h"
@@ -178,4 +179,22 @@ void World::TurnOffComputrons()
         Player* object = static_cast<Player*>(objects[i]);
         if (object->typeId == kTypeComputron) static_cast<Computron*>(object)->active = false;
     }
+}
+
+// --- The older save form ---
+
+void Computron::Sync(SaveGame& save)
+{
+    Player::Sync(save);
+    save.StartChunk();
+    save.Sync(&active);
+    save.Sync(&faceOffset);
+    save.Sync(&faceSpeed);
+    save.Sync(&facePause);
+    save.Sync(&displaySeed);
+    save.Sync(&displayTimer);
+    save.Sync(&blinkTimer);
+    save.Sync(&blinkWait);
+    save.Sync(&glow);
+    save.EndChunk();
 }

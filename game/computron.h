@@ -7,6 +7,7 @@
 
 #include "game/player.h"
 
+class SaveGame;
 class Computron : public Player
 {
 public:
@@ -15,6 +16,8 @@ public:
 
     void Update() override;
     void Draw() override;
+    // The older save form: the base chunk, then the class chunk.
+    void Sync(SaveGame& save) override;
 
     // The robot is within 26.666666 units of the Computron (or on its exact position).
     bool RobotInside() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/zarn_savegame.h"
 #include "engine/cr_trig.h"
 #include "engine/zarn_math.h"
 #include "engine/zarn_random.h"
@@ -405,4 +406,42 @@ void Acid::Draw()
     Sprite* drop = PlaySprite(&Bundle_Play::mAcid);
     if (!drop) return;
     drop->DrawRotated(position.x, position.y, 10.0f * cr_sinf(wobbleAngle * gMath.mPI / 180.0f));
+}
+
+// --- The older save form ---
+
+void Drip::Sync(SaveGame& save)
+{
+    Player::Sync(save);
+    save.StartChunk();
+    save.Sync(&dripFrame);
+    save.Sync(&flash);
+    save.Sync(&dying);
+    save.Sync(&deathCountdown);
+    save.Sync(&waitTimer);
+    save.Sync(&dripTimer);
+    if (SyncsPhysics2())
+    {
+        // The virtual drops: a count, then (birth tick, energy level) in release order.
+        int n = SyncCount(save, static_cast<int>(virtualDrops.size()), 8);
+        if (!save.IsSaving()) virtualDrops.resize(static_cast<size_t>(n));
+        for (int i = 0; i < n; i++)
+        {
+            save.Sync(&virtualDrops[static_cast<size_t>(i)].birthTick);
+            save.Sync(&virtualDrops[static_cast<size_t>(i)].energyLevel);
+        }
+        save.Sync(&ceilingPhase);
+    }
+    save.EndChunk();
+}
+
+// --- The older save form ---
+
+void Acid::Sync(SaveGame& save)
+{
+    Player::Sync(save);
+    save.StartChunk();
+    save.Sync(&wobbleAngle);
+    save.Sync(&fallSpeed);
+    save.EndChunk();
 }

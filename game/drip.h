@@ -14,6 +14,7 @@
 
 #include "game/player.h"
 
+class SaveGame;
 class World;
 
 // One simulated acid drop.
@@ -42,6 +43,8 @@ public:
 
     void Update() override;
     void Draw() override;
+    // The older save form: the base chunk, then the class chunk.
+    void Sync(SaveGame& save) override;
     // As a BlueGuy's: n + 1 hit points; a helmet hit ends it on the next update.
     void Ouch(int n) override;
     // A Drip rides no belts.
@@ -105,6 +108,8 @@ public:
 
     void Update() override;
     void Draw() override;
+    // The older save form: the base chunk, then the class chunk.
+    void Sync(SaveGame& save) override;
     // A drop rides no belts.
     void CheckMyFeet() override {}
     // The level rises by one (no cap); a Drip owner at level 2 or less is energized too.

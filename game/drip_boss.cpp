@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/zarn_savegame.h"
 #include "engine/zarn_console.h"
 #include "engine/zarn_math.h"
 #include "engine/zarn_random.h"
@@ -355,4 +356,39 @@ void DripBossesRestored(World& world, int save)
     gConsole.Out("REPLAY   restore of save %d: %d drip boss(es)%s%s\n", save, count,
                  letters.Len() > 0 ? ", DIRMOD " : "", letters.Len() > 0 ? letters.c() : "");
     SetDripBossDirections(world, letters);
+}
+
+// --- The older save form ---
+
+void DripBoss::Sync(SaveGame& save)
+{
+    Player::Sync(save);
+    save.StartChunk();
+    save.Sync(&deathCountdown);
+    save.Sync(&dying);
+    save.Sync(&flash);
+    save.Sync(&blinkTimer);
+    save.Sync(&blinkWait);
+    save.Sync(&heading);
+    save.Sync(&speed);
+    save.Sync(&speedDecay);
+    save.Sync(&dripTimer);
+    save.Sync(&dripInterval);
+    if (SyncsPhysics2())
+    {
+        save.Sync(&directionScale);
+        ZarnPoint pair(spare[0], spare[1]);
+        save.Sync(&pair);
+        spare[0] = pair.x;
+        spare[1] = pair.y;
+        save.Sync(&bumpCount);
+        for (int i = 0; i < kEyes; i++)
+        {
+            ZarnPoint wobble(wobbleAngles[i], wobbleSpins[i]);
+            save.Sync(&wobble);
+            wobbleAngles[i] = wobble.x;
+            wobbleSpins[i] = wobble.y;
+        }
+    }
+    save.EndChunk();
 }

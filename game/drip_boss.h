@@ -16,6 +16,7 @@
 #include "engine/zarn_string.h"
 #include "game/player.h"
 
+class SaveGame;
 class Sprite;
 class World;
 
@@ -30,6 +31,8 @@ public:
 
     void Update() override;
     void Draw() override;
+    // The older save form: the base chunk, then the class chunk.
+    void Sync(SaveGame& save) override;
     // A hit: flash, n + 1 hit points off; a survivor dashes and drips sooner.
     void Ouch(int n) override;
     // No belts, no goo death.

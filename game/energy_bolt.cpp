@@ -1,5 +1,6 @@
 #include "game/energy_bolt.h"
 
+#include "engine/zarn_savegame.h"
 #include "engine/zarn_random.h"
 #include "game/anim_effect.h"
 #include "game/block_codes.h"
@@ -51,4 +52,16 @@ void EnergyBolt::Draw()
     if (Sprite* glow = PlaySprite(&Bundle_Play::mGlow)) glow->DrawScaled(position.x, position.y, BossRand(0.25f, 0.5f));
     g->SetColor(1, 1, 1, 1);
     if (Sprite* bolt = PlaySprite(&Bundle_Play::mBolt)) bolt->DrawRotatedScaled(position.x, position.y, spin, 0.75f);
+}
+
+// --- The older save form ---
+
+void EnergyBolt::Sync(SaveGame& save)
+{
+    Player::Sync(save);
+    save.StartChunk();
+    save.Sync(&spin);
+    save.Sync(&pulse);
+    save.Sync(&velocity);
+    save.EndChunk();
 }

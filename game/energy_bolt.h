@@ -10,6 +10,7 @@
 #include "engine/zarn_point.h"
 #include "game/player.h"
 
+class SaveGame;
 class EnergyBolt : public Player
 {
 public:
@@ -18,6 +19,8 @@ public:
 
     void Update() override;
     void Draw() override;
+    // The older save form: the base chunk, then the class chunk.
+    void Sync(SaveGame& save) override;
 
     // --- State, in declaration order ---
     float spin = 0.0f;     // degrees

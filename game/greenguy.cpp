@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/zarn_savegame.h"
 #include "engine/cr_trig.h"
 #include "engine/zarn_math.h"
 #include "engine/zarn_matrix.h"
@@ -138,4 +139,26 @@ void Greenguy::Draw()
     g->PopClip();
     g->PopTranslate();
     play.mGreenguyBase.Center(position.x, position.y);
+}
+
+// --- The older save form ---
+
+void Greenguy::Sync(SaveGame& save)
+{
+    Player::Sync(save);
+    save.StartChunk();
+    save.Sync(&facing);
+    save.Sync(&stalkLength);
+    save.Sync(&stalkTarget);
+    save.Sync(&holdTimer);
+    if (SyncsPhysics2())
+    {
+        save.Sync(&dying);
+        save.Sync(&tickCount);
+        save.Sync(reinterpret_cast<char*>(&floorPhase));
+        save.Sync(&eyeOffset);
+        for (auto& row : jitter)
+            for (ZarnPoint& offset : row) save.Sync(&offset);
+    }
+    save.EndChunk();
 }

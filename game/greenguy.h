@@ -8,6 +8,7 @@
 
 #include "game/player.h"
 
+class SaveGame;
 class World;
 
 class Greenguy : public Player
@@ -18,6 +19,8 @@ public:
 
     void Update() override;
     void Draw() override;
+    // The older save form: the base chunk, then the class chunk.
+    void Sync(SaveGame& save) override;
 
     // --- State, in declaration order ---
     int tickCount = 0;

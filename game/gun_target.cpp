@@ -1,5 +1,6 @@
 #include "game/gun_target.h"
 
+#include "engine/zarn_savegame.h"
 #include "app/zarn_app.h"
 #include "engine/zarn_matrix.h"
 #include "engine/zarn_random.h"
@@ -96,4 +97,18 @@ void GunTarget::Draw()
     m.Scale(flickerMirror * flickerScale, flickerScale, 1.0f);
     m.SetTranslate(position.x - 1.0f, position.y, 0.0f);
     play.mGunTargetArmed.Draw(m);
+}
+
+// --- The older save form ---
+
+void GunTarget::Sync(SaveGame& save)
+{
+    Player::Sync(save);
+    save.StartChunk();
+    save.Sync(&armed);
+    save.Sync(&flickerTimer);
+    save.Sync(&flickerScale);
+    save.Sync(&flickerMirror);
+    save.Sync(&hitCountdown);
+    save.EndChunk();
 }

@@ -5,6 +5,7 @@
 
 #include "game/player.h"
 
+class SaveGame;
 class GunTarget : public Player
 {
 public:
@@ -13,6 +14,8 @@ public:
 
     void Update() override;
     void Draw() override;
+    // The older save form: the base chunk, then the class chunk.
+    void Sync(SaveGame& save) override;
 
     // A lazor hit: disarms an armed target that is not off-window and starts its countdown.
     void Hit();

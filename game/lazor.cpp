@@ -1,5 +1,6 @@
 #include "game/lazor.h"
 
+#include "engine/zarn_savegame.h"
 #include "engine/zarn_math.h"
 #include "engine/zarn_matrix.h"
 #include "game/anim_effect.h"
@@ -146,4 +147,20 @@ void Lazor::Draw()
         shot->Draw(m);
     }
     if (glowSprite) glowSprite->DrawRotated(position.x, position.y, spinAngle);
+}
+
+// --- The older save form ---
+
+void Lazor::Sync(SaveGame& save)
+{
+    Player::Sync(save);
+    save.StartChunk();
+    save.Sync(&spinAngle);
+    save.Sync(&direction);
+    save.Sync(&speedFactor);
+    save.Sync(&hitCountdown);
+    save.Sync(&explozor);
+    save.Sync(&lazorPower);
+    if (SyncsPhysics2()) save.Sync(&dying);
+    save.EndChunk();
 }

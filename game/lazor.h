@@ -10,6 +10,7 @@
 #include "engine/zarn_point.h"
 #include "game/player.h"
 
+class SaveGame;
 class Anim_ExplodePop;
 
 // Set to (direction, 0) just before a shot calls a monster's Ouch, so that the monster knows
@@ -26,6 +27,8 @@ public:
     void Update() override;
     // The shot, mirrored to its direction, and its spinning glow.
     void Draw() override;
+    // The older save form: the base chunk, then the class chunk.
+    void Sync(SaveGame& save) override;
 
     // The explozor's effect on crates and blocks around the shot.
     void ExplodeBlocks();

@@ -1,5 +1,6 @@
 #include "game/lever.h"
 
+#include "engine/zarn_savegame.h"
 #include "game/block_codes.h"
 #include "game/robot.h"
 #include "game/world.h"
@@ -44,4 +45,15 @@ void Lever::Draw()
     Array<Sprite>& strip = gBundle_Play->mLever;
     int frame = on ? 1 : 0;
     if (frame < strip.Size()) strip[frame].Center(position.x + 4.0f, position.y + 4.0f);
+}
+
+// --- The older save form ---
+
+void Lever::Sync(SaveGame& save)
+{
+    Player::Sync(save);
+    save.StartChunk();
+    save.Sync(&on);
+    save.Sync(&touched);
+    save.EndChunk();
 }

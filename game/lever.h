@@ -5,6 +5,7 @@
 #include "engine/zarn_rect.h"
 #include "game/player.h"
 
+class SaveGame;
 class Lever : public Player
 {
 public:
@@ -13,6 +14,8 @@ public:
 
     void Update() override;
     void Draw() override;
+    // The older save form: the base chunk, then the class chunk.
+    void Sync(SaveGame& save) override;
 
     // The rectangle in which the robot's box (placed at the robot) works a lever or a radio.
     static ZarnRect ReachRect(ZarnRect robotBox);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/zarn_savegame.h"
 #include "app/zarn_app.h"
 #include "engine/cr_trig.h"
 #include "engine/zarn_math.h"
@@ -192,4 +193,24 @@ void Phage::Draw()
     m.Scale(s, s, 1.0f);
     SetMatrixPosition(m, position);
     frame->Draw(m);
+}
+
+// --- The older save form ---
+
+void Phage::Sync(SaveGame& save)
+{
+    Player::Sync(save);
+    save.StartChunk();
+    save.Sync(&heading);
+    save.Sync(&speed);
+    save.Sync(&topSpeed);
+    save.Sync(&turnRate);
+    save.Sync(&nibblePitch);
+    save.Sync(&size);
+    save.Sync(&chasing);
+    save.Sync(&mouth);
+    save.Sync(reinterpret_cast<char*>(&nibblePhase));
+    save.Sync(&bloat);
+    save.Sync(&awakeTimer);
+    save.EndChunk();
 }

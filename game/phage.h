@@ -17,6 +17,7 @@
 
 #include "game/player.h"
 
+class SaveGame;
 class World;
 
 class Phage : public Player
@@ -30,6 +31,8 @@ public:
 
     void Update() override;
     void Draw() override;
+    // The older save form: the base chunk, then the class chunk.
+    void Sync(SaveGame& save) override;
     // Knock-back: 8 units along gOuchDir, when that is not (0, 0).
     void Ouch(int n) override;
 

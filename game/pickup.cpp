@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/zarn_savegame.h"
 #include "engine/cr_trig.h"
 #include "engine/zarn_math.h"
 #include "engine/zarn_random.h"
@@ -414,4 +415,17 @@ void Pickup::Draw()
     if (gBundle_Tiles)
         gBundle_Tiles->mPickupOverlay.DrawRotatedScaled(position.x, position.y,
                                                         12.0f * Fraction(gRandom) - 6.0f, fade);
+}
+
+// --- The older save form ---
+
+void Pickup::Sync(SaveGame& save)
+{
+    Player::Sync(save);
+    save.StartChunk();
+    save.Sync(&kind);
+    save.Sync(&pulseAngle);
+    save.Sync(&collected);
+    save.Sync(&fade);
+    save.EndChunk();
 }

@@ -10,6 +10,7 @@
 
 #include "game/player.h"
 
+class SaveGame;
 class Robot;
 class Sprite;
 
@@ -24,6 +25,8 @@ public:
 
     void Update() override;
     void Draw() override;
+    // The older save form: the base chunk, then the class chunk.
+    void Sync(SaveGame& save) override;
 
     // The powerup id of a kind: 42 for kind 14, kind + 4 below 10, else kind + 15.
     static int PowerupID(int kind);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/zarn_savegame.h"
 #include "game/block_codes.h"
 #include "game/world.h"
 
@@ -156,4 +157,37 @@ void Player::FixPosition(bool settle)
         if (world.Collide(testBox())) break;
         position.y += 1.0f;
     }
+}
+
+// --- The older save form ---
+
+bool Player::SyncsPhysics2()
+{
+    return gWorld && gWorld->physicsVersion >= 2;
+}
+
+void Player::Sync(SaveGame& save)
+{
+    save.StartChunk();
+    save.Sync(&typeId);
+    save.Sync(&position);
+    save.Sync(&hitPoints);
+    save.Sync(&monster);
+    save.Sync(&cell);
+    save.Sync(&collisionRect);
+    save.Sync(&offWindowCount);
+    save.Sync(reinterpret_cast<char*>(&energyLevel));
+    save.EndChunk();
+}
+
+int Player::SyncCount(SaveGame& save, int count, int bytesEach)
+{
+    int n = save.Sync(count);
+    if (save.IsSaving()) return n;
+    SaveGame::Chunk* chunk = save.GetCurrent();
+    int left = chunk ? chunk->mValues.GetBytesLeft() : 0;
+    if (left < 0) left = 0;
+    int most = bytesEach > 0 ? left / bytesEach : left;
+    if (n < 0) return 0;
+    return n > most ? most : n;
 }

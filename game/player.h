@@ -16,6 +16,8 @@
 #include "engine/zarn_point.h"
 #include "engine/zarn_rect.h"
 
+class SaveGame;
+
 class Player : public Object
 {
 public:
@@ -40,6 +42,11 @@ public:
     virtual void CheckLive();
     // Rides the conveyor belt under the object.
     virtual void CheckMyFeet();
+    // Writes the object's state into the older save form, or reads it back (one routine for
+    // both directions): the base chunk with the fields every object has, then, in the classes
+    // that have their own fields, a class chunk.
+    virtual void Sync(SaveGame& save);
+    using Object::Sync;
     // Eats the energy block on the object's stored cell.
     virtual void EatEnergy();
     // Called once for each energy pellet the object has eaten.
@@ -53,6 +60,15 @@ public:
     // Lifts the object out of solid cells (at most 299 units) and, with settle, drops it onto
     // the ground (at most 299 units).
     void FixPosition(bool settle);
+
+    // Whether the values of the older save form that only physics 2 and later keep are written
+    // and read: the world in gWorld runs physics 2 or later.
+    static bool SyncsPhysics2();
+    // Syncs a count of stored records of bytesEach bytes. While loading, a count that is
+    // negative or larger than the current chunk's bytes left could hold reads as the most that
+    // fit (0 for a negative one), so a damaged save can never make a list allocate without
+    // bound.
+    static int SyncCount(SaveGame& save, int count, int bytesEach);
 
     // The collision box in world units.
     ZarnRect CollisionBox() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/zarn_savegame.h"
 #include "engine/zarn_random.h"
 #include "game/block_codes.h"
 #include "game/game_links.h"
@@ -76,4 +77,16 @@ void Radio::Draw()
                                           wave.scale + 0.5f);
     }
     g.SetColor(1, 1, 1, 1);
+}
+
+// --- The older save form ---
+
+void Radio::Sync(SaveGame& save)
+{
+    Player::Sync(save);
+    save.StartChunk();
+    save.Sync(&touched);
+    save.Sync(&radioText);
+    if (SyncsPhysics2()) save.Sync(&waveTimer);
+    save.EndChunk();
 }

@@ -8,6 +8,7 @@
 #include "engine/zarn_string.h"
 #include "game/player.h"
 
+class SaveGame;
 class Radio : public Player
 {
 public:
@@ -23,6 +24,8 @@ public:
 
     void Update() override;
     void Draw() override;
+    // The older save form: the base chunk, then the class chunk.
+    void Sync(SaveGame& save) override;
 
     // --- State, in declaration order ---
     bool touched = false;  // the robot was in reach on the previous tick

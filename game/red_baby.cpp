@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/zarn_savegame.h"
 #include "engine/zarn_random.h"
 #include "game/anim_effect.h"
 #include "game/block_codes.h"
@@ -172,4 +173,19 @@ void RedBaby::Draw()
     egg->DrawRotated(position.x, position.y, spinAngle);
     g->SetColor(1, 1, 1, 1);
     g->RenderWhite(false);
+}
+
+// --- The older save form ---
+
+void RedBaby::Sync(SaveGame& save)
+{
+    Player::Sync(save);
+    save.StartChunk();
+    save.Sync(&fallAcceleration);
+    save.Sync(&velocity);
+    save.Sync(&flash);
+    save.Sync(&spinAngle);
+    save.Sync(&bounces);
+    if (SyncsPhysics2()) save.Sync(&familyId);
+    save.EndChunk();
 }

@@ -12,6 +12,7 @@
 #include "engine/zarn_point.h"
 #include "game/player.h"
 
+class SaveGame;
 class Sprite;
 
 class RedBaby : public Player
@@ -22,6 +23,8 @@ public:
 
     void Update() override;
     void Draw() override;
+    // The older save form: the base chunk, then the class chunk.
+    void Sync(SaveGame& save) override;
     // Flash and n + 1 hit points off; nothing else.
     void Ouch(int n) override;
     // An egg never eats.

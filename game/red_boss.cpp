@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/zarn_savegame.h"
 #include "app/zarn_app.h"
 #include "engine/cr_trig.h"
 #include "engine/zarn_math.h"
@@ -309,4 +310,16 @@ void RedBoss::DrawGuy()
     part(0, ZarnPoint(0, lift + (c <= 5 ? 3.0f : 0.0f)));
     part(1, ZarnPoint(0, lift + (c >= 15 ? 3.0f : 0.0f)));
     g->Translate(-shift.x, -shift.y);
+}
+
+// --- The older save form ---
+
+void RedBoss::Sync(SaveGame& save)
+{
+    Player::Sync(save);
+    save.StartChunk();
+    save.Sync(&eggTimer);
+    save.Sync(&eggPause);
+    if (SyncsPhysics2()) SyncGuyValues(save);
+    save.EndChunk();
 }

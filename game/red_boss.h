@@ -13,6 +13,7 @@
 #include "engine/zarn_array.h"
 #include "game/red_guy.h"
 
+class SaveGame;
 class RedBaby;
 class Sprite;
 
@@ -26,6 +27,8 @@ public:
     ~RedBoss() override;
 
     void Update() override;
+    // The older save form: the base chunk, then the class chunk.
+    void Sync(SaveGame& save) override;
     // A survivor turns towards the robot and may start the egg timer; dying at 0 hit points.
     void Ouch(int n) override;
     // Belts under the probes at x, x - 50 and x + 50 move it; goo under the centre starts its

@@ -1,5 +1,6 @@
 #include "game/red_guy.h"
 
+#include "engine/zarn_savegame.h"
 #include "engine/cr_trig.h"
 #include "engine/zarn_appclock.h"
 #include "engine/zarn_math.h"
@@ -221,4 +222,35 @@ void RedGuy::DrawGuy()
     }
     g->Translate(0, b);
     if (dying) g->Translate(-shake.x, -shake.y);
+}
+
+// --- The older save form ---
+
+void RedGuy::Sync(SaveGame& save)
+{
+    Player::Sync(save);
+    save.StartChunk();
+    SyncGuyValues(save);
+    save.EndChunk();
+}
+
+void RedGuy::SyncGuyValues(SaveGame& save)
+{
+    save.Sync(&bobPhase);
+    save.Sync(&walkPhase);
+    save.Sync(&direction);
+    save.Sync(&bobSpeed);
+    save.Sync(&flash);
+    save.Sync(&dying);
+    save.Sync(&deathCountdown);
+    save.Sync(&hatched);
+    save.Sync(&spareInt);
+    save.Sync(&falling);
+    save.Sync(&fallSpeed);
+    if (SyncsPhysics2())
+    {
+        save.Sync(&stepPhase);
+        save.Sync(&familyId);
+        save.Sync(&killedWithFamily);
+    }
 }

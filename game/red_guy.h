@@ -8,6 +8,7 @@
 
 #include "game/player.h"
 
+class SaveGame;
 class World;
 
 class RedGuy : public Player
@@ -20,6 +21,10 @@ public:
 
     void Update() override;
     void Draw() override;
+    // The older save form: the base chunk, then the class chunk.
+    void Sync(SaveGame& save) override;
+    // The RedGuy's values of the class chunk (the red boss stores them too, under physics 2).
+    void SyncGuyValues(SaveGame& save);
     // A hit of strength n takes n + 1 hit points; a survivor turns round.
     void Ouch(int n) override;
     // The belts under its three foot probes, and goo under the centre one.

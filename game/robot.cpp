@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/zarn_savegame.h"
 #include "game/anim_effect.h"
 #include "game/block_codes.h"
 #include "game/lazor.h"
@@ -148,4 +149,67 @@ void Robot::StopRocketUp()
     rocketUpHeld = false;
     rocketUpTicks = 0;
     rocketUpLatch = false;
+}
+
+// --- The older save form ---
+
+void Robot::Sync(SaveGame& save)
+{
+    Player::Sync(save);
+    save.StartChunk();
+    save.Sync(&walkSpeed);
+    save.Sync(&moveDirection);
+    save.Sync(&verticalSpeed);
+    save.Sync(&bounceOffset);
+    save.Sync(&bounceSpeed);
+    save.Sync(&walking);
+    save.Sync(&wheelAngle);
+    save.Sync(&hardFall);
+    save.Sync(&jumped);
+    save.Sync(&airJumps);
+    save.Sync(&groundTicks);
+    save.Sync(&jumpPitch);
+    save.Sync(&leftRequest);
+    save.Sync(&rightRequest);
+    save.Sync(&gunTimer);
+    save.Sync(&shotCooldown);
+    save.Sync(&shootRequest);
+    save.Sync(&rocketTicks);
+    save.Sync(&rocketLatch);
+    save.Sync(&rocketUpTicks);
+    save.Sync(&rocketUpLatch);
+    save.Sync(&glow);
+    for (int app = kAppJump; app <= kAppHaxxor; app++) save.Sync(&apps[app]);
+    save.Sync(&crystals);
+    save.Sync(&gooCell);
+    save.Sync(&safetyTicks);
+    save.Sync(&lockTicks);
+    save.Sync(&maxHearts);
+    save.Sync(&respawnTicks);
+    // The collected powerups: a count, then the ids. Loading grows the list to hold them.
+    int n = SyncCount(save, static_cast<int>(collectedPowerups.size()), 4);
+    if (!save.IsSaving() && collectedPowerups.size() < static_cast<size_t>(n))
+        collectedPowerups.resize(static_cast<size_t>(n), 0);
+    for (int i = 0; i < n; i++) save.Sync(&collectedPowerups[static_cast<size_t>(i)]);
+    save.Sync(&goldKeys);
+    save.Sync(&zoinging);
+    save.Sync(&gravityFactor);
+    // A save written before the factor existed reads 0: full gravity.
+    if (gravityFactor == 0.0f) gravityFactor = 1.0f;
+    save.Sync(&onSlowCell);
+    save.Sync(&wasOnSlowCell);
+    save.Sync(&apps[kAppVelcro]);
+    save.Sync(reinterpret_cast<char*>(&velcroSide));
+    save.Sync(&lazorPower);
+    if (SyncsPhysics2())
+    {
+        save.Sync(&facing);
+        save.Sync(&groundGrace);
+        save.Sync(&burn);
+        save.Sync(&burnTicks);
+        save.Sync(&spareCount);
+        save.Sync(&glowAngles[0]);
+        save.Sync(&glowAngles[1]);
+    }
+    save.EndChunk();
 }

@@ -26,6 +26,7 @@
 #include "engine/zarn_point.h"
 #include "game/player.h"
 
+class SaveGame;
 class Crate;
 
 // Set only while the robot's helmet calls a monster's Ouch, so that the monster can tell a helmet
@@ -65,6 +66,8 @@ public:
     void Update() override;
     // The effects, the body in its pose, the safety blink and the glows (robot_draw.cpp).
     void Draw() override;
+    // The older save form: the base chunk, then the class chunk.
+    void Sync(SaveGame& save) override;
     // Asks the draw view (as every draw test does) and draws the robot whatever it answers.
     bool CanDraw() override;
     // Belts and zoings under the feet (robot_gravity.cpp).

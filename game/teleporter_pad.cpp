@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/zarn_savegame.h"
 #include "engine/cr_trig.h"
 #include "engine/zarn_math.h"
 #include "engine/zarn_random.h"
@@ -95,4 +96,20 @@ void Telepad::Draw()
         play.mTelepadGlow[side].Draw(position.x, position.y);
         g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
     }
+}
+
+// --- The older save form ---
+
+void Telepad::Sync(SaveGame& save)
+{
+    Player::Sync(save);
+    save.StartChunk();
+    save.Sync(&exitSide);
+    save.Sync(&powered);
+    save.Sync(&hubCell);
+    save.Sync(&fade);
+    save.Sync(&spin);
+    save.Sync(&charge);
+    save.Sync(&cooldown);
+    save.EndChunk();
 }

@@ -11,6 +11,7 @@
 #include "engine/zarn_point.h"
 #include "game/player.h"
 
+class SaveGame;
 class Telepad : public Player
 {
 public:
@@ -19,6 +20,8 @@ public:
 
     void Update() override;
     void Draw() override;
+    // The older save form: the base chunk, then the class chunk.
+    void Sync(SaveGame& save) override;
     bool CanDraw() override { return false; }
 
     // The robot stands on the pad this tick.

@@ -1,5 +1,6 @@
 #include "game/teleporter_slot.h"
 
+#include "engine/zarn_savegame.h"
 #include "engine/cr_trig.h"
 #include "engine/zarn_math.h"
 #include "engine/zarn_random.h"
@@ -71,4 +72,17 @@ void Telematic_Slot::Draw()
     crystal.Draw(position.x, position.y);
     g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
     g.RenderWhite(false);
+}
+
+// --- The older save form ---
+
+void Telematic_Slot::Sync(SaveGame& save)
+{
+    Player::Sync(save);
+    save.StartChunk();
+    save.Sync(&filled);
+    save.Sync(&spin);
+    save.Sync(&hubCell);
+    save.Sync(&robotNear);
+    save.EndChunk();
 }

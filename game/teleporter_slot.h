@@ -8,6 +8,7 @@
 #include "engine/zarn_point.h"
 #include "game/player.h"
 
+class SaveGame;
 class Telematic_Slot : public Player
 {
 public:
@@ -16,6 +17,8 @@ public:
 
     void Update() override;
     void Draw() override;
+    // The older save form: the base chunk, then the class chunk.
+    void Sync(SaveGame& save) override;
 
     // --- State, in declaration order ---
     bool filled = false;

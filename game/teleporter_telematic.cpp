@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/zarn_savegame.h"
 #include "engine/cr_trig.h"
 #include "engine/zarn_color.h"
 #include "engine/zarn_math.h"
@@ -208,4 +209,27 @@ void Telematic::Draw()
         g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
         g.RenderWhite(false);
     }
+}
+
+// --- The older save form ---
+
+void Telematic::Sync(SaveGame& save)
+{
+    Player::Sync(save);
+    save.StartChunk();
+    save.Sync(&slotsNeeded);
+    save.Sync(&crystals);
+    save.Sync(&on);
+    save.Sync(&swing);
+    save.Sync(&swingStep);
+    save.Sync(&swingPause);
+    save.Sync(&fidget);
+    save.Sync(&fidgetWait);
+    save.Sync(&blinkTime);
+    save.Sync(&blinkWait);
+    save.Sync(&bulbPhase);
+    save.Sync(&whiteFlash);
+    save.Sync(&lastPadCell);
+    save.Sync(&clockwise);
+    save.EndChunk();
 }

@@ -13,6 +13,7 @@
 #include "engine/zarn_pointerlist.h"
 #include "game/player.h"
 
+class SaveGame;
 class Telepad;
 
 class Telematic : public Player
@@ -23,6 +24,8 @@ public:
 
     void Update() override;
     void Draw() override;
+    // The older save form: the base chunk, then the class chunk.
+    void Sync(SaveGame& save) override;
 
     // Adds n crystals; switches the hub on when it is not broken and holds enough.
     void AddCrystal(int n);

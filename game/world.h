@@ -37,7 +37,9 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "app/zarn_cpuplus.h"
@@ -52,11 +54,19 @@
 #include "game/monster_state.h"
 
 class Crate;
+struct LevelSession;
 struct DoorSlide;
+class IOBuffer;
+class SaveGame;
 class Player;
 class Robot;
 class Sprite;
 class Telematic;
+// A compiled level script (levels/script.h); the world holds it by a shared pointer only.
+namespace Script
+{
+struct Program;
+}
 
 // A short-lived timer of the robot, stamped with the application's update count.
 struct ZoingTimer
@@ -108,6 +118,13 @@ public:
     {
         uint8_t key = 0;
         int value = 0;
+        // The stored bytes of an entity of a kind this program does not know, written back
+        // unchanged; empty for music and script entities.
+        std::string raw;
+        // A script's source exactly as written, comments included.
+        std::string source;
+        // The compiled script, also when it did not compile; empty for other entities.
+        std::shared_ptr<Script::Program> program;
     };
 
     // A queued explosion.
@@ -314,9 +331,32 @@ public:
     // menu opened or closed.
     void BackPressed();
 
+    // --- Loading a level file (world_zibble.cpp) ---
+    // Loads the level file at path (the current form) through the level layer: false when the
+    // file is not a level file (nothing is changed), true otherwise, also when the level was
+    // refused and the world became the one-cell placeholder that shows why.
+    bool LoadZibbleLevel(String path);
+
     // --- Crates (world_crates.cpp) ---
     // A new crate centred on the point, its cell stored, appended to the main object list.
     Crate* AddCrate(ZarnPoint point);
+
+    // --- Loading a level and the older save form (world_load_level.cpp, world_sync.cpp) ---
+    // Loads the level file at path into this new world: the current form through the level
+    // layer, else the older form (a SaveGame of version 1 when builtIn, else 16). A file that
+    // neither form can read leaves the refusal placeholder.
+    void LoadLevel(String path, bool builtIn);
+    // Writes the world's older-form state into the save's current chunk, or reads it back.
+    void Sync(SaveGame& save);
+    // Turns the grid's block codes into objects (create: always true), with the goo bubblers,
+    // door regions, boss-block and coin-gate lists, and puts the main list in its level order.
+    void PositionPlayers(bool create);
+    // objects holds an object of the type id within distance 2 of p.
+    bool IsPlayerAlreadyHere(int type, ZarnPoint p);
+    // Makes this world the playable one-cell placeholder of a level that can't be played: a
+    // robot on cell (0, 0), an inert goal, the goal-lost flag, the message "THIS LEVEL CAN'T BE
+    // PLAYED" with the reason, and the console line "Level refused: <reason>".
+    void RefuseLevel(String const& reason);
 
     // --- Teleporter networks and tubes (world_teleport_networks.cpp, world_tubes.cpp) ---
     // Joins every slot and pad of the main list to its hub, lays the tubes between them and
@@ -398,6 +438,39 @@ public:
     // --- Checkpoints (computron.cpp) ---
     // Every Computron of the main list loses its active flag.
     void TurnOffComputrons();
+
+    // --- Resume saves: the session message (levels/session_message.cpp) ---
+    // The session message of this world (levels/session_message.h) with the identity fields
+    // given; changes nothing.
+    std::string WriteSession(int gameType, String levelPath, unsigned int contentHash,
+                             String recordingName, int saveNumber);
+    // Restores the running values and the physics generator from a session message and fills
+    // session's identity fields. False with message when refused ("the save's random numbers
+    // are damaged", "the save is damaged").
+    bool ReadSession(std::string const& bytes, LevelSession& session, std::string* message);
+
+    // --- Level scripts ---
+    // The level layer compiles and runs the scripts (levels/script_world.cpp holds these
+    // bodies); the world's own code reaches them only through GameLevelsLink (ScriptsFor from
+    // Activate, RunScriptsDue at the end of a physics-2 tick).
+    // Queues every entity of the key that has a program, in list order.
+    void ScriptsFor(int key);
+    // Runs the queued scripts that compiled, then turns their placed blocks into objects.
+    void RunScriptsDue();
+    // Runs every command of a program in order (the ok flag is not looked at).
+    void RunScript(Script::Program const& program);
+    // Turns the blocks that "base_block" placed into the objects they stand for.
+    void PromoteScriptBlocks();
+    // Sets a cell's block code with the bookkeeping the code needs; the cell lies in the grid.
+    void ScriptSetLayout(int column, int row, int code);
+    // Takes an object out of play: coin total, crate list, the robot's pushed crate, Kill.
+    void ScriptRemove(Player* object);
+    // The live objects of the main list, then the paused list, whose cell lies in the inclusive
+    // rectangle; the robot and the goal left out.
+    std::vector<Player*> ScriptObjectsIn(int x1, int y1, int x2, int y2);
+    // Recomputes the paint shapes of the rectangle grown by one after the changed cells
+    // (cell indices) changed.
+    void ScriptFixPaint(int x1, int y1, int x2, int y2, std::set<int> const& changed);
 
     // --- State, in declaration order ---
     bool touchedGoo = false;
@@ -507,6 +580,11 @@ public:
     // The monsters' shared state of this world: the Phage order, the Drips of each column, the
     // hatched RedGuys alive (monster_state.h).
     MonsterState monsters;
+    // The level could not be played: the world is the one-cell placeholder (RefuseLevel).
+    bool refused = false;
+    // Why the last older-form read (World::Sync while loading) gave up; empty when it read
+    // the whole state. A reader that gives up leaves a world that must not be played.
+    String syncRefusal;
 
 private:
     // The layers of a frame over the world (world_hud.cpp, world_messages.cpp).
@@ -538,9 +616,16 @@ private:
 // The world in play, or null.
 extern World* gWorld;
 
-// Needed by the recording writer; body comes with oldsave.
-// The 30-bit content hash of the level file at the path (0 to 0x3fffffff).
+// The 30-bit content hash of the level file at the path (0 to 0x3fffffff), either form; the
+// body is the level layer's (levels/level_loading.cpp).
 int HashLevelContent(String path);
+// The older form's content hash of a file held in data (read from its start): the FNV-1a
+// hash, masked to 30 bits, of the bytes after the version, the root chunk's own values, the
+// root's child count and its first child; 0x011c9dc5 for data shorter than 13 bytes or with
+// nothing after them. (HashLevelContent in levels/ answers for both forms.)
+int HashOlderLevelContent(IOBuffer& data);
+// Moves data's cursor over one stored SaveGame chunk and its descendants.
+void SkipSaveGameChunk(IOBuffer& data);
 
 // The integer scramble of the physics mix (also the tile animations' scramble).
 uint32_t ScrambleInt(int32_t k);

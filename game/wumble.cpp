@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/zarn_savegame.h"
 #include "engine/zarn_math.h"
 #include "engine/zarn_random.h"
 #include "game/anim_effect.h"
@@ -219,4 +220,19 @@ void Wumble::Draw()
     int frame = TailStripFrame(whole);
     if (frame < play.mWumble.Size()) play.mWumble[frame].Center(position.x, position.y);
     if (blinkTimer != 0) play.mWumbleBlink.Center(position.x, position.y);
+}
+
+// --- The older save form ---
+
+void Wumble::Sync(SaveGame& save)
+{
+    Player::Sync(save);
+    save.StartChunk();
+    save.Sync(&tailFrame);
+    save.Sync(&blinkTimer);
+    save.Sync(&needsPlacing);
+    save.Sync(&falling);
+    save.Sync(&fallSpeed);
+    save.Sync(&placeholder);
+    save.EndChunk();
 }

@@ -10,6 +10,7 @@
 #include "engine/zarn_point.h"
 #include "game/player.h"
 
+class SaveGame;
 class Wumble : public Player
 {
 public:
@@ -22,6 +23,8 @@ public:
 
     void Update() override;
     void Draw() override;
+    // The older save form: the base chunk, then the class chunk.
+    void Sync(SaveGame& save) override;
     // The foot probe: goo and spikes under the item, belts, and whether to start falling.
     void CheckMyFeet() override;
 

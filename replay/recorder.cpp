@@ -273,9 +273,9 @@ bool ReplayGameLink::RestoredDripBossDirections(World& world, int save, String& 
     return ReplayDripBossLetters(&world, save, &letters);
 }
 
-void ReplayGameLink::LevelStarted(World& world, String const& path, bool oldVersion)
+void ReplayGameLink::RecorderLevelStarted(World& world, String const& path, bool builtIn)
 {
-    RecorderLevelStarted(&world, path, oldVersion);
+    ::RecorderLevelStarted(&world, path, builtIn);
 }
 
 void ReplayGameLink::LoadedIdentity(String const& recording, int save)

@@ -73,7 +73,7 @@ public:
     float ReplayCameraWidth() override;
     void RecorderEvent(World& world, char const* name) override;
     bool RestoredDripBossDirections(World& world, int save, String& letters) override;
-    void LevelStarted(World& world, String const& path, bool oldVersion) override;
+    void RecorderLevelStarted(World& world, String const& path, bool builtIn) override;
     void LoadedIdentity(String const& recording, int save) override;
     void LevelResumed(World& world) override;
     String SaveIdentity(int& number) override;

@@ -501,6 +501,13 @@ void HashObject(Fnv& f, Player* p)
 
 }  // namespace
 
+uint64_t ObjectHash(Player* object)
+{
+    Fnv f;
+    HashObject(f, object);
+    return f.hash;
+}
+
 uint64_t StateHash(World& world)
 {
     Fnv f;

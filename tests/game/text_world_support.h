@@ -135,6 +135,8 @@ private:
 
 // Test-only hash of everything the simulation carries (see the header comment).
 uint64_t StateHash(World& world);
+// The same hash of one object's fields alone.
+uint64_t ObjectHash(Player* object);
 
 // The hash of the pinned scripted run (ScriptedRunHash). It changes only when the simulation
 // changes on purpose; update it then, and say so in the commit.

@@ -1,0 +1,20 @@
+#include "game/bubbler.h"
+
+#include "engine/zarn_random.h"
+#include "game/anim_effect.h"
+#include "game/world.h"
+
+void Bubbler::Update()
+{
+    int before = countdown;
+    countdown--;
+    if (before > 1) return;
+    World* world = gWorld;
+    if (world && area.Intersects(world->activeRect))
+    {
+        Anim_Bubble* bubble = new Anim_Bubble(position);
+        bubble->spriteIndex = gooKind;
+        world->frontEffects.Add(bubble);
+    }
+    countdown = 25 + gRandom.Get(51);
+}

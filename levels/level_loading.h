@@ -1,0 +1,20 @@
+// Level loading helpers of the level layer: the content hash that identifies a level file of
+// either form, and the upgrade of an older level (".wumble", a SaveGame container) into the
+// world message of the current form.
+#pragma once
+
+#include <string>
+
+#include "engine/zarn_string.h"
+
+// The 30-bit content hash of the level file at path (0 to 0x3fffffff). A level file of the
+// current form hashes its world part (LevelContentHash, masked), 0 when it does not read; an
+// older file hashes the bytes after its header chunk (HashOlderLevelContent, game/world.h),
+// 0x011c9dc5 when it is shorter than 13 bytes or has nothing after it.
+int HashLevelContent(String path);
+
+// Loads the older level at path into a scratch world and writes that world's message into
+// world. False with a message otherwise: "not a .wumble level" for a file under 5 bytes or a
+// level file, "the level can't be read" when the level gives no playable world. The running
+// game is left exactly as it was: gWorld, both random generators and the song players.
+bool UpgradeWumbleWorld(String path, std::string& world, std::string* message);

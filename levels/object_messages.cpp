@@ -1,0 +1,209 @@
+// Object messages: the outer fields of every saved game object but the robot and the goal
+// item, and the kind field that names its class (see object_messages.h).
+#include "levels/object_messages.h"
+
+#include <cstdint>
+#include <string>
+
+#include "game/acid_burner.h"
+#include "game/block_codes.h"
+#include "game/coin.h"
+#include "game/phage.h"
+#include "game/pickup.h"
+#include "game/player.h"
+#include "game/robot.h"
+#include "game/world.h"
+#include "levels/internal/message_fields.h"
+#include "levels/internal/object_kinds.h"
+#include "levels/proto_wire.h"
+
+using namespace msg;
+
+namespace
+{
+
+// The type id and kind number pairs.
+struct KindPair
+{
+    int typeId;
+    int kind;
+};
+constexpr KindPair gKinds[28] = {
+    {kTypePickup, 20},        {kTypeComputron, 21},    {kTypeRedGuy, 22},
+    {kTypeBlueGuy, 23},       {kTypeDrip, 24},         {kTypeAcid, 25},
+    {kTypeBoss, 26},          {kTypeComputer, 27},     {kTypeRedBoss, 28},
+    {kTypeRedBaby, 29},       {kTypeTelematic, 30},    {kTypeTelematicSlot, 31},
+    {kTypeTelepad, 32},       {kTypeDripBoss, 33},     {kTypeAcidBurner, 34},
+    {kTypeGunTarget, 35},     {kTypeGreenguy, 36},     {kTypeBuzzoid, 37},
+    {kTypeCoin, 38},          {kTypeLever, 39},        {kTypeRadio, 40},
+    {kTypePhage, 41},         {kTypeMonsterEnergy, 42}, {kTypeEnergyBolt, 43},
+    {kTypeLazor, 44},         {kTypeAcidBurner, 45},   {kTypeCrate, 46},
+    {kTypeCrateButton, 47},
+};
+
+void Refuse(std::string* error, char const* text)
+{
+    if (error) *error = text;
+}
+
+// The objects that own the block of their cell; their cell is always written.
+bool OwnsItsBlock(int typeId)
+{
+    return typeId == kTypeTelematic || typeId == kTypeTelematicSlot ||
+           typeId == kTypeGunTarget || typeId == kTypeMonsterEnergy;
+}
+
+}  // namespace
+
+int KindOfType(int typeId)
+{
+    for (KindPair const& p : gKinds)
+        if (p.typeId == typeId) return p.kind;
+    return 0;
+}
+
+int TypeOfKind(int kind)
+{
+    for (KindPair const& p : gKinds)
+        if (p.kind == kind) return p.typeId;
+    return -1;
+}
+
+int KindOfObject(Player const* object)
+{
+    if (dynamic_cast<Phage const*>(object)) return kKindPhage;
+    if (object->typeId == kTypeAcidBurner && static_cast<AcidBurner const*>(object)->done)
+        return kKindAcidBurnerDone;
+    return KindOfType(object->typeId);
+}
+
+bool Writes(World* world, Player* object)
+{
+    if (!object || object->IsKilled()) return false;
+    if (object->typeId == kTypePlayer) return false;
+    if (world && (object == world->robot || object == world->goal)) return false;
+    if (dynamic_cast<Phage*>(object)) return true;
+    int t = object->typeId;
+    if (t == kTypePickup) return !static_cast<Pickup*>(object)->collected;
+    if (t == kTypeCoin) return !(static_cast<Coin*>(object)->rise < 0.0f);
+    return t == kTypeLazor || (t >= kTypeComputron && t <= kTypeBuzzoid) ||
+           (t >= kTypeLever && t <= kTypeCrateButton);
+}
+
+void WriteKind(ProtoWriter& writer, World& world, Player* object, ObjectIndices const& indices)
+{
+    int kind = KindOfObject(object);
+    if (kind == 0) return;
+    ProtoWriter body(writer, kind, true);
+    WriteKindBody(body, kind, world, object, indices);
+}
+
+void WriteObjectMessage(std::string& out, World& world, Player* object, bool paused,
+                        ObjectIndices const& indices)
+{
+    ProtoWriter w(out);
+    PutPoint(w, 1, object->position);
+    w.Int32(2, object->hitPoints);
+    PutInt(w, 3, object->energyLevel);
+    PutUInt(w, 4, object->switchId);
+    PutBool(w, 5, paused);
+    PutInt(w, 6, object->offWindowCount);
+    if (OwnsItsBlock(object->typeId))
+        PutGridPointAlways(w, 7, World::WorldToGrid(object->position));
+    else if (object->typeId == kTypeAcidBurner)
+        PutGridPoint(w, 7, static_cast<AcidBurner*>(object)->currentCell);
+    else
+        PutGridPoint(w, 7, object->cell);
+    PutRect(w, 8, object->collisionRect);
+    WriteKind(w, world, object, indices);
+}
+
+bool ReadObjectMessage(std::string_view message, ReadObject& record, World* world,
+                       std::string* error)
+{
+    (void)world;
+    // First pass: the kind is the last field numbered 20-47.
+    int kind = 0;
+    {
+        ProtoReader scan(message);
+        while (scan.Next())
+            if (scan.Field() >= kKindFirst && scan.Field() <= kKindLast) kind = scan.Field();
+    }
+    char const* unknown = "an object of a kind this game doesn't know";
+    if (kind == 0)
+    {
+        Refuse(error, unknown);
+        return false;
+    }
+    Player* object = World::CreatePlayerByID(TypeOfKind(kind));
+    record.object = object;
+    if (!object)
+    {
+        Refuse(error, unknown);
+        return false;
+    }
+
+    ClearKind(kind, object);
+    object->offWindowCount = 0;
+    object->position = ZarnPoint(0.0f, 0.0f);
+    object->cell = IPoint(0, 0);
+    object->energyLevel = 0;
+    object->switchId = 0;
+    if (kind == kKindAcidBurnerDone) static_cast<AcidBurner*>(object)->done = true;
+
+    ProtoReader r(message);
+    while (r.Next())
+    {
+        switch (r.Field())
+        {
+        case 1: object->position = GetPoint(r); break;
+        case 2: object->hitPoints = r.Int32(); break;
+        case 3: object->energyLevel = static_cast<int8_t>(r.Int32()); break;
+        case 4:
+        {
+            uint32_t v = r.UInt32();
+            if (v - 1u >= 255u)
+            {
+                Refuse(error, "a key outside 1-255");
+                return false;
+            }
+            object->switchId = static_cast<uint8_t>(v);
+            break;
+        }
+        case 5: record.paused = r.Bool(); break;
+        case 6: object->offWindowCount = r.Int32(); break;
+        case 7:
+            record.cell = GetGridPoint(r);
+            record.cellGiven = true;
+            break;
+        case 8: object->collisionRect = GetRect(r, false); break;
+        default:
+            if (r.Field() == kind && !ReadKind(r.Message(), kind, object, record))
+            {
+                Refuse(error, "an object's fields are wrong");
+                return false;
+            }
+            break;
+        }
+    }
+    if (record.cellGiven)
+    {
+        if (object->typeId == kTypeAcidBurner)
+            static_cast<AcidBurner*>(object)->currentCell = record.cell;
+        else
+            object->cell = record.cell;
+    }
+    return true;
+}
+
+bool IsItsBlock(int typeId, int blockCode)
+{
+    switch (typeId)
+    {
+    case kTypeTelematic: return blockCode == 38 || blockCode == 43;
+    case kTypeTelematicSlot: return blockCode == 39;
+    case kTypeGunTarget: return blockCode == kBlockGunTarget;
+    case kTypeMonsterEnergy: return blockCode == kBlockEnergy;
+    default: return true;
+    }
+}

@@ -1,0 +1,704 @@
+// The world, robot and object messages: round trips of every object kind, the wire details
+// (omission rules, -0.0, sign-extended varints) and the object reader's refusals.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/acid_burner.h"
+#include "game/block_codes.h"
+#include "game/blue_boss.h"
+#include "game/blue_guy.h"
+#include "game/buzzoid.h"
+#include "game/coin.h"
+#include "game/computer.h"
+#include "game/computron.h"
+#include "game/crate.h"
+#include "game/crate_button.h"
+#include "game/drip.h"
+#include "game/drip_boss.h"
+#include "game/energy_bolt.h"
+#include "game/greenguy.h"
+#include "game/gun_target.h"
+#include "game/lazor.h"
+#include "game/lever.h"
+#include "game/monster_energy.h"
+#include "game/phage.h"
+#include "game/pickup.h"
+#include "game/radio.h"
+#include "game/red_baby.h"
+#include "game/red_boss.h"
+#include "game/red_guy.h"
+#include "game/robot.h"
+#include "game/teleporter_pad.h"
+#include "game/teleporter_slot.h"
+#include "game/teleporter_telematic.h"
+#include "game/wumble.h"
+#include "level_world_support.h"
+#include "levels/object_messages.h"
+#include "levels/proto_wire.h"
+#include "levels/robot_message.h"
+#include "levels/world_message.h"
+#include "levels/world_reading.h"
+
+using namespace levelstest;
+
+namespace
+{
+
+// The objects a world writes, in object-index order.
+std::vector<Player*> WrittenObjects(World& world)
+{
+    std::vector<Player*> out;
+    for (int i = 0; i < world.objects.GetCount(); i++)
+    {
+        auto* p = static_cast<Player*>(world.objects[i]);
+        if (Writes(&world, p)) out.push_back(p);
+    }
+    for (int i = 0; i < world.pausedObjects.GetCount(); i++)
+        if (Writes(&world, world.pausedObjects[i])) out.push_back(world.pausedObjects[i]);
+    return out;
+}
+
+// The first submessage of a field, or "" when it is not there.
+std::string FieldBytes(std::string const& message, int field)
+{
+    ProtoReader r(message);
+    while (r.Next())
+        if (r.Field() == field) return std::string(r.Bytes());
+    return "";
+}
+
+bool HasField(std::string const& message, int field)
+{
+    ProtoReader r(message);
+    while (r.Next())
+        if (r.Field() == field) return true;
+    return false;
+}
+
+template <class T>
+void ExpectFields(Player* a, Player* b, std::function<void(T&, T&)> const& check)
+{
+    ASSERT_NE(dynamic_cast<T*>(a), nullptr);
+    ASSERT_NE(dynamic_cast<T*>(b), nullptr);
+    check(*static_cast<T*>(a), *static_cast<T*>(b));
+}
+
+// Per kind: the class fields its message carries, compared between the written and the read
+// object.
+void ExpectSameKindFields(int kind, Player* a, Player* b)
+{
+    switch (kind)
+    {
+    case 20: ExpectFields<Pickup>(a, b, [](Pickup& x, Pickup& y) { EXPECT_EQ(x.kind, y.kind); }); break;
+    case 21:
+        ExpectFields<Computron>(a, b, [](Computron& x, Computron& y) {
+            EXPECT_EQ(x.active, y.active);
+            EXPECT_EQ(x.robotWasInside, y.robotWasInside);
+        });
+        break;
+    case 22:
+    case 28:
+        ExpectFields<RedGuy>(a, b, [](RedGuy& x, RedGuy& y) {
+            EXPECT_EQ(x.direction, y.direction);
+            EXPECT_EQ(x.walkPhase, y.walkPhase);
+            EXPECT_EQ(x.bobPhase, y.bobPhase);
+            EXPECT_EQ(x.bobSpeed, y.bobSpeed);
+            EXPECT_EQ(x.dying, y.dying);
+            EXPECT_EQ(x.deathCountdown, y.deathCountdown);
+            EXPECT_EQ(x.hatched, y.hatched);
+            EXPECT_EQ(x.spareInt, y.spareInt);
+            EXPECT_EQ(x.falling, y.falling);
+            EXPECT_EQ(x.fallSpeed, y.fallSpeed);
+            EXPECT_EQ(x.stepPhase, y.stepPhase);
+            EXPECT_EQ(x.familyId, y.familyId);
+            EXPECT_EQ(x.killedWithFamily, y.killedWithFamily);
+        });
+        if (kind == 28)
+            ExpectFields<RedBoss>(a, b, [](RedBoss& x, RedBoss& y) {
+                EXPECT_EQ(x.eggTimer, y.eggTimer);
+                EXPECT_EQ(x.eggPause, y.eggPause);
+            });
+        break;
+    case 23:
+        ExpectFields<BlueGuy>(a, b, [](BlueGuy& x, BlueGuy& y) {
+            EXPECT_EQ(std::bit_cast<uint32_t>(x.verticalSpeed), std::bit_cast<uint32_t>(y.verticalSpeed));
+            EXPECT_EQ(x.dying, y.dying);
+            EXPECT_EQ(x.deathCountdown, y.deathCountdown);
+        });
+        break;
+    case 24:
+        ExpectFields<Drip>(a, b, [](Drip& x, Drip& y) {
+            EXPECT_EQ(x.waitTimer, y.waitTimer);
+            EXPECT_EQ(x.dripTimer, y.dripTimer);
+            EXPECT_EQ(x.dying, y.dying);
+            EXPECT_EQ(x.deathCountdown, y.deathCountdown);
+            EXPECT_EQ(x.ceilingPhase, y.ceilingPhase);
+            ASSERT_EQ(x.virtualDrops.size(), y.virtualDrops.size());
+            for (size_t i = 0; i < x.virtualDrops.size(); i++)
+            {
+                EXPECT_EQ(x.virtualDrops[i].birthTick, y.virtualDrops[i].birthTick);
+                EXPECT_EQ(x.virtualDrops[i].energyLevel, y.virtualDrops[i].energyLevel);
+            }
+        });
+        break;
+    case 25:
+        ExpectFields<Acid>(a, b, [](Acid& x, Acid& y) {
+            EXPECT_EQ(x.fallSpeed, y.fallSpeed);
+            EXPECT_EQ(x.hitRobot, y.hitRobot);
+            EXPECT_EQ(x.owner != nullptr, y.owner != nullptr);
+        });
+        break;
+    case 26:
+        ExpectFields<Boss>(a, b, [](Boss& x, Boss& y) {
+            EXPECT_EQ(x.direction, y.direction);
+            EXPECT_EQ(x.speedFactor, y.speedFactor);
+            EXPECT_EQ(x.speedHold, y.speedHold);
+            EXPECT_EQ(x.dying, y.dying);
+            EXPECT_EQ(x.deathCountdown, y.deathCountdown);
+            EXPECT_EQ(x.shotTimer, y.shotTimer);
+            EXPECT_EQ(x.falling, y.falling);
+            EXPECT_EQ(x.fallSpeed, y.fallSpeed);
+        });
+        break;
+    case 27:
+        ExpectFields<Computer>(a, b, [](Computer& x, Computer& y) {
+            EXPECT_EQ(x.hacked, y.hacked);
+            EXPECT_EQ(x.hackCountdown, y.hackCountdown);
+        });
+        break;
+    case 29:
+        ExpectFields<RedBaby>(a, b, [](RedBaby& x, RedBaby& y) {
+            EXPECT_EQ(x.velocity, y.velocity);
+            EXPECT_EQ(x.fallAcceleration, y.fallAcceleration);
+            EXPECT_EQ(x.bounces, y.bounces);
+            EXPECT_EQ(x.familyId, y.familyId);
+        });
+        break;
+    case 30:
+        ExpectFields<Telematic>(a, b, [](Telematic& x, Telematic& y) {
+            EXPECT_EQ(x.slotsNeeded, y.slotsNeeded);
+            EXPECT_EQ(x.crystals, y.crystals);
+            EXPECT_EQ(x.on, y.on);
+            EXPECT_EQ(x.lastPadCell, y.lastPadCell);
+        });
+        break;
+    case 31:
+        ExpectFields<Telematic_Slot>(a, b, [](Telematic_Slot& x, Telematic_Slot& y) {
+            EXPECT_EQ(x.filled, y.filled);
+            EXPECT_EQ(x.hubCell, y.hubCell);
+            EXPECT_EQ(x.robotNear, y.robotNear);
+        });
+        break;
+    case 32:
+        ExpectFields<Telepad>(a, b, [](Telepad& x, Telepad& y) {
+            EXPECT_EQ(x.exitSide, y.exitSide);
+            EXPECT_EQ(x.powered, y.powered);
+            EXPECT_EQ(x.charge, y.charge);
+            EXPECT_EQ(x.cooldown, y.cooldown);
+        });
+        break;
+    case 33:
+        ExpectFields<DripBoss>(a, b, [](DripBoss& x, DripBoss& y) {
+            EXPECT_EQ(x.heading, y.heading);
+            EXPECT_EQ(x.speed, y.speed);
+            EXPECT_EQ(x.speedDecay, y.speedDecay);
+            EXPECT_EQ(x.directionScale, y.directionScale);
+            EXPECT_EQ(x.spare[0], y.spare[0]);
+            EXPECT_EQ(x.spare[1], y.spare[1]);
+            EXPECT_EQ(x.bumpCount, y.bumpCount);
+            EXPECT_EQ(x.dripTimer, y.dripTimer);
+            EXPECT_EQ(x.dripInterval, y.dripInterval);
+            EXPECT_EQ(x.dying, y.dying);
+            EXPECT_EQ(x.deathCountdown, y.deathCountdown);
+        });
+        break;
+    case 34:
+    case 45:
+        ExpectFields<AcidBurner>(a, b, [kind](AcidBurner& x, AcidBurner& y) {
+            EXPECT_EQ(x.done, y.done);
+            EXPECT_EQ(x.currentCell, y.currentCell);
+            if (kind == 45) return;
+            EXPECT_EQ(x.originCell, y.originCell);
+            EXPECT_EQ(x.hasMelted, y.hasMelted);
+            EXPECT_EQ(x.stepCounter, y.stepCounter);
+            EXPECT_EQ(x.mode, y.mode);
+            EXPECT_EQ(x.verticalSpeed, y.verticalSpeed);
+            EXPECT_EQ(x.meltsLeft, y.meltsLeft);
+            EXPECT_EQ(x.explodeCountdown, y.explodeCountdown);
+            EXPECT_EQ(x.heat, y.heat);
+            EXPECT_EQ(x.phase, y.phase);
+        });
+        break;
+    case 35:
+        ExpectFields<GunTarget>(a, b, [](GunTarget& x, GunTarget& y) {
+            EXPECT_EQ(x.armed, y.armed);
+            EXPECT_EQ(x.hitCountdown, y.hitCountdown);
+        });
+        break;
+    case 36:
+        ExpectFields<Greenguy>(a, b, [](Greenguy& x, Greenguy& y) {
+            EXPECT_EQ(x.stalkLength, y.stalkLength);
+            EXPECT_EQ(x.stalkTarget, y.stalkTarget);
+            EXPECT_EQ(x.holdTimer, y.holdTimer);
+            EXPECT_EQ(x.dying, y.dying);
+            EXPECT_EQ(x.floorPhase, y.floorPhase);
+        });
+        break;
+    case 37:
+        ExpectFields<Buzzoid>(a, b, [](Buzzoid& x, Buzzoid& y) {
+            EXPECT_EQ(x.direction, y.direction);
+            EXPECT_EQ(x.speed, y.speed);
+            EXPECT_EQ(x.turnPause, y.turnPause);
+            EXPECT_EQ(x.firstMove, y.firstMove);
+            EXPECT_EQ(x.dying, y.dying);
+            EXPECT_EQ(x.deathCountdown, y.deathCountdown);
+        });
+        break;
+    case 38: ExpectFields<Coin>(a, b, [](Coin&, Coin&) {}); break;
+    case 39:
+        ExpectFields<Lever>(a, b, [](Lever& x, Lever& y) {
+            EXPECT_EQ(x.on, y.on);
+            EXPECT_EQ(x.touched, y.touched);
+        });
+        break;
+    case 40:
+        ExpectFields<Radio>(a, b, [](Radio& x, Radio& y) { EXPECT_STREQ(x.radioText.c(), y.radioText.c()); });
+        break;
+    case 41:
+        ExpectFields<Phage>(a, b, [](Phage& x, Phage& y) {
+            EXPECT_EQ(x.heading, y.heading);
+            EXPECT_EQ(x.speed, y.speed);
+            EXPECT_EQ(x.topSpeed, y.topSpeed);
+            EXPECT_EQ(x.turnRate, y.turnRate);
+            EXPECT_EQ(x.chasing, y.chasing);
+            EXPECT_EQ(x.awakeTimer, y.awakeTimer);
+            EXPECT_EQ(x.size, y.size);
+            EXPECT_EQ(x.mouth, y.mouth);
+            EXPECT_EQ(x.nibblePhase, y.nibblePhase);
+            EXPECT_EQ(x.bloat, y.bloat);
+        });
+        break;
+    case 42: ExpectFields<MonsterEnergy>(a, b, [](MonsterEnergy&, MonsterEnergy&) {}); break;
+    case 43:
+        ExpectFields<EnergyBolt>(a, b, [](EnergyBolt& x, EnergyBolt& y) { EXPECT_EQ(x.velocity, y.velocity); });
+        break;
+    case 44:
+        ExpectFields<Lazor>(a, b, [](Lazor& x, Lazor& y) {
+            EXPECT_EQ(x.direction, y.direction);
+            EXPECT_EQ(x.speedFactor, y.speedFactor);
+            EXPECT_EQ(x.hitCountdown, y.hitCountdown);
+            EXPECT_EQ(x.explozor, y.explozor);
+            EXPECT_EQ(x.lazorPower, y.lazorPower);
+            EXPECT_EQ(x.dying, y.dying);
+        });
+        break;
+    case 46:
+        ExpectFields<Crate>(a, b, [](Crate& x, Crate& y) {
+            EXPECT_EQ(x.pushSpeed, y.pushSpeed);
+            EXPECT_EQ(x.falling, y.falling);
+            EXPECT_EQ(x.fallSpeed, y.fallSpeed);
+            EXPECT_EQ(x.sinkDepth, y.sinkDepth);
+            EXPECT_EQ(x.beltCode, y.beltCode);
+            EXPECT_EQ(x.fallDistance, y.fallDistance);
+        });
+        break;
+    case 47:
+        ExpectFields<CrateButton>(a, b, [](CrateButton& x, CrateButton& y) { EXPECT_EQ(x.pressed, y.pressed); });
+        break;
+    default: ADD_FAILURE() << "kind " << kind;
+    }
+}
+
+TEST(WorldMessageTest, EveryObjectKindRoundTripsFieldByField)
+{
+    FreshWorld a;
+    FillEveryKind(*a);
+    std::string written = WriteWorld(*a, 0x1234567u);
+    std::vector<int> kinds = ObjectKinds(written);
+    std::set<int> seen(kinds.begin(), kinds.end());
+    for (int kind = 20; kind <= 47; kind++) EXPECT_TRUE(seen.count(kind)) << "kind " << kind;
+
+    FreshWorld b;
+    std::string error;
+    ASSERT_TRUE(ReadWorld(*b, written, &error)) << error;
+    EXPECT_EQ(b->levelSeed, 0x1234567);
+
+    std::vector<Player*> wa = WrittenObjects(*a);
+    std::vector<Player*> wb = WrittenObjects(*b);
+    ASSERT_EQ(wa.size(), kinds.size());
+    ASSERT_EQ(wb.size(), wa.size());
+    for (size_t i = 0; i < wa.size(); i++)
+    {
+        SCOPED_TRACE("object " + std::to_string(i) + " kind " + std::to_string(kinds[i]));
+        Player* x = wa[i];
+        Player* y = wb[i];
+        EXPECT_EQ(x->typeId, y->typeId);
+        EXPECT_EQ(x->position, y->position);
+        EXPECT_EQ(x->hitPoints, y->hitPoints);
+        EXPECT_EQ(x->energyLevel, y->energyLevel);
+        EXPECT_EQ(x->switchId, y->switchId);
+        EXPECT_EQ(x->offWindowCount, y->offWindowCount);
+        EXPECT_EQ(x->collisionRect, y->collisionRect);
+        ExpectSameKindFields(kinds[i], x, y);
+    }
+
+    // The robot, the goal item and the world's own state.
+    Robot& ra = *a->robot;
+    Robot& rb = *b->robot;
+    EXPECT_EQ(ra.position, rb.position);
+    EXPECT_EQ(ra.tickStartPosition, rb.tickStartPosition);
+    EXPECT_EQ(ra.hitPoints, rb.hitPoints);
+    EXPECT_EQ(ra.maxHearts, rb.maxHearts);
+    for (int app = 0; app < Robot::kAppCount; app++) EXPECT_EQ(ra.apps[app], rb.apps[app]) << app;
+    EXPECT_EQ(std::bit_cast<uint32_t>(ra.moveDirection), std::bit_cast<uint32_t>(rb.moveDirection));
+    EXPECT_EQ(ra.facing, rb.facing);
+    EXPECT_EQ(ra.velcroSide, rb.velcroSide);
+    EXPECT_EQ(ra.gooCell, rb.gooCell);
+    EXPECT_EQ(ra.shotCooldown, rb.shotCooldown);
+    EXPECT_EQ(ra.lazorPower, rb.lazorPower);
+    EXPECT_EQ(ra.goldKeys, rb.goldKeys);
+    EXPECT_EQ(ra.crystals, rb.crystals);
+    EXPECT_EQ(b->coinsTaken, 6);
+    ASSERT_NE(rb.pushedCrate, nullptr);
+    EXPECT_EQ(rb.pushedCrate->pushSpeed, 2.0f);
+    EXPECT_EQ(rb.collectedPowerups, (std::vector<int32_t>{Pickup::PowerupID(0), Pickup::PowerupID(5),
+                                                          Pickup::PowerupID(20), Pickup::PowerupID(21)}));
+    auto* goal = static_cast<Wumble*>(b->goal);
+    EXPECT_EQ(goal->position, ZarnPoint(500.0f, 100.0f));
+    EXPECT_TRUE(goal->falling);
+    EXPECT_FALSE(goal->placeholder);
+    EXPECT_EQ(b->objects[1], b->robot);
+    EXPECT_EQ(b->objects[2], b->goal);
+    EXPECT_EQ(b->pausedObjects.GetCount(), 2);
+    EXPECT_EQ(b->monsters.phageList.GetCount(), 2);
+    EXPECT_EQ(b->monsters.phageList[0], b->pausedObjects[0]);
+    // The block codes and paint survive; the reader adds the per-code flag bits.
+    ASSERT_EQ(b->cells.size(), a->cells.size());
+    for (size_t i = 0; i < a->cells.size(); i++)
+        ASSERT_EQ(b->cells[i] & ~0x7f0000u, a->cells[i]) << "cell " << i;
+    EXPECT_EQ(b->mapBytes, a->mapBytes);
+    EXPECT_EQ(b->markers, a->markers);
+    EXPECT_EQ(b->tubes, a->tubes);
+    EXPECT_EQ(b->switchIds, a->switchIds);
+    EXPECT_STREQ(b->songs[1].c(), "a song text");
+    EXPECT_EQ(b->musicTrack, 2);
+    EXPECT_EQ(b->respawnTrack, 3);
+    EXPECT_TRUE(b->musicChangePending);
+    EXPECT_EQ(b->pendingTrack, 1);
+    EXPECT_EQ(b->musicHold, 99);
+    EXPECT_EQ(std::bit_cast<uint32_t>(b->respawnPoint.x), 0x80000000u);  // -0.0 survives
+    EXPECT_EQ(b->respawnPoint.y, 300.5f);
+    EXPECT_EQ(b->beltTargetSpeed, -0.5f);
+    EXPECT_EQ(b->keysDue.size(), 2u);
+    EXPECT_EQ(b->exploders.GetCount(), 2);
+    EXPECT_EQ(b->bossBlockQueue.Size(), 2);
+    EXPECT_EQ(b->crackedBricks.GetCount(), 2);
+    EXPECT_EQ(b->monsters.redChildren, 2);
+    EXPECT_EQ(b->entities.size(), 2u);
+    EXPECT_EQ(b->entities[0].value, 2);
+    EXPECT_EQ(b->entities[1].raw, a->entities[1].raw);
+
+    // Everything carried survives: writing the read world gives the same bytes.
+    EXPECT_TRUE(WriteWorld(*b, static_cast<uint32_t>(b->levelSeed)) == written);
+    // Two writes of an unchanged world are the same.
+    a.MakeCurrent();
+    EXPECT_TRUE(WriteWorld(*a, 0x1234567u) == written);
+}
+
+// A world with only a robot, for the robot message's wire details.
+std::string RobotMessage(std::function<void(Robot&)> const& set)
+{
+    FreshWorld w;
+    w->physicsVersion = 2;
+    w->InitializeGrid(1, 1);
+    auto* robot = new Robot();
+    w->robot = robot;
+    w->objects.Add(robot);
+    set(*robot);
+    return FieldBytes(WriteWorld(*w, 0), 7);
+}
+
+TEST(RobotMessageTest, MinusZeroIsWrittenPlusZeroLeftOut)
+{
+    std::string minus = RobotMessage([](Robot& r) { r.facing = -0.0f; r.moveDirection = 0.0f; });
+    EXPECT_NE(minus.find(FloatField(5, -0.0f)), std::string::npos);
+    EXPECT_EQ(FloatField(5, -0.0f), std::string("\x2d\x00\x00\x00\x80", 5));
+    EXPECT_FALSE(HasField(minus, 4));
+    std::string plus = RobotMessage([](Robot& r) { r.facing = 0.0f; });
+    EXPECT_FALSE(HasField(plus, 5));
+    // Read back bit for bit.
+    FreshWorld w;
+    Robot robot;
+    ClearRobot(&robot);
+    int coins = 0;
+    unsigned int crate = 0;
+    ReadRobot(ProtoReader(minus), &robot, &coins, &crate);
+    EXPECT_EQ(std::bit_cast<uint32_t>(robot.facing), 0x80000000u);
+}
+
+TEST(RobotMessageTest, VelcroSideMinusOneIsATenByteVarint)
+{
+    std::string m = RobotMessage([](Robot& r) { r.velcroSide = -1; r.facing = -1.0f; });
+    EXPECT_NE(m.find(std::string("\x88\x01\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01", 12)), std::string::npos);
+    EXPECT_NE(m.find(FloatField(5, -1.0f)), std::string::npos);
+    FreshWorld w;
+    Robot robot;
+    ClearRobot(&robot);
+    int coins = 0;
+    unsigned int crate = 0;
+    ReadRobot(ProtoReader(m), &robot, &coins, &crate);
+    EXPECT_EQ(robot.velcroSide, -1);
+    EXPECT_EQ(robot.facing, -1.0f);
+}
+
+TEST(RobotMessageTest, TickStartPositionOnlyWhenItDiffers)
+{
+    EXPECT_FALSE(HasField(RobotMessage([](Robot& r) {
+                              r.position = ZarnPoint(5, 6);
+                              r.tickStartPosition = r.position;
+                          }),
+                          34));
+    EXPECT_TRUE(HasField(RobotMessage([](Robot& r) {
+                             r.position = ZarnPoint(5, 6);
+                             r.tickStartPosition = ZarnPoint(4, 6);
+                         }),
+                         34));
+}
+
+TEST(RobotMessageTest, OnlyAPositionReadsAsTheClearedRobot)
+{
+    FreshWorld w;
+    std::string message = MinimalWorld();
+    std::string error;
+    ASSERT_TRUE(ReadWorld(*w, message, &error)) << error;
+    Robot& r = *w->robot;
+    EXPECT_EQ(r.position, ZarnPoint(60, 60));
+    EXPECT_EQ(r.tickStartPosition, r.position);
+    EXPECT_EQ(r.hitPoints, 0);
+    EXPECT_EQ(r.maxHearts, 1);
+    EXPECT_EQ(r.gravityFactor, 1.0f);
+    EXPECT_EQ(r.facing, 0.0f);
+    EXPECT_EQ(r.lockTicks, 0);
+    for (bool app : r.apps) EXPECT_FALSE(app);
+    EXPECT_TRUE(r.collectedPowerups.empty());
+    EXPECT_EQ(w->objects.GetCount(), 2);  // the robot and the placeholder goal item
+    EXPECT_TRUE(static_cast<Wumble*>(w->goal)->placeholder);
+    EXPECT_EQ(w->musicTrack, 1);
+    EXPECT_EQ(w->respawnPoint, r.position);
+    EXPECT_EQ(w->beltSpeed, 0.5f);
+    EXPECT_EQ(w->beltTargetSpeed, 0.5f);
+}
+
+TEST(RobotMessageTest, AppNumbers)
+{
+    struct Case
+    {
+        std::vector<int> numbers;
+        std::vector<int> apps;
+    };
+    Case const cases[] = {
+        {{12, 0}, {}},
+        {{3, 3}, {Robot::kAppGun}},
+        {{1, 4, 6, 11}, {Robot::kAppJump, Robot::kAppRocket, Robot::kAppFastFire, Robot::kAppTracks}},
+    };
+    for (Case const& c : cases)
+    {
+        std::string packed;
+        for (int n : c.numbers) packed += static_cast<char>(n);
+        std::string robot = BytesField(3, BytesField(1, packed));
+        Robot r;
+        ClearRobot(&r);
+        int coins = 0;
+        unsigned int crate = 0;
+        ReadRobot(ProtoReader(robot), &r, &coins, &crate);
+        std::vector<int> owned;
+        for (int app = 0; app < Robot::kAppCount; app++)
+            if (r.apps[app]) owned.push_back(app);
+        std::vector<int> expected = c.apps;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(owned, expected);
+    }
+}
+
+TEST(RobotMessageTest, PowerupOrderIsFixed)
+{
+    Robot r;
+    r.apps[Robot::kAppTracks] = true;
+    r.lazorPower = 2;
+    r.collectedPowerups = {1, 2, 3};
+    RebuildPowerupOrder(&r);
+    EXPECT_EQ(r.collectedPowerups, (std::vector<int32_t>{35, 36}));
+    EXPECT_EQ(r.powerupsShown, 2);
+}
+
+// One object message read on its own.
+struct ObjectRead
+{
+    bool ok = false;
+    std::string error;
+    Player* object = nullptr;
+    ReadObject record;
+};
+
+ObjectRead ReadOne(std::string const& message)
+{
+    ObjectRead out;
+    out.ok = ReadObjectMessage(message, out.record, gWorld, &out.error);
+    out.object = out.record.object;
+    return out;
+}
+
+TEST(ObjectMessageTest, RefusalsAndKinds)
+{
+    FreshWorld w;
+    w->physicsVersion = 2;
+    struct Case
+    {
+        std::string message;
+        char const* error;  // null: reads
+    };
+    Case const cases[] = {
+        {VarintField(2, 3) + VarintField(6, 1), "an object of a kind this game doesn't know"},
+        {BytesField(20, VarintField(1, 0)), "an object's fields are wrong"},
+        {BytesField(20, VarintField(1, 37)), "an object's fields are wrong"},
+        {BytesField(20, ""), "an object's fields are wrong"},
+        {BytesField(20, VarintField(1, 1)), nullptr},
+        {BytesField(20, VarintField(1, 36)), nullptr},
+        {VarintField(4, 0) + BytesField(22, ""), "a key outside 1-255"},
+        {VarintField(4, 256) + BytesField(22, ""), "a key outside 1-255"},
+        {VarintField(4, 255) + BytesField(22, ""), nullptr},
+        {BytesField(46, VarintField(6, 58)), "an object's fields are wrong"},
+        {BytesField(46, VarintField(6, 61)), "an object's fields are wrong"},
+        {BytesField(46, VarintField(6, -1)), "an object's fields are wrong"},
+        {BytesField(46, VarintField(6, 59)), nullptr},
+        {BytesField(46, VarintField(6, 60)), nullptr},
+    };
+    for (Case const& c : cases)
+    {
+        ObjectRead r = ReadOne(c.message);
+        EXPECT_EQ(r.ok, c.error == nullptr) << r.error;
+        if (c.error)
+        {
+            EXPECT_EQ(r.error, c.error);
+        }
+        delete r.object;
+    }
+}
+
+TEST(ObjectMessageTest, KindFieldsAndOuterFields)
+{
+    FreshWorld w;
+    w->physicsVersion = 2;
+    // The last kind field names the class; the other kind's body is ignored.
+    ObjectRead lever = ReadOne(BytesField(22, VarintField(6, 9)) + BytesField(39, VarintField(1, 1)));
+    ASSERT_TRUE(lever.ok);
+    EXPECT_EQ(lever.object->typeId, kTypeLever);
+    EXPECT_TRUE(static_cast<Lever*>(lever.object)->on);
+    delete lever.object;
+    // Pickup kinds 1 and 36 are kinds 0 and 35.
+    ObjectRead p = ReadOne(BytesField(20, VarintField(1, 36)));
+    EXPECT_EQ(static_cast<Pickup*>(p.object)->kind, 35);
+    delete p.object;
+    // Without field 2 the constructor's hit points stay; field 2 = 0 is read.
+    ObjectRead red = ReadOne(BytesField(22, ""));
+    EXPECT_EQ(red.object->hitPoints, 3);
+    delete red.object;
+    ObjectRead dead = ReadOne(VarintField(2, 0) + BytesField(22, ""));
+    EXPECT_EQ(dead.object->hitPoints, 0);
+    delete dead.object;
+    // A negative energy level reads back; kind 45 is a finished burner; kind 22 skips 14, 15.
+    ObjectRead low = ReadOne(VarintField(3, -2) + BytesField(45, VarintField(1, 5)));
+    EXPECT_EQ(low.object->energyLevel, -2);
+    EXPECT_TRUE(static_cast<AcidBurner*>(low.object)->done);
+    delete low.object;
+    ObjectRead guy = ReadOne(BytesField(22, VarintField(14, 7) + VarintField(12, 4)));
+    EXPECT_EQ(guy.object->typeId, kTypeRedGuy);
+    EXPECT_EQ(static_cast<RedGuy*>(guy.object)->familyId, 4);
+    delete guy.object;
+    // Fields 9-19 and above 47 are skipped.
+    ObjectRead skipped = ReadOne(VarintField(9, 1) + VarintField(19, 1) + VarintField(48, 1) + BytesField(38, ""));
+    EXPECT_TRUE(skipped.ok);
+    EXPECT_EQ(skipped.object->typeId, kTypeCoin);
+    delete skipped.object;
+}
+
+TEST(ObjectMessageTest, CellsOfBlockOwnersAndOthers)
+{
+    FreshWorld w;
+    w->physicsVersion = 2;
+    w->InitializeGrid(2, 2);
+    *w->GetGridPtr(0, 0) = kBlockGunTarget;
+    auto* target = AddObject<GunTarget>(*w, 0, 0);
+    auto* red = AddObject<RedGuy>(*w, 1, 1);
+    red->cell = IPoint(0, 0);
+    std::vector<std::string> objects;
+    WriteWorld(*w, 0, &objects);
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_NE(objects[0].find(std::string("\x3a\x00", 2)), std::string::npos);  // field 7, empty
+    EXPECT_FALSE(HasField(objects[1], 7));
+    ObjectRead t = ReadOne(objects[0]);
+    EXPECT_TRUE(t.record.cellGiven);
+    EXPECT_EQ(t.record.cell, IPoint(0, 0));
+    delete t.object;
+    ObjectRead r = ReadOne(objects[1]);
+    EXPECT_FALSE(r.record.cellGiven);
+    delete r.object;
+    (void)target;
+}
+
+TEST(ObjectMessageTest, WhatIsWritten)
+{
+    FreshWorld w;
+    w->physicsVersion = 1;
+    w->InitializeGrid(4, 4);
+    auto* bolt = AddObject<EnergyBolt>(*w, 0, 0);  // physics 1: type id 0
+    auto* phage = AddObject<Phage>(*w, 1, 0);      // physics 1: type id 24
+    auto* second = AddObject<Robot>(*w, 2, 0);
+    auto* wumble = AddObject<Wumble>(*w, 3, 0);
+    EXPECT_EQ(bolt->typeId, 0);
+    EXPECT_EQ(phage->typeId, kTypeRadio);
+    EXPECT_FALSE(Writes(w.world, bolt));
+    EXPECT_TRUE(Writes(w.world, phage));
+    EXPECT_FALSE(Writes(w.world, second));
+    EXPECT_FALSE(Writes(w.world, wumble));
+    EXPECT_EQ(ObjectKinds(WriteWorld(*w, 0)), (std::vector<int>{41}));
+}
+
+TEST(WorldMessageTest, OmissionRules)
+{
+    FreshWorld w;
+    w->physicsVersion = 2;
+    w->InitializeGrid(3, 2);
+    auto* robot = new Robot();
+    auto* goal = new Wumble();
+    w->robot = robot;
+    w->goal = goal;
+    w->objects.Add(robot);
+    w->objects.Add(goal);
+    std::string m = WriteWorld(*w, 0);
+    for (int field : {3, 9, 10, 12, 17, 29, 30}) EXPECT_FALSE(HasField(m, field)) << field;
+    EXPECT_TRUE(HasField(m, 18));
+    w->songs[1] = "x";
+    std::string songs = WriteWorld(*w, 0);
+    std::vector<std::string> texts;
+    ProtoReader r(songs);
+    while (r.Next())
+        if (r.Field() == 12) texts.emplace_back(r.Bytes());
+    EXPECT_EQ(texts, (std::vector<std::string>{"", "x", ""}));
+    // A paint index of 511 is written as 512; a word below 0x800000 is not painted.
+    *w->GetGridPtr(0, 0) = Cell::kPaintedBit | (511u << Cell::kTileIndexShift);
+    *w->GetGridPtr(1, 0) = 0x7fff80u;
+    std::string grid = FieldBytes(WriteWorld(*w, 0), 6);
+    std::string paint = FieldBytes(grid, 4);
+    EXPECT_EQ(paint, std::string("\x80\x04\x00\x00\x00\x00\x00", 7));
+}
+
+}  // namespace
