@@ -190,9 +190,6 @@ public:
     virtual void SaveGameData() {}
 
     // What the recorder and the replay read and set of the application shell.
-    // The application's game type number (recorded with every run); -1 without a shell.
-    virtual int GameType() { return -1; }
-    virtual void SetGameType(int type) {}
     // The setting "Controls.UseController".
     virtual bool UseController() { return false; }
     // The key code bound to the Up and Down controls (the settings "Controls.Up" and

@@ -19,6 +19,7 @@
 #include "game/robot.h"
 #include "game/world.h"
 #include "levels/level_file.h"
+#include "levels/levels_links.h"
 #include "levels/proto_wire.h"
 #include "replay/internal/writer_state.h"
 #include "replay/recorder.h"
@@ -354,7 +355,7 @@ void Rec3LevelStarted(World* world, String path, bool oldVersion)
     }
 
     GameShellLink& shell = GameShell();
-    h.gameType = shell.GameType();
+    h.gameType = LevelsShell().GameType();
     h.seed = gPhysicsRand.seed;
     if (world->physicsVersion <= 1)
     {

@@ -9,9 +9,12 @@
 #include "app/zarn_app.h"
 #include "app/zarn_app_links.h"
 #include "app/zarn_input.h"
+#include "engine/zarn_files.h"
 #include "engine/zarn_iobuffer.h"
 #include "game/game_links.h"
 #include "game/world.h"
+#include "levels/game_session.h"
+#include "levels/levels_links.h"
 #include "replay/internal/replay_state.h"
 #include "replay/recording_writer.h"
 #include "replay/replay.h"
@@ -52,7 +55,7 @@ bool EnvOn(char const* name)
 void ApplyGameType()
 {
     int type = std::atoi(Header("game_type", "-1").c_str());
-    if (type >= 0) GameShell().SetGameType(type);
+    if (type >= 0) LevelsShell().SetGameType(type);
 }
 
 std::string ReadRaw(std::string const& path)
@@ -218,31 +221,52 @@ void ReplayDriver::StartLevel()
     gReplayLastProgressFrame = gReplayDriverFrame;
 }
 
-// The level session (the running game) is reached through these; the program's session
-// installs its own driver subclass until the session offers them directly.
+// The running game is the level session's Game (gGame).
 bool ReplayDriver::HasGame()
 {
-    return false;
+    return gGame != nullptr;
 }
 
 void ReplayDriver::SetGameSaveName(String name)
 {
+    if (gGame) gGame->saveName = name;
 }
 
 void ReplayDriver::SaveRunningGame()
 {
+    if (gGame) gGame->Save();
 }
 
 void ReplayDriver::GoIdle()
 {
+    // Ends the game and its world; a game with a save name saves as it goes.
+    if (!gGame) return;
+    Game* game = gGame;
+    game->Kill();
+    if (gAppPtr) gAppPtr->RemoveCPU(game);
+    delete game;
 }
 
 void ReplayDriver::StartGame(String levelPath, String saveName, String levelFile, bool oldVersion)
 {
-    ReplayFinish(false, "the level %s can't be started: this program has no level session", levelFile.c());
+    GoIdle();
+    Game* game = new Game();
+    game->levelPath = levelPath;
+    game->saveName = saveName;
+    World* world = new World();
+    game->AddCPU(world);
+    world->LoadLevel(levelFile, oldVersion);
+    if (gAppPtr) gAppPtr->AddCPU(game);
 }
 
 void ReplayDriver::ResumeGame(String levelPath, String saveName)
 {
-    ReplayFinish(false, "save %s can't be resumed: this program has no level session", saveName.c());
+    GoIdle();
+    gTempSaveName = saveName;
+    Game* game = new Game();
+    game->levelPath = levelPath;
+    // A restore whose save file is missing starts the level afresh; the replay then fails at
+    // the recording's restore.
+    if (!DoesFileExist(String("sandbox://") + saveName) || !game->Load()) game->StartLevel(levelPath);
+    if (gAppPtr) gAppPtr->AddCPU(game);
 }
