@@ -337,6 +337,7 @@ uint64_t MaxSegmentUpdates(size_t fileBytes)
 bool LoadRecording3(std::string_view bytes)
 {
     uint64_t format = 0;
+    uint64_t claimed = 0;  // updates of all segments read so far
     Camera camera;
     try
     {
@@ -357,7 +358,10 @@ bool LoadRecording3(std::string_view bytes)
                     return false;
                 }
                 int32_t n = static_cast<int32_t>(s.updates);
-                if (n > 0 && static_cast<uint64_t>(n) > MaxSegmentUpdates(bytes.size()))
+                // The bound holds for the segments together: each one's updates need keyframes
+                // of their own.
+                if (n > 0) claimed += static_cast<uint64_t>(n);
+                if (n > 0 && claimed > MaxSegmentUpdates(bytes.size()))
                 {
                     std::printf("REPLAY %s: a segment claims %d updates, more than a file of %zu bytes "
                                 "can hold\n",

@@ -43,9 +43,9 @@ struct ReplayRecord
 // The recording's header, ordered by key.
 using ReplayHeaderMap = std::map<std::string, std::string>;
 
-// The most updates a segment may claim in a file of this many bytes: a real recording carries a
-// keyframe (at least 12 bytes) every 500 updates, so a larger count is damage, refused before
-// any record is made for it.
+// The most updates the segments of a file of this many bytes may claim together: a real
+// recording carries a keyframe (at least 12 bytes) every 500 updates, so a larger count is
+// damage, refused before any record is made for the segment that passes it.
 uint64_t MaxSegmentUpdates(size_t fileBytes);
 
 // Reads a protobuf recording (the whole file's bytes) into gReplayRecords and gHeader (which

@@ -85,6 +85,8 @@ TEST(RecordingLoaderTest, FailureLines)
         {std::string("\x08\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01", 12),
          "REPLAY x.vzdrec: not a readable recording (varint too long exception)\n"},
         {File({longSegment}), "REPLAY x.vzdrec: a segment claims 1073741824 updates, more than a file of "},
+        {File(std::vector<std::string>(40, Pb().Bytes(11, End(2, 2000)).out)),
+         "REPLAY x.vzdrec: a segment claims 2000 updates, more than a file of "},
     };
     for (Case const& c : cases)
     {
