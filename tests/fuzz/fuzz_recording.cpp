@@ -1,6 +1,6 @@
 // libFuzzer target: the recording readers. Any input must be read or refused (one "REPLAY" line
 // each), never read outside the input, and a recording that was read must keep the record order
-// the replay relies on: 'S' first, every segment ending in 'X', 'D' only right after 'R', no more
+// the replay relies on: 'S' first, every segment ending in 'X', 'D' only at a segment's start, no more
 // updates per segment than the file's size allows.
 
 #include "replay/internal/replay_state.h"
@@ -32,7 +32,8 @@ void CheckOrder(size_t fileBytes)
     {
         FUZZ_CHECK(r.kind == 'S' || r.kind == 'R' || r.kind == 'D' || r.kind == 'T' || r.kind == 'E' ||
                    r.kind == 'X');
-        if (r.kind == 'D') FUZZ_CHECK(previous == 'R');
+        // A segment's direction letters come first in it, or right after its restore.
+        if (r.kind == 'D') FUZZ_CHECK(previous == 'R' || previous == 'X');
         if (r.kind == 'T') updates += 1;
         if (r.kind == 'X')
         {
