@@ -55,6 +55,21 @@ public:
     // line, with the drip-boss direction letters it holds for that save in letters (empty for
     // none). The game then prints the line and applies the letters (DripBossesRestored).
     virtual bool RestoredDripBossDirections(World& world, int save, String& letters) { return false; }
+
+    // The recorder's seams of level loading and of the running game's saves and resumes.
+    // A save being read carries this recording identity (recording file name, save number).
+    virtual void LoadedIdentity(String const& recording, int save) {}
+    // The saved world has been loaded and play resumes in it.
+    virtual void LevelResumed(World& world) {}
+    // A save is about to be written: the recording name to store in it, with its save number
+    // in number (empty and 0 when nothing is recorded).
+    virtual String SaveIdentity(int& number)
+    {
+        number = 0;
+        return String();
+    }
+    // The save file at path has been written.
+    virtual void Saved(String const& path) {}
     // A level was loaded into the world and starts (World::LoadLevel, unless a quiet load);
     // builtIn as the loader was given it.
     virtual void RecorderLevelStarted(World& world, String const& path, bool builtIn) {}
@@ -173,6 +188,13 @@ public:
     virtual void WinLevelKillEverything(int level) {}
     // Writes the game data and the best lists.
     virtual void SaveGameData() {}
+
+    // What the recorder and the replay read and set of the application shell.
+    // The setting "Controls.UseController".
+    virtual bool UseController() { return false; }
+    // The key code bound to the Up and Down controls (the settings "Controls.Up" and
+    // "Controls.Down", which the play controls do not use); -1 for none.
+    virtual int UpDownKey(bool down) { return -1; }
 };
 
 // The web menu host and bridge.

@@ -57,6 +57,7 @@
 #include "game/monster_state.h"
 
 class Crate;
+struct LevelSession;
 struct DoorSlide;
 class IOBuffer;
 class SaveGame;
@@ -441,6 +442,16 @@ public:
     // Every Computron of the main list loses its active flag.
     void TurnOffComputrons();
 
+    // --- Resume saves: the session message (levels/session_message.cpp) ---
+    // The session message of this world (levels/session_message.h) with the identity fields
+    // given; changes nothing.
+    std::string WriteSession(int gameType, String levelPath, unsigned int contentHash,
+                             String recordingName, int saveNumber);
+    // Restores the running values and the physics generator from a session message and fills
+    // session's identity fields. False with message when refused ("the save's random numbers
+    // are damaged", "the save is damaged").
+    bool ReadSession(std::string const& bytes, LevelSession& session, std::string* message);
+
     // --- Level scripts ---
     // The level layer compiles and runs the scripts (levels/script_world.cpp holds these
     // bodies); the world's own code reaches them only through GameLevelsLink (ScriptsFor from
@@ -608,6 +619,9 @@ private:
 // The world in play, or null.
 extern World* gWorld;
 
+// The 30-bit content hash of the level file at the path (0 to 0x3fffffff), either form; the
+// body is the level layer's (levels/level_loading.cpp).
+int HashLevelContent(String path);
 // The older form's content hash of a file held in data (read from its start): the FNV-1a
 // hash, masked to 30 bits, of the bytes after the version, the root chunk's own values, the
 // root's child count and its first child; 0x011c9dc5 for data shorter than 13 bytes or with

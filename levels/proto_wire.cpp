@@ -28,9 +28,10 @@ auto Guarded(F&& read) -> decltype(read())
     {
         return read();
     }
-    catch (protozero::exception const&)
+    catch (protozero::exception const& e)
     {
-        throw ProtoError();
+        // protozero's exceptions return fixed texts naming the fault.
+        throw ProtoError(e.what());
     }
 }
 
@@ -131,6 +132,17 @@ size_t ProtoWriter::Size() const
     return mOut->size() - mStart;
 }
 
+void ProtoWriter::Int64(int field, int64_t value)
+{
+    WRITER.add_int64(static_cast<protozero::pbf_tag_type>(field), value);
+}
+
+void ProtoWriter::PackedSInt32(int field, int32_t const* values, size_t count)
+{
+    if (count == 0) return;
+    WRITER.add_packed_sint32(static_cast<protozero::pbf_tag_type>(field), values, values + count);
+}
+
 #undef WRITER
 
 // ---------------------------------------------------------------------------------------------
@@ -227,6 +239,28 @@ void ProtoReader::AppendUInt32s(std::vector<uint32_t>& out)
     Take();
     Guarded([&] {
         auto range = READER.get_packed_uint32();
+        for (auto it = range.begin(); it != range.end(); ++it) out.push_back(*it);
+        return 0;
+    });
+}
+
+int64_t ProtoReader::Int64()
+{
+    Take();
+    return static_cast<int64_t>(Guarded([&] { return READER.get_uint64(); }));
+}
+
+void ProtoReader::AppendSInt32s(std::vector<int32_t>& out)
+{
+    if (mWireType != static_cast<int>(protozero::pbf_wire_type::length_delimited))
+    {
+        Take();
+        out.push_back(Guarded([&] { return READER.get_sint32(); }));
+        return;
+    }
+    Take();
+    Guarded([&] {
+        auto range = READER.get_packed_sint32();
         for (auto it = range.begin(); it != range.end(); ++it) out.push_back(*it);
         return 0;
     });

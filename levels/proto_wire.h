@@ -32,7 +32,16 @@
 class ProtoError : public std::exception
 {
 public:
+    ProtoError() = default;
+    // reason: the wire reader's own name of the fault (a static text).
+    explicit ProtoError(char const* reason) : mReason(reason) {}
     char const* what() const noexcept override;
+    // What was wrong: "invalid tag exception", "unknown pbf field type exception", "end of
+    // buffer exception", "varint too long exception", or what() for a misuse of the reader.
+    char const* Reason() const noexcept { return mReason ? mReason : what(); }
+
+private:
+    char const* mReason = nullptr;
 };
 
 class ProtoWriter
@@ -73,6 +82,14 @@ public:
 
     // The number of bytes this (sub)message holds so far.
     size_t Size() const;
+
+    // 64-bit varints (negative values take 10 bytes) and packed zigzag varints (sint32).
+    void Int64(int field, int64_t value);
+    void PackedSInt32(int field, int32_t const* values, size_t count);
+    void PackedSInt32(int field, std::vector<int32_t> const& values)
+    {
+        PackedSInt32(field, values.data(), values.size());
+    }
 
 private:
     // protozero's writer lives in this storage (its size is checked in proto_wire.cpp), so
@@ -121,6 +138,12 @@ public:
     void AppendUInt32s(std::vector<uint32_t>& out);
     // Skips the current field's value by its wire type.
     void Skip();
+
+    // The whole 64-bit varint.
+    int64_t Int64();
+    // Appends the values of a packed run of zigzag varints (sint32), or the one zigzag varint
+    // when the field is not length-delimited.
+    void AppendSInt32s(std::vector<int32_t>& out);
 
 private:
     // Marks the current field as taken; throws when there is none.

@@ -1,0 +1,632 @@
+// The recording writer (see recording_writer.h): global state of the one open recording, the
+// segment in progress, and the encoding of the file.
+#include "replay/recording_writer.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "app/zarn_app.h"
+#include "engine/zarn_files.h"
+#include "engine/zarn_iobuffer.h"
+#include "engine/zarn_links.h"
+#include "engine/zarn_random.h"
+#include "game/game_links.h"
+#include "game/player.h"
+#include "game/robot.h"
+#include "game/world.h"
+#include "levels/level_file.h"
+#include "levels/levels_links.h"
+#include "levels/proto_wire.h"
+#include "replay/internal/writer_state.h"
+#include "replay/recorder.h"
+#include "replay/replay.h"
+
+namespace
+{
+
+// The longest file name, and what the name needs besides its base: the time text
+// "YYYYmmdd-HHMMSS" (15), "-mmm_" (5) and ".vzdrec" (7).
+constexpr size_t kMaxName = 255;
+constexpr size_t kMaxBase = kMaxName - 15 - 5 - 7;
+
+std::string gFolder;
+std::string gName;
+std::string gFile;
+RecSegment gSeg;
+ZarnRandom gRandAfterTick;
+std::string gLastFinished;
+int32_t gSaveNumber = 0;
+World* gRecWorld = nullptr;
+bool gInTick = false;
+int32_t gTimerSavedBefore = 0;
+int32_t gFastTimeBefore = 0;
+uint32_t gLastMask = 0;
+uint32_t gUpdates = 0;
+uint32_t gLastActionUpdate = 0;
+float gZoomAfterTick = 0.0f;
+bool gSavedSinceTick = false;
+int32_t gLastAppTime = 0;
+uint32_t gLastClockUpdate = 0;
+bool gKeyframeAfterTick = false;
+uint32_t gDeaths = 0;
+bool gWon = false;
+int64_t gTestClock = 0;
+
+char const* const kActionNames[8] = {"left",   "right",    "jump",   "shoot",
+                                     "rocket", "rocketup", "zoomin", "zoomout"};
+
+int32_t AppUpdates()
+{
+    return gAppPtr ? gAppPtr->mUpdateCount : 0;
+}
+
+int64_t NowMicroseconds()
+{
+    if (gTestClock != 0) return gTestClock;
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+uint32_t Fnv(uint32_t h, uint32_t word)
+{
+    for (int i = 0; i < 4; i++)
+    {
+        h ^= (word >> (8 * i)) & 0xffu;
+        h *= 16777619u;
+    }
+    return h;
+}
+
+uint32_t UniformBits(float f)
+{
+    if (std::isnan(f)) return 0x7fc00000u;
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    return bits;
+}
+
+bool EnvSet(char const* name)
+{
+    return std::getenv(name) != nullptr;
+}
+
+std::string EnvText(char const* name)
+{
+    char const* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+std::string Text(String const& s)
+{
+    return std::string(s.c());
+}
+
+std::string HeaderText(char const* key, char const* fallback)
+{
+    return Text(ReplayHeader(key, fallback));
+}
+
+void SanitizeBase(std::string& base)
+{
+    for (char& c : base)
+    {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                  c == '-' || c == '_';
+        if (!ok) c = '_';
+    }
+    if (base.size() > kMaxBase) base.resize(kMaxBase);
+}
+
+// The level path begins with "data://" (case by the String's flag).
+bool IsBuiltIn(String const& path)
+{
+    return path.IsCaseSensitive() ? std::strncmp(path.c(), "data://", 7) == 0
+                                  : strncasecmp(path.c(), "data://", 7) == 0;
+}
+
+std::string ReadWholeFile(std::string const& path)
+{
+    int size = 0;
+    char* data = EnginePlatform().ReadFile(path.c_str(), &size);
+    if (!data) return std::string();
+    std::string bytes(data, size > 0 ? static_cast<size_t>(size) : 0);
+    std::free(data);
+    return bytes;
+}
+
+void WriteWholeFile(std::string const& path, std::string const& bytes)
+{
+    IOBuffer buffer;
+    buffer.WriteRaw(bytes.data(), static_cast<int>(bytes.size()));
+    buffer.CommitFile(path.c_str());
+}
+
+void WriteKeyframe(ProtoWriter& parent, int field, RecKeyframe const& k)
+{
+    ProtoWriter w(parent, field, true);
+    w.UInt32(1, k.update);
+    w.Int32(2, k.timer);
+    w.Fixed32(3, k.stateHash);
+}
+
+void AppendKeyframe(World* world)
+{
+    gSeg.keyframes.push_back({gUpdates, world->shownTime, Rec3StateHash(world)});
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Encoding
+// ---------------------------------------------------------------------------------------------
+
+void EncodeRecordingHeader(std::string& file, RecHeader const& h)
+{
+    ProtoWriter top(file);
+    top.UInt32(1, 4);
+    ProtoWriter w(top, 2, true);
+    w.Bytes(1, "10.0");
+    w.UInt32(2, 1);
+    w.Fixed32(3, h.levelHash);
+    w.UInt32(4, static_cast<uint32_t>(h.levelSource));
+    if (h.levelId != 0) w.Int64(5, h.levelId);
+    if (h.plazId != 0) w.Int64(6, h.plazId);
+    w.Bytes(7, h.title);
+    if (!h.author.empty()) w.Bytes(8, h.author);
+    w.Bytes(9, h.levelFile);
+    if (h.oldVersion) w.UInt32(10, 1);
+    w.Int32(11, h.gameType);
+    w.Int32(12, h.seed);
+    if (h.camera)
+    {
+        w.UInt32(13, h.cameraWidth);
+        w.UInt32(14, h.cameraHeight);
+    }
+    if (h.touchControls) w.UInt32(15, 1);
+    if (h.useController) w.UInt32(16, 1);
+    w.Int64(18, h.started);
+    for (char const* name : kActionNames) w.Bytes(19, name);
+}
+
+void EncodeSegment(std::string& file, RecSegment const& s, RecSegmentEnd const& e)
+{
+    ProtoWriter top(file);
+    ProtoWriter w(top, 3, true);
+    if (s.saveNumber != 0) w.UInt32(1, s.saveNumber);
+    w.Int32(2, s.mixCounter);
+    w.Int32(3, s.appUpdates);
+    WriteKeyframe(w, 4, s.start);
+    w.PackedUInt32(7, s.clockSkipUpdates);
+    w.PackedSInt32(8, s.clockSkips);
+    for (RecEvent const& ev : s.events)
+    {
+        ProtoWriter m(w, 9, true);
+        m.UInt32(1, ev.update);
+        m.Int32(2, ev.kind);
+        if (ev.value != 0) m.Int32(3, ev.value);
+        if (ev.afterTick != 0) m.UInt32(4, ev.afterTick);
+        if (ev.kind == 7) m.Float(5, ev.zoom);
+    }
+    for (RecKeyframe const& k : s.keyframes) WriteKeyframe(w, 10, k);
+    {
+        ProtoWriter m(w, 11, true);
+        m.UInt32(1, static_cast<uint32_t>(e.reason));
+        m.UInt32(2, e.updates);
+        m.Int32(3, e.timer);
+        m.UInt32(4, e.deaths);
+        if (e.won) m.UInt32(5, 1);
+        m.Int32(6, e.ticks);
+    }
+    if (!s.dirmod.empty()) w.Bytes(12, s.dirmod);
+    w.PackedUInt32(13, s.actionUpdates);
+    w.PackedUInt32(14, s.actionMasks);
+}
+
+RecSegment const& Rec3CurrentSegment()
+{
+    return gSeg;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Names
+// ---------------------------------------------------------------------------------------------
+
+String RecordingBaseName(String path)
+{
+    std::string p = Text(path);
+    size_t slash = p.find_last_of("/\\");
+    std::string base = slash == std::string::npos ? p : p.substr(slash + 1);
+    size_t dot = base.rfind('.');
+    if (dot != std::string::npos) base.resize(dot);
+    SanitizeBase(base);
+    return String(base.c_str());
+}
+
+String RecordingFileName(int64_t microseconds, String base)
+{
+    std::string b = Text(base);
+    if (b.size() > kMaxBase) b.resize(kMaxBase);
+    time_t seconds = static_cast<time_t>(microseconds / 1000000);
+    struct tm local = {};
+    localtime_r(&seconds, &local);
+    char when[64];
+    if (std::strftime(when, sizeof when, "%Y%m%d-%H%M%S", &local) == 0) when[0] = 0;
+    int ms = static_cast<int>((microseconds / 1000) % 1000);
+    if (ms < 0) ms += 1000;
+    char ms3[8];
+    std::snprintf(ms3, sizeof ms3, "%03d", ms);
+    std::string name = std::string(when) + "-" + ms3 + "_" + b + ".vzdrec";
+    return String(name.c_str());
+}
+
+bool IsPlainFileName(String const& name)
+{
+    std::string n = Text(name);
+    if (n.empty() || n == "." || n == "..") return false;
+    return n.find_first_of("/\\:") == std::string::npos;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The writer's operations
+// ---------------------------------------------------------------------------------------------
+
+String Rec3Folder()
+{
+    std::string folder = EnvText("VZD_RECORDINGS");
+    if (!folder.empty()) return String(folder.c_str());
+    if (ReplayActive() || RecorderBotActive()) return String();
+    return String("sandbox://recordings");
+}
+
+void Rec3LevelStarted(World* world, String path, bool oldVersion)
+{
+    EndSegment(4);
+    gFolder = Text(Rec3Folder());
+    if (gFolder.empty()) return;
+
+    RecHeader h;
+    // The community-play context lives in the online layer above this one; a level played
+    // there is recorded as a file level until that layer reports its identity.
+    h.levelSource = IsBuiltIn(path) ? 1 : 4;
+    std::string base = Text(RecordingBaseName(path));
+    h.levelFile = Text(path);
+    h.oldVersion = oldVersion;
+
+    bool replaying = ReplayActive();
+    if (replaying)
+    {
+        std::string source = HeaderText("level_source", "");
+        h.levelSource = source == "plazzo" ? 2 : source == "editor" ? 3 : source == "file" ? 4 : 1;
+        h.plazId = std::atoll(HeaderText("plaz_id", "0").c_str());
+        if (h.plazId < 1) h.plazId = 0;
+        h.levelId = std::atoll(HeaderText("level_id", "0").c_str());
+        h.title = HeaderText("title", "");
+        h.author = HeaderText("author", "");
+        h.levelFile = HeaderText("level_file", "");
+        h.oldVersion = HeaderText("level_version", "") == "old";
+        if (h.levelId > 0)
+            base = "level" + std::to_string(h.levelId);
+        else if (h.plazId > 0)
+            base = "plaz" + std::to_string(h.plazId);
+        else if (h.levelSource == 3)
+            base = "editortest";
+        else
+            base = h.title;
+    }
+    SanitizeBase(base);
+    if (h.title.empty()) h.title = base;
+
+    int64_t now = NowMicroseconds();
+    gName = Text(RecordingFileName(now, String(base.c_str())));
+    h.started = now / 1000;
+    if (replaying)
+    {
+        std::string name = Text(ReplayFileName());
+        size_t dot = name.rfind('.');
+        if (dot != std::string::npos) name.resize(dot);
+        gName = name + ".vzdrec";
+        std::string started = HeaderText("started", "");
+        struct tm t = {};
+        if (started.size() > 23 && strptime(started.c_str(), "%Y-%m-%dT%H:%M:%S", &t))
+        {
+            long offset = std::atol(started.substr(19, 5).c_str());
+            h.started = (static_cast<int64_t>(timegm(&t)) - offset / 100 * 3600 - offset % 100 * 60) *
+                        1000;
+        }
+    }
+
+    h.levelHash = static_cast<uint32_t>(HashLevelContent(path));
+    if (EnvSet("VZD_RECORDINGS") && !replaying)
+    {
+        std::string bytes = ReadWholeFile(Text(path));
+        bool zibble = IsLevelFile(bytes.data(), static_cast<int>(bytes.size()));
+        char copy[64];
+        std::snprintf(copy, sizeof copy, "/levels/%08x.%s", h.levelHash, zibble ? "zibble" : "wumble");
+        std::string copyPath = gFolder + copy;
+        if (!DoesFileExist(String(copyPath.c_str())))
+        {
+            MakeDirectory(String((gFolder + "/levels/").c_str()));
+            if (!bytes.empty()) WriteWholeFile(copyPath, bytes);
+        }
+    }
+
+    GameShellLink& shell = GameShell();
+    h.gameType = LevelsShell().GameType();
+    h.seed = gPhysicsRand.seed;
+    if (world->physicsVersion <= 1)
+    {
+        h.camera = true;
+        h.cameraWidth = static_cast<uint32_t>(static_cast<int64_t>(world->CameraWidth()));
+        if (gAppPtr)
+        {
+            AppGraphicsLink& g = gAppPtr->Graphics();
+            h.cameraHeight = static_cast<uint32_t>(g.PageHeight() - static_cast<int>(g.ReservedMarginY()));
+        }
+    }
+    h.touchControls = shell.TouchControls();
+    h.useController = shell.UseController();
+
+    gFile.clear();
+    EncodeRecordingHeader(gFile, h);
+    gSaveNumber = 0;
+    BeginSegment(world, 0, String());
+}
+
+void BeginSegment(World* world, uint32_t saveNumber, String dirmod)
+{
+    gSeg = RecSegment();
+    gSeg.saveNumber = saveNumber;
+    gSeg.dirmod = Text(dirmod);
+    gSeg.mixCounter = world->tick;
+    gSeg.appUpdates = AppUpdates();
+    gUpdates = 0;
+    gSeg.start = {0, world->shownTime, Rec3StateHash(world)};
+    gRandAfterTick = gPhysicsRand;
+    gLastMask = 0;
+    gLastActionUpdate = 0;
+    gZoomAfterTick = world->zoom;
+    gLastAppTime = gSeg.appUpdates;
+    gLastClockUpdate = 0;
+    gDeaths = 0;
+    gWon = false;
+    gInTick = false;
+    gSavedSinceTick = false;
+    gKeyframeAfterTick = false;
+    gRecWorld = world;
+}
+
+void Rec3LevelResumed(World* world, String name, int saveNumber, String dirmod)
+{
+    std::string folder = Text(Rec3Folder());
+    std::string n = Text(name);
+    bool named = n.size() >= 7 && n.compare(n.size() - 7, 7, ".vzdrec") == 0;
+    // The name comes from a save file: only a plain file name is joined to the folder.
+    if (saveNumber < 1 || folder.empty() || !named || !IsPlainFileName(name))
+    {
+        EndSegment(4);
+        return;
+    }
+    bool same = n == gName && folder == gFolder;
+    EndSegment(4);
+    if (!same)
+    {
+        std::string bytes = ReadWholeFile(folder + "/" + n);
+        if (bytes.empty()) return;
+        gFile = bytes;
+        gFolder = folder;
+        gName = n;
+        gSaveNumber = saveNumber;
+    }
+    BeginSegment(world, static_cast<uint32_t>(saveNumber), dirmod);
+}
+
+void EndSegment(int reason)
+{
+    World* world = gRecWorld;
+    if (!world) return;
+    if (gSeg.keyframes.empty() || gSeg.keyframes.back().update != gUpdates)
+    {
+        // The hash describes the state at the end of the last tick, even when the generator
+        // has been used since.
+        ZarnRandom now = gPhysicsRand;
+        gPhysicsRand = gRandAfterTick;
+        AppendKeyframe(world);
+        gPhysicsRand = now;
+    }
+    RecSegmentEnd end;
+    end.reason = reason;
+    end.updates = gUpdates;
+    end.timer = world->shownTime;
+    end.deaths = gDeaths;
+    end.won = gWon;
+    end.ticks = world->updateCount;
+    EncodeSegment(gFile, gSeg, end);
+    MakeDirectory(String((gFolder + "/").c_str()));
+    // The platform writes a temporary file and renames it into place: the file on disk is
+    // either the old one or the new one, never a torn mix.
+    WriteWholeFile(gFolder + "/" + gName, gFile);
+    gLastFinished = gName;
+    gRecWorld = nullptr;
+}
+
+void Rec3EndSegmentAs(String text)
+{
+    std::string t = Text(text);
+    std::string word = t.substr(0, t.find(' '));
+    int reason = word == "won" ? 1 : word == "saved" ? 3 : word == "restart" ? 4 : 2;
+    EndSegment(reason);
+}
+
+void Rec3WorldUpdateStart(World* world)
+{
+    if (!world || world != gRecWorld || world->physicsVersion > 1) return;
+    float zoom = world->zoom;
+    if (zoom == gZoomAfterTick) return;  // a NaN on either side counts as a change
+    if (!gSeg.events.empty() && gSeg.events.back().kind == 7 && gSeg.events.back().update == gUpdates)
+    {
+        gSeg.events.back().zoom = zoom;
+        return;
+    }
+    gSeg.events.push_back({gUpdates, 7, 0, 0, zoom});
+}
+
+void Rec3BeginTick(World* world)
+{
+    if (!world || world != gRecWorld) return;
+    gInTick = true;
+    gTimerSavedBefore = world->timeBonus;
+    gFastTimeBefore = world->penaltyShowTicks;
+}
+
+void Rec3Actions(World* world, uint32_t mask)
+{
+    if (!world || world != gRecWorld || !gInTick || mask == gLastMask) return;
+    gSeg.actionUpdates.push_back(gUpdates - gLastActionUpdate);
+    gSeg.actionMasks.push_back(mask);
+    gLastMask = mask;
+    gLastActionUpdate = gUpdates;
+}
+
+void Rec3EndTick(World* world)
+{
+    if (!world || world != gRecWorld) return;
+    gInTick = false;
+    gSavedSinceTick = false;
+    int32_t saved = world->timeBonus - gTimerSavedBefore;
+    if (saved > 0) gSeg.events.push_back({gUpdates, 5, saved, 0, 0.0f});
+    if (world->penaltyShowTicks > gFastTimeBefore)
+        gSeg.events.push_back({gUpdates, 6, world->penaltyShowTicks, 0, 0.0f});
+    int32_t app = AppUpdates();
+    if (app != gLastAppTime + 1)
+    {
+        gSeg.clockSkipUpdates.push_back(gUpdates - gLastClockUpdate);
+        gSeg.clockSkips.push_back(app - gLastAppTime - 1);
+        gLastClockUpdate = gUpdates;
+    }
+    gLastAppTime = app;
+    gZoomAfterTick = world->zoom;
+    gRandAfterTick = gPhysicsRand;
+    gUpdates += 1;
+    if (gUpdates % 500 == 0 || gKeyframeAfterTick) AppendKeyframe(world);
+    gKeyframeAfterTick = false;
+}
+
+void Rec3Event(World* world, char const* name)
+{
+    if (!world || world != gRecWorld || !name) return;
+    int32_t kind = 0;
+    if (std::strcmp(name, "hurt") == 0)
+        kind = 1;
+    else if (std::strcmp(name, "die") == 0)
+    {
+        kind = 2;
+        gDeaths += 1;
+    }
+    else if (std::strcmp(name, "win") == 0)
+    {
+        kind = 3;
+        gWon = true;
+    }
+    else
+        return;
+    gSeg.events.push_back({gUpdates, kind, 0, 0, 0.0f});
+    if (kind != 1) gKeyframeAfterTick = true;
+}
+
+String Rec3SaveIdentity(World* world, int* number)
+{
+    if (!world || world != gRecWorld)
+    {
+        if (number) *number = 0;
+        return String();
+    }
+    gSaveNumber += 1;
+    if (number) *number = gSaveNumber;
+    return String(gName.c_str());
+}
+
+void Rec3Saved(World* world)
+{
+    if (!world || world != gRecWorld || gSaveNumber < 1) return;
+    RecEvent e{gUpdates, 4, gSaveNumber, 0, 0.0f};
+    if (!gInTick)
+    {
+        // Between updates: after the last completed update, or, before the segment's first
+        // update, marked 2 so readers place it right after the segment's start.
+        e.update = gUpdates == 0 ? 0 : gUpdates - 1;
+        e.afterTick = gUpdates == 0 ? 2 : 1;
+    }
+    gSeg.events.push_back(e);
+    gSavedSinceTick = true;
+    if (gInTick)
+        gKeyframeAfterTick = true;
+    else if (gSeg.keyframes.empty() || gSeg.keyframes.back().update != gUpdates)
+        AppendKeyframe(world);
+}
+
+void Rec3LevelEnded(World* world)
+{
+    if (!world || world != gRecWorld) return;
+    EndSegment(gWon ? 1 : gSavedSinceTick ? 3 : 2);
+}
+
+String Rec3OpenName()
+{
+    return String(gName.c_str());
+}
+
+String Rec3LastFinished()
+{
+    return String(gLastFinished.c_str());
+}
+
+uint32_t Rec3StateHash(World* world)
+{
+    uint32_t h = 0x811c9dc5u;
+    if (world->physicsVersion <= 1) h = Fnv(h, UniformBits(world->zoom));
+    Robot* robot = world->robot;
+    h = Fnv(h, UniformBits(robot ? robot->position.x : 0.0f));
+    h = Fnv(h, UniformBits(robot ? robot->position.y : 0.0f));
+    h = Fnv(h, static_cast<uint32_t>(gPhysicsRand.j));
+    h = Fnv(h, static_cast<uint32_t>(gPhysicsRand.k));
+    for (uint32_t word : gPhysicsRand.table) h = Fnv(h, word);
+    uint32_t sum = 0;
+    auto add = [&](Player* p) {
+        if (!p) return;
+        uint32_t o = 0x811c9dc5u;
+        o = Fnv(o, static_cast<uint32_t>(p->typeId));
+        o = Fnv(o, UniformBits(p->position.x));
+        o = Fnv(o, UniformBits(p->position.y));
+        sum += o;
+    };
+    for (int i = 0; i < world->objects.GetCount(); i++) add(static_cast<Player*>(world->objects[i]));
+    for (int i = 0; i < world->pausedObjects.GetCount(); i++) add(world->pausedObjects[i]);
+    h = Fnv(h, sum);
+    h = Fnv(h, static_cast<uint32_t>(world->objects.GetCount()));
+    h = Fnv(h, static_cast<uint32_t>(world->pausedObjects.GetCount()));
+    return h;
+}
+
+void Rec3SetClockForTesting(int64_t microseconds)
+{
+    gTestClock = microseconds;
+}
+
+void Rec3ResetForTesting()
+{
+    gFolder.clear();
+    gName.clear();
+    gFile.clear();
+    gSeg = RecSegment();
+    gRandAfterTick = ZarnRandom();
+    gLastFinished.clear();
+    gSaveNumber = 0;
+    gRecWorld = nullptr;
+    gInTick = false;
+    gUpdates = 0;
+    gTestClock = 0;
+}

@@ -1,0 +1,272 @@
+// The replay driver (see replay_driver.h).
+#include "replay/replay_driver.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/zarn_app.h"
+#include "app/zarn_app_links.h"
+#include "app/zarn_input.h"
+#include "engine/zarn_files.h"
+#include "engine/zarn_iobuffer.h"
+#include "game/game_links.h"
+#include "game/world.h"
+#include "levels/game_session.h"
+#include "levels/levels_links.h"
+#include "replay/internal/replay_state.h"
+#include "replay/recording_writer.h"
+#include "replay/replay.h"
+
+namespace
+{
+
+// The input's key injection while a replay runs.
+class ReplayKeyInject : public AppKeyInjectLink
+{
+public:
+    void InjectKeys(char* keys) override
+    {
+        char* previous = nullptr;
+        if (gInputPtr)
+        {
+            int c = gInputPtr->current;
+            if (keys == gInputPtr->keys[c]) previous = gInputPtr->keys[1 - c];
+        }
+        ReplayKeys(keys, previous);
+    }
+};
+
+ReplayKeyInject gKeyInject;
+
+std::string Header(char const* key, char const* fallback = "")
+{
+    auto it = gHeader.find(key);
+    return it == gHeader.end() ? std::string(fallback) : it->second;
+}
+
+bool EnvOn(char const* name)
+{
+    char const* v = std::getenv(name);
+    return v && v[0] != 0;
+}
+
+void ApplyGameType()
+{
+    int type = std::atoi(Header("game_type", "-1").c_str());
+    if (type >= 0) LevelsShell().SetGameType(type);
+}
+
+std::string ReadRaw(std::string const& path)
+{
+    std::string bytes;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return bytes;
+    char chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
+    std::fclose(f);
+    return bytes;
+}
+
+bool CanOpen(std::string const& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+// A copy name from the recording: "levels/" and a plain file name, or a plain file name.
+bool IsSafeCopyName(std::string const& name)
+{
+    std::string file = name.compare(0, 7, "levels/") == 0 ? name.substr(7) : name;
+    return IsPlainFileName(String(file.c_str()));
+}
+
+}  // namespace
+
+bool IsLevelHashText(std::string const& text)
+{
+    if (text.empty() || text.size() > 8) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+    return true;
+}
+
+void ApplyReplayResolution(std::string const& resolution)
+{
+    int w = 0, h = 0;
+    if (std::sscanf(resolution.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0)
+        gReplayCameraWidth = static_cast<float>(w);
+}
+
+void StartReplay()
+{
+    char const* path = std::getenv("QJT_REPLAY");
+    if (!path || !path[0]) return;
+    if (!ReplayOpen(path))
+    {
+        std::fflush(stdout);
+        _exit(2);
+    }
+    ApplyReplayResolution(Header("resolution"));
+    if (gAppPtr) gAppPtr->mBackgroundObjects.Add(new ReplayDriver());
+}
+
+std::string LevelCopyPath()
+{
+    std::string hash = Header("level_hash");
+    if (IsLevelHashText(hash))
+    {
+        std::string zibble = gReplayDir + "/levels/" + hash + ".zibble";
+        if (CanOpen(zibble)) return zibble;
+    }
+    std::string copy = Header("level_copy");
+    if (!IsSafeCopyName(copy)) return std::string();
+    return gReplayDir + "/" + copy;
+}
+
+std::string ReplayLevelCopy()
+{
+    std::string path = LevelCopyPath();
+    if (EnvOn("QJT_REPLAY_LEVEL")) path = std::getenv("QJT_REPLAY_LEVEL");
+    std::string bytes = path.empty() ? std::string() : ReadRaw(path);
+    if (bytes.empty()) ReplayFinish(false, "level copy %s is missing", path.c_str());
+    return bytes;
+}
+
+String ReplayLevelAtRecordedPlace(std::string const& bytes)
+{
+    // The recorded path came from the file: it is never written to. The game names the
+    // replay's own copy, which holds the same bytes.
+    return String(kReplayLevelPath);
+}
+
+String ReplaySaveFileName(int n)
+{
+    return String(("replay_" + std::to_string(n) + ".sav").c_str());
+}
+
+void ReplayRedoBetweenSave(ReplayDriver& driver)
+{
+    if (!driver.HasGame()) return;
+    gReplayWantBetweenSave = false;
+    uint64_t i = gReplayNext;
+    driver.SaveRunningGame();
+    gReplayNext += 1;
+    int32_t recorded = i < gReplayRecords.size() ? gReplayRecords[i].saveNumber : 0;
+    if (recorded == gReplaySaveNumber)
+        LookAhead();
+    else
+        ReplayFinish(false, "save %d was redone as save %d", recorded, gReplaySaveNumber);
+}
+
+void ReplayCheckStall()
+{
+    if (gReplayDriverFrame - gReplayLastProgressFrame < 1201) return;
+    std::string next = gReplayNext < gReplayRecords.size() ? gReplayRecords[gReplayNext].text : "(end)";
+    ReplayFinish(false, "the replay stalled after %d matched updates; the recording continues with \"%s\"",
+                 gReplayUpdatesMatched, next.c_str());
+}
+
+void ReplayDriver::Update()
+{
+    if (!gAppPtr || !gAppPtr->mLoadComplete) return;
+    frames += 1;
+    gReplayDriverFrame = frames;
+    if (frames == 30) GoIdle();
+    if (frames == 90) StartLevel();
+    if (frames < 91) return;
+    if (HasGame() && gReplayWantRestore == 0) SetGameSaveName(ReplaySaveFileName(gReplaySaveNumber + 1));
+    while (HasGame() && gReplayWantBetweenSave && gViewerStopped.empty() && !gViewerDone)
+    {
+        SetGameSaveName(ReplaySaveFileName(gReplaySaveNumber + 1));
+        ReplayRedoBetweenSave(*this);
+    }
+    if (gReplayWantRestore != 0 && restoreWait < 0)
+    {
+        if (HasGame()) SetGameSaveName(String(""));
+        gReplayNext += 1;
+        GoIdle();
+        restoreWait = 29;
+        return;
+    }
+    if (restoreWait > 0)
+    {
+        restoreWait -= 1;
+        if (restoreWait != 0) return;
+        restoreWait = -1;
+        ApplyGameType();
+        String save = ReplaySaveFileName(gReplayWantRestore);
+        gReplayWantRestore = 0;
+        ResumeGame(String(kReplayLevelPath), save);
+        gReplayLastProgressFrame = gReplayDriverFrame;
+    }
+    if (restoreWait < 0) ReplayCheckStall();
+}
+
+void ReplayDriver::StartLevel()
+{
+    std::string bytes = ReplayLevelCopy();
+    if (bytes.empty()) return;
+    IOBuffer buffer;
+    buffer.WriteRaw(bytes.data(), static_cast<int>(bytes.size()));
+    buffer.CommitFile(kReplayLevelPath);
+    String levelPath = ReplayLevelAtRecordedPlace(bytes);
+    ApplyGameType();
+    if (gInputPtr) gInputPtr->SetKeyInjectLink(&gKeyInject);
+    StartGame(levelPath, ReplaySaveFileName(1), String(kReplayLevelPath), Header("level_version") == "old");
+    gReplayLastProgressFrame = gReplayDriverFrame;
+}
+
+// The running game is the level session's Game (gGame).
+bool ReplayDriver::HasGame()
+{
+    return gGame != nullptr;
+}
+
+void ReplayDriver::SetGameSaveName(String name)
+{
+    if (gGame) gGame->saveName = name;
+}
+
+void ReplayDriver::SaveRunningGame()
+{
+    if (gGame) gGame->Save();
+}
+
+void ReplayDriver::GoIdle()
+{
+    // Ends the game and its world; a game with a save name saves as it goes.
+    if (!gGame) return;
+    Game* game = gGame;
+    game->Kill();
+    if (gAppPtr) gAppPtr->RemoveCPU(game);
+    delete game;
+}
+
+void ReplayDriver::StartGame(String levelPath, String saveName, String levelFile, bool oldVersion)
+{
+    GoIdle();
+    Game* game = new Game();
+    game->levelPath = levelPath;
+    game->saveName = saveName;
+    World* world = new World();
+    game->AddCPU(world);
+    world->LoadLevel(levelFile, oldVersion);
+    if (gAppPtr) gAppPtr->AddCPU(game);
+}
+
+void ReplayDriver::ResumeGame(String levelPath, String saveName)
+{
+    GoIdle();
+    gTempSaveName = saveName;
+    Game* game = new Game();
+    game->levelPath = levelPath;
+    // A restore whose save file is missing starts the level afresh; the replay then fails at
+    // the recording's restore.
+    if (!DoesFileExist(String("sandbox://") + saveName) || !game->Load()) game->StartLevel(levelPath);
+    if (gAppPtr) gAppPtr->AddCPU(game);
+}

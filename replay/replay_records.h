@@ -1,0 +1,63 @@
+// The replay's script: the records a recording is read into, and the readers that fill them.
+//
+// A recording, protobuf (".vzdrec", formats 3 and 4) or text ("QJTREC 2"), becomes one flat list
+// of records in play order and a header of text keys and values. Record kinds:
+//   'S' start of a stretch of play (level start or the state right after a restore)
+//   'R' a save was restored here (saveNumber)
+//   'D' the drip-boss direction letters of the restore just before (name)
+//   'T' one world update (update, appUpdates, actions, pressed, keyframe, zoom, state)
+//   'E' an event of the world in an update (name; for "save" also saveNumber and where)
+//   'X' end of a stretch (the end reason in name)
+// The `update` of 'T' and 'E' records is the world's mix counter in that update.
+//
+// The readers print their own one-line failure message beginning "REPLAY" to standard output
+// and return false; records and header keys read before the failure stay.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct ReplayRecord
+{
+    char kind = 0;
+    int32_t update = 0;
+    int32_t appUpdates = 0;
+    uint32_t actions = 0;
+    uint32_t pressed = 0;
+    int32_t saveNumber = 0;
+    std::string state;  // text recordings: the state line expected after 'S' or 'T'
+    std::string name;
+    std::string note;   // text recordings: a further word of a save event (unused)
+    std::string where;  // "between" or "inside" for save events
+    std::string text;   // the record as one line, quoted by failure messages
+    bool hasKeyframe = false;
+    int32_t keyframeTimer = 0;
+    uint32_t keyframeHash = 0;
+    bool hasZoom = false;
+    float zoom = 0.0f;
+};
+
+// The recording's header, ordered by key.
+using ReplayHeaderMap = std::map<std::string, std::string>;
+
+// The most updates the segments of a file of this many bytes may claim together: a real
+// recording carries a keyframe (at least 12 bytes) every 500 updates, so a larger count is
+// damage, refused before any record is made for the segment that passes it.
+uint64_t MaxSegmentUpdates(size_t fileBytes);
+
+// Reads a protobuf recording (the whole file's bytes) into gReplayRecords and gHeader (which
+// the caller has emptied; gReplayPath names the file in messages) and sets gReplayActions.
+// True when the recording was read and its first record is 'S'.
+bool LoadRecording3(std::string_view bytes);
+
+// Reads a text recording ("QJTREC 2") from the file's whole content into the same structures.
+// Lines are taken as a 4096-byte line reader takes them: at most 4095 bytes at a time.
+bool ReadTextRecording(std::string_view content);
+
+// The words of a text, cut at spaces only (runs of spaces are one separator).
+std::vector<std::string> Split(std::string_view text);
+// The words from index `from` on, joined with single spaces; empty when from is past the end.
+std::string Join(std::vector<std::string> const& words, size_t from);
