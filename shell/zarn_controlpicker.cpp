@@ -35,8 +35,13 @@ void PickControls::Draw()
     mSheet.mWasdChoice.Center(w - 150.0f, h / 2.0f);
     if (!gBundle_Play) return;
     Bundle_Play& play = *gBundle_Play;
-    DrawMenuText(play.mFontBigBack, play.mFontBig, String("CHOOSE YOUR CONTROLS!"), w / 2.0f,
-                 30.0f, kJustifyCentre);
+    // The title's point is 30 units down; a title font whose line reaches higher than that
+    // (its outline included) moves down just enough to keep 4 units clear of the page's top.
+    String title("CHOOSE YOUR CONTROLS!");
+    float titleY = 30.0f;
+    ZarnRect box = play.mFontBigBack.GetBoundingRect(StringUTF8(title), w / 2.0f, titleY, 0);
+    if (box.h > 0.0f && box.y < 4.0f) titleY += 4.0f - box.y;
+    DrawMenuText(play.mFontBigBack, play.mFontBig, title, w / 2.0f, titleY, kJustifyCentre);
     DrawMenuText(play.mFontMenuBack, play.mFontMenu,
                  String("(You can customize this in settings)"), w / 2.0f, h - 15.0f,
                  kJustifyCentre);

@@ -121,7 +121,7 @@ void MsgBox::Update()
     int pads = gInputPtr->GetJoystickCount();
     if (!gPadSwallowed[0])
         for (int pad = 0; pad < pads; pad++)
-            if (IsJoystickButtonPressed(pad, 0))
+            if (PadButtonJustPressed(pad, 0))
             {
                 gPadSwallowed[0] = true;
                 bool first = mStyle == 0 || mPadFocus;
@@ -130,7 +130,7 @@ void MsgBox::Update()
             }
     if (!gPadSwallowed[1])
         for (int pad = 0; pad < pads; pad++)
-            if (IsJoystickButtonPressed(pad, 1))
+            if (PadButtonJustPressed(pad, 1))
             {
                 gPadSwallowed[1] = true;
                 Notify(&mSecondButton);
@@ -160,20 +160,27 @@ void MsgBox::DrawOverlay()
     if (!g || !gBundle_Play) return;
     Bundle_Play& play = *gBundle_Play;
     auto centreOf = [](Button& b) { return ZarnPoint(b.x + b.w / 2.0f, b.y + b.h / 2.0f); };
-    auto face = [&](Sprite& sprite, Button& b)
+    // The faces carry no lettering of their own: the answer is written on each in the menu
+    // font.
+    auto face = [&](Sprite& sprite, Button& b, char const* label)
     {
         ZarnPoint c = centreOf(b);
-        sprite.Center(c.x, c.y + (b.IsPressed() ? 10.0f : 0.0f));
+        float down = b.IsPressed() ? 10.0f : 0.0f;
+        sprite.Center(c.x, c.y + down);
+        if (!sprite.mLoaded) return;
+        Font& font = play.mFontMenu;
+        float baseline = c.y + down + font.mTopOffset / 2.0f - 2.0f;
+        DrawMenuText(play.mFontMenuBack, font, String(label), c.x, baseline, kJustifyCentre);
     };
     g->PushTranslate();
     g->Translate(2.0f, -9.0f);
     if (mStyle != 0)
     {
-        face(play.mMsgButtonFirst, mFirstButton);
-        face(play.mMsgButtonSecond, mSecondButton);
+        face(play.mMsgButtonFirst, mFirstButton, "YES");
+        face(play.mMsgButtonSecond, mSecondButton, "NO");
     }
     else
-        face(play.mMsgButtonSingle, mFirstButton);
+        face(play.mMsgButtonSingle, mFirstButton, "OK");
     if (PadInUse())
     {
         if (mStyle == 0)

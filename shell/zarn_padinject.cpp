@@ -1,7 +1,9 @@
 // The gamepad injection: pad buttons and sticks become the keys bound to their actions.
 #include "shell/zarn_padinject.h"
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "app/zarn_input.h"
 #include "platform/os_gamepad.h"
@@ -27,6 +29,25 @@ namespace
 String aLastLog;
 
 ControllerKeyInjector gControllerKeyInjector;
+
+// Per pad: the buttons held at the last poll the injection saw, and those that went down at it.
+std::vector<std::array<bool, kPadButtonCount>> gLastDown;
+std::vector<std::array<bool, kPadButtonCount>> gJustPressed;
+
+void TrackPresses(Input& input)
+{
+    int pads = input.GetJoystickCount();
+    if (pads < 0) pads = 0;
+    gLastDown.resize(static_cast<size_t>(pads));
+    gJustPressed.resize(static_cast<size_t>(pads));
+    for (int pad = 0; pad < pads; pad++)
+        for (int b = 0; b < kPadButtonCount; b++)
+        {
+            bool down = IsJoystickButtonDown(pad, b);
+            gJustPressed[pad][b] = down && !gLastDown[pad][b];
+            gLastDown[pad][b] = down;
+        }
+}
 
 bool ValidPadButton(int b)
 {
@@ -54,6 +75,13 @@ bool PadButtonHeld(int pad, int b)
 
 }  // namespace
 
+bool PadButtonJustPressed(int pad, int button)
+{
+    if (pad < 0 || button < 0 || button >= kPadButtonCount) return false;
+    if (static_cast<size_t>(pad) >= gJustPressed.size()) return false;
+    return gJustPressed[pad][button];
+}
+
 ControllerKeyInjector& ControllerKeyHook()
 {
     return gControllerKeyInjector;
@@ -70,6 +98,8 @@ void ResetControllerInjection()
     gPadLookDirection = ZarnPoint(0.0f, 0.0f);
     gInjectedLog = String("");
     aLastLog = String("");
+    gLastDown.clear();
+    gJustPressed.clear();
 }
 
 void PressKey(char* keys, int code, char const* name)
@@ -120,6 +150,8 @@ void InjectControllerKeys(char* keys)
             held = IsJoystickButtonDown(pad, b);
         if (!held) gPadSwallowed[b] = false;
     }
+
+    TrackPresses(input);
 
     if (!app->mUseController || app->mTouchControls)
     {

@@ -45,6 +45,13 @@ void PressKey(char* keys, int code, char const* name);
 // Writes the line to the pad log only when it differs from lastLog (exactly when the line is
 // case-sensitive, else ignoring the case of A-Z), then keeps it in lastLog.
 void PadLogOnChange(String& line, String& lastLog);
+// Whether the button (0-22) of the pad went down at this update's poll, as the injection saw
+// it. The injection looks at every poll of every update (it runs first in each update, and a
+// pad is polled at most once per update count), so a press shows here exactly once, whoever
+// polled first; the menus ask this rather than comparing the latest two polls themselves,
+// which a poll made later in the same update (the CPU tree runs under the next update count)
+// would already have moved on.
+bool PadButtonJustPressed(int pad, int button);
 // Forgets the pad state of this file (directions, repeat, swallowed buttons, look, the last
 // log line): at start-up and between tests.
 void ResetControllerInjection();

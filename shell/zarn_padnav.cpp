@@ -34,7 +34,7 @@ bool PadUIPressed(int button)
     if (!PadUIActive()) return false;
     if (button < 0 || button >= kPadButtonCount || gPadSwallowed[button]) return false;
     for (int pad = 0; pad < gInputPtr->GetJoystickCount(); pad++)
-        if (IsJoystickButtonPressed(pad, button))
+        if (PadButtonJustPressed(pad, button))
         {
             gPadSwallowed[button] = true;
             return true;

@@ -2,6 +2,7 @@
 #include "shell/zarn_setupcontroller.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "app/zarn_app.h"
 #include "app/zarn_audio.h"
@@ -52,7 +53,7 @@ SetupController::~SetupController()
 
 void SetupController::Go()
 {
-    mSoundPreviewTime = static_cast<int>(gAppPtr ? gAppPtr->Tick() : 0) + 100;
+    mSoundPreviewTime = static_cast<int>((gAppPtr ? gAppPtr->Tick() : 0u) + 100u);
     mMenuLevel = 0;
     if (gAudioPtr)
     {
@@ -82,11 +83,12 @@ void SetupController::Notify(void* sender)
     {
         float value = mSoundSlider.ValueAt(mSoundSlider.mNormalized);
         if (gAudioPtr) gAudioPtr->SetSoundVolume(value);
-        int now = static_cast<int>(gAppPtr ? gAppPtr->Tick() : 0);
-        if (now > mSoundPreviewTime)
+        uint32_t now = gAppPtr ? gAppPtr->Tick() : 0;
+        // Compared as a difference, so that the millisecond tick may wrap around.
+        if (static_cast<int32_t>(now - static_cast<uint32_t>(mSoundPreviewTime)) > 0)
         {
             if (gSounds) gSounds->mSndLaser.Play(1.0f);
-            mSoundPreviewTime = now + 100;
+            mSoundPreviewTime = static_cast<int>(now + 100u);
         }
     }
     else if (sender == &mMusicSlider)

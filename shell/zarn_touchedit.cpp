@@ -1,6 +1,8 @@
 // The touch-controls editor.
 #include "shell/zarn_touchedit.h"
 
+#include <algorithm>
+
 #include "graphics/zarn_bundle_play.h"
 #include "graphics/zarn_graphics.h"
 #include "shell/internal/zarn_menutext.h"
@@ -76,18 +78,22 @@ void ControlGadget::Draw()
     Font& outline = play.mFontMenuBack;
     Font& face = play.mFontMenu;
     float cx = w / 2.0f;
-    SetMenuOutlineColor();
-    DrawJustified(outline, String("TOUCH AND DRAG TO"), cx, 80.0f, kJustifyCentre);
-    DrawJustified(outline, String("MOVE CONTROLS"), cx, 96.0f, kJustifyCentre);
-    SetMenuWhite();
-    DrawJustified(face, String("TOUCH AND DRAG TO"), cx, 80.0f, kJustifyCentre);
-    DrawJustified(face, String("MOVE CONTROLS"), cx, 96.0f, kJustifyCentre);
-    SetMenuOutlineColor();
-    DrawJustified(outline, String("TOUCH HERE"), cx, 120.0f, kJustifyCentre);
-    DrawJustified(outline, String("WHEN FINISHED"), cx, 136.0f, kJustifyCentre);
-    SetMenuWhite();
-    DrawJustified(face, String("TOUCH HERE"), cx, 120.0f, kJustifyCentre);
-    DrawJustified(face, String("WHEN FINISHED"), cx, 136.0f, kJustifyCentre);
+    // The lines stand 16 units apart, or a line of the menu font apart when that is taller, so
+    // that they never overlap; the pairs start at 80 and 120 (moved down by the same extra).
+    float step = std::max(16.0f, face.mLineHeight);
+    float extra = step - 16.0f;
+    float const lineY[4] = {80.0f, 96.0f + extra, 120.0f + extra, 136.0f + 2.0f * extra};
+    char const* const lines[4] = {"TOUCH AND DRAG TO", "MOVE CONTROLS", "TOUCH HERE",
+                                  "WHEN FINISHED"};
+    for (int pair = 0; pair < 2; pair++)
+    {
+        SetMenuOutlineColor();
+        for (int i = pair * 2; i < pair * 2 + 2; i++)
+            DrawJustified(outline, String(lines[i]), cx, lineY[i], kJustifyCentre);
+        SetMenuWhite();
+        for (int i = pair * 2; i < pair * 2 + 2; i++)
+            DrawJustified(face, String(lines[i]), cx, lineY[i], kJustifyCentre);
+    }
     g->Translate(0.0f, -35.0f);
     for (int c = app->mUseJoypad ? kJoypad : kJump; c < kControls; c++)
     {

@@ -38,6 +38,8 @@ TEST_F(ControlPickerTest, EachHalfPicksItsLayoutAndSavesTheSettings)
         int button;
         std::vector<int> keys;
     };
+    Store().Load(String("sandbox://settings.txt"));  // a first start: no file yet
+    app->RegisterSettingsVariables();
     std::vector<int> const arrows{80, 79, 82, 81, 44, 27, 6, 25, 75, 78, 41, 43};
     std::vector<int> const letters{4, 7, 26, 22, 44, 13, 15, 12, 75, 78, 41, 43};
     // The middle line (569 / 2 = 284.5) belongs to the arrow keys; a right click picks too.
@@ -63,7 +65,9 @@ TEST_F(ControlPickerTest, EachHalfPicksItsLayoutAndSavesTheSettings)
         // Saved at once: the file holds the choice.
         String text = FileToString(String("sandbox://settings.txt"));
         EXPECT_GE(text.FindI("Controls.Pick=false", 0), 0) << text.c();
-        EXPECT_GE(text.FindI(Sprintf("Controls.Left=%d", c.keys[0]).c(), 0), 0);
+        // (The store writes a registered value that differs from its default.)
+        if (c.keys[0] == 4)
+            EXPECT_GE(text.FindI("Controls.Left=4\r", 0), 0) << text.c();
     }
 }
 
@@ -268,7 +272,15 @@ TEST_F(SetupControllerTest, TheSlidersSetTheVolumes)
     menu->mMusicSlider.SetValue(0.25f);
     menu->Notify(&menu->mMusicSlider);
     EXPECT_FLOAT_EQ(app->mAudioService.GetMusicVolume(), 0.25f);
-    EXPECT_GE(menu->mSoundPreviewTime, 100);
+    // Within 100 ms of Go the preview does not play, so its time stays where Go put it; past
+    // it (the tick wrapping around included) the preview plays and moves the time on.
+    int afterGo = menu->mSoundPreviewTime;
+    EXPECT_EQ(static_cast<uint32_t>(afterGo) - App::Tick() - 1u < 100u, true);
+    menu->Notify(&menu->mSoundSlider);
+    EXPECT_EQ(menu->mSoundPreviewTime, afterGo);
+    menu->mSoundPreviewTime = static_cast<int>(App::Tick() - 1u);
+    menu->Notify(&menu->mSoundSlider);
+    EXPECT_EQ(static_cast<uint32_t>(menu->mSoundPreviewTime) - App::Tick() - 1u < 100u, true);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/zarn_input.h"
+#include "engine/zarn_math.h"
 #include "platform/gamepad_test_support.h"
 #include "platform/os_core.h"
 #include "shell/zarn_padinject.h"
@@ -35,6 +36,7 @@ protected:
     void SetUp() override
     {
         ShellAppTest::SetUp();
+        gMath.Go();
         padtest::StopPadLog();
         link = std::make_unique<uitest::ForwardGraphics>(recorded->g);
         app->SetPlatformLink(&platform);

@@ -39,11 +39,12 @@ TEST_F(MsgBoxTest, LayoutAroundTheCentre)
     MsgBox* box = Show(1);
     EXPECT_TRUE(IsMsgBoxActive());
     EXPECT_EQ(Top(), box);
-    // No font is loaded here: the text measures 0, so the box is 140 by 220.
-    EXPECT_FLOAT_EQ(box->mBox.w, 140.0f);
-    EXPECT_FLOAT_EQ(box->mBox.h, 220.0f);
-    EXPECT_FLOAT_EQ(box->mBox.x, 284.5f - 70.0f);
-    EXPECT_FLOAT_EQ(box->mBox.y, 160.0f - 110.0f);
+    // The measured text plus 140 wide and 220 high, centred on the point.
+    ZarnRect text = app->mBundlePlay.mFontMenu.GetBoundingRect(StringUTF8(box->mText), 0, 0, 0);
+    EXPECT_FLOAT_EQ(box->mBox.w, text.w + 140.0f);
+    EXPECT_FLOAT_EQ(box->mBox.h, text.h + 220.0f);
+    EXPECT_FLOAT_EQ(box->mBox.x, 284.5f - box->mBox.w / 2.0f);
+    EXPECT_FLOAT_EQ(box->mBox.y, 160.0f - box->mBox.h / 2.0f);
     float buttonY = box->mBox.y + box->mBox.h - 90.0f;
     IPoint first = Centre(box->mFirstButton);
     IPoint second = Centre(box->mSecondButton);
@@ -167,7 +168,8 @@ TEST_F(MsgBoxTest, DrawsTheFacesAndThePadFrameOnlyWithAPad)
     uitest::MakeSprite(app->mBundlePlay.mMsgButtonFirst, 201, 120, 40);
     uitest::MakeSprite(app->mBundlePlay.mMsgButtonSecond, 202, 120, 40);
     uitest::MakeSprite(app->mBundlePlay.mMsgButtonSingle, 203, 120, 40);
-    Show(1);
+    MsgBox* box = Show(1);
+    Step();
     auto textures = [&]
     {
         DrawFrame();
@@ -179,6 +181,26 @@ TEST_F(MsgBoxTest, DrawsTheFacesAndThePadFrameOnlyWithAPad)
     EXPECT_NE(std::find(seen.begin(), seen.end(), 201), seen.end());
     EXPECT_NE(std::find(seen.begin(), seen.end(), 202), seen.end());
     EXPECT_EQ(std::find(seen.begin(), seen.end(), 203), seen.end());
+    // With a pad in use the focus frame adds untextured bars; with touch controls on it goes.
+    VirtualPad pad(true, "Frame Pad");
+    ASSERT_GE(pad.Index(), 0) << SDL_GetError();
+    Step();
+    ASSERT_TRUE(box->PadInUse());
+    textures();
+    size_t withPad = 0;
+    for (RecordedDraw const& d : recorded->core.draws)
+        if (d.texture <= 0) withPad += d.vertices.size();
+    size_t withoutPad = 0;
+    app->mTouchControls = true;
+    textures();
+    for (RecordedDraw const& d : recorded->core.draws)
+        if (d.texture <= 0) withoutPad += d.vertices.size();
+    EXPECT_GT(withPad, withoutPad);
+    // In the one-button style only the single face is drawn.
+    box->mStyle = 0;
+    seen = textures();
+    EXPECT_NE(std::find(seen.begin(), seen.end(), 203), seen.end());
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), 201), seen.end());
 }
 
 }  // namespace

@@ -125,10 +125,10 @@ TEST_F(PadInjectTest, SwitchedOffOrRemappingInjectsNothingButStillReleasesSwallo
     ASSERT_GE(pad.Index(), 0) << SDL_GetError();
     Step();
     pad.Button(0, true);
-    ASSERT_TRUE(StepUntil([&] { return Keys()[app->mKeyJump] != 0; }));
-    ASSERT_TRUE(PadUIPressed(0));
-    app->mUseController = false;
     SetStick(pad, 1.0f, 0.0f);
+    ASSERT_TRUE(StepUntil([&] { return Keys()[app->mKeyJump] && Keys()[app->mKeyRight]; }));
+    gPadSwallowed[0] = true;  // a menu took the press
+    app->mUseController = false;
     Step(3);
     EXPECT_FALSE(Keys()[app->mKeyJump]);
     EXPECT_FALSE(Keys()[app->mKeyRight]);
@@ -174,25 +174,41 @@ TEST_F(PadInjectTest, TheLookTriggerStopsDirectionKeysAndReportsTheStick)
     EXPECT_TRUE(StepUntil([&] { return !gPadLooking && Keys()[app->mKeyRight]; }));
 }
 
-TEST_F(PadInjectTest, ASwallowedPressIsInjectedOnlyInItsOwnUpdate)
+// A menu in the tree that asks for pad button 0 twice in every update, as two menus would.
+class PadProbe : public CPU
+{
+public:
+    void Update() override
+    {
+        if (PadUIPressed(0)) presses++;
+        if (PadUIPressed(0)) seconds++;
+    }
+    int presses = 0;
+    int seconds = 0;
+};
+
+TEST_F(PadInjectTest, APressTakenByAMenuIsSwallowedUntilReleased)
 {
     VirtualPad pad(true, "Swallow Pad");
     ASSERT_GE(pad.Index(), 0) << SDL_GetError();
+    PadProbe* probe = new PadProbe;
+    app->AddCPU(probe);
     Step();
     pad.Button(0, true);
-    ASSERT_TRUE(StepUntil([&] { return Keys()[app->mKeyJump] != 0; }));
-    EXPECT_TRUE(PadUIPressed(0));
-    EXPECT_FALSE(PadUIPressed(0));  // a second menu in the same update
+    ASSERT_TRUE(StepUntil([&] { return probe->presses == 1; }));
+    EXPECT_TRUE(gPadSwallowed[0]);
     for (int i = 0; i < 5; i++)
     {
         Step();
-        EXPECT_FALSE(Keys()[app->mKeyJump]) << i;
-        EXPECT_FALSE(PadUIPressed(0));
+        EXPECT_FALSE(Keys()[app->mKeyJump]) << i;  // swallowed: no key while it stays down
     }
+    EXPECT_EQ(probe->presses, 1);
+    EXPECT_EQ(probe->seconds, 0);  // the second reader of an update never gets it
     pad.Button(0, false);
     ASSERT_TRUE(StepUntil([] { return !gPadSwallowed[0]; }));
     pad.Button(0, true);
-    EXPECT_TRUE(StepUntil([] { return PadUIPressed(0); }));
+    EXPECT_TRUE(StepUntil([&] { return probe->presses == 2; }));
+    EXPECT_EQ(probe->seconds, 0);
     pad.Button(0, false);
 }
 
@@ -237,10 +253,11 @@ TEST_F(PadInjectTest, ThePadLogGetsALineOnlyWhenTheTextChanges)
         if (line.rfind("INJECT", 0) == 0) lines.push_back(line);
     EXPECT_TRUE(prefixes);
     std::string jump = std::string(" JUMP(") + gInputPtr->GetShortKeyName(app->mKeyJump).c() + ")";
+    // The engine's formatter leaves out a fraction of zero ("%.2f" of 0 is "0").
     std::vector<std::string> expected{
-        "INJECT pad0: [stick 0.00,0.00]",
-        "INJECT pad0:" + jump + " [stick 0.00,0.00]",
-        "INJECT pad0: [stick 0.00,0.00]",
+        "INJECT pad0: [stick 0,0]",
+        "INJECT pad0:" + jump + " [stick 0,0]",
+        "INJECT pad0: [stick 0,0]",
         "INJECT skipped: usecontroller=0 touchcontrols=0",
         "INJECT skipped: a pad button is being remapped",
     };

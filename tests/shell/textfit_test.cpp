@@ -60,7 +60,7 @@ TEST_F(StringDisplayFitTest, TheApplicationFitsAsTheFreeFunction)
     uitest::MakeSprite(glyph, 40, 8, 10);
     Font font;
     for (int c = 33; c < 127; c++) font.ManualLoad(c, glyph, ZarnPoint(), 10.0f);
-    EXPECT_STREQ(app->StringDisplayFit(String("abcdef"), &font, 70).c(), "abcd...");
+    EXPECT_STREQ(app->StringDisplayFit(String("abcdefgh"), &font, 70).c(), "abcd...");
     EXPECT_STREQ(app->StringDisplayFit(String("abcdef"), &font, 60).c(), "abcdef");
 }
 
