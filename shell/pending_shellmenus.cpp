@@ -1,6 +1,7 @@
 // Stand-ins for operations the shell's menus call whose real bodies come with the level
-// lifecycle and game-data work: the wipe switches screens at once, and the game-data save
-// writes the touch layout and then the settings file.
+// lifecycle and game-data work (shell/zarn_wipe.cpp, shell/zarn_gamedata.cpp): the wipe switches
+// screens at once, and the game-data save writes the touch layout and then the settings file.
+// This file goes when those bodies are in the build.
 #include "app/zarn_app.h"
 #include "shell/zarn_myapp.h"
 #include "shell/zarn_wipe.h"
@@ -16,6 +17,15 @@ Transition::Transition(CPU* from, CPU* to) : mFrom(from), mTo(to)
 }
 
 Transition::~Transition() = default;
+
+void Transition::Update() {}
+
+void Transition::Draw() {}
+
+float WipeTint(int)
+{
+    return 0.0f;
+}
 
 void MyApp::SaveGameData()
 {

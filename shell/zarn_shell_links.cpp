@@ -1,4 +1,3 @@
-// The null bodies of the shell's links and their installation.
 #include "shell/zarn_shell_links.h"
 
 #include "engine/zarn_console.h"
@@ -7,10 +6,21 @@
 namespace
 {
 
-ShellWebMenuLink gNullWebMenuLink;
-ShellWebMenuLink* gWebMenuLink = &gNullWebMenuLink;
+ShellReplayLink gNullReplay;
+ShellWebMenuLink gNullWebMenu;
+ShellOnlineLink gNullOnline;
+
+ShellReplayLink* gReplayLink = &gNullReplay;
+ShellWebMenuLink* gWebMenuLink = &gNullWebMenu;
+ShellOnlineLink* gOnlineLink = &gNullOnline;
 
 }  // namespace
+
+bool ShellOnlineLink::RewriteWumble(String const& from, String const& to, String const&, int)
+{
+    gConsole.Out("No online layer: %s was not converted into %s", from.c(), to.c());
+    return false;
+}
 
 void ShellWebMenuLink::WebMenuControlsDone()
 {
@@ -19,12 +29,32 @@ void ShellWebMenuLink::WebMenuControlsDone()
         if (app->mSettingsDialog) app->mSettingsDialog->Kill();
 }
 
+ShellReplayLink& ShellReplay()
+{
+    return *gReplayLink;
+}
+
 ShellWebMenuLink& ShellWebMenu()
 {
     return *gWebMenuLink;
 }
 
+ShellOnlineLink& ShellOnline()
+{
+    return *gOnlineLink;
+}
+
+void InstallShellReplayLink(ShellReplayLink* link)
+{
+    gReplayLink = link ? link : &gNullReplay;
+}
+
 void InstallShellWebMenuLink(ShellWebMenuLink* link)
 {
-    gWebMenuLink = link ? link : &gNullWebMenuLink;
+    gWebMenuLink = link ? link : &gNullWebMenu;
+}
+
+void InstallShellOnlineLink(ShellOnlineLink* link)
+{
+    gOnlineLink = link ? link : &gNullOnline;
 }

@@ -333,3 +333,30 @@ TEST_F(PadInjectTest, TheFocusFrameIsFourAmberBarsPulsingOverSixtyUpdates)
 }
 
 }  // namespace
+
+namespace
+{
+
+TEST(PadLogOnChangeTest, WritesOnlyChangesIgnoringCaseUnlessTheLineIsCaseSensitive)
+{
+    std::string path = padtest::StartPadLog();
+    String last;
+    char const* texts[] = {"INJECT a", "INJECT a", "inject A", "INJECT b"};
+    for (char const* text : texts)
+    {
+        String line(text);
+        PadLogOnChange(line, last);
+    }
+    String sensitive("inject B");
+    sensitive.SetCaseSensitive(true);
+    PadLogOnChange(sensitive, last);
+    std::vector<std::string> lines = padtest::PadLogLines(path, nullptr);
+    std::vector<std::string> injected;
+    for (std::string const& line : lines)
+        if (line.rfind("INJECT", 0) == 0 || line.rfind("inject", 0) == 0) injected.push_back(line);
+    EXPECT_EQ(injected, (std::vector<std::string>{"INJECT a", "INJECT b", "inject B"}));
+    padtest::StopPadLog();
+    std::remove(path.c_str());
+}
+
+}  // namespace
