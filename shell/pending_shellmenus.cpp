@@ -42,8 +42,7 @@ void MyApp::SaveGameData()
                                    {"ControlPos_Rocket", &mRocketPosition},
                                    {"ControlPos_RocketUp", &mRocketUpPosition}};
     for (Position const& position : positions)
-        settings.SetString(String(position.key),
-                           Sprintf("%d,%d", static_cast<int>(position.p->x),
-                                   static_cast<int>(position.p->y)));
+        settings.SetString(String(position.key), Sprintf("%d,%d", static_cast<int>(position.p->x),
+                                                         static_cast<int>(position.p->y)));
     SaveSettings();
 }

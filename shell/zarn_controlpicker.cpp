@@ -42,9 +42,8 @@ void PickControls::Draw()
     ZarnRect box = play.mFontBigBack.GetBoundingRect(StringUTF8(title), w / 2.0f, titleY, 0);
     if (box.h > 0.0f && box.y < 4.0f) titleY += 4.0f - box.y;
     DrawMenuText(play.mFontBigBack, play.mFontBig, title, w / 2.0f, titleY, kJustifyCentre);
-    DrawMenuText(play.mFontMenuBack, play.mFontMenu,
-                 String("(You can customize this in settings)"), w / 2.0f, h - 15.0f,
-                 kJustifyCentre);
+    DrawMenuText(play.mFontMenuBack, play.mFontMenu, String("(You can customize this in settings)"),
+                 w / 2.0f, h - 15.0f, kJustifyCentre);
 }
 
 void ApplyPickedControls(MyApp& app, bool letters)

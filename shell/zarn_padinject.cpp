@@ -117,8 +117,8 @@ void PressKey(char* keys, int code, char const* name)
 
 void PadLogOnChange(String& line, String& lastLog)
 {
-    bool same = line.IsCaseSensitive() ? line.CompareS(lastLog.c()) == 0
-                                       : line.CompareI(lastLog.c()) == 0;
+    bool same =
+        line.IsCaseSensitive() ? line.CompareS(lastLog.c()) == 0 : line.CompareI(lastLog.c()) == 0;
     if (same) return;
     PadLog("%s", line.c());
     lastLog = line;
@@ -212,10 +212,14 @@ void InjectControllerKeys(char* keys)
         int key;
     };
     Action const actions[8] = {
-        {"JUMP", app->mPadJump, app->mKeyJump},          {"SHOOT", app->mPadShoot, app->mKeyShoot},
-        {"ROCKET", app->mPadRocket, app->mKeyRocket},    {"ROCKETUP", app->mPadRocketUp, app->mKeyRocketUp},
-        {"ZOOMIN", app->mPadZoomIn, app->mKeyZoomIn},    {"ZOOMOUT", app->mPadZoomOut, app->mKeyZoomOut},
-        {"MAP", app->mPadMap2, app->mKeyMap},            {"MENU", app->mPadMenu, app->mKeyMenu},
+        {"JUMP", app->mPadJump, app->mKeyJump},
+        {"SHOOT", app->mPadShoot, app->mKeyShoot},
+        {"ROCKET", app->mPadRocket, app->mKeyRocket},
+        {"ROCKETUP", app->mPadRocketUp, app->mKeyRocketUp},
+        {"ZOOMIN", app->mPadZoomIn, app->mKeyZoomIn},
+        {"ZOOMOUT", app->mPadZoomOut, app->mKeyZoomOut},
+        {"MAP", app->mPadMap2, app->mKeyMap},
+        {"MENU", app->mPadMenu, app->mKeyMenu},
     };
     for (int pad = 0; pad < input.GetJoystickCount(); pad++)
     {

@@ -47,9 +47,12 @@ GameSettingsDialog* MyApp::GoSettings()
     {
         ::Graphics& g = *gGraphicsPtr;
         ZarnPoint margin = g.GetReservedMargins();
-        ZarnPoint centre(
-            (static_cast<float>(g.GetPageWidth()) - static_cast<float>(static_cast<int>(margin.x))) / 2.0f,
-            (static_cast<float>(g.GetPageHeight()) - static_cast<float>(static_cast<int>(margin.y))) / 2.0f);
+        ZarnPoint centre((static_cast<float>(g.GetPageWidth()) -
+                          static_cast<float>(static_cast<int>(margin.x))) /
+                             2.0f,
+                         (static_cast<float>(g.GetPageHeight()) -
+                          static_cast<float>(static_cast<int>(margin.y))) /
+                             2.0f);
         ZarnRect rect;
         FullscreenSmallScreen(&rect, centre);
         dialog->Resize(rect.x, rect.y, rect.w, rect.h);
@@ -77,9 +80,13 @@ GameSettingsDialog* MyApp::GoSettings()
         };
         KeyRow const keys[4][4] = {
             {{"LEFT", &mKeyLeft}, {"RIGHT", &mKeyRight}, {"UP", &mKeyUp}, {"DOWN", &mKeyDown}},
-            {{"JUMP", &mKeyJump}, {"SHOOT", &mKeyShoot}, {"ROCKET", &mKeyRocket},
+            {{"JUMP", &mKeyJump},
+             {"SHOOT", &mKeyShoot},
+             {"ROCKET", &mKeyRocket},
              {"ROCKET UP", &mKeyRocketUp}},
-            {{"ZOOM IN", &mKeyZoomIn}, {"ZOOM OUT", &mKeyZoomOut}, {"SHOW MAP", &mKeyMap},
+            {{"ZOOM IN", &mKeyZoomIn},
+             {"ZOOM OUT", &mKeyZoomOut},
+             {"SHOW MAP", &mKeyMap},
              {nullptr, nullptr}},
             {{"MENU", &mKeyMenu}, {nullptr, nullptr}, {nullptr, nullptr}, {nullptr, nullptr}},
         };
@@ -99,9 +106,9 @@ GameSettingsDialog* MyApp::GoSettings()
         }
         controls->Add(new DialogGroupHeader(padName, false));
         KeyRow const pads[9] = {
-            {"JUMP", &mPadJump},       {"SHOOT", &mPadShoot},      {"ROCKET", &mPadRocket},
-            {"ROCKET UP", &mPadRocketUp}, {"ZOOM IN", &mPadZoomIn}, {"ZOOM OUT", &mPadZoomOut},
-            {"SHOW MAP", &mPadMap2},   {"LOOK AROUND", &mPadLook}, {"MENU", &mPadMenu},
+            {"JUMP", &mPadJump},          {"SHOOT", &mPadShoot},      {"ROCKET", &mPadRocket},
+            {"ROCKET UP", &mPadRocketUp}, {"ZOOM IN", &mPadZoomIn},   {"ZOOM OUT", &mPadZoomOut},
+            {"SHOW MAP", &mPadMap2},      {"LOOK AROUND", &mPadLook}, {"MENU", &mPadMenu},
         };
         for (int i = 0; i < 9; i++)
         {

@@ -19,9 +19,7 @@ String PFilterText(String const& text)
     return String(swapped.c_str());
 }
 
-void SetupPFilter()
-{
-}
+void SetupPFilter() {}
 
 String FitTextToWidth(String text, Font* font, int maxWidth)
 {

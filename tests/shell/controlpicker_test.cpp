@@ -23,9 +23,9 @@ protected:
     }
     std::vector<int> Bindings()
     {
-        return {app->mKeyLeft,   app->mKeyRight,  app->mKeyUp,       app->mKeyDown,
-                app->mKeyJump,   app->mKeyShoot,  app->mKeyRocket,   app->mKeyRocketUp,
-                app->mKeyZoomIn, app->mKeyZoomOut, app->mKeyMenu,    app->mKeyMap};
+        return {app->mKeyLeft,   app->mKeyRight,   app->mKeyUp,     app->mKeyDown,
+                app->mKeyJump,   app->mKeyShoot,   app->mKeyRocket, app->mKeyRocketUp,
+                app->mKeyZoomIn, app->mKeyZoomOut, app->mKeyMenu,   app->mKeyMap};
     }
     std::shared_ptr<std::vector<CPU*>> done = std::make_shared<std::vector<CPU*>>();
 };
@@ -43,8 +43,11 @@ TEST_F(ControlPickerTest, EachHalfPicksItsLayoutAndSavesTheSettings)
     std::vector<int> const arrows{80, 79, 82, 81, 44, 27, 6, 25, 75, 78, 41, 43};
     std::vector<int> const letters{4, 7, 26, 22, 44, 13, 15, 12, 75, 78, 41, 43};
     // The middle line (569 / 2 = 284.5) belongs to the arrow keys; a right click picks too.
-    Case const cases[] = {{10, -1, arrows}, {284, -1, arrows}, {285, -1, letters},
-                          {560, 1, letters}, {100, 1, arrows}};
+    Case const cases[] = {{10, -1, arrows},
+                          {284, -1, arrows},
+                          {285, -1, letters},
+                          {560, 1, letters},
+                          {100, 1, arrows}};
     for (Case const& c : cases)
     {
         app->mPickControls = true;
@@ -66,8 +69,7 @@ TEST_F(ControlPickerTest, EachHalfPicksItsLayoutAndSavesTheSettings)
         String text = FileToString(String("sandbox://settings.txt"));
         EXPECT_GE(text.FindI("Controls.Pick=false", 0), 0) << text.c();
         // (The store writes a registered value that differs from its default.)
-        if (c.keys[0] == 4)
-            EXPECT_GE(text.FindI("Controls.Left=4\r", 0), 0) << text.c();
+        if (c.keys[0] == 4) EXPECT_GE(text.FindI("Controls.Left=4\r", 0), 0) << text.c();
     }
 }
 
@@ -187,7 +189,8 @@ protected:
         menutest::MenuTest::SetUp();
         owner = new CPU;
         app->AddCPU(owner);
-        for (int c = 0; c < 5; c++) *ControlGadget::Position(c) = SetupController::kDefaultCentres[c];
+        for (int c = 0; c < 5; c++)
+            *ControlGadget::Position(c) = SetupController::kDefaultCentres[c];
         menu = std::make_unique<SetupController>();
         menu->Go();
         menu->mOwner = owner;

@@ -142,9 +142,9 @@ protected:
             for (int x = x0; x < x1; x++)
             {
                 Rgba c = At(p, x, y);
-                n += std::abs(c.r - colour.r) + std::abs(c.g - colour.g) +
-                         std::abs(c.b - colour.b) >
-                     12;
+                n +=
+                    std::abs(c.r - colour.r) + std::abs(c.g - colour.g) + std::abs(c.b - colour.b) >
+                    12;
             }
         return n;
     }

@@ -52,7 +52,8 @@ TEST_F(PadInjectTest, AHeldDirectionComesUpOnceAndRepeatsOnTheSchedule)
         if (gPadDirection != 0) directions.push_back(n);
         EXPECT_TRUE(Keys()[app->mKeyRight]) << n;
     }
-    std::vector<int> expected{0, 24, 32, 40, 48, 56, 64, 72, 80, 88, 96, 104, 112, 120, 123, 126, 129};
+    std::vector<int> expected{0,  24, 32,  40,  48,  56,  64,  72, 80,
+                              88, 96, 104, 112, 120, 123, 126, 129};
     EXPECT_EQ(repeats, expected);
     EXPECT_EQ(directions, std::vector<int>{0});
 

@@ -36,7 +36,8 @@ std::string Describe(DialogWidget* row)
 Rows RowsOf(DialogPanel* panel)
 {
     Rows rows;
-    for (int i = 0; i < panel->mWidgets.GetCount(); i++) rows.push_back(Describe(panel->GetWidget(i)));
+    for (int i = 0; i < panel->mWidgets.GetCount(); i++)
+        rows.push_back(Describe(panel->GetWidget(i)));
     return rows;
 }
 
@@ -93,13 +94,16 @@ TEST_F(SettingsDialogTest, ThePagesAndTheirRows)
 
     // 12 keys in groups of 4, 4, 3 and 1; the controller header, its switch, the pad's name;
     // 9 pad buttons in groups of 4 and 5; the empty header and the reset.
-    Rows expected{"K LEFT",     "K RIGHT",    "K UP",       "K DOWN",    "S",
-                  "K JUMP",     "K SHOOT",    "K ROCKET",   "K ROCKET UP", "S",
-                  "K ZOOM IN",  "K ZOOM OUT", "K SHOW MAP", "S",         "K MENU",
+    // clang-format off
+    Rows expected{"K LEFT", "K RIGHT", "K UP", "K DOWN", "S",
+                  "K JUMP", "K SHOOT", "K ROCKET", "K ROCKET UP", "S",
+                  "K ZOOM IN", "K ZOOM OUT", "K SHOW MAP", "S",
+                  "K MENU",
                   "H CONTROLLER", "C USE CONTROLLER", "H NO CONTROLLER FOUND",
-                  "P JUMP",     "P SHOOT",    "P ROCKET",   "P ROCKET UP", "S",
-                  "P ZOOM IN",  "P ZOOM OUT", "P SHOW MAP", "P LOOK AROUND", "P MENU",
-                  "H ",         "B RESET TO DEFAULTS"};
+                  "P JUMP", "P SHOOT", "P ROCKET", "P ROCKET UP", "S",
+                  "P ZOOM IN", "P ZOOM OUT", "P SHOW MAP", "P LOOK AROUND", "P MENU",
+                  "H ", "B RESET TO DEFAULTS"};
+    // clang-format on
     EXPECT_EQ(RowsOf(dialog->mControlsPage), expected);
     // The rows are bound to the application's variables.
     auto* jump = static_cast<DialogKeyGrabber*>(dialog->mControlsPage->GetWidget(5));
@@ -139,13 +143,13 @@ TEST_F(SettingsDialogTest, TouchModeOffersTheEditorInsteadOfTheBindings)
 TEST_F(SettingsDialogTest, ResetBindsJumpToSpaceAndEveryOtherControlToItsDefault)
 {
     GameSettingsDialog* dialog = Open();
-    int* keys[12] = {&app->mKeyZoomIn, &app->mKeyZoomOut, &app->mKeyLeft,  &app->mKeyRight,
-                     &app->mKeyUp,     &app->mKeyDown,    &app->mKeyJump,  &app->mKeyShoot,
+    int* keys[12] = {&app->mKeyZoomIn, &app->mKeyZoomOut,  &app->mKeyLeft, &app->mKeyRight,
+                     &app->mKeyUp,     &app->mKeyDown,     &app->mKeyJump, &app->mKeyShoot,
                      &app->mKeyRocket, &app->mKeyRocketUp, &app->mKeyMenu, &app->mKeyMap};
     for (int* key : keys) *key = 5;
-    int* pads[9] = {&app->mPadJump,   &app->mPadShoot,   &app->mPadRocket,
+    int* pads[9] = {&app->mPadJump,     &app->mPadShoot,  &app->mPadRocket,
                     &app->mPadRocketUp, &app->mPadZoomIn, &app->mPadZoomOut,
-                    &app->mPadMap2,   &app->mPadLook,    &app->mPadMenu};
+                    &app->mPadMap2,     &app->mPadLook,   &app->mPadMenu};
     for (int* pad : pads) *pad = 17;
     app->mUseJoypad = false;
     app->mJumpPosition = ZarnPoint(3.0f, 4.0f);
@@ -158,8 +162,8 @@ TEST_F(SettingsDialogTest, ResetBindsJumpToSpaceAndEveryOtherControlToItsDefault
     int const padDefaults[9] = {0, 2, 1, 3, 10, 9, 4, 21, 6};
     for (int i = 0; i < 9; i++) EXPECT_EQ(*pads[i], padDefaults[i]) << i;
     EXPECT_TRUE(app->mUseJoypad);
-    ZarnPoint const positions[5] = {{97.5f, 275.0f}, {532.0f, 275.0f}, {462.0f, 275.0f},
-                                    {497.0f, 220.0f}, {532.0f, 165.0f}};
+    ZarnPoint const positions[5] = {
+        {97.5f, 275.0f}, {532.0f, 275.0f}, {462.0f, 275.0f}, {497.0f, 220.0f}, {532.0f, 165.0f}};
     ZarnPoint const got[5] = {app->mJoypadPosition, app->mJumpPosition, app->mShootPosition,
                               app->mRocketPosition, app->mRocketUpPosition};
     for (int i = 0; i < 5; i++)

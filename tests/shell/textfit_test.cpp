@@ -33,14 +33,14 @@ TEST_F(TenUnitFont, FitsWithATrailingEllipsis)
         char const* fitted;
     };
     Case const cases[] = {
-        {"abcdef", 60, "abcdef"},     // fits: unchanged, no ellipsis
+        {"abcdef", 60, "abcdef"},  // fits: unchanged, no ellipsis
         {"abcdef", 70, "abcdef"},
-        {"abcdef", 59, "ab..."},      // "abcd..." is 70 wide, "abc..." 60
+        {"abcdef", 59, "ab..."},  // "abcd..." is 70 wide, "abc..." 60
         {"abcdef", 80, "abcdef"},
         {"abcdefgh", 70, "abcd..."},  // room for four letters and the ellipsis
         {"ab", 10, "ab..."},          // under 4 bytes: the ellipsis whatever the width
         {"abc", 0, "abc..."},
-        {"abcdef", 29, "..."},        // even "..." is wider: only the ellipsis is left
+        {"abcdef", 29, "..."},  // even "..." is wider: only the ellipsis is left
         {"abcd", 1, "..."},
         {"", 5, ""},
     };
@@ -67,8 +67,7 @@ TEST_F(StringDisplayFitTest, TheApplicationFitsAsTheFreeFunction)
 TEST(PFilterTest, SwapsTheGoalWordsAndNothingElse)
 {
     Font font;
-    EXPECT_STREQ(PFilter(font, String("My cat and my CATS"), true).c(),
-                 "My zibble and my ZIBBLES");
+    EXPECT_STREQ(PFilter(font, String("My cat and my CATS"), true).c(), "My zibble and my ZIBBLES");
     EXPECT_STREQ(PFilterText(String("Wumblies!")).c(), "Zibbles!");
     String plain("Jump over the spikes");
     EXPECT_STREQ(PFilter(font, plain, false).c(), "Jump over the spikes");
