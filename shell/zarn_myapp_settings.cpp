@@ -4,6 +4,7 @@
 #include "graphics/zarn_font.h"
 #include "shell/zarn_myapp.h"
 #include "shell/internal/zarn_keybindings.h"
+#include "shell/zarn_padinject.h"  // the shell's menus: the controller-key hook
 
 KeyBinding const kKeyBindings[12] = {
     {"Controls.ZoomIn", &MyApp::mKeyZoomIn, 75}, {"Controls.ZoomOut", &MyApp::mKeyZoomOut, 78},
@@ -51,6 +52,10 @@ void MyApp::LoadComplete()
     RegisterSettingsVariables();
     FixKeyBindings();
     RegisterPadVariables();
+    // --- The shell's menus: gamepads reach the game as keys from now on (zarn_padinject.h) ---
+    ResetControllerInjection();
+    mInputService.SetKeyInjectLink(&ControllerKeyHook());
+    // --- end of the shell's menus ---
     FitPage();
     ResetGlobals();
     SetupMusic();
