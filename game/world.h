@@ -317,6 +317,12 @@ public:
     // menu opened or closed.
     void BackPressed();
 
+    // --- Loading a level file (world_zibble.cpp) ---
+    // Loads the level file at path (the current form) through the level layer: false when the
+    // file is not a level file (nothing is changed), true otherwise, also when the level was
+    // refused and the world became the one-cell placeholder that shows why.
+    bool LoadZibbleLevel(String path);
+
     // --- Crates (world_crates.cpp) ---
     // A new crate centred on the point, its cell stored, appended to the main object list.
     Crate* AddCrate(ZarnPoint point);
@@ -418,12 +424,6 @@ public:
     void LoadLevel(String path, bool builtIn);
     // Writes or reads the world's older-form state through the container.
     void Sync(SaveGame& save);
-
-    // Needed by Game; body comes with levelmsg.
-    // The world message of this world; every caller passes the level seed and null.
-    std::string WriteWorld(unsigned int seed, std::vector<std::string>* objectMessages);
-    // Builds this new world from a world message; false with error when refused.
-    bool ReadWorld(std::string const& message, std::string* error);
 
     // --- State, in declaration order ---
     bool touchedGoo = false;

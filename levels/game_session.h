@@ -23,6 +23,7 @@
 #include "app/zarn_cpuplus.h"
 #include "engine/zarn_string.h"
 
+struct LevelSession;
 class SaveGame;
 class World;
 
@@ -64,14 +65,12 @@ public:
 private:
     // A world made for this Game: a new World added as its child.
     World* NewWorld();
-    // Loads the level-file form of a save; false (with message) when refused.
-    bool LoadLevelFileSave(String const& path, bool& isLevelFile, std::string& message);
-    // Loads the SaveGame form; false (with message) when refused.
-    bool LoadSaveGameSave(String const& path, std::string& message);
-    // Refuses the save at path: "Save refused: %s", the save set aside, the level started
-    // afresh when a level path is known.
-    void RefuseSave(String const& path, String const& name, std::string const& message,
-                    String const& savedLevel);
+    // The two save forms; false with the refusal message (and the level path the save names,
+    // when it could be read) when the save is refused.
+    bool LoadLevelFileSave(String const& path, LevelSession& session, std::string& message);
+    bool LoadSaveGameSave(String const& path, LevelSession& session, std::string& message);
+    // "Save refused: %s", the save set aside, the level started afresh when one is known.
+    void RefuseSave(String const& name, std::string const& message, String const& savedLevel);
 };
 
 // The current Game, or null.

@@ -1,14 +1,21 @@
-// The level layer's links to the subsystems above it: what the game session asks of the
-// application shell (the game type, the play mode) and of the recorder (the identity of a save
-// within its recording). Each link's base class is the null link ("that subsystem is not
-// there"); the higher subsystem installs its own once at start-up with the matching
-// Install...Link call (a test installs a fake the same way and puts the null link back with
-// nullptr when done).
+// The level layer's links, both ways.
 //
-// Main thread only, like the game session.
+// Upward: what the level layer asks of the subsystems above it, the application shell (the
+// game type, the play mode) and the recorder (the identity of a save within its recording).
+// Each of these links' base class is the null link ("that subsystem is not there"); the
+// higher subsystem installs its own once at start-up with the matching Install...Link call (a
+// test installs a fake the same way and puts the null link back with nullptr when done).
+//
+// Downward: the level layer's answers to the game's questions (GameLevelsLink,
+// game/game_links.h): loading a level file into a world, and the operations that the level
+// scripts and the game session add. The program installs it once at start-up with
+// InstallLevelsLinks; tests that load levels through World::LoadLevel install it the same way.
+//
+// Main thread only.
 #pragma once
 
 #include "engine/zarn_string.h"
+#include "game/game_links.h"
 
 class World;
 
@@ -47,10 +54,24 @@ public:
     virtual void LevelResumed(World& world) {}
 };
 
-// The installed links, or the null ones.
+// The installed upward links, or the null ones.
 LevelsShellLink& LevelsShell();
 LevelsReplayLink& LevelsReplay();
 
-// Installs a link (nullptr puts the null link back); the caller keeps ownership.
+// Installs an upward link (nullptr puts the null link back); the caller keeps ownership.
 void InstallLevelsShellLink(LevelsShellLink* link);
 void InstallLevelsReplayLink(LevelsReplayLink* link);
+
+class LevelsGameLink : public GameLevelsLink
+{
+public:
+    // World::LoadZibbleLevel: the current form of a level file (world_reading.h).
+    bool LoadZibbleLevel(World& world, String const& path) override;
+    // The robot's respawn and a won level save the running game (game_session.h).
+    void SaveRunningGame(World& world) override;
+};
+
+// The one link object of the level layer.
+LevelsGameLink& LevelsLink();
+// Installs LevelsLink() as the game's levels link.
+void InstallLevelsLinks();
