@@ -138,7 +138,7 @@ String PointText(ZarnPoint p)
 
 void MyApp::LoadGameData()
 {
-    Settings& store = mSettingsStore;
+    ::Settings& store = mSettingsStore;
     float w = SafeArea().w;
     mAutofix = store.GetBool(String("Autofix"), true);
     mUseJoypad = store.GetBool(String("Usejoypad"), true);
@@ -168,7 +168,7 @@ void MyApp::LoadGameData()
 
 void MyApp::SaveGameData()
 {
-    Settings& store = mSettingsStore;
+    ::Settings& store = mSettingsStore;
     store.SetInt(String("Hilite_Level"), mHiliteLevel);
     store.SetBool(String("Autofix"), mAutofix);
     store.SetBool(String("Usejoypad"), mUseJoypad);

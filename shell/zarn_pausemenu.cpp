@@ -97,7 +97,6 @@ InGameMenu::InGameMenu()
 InGameMenu::~InGameMenu()
 {
     for (int i = 0; i < mEntries.GetCount(); i++) delete static_cast<PowerupEntry*>(mEntries[i]);
-    mEntries.Reset();
     if (gInGameMenu == this) gInGameMenu = nullptr;
     // The menu slot lives in the world it was opened over; once that world is no longer the
     // current one it may be gone, and its slot is not touched.

@@ -8,7 +8,9 @@
 #include "engine/zarn_math.h"
 #include "engine/zarn_random.h"
 #include "engine/zarn_truncate.h"
+#include "graphics/zarn_bundle_play.h"
 #include "graphics/zarn_graphics.h"
+#include "graphics/zarn_sprite.h"
 
 namespace
 {
