@@ -260,7 +260,17 @@ void InGameMenu::Update()
         Close(-1.0f, 0);
         return;
     }
-    if (mFade == 1.0f) UpdatePad();
+    if (mFade != 1.0f) return;
+    // The keyboard closes the menu too: the paused world does not read its keys, so without
+    // this a player without a gamepad could only leave the menu with the mouse.
+    if (!mMapMode && app && !MenuPadActive() && !MenuMessageBoxActive() && !MenuDialogHoldsBack() &&
+        gInputPtr && gInputPtr->KeyPressed(app->mKeyMenu))
+    {
+        PlaySelect(1.25f);
+        Close(-0.1f, 0);
+        return;
+    }
+    UpdatePad();
 }
 
 void InGameMenu::UpdatePad()

@@ -69,14 +69,35 @@ Transition::Transition(CPU* from, CPU* to) : mFrom(from), mTo(to)
     {
         for (int i = 0; i < n; i++)
         {
+            // Draws until the index differs from i; a generator that never left its zero state
+            // (never seeded) would draw the same index forever, so the redraws are bounded.
             int j = i;
-            while (j == i) j = gRand->Get(n);
+            for (int draw = 0; j == i && draw < 1000; draw++) j = gRand->Get(n);
+            if (j == i) j = (i + 1) % n;
             std::swap(mTiles[i], mTiles[j]);
         }
     }
 }
 
 Transition::~Transition() = default;
+
+void Transition::RaiseToTop()
+{
+    CPUManager* children = gAppPtr ? gAppPtr->mChildren : nullptr;
+    if (!children) return;
+    int count = children->GetCount();
+    int self = -1;
+    for (int i = 0; i < count; i++)
+        if (children->GetCPU(i) == this) self = i;
+    if (self < 0 || self == count - 1) return;
+    // The wipe trades places with the last child (the new screen, just added) instead of
+    // leaving and joining the list: the application may be walking its children right now,
+    // and a removal would make the walk miss the child after the wipe. The walk then comes
+    // round to the wipe a second time in this pass; that visit is not an update.
+    bool inPass = children->GetCurrentObject() == static_cast<Object*>(this);
+    children->Swap(self, count - 1);
+    mRevisitDue = inPass;
+}
 
 void Transition::Update()
 {
@@ -99,16 +120,7 @@ void Transition::Update()
             // The new screen is added once (a screen already among the children stays where it
             // is); the wipe moves back on top of it.
             if (mTo && mTo->mParent != gAppPtr) gAppPtr->AddCPU(mTo);
-            CPUManager* children = gAppPtr->mChildren;
-            bool inPass = children && children->GetCurrentObject() == static_cast<Object*>(this);
-            int last = children ? children->GetCount() - 1 : -1;
-            bool isLast = last >= 0 && children->GetCPU(last) == this;
-            if (!isLast)
-            {
-                gAppPtr->RemoveCPU(this);
-                gAppPtr->AddCPU(this);
-                mRevisitDue = inPass;
-            }
+            RaiseToTop();
         }
     }
     if (mProgress >= 2.0f) Kill();
