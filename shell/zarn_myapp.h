@@ -30,6 +30,9 @@ class CPU;
 class Game;
 class GameShellLink;
 class LevelsShellLink;
+// The shell's menus (zarn_settingsdialog.h, zarn_textfit.h).
+class Font;
+class GameSettingsDialog;
 
 class MyApp : public App
 {
@@ -124,6 +127,15 @@ public:
     // --- Music ---
     void FadeAllMusicExcept(SoundStream* keep, float seconds);
     void FadeInMusic(SoundStream* stream, float seconds);
+
+    // --- The shell's menus: text fitting (zarn_textfit.cpp) and the settings dialog
+    // (zarn_settingsdialog.cpp) ---
+    // The text shortened with a trailing "..." until it fits the width in the font.
+    String StringDisplayFit(String text, Font* font, int maxWidth);
+    // Builds the settings dialog (not yet added to the application); when one is open already,
+    // kills it and returns null.
+    GameSettingsDialog* GoSettings();
+    // --- end of the shell's menus ---
 
     // The application's audio service (gAudioPtr). Built before the sounds that it outlives.
     ::Audio mAudioService;

@@ -7,6 +7,7 @@
 #include "shell/internal/zarn_menu_services.h"
 
 #include <cstdlib>
+#include "shell/zarn_padinject.h"  // the shell's menus: the controller-key hook
 
 KeyBinding const kKeyBindings[12] = {
     {"Controls.ZoomIn", &MyApp::mKeyZoomIn, 75}, {"Controls.ZoomOut", &MyApp::mKeyZoomOut, 78},
@@ -54,6 +55,10 @@ void MyApp::LoadComplete()
     RegisterSettingsVariables();
     FixKeyBindings();
     RegisterPadVariables();
+    // --- The shell's menus: gamepads reach the game as keys from now on (zarn_padinject.h) ---
+    ResetControllerInjection();
+    mInputService.SetKeyInjectLink(&ControllerKeyHook());
+    // --- end of the shell's menus ---
     FitPage();
     ResetGlobals();
     LoadGameData();

@@ -1,89 +1,94 @@
-// The pause menu's use of the shell's other menus (shell/internal/zarn_menu_services.h).
-//
-// Stand-ins until the pad navigation helpers, the message box, the settings dialog and the
-// touch-controls editor are in this build: the gamepad is read directly (confirm and back
-// buttons, no directions), a question waits in MenuPendingQuestion for an answer, and no
-// settings dialog opens.
+// The pause menu's use of the shell's other menus (shell/internal/zarn_menu_services.h): the
+// pad navigation helpers, the message box, the settings dialog through the wipe, the touch-
+// controls editor, the gamepad's look stick and the first-start control picker.
 #include <utility>
 
-#include "app/zarn_input.h"
-#include "engine/zarn_console.h"
+#include "app/zarn_app.h"
 #include "shell/internal/zarn_menu_services.h"
+#include "shell/zarn_controlpicker.h"
+#include "shell/zarn_messagebox.h"
 #include "shell/zarn_myapp.h"
-#include "ui/zarn_grabbers.h"
-
-namespace
-{
-
-std::function<void(String)> gPendingAnswer;
-
-}  // namespace
+#include "shell/zarn_padinject.h"
+#include "shell/zarn_padnav.h"
+#include "shell/zarn_settingsdialog.h"
+#include "shell/zarn_touchedit.h"
+#include "shell/zarn_wipe.h"
+#include "ui/zarn_dialog.h"
 
 bool MenuPadActive()
 {
-    MyApp* app = TheApp();
-    return app && app->mUseController && !app->mTouchControls && gInputPtr &&
-           gInputPtr->GetJoystickCount() > 0;
+    return PadUIActive();
 }
 
 bool MenuPadPressed(int button)
 {
-    if (!MenuPadActive() || button < 0 || button > 22) return false;
-    for (int pad = 0; pad < gInputPtr->GetJoystickCount(); pad++)
-        if (IsJoystickButtonPressed(pad, button)) return true;
-    return false;
+    return PadUIPressed(button);
 }
 
 int MenuPadDirection()
 {
-    return 0;
+    return PadUIDirection();
 }
 
 ZarnPoint MenuPadStick()
 {
-    return ZarnPoint(0.0f, 0.0f);
+    return PadUIStick();
 }
 
-void MenuDrawPadFocus(Sprite&, ZarnPoint) {}
+void MenuDrawPadFocus(Sprite& sprite, ZarnPoint centre)
+{
+    DrawPadFocus(sprite, centre);
+}
 
 bool MenuMessageBoxActive()
 {
-    return static_cast<bool>(gPendingAnswer);
+    return IsMsgBoxActive();
 }
 
 bool MenuDialogHoldsBack()
 {
-    return false;
+    App* app = gAppPtr;
+    if (!app || app->mBackButtonList.GetCount() == 0) return false;
+    CPU* last = app->mBackButtonList[app->mBackButtonList.GetCount() - 1];
+    return dynamic_cast<Dialog*>(last) != nullptr;
 }
 
-void MenuAskYesNo(String text, ZarnPoint, std::function<void(String)> answer)
+void MenuAskYesNo(String text, ZarnPoint centre, std::function<void(String)> answer)
 {
-    gConsole.Out("Question: %s", text.c());
-    gPendingAnswer = std::move(answer);
+    MsgBox* box = new MsgBox();
+    box->GoX(text, centre, 1, std::move(answer));
 }
 
-// Answers the waiting question (for the tests of the menus until the message box exists).
-void MenuAnswerQuestion(String answer)
+bool MenuOpenSettings(CPU* pauseMenu)
 {
-    std::function<void(String)> callback = std::move(gPendingAnswer);
-    gPendingAnswer = nullptr;
-    if (callback) callback(answer);
+    MyApp* app = TheApp();
+    if (!app) return false;
+    GameSettingsDialog* dialog = app->GoSettings();
+    if (!dialog) return false;
+    dialog->mPauseMenu = pauseMenu;
+    new Transition(nullptr, dialog);
+    return true;
 }
 
-bool MenuOpenSettings(CPU*)
+void MenuKillControlGadget()
 {
-    return false;
+    if (!gControlGadget) return;
+    ControlGadget* gadget = gControlGadget;
+    gControlGadget = nullptr;
+    gadget->Kill();
 }
 
-void MenuKillControlGadget() {}
-
-bool MenuPadLook(ZarnPoint&)
+bool MenuPadLook(ZarnPoint& direction)
 {
-    return false;
+    if (!gPadLooking) return false;
+    direction = gPadLookDirection;
+    return true;
 }
 
 void MenuPickControls(std::function<void()> done)
 {
-    // No picker in this build: the keys keep their defaults and the start goes on.
-    if (done) done();
+    PickControls* picker = new PickControls();
+    picker->Go([done](CPU*) {
+        if (done) done();
+    });
 }

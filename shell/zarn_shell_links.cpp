@@ -1,6 +1,7 @@
 #include "shell/zarn_shell_links.h"
 
 #include "engine/zarn_console.h"
+#include "shell/internal/zarn_shellapp.h"
 
 namespace
 {
@@ -19,6 +20,13 @@ bool ShellOnlineLink::RewriteWumble(String const& from, String const& to, String
 {
     gConsole.Out("No online layer: %s was not converted into %s", from.c(), to.c());
     return false;
+}
+
+void ShellWebMenuLink::WebMenuControlsDone()
+{
+    gConsole.Out("No web menu layer: the settings dialog closes without a menu to return to");
+    if (MyApp* app = ShellApp())
+        if (app->mSettingsDialog) app->mSettingsDialog->Kill();
 }
 
 ShellReplayLink& ShellReplay()

@@ -36,6 +36,10 @@ public:
     virtual void StartWebMenu() {}
     // The web menu takes over after a level was left (from a watched replay).
     virtual void WebMenuLeftLevel() {}
+    // The settings dialog opened by the web menu is done: close it and show the web menu
+    // again. Without a web menu layer the open settings dialog is only closed (so the player
+    // is never left in a dialog that cannot close), and the console says so.
+    virtual void WebMenuControlsDone();
 };
 
 // The level library and the online services.

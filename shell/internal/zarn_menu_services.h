@@ -31,6 +31,5 @@ bool MenuOpenSettings(CPU* pauseMenu);
 void MenuKillControlGadget();
 // The gamepad's look stick is used (with its direction).
 bool MenuPadLook(ZarnPoint& direction);
-void MenuAnswerQuestion(String answer);
 // Shows the first-start control picker; done runs once the player has picked.
 void MenuPickControls(std::function<void()> done);

@@ -9,12 +9,20 @@
 #include "game/world.h"
 #include "levels/game_session.h"
 #include "shell/internal/zarn_menu_services.h"
+#include "shell/zarn_messagebox.h"
 #include "shell/zarn_lifecycle.h"
 #include "shell/zarn_pausemenu.h"
 #include "shell_level_fixture.h"
 
 namespace
 {
+
+// Answers the open message box as a tap on its button would.
+void AnswerBox(char const* answer)
+{
+    ASSERT_GT(gMsgBoxList.GetCount(), 0);
+    static_cast<MsgBox*>(gMsgBoxList[gMsgBoxList.GetCount() - 1])->Click(String(answer));
+}
 
 class PauseMenuTest : public ShellLevelTest
 {
@@ -106,12 +114,13 @@ TEST_F(PauseMenuTest, RestartAsksFirstAndOnlyYesRestarts)
     menu->Choose(InGameMenu::kRestart);
     EXPECT_TRUE(MenuMessageBoxActive());
     EXPECT_EQ(gWorld, before);
-    MenuAnswerQuestion(String("NO"));
+    AnswerBox("NO");
+    Step(4);
     EXPECT_EQ(gWorld, before);
     EXPECT_EQ(menu->mFadeStep, 0.0f);
 
     menu->Choose(InGameMenu::kRestart);
-    MenuAnswerQuestion(String("yes"));
+    AnswerBox("YES");
     EXPECT_NE(gWorld, before);
     EXPECT_FLOAT_EQ(menu->mFadeStep, -0.1f);
     EXPECT_EQ(menu->mLeave, 0);

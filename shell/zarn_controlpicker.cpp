@@ -1,0 +1,101 @@
+// The first-start control picker.
+#include "shell/zarn_controlpicker.h"
+
+#include "app/zarn_app.h"
+#include "graphics/zarn_bundle_play.h"
+#include "graphics/zarn_bundle_sounds.h"
+#include "graphics/zarn_graphics.h"
+#include "shell/internal/zarn_menutext.h"
+#include "shell/internal/zarn_shellapp.h"
+
+PickControls::PickControls()
+{
+    gBundle_Controls = &mSheet;
+    mSheet.Load();
+    if (gSounds) gSounds->mSndAlert.Play(1.0f);
+}
+
+PickControls::~PickControls()
+{
+    mSheet.Unload(false);
+}
+
+void PickControls::Go(std::function<void(CPU*)> done)
+{
+    if (gAppPtr) gAppPtr->AddCPU(this);
+    Throttle(std::move(done), false, false);
+}
+
+void PickControls::Draw()
+{
+    Graphics* g = gGraphicsPtr;
+    if (!g) return;
+    g->Clear(0.0f, 0.0f, 0.32f, 1.0f);
+    mSheet.mArrowKeysChoice.Center(150.0f, h / 2.0f);
+    mSheet.mWasdChoice.Center(w - 150.0f, h / 2.0f);
+    if (!gBundle_Play) return;
+    Bundle_Play& play = *gBundle_Play;
+    // The title's point is 30 units down; a title font whose line reaches higher than that
+    // (its outline included) moves down just enough to keep 4 units clear of the page's top.
+    String title("CHOOSE YOUR CONTROLS!");
+    float titleY = 30.0f;
+    ZarnRect box = play.mFontBigBack.GetBoundingRect(StringUTF8(title), w / 2.0f, titleY, 0);
+    if (box.h > 0.0f && box.y < 4.0f) titleY += 4.0f - box.y;
+    DrawMenuText(play.mFontBigBack, play.mFontBig, title, w / 2.0f, titleY, kJustifyCentre);
+    DrawMenuText(play.mFontMenuBack, play.mFontMenu, String("(You can customize this in settings)"),
+                 w / 2.0f, h - 15.0f, kJustifyCentre);
+}
+
+void ApplyPickedControls(MyApp& app, bool letters)
+{
+    // Common to both layouts.
+    app.mKeyJump = 44;     // Space
+    app.mKeyZoomIn = 75;   // Page Up
+    app.mKeyZoomOut = 78;  // Page Down
+    app.mKeyMenu = 41;     // Escape
+    app.mKeyMap = 43;      // Tab
+    if (letters)
+    {
+        app.mKeyLeft = 4;       // A
+        app.mKeyRight = 7;      // D
+        app.mKeyUp = 26;        // W
+        app.mKeyDown = 22;      // S
+        app.mKeyShoot = 13;     // J
+        app.mKeyRocket = 15;    // L
+        app.mKeyRocketUp = 12;  // I
+    }
+    else
+    {
+        app.mKeyLeft = 80;
+        app.mKeyRight = 79;
+        app.mKeyUp = 82;
+        app.mKeyDown = 81;
+        app.mKeyShoot = 27;     // X
+        app.mKeyRocket = 6;     // C
+        app.mKeyRocketUp = 25;  // V
+    }
+    app.mPickControls = false;
+}
+
+void PickControls::TouchStart(int x, int y)
+{
+    if (MyApp* app = ShellApp())
+    {
+        ApplyPickedControls(*app, static_cast<float>(x) > w / 2.0f);
+        if (gSounds) gSounds->mSndClick.Play(1.0f);
+        app->Settings().Save(String(""));
+    }
+    ThrottleRelease(0);
+    Kill();
+}
+
+void PickArrowKeys()
+{
+    if (!gAppPtr || !gAppPtr->mChildren) return;
+    CPUManager* children = gAppPtr->mChildren;
+    for (int i = 0; i < children->GetCount(); i++)
+    {
+        PickControls* picker = dynamic_cast<PickControls*>(children->GetCPU(i));
+        if (picker && !picker->IsKilled()) picker->TouchStart(0, 0);
+    }
+}

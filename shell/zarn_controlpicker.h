@@ -1,0 +1,44 @@
+// PickControls: the first-start control picker. A full-page screen that shows the two keyboard
+// layouts side by side (the arrow keys on the left, the letters W, A, S and D on the right)
+// under "CHOOSE YOUR CONTROLS!" and takes the first touch or click anywhere as the choice: the
+// left half (the middle line included) picks the arrow keys, the right half the letters. The
+// choice writes the key bindings, clears "Controls.Pick" (so the picker never shows again) and
+// saves the settings; then the start-up goes on through the completion function.
+//
+// Both layouts bind Jump to Space and keep Page Up, Page Down, Escape and Tab; the pad
+// bindings and "Controls.UseController" are not touched.
+//
+// Main thread only.
+#pragma once
+
+#include <functional>
+
+#include "app/zarn_cpu.h"
+#include "graphics/zarn_bundle_controls.h"
+
+class MyApp;
+
+class PickControls : public CPU
+{
+public:
+    // Loads the "Controls" sheet (gBundle_Controls points at it while the picker exists) and
+    // plays the alert sound. Made on the heap.
+    PickControls();
+    // Unloads the sheet's pages.
+    ~PickControls() override;
+
+    void Draw() override;
+    void TouchStart(int x, int y) override;
+
+    // Adds the picker to the application as its last child and arms it: done runs with the
+    // picker when the choice is made; the picker kills itself.
+    void Go(std::function<void(CPU*)> done);
+
+    Bundle_Controls mSheet;
+};
+
+// Writes one layout's bindings into the application object: letters false the arrow keys,
+// true W, A, S and D (with J, L and I for shoot, rocket and rocket-up); clears Controls.Pick.
+void ApplyPickedControls(MyApp& app, bool letters);
+// Chooses the arrow keys on every live picker of the application, as a touch at (0, 0) would.
+void PickArrowKeys();
