@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "engine/zarn_math.h"
+#include "engine/zarn_random.h"
+#include "game/game_links.h"
 #include "game/game_state.h"
 #include "game/robot.h"
 #include "game/world.h"
