@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <climits>
+#include <cstdlib>
 #include <string>
 
 namespace
@@ -24,7 +26,12 @@ std::string FindDataFolder(std::string programFolder)
     if (programFolder.empty()) return programFolder;
     if (programFolder.back() != '/') programFolder += '/';
     if (HasData(programFolder)) return programFolder;
+    // Written without "..": paths that climb out of a folder are not resolved.
     std::string installed = programFolder + "../share/brindlemark/";
-    if (HasData(installed)) return installed;
+    if (HasData(installed))
+    {
+        char resolved[PATH_MAX];
+        if (realpath(installed.c_str(), resolved)) return std::string(resolved) + "/";
+    }
     return programFolder;
 }

@@ -38,15 +38,15 @@ int main(int argc, char** argv)
     ::new (gAppStorage) MyApp;
     std::atexit(DestroyApp);
 
-    // An installed program keeps its data in the prefix's share/brindlemark/.
-    char folder[4096] = {};
-    OS_Core::GetPackageFolder(folder);
-    OS_Core::SetPackageFolder(FindDataFolder(folder).c_str());
-
     String line = JoinCommandLine(argc, argv);
     // Without a display there is no window to run in: the platform has said so; end with a
     // failure instead of running unseen.
     if (!OS_Core::Startup()) return 1;
+    // The platform takes the program's folder as the package folder; an installed program
+    // keeps its data in the prefix's share/brindlemark/ instead.
+    char folder[4096] = {};
+    OS_Core::GetPackageFolder(folder);
+    OS_Core::SetPackageFolder(FindDataFolder(folder).c_str());
     OS_Core::SetCommandLine(line.c());
     if (WantsPortableMode(line)) gApp.SetPortableApp(true);
     gApp.Go(true);
