@@ -4,6 +4,9 @@
 #include "graphics/zarn_font.h"
 #include "shell/zarn_myapp.h"
 #include "shell/internal/zarn_keybindings.h"
+#include "shell/internal/zarn_menu_services.h"
+
+#include <cstdlib>
 #include "shell/zarn_padinject.h"  // the shell's menus: the controller-key hook
 
 KeyBinding const kKeyBindings[12] = {
@@ -58,7 +61,17 @@ void MyApp::LoadComplete()
     // --- end of the shell's menus ---
     FitPage();
     ResetGlobals();
+    LoadGameData();
     SetupMusic();
+    OpenFirstScreen();
+}
+
+void MyApp::OpenFirstScreen()
+{
+    if (mPickControls && !std::getenv("VZD_WEBMENU_TOUR"))
+        MenuPickControls([this]() { StartRunning(); });
+    else
+        StartRunning();
 }
 
 void MyApp::RegisterSettingsVariables()

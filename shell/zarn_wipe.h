@@ -20,6 +20,9 @@ public:
 
     void Update() override;
     void Draw() override;
+    // Makes the wipe the application's last child, drawn over everything and taking every
+    // touch.
+    void RaiseToTop();
 
     CPU* mFrom = nullptr;
     CPU* mTo = nullptr;

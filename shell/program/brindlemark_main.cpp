@@ -6,6 +6,7 @@
 #include "platform/os_window.h"
 #include "shell/zarn_commandline.h"
 #include "shell/zarn_myapp.h"
+#include "shell/zarn_myapp_install.h"
 
 namespace
 {
@@ -41,6 +42,11 @@ int main(int argc, char** argv)
     // Without a display there is no window to run in: the platform has said so; end with a
     // failure instead of running unseen.
     if (!OS_Core::Startup()) return 1;
+    // The platform takes the program's folder as the package folder; an installed program
+    // keeps its data in the prefix's share/brindlemark/ instead.
+    char folder[4096] = {};
+    OS_Core::GetPackageFolder(folder);
+    OS_Core::SetPackageFolder(FindDataFolder(folder).c_str());
     OS_Core::SetCommandLine(line.c());
     if (WantsPortableMode(line)) gApp.SetPortableApp(true);
     gApp.Go(true);

@@ -190,6 +190,9 @@ TEST_F(MyAppSettings, TheApplicationSavesTheSettingsAsItGoes)
     app->RegisterSettingsVariables();
     app->mNoFlashes = true;
     app->mKeyJump = 22;
+    // The final save is the application's stop; the object's destruction saves nothing.
+    app->SaveSettings();
+    app->mKeyJump = 23;
     app.reset();
     std::string text = ReadSettingsFile();
     EXPECT_NE(text.find("NoFlashes=true\r\n"), std::string::npos) << text;

@@ -226,7 +226,7 @@ TEST_F(SettingsDialogTest, OpenedFromThePauseMenuItWipesBackToIt)
     dialog->mPauseMenu = menu;
     BackKey();
     EXPECT_TRUE(dialog->mKeepOpen);
-    Step(3);
+    Step(18);  // the wipe switches on its 14th update; the dialog is deleted a few updates later
     EXPECT_EQ(app->mSettingsDialog, nullptr);
     EXPECT_FALSE(menu->IsKilled());
     EXPECT_EQ(menu->mParent, app.get());
