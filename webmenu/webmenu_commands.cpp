@@ -275,7 +275,7 @@ bool WebMenuBridge::GeneralCommand(std::string const& cmd, Json const& args, Jso
     {
         World* world = game.CurrentWorld();
         if (gWebMenuState == 2 && world)
-            world->Notify(world);
+            world->Notify(static_cast<void*>(world->backButton));
     }
     else if (cmd == "resume")
     {
