@@ -50,6 +50,9 @@ public:
     void TestFromEditor(String const& name);
     // The information object of an own level, and the list of all of them.
     std::string MineInfo(String const& name);
+    // The same for a name as the page sent it (a zero byte in it is kept, so the name check
+    // sees the whole text).
+    std::string MineInfo(std::string const& name);
     std::string MyLevels();
     // Sends one 'pad' event for a gamepad press, when the pad drives menus.
     void ForwardPad();

@@ -191,7 +191,7 @@ bool WebMenuBridge::GeneralCommand(std::string const& cmd, Json const& args, Jso
             if (i)
                 result += ",";
             result += "{won:" + Bool(game.BuiltinWon(slot)) +
-                      ",resume:" + Bool(game.ResumeSaveExists("sandbox://" + BuiltinResumeSave(i))) + ",times:[";
+                      ",resume:" + Bool(game.ResumeSaveExists(String("sandbox://") + BuiltinResumeSave(i))) + ",times:[";
             for (int place = 0; place < 3; ++place)
             {
                 int score = game.BuiltinScore(slot, place);
@@ -209,7 +209,7 @@ bool WebMenuBridge::GeneralCommand(std::string const& cmd, Json const& args, Jso
     {
         long long index = ArgNumber(args, "index");
         if (index >= 0 && index <= 10)
-            RemoveFile("sandbox://" + BuiltinResumeSave((int)index));
+            RemoveFile(String("sandbox://") + BuiltinResumeSave((int)index));
     }
     else if (cmd == "resume.exists")
         result = Bool(game.ResumeSaveExists(Sprintf("sandbox://PZRESUME-%d.sav", (int)ArgNumber(args, "id"))));
@@ -424,6 +424,6 @@ void WebMenuBridge::Play(Json const& args)
         return;
 
     if (args["resume"].text == "false")
-        RemoveFile("sandbox://" + saveName);
+        RemoveFile(String("sandbox://") + saveName);
     Start(level, saveName);
 }

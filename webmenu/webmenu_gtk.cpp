@@ -2,6 +2,7 @@
 #include "webmenu/webmenu_gtk.h"
 
 #include <gtk/gtk.h>
+#include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
 #include <cstring>
@@ -70,6 +71,10 @@ struct GtkCallbacks
         WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, (gint64)answer.body.size());
         webkit_uri_scheme_response_set_status(response, answer.status, answer.status == 200 ? "OK" : "Not Found");
         webkit_uri_scheme_response_set_content_type(response, answer.contentType.c_str());
+        // One header, the content type (also on a 404); no caching rule, no ranges.
+        SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+        soup_message_headers_append(headers, "Content-Type", answer.contentType.c_str());
+        webkit_uri_scheme_response_set_http_headers(response, headers);
         webkit_uri_scheme_request_finish_with_response(request, response);
         g_object_unref(response);
         g_object_unref(stream);
@@ -110,7 +115,8 @@ struct GtkCallbacks
         }
         webkit_policy_decision_ignore(decision);
         ++host->mRefused;
-        bool clicked = webkit_navigation_action_is_user_gesture(action) ||
+        // Only a link the user clicked (not a script's navigation, not a scripted click).
+        bool clicked = webkit_navigation_action_is_user_gesture(action) &&
                        webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
         if (clicked && (StartsWith(uri, "http://") || StartsWith(uri, "https://")))
         {
@@ -230,8 +236,9 @@ void WebKitMenuHost::Open()
 
     mGtk->context = webkit_web_context_new();
     webkit_web_context_register_uri_scheme(mGtk->context, "vzd", GtkCallbacks::Scheme, this, nullptr);
-    webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(mGtk->context),
-                                                          "vzd");
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(mGtk->context);
+    webkit_security_manager_register_uri_scheme_as_secure(security, "vzd");
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "vzd");
 
     mGtk->content = webkit_user_content_manager_new();
     g_signal_connect(mGtk->content, "script-message-received::vzd", G_CALLBACK(GtkCallbacks::Message), this);

@@ -67,8 +67,13 @@ char const kBadNameMessage[] = "A LEVEL'S NAME CAN'T HAVE ANY OF THESE IN IT: / 
 
 std::string WebMenuBridge::MineInfo(String const& name)
 {
+    return MineInfo(Str(name));
+}
+
+std::string WebMenuBridge::MineInfo(std::string const& n)
+{
     WebMenuOnlineLink& online = WebMenuOnline();
-    std::string n = Str(name);
+    String const name(n.c_str());
     WebMenuLevelRecord record;
     bool testSaved = false;
     int physics = 1;
@@ -78,7 +83,7 @@ std::string WebMenuBridge::MineInfo(String const& name)
         testSaved = WebMenuGameInstalled().ResumeSaveExists(Sprintf("sandbox://MLTEST-%s.sav", n.c_str()));
         physics = EndsWithZibble(online.MyLevelFile(name)) ? 2 : 1;
     }
-    return "{name:" + Quote(name) + ",state:" + std::to_string(record.state) + ",id:" +
+    return "{name:" + JsonQuote(n) + ",state:" + std::to_string(record.state) + ",id:" +
            std::to_string(record.publishedID) + ",liveID:" + std::to_string(record.liveID) +
            ",liveStatus:" + Quote(record.liveStatus) + ",uploadID:" + std::to_string(record.uploadID) +
            ",uploadStatus:" + Quote(record.uploadStatus) + ",reason:" + Quote(record.reason) +
@@ -128,7 +133,7 @@ void WebMenuBridge::TestFromEditor(String const& name)
     online.SetTestPlayLevel(name);
     gWebMenuBuiltin = -1;
     String saveName = Sprintf("MLTEST-%s.sav", n.c_str());
-    RemoveFile("sandbox://" + saveName);
+    RemoveFile(String("sandbox://") + saveName);
     Start(level, saveName);
     WebMenu_Call("vzdEvent", "{ev:'editorTest',name:" + Quote(name) + "}", false);
 }
@@ -144,7 +149,7 @@ bool WebMenuBridge::MineCommand(std::string const& cmd, Json const& args, std::s
     if (cmd == "mine.list")
         result = MyLevels();
     else if (cmd == "mine.info")
-        result = MineInfo(name);
+        result = MineInfo(nameText);
     else if (cmd == "mine.exists")
         result = Bool(nameOK && DoesFileExist(online.MyLevelFile(name)));
     else if (cmd == "mine.create")
@@ -172,7 +177,10 @@ bool WebMenuBridge::MineCommand(std::string const& cmd, Json const& args, std::s
     else if (cmd == "mine.export")
         error = "only in the iOS app";
     else if (cmd == "editor.test")
-        TestFromEditor(name);
+    {
+        if (nameOK)
+            TestFromEditor(name);
+    }
     else if (cmd == "mine.read")
     {
         std::string file, recording;
@@ -200,7 +208,7 @@ bool WebMenuBridge::MineCommand(std::string const& cmd, Json const& args, std::s
         if (message.Len() > 0)
             error = Str(message);
         else
-            result = MineInfo(name);
+            result = MineInfo(nameText);
     }
     else if (cmd == "mine.history")
         result = JsonQuote(nameOK ? WebMenu_Base64Encode(ReadWholeFile(online.UndoHistoryFile(name))) : "");
@@ -254,13 +262,13 @@ bool WebMenuBridge::MineCommand(std::string const& cmd, Json const& args, std::s
     {
         if (nameOK)
             online.PublishingSent(name, (int)ArgNumber(args, "id"));
-        result = MineInfo(name);
+        result = MineInfo(nameText);
     }
     else if (cmd == "mine.withdrawn")
     {
         if (nameOK)
             online.PublishingWithdrawn(name, (int)ArgNumber(args, "id"));
-        result = MineInfo(name);
+        result = MineInfo(nameText);
     }
     else if (cmd == "mine.heard")
     {
@@ -268,7 +276,7 @@ bool WebMenuBridge::MineCommand(std::string const& cmd, Json const& args, std::s
             online.PublishingHeard(name, Sprintf("[ID]%d[/ID][STATUS]%s[/STATUS][STATUSREASON]%s[/STATUSREASON]",
                                                  (int)ArgNumber(args, "id"), ArgText(args, "status").c_str(),
                                                  ArgText(args, "reason").c_str()));
-        result = MineInfo(name);
+        result = MineInfo(nameText);
     }
     else
         return false;

@@ -53,8 +53,8 @@ std::string WebMenuFilesFolder()
 {
     if (char const* dir = getenv("VZD_WEBMENU_DIR"); dir && *dir)
         return dir;
-    std::string data = Common::FixPath("data://WebMenu");
-    return data;
+    String data = Common::FixPath("data://WebMenu");
+    return data.c();
 }
 
 char const* WebMenuContentType(std::string const& path)

@@ -116,7 +116,7 @@ TEST_F(MineTest, CommandsOverALibrary)
     // Creating trims the name.
     std::string reply = Ask(R"({"cmd":"mine.create","args":{"name":"  New one \t"},"id":1})");
     EXPECT_EQ(online.created, (std::vector<std::string>{"New one"}));
-    EXPECT_EQ(reply.substr(0, 30), "{id:1,result:{name:\"New one\",");
+    EXPECT_EQ(reply.substr(0, 29), "{id:1,result:{name:\"New one\",");
     EXPECT_NE(reply.find("physics:2}"), std::string::npos) << reply;
     online.nameMessage = "PLEASE ENTER A NAME FOR YOUR LEVEL!";
     EXPECT_EQ(Ask(R"({"cmd":"mine.create","args":{"name":"  "},"id":1})"),
@@ -128,7 +128,7 @@ TEST_F(MineTest, CommandsOverALibrary)
     reply = Ask(R"({"cmd":"mine.rename","args":{"name":"L","newName":"l"},"id":1})");
     EXPECT_TRUE(online.renamed.empty());
     EXPECT_EQ(std::string(gEditorLevel.c()), "l");
-    EXPECT_EQ(reply.substr(0, 24), "{id:1,result:{name:\"l\",");
+    EXPECT_EQ(reply.substr(0, 23), "{id:1,result:{name:\"l\",");
     Ask(R"({"cmd":"mine.rename","args":{"name":"l","newName":"Other"},"id":1})");
     EXPECT_EQ(online.renamed, (std::vector<std::string>{"l>Other"}));
     EXPECT_EQ(std::string(gEditorLevel.c()), "Other");

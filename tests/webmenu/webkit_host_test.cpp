@@ -27,6 +27,9 @@ namespace
 {
 constexpr int kWidth = 400;
 constexpr int kHeight = 300;
+// The game window of the pixel test; the page covers its top-left part.
+constexpr int kWindowW = 800;
+constexpr int kWindowH = 600;
 
 class WebKitHostXvfbTest : public ::testing::Test
 {
@@ -140,6 +143,10 @@ TEST_F(WebKitHostXvfbTest, SchemeAnswers)
         std::string key = "{\"cmd\":\"scheme\",\"args\":{\"path\":\"" + path + "\"," + answer;
         EXPECT_TRUE(WaitForMessage(key, 10)) << key;
     }
+    if (HasFailure())
+        for (auto const& m : Messages())
+            if (m.find("scheme") != std::string::npos)
+                ADD_FAILURE() << "got " << m;
 }
 
 TEST_F(WebKitHostXvfbTest, ForeignFrameCannotPost)
@@ -205,39 +212,40 @@ TEST_F(WebKitHostXvfbTest, PagePixelsOverAGameFrame)
         return sHost->Pixels(px) && px[3] == 255 && px[0] > 200;
     })) << "the page's red box never showed";
 
-    OpenTestWindow(kWidth, kHeight, true);
+    OpenTestWindow(kWindowW, kWindowH, true);
     gMath.Go();
     MemorySettings settings;
     Graphics graphics(nullptr, &settings);
     Graphics* previous = gGraphicsPtr;
     gGraphicsPtr = &graphics;
-    graphics.SetPageSize(kWidth, kHeight);
+    graphics.SetPageSize(kWindowW, kWindowH);
     graphics.BeginRender();
-    // The game's frame: blue everywhere, a green block at the right.
+    // The game's frame: blue everywhere, a green block under the page's left half.
     graphics.Clear(0, 0, 1, 1);
     graphics.SetColor(0, 1, 0, 1);
-    graphics.FillRect(340, 0, 60, 60);
+    graphics.FillRect(100, 100, 60, 60);
     graphics.SetColor(1, 1, 1, 1);
     WebMenuOverlay overlay(*sHost);
     overlay.Draw(ZarnRect(0, 0, kWidth, kHeight));
     graphics.EndRender();
-    std::vector<unsigned char> frame = ReadBack(kWidth, kHeight);
+    std::vector<unsigned char> frame = ReadBack(kWindowW, kWindowH);
     if (char const* folder = std::getenv("BRINDLEMARK_ARTEFACTS"))
     {
         mkdir(folder, 0755);
-        Graphics_Core::SaveImage_PNG((std::string(folder) + "/page_over_game.png").c_str(), frame.data(), kWidth,
-                                     kHeight);
+        Graphics_Core::SaveImage_PNG((std::string(folder) + "/page_over_game.png").c_str(), frame.data(), kWindowW,
+                                     kWindowH);
     }
     gGraphicsPtr = previous;
     CloseTestWindow();
 
     ASSERT_TRUE(overlay.HasPicture());
     auto at = [&](int x, int y) {
-        unsigned char const* p = &frame[((size_t)y * kWidth + x) * 4];
+        unsigned char const* p = &frame[((size_t)y * kWindowW + x) * 4];
         return std::vector<int>{p[0], p[1], p[2]};
     };
     EXPECT_EQ(at(50, 50), (std::vector<int>{255, 0, 0})) << "the page's opaque box";
-    EXPECT_EQ(at(370, 30), (std::vector<int>{0, 255, 0})) << "the game through the page";
+    EXPECT_EQ(at(130, 130), (std::vector<int>{0, 255, 0})) << "the game through the page";
+    EXPECT_EQ(at(600, 400), (std::vector<int>{0, 0, 255})) << "the game beside the page";
     EXPECT_EQ(at(150, 280), (std::vector<int>{0, 0, 255})) << "the game through the page";
 }
 

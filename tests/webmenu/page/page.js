@@ -6,11 +6,13 @@ function vzdReply(o) { post({cmd: 'log', args: {text: 'reply:' + JSON.stringify(
 function vzdEvent(o) { post({cmd: 'log', args: {text: 'event:' + JSON.stringify(o)}}); }
 function checkScheme(paths) {
   paths.forEach(function (p) {
-    fetch('vzd://app' + p).then(function (r) {
-      return r.text().then(function (t) {
-        post({cmd: 'scheme', args: {path: p, status: r.status, type: r.headers.get('Content-Type'), length: t.length}});
-      });
-    }).catch(function (e) { post({cmd: 'scheme', args: {path: p, status: -1, type: String(e), length: 0}}); });
+    var x = new XMLHttpRequest();
+    x.open('GET', 'vzd://app' + p);
+    x.onloadend = function () {
+      post({cmd: 'scheme', args: {path: p, status: x.status, type: x.getResponseHeader('Content-Type'),
+                                  length: (x.responseText || '').length}});
+    };
+    x.send();
   });
 }
 window.addEventListener('message', function (e) {
