@@ -9,6 +9,7 @@
 #include <atomic>
 
 #include "app/zarn_app.h"
+#include "app/zarn_cloud.h"
 #include "engine/zarn_cloudqueue.h"
 #include "engine/zarn_links.h"
 #include "engine/zarn_rect.h"
@@ -97,6 +98,9 @@ public:
         App* app = gAppPtr;
         return app && app->HasCloud();
     }
+
+    // The cloud key through the conversion table (app/zarn_cloud.h).
+    String CloudKey(String const& name) override { return CloudKeyOfFilename(name); }
 
     String StorageLocation(String const& name) override
     {

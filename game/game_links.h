@@ -69,6 +69,11 @@ public:
     virtual void SaveRunningGame(World& world) {}
     // Queues the level scripts bound to a switch id, to run at the end of this update.
     virtual void ScriptsFor(World& world, int id) {}
+    // World::LoadZibbleLevel: loads the level file at path into the world just constructed;
+    // false when the file is not a level file (nothing changed), true otherwise, also when the
+    // level was refused (the world is then the refusal placeholder). Without the level layer
+    // no file is a level file.
+    virtual bool LoadZibbleLevel(World& world, String const& path) { return false; }
 };
 
 // Keys, settings, screen area, menus and music of the application shell.
@@ -102,6 +107,9 @@ public:
     // Points the music slots at the shell's in-game streams and loads the level's non-empty
     // songs (three texts) into the song players.
     virtual void LoadLevelSongs(String const* songs) {}
+    // Unloads the application's three level-song players, so that a level's own songs can be
+    // loaded (a level being loaded calls it before it reads its songs).
+    virtual void UnloadLevelSongs() {}
     // Fades music slot 0-3 in over the time, every other music out.
     virtual void FadeInMusicSlot(int slot, float seconds) {}
     virtual void FadeOutAllMusic(float seconds) {}

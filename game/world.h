@@ -38,6 +38,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "app/zarn_cpuplus.h"
@@ -52,6 +53,8 @@
 #include "game/monster_state.h"
 
 class Crate;
+struct LevelSession;
+class SaveGame;
 struct DoorSlide;
 class Player;
 class Robot;
@@ -314,6 +317,12 @@ public:
     // menu opened or closed.
     void BackPressed();
 
+    // --- Loading a level file (world_zibble.cpp) ---
+    // Loads the level file at path (the current form) through the level layer: false when the
+    // file is not a level file (nothing is changed), true otherwise, also when the level was
+    // refused and the world became the one-cell placeholder that shows why.
+    bool LoadZibbleLevel(String path);
+
     // --- Crates (world_crates.cpp) ---
     // A new crate centred on the point, its cell stored, appended to the main object list.
     Crate* AddCrate(ZarnPoint point);
@@ -398,6 +407,23 @@ public:
     // --- Checkpoints (computron.cpp) ---
     // Every Computron of the main list loses its active flag.
     void TurnOffComputrons();
+
+    // --- Resume saves: the session message (levels/session_message.cpp) ---
+    // The session message of this world (levels/session_message.h) with the identity fields
+    // given; changes nothing.
+    std::string WriteSession(int gameType, String levelPath, unsigned int contentHash,
+                             String recordingName, int saveNumber);
+    // Restores the running values and the physics generator from a session message and fills
+    // session's identity fields. False with message when refused ("the save's random numbers
+    // are damaged", "the save is damaged").
+    bool ReadSession(std::string const& bytes, LevelSession& session, std::string* message);
+
+    // Needed by Game; body comes with oldsave.
+    // Loads the level file at path into this new world (the current form first, else the older
+    // SaveGame form: version 1 for a built-in level, else 16).
+    void LoadLevel(String path, bool builtIn);
+    // Writes or reads the world's older-form state through the container.
+    void Sync(SaveGame& save);
 
     // --- State, in declaration order ---
     bool touchedGoo = false;
@@ -537,6 +563,10 @@ private:
 
 // The world in play, or null.
 extern World* gWorld;
+
+// Needed by Game; body comes with oldsave.
+// The 30-bit content hash of the level file at path (0 to 0x3fffffff).
+int HashLevelContent(String path);
 
 // The integer scramble of the physics mix (also the tile animations' scramble).
 uint32_t ScrambleInt(int32_t k);

@@ -12,6 +12,8 @@
 #include "shell/internal/zarn_loadingscreen.h"
 #include "shell/zarn_pagefit.h"
 #include "shell/internal/zarn_pagefit_state.h"
+#include "shell/internal/zarn_shell_gamelink.h"
+#include "app/zarn_social.h"
 
 MyApp::MyApp()
 {
@@ -29,11 +31,24 @@ MyApp::MyApp()
     gGraphicsPtr->SetDefaultResolution(736, 414, false);
     mUpdatesPerSecond = 50.0f;
     mPauseInBackground = false;
+
+    // The local score boards, and the shell's side of the game's and the level layer's links.
+    SetSocialLink(&gSocial);
+    mGameShellLink = new ShellGameLink(*this);
+    mLevelsShellLink = new ShellLevelsLink(*this);
+    InstallGameShellLink(mGameShellLink);
+    InstallLevelsShellLink(mLevelsShellLink);
 }
 
 MyApp::~MyApp()
 {
-    SaveSettings();
+    // The final save belongs to Stop, while every service still runs; an application object
+    // destroyed without having run saves nothing here.
+    if (&GameShell() == mGameShellLink) InstallGameShellLink(nullptr);
+    if (&LevelsShell() == mLevelsShellLink) InstallLevelsShellLink(nullptr);
+    delete mGameShellLink;
+    delete mLevelsShellLink;
+    SetSocialLink(nullptr);
 }
 
 void MyApp::Initialize()

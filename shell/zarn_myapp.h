@@ -12,6 +12,9 @@
 // programs may build application objects of their own. main builds it before anything else.
 #pragma once
 
+#include <map>
+#include <string>
+
 #include "app/zarn_app.h"
 #include "app/zarn_audio.h"
 #include "engine/zarn_point.h"
@@ -21,8 +24,12 @@
 #include "graphics/zarn_bundle_sounds.h"
 #include "graphics/zarn_bundle_tiles.h"
 #include "music/synth.h"
+#include "shell/zarn_gamedata.h"
 
 class CPU;
+class Game;
+class GameShellLink;
+class LevelsShellLink;
 
 class MyApp : public App
 {
@@ -30,7 +37,7 @@ public:
     // Builds the members with their defaults and sets the application's identity, default
     // window, update rate and background behaviour.
     MyApp();
-    // Saves the settings.
+    // Saves nothing: the final save happens once, in Stop.
     ~MyApp() override;
 
     // --- Framework hooks ---
@@ -50,6 +57,45 @@ public:
     // While loading, fits the loading page to the window before the frame is drawn.
     void ThrottleDraw() override;
     void DrawLoadingScreen(int stage) override;
+    // The final save (the running game, the game data and the settings), once, then the
+    // framework's stop (zarn_lifecycle.cpp).
+    void Stop() override;
+    // Going to the background saves the running game and the settings (zarn_lifecycle.cpp).
+    void Multitasking(bool foreground) override;
+    // A file dropped on the window becomes one of the player's levels (zarn_lifecycle.cpp).
+    void DroppedFile(String path) override;
+
+    // --- Level lifecycle (zarn_lifecycle.cpp) ---
+    // Ends the running level and returns a new Game for the level file; the caller adds it to
+    // the application. Resumes gTempSaveName instead when that save belongs to its level.
+    Game* GoNewGame(String level);
+    // End the running level: gGame, gWorld, gControlGadget, gInGameMenu and gWin are killed
+    // in that order and cleared.
+    void Cleanup();
+    void GoIdle();
+    // Opens the web menu when it is in use, else the replay viewer; when neither can show
+    // anything, the shell's own first screen.
+    void StartRunning();
+    // The first screen after loading: the control picker on a first start, then (or at once)
+    // StartRunning (zarn_myapp_settings.cpp).
+    void OpenFirstScreen();
+    // Leaves the running level for a screen the player can go on from: the replay viewer or
+    // the web menu when they are there, else the level is ended and the first screen opens.
+    void LeaveLevel();
+
+    // --- Game data, wins and achievements (zarn_gamedata.cpp) ---
+    void LoadGameData();
+    void SaveGameData();
+    // n is a built-in level slot, 0 to 10; any other slot is ignored.
+    void WinLevel(int n);
+    void WinLevelNoDying(int n);
+    void WinLevelGotEverything(int n);
+    void WinLevelKillEverything(int n);
+    // Enters the remembered name with the time into slot n's best list (when it qualifies).
+    void AddBestTime(int n, int time);
+    // Looks the achievement up in the social layer; always true.
+    bool GetAchievement(String id);
+    void SubmitHighScore(String board, String player, int score);
 
     // --- Start-up completion and settings (zarn_myapp_settings.cpp) ---
     // A key code outside 0 to 511 goes back to its default.
@@ -118,6 +164,15 @@ public:
     String mTagFilter2;
     bool mRestartWindow = true;
     bool mTouchControls = false;
+    HighScoreList mBestLists[kBuiltInLevels];
+    // How often each achievement was requested in this run (the social layer stores none).
+    std::map<std::string, int> mAchievementRequests;
+    // The shell's side of the game's and the level layer's links, installed by the constructor
+    // and put back to the null links by the destructor.
+    GameShellLink* mGameShellLink = nullptr;
+    LevelsShellLink* mLevelsShellLink = nullptr;
+    // Stop has made the final save.
+    bool mFinalSaveDone = false;
     // The window resolution the loading page was last made for (0 x 0: not yet).
     IPoint mLoadingPageResolution;
 
@@ -155,4 +210,6 @@ public:
 // The program's application object (valid from the start of main to the exit handlers) and a
 // thread entry that runs App::Go(true) on it (nothing starts that thread); both beside main.
 extern MyApp& gApp;
+// The application object as a MyApp, or null when there is none (or it is another App).
+MyApp* TheApp();
 void AppThread(void*);

@@ -4,6 +4,9 @@
 #include "graphics/zarn_font.h"
 #include "shell/zarn_myapp.h"
 #include "shell/internal/zarn_keybindings.h"
+#include "shell/internal/zarn_menu_services.h"
+
+#include <cstdlib>
 
 KeyBinding const kKeyBindings[12] = {
     {"Controls.ZoomIn", &MyApp::mKeyZoomIn, 75}, {"Controls.ZoomOut", &MyApp::mKeyZoomOut, 78},
@@ -53,7 +56,17 @@ void MyApp::LoadComplete()
     RegisterPadVariables();
     FitPage();
     ResetGlobals();
+    LoadGameData();
     SetupMusic();
+    OpenFirstScreen();
+}
+
+void MyApp::OpenFirstScreen()
+{
+    if (mPickControls && !std::getenv("VZD_WEBMENU_TOUR"))
+        MenuPickControls([this]() { StartRunning(); });
+    else
+        StartRunning();
 }
 
 void MyApp::RegisterSettingsVariables()

@@ -6,6 +6,7 @@
 #include "platform/os_window.h"
 #include "shell/zarn_commandline.h"
 #include "shell/zarn_myapp.h"
+#include "shell/zarn_myapp_install.h"
 
 namespace
 {
@@ -36,6 +37,11 @@ int main(int argc, char** argv)
 {
     ::new (gAppStorage) MyApp;
     std::atexit(DestroyApp);
+
+    // An installed program keeps its data in the prefix's share/brindlemark/.
+    char folder[4096] = {};
+    OS_Core::GetPackageFolder(folder);
+    OS_Core::SetPackageFolder(FindDataFolder(folder).c_str());
 
     String line = JoinCommandLine(argc, argv);
     // Without a display there is no window to run in: the platform has said so; end with a

@@ -1,0 +1,280 @@
+// The session message of a resume save: World::WriteSession, World::ReadSession and
+// ReadSessionIdentity (the field table is in session_message.h).
+#include "levels/session_message.h"
+
+#include <cstring>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/zarn_random.h"
+#include "game/world.h"
+#include "levels/proto_wire.h"
+
+namespace
+{
+
+constexpr int kRandomValues = 2 + ZarnRandom::kTableSize;  // the two indices and the table
+
+bool IsPlusZero(float v)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits == 0;
+}
+
+// The text of a String up to its first zero byte.
+std::string_view TextOf(String const& s)
+{
+    return s.IsUnset() ? std::string_view() : std::string_view(s.c());
+}
+
+String StringOf(std::string_view bytes)
+{
+    return String(std::string(bytes).c_str());
+}
+
+void PutFloat(ProtoWriter& w, int field, float v)
+{
+    if (!IsPlusZero(v)) w.Float(field, v);
+}
+
+void PutPoint(ProtoWriter& parent, int field, ZarnPoint p)
+{
+    ProtoWriter w(parent, field);
+    PutFloat(w, 1, p.x);
+    PutFloat(w, 2, p.y);
+}
+
+void PutRect(ProtoWriter& parent, int field, ZarnRect const& r)
+{
+    ProtoWriter w(parent, field);
+    PutFloat(w, 1, r.x);
+    PutFloat(w, 2, r.y);
+    PutFloat(w, 3, r.w);
+    PutFloat(w, 4, r.h);
+}
+
+void PutInt(ProtoWriter& w, int field, int v)
+{
+    if (v != 0) w.Int32(field, v);
+}
+
+ZarnPoint GetPoint(ProtoReader r)
+{
+    ZarnPoint p(0, 0);
+    while (r.Next())
+    {
+        if (r.Field() == 1) p.x = r.Float();
+        else if (r.Field() == 2) p.y = r.Float();
+    }
+    return p;
+}
+
+ZarnRect GetRect(ProtoReader r)
+{
+    ZarnRect rect(0, 0, 0, 0);
+    while (r.Next())
+    {
+        switch (r.Field())
+        {
+        case 1: rect.x = r.Float(); break;
+        case 2: rect.y = r.Float(); break;
+        case 3: rect.w = r.Float(); break;
+        case 4: rect.h = r.Float(); break;
+        default: break;
+        }
+    }
+    return rect;
+}
+
+// Takes an identity field into session; false for any other field.
+bool ReadIdentityField(ProtoReader& r, LevelSession& session)
+{
+    switch (r.Field())
+    {
+    case 1: session.gameType = r.Int32(); return true;
+    case 2: session.levelPath = StringOf(r.Bytes()); return true;
+    case 3: session.contentHash = r.Fixed32(); return true;
+    case 21: session.recordingName = StringOf(r.Bytes()); return true;
+    case 22: session.saveNumber = r.Int32(); return true;
+    default: return false;
+    }
+}
+
+
+// The world's running values a session message carries.
+struct SessionValues
+{
+    int tick = 0;
+    bool hasRandom = false;
+    uint32_t seed = 0;
+    std::vector<uint32_t> random;
+    int shownTime = 0;
+    int rawTime = 0;
+    int timePenalty = 0;
+    int timeBonus = 0;
+    int timeCatchUp = 0;
+    int updateCount = 0;
+    bool won = false;
+    bool hasDied = false;
+    ZarnPoint camera;
+    float cameraRate = 0.0f;
+    bool cameraSettled = false;
+    int wakeCountdown = 0;
+    ZarnRect viewRect;
+    ZarnRect activeRect;
+    ZarnRect wakeRect;
+};
+
+// Parses the whole message: the identity fields into session, the rest into values (both
+// readers decode every field the same way, so a message one of them accepts the other does
+// too). A refusal leaves what was read before in place.
+bool ParseSession(std::string const& bytes, LevelSession& session, SessionValues& v,
+                  std::string* message)
+{
+    try
+    {
+        ProtoReader r{std::string_view(bytes)};
+        while (r.Next())
+        {
+            if (ReadIdentityField(r, session)) continue;
+            switch (r.Field())
+            {
+            case 4: v.tick = static_cast<int>(r.UInt32()); break;
+            case 5:
+            {
+                ProtoReader random = r.Message();
+                uint32_t seed = 0;
+                std::vector<uint32_t> values;
+                while (random.Next())
+                {
+                    if (random.Field() == 1) seed = random.UInt32();
+                    else if (random.Field() == 2) random.AppendUInt32s(values);
+                    // More values than a generator holds are damaged whatever follows.
+                    if (values.size() > static_cast<size_t>(kRandomValues)) break;
+                }
+                if (values.size() != static_cast<size_t>(kRandomValues))
+                {
+                    if (message) *message = "the save's random numbers are damaged";
+                    return false;
+                }
+                v.hasRandom = true;
+                v.seed = seed;
+                v.random = std::move(values);
+                break;
+            }
+            case 6: v.shownTime = r.Int32(); break;
+            case 7: v.rawTime = r.Int32(); break;
+            case 8: v.timePenalty = r.Int32(); break;
+            case 9: v.timeBonus = r.Int32(); break;
+            case 10: v.timeCatchUp = r.Int32(); break;
+            case 11: v.updateCount = r.Int32(); break;
+            case 12: v.won = r.Bool(); break;
+            case 13: v.hasDied = r.Bool(); break;
+            case 14: v.camera = GetPoint(r.Message()); break;
+            case 15: v.cameraRate = r.Float(); break;
+            case 16: v.cameraSettled = r.Bool(); break;
+            case 17: v.wakeCountdown = r.Int32(); break;
+            case 18: v.viewRect = GetRect(r.Message()); break;
+            case 19: v.activeRect = GetRect(r.Message()); break;
+            case 20: v.wakeRect = GetRect(r.Message()); break;
+            default: break;
+            }
+        }
+    }
+    catch (ProtoError const&)
+    {
+        if (message) *message = "the save is damaged";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string World::WriteSession(int gameType, String levelPath, unsigned int contentHash,
+                                String recordingName, int saveNumber)
+{
+    std::string out;
+    ProtoWriter w(out);
+    // The game type is written also when 0, so that resuming the save sets it back to 0
+    // instead of keeping whatever level was played last.
+    w.Int32(1, gameType);
+    std::string_view path = TextOf(levelPath);
+    if (!path.empty()) w.Bytes(2, path);
+    w.Fixed32(3, contentHash);
+    if (tick != 0) w.UInt32(4, static_cast<uint32_t>(tick));
+    {
+        ProtoWriter random(w, 5, true);
+        random.UInt32(1, static_cast<uint32_t>(gPhysicsRand.seed));
+        uint32_t values[kRandomValues];
+        values[0] = static_cast<uint32_t>(gPhysicsRand.j);
+        values[1] = static_cast<uint32_t>(gPhysicsRand.k);
+        for (int i = 0; i < ZarnRandom::kTableSize; i++) values[2 + i] = gPhysicsRand.table[i];
+        random.PackedUInt32(2, values, kRandomValues);
+    }
+    PutInt(w, 6, shownTime);
+    PutInt(w, 7, rawTime);
+    PutInt(w, 8, timePenalty);
+    PutInt(w, 9, timeBonus);
+    PutInt(w, 10, timeCatchUp);
+    PutInt(w, 11, updateCount);
+    if (won) w.Bool(12, true);
+    if (hasDied) w.Bool(13, true);
+    PutPoint(w, 14, camera);
+    PutFloat(w, 15, cameraRate);
+    if (cameraSettled) w.Bool(16, true);
+    PutInt(w, 17, wakeCountdown);
+    PutRect(w, 18, viewRect);
+    PutRect(w, 19, activeRect);
+    PutRect(w, 20, wakeRect);
+    std::string_view recording = TextOf(recordingName);
+    if (!recording.empty()) w.Bytes(21, recording);
+    PutInt(w, 22, saveNumber);
+    w.Close();
+    return out;
+}
+
+bool World::ReadSession(std::string const& bytes, LevelSession& session, std::string* message)
+{
+    // The camera position and the rectangles keep their values unless the message has them.
+    SessionValues v;
+    v.camera = camera;
+    v.viewRect = viewRect;
+    v.activeRect = activeRect;
+    v.wakeRect = wakeRect;
+    bool ok = ParseSession(bytes, session, v, message);
+    tick = v.tick;
+    if (v.hasRandom)
+    {
+        gPhysicsRand.seed = static_cast<int32_t>(v.seed);
+        gPhysicsRand.j = static_cast<int32_t>(v.random[0]);
+        gPhysicsRand.k = static_cast<int32_t>(v.random[1]);
+        for (int i = 0; i < ZarnRandom::kTableSize; i++) gPhysicsRand.table[i] = v.random[2 + i];
+    }
+    shownTime = v.shownTime;
+    rawTime = v.rawTime;
+    timePenalty = v.timePenalty;
+    timeBonus = v.timeBonus;
+    timeCatchUp = v.timeCatchUp;
+    updateCount = v.updateCount;
+    won = v.won;
+    hasDied = v.hasDied;
+    camera = v.camera;
+    cameraRate = v.cameraRate;
+    cameraSettled = v.cameraSettled;
+    wakeCountdown = v.wakeCountdown;
+    viewRect = v.viewRect;
+    activeRect = v.activeRect;
+    wakeRect = v.wakeRect;
+    if (!ok) return false;
+    lastMainTick = tick;
+    return true;
+}
+
+bool ReadSessionIdentity(std::string const& bytes, LevelSession& session)
+{
+    SessionValues scratch;
+    return ParseSession(bytes, session, scratch, nullptr);
+}

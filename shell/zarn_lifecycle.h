@@ -1,0 +1,55 @@
+// The level lifecycle around the game session: the screens of a running level (gControlGadget,
+// gInGameMenu, gWin besides gGame and gWorld), the pause overlay of the framework, and the
+// shell's own first screen. The operations themselves are MyApp members (zarn_myapp.h):
+// GoNewGame, Cleanup, GoIdle, LeaveLevel, StartRunning, Multitasking, DroppedFile and Stop.
+#pragma once
+
+#include <vector>
+
+#include "app/zarn_cpuplus.h"
+#include "engine/zarn_string.h"
+
+class CPU;
+
+// The web menu takes the player back from a watched replay (the argument is not used).
+void ReturnToPlazzo(CPU*);
+
+// The framework's pause overlay: a dimming checkerboard (15 columns by 12 rows). The
+// application never makes one, since it does not pause in the background.
+class MyPauseOverlay : public PauseOverlay
+{
+public:
+    void Draw() override;
+};
+
+// The folder of the player's own levels (dropped files land there).
+extern char const* const kPlayerLevelsFolder;
+// A file name in folder that is not taken: name + extension, else name + " (2)" + extension,
+// " (3)" and so on.
+String FreeLevelFileName(String const& folder, String const& name, String const& extension);
+
+// The shell's first screen when neither the web menu nor the replay viewer can take the
+// player: the game's name and the levels it can start (the built-in levels in "data://" and
+// the player's own), chosen with the up and down keys or a tap and started with Return, Space
+// or the jump key; Escape ends the program. Reached through gFirstScreen.
+class FirstScreen : public CPUPlus
+{
+public:
+    FirstScreen();
+    ~FirstScreen() override;
+
+    void Update() override;
+    void Draw() override;
+    void TouchStart(int x, int y) override;
+
+    // Lists the levels again.
+    void Refresh();
+    // Starts level i of the list; the screen goes away.
+    void Play(int i);
+
+    std::vector<String> mPaths;
+    std::vector<String> mNames;
+    int mSelected = 0;
+};
+
+extern FirstScreen* gFirstScreen;

@@ -1,0 +1,150 @@
+// The shell's own first screen: the levels the program can start, for when neither the web
+// menu nor the replay viewer takes the player (the hidden mode, a build without them, or after
+// a level was left there).
+#include <algorithm>
+
+#include "app/zarn_app.h"
+#include "app/zarn_input.h"
+#include "engine/zarn_files.h"
+#include "graphics/zarn_bundle_play.h"
+#include "graphics/zarn_bundle_sounds.h"
+#include "graphics/zarn_graphics.h"
+#include "levels/game_session.h"
+#include "shell/internal/zarn_menu_text.h"
+#include "shell/zarn_lifecycle.h"
+#include "shell/zarn_myapp.h"
+
+FirstScreen* gFirstScreen = nullptr;
+
+namespace
+{
+
+constexpr float kListTop = 110.0f;
+constexpr float kRowHeight = 24.0f;
+constexpr int kRowsShown = 7;
+
+bool IsLevelName(String const& file)
+{
+    int n = file.Len();
+    auto endsWith = [&](char const* suffix) {
+        int k = static_cast<int>(std::char_traits<char>::length(suffix));
+        return n > k && file.GetSegment(n - k, k).CompareI(suffix) == 0;
+    };
+    return endsWith(".wumble") || endsWith(".zibble");
+}
+
+}  // namespace
+
+FirstScreen::FirstScreen()
+{
+    gFirstScreen = this;
+    Size();
+    Refresh();
+}
+
+FirstScreen::~FirstScreen()
+{
+    if (gFirstScreen == this) gFirstScreen = nullptr;
+}
+
+void FirstScreen::Refresh()
+{
+    mPaths.clear();
+    mNames.clear();
+    char const* const folders[] = {"data://", kPlayerLevelsFolder};
+    for (char const* folder : folders)
+    {
+        Array<String> files;
+        EnumDirectoryFiles(String(folder), files);
+        std::vector<String> found;
+        for (int i = 0; i < files.Size(); i++)
+            if (IsLevelName(files[i])) found.push_back(files[i]);
+        std::sort(found.begin(), found.end(),
+                  [](String const& a, String const& b) { return a.CompareI(b.c()) < 0; });
+        for (String const& file : found)
+        {
+            mPaths.push_back(String(folder) + file);
+            String name = file.GetSegmentBefore('.');
+            name.Uppercase();
+            mNames.push_back(name);
+        }
+    }
+    mSelected = std::min(mSelected, std::max(0, static_cast<int>(mPaths.size()) - 1));
+}
+
+void FirstScreen::Play(int i)
+{
+    MyApp* app = TheApp();
+    if (!app || i < 0 || i >= static_cast<int>(mPaths.size())) return;
+    String path = mPaths[static_cast<size_t>(i)];
+    Kill();
+    gFirstScreen = nullptr;
+    gTempSaveName = String("");
+    Game* game = app->GoNewGame(path);
+    app->AddCPU(game);
+}
+
+void FirstScreen::Update()
+{
+    MyApp* app = TheApp();
+    if (!app || !gInputPtr) return;
+    Input& in = *gInputPtr;
+    int count = static_cast<int>(mPaths.size());
+    int old = mSelected;
+    if (in.KeyPressed(app->mKeyUp)) mSelected = std::max(0, mSelected - 1);
+    if (in.KeyPressed(app->mKeyDown)) mSelected = std::min(count - 1, mSelected + 1);
+    if (mSelected < 0) mSelected = 0;
+    if (old != mSelected && gSounds) gSounds->mSndClick.Play(1.0f);
+    if (count > 0 && (in.KeyPressed(40) || in.KeyPressed(44) || in.KeyPressed(app->mKeyJump)))
+    {
+        if (gSounds) gSounds->mSndSelect.PlayPitched(1.5f, 1.0f);
+        Play(mSelected);
+        return;
+    }
+    if (in.KeyPressed(41)) app->Quit();
+}
+
+void FirstScreen::TouchStart(int, int ty)
+{
+    int first = std::max(0, mSelected - kRowsShown / 2);
+    int row = static_cast<int>((static_cast<float>(ty) - kListTop + kRowHeight / 2.0f) / kRowHeight);
+    if (static_cast<float>(ty) < kListTop - kRowHeight / 2.0f || row >= kRowsShown) return;
+    int i = first + row;
+    if (i < static_cast<int>(mPaths.size())) Play(i);
+}
+
+void FirstScreen::Draw()
+{
+    if (!gGraphicsPtr || !gBundle_Play) return;
+    Graphics& g = *gGraphicsPtr;
+    g.SetColor(0.0f, 0.0f, 0.25f, 1.0f);
+    g.FillRect(0.0f, 0.0f, static_cast<float>(g.GetPageWidth()), static_cast<float>(g.GetPageHeight()));
+    float cx = w / 2.0f;
+    g.SetColor(0.18f, 0.73f, 0.8f, 1.0f);
+    DrawFontText(gBundle_Play->mFontBigBack, String("BRINDLEMARK"), cx, 50.0f, 0);
+    g.SetColor(1.0f, 0.85f, 0.0f, 1.0f);
+    DrawFontText(gBundle_Play->mFontBig, String("BRINDLEMARK"), cx, 50.0f, 0);
+    g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+    if (mPaths.empty())
+    {
+        DrawMenuText(String("NO LEVELS FOUND"), cx, 150.0f);
+    }
+    else
+    {
+        int first = std::max(0, mSelected - kRowsShown / 2);
+        for (int row = 0; row < kRowsShown; row++)
+        {
+            int i = first + row;
+            if (i >= static_cast<int>(mPaths.size())) break;
+            float y = kListTop + kRowHeight * row;
+            if (i == mSelected)
+            {
+                g.SetColor(0.18f, 0.73f, 0.8f, 0.35f);
+                g.FillRect(cx - 150.0f, y - kRowHeight / 2.0f - 2.0f, 300.0f, kRowHeight);
+                g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+            }
+            DrawMenuText(mNames[static_cast<size_t>(i)], cx, y);
+        }
+    }
+    DrawMenuText(String(mPaths.empty() ? "ESCAPE TO QUIT" : "RETURN TO PLAY - ESCAPE TO QUIT"), cx, 300.0f);
+}

@@ -1,0 +1,67 @@
+// The shell's links to the subsystems above it: what the application object and its screens
+// may ask of the replay viewer, the web menu and the online services. Each base class is the
+// null link ("that subsystem is not there"); the higher subsystem installs its own once at
+// start-up with the matching Install...Link call (tests install fakes the same way and put
+// the null link back with nullptr when done). Whether a recording is being watched is asked
+// of the game's replay link (GameReplay().ReplayViewing()), its one home.
+//
+// Main thread only.
+#pragma once
+
+#include "engine/zarn_string.h"
+
+// The replay viewer.
+class ShellReplayLink
+{
+public:
+    virtual ~ShellReplayLink() = default;
+    // Opens the replay viewer for the run named by VZD_RUN or a "run=" word of the command
+    // line; true when a run id was given. Without a replay layer: false, and no viewer.
+    virtual bool StartReplayViewer() { return false; }
+    // Asks the viewer, when one exists, to leave (back to the community levels).
+    virtual void ReplayViewerLeave() {}
+    // Restarts the watched run from its start, when a viewer exists.
+    virtual void ReplayViewerRestart() {}
+};
+
+// The web menu host and bridge.
+class ShellWebMenuLink
+{
+public:
+    virtual ~ShellWebMenuLink() = default;
+    // The web menu is in use (the program shows it unless QJT_HIDDEN is set). Without a web
+    // menu layer: false.
+    virtual bool WebMenuOn() { return false; }
+    // Creates the bridge and opens the menu page.
+    virtual void StartWebMenu() {}
+    // The web menu takes over after a level was left (from a watched replay).
+    virtual void WebMenuLeftLevel() {}
+};
+
+// The level library and the online services.
+class ShellOnlineLink
+{
+public:
+    virtual ~ShellOnlineLink() = default;
+    // A community level is being played: its current level id in id (below 0 for none).
+    virtual bool CommunityPlay(int& id) { return false; }
+    // The best-time message after winning community level id; empty for none.
+    virtual String HighscoreMessage(int id) { return String(); }
+    // Draws the message word-wrapped to width, line by line, centred at x, y.
+    virtual void DrawHighscoreMessage(String const& message, float x, float y, float width) {}
+    // Copies an older-format level to a new path, rewriting its header (the level name kept
+    // when name is empty; the header integer replaced unless it is -2); false when the source
+    // does not load. Without the online layer nothing is copied: false, with a console line.
+    virtual bool RewriteWumble(String const& from, String const& to, String const& name,
+                               int header);
+};
+
+// The installed links, or the null ones.
+ShellReplayLink& ShellReplay();
+ShellWebMenuLink& ShellWebMenu();
+ShellOnlineLink& ShellOnline();
+
+// Installs a link (nullptr puts the null link back); the caller keeps ownership.
+void InstallShellReplayLink(ShellReplayLink* link);
+void InstallShellWebMenuLink(ShellWebMenuLink* link);
+void InstallShellOnlineLink(ShellOnlineLink* link);
