@@ -183,10 +183,8 @@ public:
     virtual void Pause() {}
     // Shows the web menu's won screen.
     virtual void LevelWon(World& world) {}
-    // The screens above the game that end a watched replay (the return to the community
-    // levels, the pause menu, the won overlay) tell the web menu; the replay viewer reports a
-    // run it could not show; the settings dialog opened from the web menu was closed.
-    virtual void LeftLevel() {}
+    // The replay viewer reports a run it could not show (the page comes back with the text);
+    // the settings dialog opened from the web menu was closed.
     virtual void WatchFailed(String const& text) {}
     virtual void ControlsDone() {}
 };

@@ -29,7 +29,6 @@ public:
     bool Playing() override { return WebMenuPlaying(); }
     void Pause() override { WebMenuPause(); }
     void LevelWon(World& world) override { WebMenuLevelWon(&world); }
-    void LeftLevel() override { WebMenuLeftLevel(); }
     void WatchFailed(String const& text) override { WebMenuWatchFailed(text); }
     void ControlsDone() override { WebMenuControlsDone(); }
 };
@@ -166,7 +165,12 @@ void WebMenuBridge::Start(String const& level, String const& saveName)
 {
     WebMenuGame& game = WebMenuGameInstalled();
     game.FadeAllMusicOut(0.5f);
-    game.StartSession(level, saveName);
+    // Without a session there is nothing to hide the page for: the menu stays in front.
+    if (!game.StartSession(level, saveName))
+    {
+        game.FadeInMusic("title", 1.0f);
+        return;
+    }
     gWebMenuState = 1;
     updateCount = 0;
 }

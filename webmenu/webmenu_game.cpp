@@ -10,56 +10,82 @@
 #include "game/world.h"
 #include "graphics/zarn_bundle_sounds.h"
 #include "graphics/zarn_graphics.h"
+#include "levels/game_session.h"
 #include "platform/os_core.h"
 #include "shell/zarn_myapp.h"
+#include "shell/zarn_pausemenu.h"
+#include "shell/zarn_shell_links.h"
 
 namespace
 {
 WebMenuGame gDefaultGame;
-WebMenuGame* gGame = nullptr;
+WebMenuGame* gInstalledGame = nullptr;
 
 // The program's application object; null in programs without one (tests).
-MyApp* TheApp()
+MyApp* ProgramApp()
 {
     return dynamic_cast<MyApp*>(gAppPtr);
 }
 
 void Missing(char const* what)
 {
-    gConsole.Out("Web menu: no game session layer: %s", what);
+    gConsole.Out("Web menu: no application: %s", what);
 }
 }  // namespace
 
 WebMenuGame& WebMenuGameInstalled()
 {
-    return gGame ? *gGame : gDefaultGame;
+    return gInstalledGame ? *gInstalledGame : gDefaultGame;
 }
 
 void InstallWebMenuGame(WebMenuGame* game)
 {
-    gGame = game;
+    gInstalledGame = game;
 }
 
 bool WebMenuGame::SessionExists()
 {
-    return false;
+    return gGame != nullptr;
 }
 
-bool WebMenuGame::StartSession(String const& level, String const&)
+bool WebMenuGame::StartSession(String const& level, String const& saveName)
 {
-    Missing("the level is not started");
-    return false;
+    gTempSaveName = saveName;
+    MyApp* app = ProgramApp();
+    if (!app)
+    {
+        Missing("the level is not started");
+        return false;
+    }
+    Game* game = app->GoNewGame(level);
+    if (!game)
+        return false;
+    app->AddCPU(game);
+    return true;
 }
 
-void WebMenuGame::Cleanup() {}
-
-void WebMenuGame::RestartLevel() {}
-
-void WebMenuGame::ClearSessionSaveName() {}
-
-bool WebMenuGame::ResumeSaveExists(String const&)
+void WebMenuGame::Cleanup()
 {
-    return false;
+    gTempSaveName = String("");
+    if (MyApp* app = ProgramApp())
+        app->Cleanup();
+}
+
+void WebMenuGame::RestartLevel()
+{
+    if (gGame)
+        gGame->RestartLevel();
+}
+
+void WebMenuGame::ClearSessionSaveName()
+{
+    if (gGame)
+        gGame->saveName = String("");
+}
+
+bool WebMenuGame::ResumeSaveExists(String const& path)
+{
+    return ::ResumeSaveExists(path);
 }
 
 World* WebMenuGame::CurrentWorld()
@@ -69,28 +95,40 @@ World* WebMenuGame::CurrentWorld()
 
 void WebMenuGame::OpenMapMenu(World& world)
 {
-    GameShell().OpenInGameMenu(world, true);
+    world.menuHook = GameShell().OpenInGameMenu(world, true);
 }
 
 std::vector<WebMenuGame::PowerupIcon> WebMenuGame::FillPowerups()
 {
-    return {};
+    std::vector<PowerupIcon> icons;
+    if (!gWorld)
+        return icons;
+    PointerList<void*> list;
+    InGameMenu::FillPowerups(list);
+    for (int i = 0; i < list.GetCount(); ++i)
+    {
+        auto* entry = static_cast<PowerupEntry*>(list[i]);
+        icons.push_back({entry->id, entry->count, entry->step});
+        delete entry;
+    }
+    return icons;
 }
 
 bool WebMenuGame::BuiltinWon(int slot)
 {
-    MyApp* app = TheApp();
+    MyApp* app = ProgramApp();
     return app && slot >= 0 && slot < 11 && app->mWon[slot];
 }
 
-int WebMenuGame::BuiltinScore(int, int)
+int WebMenuGame::BuiltinScore(int slot, int place)
 {
-    return 0;
+    MyApp* app = ProgramApp();
+    return app && slot >= 0 && slot < kBuiltInLevels ? app->mBestLists[slot].GetScore(place) : 0;
 }
 
 void WebMenuGame::SetBuiltinSlot(int slot, int pageIndex)
 {
-    if (MyApp* app = TheApp())
+    if (MyApp* app = ProgramApp())
     {
         app->mCurrentLevelSlot = slot;
         app->mHiliteLevel = pageIndex;
@@ -99,18 +137,20 @@ void WebMenuGame::SetBuiltinSlot(int slot, int pageIndex)
 
 int WebMenuGame::CurrentBuiltinSlot()
 {
-    MyApp* app = TheApp();
+    MyApp* app = ProgramApp();
     return app ? app->mCurrentLevelSlot : 0;
 }
 
 void WebMenuGame::WinLevel(int slot)
 {
-    GameShell().WinLevel(slot);
+    if (MyApp* app = ProgramApp())
+        app->WinLevel(slot);
 }
 
 void WebMenuGame::SaveGameData()
 {
-    GameShell().SaveGameData();
+    if (MyApp* app = ProgramApp())
+        app->SaveGameData();
 }
 
 void WebMenuGame::PlaySound(char const* name, float pitch, float volume)
@@ -134,7 +174,7 @@ void WebMenuGame::PlaySound(char const* name, float pitch, float volume)
 
 void WebMenuGame::FadeInMusic(char const* which, float seconds)
 {
-    MyApp* app = TheApp();
+    MyApp* app = ProgramApp();
     if (!app)
         return;
     if (strcmp(which, "title") == 0)
@@ -147,43 +187,43 @@ void WebMenuGame::FadeInMusic(char const* which, float seconds)
 
 void WebMenuGame::FadeAllMusicOut(float seconds)
 {
-    if (MyApp* app = TheApp())
+    if (MyApp* app = ProgramApp())
         app->FadeAllMusicExcept(nullptr, seconds);
 }
 
 float WebMenuGame::SoundVolume()
 {
-    MyApp* app = TheApp();
+    MyApp* app = ProgramApp();
     return app ? app->mAudioService.GetSoundVolume() : 0.0f;
 }
 
 float WebMenuGame::MusicVolume()
 {
-    MyApp* app = TheApp();
+    MyApp* app = ProgramApp();
     return app ? app->mAudioService.GetMusicVolume() : 0.0f;
 }
 
 void WebMenuGame::SetSoundVolume(float volume)
 {
-    if (MyApp* app = TheApp())
+    if (MyApp* app = ProgramApp())
         app->mAudioService.SetSoundVolume(volume);
 }
 
 void WebMenuGame::SetMusicVolume(float volume)
 {
-    if (MyApp* app = TheApp())
+    if (MyApp* app = ProgramApp())
         app->mAudioService.SetMusicVolume(volume);
 }
 
 String WebMenuGame::TagFilter()
 {
-    MyApp* app = TheApp();
+    MyApp* app = ProgramApp();
     return app ? app->mTagFilter2 : String("");
 }
 
 void WebMenuGame::SetTagFilter(String const& text)
 {
-    if (MyApp* app = TheApp())
+    if (MyApp* app = ProgramApp())
     {
         app->mTagFilter2 = text;
         app->Settings().SetString(String("TagFilter2"), text);
@@ -192,7 +232,7 @@ void WebMenuGame::SetTagFilter(String const& text)
 
 bool WebMenuGame::Flag(char const* name)
 {
-    MyApp* app = TheApp();
+    MyApp* app = ProgramApp();
     if (!app)
         return false;
     if (strcmp(name, "NoFlashes") == 0)
@@ -206,7 +246,7 @@ bool WebMenuGame::Flag(char const* name)
 
 void WebMenuGame::SetFlag(char const* name, bool on)
 {
-    MyApp* app = TheApp();
+    MyApp* app = ProgramApp();
     if (!app)
         return;
     if (strcmp(name, "NoFlashes") == 0)
@@ -236,13 +276,13 @@ void WebMenuGame::SaveSettings()
 
 String WebMenuGame::Token()
 {
-    MyApp* app = TheApp();
+    MyApp* app = ProgramApp();
     return app ? app->mVZDSession : String("");
 }
 
 void WebMenuGame::SetToken(String const& token)
 {
-    if (MyApp* app = TheApp())
+    if (MyApp* app = ProgramApp())
     {
         app->mVZDSession = token;
         app->Settings().StoreSecret(String("VZDSession"), token);
@@ -270,7 +310,7 @@ bool WebMenuGame::ToggleSettingsDialog()
 
 void WebMenuGame::CloseSettingsDialog()
 {
-    MyApp* app = TheApp();
+    MyApp* app = ProgramApp();
     if (app && app->mSettingsDialog)
     {
         app->mSettingsDialog->Kill();
@@ -288,11 +328,14 @@ bool WebMenuGame::ReplayViewerBusy()
     return false;
 }
 
-void WebMenuGame::ReplayViewerLeave() {}
+void WebMenuGame::ReplayViewerLeave()
+{
+    ShellReplay().ReplayViewerLeave();
+}
 
 bool WebMenuGame::StartReplayViewer()
 {
-    return false;
+    return ShellReplay().StartReplayViewer();
 }
 
 bool WebMenuGame::WatchRun(std::string const&)

@@ -3,9 +3,11 @@
 //
 // The bridge makes these calls only through this class, so that its protocol and menu states
 // can be tested headless with a fake game: the default object (WebMenuGameInstalled() when
-// nothing is installed) calls the real layers where they exist and gives the "not there"
-// answer where a layer does not offer the operation yet: no session, no resume save, no
-// replay viewer, no pad, nothing won. It never makes up data.
+// nothing is installed) calls the real layers: the game session (levels/game_session.h), the
+// application object and its lifecycle, game data and pause menu (shell/), the shell's replay
+// link. Where a layer does not offer an operation yet (the settings dialog's toggle, watching
+// a run by id, the gamepad's menu navigation) it gives the "not there" answer: nothing opens,
+// no viewer, no pad. It never makes up data.
 //
 // Main thread only.
 #pragma once

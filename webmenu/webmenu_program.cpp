@@ -7,6 +7,7 @@
 #include "app/zarn_app.h"
 #include "app/zarn_cpu.h"
 #include "graphics/zarn_graphics.h"
+#include "shell/zarn_shell_links.h"
 #include "webmenu/webmenu_bridge.h"
 #include "webmenu/webmenu_gtk.h"
 #include "webmenu/webmenu_overlay.h"
@@ -95,7 +96,22 @@ private:
     WebKitMenuHost& mHost;
     WebMenuOverlay mOverlay;
 };
+
+// The shell's questions to the web menu.
+class WebMenuShellLink : public ShellWebMenuLink
+{
+public:
+    bool WebMenuOn() override { return ::WebMenuOn(); }
+    void StartWebMenu() override { StartWebMenuInProgram(); }
+    void WebMenuLeftLevel() override { ::WebMenuLeftLevel(); }
+};
+WebMenuShellLink gShellLink;
 }  // namespace
+
+void InstallWebMenuLinks()
+{
+    InstallShellWebMenuLink(&gShellLink);
+}
 
 void StartWebMenuInProgram()
 {

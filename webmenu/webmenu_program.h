@@ -9,3 +9,8 @@
 #pragma once
 
 void StartWebMenuInProgram();
+
+// Installs the web menu's links to the layers below it (the shell's ShellWebMenuLink: whether
+// the web menu is on, starting it, a watched replay left). The program calls it once at
+// start-up, before the application runs.
+void InstallWebMenuLinks();

@@ -288,6 +288,21 @@ TEST_F(BridgeTest, ReplaysAndEvents)
                                                   "{ev:'tell',text:\"hi\\u000a\"}", "{ev:'tested'}"}));
 }
 
+TEST_F(BridgeTest, DefaultGameWithoutAnApplication)
+{
+    // The real layers' calls with no application object: no session, nothing starts, the menu
+    // stays in front.
+    InstallWebMenuGame(nullptr);
+    EXPECT_EQ(Ask(R"({"cmd":"state","id":7})"), "{id:7,result:{game:false,viewing:false,state:0}}");
+    EXPECT_EQ(Ask(R"({"cmd":"play","args":{"kind":"builtin","index":0},"id":1})"), "{id:1,result:true}");
+    EXPECT_EQ(gWebMenuState, 0);
+    Update(3);
+    EXPECT_TRUE(Events().empty());
+    EXPECT_EQ(Ask(R"({"cmd":"builtin.list","id":1})").substr(0, 50), "{id:1,result:[{won:false,resume:false,times:[]},{w");
+    EXPECT_EQ(Ask(R"({"cmd":"watch","args":{"run":"x"},"id":1})"), "{id:1,result:false}");
+    EXPECT_EQ(gWebMenuState, 0);
+}
+
 TEST_F(BridgeTest, StartupRunHidesThePage)
 {
     ResetWebMenuForTests();
