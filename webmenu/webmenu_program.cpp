@@ -52,6 +52,11 @@ public:
             Size(gGraphicsPtr->GetPageWidth(), gGraphicsPtr->GetPageHeight());
         }
         mHost.Pump();
+        // Touches reach the game while the page is hidden.
+        if (mHost.IsVisible())
+            mCPUFlags |= kTouchable;
+        else
+            mCPUFlags &= (uint16_t)~kTouchable;
     }
     void Draw() override
     {
