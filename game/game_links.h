@@ -208,6 +208,10 @@ public:
     virtual void Pause() {}
     // Shows the web menu's won screen.
     virtual void LevelWon(World& world) {}
+    // The replay viewer reports a run it could not show (the page comes back with the text);
+    // the settings dialog opened from the web menu was closed.
+    virtual void WatchFailed(String const& text) {}
+    virtual void ControlsDone() {}
 };
 
 // The physics test harness.

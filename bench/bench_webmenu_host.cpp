@@ -1,0 +1,71 @@
+// The web menu host's cost to the game's frame on the main thread: one pump of the GTK main
+// context per frame (plus, while the page is shown, reading its pixels), with the test page
+// animating a block on every animation frame. Needs an X server:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_webmenu_host
+// The goal: at most 2 ms per frame while the menu is hidden.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "webmenu/webmenu_gtk.h"
+
+namespace
+{
+WebKitMenuHost* Host()
+{
+    static WebKitMenuHost* host = [] {
+        if (!WebKitMenuHost::Available())
+            return (WebKitMenuHost*)nullptr;
+        WebKitMenuHost::Options options;
+        options.folder = BRINDLEMARK_WEBMENU_PAGE;
+        auto* h = new WebKitMenuHost(options);
+        InstallWebMenuHost(h);
+        h->Open();
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!h->Loaded() && std::chrono::steady_clock::now() < until)
+        {
+            h->Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        h->Call("startSpinner", "", false);
+        return h;
+    }();
+    return host;
+}
+
+// One game frame at 50 per second: the pump, then the rest of the frame's 20 ms elsewhere.
+void Frame(benchmark::State& state, bool visible)
+{
+    WebKitMenuHost* host = Host();
+    if (!host)
+    {
+        state.SkipWithError("no X display");
+        return;
+    }
+    host->Show(visible);
+    std::vector<uint8_t> pixels;
+    uint64_t serial = 0;
+    for (auto _ : state)
+    {
+        host->Pump();
+        if (visible && host->PaintSerial() != serial)
+            host->Pixels(pixels, &serial);
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(18));
+        state.ResumeTiming();
+    }
+}
+
+void BM_FrameMenuHidden(benchmark::State& state)
+{
+    Frame(state, false);
+}
+void BM_FrameMenuShown(benchmark::State& state)
+{
+    Frame(state, true);
+}
+BENCHMARK(BM_FrameMenuHidden)->Iterations(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameMenuShown)->Iterations(500)->Unit(benchmark::kMicrosecond);
+}  // namespace

@@ -1,0 +1,35 @@
+// The host tests' page: answers the game and reports what reached it.
+function post(o) {
+  window.webkit.messageHandlers.vzd.postMessage(typeof o === 'string' ? o : JSON.stringify(o));
+}
+function vzdReply(o) { post({cmd: 'log', args: {text: 'reply:' + JSON.stringify(o)}}); }
+function vzdEvent(o) { post({cmd: 'log', args: {text: 'event:' + JSON.stringify(o)}}); }
+function checkScheme(paths) {
+  paths.forEach(function (p) {
+    var x = new XMLHttpRequest();
+    x.open('GET', 'vzd://app' + p);
+    x.onloadend = function () {
+      post({cmd: 'scheme', args: {path: p, status: x.status, type: x.getResponseHeader('Content-Type'),
+                                  length: (x.responseText || '').length}});
+    };
+    x.send();
+  });
+}
+window.addEventListener('message', function (e) {
+  if (typeof e.data === 'string') post({cmd: 'iframe', args: {text: e.data}});
+});
+window.addEventListener('load', function () {
+  window.webkit.messageHandlers.vzd.postMessage(5);
+  window.webkit.messageHandlers.vzd.postMessage({cmd: 'object'});
+  post('{}');
+  post({cmd: 'hello', id: 1});
+  post({cmd: 'second', id: 2});
+});
+// A spinning block that repaints the page on every animation frame (the benchmark's load).
+function startSpinner() {
+  var s = document.createElement('div');
+  s.style.cssText = 'position:absolute;left:150px;top:150px;width:40px;height:40px;background:#08f';
+  document.body.appendChild(s);
+  var a = 0;
+  (function step() { a += 3; s.style.transform = 'rotate(' + a + 'deg)'; requestAnimationFrame(step); })();
+}

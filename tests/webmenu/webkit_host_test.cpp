@@ -1,0 +1,260 @@
+// The WebKitGTK host with the small test page of tests/webmenu/page/: the scheme's answers,
+// messages both ways, evaluation, a snapshot, the page's transparent pixels over a drawn game
+// frame, a click and typed text, a foreign frame's messages refused, navigation refused and a
+// crashed web process reloaded. They run only inside the CTest's own Xvfb (BRINDLEMARK_XVFB).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "engine/zarn_json.h"
+#include "engine/zarn_math.h"
+#include "graphics/zarn_graphics.h"
+#include "graphics/graphics_recorder.h"
+#include "platform/graphics_core.h"
+#include "platform/platform_test_display.h"
+#include "platform/os_picture.h"
+#include "webmenu/webmenu_gtk.h"
+#include "webmenu/webmenu_overlay.h"
+
+namespace
+{
+constexpr int kWidth = 400;
+constexpr int kHeight = 300;
+// The game window of the pixel test; the page covers its top-left part.
+constexpr int kWindowW = 800;
+constexpr int kWindowH = 600;
+
+class WebKitHostXvfbTest : public ::testing::Test
+{
+protected:
+    static WebKitMenuHost* sHost;
+    static std::vector<std::string> sOpened;
+
+    static void SetUpTestSuite()
+    {
+        if (!HaveTestDisplay() || !WebKitMenuHost::Available())
+            return;
+        WebKitMenuHost::Options options;
+        options.width = kWidth;
+        options.height = kHeight;
+        options.folder = BRINDLEMARK_TEST_DIR "/page";
+        options.openExternally = [](std::string const& url) { sOpened.push_back(url); };
+        sHost = new WebKitMenuHost(options);
+        InstallWebMenuHost(sHost);
+        WebMenu_Open();
+    }
+    static void TearDownTestSuite()
+    {
+        InstallWebMenuHost(nullptr);
+        delete sHost;
+        sHost = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!HaveTestDisplay())
+            GTEST_SKIP() << "needs the X server of the xvfb-run test";
+        ASSERT_NE(sHost, nullptr) << "GTK could not start";
+        ASSERT_TRUE(WaitFor([] { return sHost->Loaded(); })) << "the page did not load";
+    }
+
+    // Pumps until the condition holds or 20 s passed, keeping every message in sMessages.
+    static bool WaitFor(std::function<bool()> const& done, double seconds = 20)
+    {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+        for (;;)
+        {
+            WebMenu_Pump();
+            std::string m;
+            while (WebMenu_Poll(&m))
+                Messages().push_back(m);
+            if (done())
+                return true;
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    static std::vector<std::string>& Messages()
+    {
+        static std::vector<std::string> messages;
+        return messages;
+    }
+    static bool Got(std::string const& text)
+    {
+        for (auto const& m : Messages())
+            if (m.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+    static bool WaitForMessage(std::string const& text, double seconds = 20)
+    {
+        return WaitFor([&] { return Got(text); }, seconds);
+    }
+};
+WebKitMenuHost* WebKitHostXvfbTest::sHost = nullptr;
+std::vector<std::string> WebKitHostXvfbTest::sOpened;
+
+TEST_F(WebKitHostXvfbTest, MessagesBothWaysAndEvaluation)
+{
+    ASSERT_TRUE(WaitForMessage("\"cmd\":\"second\""));
+    // Only strings are queued, in the order posted.
+    std::vector<std::string> startup;
+    for (auto const& m : Messages())
+        if (m == "{}" || m.find("hello") != std::string::npos || m.find("second") != std::string::npos ||
+            m.find("object") != std::string::npos || m == "5")
+            startup.push_back(m);
+    ASSERT_EQ(startup.size(), 3u);
+    EXPECT_EQ(startup[0], "{}");
+    EXPECT_EQ(startup[1], "{\"cmd\":\"hello\",\"id\":1}");
+    EXPECT_EQ(startup[2], "{\"cmd\":\"second\",\"id\":2}");
+
+    EXPECT_EQ(sHost->Uri(), "vzd://app/index.html");
+    WebMenu_Call("vzdReply", "{id:7,result:{game:false,viewing:false,state:0}}", false);
+    ASSERT_TRUE(WaitForMessage("reply:{\\\"id\\\":7,\\\"result\\\":{\\\"game\\\":false"));
+    // A function the page lacks still shows the page.
+    WebMenu_Show(false);
+    EXPECT_FALSE(sHost->IsVisible());
+    WebMenu_Call("noSuchFunction", "{}", true);
+    ASSERT_TRUE(WaitFor([] { return sHost->IsVisible(); }));
+}
+
+TEST_F(WebKitHostXvfbTest, SchemeAnswers)
+{
+    WebMenu_Call("checkScheme", "['/','/index.html','/empty.txt','/pic.PNG','/missing.css','/style.css','/a..b.png']",
+                 false);
+    std::map<std::string, std::string> want = {
+        {"/", "\"status\":200,\"type\":\"text/html\""},
+        {"/index.html", "\"status\":200,\"type\":\"text/html\""},
+        {"/empty.txt", "\"status\":200,\"type\":\"application/octet-stream\",\"length\":0"},
+        {"/pic.PNG", "\"status\":200,\"type\":\"application/octet-stream\",\"length\":1"},
+        {"/missing.css", "\"status\":404,\"type\":\"text/css\""},
+        {"/style.css", "\"status\":200,\"type\":\"text/css\""},
+        {"/a..b.png", "\"status\":404,\"type\":\"image/png\""},
+    };
+    for (auto const& [path, answer] : want)
+    {
+        std::string key = "{\"cmd\":\"scheme\",\"args\":{\"path\":\"" + path + "\"," + answer;
+        EXPECT_TRUE(WaitForMessage(key, 10)) << key;
+    }
+    if (HasFailure())
+        for (auto const& m : Messages())
+            if (m.find("scheme") != std::string::npos)
+                ADD_FAILURE() << "got " << m;
+}
+
+TEST_F(WebKitHostXvfbTest, ForeignFrameCannotPost)
+{
+    // The data: frame ran, found no handler and could not reach the page's document.
+    ASSERT_TRUE(WaitForMessage("iframe-ran:no handler,no parent"));
+    WaitFor([] { return false; }, 0.5);
+    EXPECT_FALSE(Got("session.get"));
+    EXPECT_FALSE(Got("\"id\":99"));
+    EXPECT_FALSE(Got("\"id\":98"));
+}
+
+TEST_F(WebKitHostXvfbTest, SnapshotIsAPng)
+{
+    std::string png;
+    bool done = false;
+    WebMenu_Snapshot([&](std::string const& bytes) {
+        png = bytes;
+        done = true;
+    });
+    EXPECT_FALSE(done);
+    ASSERT_TRUE(WaitFor([&] { return done; }));
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
+TEST_F(WebKitHostXvfbTest, ClickAndTypedTextReachThePage)
+{
+    // Let the page settle so the pointer reaches laid-out elements.
+    WaitFor([] { return sHost->PaintSerial() > 0; });
+    sHost->MouseMove(250, 45);
+    sHost->MouseButton(250, 45, 1, true);
+    sHost->MouseButton(250, 45, 1, false);
+    ASSERT_TRUE(WaitForMessage("{\"cmd\":\"clicked\"}"));
+
+    sHost->MouseButton(260, 135, 1, true);
+    sHost->MouseButton(260, 135, 1, false);
+    WaitFor([] { return false; }, 0.3);
+    sHost->Text("hi é");
+    ASSERT_TRUE(WaitForMessage("{\"cmd\":\"typed\",\"args\":{\"text\":\"hi \xC3\xA9\"}}"));
+}
+
+TEST_F(WebKitHostXvfbTest, NavigationAwayIsRefused)
+{
+    int refused = sHost->Refused();
+    sHost->MouseMove(40, 215);
+    sHost->MouseButton(40, 215, 1, true);
+    sHost->MouseButton(40, 215, 1, false);
+    ASSERT_TRUE(WaitFor([&] { return sHost->Refused() > refused; }));
+    EXPECT_EQ(sOpened, (std::vector<std::string>{"https://example.com/away"}));
+    // Script navigation without a click is refused and opens nothing.
+    WebMenu_Call("location.assign", "'http://example.com/script'", false);
+    ASSERT_TRUE(WaitFor([&] { return sHost->Refused() > refused + 1; }));
+    WaitFor([] { return false; }, 0.5);
+    EXPECT_EQ(sOpened.size(), 1u);
+    EXPECT_EQ(sHost->Uri(), "vzd://app/index.html");
+}
+
+TEST_F(WebKitHostXvfbTest, PagePixelsOverAGameFrame)
+{
+    ASSERT_TRUE(WaitFor([] {
+        std::vector<uint8_t> px;
+        return sHost->Pixels(px) && px[3] == 255 && px[0] > 200;
+    })) << "the page's red box never showed";
+
+    OpenTestWindow(kWindowW, kWindowH, true);
+    gMath.Go();
+    MemorySettings settings;
+    Graphics graphics(nullptr, &settings);
+    Graphics* previous = gGraphicsPtr;
+    gGraphicsPtr = &graphics;
+    graphics.SetPageSize(kWindowW, kWindowH);
+    graphics.BeginRender();
+    // The game's frame: blue everywhere, a green block under the page's left half.
+    graphics.Clear(0, 0, 1, 1);
+    graphics.SetColor(0, 1, 0, 1);
+    graphics.FillRect(100, 100, 60, 60);
+    graphics.SetColor(1, 1, 1, 1);
+    WebMenuOverlay overlay(*sHost);
+    overlay.Draw(ZarnRect(0, 0, kWidth, kHeight));
+    graphics.EndRender();
+    std::vector<unsigned char> frame = ReadBack(kWindowW, kWindowH);
+    if (char const* folder = std::getenv("BRINDLEMARK_ARTEFACTS"))
+    {
+        mkdir(folder, 0755);
+        Graphics_Core::SaveImage_PNG((std::string(folder) + "/page_over_game.png").c_str(), frame.data(), kWindowW,
+                                     kWindowH);
+    }
+    gGraphicsPtr = previous;
+    CloseTestWindow();
+
+    ASSERT_TRUE(overlay.HasPicture());
+    auto at = [&](int x, int y) {
+        unsigned char const* p = &frame[((size_t)y * kWindowW + x) * 4];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(at(50, 50), (std::vector<int>{255, 0, 0})) << "the page's opaque box";
+    EXPECT_EQ(at(130, 130), (std::vector<int>{0, 255, 0})) << "the game through the page";
+    EXPECT_EQ(at(600, 400), (std::vector<int>{0, 0, 255})) << "the game beside the page";
+    EXPECT_EQ(at(150, 280), (std::vector<int>{0, 0, 255})) << "the game through the page";
+}
+
+TEST_F(WebKitHostXvfbTest, CrashedWebProcessIsReloaded)
+{
+    Messages().clear();
+    sHost->CrashWebProcess();
+    ASSERT_TRUE(WaitFor([] { return sHost->Reloads() > 0; }));
+    ASSERT_TRUE(WaitForMessage("\"cmd\":\"hello\""));
+    EXPECT_EQ(sHost->Uri(), "vzd://app/index.html");
+}
+}  // namespace

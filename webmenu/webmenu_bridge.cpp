@@ -1,0 +1,191 @@
+// The bridge object: reading page messages, replies, the update, starting and leaving levels.
+#include "webmenu/webmenu_bridge.h"
+
+#include <cstdlib>
+
+#include "app/zarn_app.h"
+#include "engine/zarn_json.h"
+#include "game/game_links.h"
+#include "game/world.h"
+#include "webmenu/internal/webmenu_text.h"
+#include "webmenu/webmenu_game.h"
+#include "webmenu/webmenu_host.h"
+#include "webmenu/webmenu_links.h"
+
+WebMenuBridge* gWebMenuBridge = nullptr;
+int gWebMenuState = 0;
+int gWebMenuBuiltin = -1;
+String gEditorLevel;
+std::deque<OpenedLevel> gOpenedLevels;
+std::string gLevelShot;
+int gLevelShotWidth = 0;
+
+namespace
+{
+// The world's questions to the web menu.
+class BridgeGameLink : public GameWebMenuLink
+{
+public:
+    bool Playing() override { return WebMenuPlaying(); }
+    void Pause() override { WebMenuPause(); }
+    void LevelWon(World& world) override { WebMenuLevelWon(&world); }
+    void WatchFailed(String const& text) override { WebMenuWatchFailed(text); }
+    void ControlsDone() override { WebMenuControlsDone(); }
+};
+BridgeGameLink gBridgeGameLink;
+}  // namespace
+
+bool WebMenuOn()
+{
+    return getenv("QJT_HIDDEN") == nullptr;
+}
+
+bool WebMenuPlaying()
+{
+    return gWebMenuBridge && (gWebMenuState == 1 || gWebMenuState == 2);
+}
+
+WebMenuBridge::WebMenuBridge()
+{
+    WebMenuOnline().EnsurePlazzo();
+    WebMenu_Open();
+    WebMenuGameInstalled().FadeInMusic("title", 0.5f);
+}
+
+void StartWebMenu()
+{
+    if (gWebMenuBridge)
+        return;
+    gWebMenuBridge = new WebMenuBridge();
+    if (gAppPtr)
+        gAppPtr->mBackgroundObjects.Add(gWebMenuBridge);
+    InstallGameWebMenuLink(&gBridgeGameLink);
+    if (WebMenuGameInstalled().StartReplayViewer())
+    {
+        WebMenu_Show(false);
+        gWebMenuState = 5;
+    }
+}
+
+void ResetWebMenuForTests()
+{
+    InstallGameWebMenuLink(nullptr);
+    if (gWebMenuBridge && !(gAppPtr && gAppPtr->mBackgroundObjects.Find(gWebMenuBridge) >= 0))
+        delete gWebMenuBridge;
+    gWebMenuBridge = nullptr;
+    gWebMenuState = 0;
+    gWebMenuBuiltin = -1;
+    gEditorLevel = String();
+    gOpenedLevels.clear();
+    gLevelShot.clear();
+    gLevelShotWidth = 0;
+}
+
+void WebMenuBridge::Update()
+{
+    WebMenuGame& game = WebMenuGameInstalled();
+    // 1. Every message that arrived since the last update, in arrival order.
+    std::string message;
+    while (WebMenu_Poll(&message))
+        Handle(message);
+
+    // 2. A test-play win waiting for its recording.
+    if (WebMenuOnline().TestWinRecording().Len() > 0)
+    {
+        WebMenuOnline().HarvestTestWin();
+        if (WebMenuOnline().TestWinRecording().Len() == 0)
+            WebMenu_Call("vzdEvent", "{ev:'tested'}", false);
+    }
+
+    // 3. The level start: the page goes in the second update after the one that started it.
+    if (gWebMenuState == 1)
+    {
+        if (updateCount++ < 2)
+            return;
+        WebMenu_Show(false);
+        gWebMenuState = 2;
+        WebMenu_Call("vzdEvent", "{ev:'playing'}", false);
+    }
+
+    // 4. Just won: the won screen opens on the twentieth update after the win.
+    if (gWebMenuState == 6)
+    {
+        if (updateCount++ < 19)
+            return;
+        if (World* world = game.CurrentWorld())
+            world->Pause(true);
+        gWebMenuState = 4;
+        game.PlaySound("win", 1.0f, 1.0f);
+        WebMenu_Call("vzdEvent", pendingWonEvent, true);
+    }
+
+    // 5. The page is in front: the gamepad drives it, and a touch on the game ends at once.
+    if (gWebMenuState == 0 || gWebMenuState == 3 || gWebMenuState == 4)
+    {
+        ForwardPad();
+        if (game.TouchDown())
+            game.ForceTouchEnd();
+    }
+}
+
+void WebMenuBridge::Handle(std::string const& message)
+{
+    Json root;
+    if (!ParseJson(message, root))
+        return;
+    std::string const cmd = root["cmd"].text;
+    Json const& args = root["args"];
+    Json const& id = root["id"];
+
+    std::string result = "true";
+    std::string error;
+    bool answered = false;
+    if (!GeneralCommand(cmd, args, id, result, error, answered) && !MineCommand(cmd, args, result, error))
+        result.clear();
+    if (answered || id.IsNull())
+        return;
+    if (!error.empty())
+        result = "null";
+    else if (result.empty())
+        error = "unknown command " + cmd;
+    Reply(id, result, error);
+}
+
+void WebMenuBridge::Reply(Json const& id, std::string const& result, std::string const& error)
+{
+    std::string text = "{id:" + std::to_string(strtoll(id.text.c_str(), nullptr, 10)) + ",result:";
+    text += result.empty() ? std::string("null") : result;
+    if (!error.empty())
+        text += ",error:" + JsonQuote(error);
+    text += "}";
+    WebMenu_Call("vzdReply", text, false);
+}
+
+void WebMenuBridge::Start(String const& level, String const& saveName)
+{
+    WebMenuGame& game = WebMenuGameInstalled();
+    game.FadeAllMusicOut(0.5f);
+    // Without a session there is nothing to hide the page for: the menu stays in front.
+    if (!game.StartSession(level, saveName))
+    {
+        game.FadeInMusic("title", 1.0f);
+        return;
+    }
+    gWebMenuState = 1;
+    updateCount = 0;
+}
+
+void WebMenuBridge::LeaveLevel()
+{
+    WebMenuGame& game = WebMenuGameInstalled();
+    gWebMenuBuiltin = -1;
+    if (World* world = game.CurrentWorld())
+    {
+        world->controlsMusic = false;
+        world->musicOverride = true;
+    }
+    game.Cleanup();
+    game.FadeInMusic("title", 1.0f);
+    gWebMenuState = 0;
+    NudgeOpened();
+}

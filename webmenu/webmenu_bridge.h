@@ -1,0 +1,120 @@
+// The web menu bridge: runs the menu page's commands against the game, answers the page, drives
+// the menu state and sends the game's events to the page.
+//
+// The page posts each command as JSON text {cmd, args, id} through the host's message handler;
+// the bridge's update (in the application's background object list, so it runs whatever screen
+// is modal) handles every message that arrived and answers with vzdReply({id:..,result:..}).
+// Events go to the page's vzdEvent({ev:'..', ...}). Replies and events are JavaScript object
+// literals built by concatenation: bare keys, data texts through JsonQuote (always valid UTF-8),
+// fixed words in single quotes, bytes as base64.
+//
+// Menu states (gWebMenuState): 0 menu, 1 level starting, 2 playing, 3 paused, 4 won screen,
+// 5 watching a replay, 6 just won.
+//
+// The bridge reaches the layers below it through WebMenuGame (webmenu_game.h) and the level
+// library and online services above it through WebMenuOnlineLink (webmenu_links.h); the page
+// only through the host functions (webmenu_host.h). Main thread only.
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "app/zarn_object.h"
+#include "engine/zarn_string.h"
+
+struct Json;
+class World;
+
+class WebMenuBridge : public Object
+{
+public:
+    // Creates the community-play context when none exists, opens the web view and fades the
+    // title music in.
+    WebMenuBridge();
+
+    // Handles every waiting page message, harvests a test-play win, and moves the level start
+    // and the won screen on.
+    void Update() override;
+    // Runs one page message.
+    void Handle(std::string const& message);
+    // Sends vzdReply({id:N,result:R[,error:E]}).
+    void Reply(Json const& id, std::string const& result, std::string const& error);
+    // Starts a level from the menu (state 1); the page is hidden two updates later.
+    void Start(String const& level, String const& saveName);
+    // Ends the level and returns to the menu (state 0); does not show the page.
+    void LeaveLevel();
+
+    // The "play" command's body (only in state 0).
+    void Play(Json const& args);
+    // Test-plays an own level from the editor, in any state.
+    void TestFromEditor(String const& name);
+    // The information object of an own level, and the list of all of them.
+    std::string MineInfo(String const& name);
+    // The same for a name as the page sent it (a zero byte in it is kept, so the name check
+    // sees the whole text).
+    std::string MineInfo(std::string const& name);
+    std::string MyLevels();
+    // Sends one 'pad' event for a gamepad press, when the pad drives menus.
+    void ForwardPad();
+
+    int updateCount = 0;
+    std::string pendingWonEvent;
+
+private:
+    // The command groups; each returns true when it knew the command.
+    bool GeneralCommand(std::string const& cmd, Json const& args, Json const& id, std::string& result,
+                        std::string& error, bool& answered);
+    bool MineCommand(std::string const& cmd, Json const& args, std::string& result, std::string& error);
+};
+
+// One level file opened from outside, waiting to be offered to the page.
+struct OpenedLevel
+{
+    String file;
+    String name;
+    std::string bytes;
+};
+
+extern WebMenuBridge* gWebMenuBridge;
+extern int gWebMenuState;
+extern int gWebMenuBuiltin;
+extern String gEditorLevel;
+extern std::deque<OpenedLevel> gOpenedLevels;
+extern std::string gLevelShot;
+extern int gLevelShotWidth;
+
+// False when QJT_HIDDEN is set (any value, also empty): the web menu is off.
+bool WebMenuOn();
+// Creates the bridge, adds it to the application's background objects, installs the game's web
+// menu link, and starts a replay viewer for a run given at start-up (state 5).
+void StartWebMenu();
+// The bridge exists and the state is 1 or 2.
+bool WebMenuPlaying();
+
+// --- Game events to the page ---
+void WebMenuPause();
+void WebMenuLevelWon(World* world);
+void WebMenuLeftLevel();
+void WebMenuWatchFailed(String const& text);
+void WebMenuTell(String const& text);
+void WebMenuMyLevelsChanged();
+bool WebMenuOpened(String const& path);
+void NudgeOpened();
+bool OpenedCanBeAsked();
+bool WebMenuEditing(String const& name);
+void WebMenuControlsDone();
+
+// --- Helpers of the commands ---
+// The built-in levels in page order: name and game-data slot.
+char const* WebMenuBuiltinName(int index);
+int WebMenuBuiltinSlot(int index);
+// A best time as the page shows it: "m:ss", or "h:mm:ss" from an hour on (updates at 50 a second).
+std::string WebMenuTimeText(int score);
+// Whether a level name from the page may become part of a path: not empty, at most 200 bytes,
+// not starting with '.', no "..", no control byte and none of / \ : * ? " < > |.
+bool WebMenuLevelNameOK(String const& name);
+// A JSON value written back as JSON text from its parsed tree (never the source text): strings
+// through JsonQuote, numbers only when they are JSON numbers (else null).
+std::string WebMenuWriteJson(Json const& value);
+// Drops the bridge and resets every module global (tests).
+void ResetWebMenuForTests();

@@ -1,0 +1,257 @@
+// The game's events to the page: pause, win, replays ended or failed, messages, own levels
+// changed, opened level files, gamepad presses; the picture of the level and the queue of
+// opened level files.
+#include <algorithm>
+
+#include "app/zarn_app.h"
+#include "app/zarn_cpu.h"
+#include "engine/zarn_files.h"
+#include "engine/zarn_iobuffer.h"
+#include "engine/zarn_random.h"
+#include "game/pickup.h"
+#include "game/robot.h"
+#include "game/world.h"
+#include "graphics/zarn_graphics.h"
+#include "graphics/zarn_rendertosprite.h"
+#include "webmenu/internal/webmenu_text.h"
+#include "webmenu/webmenu_bridge.h"
+#include "webmenu/webmenu_game.h"
+#include "webmenu/webmenu_host.h"
+#include "webmenu/webmenu_links.h"
+
+using namespace webmenu;
+
+namespace
+{
+// Takes one picture of the world on its first draw, then goes.
+class LevelShot : public CPU
+{
+public:
+    void Draw() override;
+};
+
+void LevelShot::Draw()
+{
+    Kill();
+    World* world = WebMenuGameInstalled().CurrentWorld();
+    if (!world || !gGraphicsPtr)
+        return;
+    // Drawing must not move the game's random sequence.
+    ZarnRandom saved = gRandom;
+    Graphics& g = *gGraphicsPtr;
+    int width = std::max(480, (int)(g.GetPageWidth() - g.GetReservedMargins().x));
+    {
+        RenderToSprite target;
+        target.Go(width, 320, true, true);
+        target.GoLive(true);
+        g.RenderTo(target);
+        g.Clear(0, 0, 0, 1);
+        g.SetColor(1, 1, 1, 1);
+        world->Draw();
+        if (unsigned char* pixels = g.GetRenderToPixels())
+        {
+            gLevelShot.assign((char const*)pixels, (size_t)width * 320 * 4);
+            gLevelShotWidth = width;
+        }
+        g.RenderTo();
+    }
+    gRandom = saved;
+}
+
+void AddLevelShot()
+{
+    if (gAppPtr)
+        gAppPtr->AddCPU(new LevelShot());
+}
+
+void Event(std::string const& text, bool show)
+{
+    WebMenu_Call("vzdEvent", text, show);
+}
+}  // namespace
+
+void WebMenuPause()
+{
+    WebMenuGame& game = WebMenuGameInstalled();
+    World* world = game.CurrentWorld();
+    if (world)
+        world->Pause(true);
+    gWebMenuState = 3;
+    AddLevelShot();
+
+    std::string items;
+    for (WebMenuGame::PowerupIcon const& icon : game.FillPowerups())
+    {
+        int id = icon.id == 34 ? 65 : icon.id == 35 ? 72 : icon.id;
+        if (!items.empty())
+            items += ",";
+        items += "{id:" + (id == Pickup::PowerupID(21) ? std::string("'tracks'") : std::to_string(id)) +
+                 ",count:" + std::to_string(icon.count) + ",step:" + std::to_string((int)icon.width);
+        if (id == 57 && world)
+            items += ",coins:" + std::to_string(world->coinsTaken) + ",maxCoins:" + std::to_string(world->coinsTotal);
+        else if (id == 72)
+            items += ",lazor:" + std::to_string(world && world->robot ? world->robot->lazorPower : 0);
+        items += "}";
+    }
+    Robot* robot = world ? world->robot : nullptr;
+    Event("{ev:'paused',timer:" + std::to_string(world ? world->shownTime : 0) +
+              ",halted:" + Bool(world && world->timeCatchUp != 0) +
+              ",goldKeys:" + std::to_string(robot ? robot->goldKeys : 0) + ",apps:[" + items + "]}",
+          true);
+}
+
+void WebMenuLevelWon(World* world)
+{
+    WebMenuGame& game = WebMenuGameInstalled();
+    gWebMenuState = 6;
+    if (gWebMenuBridge)
+        gWebMenuBridge->updateCount = 0;
+    AddLevelShot();
+    int level = WebMenuOnline().CommunityLevelID();
+    if (gWebMenuBuiltin >= 0)
+    {
+        game.WinLevel(game.CurrentBuiltinSlot());
+        game.SaveGameData();
+        if (game.SessionExists())
+            game.ClearSessionSaveName();
+        RemoveFile(Sprintf("sandbox://RESUME_%s.sav", WebMenuBuiltinName(gWebMenuBuiltin)));
+    }
+
+    std::string counters;
+    auto counter = [&counters](char const* key, int value) {
+        if (value < 1)
+            return;
+        if (!counters.empty())
+            counters += ",";
+        counters += std::string(key) + ":" + std::to_string(value);
+    };
+    if (world && world->robot)
+    {
+        Robot const& r = *world->robot;
+        counter("jump", r.apps[Robot::kAppJump]);
+        counter("double_jump", r.apps[Robot::kAppDoubleJump]);
+        counter("defense", r.apps[Robot::kAppGun]);
+        counter("annihilate", r.apps[Robot::kAppFastFire]);
+        counter("explozor", r.apps[Robot::kAppExplozor]);
+        counter("gun_control", r.lazorPower);
+        counter("zoom", r.apps[Robot::kAppRocket]);
+        counter("launch", r.apps[Robot::kAppRocketUp]);
+        counter("helmet", r.apps[Robot::kAppHelmet]);
+        counter("haxxor", r.apps[Robot::kAppHaxxor]);
+        counter("velcro", r.apps[Robot::kAppVelcro]);
+        counter("tracks", r.apps[Robot::kAppTracks]);
+        counter("red_keycard", r.apps[Robot::kAppRedKeycard]);
+        counter("green_keycard", r.apps[Robot::kAppGreenKeycard]);
+        counter("blue_keycard", r.apps[Robot::kAppBlueKeycard]);
+        counter("gold_keycards", r.goldKeys);
+        counter("crystals", r.crystals);
+        counter("hearts", r.hitPoints);
+    }
+    if (world)
+        counter("bitcoins", world->coinsTaken);
+
+    std::string text = "{ev:'won',timer:" + std::to_string(world ? world->shownTime : 0) +
+                       ",died:" + Bool(world && world->hasDied) +
+                       ",deaths:" + std::to_string(world ? world->timePenalty / 1000 : 0) + ",apps:{" + counters +
+                       "},level:" + std::to_string(level) +
+                       ",highscore:" + Quote(WebMenuOnline().HighscoreMessage(level)) + "}";
+    if (gWebMenuBridge)
+        gWebMenuBridge->pendingWonEvent = text;
+}
+
+void WebMenuLeftLevel()
+{
+    if (gWebMenuState != 5)
+        return;
+    gWebMenuState = 0;
+    WebMenuGameInstalled().FadeInMusic("title", 1.0f);
+    Event("{ev:'left'}", true);
+    NudgeOpened();
+}
+
+void WebMenuWatchFailed(String const& text)
+{
+    gWebMenuState = 0;
+    WebMenuGameInstalled().FadeInMusic("title", 1.0f);
+    Event("{ev:'watchFailed',text:" + Quote(text) + "}", true);
+    NudgeOpened();
+}
+
+void WebMenuTell(String const& text)
+{
+    if (gWebMenuBridge)
+        Event("{ev:'tell',text:" + Quote(text) + "}", false);
+}
+
+void WebMenuMyLevelsChanged()
+{
+    if (gWebMenuBridge)
+        Event("{ev:'tested'}", false);
+}
+
+bool WebMenuOpened(String const& path)
+{
+    if (!WebMenuOn())
+        return false;
+    OpenedLevel level;
+    level.file = path;
+    std::string p = Str(path);
+    size_t slash = p.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
+    size_t dot = name.rfind('.');
+    if (dot != std::string::npos)
+        name = name.substr(0, dot);
+    level.name = String(name.c_str());
+    IOBuffer buffer;
+    buffer.SetFileSource(path.c());
+    if (!buffer.IsError() && buffer.GetLength() > 0 && buffer.GetLength() <= 16777216)
+        level.bytes.assign(buffer.GetData(), (size_t)buffer.GetLength());
+    gOpenedLevels.push_back(std::move(level));
+    NudgeOpened();
+    return true;
+}
+
+bool OpenedCanBeAsked()
+{
+    return gWebMenuState == 0 && gEditorLevel.Len() == 0;
+}
+
+void NudgeOpened()
+{
+    if (gWebMenuBridge && !gOpenedLevels.empty() && OpenedCanBeAsked())
+        Event("{ev:'opened'}", false);
+}
+
+bool WebMenuEditing(String const& name)
+{
+    return gEditorLevel.Len() > 0 && gEditorLevel.CompareI(name.c()) == 0;
+}
+
+void WebMenuControlsDone()
+{
+    WebMenuGameInstalled().CloseSettingsDialog();
+    WebMenu_Show(true);
+}
+
+void WebMenuBridge::ForwardPad()
+{
+    WebMenuGame& game = WebMenuGameInstalled();
+    if (!game.PadUIActive())
+        return;
+    int direction = game.PadUIDirectionRepeating();
+    char const* button = nullptr;
+    if (game.PadUIPressed(0))
+        button = "confirm";
+    else if (game.PadUIPressed(1))
+        button = "back";
+    else if (direction == 3)
+        button = "up";
+    else if (direction == 4)
+        button = "down";
+    else if (direction == 1)
+        button = "left";
+    else if (direction == 2)
+        button = "right";
+    if (button)
+        Event(std::string("{ev:'pad',button:'") + button + "'}", false);
+}

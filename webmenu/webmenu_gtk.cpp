@@ -1,0 +1,508 @@
+// The web menu host on WebKitGTK 4.1.
+#include "webmenu/webmenu_gtk.h"
+
+#include <gtk/gtk.h>
+#include <libsoup/soup.h>
+#include <webkit2/webkit2.h>
+
+#include <cstring>
+
+#include "engine/zarn_files.h"
+#include "webmenu/webmenu_scheme.h"
+
+namespace
+{
+// The isolated world that holds the message handler; only the top frame gets its script.
+char const kWorld[] = "vzd-bridge";
+
+// In the handler's world: pass the page's texts on, only from the top frame of a vzd://app
+// document.
+char const kRelayScript[] =
+    "(function(){"
+    "if(window.top!==window)return;"
+    "document.addEventListener('vzd-post',function(e){"
+    "if(location.protocol!=='vzd:'||location.host!=='app')return;"
+    "var m=e.detail;if(typeof m!=='string')return;"
+    "window.webkit.messageHandlers.vzd.postMessage(m);},true);"
+    "})();";
+
+// In the page's world of the top frame: what the page calls.
+char const kPageScript[] =
+    "(function(){"
+    "if(window.top!==window)return;"
+    "var post=function(m){if(typeof m!=='string')return;"
+    "document.dispatchEvent(new CustomEvent('vzd-post',{detail:m}));};"
+    "var handlers=Object.freeze({vzd:Object.freeze({postMessage:post})});"
+    "try{Object.defineProperty(window,'webkit',{value:Object.freeze({messageHandlers:handlers}),"
+    "configurable:false,writable:false});}catch(e){}"
+    "})();";
+
+bool StartsWith(char const* text, char const* prefix)
+{
+    return text && strncmp(text, prefix, strlen(prefix)) == 0;
+}
+}  // namespace
+
+struct WebKitMenuHost::Gtk
+{
+    GtkWidget* window = nullptr;
+    WebKitWebView* view = nullptr;
+    WebKitWebContext* context = nullptr;
+    WebKitUserContentManager* content = nullptr;
+    WebKitWebView* ViewOrNull() { return view; }
+};
+
+struct GtkCallbacks
+{
+    static void Scheme(WebKitURISchemeRequest* request, gpointer data)
+    {
+        auto* host = static_cast<WebKitMenuHost*>(data);
+        char const* raw = webkit_uri_scheme_request_get_path(request);
+        char* decoded = raw ? g_uri_unescape_string(raw, nullptr) : g_strdup("");
+        WebMenuSchemeAnswer answer;
+        std::string folder = host->mOptions.folder.empty() ? WebMenuFilesFolder() : host->mOptions.folder;
+        if (decoded)
+            answer = WebMenuServe(folder, decoded);
+        else
+            answer.contentType = WebMenuContentType(raw ? raw : "");
+        g_free(decoded);
+        GBytes* bytes = g_bytes_new(answer.body.data(), answer.body.size());
+        GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+        WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, (gint64)answer.body.size());
+        webkit_uri_scheme_response_set_status(response, answer.status, answer.status == 200 ? "OK" : "Not Found");
+        webkit_uri_scheme_response_set_content_type(response, answer.contentType.c_str());
+        // One header, the content type (also on a 404); no caching rule, no ranges.
+        SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+        soup_message_headers_append(headers, "Content-Type", answer.contentType.c_str());
+        webkit_uri_scheme_response_set_http_headers(response, headers);
+        webkit_uri_scheme_request_finish_with_response(request, response);
+        g_object_unref(response);
+        g_object_unref(stream);
+        g_bytes_unref(bytes);
+    }
+
+    static void Message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
+    {
+        auto* host = static_cast<WebKitMenuHost*>(data);
+        // Only while the main frame shows the game's own page.
+        if (!StartsWith(webkit_web_view_get_uri(host->mGtk->view), "vzd://app"))
+            return;
+        JSCValue* value = webkit_javascript_result_get_js_value(result);
+        if (!value || !jsc_value_is_string(value))
+            return;
+        char* text = jsc_value_to_string(value);
+        if (text)
+            host->Queue(text);
+        g_free(text);
+    }
+
+    static gboolean Policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                           gpointer data)
+    {
+        auto* host = static_cast<WebKitMenuHost*>(data);
+        if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+            type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+            return FALSE;
+        WebKitNavigationAction* action =
+            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        char const* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        bool own = StartsWith(uri, "vzd:");
+        bool inert = StartsWith(uri, "about:") || StartsWith(uri, "data:");
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && (own || inert))
+        {
+            webkit_policy_decision_use(decision);
+            return TRUE;
+        }
+        webkit_policy_decision_ignore(decision);
+        ++host->mRefused;
+        // Only a link the user clicked (not a script's navigation, not a scripted click).
+        bool clicked = webkit_navigation_action_is_user_gesture(action) &&
+                       webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
+        if (clicked && (StartsWith(uri, "http://") || StartsWith(uri, "https://")))
+        {
+            if (host->mOptions.openExternally)
+                host->mOptions.openExternally(uri);
+            else
+                OpenURL(String(uri));
+        }
+        return TRUE;
+    }
+
+    static void LoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
+    {
+        auto* host = static_cast<WebKitMenuHost*>(data);
+        if (event == WEBKIT_LOAD_COMMITTED && !StartsWith(webkit_web_view_get_uri(view), "vzd:"))
+        {
+            // The main frame never stays on another document.
+            ++host->mRefused;
+            webkit_web_view_load_uri(view, host->mAddress.c_str());
+        }
+        if (event == WEBKIT_LOAD_FINISHED)
+            host->mLoaded = true;
+        else if (event == WEBKIT_LOAD_STARTED)
+            host->mLoaded = false;
+    }
+
+    static void Terminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer data)
+    {
+        auto* host = static_cast<WebKitMenuHost*>(data);
+        ++host->mReloads;
+        host->mLoaded = false;
+        webkit_web_view_load_uri(view, host->mAddress.c_str());
+    }
+
+    static gboolean Damage(GtkWidget*, GdkEvent*, gpointer data)
+    {
+        ++static_cast<WebKitMenuHost*>(data)->mPaintSerial;
+        return FALSE;
+    }
+
+    struct CallDone
+    {
+        WebKitMenuHost* host;
+        bool show;
+    };
+    static void Evaluated(GObject* object, GAsyncResult* result, gpointer data)
+    {
+        auto* done = static_cast<CallDone*>(data);
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(object), result, &error);
+        if (value)
+            g_object_unref(value);
+        if (error)
+            g_error_free(error);
+        if (done->show)
+            done->host->Show(true);
+        delete done;
+    }
+
+    struct SnapshotDone
+    {
+        std::function<void(std::string const&)> done;
+    };
+    static cairo_status_t AppendPng(void* closure, unsigned char const* data, unsigned int length)
+    {
+        static_cast<std::string*>(closure)->append((char const*)data, length);
+        return CAIRO_STATUS_SUCCESS;
+    }
+    static void Snapshotted(GObject* object, GAsyncResult* result, gpointer data)
+    {
+        auto* done = static_cast<SnapshotDone*>(data);
+        GError* error = nullptr;
+        cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(object), result, &error);
+        std::string png;
+        if (surface)
+        {
+            if (cairo_surface_write_to_png_stream(surface, AppendPng, &png) != CAIRO_STATUS_SUCCESS)
+                png.clear();
+            cairo_surface_destroy(surface);
+        }
+        if (error)
+            g_error_free(error);
+        done->done(png);
+        delete done;
+    }
+};
+
+WebKitMenuHost::WebKitMenuHost(Options options) : mOptions(std::move(options)), mGtk(new Gtk) {}
+
+WebKitMenuHost::~WebKitMenuHost()
+{
+    if (mGtk->window)
+        gtk_widget_destroy(mGtk->window);
+    if (mGtk->context)
+        g_object_unref(mGtk->context);
+    if (mGtk->content)
+        g_object_unref(mGtk->content);
+    // Let the web process and the destroyed widgets go.
+    for (int i = 0; i < 100 && g_main_context_iteration(nullptr, FALSE); ++i)
+    {
+    }
+}
+
+bool WebKitMenuHost::Available()
+{
+    static int available = -1;
+    if (available < 0)
+        available = gtk_init_check(nullptr, nullptr) ? 1 : 0;
+    return available == 1;
+}
+
+void WebKitMenuHost::Open()
+{
+    if (mOpen || !Available())
+        return;
+    mAddress = mOptions.address.empty() ? WebMenuPageAddress() : mOptions.address;
+
+    mGtk->context = webkit_web_context_new();
+    webkit_web_context_register_uri_scheme(mGtk->context, "vzd", GtkCallbacks::Scheme, this, nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(mGtk->context);
+    webkit_security_manager_register_uri_scheme_as_secure(security, "vzd");
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "vzd");
+
+    mGtk->content = webkit_user_content_manager_new();
+    g_signal_connect(mGtk->content, "script-message-received::vzd", G_CALLBACK(GtkCallbacks::Message), this);
+    webkit_user_content_manager_register_script_message_handler_in_world(mGtk->content, "vzd", kWorld);
+    WebKitUserScript* relay = webkit_user_script_new_for_world(kRelayScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld,
+                                                               nullptr, nullptr);
+    WebKitUserScript* page = webkit_user_script_new(kPageScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(mGtk->content, relay);
+    webkit_user_content_manager_add_script(mGtk->content, page);
+    webkit_user_script_unref(relay);
+    webkit_user_script_unref(page);
+
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_enable_javascript(settings, TRUE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+
+    mGtk->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", mGtk->context,
+                                              "user-content-manager", mGtk->content, "settings", settings, nullptr));
+    g_object_unref(settings);
+    GdkRGBA clear = {0, 0, 0, 0};
+    webkit_web_view_set_background_color(mGtk->view, &clear);
+    g_signal_connect(mGtk->view, "decide-policy", G_CALLBACK(GtkCallbacks::Policy), this);
+    g_signal_connect(mGtk->view, "load-changed", G_CALLBACK(GtkCallbacks::LoadChanged), this);
+    g_signal_connect(mGtk->view, "web-process-terminated", G_CALLBACK(GtkCallbacks::Terminated), this);
+
+    mGtk->window = gtk_offscreen_window_new();
+    GdkScreen* screen = gtk_widget_get_screen(mGtk->window);
+    if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen))
+        gtk_widget_set_visual(mGtk->window, rgba);
+    gtk_widget_set_app_paintable(mGtk->window, TRUE);
+    gtk_window_set_default_size(GTK_WINDOW(mGtk->window), mOptions.width, mOptions.height);
+    gtk_widget_set_size_request(GTK_WIDGET(mGtk->view), mOptions.width, mOptions.height);
+    gtk_container_add(GTK_CONTAINER(mGtk->window), GTK_WIDGET(mGtk->view));
+    g_signal_connect(mGtk->window, "damage-event", G_CALLBACK(GtkCallbacks::Damage), this);
+    gtk_widget_show_all(mGtk->window);
+    gtk_widget_grab_focus(GTK_WIDGET(mGtk->view));
+
+    mOpen = true;
+    mVisible = true;
+    SetTextInput(false);
+    webkit_web_view_load_uri(mGtk->view, mAddress.c_str());
+}
+
+void WebKitMenuHost::Show(bool show)
+{
+    SetTextInput(!show);
+    if (!mOpen)
+        return;
+    if (show != mVisible)
+    {
+        if (show)
+        {
+            gtk_widget_show_all(mGtk->window);
+            gtk_widget_grab_focus(GTK_WIDGET(mGtk->view));
+        }
+        else
+            gtk_widget_hide(mGtk->window);
+    }
+    mVisible = show;
+    ++mPaintSerial;
+}
+
+void WebKitMenuHost::Call(std::string const& fn, std::string const& argument, bool show)
+{
+    if (!mOpen)
+        return;
+    std::string script = fn + "(" + argument + ");0";
+    webkit_web_view_evaluate_javascript(mGtk->view, script.c_str(), (gssize)script.size(), nullptr, nullptr, nullptr,
+                                        GtkCallbacks::Evaluated, new GtkCallbacks::CallDone{this, show});
+}
+
+void WebKitMenuHost::Snapshot(std::function<void(std::string const&)> done)
+{
+    if (!mOpen || !done)
+        return;
+    webkit_web_view_get_snapshot(mGtk->view, WEBKIT_SNAPSHOT_REGION_VISIBLE,
+                                 WEBKIT_SNAPSHOT_OPTIONS_TRANSPARENT_BACKGROUND, nullptr, GtkCallbacks::Snapshotted,
+                                 new GtkCallbacks::SnapshotDone{std::move(done)});
+}
+
+void WebKitMenuHost::Pump()
+{
+    WebMenuHost::Pump();
+    if (!mOpen)
+        return;
+    // Bounded, so a busy page never holds the game's update.
+    for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i)
+    {
+    }
+}
+
+void WebKitMenuHost::Resize(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    mOptions.width = width;
+    mOptions.height = height;
+    if (mOpen)
+    {
+        gtk_widget_set_size_request(GTK_WIDGET(mGtk->view), width, height);
+        gtk_window_resize(GTK_WINDOW(mGtk->window), width, height);
+    }
+}
+
+bool WebKitMenuHost::Pixels(std::vector<uint8_t>& rgba, uint64_t* serial)
+{
+    if (serial)
+        *serial = mPaintSerial;
+    if (!mOpen || !mVisible)
+        return false;
+    GdkPixbuf* pixbuf = gtk_offscreen_window_get_pixbuf(GTK_OFFSCREEN_WINDOW(mGtk->window));
+    if (!pixbuf)
+        return false;
+    int w = gdk_pixbuf_get_width(pixbuf), h = gdk_pixbuf_get_height(pixbuf);
+    int channels = gdk_pixbuf_get_n_channels(pixbuf), stride = gdk_pixbuf_get_rowstride(pixbuf);
+    guchar const* src = gdk_pixbuf_read_pixels(pixbuf);
+    int ow = mOptions.width, oh = mOptions.height;
+    rgba.assign((size_t)ow * oh * 4, 0);
+    for (int y = 0; y < oh && y < h; ++y)
+    {
+        guchar const* row = src + (size_t)y * stride;
+        uint8_t* out = rgba.data() + (size_t)y * ow * 4;
+        for (int x = 0; x < ow && x < w; ++x)
+        {
+            out[x * 4 + 0] = row[x * channels + 0];
+            out[x * 4 + 1] = row[x * channels + 1];
+            out[x * 4 + 2] = row[x * channels + 2];
+            out[x * 4 + 3] = channels == 4 ? row[x * channels + 3] : 255;
+        }
+    }
+    g_object_unref(pixbuf);
+    return true;
+}
+
+namespace
+{
+GdkWindow* EventWindow(WebKitWebView* view)
+{
+    return gtk_widget_get_window(GTK_WIDGET(view));
+}
+
+GdkDevice* Pointer()
+{
+    return gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+}
+
+GdkDevice* Keyboard()
+{
+    return gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default()));
+}
+
+void Send(GdkEvent* event)
+{
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+}
+}  // namespace
+
+void WebKitMenuHost::MouseMove(int x, int y)
+{
+    if (!mOpen || !EventWindow(mGtk->view))
+        return;
+    GdkEvent* e = gdk_event_new(GDK_MOTION_NOTIFY);
+    e->motion.window = GDK_WINDOW(g_object_ref(EventWindow(mGtk->view)));
+    e->motion.send_event = TRUE;
+    e->motion.time = GDK_CURRENT_TIME;
+    e->motion.x = x;
+    e->motion.y = y;
+    e->motion.x_root = x;
+    e->motion.y_root = y;
+    gdk_event_set_device(e, Pointer());
+    Send(e);
+}
+
+void WebKitMenuHost::MouseButton(int x, int y, int button, bool down)
+{
+    if (!mOpen || !EventWindow(mGtk->view))
+        return;
+    GdkEvent* e = gdk_event_new(down ? GDK_BUTTON_PRESS : GDK_BUTTON_RELEASE);
+    e->button.window = GDK_WINDOW(g_object_ref(EventWindow(mGtk->view)));
+    e->button.send_event = TRUE;
+    e->button.time = GDK_CURRENT_TIME;
+    e->button.x = x;
+    e->button.y = y;
+    e->button.x_root = x;
+    e->button.y_root = y;
+    e->button.button = (guint)button;
+    e->button.state = down ? 0 : GDK_BUTTON1_MASK;
+    gdk_event_set_device(e, Pointer());
+    Send(e);
+}
+
+void WebKitMenuHost::Scroll(int x, int y, int dy)
+{
+    if (!mOpen || !EventWindow(mGtk->view) || dy == 0)
+        return;
+    GdkEvent* e = gdk_event_new(GDK_SCROLL);
+    e->scroll.window = GDK_WINDOW(g_object_ref(EventWindow(mGtk->view)));
+    e->scroll.send_event = TRUE;
+    e->scroll.time = GDK_CURRENT_TIME;
+    e->scroll.x = x;
+    e->scroll.y = y;
+    e->scroll.x_root = x;
+    e->scroll.y_root = y;
+    e->scroll.direction = dy > 0 ? GDK_SCROLL_UP : GDK_SCROLL_DOWN;
+    gdk_event_set_device(e, Pointer());
+    Send(e);
+}
+
+void WebKitMenuHost::Key(unsigned keyval, bool down)
+{
+    if (!mOpen || !EventWindow(mGtk->view))
+        return;
+    GdkEvent* e = gdk_event_new(down ? GDK_KEY_PRESS : GDK_KEY_RELEASE);
+    e->key.window = GDK_WINDOW(g_object_ref(EventWindow(mGtk->view)));
+    e->key.send_event = TRUE;
+    e->key.time = GDK_CURRENT_TIME;
+    e->key.keyval = keyval;
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys,
+                                          &count) &&
+        count > 0)
+    {
+        e->key.hardware_keycode = (guint16)keys[0].keycode;
+        e->key.group = (guint8)keys[0].group;
+    }
+    g_free(keys);
+    gunichar ch = gdk_keyval_to_unicode(keyval);
+    char utf8[8] = {0};
+    if (ch >= 32)
+        g_unichar_to_utf8(ch, utf8);
+    e->key.string = g_strdup(utf8);
+    e->key.length = (gint)strlen(utf8);
+    gdk_event_set_device(e, Keyboard());
+    Send(e);
+}
+
+void WebKitMenuHost::Text(std::string const& utf8)
+{
+    if (!g_utf8_validate(utf8.c_str(), (gssize)utf8.size(), nullptr))
+        return;
+    for (char const* p = utf8.c_str(); *p; p = g_utf8_next_char(p))
+    {
+        guint keyval = gdk_unicode_to_keyval(g_utf8_get_char(p));
+        Key(keyval, true);
+        Key(keyval, false);
+    }
+}
+
+std::string WebKitMenuHost::Uri() const
+{
+    if (!mOpen)
+        return std::string();
+    char const* uri = webkit_web_view_get_uri(mGtk->view);
+    return uri ? uri : "";
+}
+
+void WebKitMenuHost::CrashWebProcess()
+{
+    if (mOpen)
+        webkit_web_view_terminate_web_process(mGtk->view);
+}

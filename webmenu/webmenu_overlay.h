@@ -1,0 +1,35 @@
+// WebMenuOverlay: the page's pixels as a texture drawn over the game's frame.
+//
+// The WebKitGTK host paints the page into an offscreen window with an alpha channel; each
+// frame the overlay uploads those pixels when the page painted since the last upload and draws
+// them across the given rectangle with ordinary alpha blending, so the game shows through the
+// page's transparent areas. Nothing is read, uploaded or drawn while the page is hidden.
+// Drawing thread (the main thread), between the frame's begin and end.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/zarn_rect.h"
+#include "graphics/zarn_image.h"
+#include "graphics/zarn_sprite.h"
+
+class WebKitMenuHost;
+
+class WebMenuOverlay
+{
+public:
+    explicit WebMenuOverlay(WebKitMenuHost& host) : mHost(host) {}
+
+    void Draw(ZarnRect where);
+    // Whether a picture of the page is held.
+    bool HasPicture() const { return mHave; }
+
+private:
+    WebKitMenuHost& mHost;
+    uint64_t mSerial = ~0ull;
+    bool mHave = false;
+    std::vector<uint8_t> mPixels;
+    Image mImage;
+    Sprite mSprite;
+};
