@@ -305,7 +305,7 @@ void World::PositionPlayers(bool create)
 
 void World::RefuseLevel(String const& reason)
 {
-    gConsole.Out("Level refused: %s\n", reason.c());
+    gConsole.Out("Level refused: %s", reason.c());
     refused = true;
     // Whatever a partial read left goes.
     objects.Free();

@@ -907,24 +907,8 @@ bool LoadZibbleLevel(World& world, String const& path)
         return true;
     }
 
-    gConsole.Out("Level refused: %s", message.c_str());
-    // The placeholder: a one-cell level with a robot and a goal item that can never be reached,
-    // showing why the level can't be played.
-    world.InitializeGrid(1, 1);
-    for (int i = 0; i < world.crackedBricks.GetCount(); i++) delete world.crackedBricks[i];
-    world.crackedBricks = PointerList<struct World::Crack*>();
-    auto* robot = new Robot();
-    auto* goal = new Wumble();
-    goal->position = ZarnPoint(-10000.0f, -10000.0f);
-    goal->placeholder = true;
-    world.robot = robot;
-    world.goal = goal;
-    world.objects.Add(robot);
-    world.objects.Add(goal);
-    robot->position = world.GridToWorld(0, 0);
-    world.respawnPoint = robot->position;
-    world.camera = robot->position;
-    world.goalLost = true;
-    world.AddMessage(String("THIS LEVEL CAN'T BE PLAYED"), String(message.c_str()), 3.0f);
+    // The playable placeholder: one cell, a robot and a goal item that can never be reached,
+    // showing why the level can't be played (the same as for an older level).
+    world.RefuseLevel(String(message.c_str()));
     return true;
 }

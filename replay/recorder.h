@@ -82,3 +82,5 @@ public:
 
 // Installs the game's replay link (once, at start-up).
 void InstallRecorder();
+// Installs every link of the replay layer: the recorder and the shell's replay link.
+void InstallReplayLinks();

@@ -8,11 +8,13 @@
 #include "engine/zarn_gamelog.h"
 #include "graphics/zarn_assetloader_graphics.h"
 #include "graphics/zarn_graphics.h"
+#include "levels/levels_links.h"
 #include "platform/os_core.h"
 #include "shell/internal/zarn_loadingscreen.h"
 #include "shell/zarn_pagefit.h"
 #include "shell/internal/zarn_pagefit_state.h"
 #include "shell/internal/zarn_shell_gamelink.h"
+#include "shell/zarn_shell_links.h"
 #include "app/zarn_social.h"
 
 MyApp::MyApp()
@@ -38,6 +40,8 @@ MyApp::MyApp()
     mLevelsShellLink = new ShellLevelsLink(*this);
     InstallGameShellLink(mGameShellLink);
     InstallLevelsShellLink(mLevelsShellLink);
+    // The level layer's side of the game's links: level files, scripts and saves.
+    InstallLevelsLinks();
 }
 
 MyApp::~MyApp()
@@ -55,9 +59,11 @@ void MyApp::Initialize()
 {
     OS_Core::SetWindowName("Brindlemark");
     StartGameLog();
+    ShellOnline().StartBackend();
 
     char const* fast = std::getenv("QJT_FAST");
     if (fast && String(fast) != "0") mFastMode = true;
+    ShellReplay().StartReplay();
 
     SetLoadingPageSize();
 

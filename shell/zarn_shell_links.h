@@ -22,6 +22,9 @@ public:
     virtual void ReplayViewerLeave() {}
     // Restarts the watched run from its start, when a viewer exists.
     virtual void ReplayViewerRestart() {}
+    // At start-up: starts the headless replay verifier when QJT_REPLAY names a recording.
+    // Without a replay layer: nothing.
+    virtual void StartReplay() {}
 };
 
 // The web menu host and bridge.
@@ -47,6 +50,9 @@ class ShellOnlineLink
 {
 public:
     virtual ~ShellOnlineLink() = default;
+    // At start-up, right after the game log: configures the level-sharing client. Without the
+    // online layer: nothing (no community levels).
+    virtual void StartBackend() {}
     // A community level is being played: its current level id in id (below 0 for none).
     virtual bool CommunityPlay(int& id) { return false; }
     // The best-time message after winning community level id; empty for none.

@@ -11,6 +11,10 @@
 #include "webmenu/webmenu_bridge.h"
 #include "webmenu/webmenu_gtk.h"
 #include "webmenu/webmenu_overlay.h"
+#include "webmenu/webmenu_scheme.h"
+
+#include <unistd.h>
+#include <string>
 
 namespace
 {
@@ -106,12 +110,20 @@ private:
 class WebMenuShellLink : public ShellWebMenuLink
 {
 public:
-    bool WebMenuOn() override { return ::WebMenuOn(); }
+    // On unless QJT_HIDDEN is set, and only when the menu page is installed: without its page
+    // the game opens its own level list instead of an empty view.
+    bool WebMenuOn() override { return ::WebMenuOn() && MenuPageInstalled(); }
     void StartWebMenu() override { StartWebMenuInProgram(); }
     void WebMenuLeftLevel() override { ::WebMenuLeftLevel(); }
 };
 WebMenuShellLink gShellLink;
 }  // namespace
+
+bool MenuPageInstalled()
+{
+    std::string index = WebMenuFilesFolder() + "/index.html";
+    return access(index.c_str(), R_OK) == 0;
+}
 
 void InstallWebMenuLinks()
 {

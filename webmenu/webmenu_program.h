@@ -14,3 +14,5 @@ void StartWebMenuInProgram();
 // the web menu is on, starting it, a watched replay left). The program calls it once at
 // start-up, before the application runs.
 void InstallWebMenuLinks();
+// True when the menu page's index.html is in the page folder (data://WebMenu, or VZD_WEBMENU_DIR).
+bool MenuPageInstalled();

@@ -2,11 +2,14 @@
 #include <cstdlib>
 #include <new>
 
+#include "online/online_links.h"
 #include "platform/os_core.h"
 #include "platform/os_window.h"
+#include "replay/recorder.h"
 #include "shell/zarn_commandline.h"
 #include "shell/zarn_myapp.h"
 #include "shell/zarn_myapp_install.h"
+#include "webmenu/webmenu_program.h"
 
 namespace
 {
@@ -37,6 +40,11 @@ int main(int argc, char** argv)
 {
     ::new (gAppStorage) MyApp;
     std::atexit(DestroyApp);
+    // The layers above the shell install their links before the application starts: the
+    // recorder and the replay verifier, the menu page, the level-sharing client.
+    InstallReplayLinks();
+    InstallWebMenuLinks();
+    InstallOnlineLinks();
 
     String line = JoinCommandLine(argc, argv);
     // Without a display there is no window to run in: the platform has said so; end with a

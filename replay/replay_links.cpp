@@ -1,0 +1,24 @@
+// The replay layer's links, installed once at start-up: the game's recorder link and the
+// shell's replay link (the start of the headless replay verifier).
+#include "replay/recorder.h"
+#include "replay/replay_driver.h"
+#include "shell/zarn_shell_links.h"
+
+namespace
+{
+
+class ReplayShellLink : public ShellReplayLink
+{
+public:
+    void StartReplay() override { ::StartReplay(); }
+};
+
+ReplayShellLink gShellLink;
+
+}  // namespace
+
+void InstallReplayLinks()
+{
+    InstallRecorder();
+    InstallShellReplayLink(&gShellLink);
+}
