@@ -48,6 +48,11 @@ public:
     bool LoadZibbleLevel(World& world, String const& path) override;
     // The robot's respawn and a won level save the running game (game_session.h).
     void SaveRunningGame(World& world) override;
+
+    // Level scripts (bodies in script_link.cpp): the tick's two script calls, forwarded to the
+    // world's script operations (script_world.h).
+    void RunScriptsDue(World& world) override;
+    void ScriptsFor(World& world, int id) override;
 };
 
 // The one link object of the level layer.

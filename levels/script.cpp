@@ -61,8 +61,7 @@ private:
     Arg ParseArg();
     // Reads "(" number "," number ")" after an "@"; x and y get the two numbers.
     void ParseCell(int& x, int& y);
-    Command Build(CommandDef const& def, std::vector<Arg> const& args, int nameLine,
-                  int closeLine);
+    Command Build(CommandDef const& def, std::vector<Arg> const& args, int nameLine, int closeLine);
 
     std::vector<Token> const& tokens;
     size_t pos = 0;
@@ -166,12 +165,14 @@ Arg Parser::ParseArg()
 
 void Parser::ParseCell(int& x, int& y)
 {
-    auto expect = [this](int kind) {
+    auto expect = [this](int kind)
+    {
         Token const& token = Next();
         if (token.kind != kind) Throw(token.line, "a cell, written @(x,y)");
         return token;
     };
-    auto number = [&expect]() {
+    auto number = [&expect]()
+    {
         Token const& token = expect(Token::kNumber);
         if (token.tooBig) Throw(token.line, "a number is too big");
         return token.number;
@@ -257,14 +258,16 @@ Command Parser::Build(CommandDef const& def, std::vector<Arg> const& given, int 
 
 std::vector<CommandDef> const& Commands()
 {
-    static std::vector<CommandDef> const table = [] {
+    static std::vector<CommandDef> const table = []
+    {
         Param region{"region", 0, 0, false, 0};
         Param cell{"cell", 0, 0, false, 0};
         return std::vector<CommandDef>{
             {"base_block", kBaseBlock, {{"type", 0, 127, false, 0}, region}},
             {"erase", kErase, {region}},
             {"paint", kPaint, {{"style", 1, 10, false, 0}, region}},
-            {"paint_tile", kPaintTile,
+            {"paint_tile",
+             kPaintTile,
              {{"style", 1, 10, false, 0}, {"shape", 0, 46, false, 0}, region}},
             {"key", kKey, {{"value", 0, 255, false, 0}, region}},
             {"activate", kActivate, {{"key", 1, 255, false, 0}, {"delay", 1, 100000, true, 1}}},
@@ -282,9 +285,8 @@ std::vector<Token> Tokenize(std::string const& source)
     int line = 1;
     size_t i = 0;
     size_t const n = source.size();
-    auto byte = [&source, n](size_t at) -> unsigned char {
-        return at < n ? static_cast<unsigned char>(source[at]) : 0;
-    };
+    auto byte = [&source, n](size_t at) -> unsigned char
+    { return at < n ? static_cast<unsigned char>(source[at]) : 0; };
     while (i < n)
     {
         unsigned char c = byte(i);
@@ -309,7 +311,7 @@ std::vector<Token> Tokenize(std::string const& source)
         }
         else if (c == '(' || c == ')' || c == ',' || c == '@')
         {
-            int kind = c == '(' ? Token::kOpen
+            int kind = c == '('   ? Token::kOpen
                        : c == ')' ? Token::kClose
                        : c == ',' ? Token::kComma
                                   : Token::kAt;

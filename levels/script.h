@@ -30,18 +30,18 @@ struct Token
 {
     enum Kind
     {
-        kName = 0,        // a letter or "_", then letters, digits and "_"; folded to lower case
-        kNumber = 1,      // digits, optionally after a "-" directly before a digit
-        kText = 2,        // the bytes between two double quotes on one line
-        kAt = 3,          // "@"
-        kOpen = 4,        // "("
-        kClose = 5,       // ")"
-        kComma = 6,       // ","
-        kDots = 7,        // ".."
-        kEnd = 8,         // a line feed or ";"
-        kStray = 9,       // any other single character, a lone "." included
-        kBrokenText = 10, // a text without its closing quote on its line, or with a bad escape
-        kEndOfSource = 11 // once, after the last byte
+        kName = 0,         // a letter or "_", then letters, digits and "_"; folded to lower case
+        kNumber = 1,       // digits, optionally after a "-" directly before a digit
+        kText = 2,         // the bytes between two double quotes on one line
+        kAt = 3,           // "@"
+        kOpen = 4,         // "("
+        kClose = 5,        // ")"
+        kComma = 6,        // ","
+        kDots = 7,         // ".."
+        kEnd = 8,          // a line feed or ";"
+        kStray = 9,        // any other single character, a lone "." included
+        kBrokenText = 10,  // a text without its closing quote on its line, or with a bad escape
+        kEndOfSource = 11  // once, after the last byte
     };
 
     int kind = kEndOfSource;

@@ -44,53 +44,53 @@ enum : int
 
 // The neighbour mask of each shape.
 constexpr int kShapeMasks[ScriptPaint::kShapes] = {
-    kUp,                                                           // 0
-    kRight,                                                        // 1
-    kDown,                                                         // 2
-    kLeft,                                                         // 3
-    kUp | kRight,                                                  // 4
-    kRight | kDown,                                                // 5
-    kLeft | kDown,                                                 // 6
-    kUp | kLeft,                                                   // 7
-    kUp | kUpRight | kRight,                                       // 8
-    kRight | kDown | kDownRight,                                   // 9
-    kLeft | kDownLeft | kDown,                                     // 10
-    kUpLeft | kUp | kLeft,                                         // 11
-    kUp | kRight | kDown,                                          // 12
-    kLeft | kRight | kDown,                                        // 13
-    kUp | kLeft | kDown,                                           // 14
-    kUp | kLeft | kRight,                                          // 15
-    kUp | kUpRight | kRight | kDown,                               // 16
-    kUp | kRight | kDown | kDownRight,                             // 17
-    kUp | kUpRight | kRight | kDown | kDownRight,                  // 18
-    kLeft | kRight | kDown | kDownRight,                           // 19
-    kLeft | kRight | kDownLeft | kDown,                            // 20
-    kLeft | kRight | kDownLeft | kDown | kDownRight,               // 21
-    kUp | kLeft | kDownLeft | kDown,                               // 22
-    kUpLeft | kUp | kLeft | kDown,                                 // 23
-    kUpLeft | kUp | kLeft | kDownLeft | kDown,                     // 24
-    kUp | kUpRight | kLeft | kRight,                               // 25
-    kUpLeft | kUp | kLeft | kRight,                                // 26
-    kUpLeft | kUp | kUpRight | kLeft | kRight,                     // 27
-    kUp | kLeft | kRight | kDown,                                  // 28
-    kUp | kUpRight | kLeft | kRight | kDown,                       // 29
-    kUp | kLeft | kRight | kDown | kDownRight,                     // 30
-    kUp | kLeft | kRight | kDownLeft | kDown,                      // 31
-    kUpLeft | kUp | kLeft | kRight | kDown,                        // 32
-    kUp | kUpRight | kLeft | kRight | kDown | kDownRight,          // 33
-    kUp | kLeft | kRight | kDownLeft | kDown | kDownRight,         // 34
-    kUpLeft | kUp | kLeft | kRight | kDownLeft | kDown,            // 35
-    kUpLeft | kUp | kUpRight | kLeft | kRight | kDown,             // 36
-    kUp | kUpRight | kLeft | kRight | kDownLeft | kDown,           // 37
-    kUpLeft | kUp | kLeft | kRight | kDown | kDownRight,           // 38
-    0xFF & ~kUpLeft,                                               // 39
-    0xFF & ~kDownLeft,                                             // 40
-    0xFF & ~kDownRight,                                            // 41
-    0xFF & ~kUpRight,                                              // 42
-    0xFF,                                                          // 43
-    0,                                                             // 44
-    kUp | kDown,                                                   // 45
-    kLeft | kRight,                                                // 46
+    kUp,                                                    // 0
+    kRight,                                                 // 1
+    kDown,                                                  // 2
+    kLeft,                                                  // 3
+    kUp | kRight,                                           // 4
+    kRight | kDown,                                         // 5
+    kLeft | kDown,                                          // 6
+    kUp | kLeft,                                            // 7
+    kUp | kUpRight | kRight,                                // 8
+    kRight | kDown | kDownRight,                            // 9
+    kLeft | kDownLeft | kDown,                              // 10
+    kUpLeft | kUp | kLeft,                                  // 11
+    kUp | kRight | kDown,                                   // 12
+    kLeft | kRight | kDown,                                 // 13
+    kUp | kLeft | kDown,                                    // 14
+    kUp | kLeft | kRight,                                   // 15
+    kUp | kUpRight | kRight | kDown,                        // 16
+    kUp | kRight | kDown | kDownRight,                      // 17
+    kUp | kUpRight | kRight | kDown | kDownRight,           // 18
+    kLeft | kRight | kDown | kDownRight,                    // 19
+    kLeft | kRight | kDownLeft | kDown,                     // 20
+    kLeft | kRight | kDownLeft | kDown | kDownRight,        // 21
+    kUp | kLeft | kDownLeft | kDown,                        // 22
+    kUpLeft | kUp | kLeft | kDown,                          // 23
+    kUpLeft | kUp | kLeft | kDownLeft | kDown,              // 24
+    kUp | kUpRight | kLeft | kRight,                        // 25
+    kUpLeft | kUp | kLeft | kRight,                         // 26
+    kUpLeft | kUp | kUpRight | kLeft | kRight,              // 27
+    kUp | kLeft | kRight | kDown,                           // 28
+    kUp | kUpRight | kLeft | kRight | kDown,                // 29
+    kUp | kLeft | kRight | kDown | kDownRight,              // 30
+    kUp | kLeft | kRight | kDownLeft | kDown,               // 31
+    kUpLeft | kUp | kLeft | kRight | kDown,                 // 32
+    kUp | kUpRight | kLeft | kRight | kDown | kDownRight,   // 33
+    kUp | kLeft | kRight | kDownLeft | kDown | kDownRight,  // 34
+    kUpLeft | kUp | kLeft | kRight | kDownLeft | kDown,     // 35
+    kUpLeft | kUp | kUpRight | kLeft | kRight | kDown,      // 36
+    kUp | kUpRight | kLeft | kRight | kDownLeft | kDown,    // 37
+    kUpLeft | kUp | kLeft | kRight | kDown | kDownRight,    // 38
+    0xFF & ~kUpLeft,                                        // 39
+    0xFF & ~kDownLeft,                                      // 40
+    0xFF & ~kDownRight,                                     // 41
+    0xFF & ~kUpRight,                                       // 42
+    0xFF,                                                   // 43
+    0,                                                      // 44
+    kUp | kDown,                                            // 45
+    kLeft | kRight,                                         // 46
 };
 
 // Every 8-bit mask's shape, built once.
@@ -102,7 +102,8 @@ struct ShapeTable
         std::fill(std::begin(shapeOfMask), std::end(shapeOfMask), ScriptPaint::kLoneShape);
         int byDropped[256];
         std::fill(std::begin(byDropped), std::end(byDropped), -1);
-        for (int shape = 0; shape < ScriptPaint::kShapes; shape++) byDropped[kShapeMasks[shape]] = shape;
+        for (int shape = 0; shape < ScriptPaint::kShapes; shape++)
+            byDropped[kShapeMasks[shape]] = shape;
         for (int mask = 0; mask < 256; mask++)
         {
             int shape = byDropped[ScriptPaint::DropIgnoredCorners(mask)];
@@ -257,18 +258,18 @@ void Paint(World& world, Script::Command const& command, Area const& area)
     bool exact = command.kind == Script::kPaintTile;
     int shape = exact ? command.secondNumber : ScriptPaint::kLoneShape;
     uint32_t marker = style == 10 ? ScriptPaint::kMarkerStyle10 : ScriptPaint::kMarker;
-    uint32_t tile =
-        (static_cast<uint32_t>(shape + ScriptPaint::kShapes * (style - 1)) << Cell::kTileIndexShift) &
-        0xFFFFu;
+    uint32_t tile = (static_cast<uint32_t>(shape + ScriptPaint::kShapes * (style - 1))
+                     << Cell::kTileIndexShift) &
+                    0xFFFFu;
     std::set<int> changed;
     for (int row = area.y1; row <= area.y2; row++)
         for (int column = area.x1; column <= area.x2; column++)
         {
             int code = world.GetGrid(column, row);
-            bool takes = style == 10                  ? code == kBlockVelcro
-                         : (style == 5 || style == 6) ? code == kBlockGoo
-                                                      : code == kBlockSolid ||
-                                                            code == kBlockOpenToAllButCrates;
+            bool takes = style == 10 ? code == kBlockVelcro
+                         : (style == 5 || style == 6)
+                             ? code == kBlockGoo
+                             : code == kBlockSolid || code == kBlockOpenToAllButCrates;
             if (!takes) continue;
             uint32_t* word = world.GetGridPtr(column, row);
             *word = (*word & ScriptPaint::kKeepMask) | marker | tile;
@@ -433,14 +434,14 @@ void World::PromoteScriptBlocks()
     size_t size = static_cast<size_t>(gridWidth) * static_cast<size_t>(gridHeight);
     for (int index : placed)
     {
-        if (index < 0 || static_cast<size_t>(index) >= size || !done.insert(index).second)
-            continue;
+        if (index < 0 || static_cast<size_t>(index) >= size || !done.insert(index).second) continue;
         int column = index % gridWidth;
         int row = index / gridWidth;
         bool keep = false;
         bool afterRobot = true;
         bool withPads = false;
-        Player* object = ObjectOfBlock(GetGrid(column, row), column, row, keep, afterRobot, withPads);
+        Player* object =
+            ObjectOfBlock(GetGrid(column, row), column, row, keep, afterRobot, withPads);
         if (!object) continue;
         if (!keep) ScriptSetLayout(column, row, kBlockEmpty);
         object->position = GridToWorld(column, row);
@@ -506,7 +507,8 @@ void World::ScriptRemove(Player* object)
 std::vector<Player*> World::ScriptObjectsIn(int x1, int y1, int x2, int y2)
 {
     std::vector<Player*> found;
-    auto take = [&](Player* object) {
+    auto take = [&](Player* object)
+    {
         if (!object || object->IsKilled() || object == robot || object == goal) return;
         IPoint cell = WorldToGrid(object->position);
         if (cell.x >= x1 && cell.x <= x2 && cell.y >= y1 && cell.y <= y2) found.push_back(object);
@@ -518,13 +520,15 @@ std::vector<Player*> World::ScriptObjectsIn(int x1, int y1, int x2, int y2)
 
 void World::ScriptFixPaint(int x1, int y1, int x2, int y2, std::set<int> const& changed)
 {
-    auto paintedStyle = [this](int column, int row, int& style) {
+    auto paintedStyle = [this](int column, int row, int& style)
+    {
         uint32_t* word = GetGridPtr(column, row);
         if (!word || !IsPainted(*word)) return false;
         style = PaintIndex(*word) / ScriptPaint::kShapes;
         return true;
     };
-    auto isChanged = [this, &changed](int column, int row) {
+    auto isChanged = [this, &changed](int column, int row)
+    {
         return IsInsideGrid(column, row) &&
                changed.count(static_cast<int>(CellIndex(column, row))) != 0;
     };

@@ -117,7 +117,8 @@ std::string SourceOf(Script::Program const& program)
 {
     std::vector<Script::CommandDef> const& defs = Script::Commands();
     std::string out;
-    auto cell = [](int x, int y) { return "@(" + std::to_string(x) + "," + std::to_string(y) + ")"; };
+    auto cell = [](int x, int y)
+    { return "@(" + std::to_string(x) + "," + std::to_string(y) + ")"; };
     for (Script::Command const& c : program.commands)
     {
         Script::CommandDef const& def = defs[static_cast<size_t>(c.kind)];
@@ -231,15 +232,15 @@ TEST(ScriptCompilerTest, CommandFieldsAndLines)
 
 TEST(ScriptCompilerTest, TokensOfNumbersNamesAndTexts)
 {
-    std::vector<Script::Token> tokens = Script::Tokenize("12ab -7 - 3 100000 100001 A_b9 . .. \"x\\\"y\"");
+    std::vector<Script::Token> tokens =
+        Script::Tokenize("12ab -7 - 3 100000 100001 A_b9 . .. \"x\\\"y\"");
     std::vector<int> kinds;
     for (Script::Token const& t : tokens) kinds.push_back(t.kind);
-    std::vector<int> const expected = {Script::Token::kNumber, Script::Token::kName,
-                                       Script::Token::kNumber, Script::Token::kStray,
-                                       Script::Token::kNumber, Script::Token::kNumber,
-                                       Script::Token::kNumber, Script::Token::kName,
-                                       Script::Token::kStray,  Script::Token::kDots,
-                                       Script::Token::kText,   Script::Token::kEndOfSource};
+    std::vector<int> const expected = {
+        Script::Token::kNumber, Script::Token::kName,   Script::Token::kNumber,
+        Script::Token::kStray,  Script::Token::kNumber, Script::Token::kNumber,
+        Script::Token::kNumber, Script::Token::kName,   Script::Token::kStray,
+        Script::Token::kDots,   Script::Token::kText,   Script::Token::kEndOfSource};
     ASSERT_EQ(kinds, expected);
     EXPECT_EQ(tokens[0].number, 12);
     EXPECT_EQ(tokens[1].text, "ab");

@@ -13,6 +13,7 @@
 #include "game/game_links.h"
 #include "game/text_world_support.h"
 #include "game/world.h"
+#include "levels/levels_links.h"
 #include "levels/script.h"
 
 namespace
@@ -70,8 +71,9 @@ void CheckProgram(std::string const& source, Script::Program const& program)
 TEST(ScriptRobustTest, RandomAndMutatedSourcesCompileOrFailCleanly)
 {
     std::mt19937 random(20261216);
-    std::string const alphabet = "base_block erase paint_tile key activate print robot zibble "
-                                 "@(),..;#\"\\\n\r\t-0123456789xyz_AZ\x80\xff";
+    std::string const alphabet =
+        "base_block erase paint_tile key activate print robot zibble "
+        "@(),..;#\"\\\n\r\t-0123456789xyz_AZ\x80\xff";
     std::string const seeds[] = {
         "base_block(1, @(2,1)..@(6,1))\npaint(1, @(2,1)..@(6,1))\nkey(5, @(4,4)); activate(2)",
         "print(\"say \\\"hi\\\"\") # remark\nrobot(@(-3,-3))\nzibble(@(1,1))",
@@ -96,9 +98,15 @@ TEST(ScriptRobustTest, RandomAndMutatedSourcesCompileOrFailCleanly)
                 size_t at = random() % source.size();
                 switch (random() % 3)
                 {
-                case 0: source.erase(at, 1 + random() % 4); break;
-                case 1: source.insert(at, 1, alphabet[random() % alphabet.size()]); break;
-                default: source[at] = static_cast<char>(random() % 256); break;
+                case 0:
+                    source.erase(at, 1 + random() % 4);
+                    break;
+                case 1:
+                    source.insert(at, 1, alphabet[random() % alphabet.size()]);
+                    break;
+                default:
+                    source[at] = static_cast<char>(random() % 256);
+                    break;
                 }
             }
         }
@@ -133,19 +141,11 @@ TEST(ScriptRobustTest, ExtremeNumbersAndSizes)
     EXPECT_EQ(program.errorLine, 101);
 }
 
-class ScriptLink : public GameLevelsLink
-{
-public:
-    void RunScriptsDue(World& world) override { world.RunScriptsDue(); }
-    void ScriptsFor(World& world, int id) override { world.ScriptsFor(id); }
-};
-
 // Random commands, built by hand (no limits, regions anywhere, any numbers a program could
 // carry), run against a small world with objects, and the world then ticks on.
 TEST(ScriptRobustTest, RandomProgramsRunSafelyOnAWorld)
 {
-    ScriptLink link;
-    InstallGameLevelsLink(&link);
+    InstallLevelsLinks();
     {
         gametest::TextWorld t({
             "############",
@@ -172,7 +172,8 @@ TEST(ScriptRobustTest, RandomProgramsRunSafelyOnAWorld)
                     c.firstNumber = 1;
                 if (c.kind == Script::kPaint || c.kind == Script::kPaintTile)
                     c.firstNumber = 1 + static_cast<int>(random() % 10);
-                if (c.kind == Script::kActivate) c.firstNumber = 1 + static_cast<int>(random() % 255);
+                if (c.kind == Script::kActivate)
+                    c.firstNumber = 1 + static_cast<int>(random() % 255);
                 c.secondNumber = c.kind == Script::kActivate ? 1 + static_cast<int>(random() % 4)
                                                              : static_cast<int>(random() % 47);
                 c.x1 = coordinate();

@@ -14,6 +14,7 @@
 #include "game/pickup.h"
 #include "game/world.h"
 #include "game/text_world_support.h"
+#include "levels/levels_links.h"
 #include "levels/script.h"
 #include "levels/script_world.h"
 
@@ -22,20 +23,12 @@ namespace
 
 using gametest::TextWorld;
 
-// The level layer's two script calls, as its installed link makes them.
-class ScriptLink : public GameLevelsLink
-{
-public:
-    void RunScriptsDue(World& world) override { world.RunScriptsDue(); }
-    void ScriptsFor(World& world, int id) override { world.ScriptsFor(id); }
-};
-
+// The level layer's own link carries the tick's script calls.
 class ScriptWorldTest : public testing::Test
 {
 protected:
-    void SetUp() override { InstallGameLevelsLink(&link); }
+    void SetUp() override { InstallLevelsLinks(); }
     void TearDown() override { InstallGameLevelsLink(nullptr); }
-    ScriptLink link;
 };
 
 std::string At(int x, int y)
@@ -91,7 +84,8 @@ int Shape(World& world, int x, int y)
 std::vector<Player*> In(World& world, int type, int x, int y)
 {
     std::vector<Player*> found;
-    auto take = [&](Player* p) {
+    auto take = [&](Player* p)
+    {
         IPoint cell = World::WorldToGrid(p->position);
         if (!p->IsKilled() && p->typeId == type && cell.x == x && cell.y == y) found.push_back(p);
     };
@@ -125,11 +119,8 @@ void ExpectPaintJoined(World& world)
 }
 
 std::vector<std::string> const kRoom = {
-    "####################",
-    "#..............r...#",
-    "#..................#",
-    "#.R................#",
-    "####################",
+    "####################", "#..............r...#", "#..................#",
+    "#.R................#", "####################",
 };
 
 TEST_F(ScriptWorldTest, AKeysScriptsRunAfterTheObjectsAndTheirKeysComeAtTheNextUpdate)
@@ -138,9 +129,10 @@ TEST_F(ScriptWorldTest, AKeysScriptsRunAfterTheObjectsAndTheirKeysComeAtTheNextU
     World& w = *t.world;
     Bind(w, 1,
          "# key 1: a wall, painted; a red guy and a terminal; a key; then key 2\n"
-         "base_block(1, " + Rect2(2, 1, 6, 1) + ")\npaint(1, " + Rect2(2, 1, 6, 1) +
-             ")\nbase_block(21, " + At(8, 3) + ")\nBASE_BLOCK(31, " + At(10, 3) + ")\nkey(5, " +
-             At(15, 1) + "); activate(2)");
+         "base_block(1, " +
+             Rect2(2, 1, 6, 1) + ")\npaint(1, " + Rect2(2, 1, 6, 1) + ")\nbase_block(21, " +
+             At(8, 3) + ")\nBASE_BLOCK(31, " + At(10, 3) + ")\nkey(5, " + At(15, 1) +
+             "); activate(2)");
     Bind(w, 1, "base_blok(1, " + At(2, 2) + ")");
     Bind(w, 2, "erase(" + At(8, 3) + ")\nrobot(" + At(12, 3) + ")\nprint(\"KEY 2\")");
     Bind(w, 3, "base_block(1, " + At(17, 2) + ")");
@@ -181,13 +173,15 @@ TEST_F(ScriptWorldTest, AKeysScriptsRunAfterTheObjectsAndTheirKeysComeAtTheNextU
 
 TEST_F(ScriptWorldTest, PaintJoinsAlongTheRowAndPaintTileKeepsItsExactTile)
 {
-    TextWorld t({
-        "..........",
-        ".###......",
-        "..........",
-        ".~~..VV...",
-        "..........",
-    }, 2, {{'V', {kBlockVelcro, nullptr}}});
+    TextWorld t(
+        {
+            "..........",
+            ".###......",
+            "..........",
+            ".~~..VV...",
+            "..........",
+        },
+        2, {{'V', {kBlockVelcro, nullptr}}});
     World& w = *t.world;
     RunNow(w, "paint(1, " + Rect2(0, 0, 9, 4) + ")");
     EXPECT_EQ(Shape(w, 1, 1), 1);
@@ -221,18 +215,19 @@ TEST_F(ScriptWorldTest, PaintGivesEachOfTheFortySevenShapes)
     int const perRow = 8;
     int const width = perRow * stride + 1;
     int const height = 6 * stride + 1;
-    std::vector<std::string> rows(static_cast<size_t>(height), std::string(static_cast<size_t>(width), '.'));
+    std::vector<std::string> rows(static_cast<size_t>(height),
+                                  std::string(static_cast<size_t>(width), '.'));
     int const around[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
-    auto centre = [&](int shape) {
-        return IPoint(2 + stride * (shape % perRow), 2 + stride * (shape / perRow));
-    };
+    auto centre = [&](int shape)
+    { return IPoint(2 + stride * (shape % perRow), 2 + stride * (shape / perRow)); };
     for (int shape = 0; shape < 47; shape++)
     {
         IPoint c = centre(shape);
         rows[static_cast<size_t>(c.y)][static_cast<size_t>(c.x)] = '#';
         for (int bit = 0; bit < 8; bit++)
             if (MaskOfShape(shape) & (1 << bit))
-                rows[static_cast<size_t>(c.y + around[bit][1])][static_cast<size_t>(c.x + around[bit][0])] = '#';
+                rows[static_cast<size_t>(c.y + around[bit][1])]
+                    [static_cast<size_t>(c.x + around[bit][0])] = '#';
     }
     TextWorld t(rows);
     World& w = *t.world;
@@ -265,20 +260,23 @@ TEST_F(ScriptWorldTest, ShapeTableIsTheInverseOfTheMaskTable)
     }
     EXPECT_EQ(masks.size(), 47u);
     for (int mask = 0; mask < 256; mask++)
-        EXPECT_EQ(MaskOfShape(ScriptPaint::ShapeOfMask(mask)), ScriptPaint::DropIgnoredCorners(mask));
+        EXPECT_EQ(MaskOfShape(ScriptPaint::ShapeOfMask(mask)),
+                  ScriptPaint::DropIgnoredCorners(mask));
     EXPECT_EQ(MaskOfShape(47), 0);
     EXPECT_EQ(MaskOfShape(-1), 0);
 }
 
 TEST_F(ScriptWorldTest, EraseTakesBlockPaintDoorKeyAndObjects)
 {
-    TextWorld t({
-        "..........",
-        ".#####....",
-        ".....D....",
-        "..........",
-        "R.........",
-    }, 2, {{'D', {kBlockComputerDoor, nullptr}}});
+    TextWorld t(
+        {
+            "..........",
+            ".#####....",
+            ".....D....",
+            "..........",
+            "R.........",
+        },
+        2, {{'D', {kBlockComputerDoor, nullptr}}});
     World& w = *t.world;
     RunNow(w, "paint(1, " + Rect2(1, 1, 5, 1) + ")\nkey(7, " + At(5, 2) + ")");
     ASSERT_EQ(w.SwitchIdAt(5, 2), 7);
@@ -316,9 +314,10 @@ TEST_F(ScriptWorldTest, PlacedBlocksBecomeObjectsOnlyAfterTheScriptsOfTheUpdate)
     World& w = *t.world;
     // Code 100 stays a block until promotion; 101 twice makes one button; 102 overwritten by a
     // later script makes nothing.
-    RunNow(w, "base_block(100, " + At(9, 2) + ")\nbase_block(101, " + At(8, 2) + ")\nbase_block(102, " +
-               At(7, 2) + ")",
-        false);
+    RunNow(w,
+           "base_block(100, " + At(9, 2) + ")\nbase_block(101, " + At(8, 2) +
+               ")\nbase_block(102, " + At(7, 2) + ")",
+           false);
     EXPECT_EQ(w.GetGrid(9, 2), 100);
     EXPECT_TRUE(In(w, kTypeCrate, 9, 2).empty());
     RunNow(w, "base_block(1, " + At(7, 2) + ")\nbase_block(101, " + At(8, 2) + ")", false);
@@ -352,7 +351,8 @@ TEST_F(ScriptWorldTest, OffTheGridChangesNothing)
     TextWorld t(kRoom, 2, {{'r', {kBlockRedGateTop, nullptr}}});
     World& w = *t.world;
     uint64_t before = gametest::StateHash(w);
-    RunNow(w, "base_block(1, @(-5,-5)..@(-1,-1))\nrobot(@(-3,-3))\nzibble(@(1,1))\n"
+    RunNow(w,
+           "base_block(1, @(-5,-5)..@(-1,-1))\nrobot(@(-3,-3))\nzibble(@(1,1))\n"
            "erase(@(20,0)..@(30,3))\npaint(1, @(0,5)..@(19,9))\nkey(4, @(-1,0)..@(-1,4))");
     EXPECT_EQ(gametest::StateHash(w), before);
     EXPECT_TRUE(w.switchIds.empty()) << "a key of 0 cells makes no layer";
@@ -480,11 +480,13 @@ public:
 
 TEST_F(ScriptWorldTest, AScriptQueuedByAnObjectRunsAfterEveryObjectOfTheList)
 {
-    TextWorld t({
-        "..........",
-        ".F......W.",
-        "##########",
-    }, 2, {{'F', {0, [] { return new Firer; }}}, {'W', {0, [] { return new Watcher; }}}});
+    TextWorld t(
+        {
+            "..........",
+            ".F......W.",
+            "##########",
+        },
+        2, {{'F', {0, [] { return new Firer; }}}, {'W', {0, [] { return new Watcher; }}}});
     World& w = *t.world;
     Bind(w, 4, "base_block(1, " + At(6, 1) + ")");
     t.Tick();
@@ -498,18 +500,22 @@ TEST_F(ScriptWorldTest, AScriptQueuedByAnObjectRunsAfterEveryObjectOfTheList)
 // ticks; its final state hash.
 uint64_t ScriptedRun(int physicsVersion)
 {
-    TextWorld t({
-        "####################",
-        "#..M......M.....M..#",
-        "#..........#####...#",
-        "#.R....M...........#",
-        "##>>>>#######<<<####",
-    }, physicsVersion);
+    TextWorld t(
+        {
+            "####################",
+            "#..M......M.....M..#",
+            "#..........#####...#",
+            "#.R....M...........#",
+            "##>>>>#######<<<####",
+        },
+        physicsVersion);
     World& w = *t.world;
-    Bind(w, 1, "base_block(1, " + Rect2(11, 2, 15, 2) + ")\npaint(1, " + Rect2(11, 2, 15, 2) +
-                   ")\nbase_block(57, " + At(5, 1) + ")\nactivate(2, 7)");
-    Bind(w, 2, "erase(" + Rect2(12, 2, 13, 2) + ")\nbase_block(21, " + At(14, 1) + ")\nkey(6, " +
-                   Rect2(2, 4, 5, 4) + ")\nactivate(6)");
+    Bind(w, 1,
+         "base_block(1, " + Rect2(11, 2, 15, 2) + ")\npaint(1, " + Rect2(11, 2, 15, 2) +
+             ")\nbase_block(57, " + At(5, 1) + ")\nactivate(2, 7)");
+    Bind(w, 2,
+         "erase(" + Rect2(12, 2, 13, 2) + ")\nbase_block(21, " + At(14, 1) + ")\nkey(6, " +
+             Rect2(2, 4, 5, 4) + ")\nactivate(6)");
     Bind(w, 6, "robot(" + At(9, 3) + ")\nbase_block(100, " + At(4, 3) + ")");
     for (int tick = 0; tick < 120; tick++)
     {
