@@ -2,6 +2,7 @@
 // and map bytes, and 2,000 game objects of several kinds) read into a fresh world, and the read
 // world written back into a level file.
 //   BM_ReadLevel   level file bytes -> ReadLevelFile -> ReadWorld (the world built and set up)
+//   BM_ReadWorld   ReadWorld alone (the message already inflated)
 //   BM_WriteLevel  WriteWorld -> WriteLevelFile (zlib level 9)
 //   BM_WriteWorld  WriteWorld alone (the message, before compression)
 // Goal: under 20 ms each for reading and writing.
@@ -132,6 +133,27 @@ void BM_ReadLevel(benchmark::State& state)
     state.counters["message_bytes"] = static_cast<double>(message);
 }
 BENCHMARK(BM_ReadLevel)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The world message alone (the file already inflated).
+void BM_ReadWorld(benchmark::State& state)
+{
+    LevelFileParts parts;
+    std::string error;
+    ReadLevelFile(LevelFile(), parts, &error);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        ResetGameGlobals();
+        auto* world = new World;
+        state.ResumeTiming();
+        if (!ReadWorld(*world, parts.world, &error)) state.SkipWithError(error.c_str());
+        state.PauseTiming();
+        gWorld = world;
+        delete world;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReadWorld)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // A world read from the benchmark's level file, for the writers.
 World* ReadWorldOnce()

@@ -781,6 +781,39 @@ std::string CheckTeleporterCells(World& world, ReadObject const* first, ReadObje
     return "";
 }
 
+namespace
+{
+
+// A goo bubbler at the bottom cell of a run of painted goo, when its paint is a bubbling one.
+void AddBubbler(World& world, int col, int row, uint32_t word)
+{
+    int tile = static_cast<int>((word & Cell::kTileIndex) >> Cell::kTileIndexShift);
+    int kind = tile >= 188 && tile <= 234 ? 0 : (tile >= 235 && tile <= 281 ? 1 : -1);
+    if (kind < 0) return;
+    ZarnPoint p = world.GridToWorld(col, row);
+    int top = row;
+    for (int t = 1; t <= row; t++)
+        if (world.GetGrid(col, t) == kBlockGoo)
+        {
+            top = t;
+            break;
+        }
+    ZarnPoint t = world.GridToWorld(col, top);
+    auto* bubbler = new Bubbler();
+    bubbler->position = p;
+    bubbler->countdown = gRandom.Get(100);
+    bubbler->gooKind = kind;
+    bubbler->area = ZarnRect(t.x - world.gridOrigin.x, t.y - world.gridOrigin.y, 40.0f,
+                             world.gridOrigin.y + p.y - t.y);
+    PointerList<Object*>* bucket = world.GetSuperGrid(col / World::kSuperColumns, row / World::kSuperRows);
+    if (bucket)
+        bucket->Add(bubbler);
+    else
+        delete bubbler;
+}
+
+}  // namespace
+
 void SetUpLoadedGrid(World& world, bool regionsGiven)
 {
     world.computerDoorRegions = RectComplex();
@@ -793,25 +826,27 @@ void SetUpLoadedGrid(World& world, bool regionsGiven)
     int const width = world.gridWidth;
     int const height = world.gridHeight;
     bool const keyedLayer = !world.switchIds.empty();
-    for (int col = 0; col < width; col++)
-        for (int row = 0; row < height; row++)
+    auto keyOf = [&](size_t index) {
+        return keyedLayer && index < world.switchIds.size() ? world.switchIds[index] : 0;
+    };
+    // The cells are visited column by column. What a cell does to its own word depends on no
+    // other cell's work, so that is done in one pass in memory order; the cells whose work
+    // depends on the order (region pieces, list entries, keyed belts made, bubblers drawing from
+    // gRandom) are noted and then worked through column by column.
+    std::vector<uint64_t> ordered;  // column << 32 | row
+    for (int row = 0; row < height; row++)
+        for (int col = 0; col < width; col++)
         {
             size_t const index = world.CellIndex(col, row);
             uint32_t& word = world.cells[index];
             int const c = static_cast<int>(word & Cell::kBlockCode);
-            int const k = keyedLayer && index < world.switchIds.size() ? world.switchIds[index] : 0;
-            if (!regionsGiven && k == 0 && (c == kBlockVirusDoor || c == kBlockComputerDoor))
-            {
-                (c == kBlockVirusDoor ? world.virusDoorRegions : world.computerDoorRegions)
-                    .Add(static_cast<float>(col), static_cast<float>(row), 1.0f, 1.0f);
-                continue;
-            }
-            if (c == kBlockBoss && k == 0)
-            {
-                world.bossBlocks.Add(new IPoint(col, row));
-                continue;
-            }
-            if ((c == kBlockBeltRight || c == kBlockBeltLeft) && k != 0) world.BeltsFor(k, true);
+            int const k = keyOf(index);
+            bool const door = c == kBlockVirusDoor || c == kBlockComputerDoor;
+            bool note = (!regionsGiven && k == 0 && door) || (c == kBlockBoss && k == 0) ||
+                        ((c == kBlockBeltRight || c == kBlockBeltLeft) && k != 0) ||
+                        (c == kBlockGoo && word >= Cell::kPaintedBit) || c == kBlockCoinGate;
+            if (note) ordered.push_back((static_cast<uint64_t>(col) << 32) | static_cast<uint32_t>(row));
+            if ((!regionsGiven && k == 0 && door) || (c == kBlockBoss && k == 0)) continue;
             if (c == kBlockOneWayLeft || c == kBlockOneWayRight || c == kBlockBeltRight ||
                 c == kBlockBeltLeft || c == kBlockColumn || c == kBlockOpen || c == kBlockPlatform)
                 word |= Cell::kSurfaceBit;
@@ -821,37 +856,32 @@ void SetUpLoadedGrid(World& world, bool regionsGiven)
                                    : world.physicsVersion >= 2;
                 if (top) word = (word & ~Cell::kColumnField) | (1u << 17);
             }
-            if (c == kBlockGoo && world.GetGrid(col, row + 1) != kBlockGoo && word >= Cell::kPaintedBit)
-            {
-                int tile = static_cast<int>((word & Cell::kTileIndex) >> Cell::kTileIndexShift);
-                int kind = tile >= 188 && tile <= 234 ? 0 : (tile >= 235 && tile <= 281 ? 1 : -1);
-                if (kind >= 0)
-                {
-                    ZarnPoint p = world.GridToWorld(col, row);
-                    int top = row;
-                    for (int t = 1; t <= row; t++)
-                        if (world.GetGrid(col, t) == kBlockGoo)
-                        {
-                            top = t;
-                            break;
-                        }
-                    ZarnPoint t = world.GridToWorld(col, top);
-                    auto* bubbler = new Bubbler();
-                    bubbler->position = p;
-                    bubbler->countdown = gRandom.Get(100);
-                    bubbler->gooKind = kind;
-                    bubbler->area = ZarnRect(t.x - world.gridOrigin.x, t.y - world.gridOrigin.y, 40.0f,
-                                             world.gridOrigin.y + p.y - t.y);
-                    PointerList<Object*>* bucket =
-                        world.GetSuperGrid(col / World::kSuperColumns, row / World::kSuperRows);
-                    if (bucket)
-                        bucket->Add(bubbler);
-                    else
-                        delete bubbler;
-                }
-            }
-            if (c == kBlockCoinGate) world.coinGates.Add(new IPoint(col, row));
         }
+    std::sort(ordered.begin(), ordered.end());
+    for (uint64_t at : ordered)
+    {
+        int const col = static_cast<int>(at >> 32);
+        int const row = static_cast<int>(at & 0xffffffffu);
+        size_t const index = world.CellIndex(col, row);
+        uint32_t const word = world.cells[index];
+        int const c = static_cast<int>(word & Cell::kBlockCode);
+        int const k = keyOf(index);
+        if (!regionsGiven && k == 0 && (c == kBlockVirusDoor || c == kBlockComputerDoor))
+        {
+            (c == kBlockVirusDoor ? world.virusDoorRegions : world.computerDoorRegions)
+                .Add(static_cast<float>(col), static_cast<float>(row), 1.0f, 1.0f);
+            continue;
+        }
+        if (c == kBlockBoss && k == 0)
+        {
+            world.bossBlocks.Add(new IPoint(col, row));
+            continue;
+        }
+        if ((c == kBlockBeltRight || c == kBlockBeltLeft) && k != 0) world.BeltsFor(k, true);
+        if (c == kBlockGoo && world.GetGrid(col, row + 1) != kBlockGoo && word >= Cell::kPaintedBit)
+            AddBubbler(world, col, row, word);
+        if (c == kBlockCoinGate) world.coinGates.Add(new IPoint(col, row));
+    }
     if (!regionsGiven)
     {
         world.computerDoorRegions.Consolidate();

@@ -2,12 +2,14 @@
 // and loading a level file into a world (with the placeholder of a refused level).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/engine_links_support.h"
 #include "engine/zarn_links.h"
 #include "game/block_codes.h"
+#include "game/bubbler.h"
 #include "game/crate.h"
 #include "game/game_state.h"
 #include "game/gun_target.h"
@@ -36,7 +38,7 @@ std::string Robot(std::string const& fields)
     return BytesField(7, BytesField(1, FloatField(1, 60.0f) + FloatField(2, 60.0f)) + fields);
 }
 
-std::string Object(std::string const& fields)
+std::string ObjectField(std::string const& fields)
 {
     return BytesField(9, fields);
 }
@@ -54,12 +56,12 @@ std::string Cell(int col, int row)
 // A block-owning object on its cell of a 2 x 2 grid: a GunTarget at (0, 0).
 std::string GunTargetAt00(bool withCell)
 {
-    return Object(BytesField(1, Point(20, 20)) + (withCell ? BytesField(7, "") : "") + BytesField(35, ""));
+    return ObjectField(BytesField(1, Point(20, 20)) + (withCell ? BytesField(7, "") : "") + BytesField(35, ""));
 }
 
 std::string Telepad(float x, float y)
 {
-    return Object(BytesField(1, Point(x, y)) + BytesField(32, ""));
+    return ObjectField(BytesField(1, Point(x, y)) + BytesField(32, ""));
 }
 
 TEST(WorldReadingTest, RefusalTable)
@@ -101,32 +103,32 @@ TEST(WorldReadingTest, RefusalTable)
         {base + Grid(1, 1, BytesField(6, "xy")), "the grid's tubes don't fit its size"},
         {base + Grid(1, 1, BytesField(10, "xy")), "the grid's crates don't fit its size"},
         {base + p1 + Grid(1, 1, BytesField(10, "x")), "crates in a level of the original physics"},
-        {base + p1 + Object(BytesField(46, "")), "crates in a level of the original physics"},
+        {base + p1 + ObjectField(BytesField(46, "")), "crates in a level of the original physics"},
         {base + Grid(1, 1, BytesField(4, std::string("\x81\x04", 2))), "a paint tile this game doesn't have"},
         {base + Grid(1, 1, BytesField(8, VarintField(2, 5))), "a keyed cell outside the grid"},
         {base + Grid(2, 2, BytesField(3, std::string(4, '\x30'))) + GunTargetAt00(false),
          "an object that owns a block isn't in its cell"},
         {base + Grid(2, 2) + GunTargetAt00(true), "an object that owns a block isn't on it"},
-        {base + Object(BytesField(25, VarintField(2, 5))), "an acid drop's drip isn't there"},
-        {base + Object(BytesField(22, "")) + Object(BytesField(25, VarintField(2, 1))),
+        {base + ObjectField(BytesField(25, VarintField(2, 5))), "an acid drop's drip isn't there"},
+        {base + ObjectField(BytesField(22, "")) + ObjectField(BytesField(25, VarintField(2, 1))),
          "an acid drop's drip isn't there"},
-        {base + p1 + Object(BytesField(47, "")), "a crate button in a level of the original physics"},
-        {base + p1 + Object(BytesField(20, VarintField(1, 22))),
+        {base + p1 + ObjectField(BytesField(47, "")), "a crate button in a level of the original physics"},
+        {base + p1 + ObjectField(BytesField(20, VarintField(1, 22))),
          "a Physics 2 app (tracks, a cancel) in a level of the original physics"},
         {base + Robot(VarintField(33, 1)), "the robot pushes something that isn't a crate"},
-        {base + Object(BytesField(22, "")) + Robot(VarintField(33, 1)), "the robot pushes something that isn't a crate"},
+        {base + ObjectField(BytesField(22, "")) + Robot(VarintField(33, 1)), "the robot pushes something that isn't a crate"},
         {base + VarintField(10, 0), "the phages' order is wrong"},
-        {base + Object(BytesField(22, "")) + VarintField(10, 0), "the phages' order is wrong"},
+        {base + ObjectField(BytesField(22, "")) + VarintField(10, 0), "the phages' order is wrong"},
         {base + Telepad(100, 20), "a teleporter outside the grid"},
         {base + Telepad(-20, 20), "a teleporter outside the grid"},
         {base + Grid(2, 2) + Telepad(20, 20) + Telepad(25, 25), "two teleporters in one cell"},
         {base + std::string("\x0a\x05" "ab", 4), "the level is damaged"},
-        {base + Object(std::string("\x0a\x09", 2)), "the level is damaged"},
+        {base + ObjectField(std::string("\x0a\x09", 2)), "the level is damaged"},
         {base + VarintField(19500, 1), "the level is damaged"},
-        {base + Object(VarintField(2, 1)), "an object of a kind this game doesn't know"},
-        {base + Object(BytesField(20, VarintField(1, 37))), "an object's fields are wrong"},
-        {base + Object(VarintField(4, 0) + BytesField(22, "")), "a key outside 1-255"},
-        {base + Object(VarintField(4, 256) + BytesField(22, "")), "a key outside 1-255"},
+        {base + ObjectField(VarintField(2, 1)), "an object of a kind this game doesn't know"},
+        {base + ObjectField(BytesField(20, VarintField(1, 37))), "an object's fields are wrong"},
+        {base + ObjectField(VarintField(4, 0) + BytesField(22, "")), "a key outside 1-255"},
+        {base + ObjectField(VarintField(4, 256) + BytesField(22, "")), "a key outside 1-255"},
     };
     for (Case const& c : cases) EXPECT_EQ(ReadRefusal(c.message), c.refusal);
 }
@@ -142,17 +144,17 @@ TEST(WorldReadingTest, AcceptedEdges)
         base + Grid(1, 1, BytesField(8, BytesField(1, "") + VarintField(2, 9))),
         base + BytesField(11, VarintField(1, 0)),
         base + Grid(2, 2, BytesField(3, std::string(4, '\x30'))) + GunTargetAt00(true) + GunTargetAt00(true),
-        base + Object(VarintField(4, 255) + BytesField(22, "")),
+        base + ObjectField(VarintField(4, 255) + BytesField(22, "")),
         base + std::string("\xa8\x06\x01", 3),  // an unknown field 101
     };
     for (std::string const& m : accepted) EXPECT_EQ(ReadRefusal(m), "");
     // Physics 0 stays refused with an override; physics 1 with the override 2 takes crates.
     EXPECT_EQ(ReadRefusal(base + VarintField(2, 0), 2), "a level without a physics version");
-    EXPECT_EQ(ReadRefusal(base + VarintField(2, 1) + Object(BytesField(46, "")) + Object(BytesField(47, "")), 2), "");
+    EXPECT_EQ(ReadRefusal(base + VarintField(2, 1) + ObjectField(BytesField(46, "")) + ObjectField(BytesField(47, "")), 2), "");
     // Two telepads in one cell read under physics 1.
     EXPECT_EQ(ReadRefusal(base + VarintField(2, 1) + Grid(2, 2) + Telepad(20, 20) + Telepad(25, 25)), "");
     // With two failing object checks the later one is reported.
-    EXPECT_EQ(ReadRefusal(base + VarintField(2, 1) + Object(BytesField(47, "")) + Object(BytesField(46, ""))),
+    EXPECT_EQ(ReadRefusal(base + VarintField(2, 1) + ObjectField(BytesField(47, "")) + ObjectField(BytesField(46, ""))),
               "crates in a level of the original physics");
 }
 
@@ -183,7 +185,7 @@ TEST(WorldReadingTest, GridAndWorldValues)
 
 TEST(WorldReadingTest, ListPlaces)
 {
-    std::string const objects = Object(BytesField(22, "")) + Object(BytesField(23, "")) + Object(BytesField(38, ""));
+    std::string const objects = ObjectField(BytesField(22, "")) + ObjectField(BytesField(23, "")) + ObjectField(BytesField(38, ""));
     std::string const goal = BytesField(8, BytesField(1, Point(100, 20)));
     {
         FreshWorld again;
@@ -209,7 +211,7 @@ TEST(WorldReadingTest, DoorRegionsAndCrates)
                                             BytesField(10, std::string("\x00\x00\x00\x01", 4)));
     FreshWorld w;
     std::string error;
-    ASSERT_TRUE(ReadWorld(*w, MinimalWorld() + grid + Object(BytesField(1, Point(20, 20)) + BytesField(46, "")), &error))
+    ASSERT_TRUE(ReadWorld(*w, MinimalWorld() + grid + ObjectField(BytesField(1, Point(20, 20)) + BytesField(46, "")), &error))
         << error;
     EXPECT_EQ(w->computerDoorRegions.GetCount(), 1);
     EXPECT_EQ(*w->computerDoorRegions.GetPiece(0), ZarnRect(0, 0, 2, 1));
@@ -291,6 +293,71 @@ TEST_F(LoadZibbleLevelTest, ReadsALevelOrShowsWhyItCantBePlayed)
     EXPECT_FALSE(w->LoadZibbleLevel("sandbox://missing.zibble"));
     EXPECT_EQ(w->robot, nullptr);
     EXPECT_EQ(w->gridWidth, 0);
+}
+
+}  // namespace
+
+namespace
+{
+
+// The seed inputs of the world-reading fuzz target read as they should.
+TEST(WorldReadingTest, FuzzSeeds)
+{
+    struct Case
+    {
+        char const* name;
+        char const* refusal;
+    };
+    Case const cases[] = {
+        {"minimal", ""},
+        {"rich", ""},
+        {"level_file", ""},
+        {"physics1", "crates in a level of the original physics"},
+    };
+    for (Case const& c : cases)
+    {
+        std::string path = std::string(LEVELS_FUZZ_CORPUS) + "/read_world/" + c.name;
+        FILE* f = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(f, nullptr) << path;
+        std::string bytes;
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+        std::fclose(f);
+        LevelFileParts parts;
+        std::string error;
+        if (IsLevelFile(bytes.data(), static_cast<int>(bytes.size())))
+        {
+            ASSERT_TRUE(ReadLevelFile(bytes, parts, &error)) << error;
+            bytes = parts.world;
+        }
+        EXPECT_EQ(ReadRefusal(bytes), c.refusal) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace
+{
+
+// A run of bubbling goo gets one bubbler at its bottom cell, reaching up to its top goo cell.
+TEST(WorldReadingTest, GooBubblers)
+{
+    std::string blocks("\x00\x02\x02\x01", 4);
+    std::string paint = std::string("\x00\xc9\x01\xc9\x01\x00", 6);  // paint index 200 on the goo
+    FreshWorld w;
+    std::string error;
+    ASSERT_TRUE(ReadWorld(*w, MinimalWorld() + Grid(1, 4, BytesField(3, blocks) + BytesField(4, paint)), &error))
+        << error;
+    PointerList<Object*>* bucket = w->GetSuperGrid(0, 0);
+    ASSERT_NE(bucket, nullptr);
+    ASSERT_EQ(bucket->GetCount(), 1);
+    auto* bubbler = static_cast<Bubbler*>((*bucket)[0]);
+    EXPECT_EQ(bubbler->position, ZarnPoint(20, 100));
+    EXPECT_EQ(bubbler->area, ZarnRect(0, 40, 40, 60));
+    EXPECT_EQ(bubbler->gooKind, 0);
+    EXPECT_GE(bubbler->countdown, 0);
+    EXPECT_LT(bubbler->countdown, 100);
 }
 
 }  // namespace
