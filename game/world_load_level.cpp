@@ -139,9 +139,16 @@ void World::LoadLevel(String path, bool builtIn)
         save.StartChunk();
         save.EndChunk();
         Sync(save);
-        PositionPlayers(true);
-        if (robot) respawnPoint = robot->position;
-        respawnTrack = musicTrack;
+        if (syncRefusal.Len() > 0)
+        {
+            RefuseLevel(syncRefusal);
+        }
+        else
+        {
+            PositionPlayers(true);
+            if (robot) respawnPoint = robot->position;
+            respawnTrack = musicTrack;
+        }
     }
     zoomAnimating = true;
     zoomStep = 0.005f;

@@ -192,6 +192,7 @@ void World::Sync(SaveGame& save)
         {
             goal = new Wumble;
             objects.Add(goal);
+            goalToWrite = goal;
         }
         ZarnPoint p = goalToWrite->position;
         save.Sync(&p.x);
@@ -455,10 +456,17 @@ void World::Sync(SaveGame& save)
                 if (Player* o = ObjectOfCode(*this, stored, code)) objects.Add(o);
             for (int code : pausedOrder)
                 if (Player* o = ObjectOfCode(*this, stored, code)) pausedObjects.Add(o);
-            // Objects that the orders leave out (only a damaged file does) are not leaked.
+            // A robot or goal that the orders leave out is kept in the main list, except the
+            // inert stand-in of a world saved without a goal, which goes (the world had none);
+            // any other object left out (only a damaged file does that) is deleted, not leaked.
+            auto listed = [&](Object* o)
+            { return objects.Find(o) >= 0 || pausedObjects.Find(static_cast<Player*>(o)) >= 0; };
+            // (The stand-in is still in the list before, so the walk below deletes it.)
+            if (goal && !listed(goal) && static_cast<Wumble*>(goal)->placeholder) goal = nullptr;
+            for (Player* keep : {static_cast<Player*>(robot), goal})
+                if (keep && !listed(keep)) objects.Add(keep);
             for (Object* o : before)
-                if (objects.Find(o) < 0 && pausedObjects.Find(static_cast<Player*>(o)) < 0)
-                    delete o;
+                if (o != robot && o != goal && !listed(o)) delete o;
             for (Player* o : stored)
                 if (Phage* phage = dynamic_cast<Phage*>(o)) phage->Unlist();
             for (int code : phageOrder)

@@ -1,0 +1,260 @@
+// The world's older-form state: a world drawn as text, run for a while, written and read into a
+// fresh world, comes back with the same grid, texts, timers, queues and objects (of the same
+// classes, in the same order), and writes the same bytes again; under both physics versions.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/zarn_iobuffer.h"
+#include "engine/zarn_savegame.h"
+#include "game/block_codes.h"
+#include "game/blue_guy.h"
+#include "game/buzzoid.h"
+#include "game/coin.h"
+#include "game/computron.h"
+#include "game/crate.h"
+#include "game/drip.h"
+#include "game/greenguy.h"
+#include "game/gun_target.h"
+#include "game/lever.h"
+#include "game/monster_energy.h"
+#include "game/phage.h"
+#include "game/pickup.h"
+#include "game/radio.h"
+#include "game/red_guy.h"
+#include "game/world.h"
+#include "game/wumble.h"
+#include "text_world_support.h"
+
+namespace
+{
+
+// The world's older-form state, with a version in front as a file holds it.
+std::string SaveWorld(World& world)
+{
+    SaveGame save;
+    save.Saving(String());
+    world.Sync(save);
+    IOBuffer data;
+    data.WriteInt(0);
+    EXPECT_TRUE(save.Commit(data));
+    return std::string(data.GetData(), static_cast<size_t>(data.GetLength()));
+}
+
+// A fresh world of the physics version (it becomes gWorld) read from the bytes.
+World* LoadWorld(std::string bytes, int physics)
+{
+    World* world = new World;
+    world->physicsVersion = physics;
+    IOBuffer data;
+    data.SetMemorySource(bytes.data(), static_cast<int>(bytes.size()));
+    SaveGame save;
+    EXPECT_TRUE(save.Loading(data));
+    world->Sync(save);
+    return world;
+}
+
+gametest::Legend Objects()
+{
+    gametest::Legend legend;
+    legend['c'] = {0, [] { return new Coin; }};
+    legend['l'] = {0, [] { return new Lever; }};
+    legend['r'] = {0, [] { return new Radio; }};
+    legend['p'] = {0, [] { return new Phage; }};
+    legend['g'] = {0, [] { return new RedGuy; }};
+    legend['b'] = {0, [] { return new BlueGuy; }};
+    legend['d'] = {0, [] { return new Drip; }};
+    legend['z'] = {0, [] { return new Buzzoid; }};
+    legend['G'] = {0, [] { return new Greenguy; }};
+    legend['t'] = {0, [] { return new GunTarget; }};
+    legend['o'] = {0, [] { return new Computron; }};
+    legend['e'] = {0, [] { return new MonsterEnergy; }};
+    legend['x'] = {0, [] { return new Crate; }};
+    legend['k'] = {0, [] { return new Pickup; }};
+    return legend;
+}
+
+std::vector<std::string> const kRows = {
+    "############################",
+    "#..d.......................#",
+    "#..........................#",
+    "#.R..c..l..r..g..b...z..p..#",
+    "#####>>>>>>####~~~###.....##",
+    "#.G..t..o..e..x..k.........#",
+    "############################",
+};
+
+class WorldSyncTest : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(WorldSyncTest, TextWorldRoundTripsAndWritesTheSameBytesAgain)
+{
+    int physics = GetParam();
+    gametest::TextWorld t(kRows, physics, Objects());
+    World& w = *t.world;
+    t.Run(std::vector<uint32_t>(40, World::kActionRight));
+    w.radioTexts.Add(SmartPointer<World::RadioText>(new World::RadioText{IPoint(11, 3), "HELLO"}));
+    w.songs[1] = "song two";
+    w.rawTime = 1234;
+    w.timePenalty = 2000;
+    w.coinsTaken = 3;
+    w.bossBlockQueue.Add(IPoint(5, 6));
+    w.Explode(2, 2, 9);
+    w.Crack(w.GridToWorld(0, 0));
+    w.tubes.assign(static_cast<size_t>(w.gridWidth * w.gridHeight), 0);
+    w.tubes[7] = 3;
+
+    std::string first = SaveWorld(w);
+    // Writing changes nothing: the boss-kill queue keeps its real cells.
+    ASSERT_EQ(w.bossBlockQueue.Size(), 1);
+    EXPECT_EQ(w.bossBlockQueue[0].x, 5);
+
+    World* loaded = LoadWorld(first, physics);
+    World& v = *loaded;
+    EXPECT_EQ(v.syncRefusal.Len(), 0);
+    EXPECT_EQ(v.gridWidth, w.gridWidth);
+    EXPECT_EQ(v.gridHeight, w.gridHeight);
+    EXPECT_EQ(v.cells, w.cells);
+    EXPECT_EQ(v.mapBytes, w.mapBytes);
+    EXPECT_EQ(v.tubes, w.tubes);
+    ASSERT_EQ(v.radioTexts.GetCount(), 1);
+    EXPECT_STREQ(v.radioTexts[0]->text.c(), "HELLO");
+    EXPECT_STREQ(v.songs[1].c(), "song two");
+    EXPECT_EQ(v.rawTime, 1234);
+    EXPECT_EQ(v.timePenalty, 2000);
+    EXPECT_EQ(v.coinsTaken, 3);
+    ASSERT_EQ(v.bossBlockQueue.Size(), 1);
+    EXPECT_EQ(v.bossBlockQueue[0].x, 5);
+    EXPECT_EQ(v.bossBlockQueue[0].y, 6);
+    EXPECT_EQ(v.exploders.GetCount(), w.exploders.GetCount());
+    ASSERT_NE(v.robot, nullptr);
+    EXPECT_EQ(gametest::ObjectHash(v.robot) != 0, true);
+    EXPECT_EQ(v.robot->position.x, w.robot->position.x);
+
+    // The same objects of the same classes; under physics 2 in the same list order.
+    std::vector<std::string> before, after;
+    auto classes = [](World& world, std::vector<std::string>& out)
+    {
+        for (int i = 0; i < world.objects.GetCount(); i++)
+        {
+            Player* o = static_cast<Player*>(world.objects[i]);
+            if (o == world.robot || o == world.goal || o->IsKilled() || o->typeId == 0) continue;
+            out.push_back(typeid(*o).name());
+        }
+        for (int i = 0; i < world.pausedObjects.GetCount(); i++)
+            out.push_back(typeid(*world.pausedObjects[i]).name());
+    };
+    classes(w, before);
+    classes(v, after);
+    EXPECT_EQ(after, before);
+    if (physics >= 2)
+    {
+        EXPECT_EQ(v.crackedBricks.GetCount(), w.crackedBricks.GetCount());
+        EXPECT_EQ(v.monsters.phageList.GetCount(), w.monsters.phageList.GetCount());
+    }
+
+    EXPECT_EQ(SaveWorld(v), first);
+    delete loaded;
+    gWorld = t.world;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPhysics, WorldSyncTest, ::testing::Values(1, 2));
+
+TEST(WorldSyncRulesTest, PhysicsOnePhageComesBackAsAPhage)
+{
+    gametest::TextWorld t({"#####", "#R.p#", "#####"}, 1, Objects());
+    Player* phage = t.Placed('p');
+    ASSERT_EQ(phage->typeId, kTypeRadio);  // a physics-1 Phage carries the Radio's type id
+    World* loaded = LoadWorld(SaveWorld(*t.world), 1);
+    int phages = 0;
+    for (int i = 0; i < loaded->objects.GetCount(); i++)
+        if (dynamic_cast<Phage*>(loaded->objects[i])) phages++;
+    EXPECT_EQ(phages, 1);
+    delete loaded;
+    gWorld = t.world;
+}
+
+TEST(WorldSyncRulesTest, BeltSpeedsAreFixedUpAndTheDiscardedPointIsZero)
+{
+    struct Case
+    {
+        float speed, target, wantSpeed, wantTarget;
+    };
+    for (Case c : {Case{0.0f, 0.0f, 0.5f, 0.5f}, Case{0.7f, 3.0f, 0.7f, 1.1f},
+                   Case{0.3f, -2.0f, 0.3f, -1.1f}, Case{0.4f, 0.0f, 0.4f, 0.4f}})
+    {
+        gametest::TextWorld t({"###", "#R#", "###"}, 1);
+        t.world->beltSpeed = c.speed;
+        t.world->beltTargetSpeed = c.target;
+        World* loaded = LoadWorld(SaveWorld(*t.world), 1);
+        EXPECT_EQ(loaded->beltSpeed, c.wantSpeed);
+        EXPECT_EQ(loaded->beltTargetSpeed, c.wantTarget);
+        delete loaded;
+        gWorld = t.world;
+    }
+}
+
+TEST(WorldSyncRulesTest, KilledAndTypeZeroObjectsAreNotStored)
+{
+    gametest::TextWorld t({"######", "#R.cM#", "######"}, 2, Objects());
+    Player* coin = t.Placed('c');
+    coin->Kill();
+    World* loaded = LoadWorld(SaveWorld(*t.world), 2);
+    for (int i = 0; i < loaded->objects.GetCount(); i++)
+    {
+        Player* o = static_cast<Player*>(loaded->objects[i]);
+        EXPECT_TRUE(o == loaded->robot || o == loaded->goal) << o->typeId;
+    }
+    delete loaded;
+    gWorld = t.world;
+}
+
+// A hand-made world part: child 1 with the given grid size and values, nothing else.
+std::string GridOnly(int width, int height, int valueBytes)
+{
+    SaveGame save;
+    save.Saving(String());
+    save.StartChunk();
+    save.Sync(width);
+    save.Sync(height);
+    std::vector<char> values(static_cast<size_t>(valueBytes), 1);
+    if (valueBytes > 0) save.Sync(values.data(), valueBytes);
+    save.EndChunk();
+    IOBuffer data;
+    data.WriteInt(0);
+    save.Commit(data);
+    return std::string(data.GetData(), static_cast<size_t>(data.GetLength()));
+}
+
+TEST(WorldSyncRulesTest, GridSizesAreCheckedBeforeAllocating)
+{
+    struct Case
+    {
+        int width, height, bytes;
+        bool refused;
+    };
+    Case const cases[] = {
+        {3, 2, 30, false},            // 6 cells: 24 bytes of cells and 6 of map bytes
+        {3, 2, 29, true},             // one byte short
+        {1048577, 1, 0, true},        // a side too long
+        {65536, 65536, 0, true},      // the product overflows 32 bits
+        {-1, 5, 0, true},
+        {0, 0, 0, false},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        gametest::TextWorld t({"###", "#R#", "###"}, 1);
+        World* loaded = LoadWorld(GridOnly(c.width, c.height, c.bytes), 1);
+        EXPECT_EQ(loaded->syncRefusal.Len() > 0, c.refused);
+        if (c.refused) EXPECT_STREQ(loaded->syncRefusal.c(), "the grid's size is wrong");
+        else EXPECT_EQ(loaded->gridWidth, c.width);
+        delete loaded;
+        gWorld = t.world;
+    }
+}
+
+}  // namespace
