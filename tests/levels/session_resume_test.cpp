@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_test_support.h"
+#include "engine/zarn_random.h"
 #include "engine/zarn_savegame.h"
 #include "game/block_codes.h"
 #include "game/game_state.h"
@@ -197,6 +198,8 @@ constexpr int kTicks = 400;
 uint64_t Play(int physics, std::vector<int> const& resumeAt)
 {
     ResetGameGlobals();
+    // The looks generator starts the same in every play, whatever ran before.
+    gRandom.Seed(12345);
     MemoryFiles files;
     MakeFixtureLevel(physics, files);
     apptest::TestApp app;
