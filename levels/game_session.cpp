@@ -226,7 +226,8 @@ bool Game::LoadLevelFileSave(String const& path, LevelSession& session, std::str
     World* world = NewWorld();
     World::ResetPhysicsRandom();
     LevelSession read;
-    bool ok = ReadWorld(*world, parts.world, &message) && world->ReadSession(parts.session, read, &message);
+    bool ok = ReadWorld(*world, parts.world, &message) &&
+              world->ReadSession(parts.session, read, &message);
     if (!ok)
     {
         world->Kill();

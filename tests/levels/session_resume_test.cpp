@@ -44,12 +44,9 @@ gametest::LegendEntry Made(int type)
 std::vector<std::string> FixtureRows()
 {
     return {
-        "##########################################",
-        "#........................................#",
-        "#...r.........c.c.c...........b.......W..#",
-        "#......####..........BBB.........#########",
-        "#.R..........r...............r...........#",
-        "####>>>>>>####----#####~~~~####<<<<<######",
+        "##########################################", "#........................................#",
+        "#...r.........c.c.c...........b.......W..#", "#......####..........BBB.........#########",
+        "#.R..........r...............r...........#", "####>>>>>>####----#####~~~~####<<<<<######",
         "##########################################",
     };
 }
@@ -58,8 +55,11 @@ std::vector<std::string> FixtureRows()
 void MakeFixtureLevel(int physics, MemoryFiles& files)
 {
     TextWorld t(FixtureRows(), physics,
-                {{'R', Made(kTypeRobot)}, {'r', Made(kTypeRedGuy)}, {'b', Made(kTypeBlueGuy)},
-                 {'c', Made(kTypeCoin)}, {'W', Made(kTypeWumble)}});
+                {{'R', Made(kTypeRobot)},
+                 {'r', Made(kTypeRedGuy)},
+                 {'b', Made(kTypeBlueGuy)},
+                 {'c', Made(kTypeCoin)},
+                 {'W', Made(kTypeWumble)}});
     t.world->goal = t.Placed('W');
     t.world->levelSeed = 777;
     InstallEnginePlatformLink(&files);
@@ -101,8 +101,8 @@ uint32_t Bits(int i)
 // start position) and its cell. A physics-1 save (the older form) carries no camera, update
 // count, wake countdown, belt phase, rectangles or last touched cell either, nor the robot's
 // facing, ground grace and tick start position: those are set aside too (the robot's are
-// renewed by its next update), and the fixture level is small enough that every object stays inside the
-// rectangles wherever the camera stands.
+// renewed by its next update), and the fixture level is small enough that every object stays inside
+// the rectangles wherever the camera stands.
 uint64_t ResumeHash(World& w)
 {
     bool older = w.physicsVersion < 2;
@@ -114,8 +114,8 @@ uint64_t ResumeHash(World& w)
         int updateCount, wakeCountdown;
         ZarnRect view, active, wake;
         IPoint lastTouched;
-    } cam{w.camera, w.cameraRate, w.beltPhase, w.cameraSettled, w.updateCount,
-          w.wakeCountdown, w.viewRect, w.activeRect, w.wakeRect, w.lastTouchedCell};
+    } cam{w.camera,        w.cameraRate, w.beltPhase,  w.cameraSettled, w.updateCount,
+          w.wakeCountdown, w.viewRect,   w.activeRect, w.wakeRect,      w.lastTouchedCell};
     if (older)
     {
         w.camera = ZarnPoint();
