@@ -24,6 +24,9 @@
 //   world_winning.cpp  winning, pausing and the back button
 //   world_teleport_networks.cpp  joining teleporter slots and pads to hubs through tubes
 //   world_tubes.cpp    reading the tubes back and switching off broken teleporters
+//   world_load_level.cpp loading a level (either form), turning the grid into objects, the
+//                      older form's content hash and the placeholder of a refused level
+//   world_sync.cpp     the world's state in the older save form
 //
 // Determinism: a recorded run replays by re-running ticks, so the tick's order and constants are
 // fixed and every float operation is single precision in the order written. The simulation

@@ -71,7 +71,7 @@ int HashOlderLevelContent(IOBuffer& data)
     SkipBytes(data, data.ReadInt());
     int children = data.ReadInt();
     if (children > 0) SkipSaveGameChunk(data);
-    if (data.IsError() || data.GetBytesLeft() <= 0) return kEmptyOlderHash;
+    if (data.GetBytesLeft() <= 0) return kEmptyOlderHash;
     uint32_t hash = 0x811c9dc5u;
     unsigned char const* bytes = reinterpret_cast<unsigned char const*>(data.GetData());
     for (int i = data.GetCursor(); i < data.GetLength(); i++)

@@ -97,12 +97,12 @@ TEST(WorldSyncRobustTest, MutatedOlderLevelsLoadOrAreRefused)
         legend['z'] = {0, [] { return new Buzzoid; }};
         legend['G'] = {0, [] { return new Greenguy; }};
         legend['x'] = {0, [] { return new Crate; }};
-        gametest::TextWorld t({"##############",
+        gametest::TextWorld t({"###############",
                                "#..d..........#",
                                "#R.c.l.r.g.b.z#",
                                "####>>>>~~~...#",
                                "#.p.G.x.......#",
-                               "##############"},
+                               "###############"},
                               physics, legend);
         t.Run(20);
         t.world->radioTexts.Add(
