@@ -376,6 +376,29 @@ TEST_F(ScriptWorldTest, RobotMovesToTheCellCentreKeepsItsSpeedsAndLeavesWalls)
     EXPECT_LT(t.robot->position.y, w.GridToWorld(3, 1).y) << "lifted out of the wall";
 }
 
+TEST_F(ScriptWorldTest, ZibbleMovesTheGoalAndNothingWithoutOne)
+{
+    TextWorld t({
+        "..........",
+        ".R....P...",
+        "####.#####",
+    });
+    World& w = *t.world;
+    uint64_t before = gametest::StateHash(w);
+    RunNow(w, "zibble(" + At(3, 0) + ")");
+    EXPECT_EQ(gametest::StateHash(w), before) << "no goal in this world";
+    Player* goal = t.Placed('P');
+    w.goal = goal;
+    RunNow(w, "zibble(" + At(4, 2) + ")");
+    EXPECT_EQ(goal->position.x, w.GridToWorld(4, 2).x);
+    EXPECT_EQ(goal->position.y, w.GridToWorld(4, 2).y);
+    RunNow(w, "zibble(" + At(2, 2) + ")");
+    EXPECT_EQ(goal->position.x, w.GridToWorld(2, 2).x);
+    EXPECT_LT(goal->position.y, w.GridToWorld(2, 2).y) << "lifted out of the wall";
+    EXPECT_TRUE(w.ScriptObjectsIn(0, 0, 9, 2).size() == 0u)
+        << "the robot and the goal are never gathered";
+}
+
 TEST_F(ScriptWorldTest, ActivateQueuesOnceAndFiresAfterItsDelay)
 {
     TextWorld t({
