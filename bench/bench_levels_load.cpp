@@ -1,4 +1,4 @@
-// Loading and saving a level: a level file of about 1 MB (a 1000 x 700 grid with blocks, paint
+// Loading and saving a level: a level file of about 1 MB (a 1000 x 840 grid with blocks, paint
 // and map bytes, and 2,000 game objects of several kinds) read into a fresh world, and the read
 // world written back into a level file.
 //   BM_ReadLevel   level file bytes -> ReadLevelFile -> ReadWorld (the world built and set up)
@@ -30,7 +30,7 @@ namespace
 {
 
 constexpr int kWidth = 1000;
-constexpr int kHeight = 700;
+constexpr int kHeight = 840;
 constexpr int kObjects = 2000;
 
 uint32_t Next(uint32_t& s)
