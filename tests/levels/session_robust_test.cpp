@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_test_support.h"
+#include "engine/zarn_random.h"
 #include "game/text_world_support.h"
 #include "game/world.h"
 #include "levels/game_session.h"
