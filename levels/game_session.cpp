@@ -53,8 +53,6 @@ SaveHeader ReadSaveHeader(SaveGame& save)
     save.Sync(&header.levelPath);
     header.contentHash = save.Sync(0);
     save.EndChunk();
-    // Let the game's own Sync enter the first chunk again.
-    save.Rewind();
     return header;
 }
 
@@ -228,7 +226,8 @@ bool Game::LoadLevelFileSave(String const& path, LevelSession& session, std::str
     World* world = NewWorld();
     World::ResetPhysicsRandom();
     LevelSession read;
-    bool ok = ReadWorld(*world, parts.world, &message) && world->ReadSession(parts.session, read, &message);
+    bool ok = ReadWorld(*world, parts.world, &message) &&
+              world->ReadSession(parts.session, read, &message);
     if (!ok)
     {
         world->Kill();
@@ -245,20 +244,24 @@ bool Game::LoadLevelFileSave(String const& path, LevelSession& session, std::str
 
 bool Game::LoadSaveGameSave(String const& path, LevelSession& session, std::string& message)
 {
-    SaveGame save;
-    save.SetVersion(kGameSaveVersion);
-    if (!save.Loading(path))
+    // The header is read from a container of its own: the chunks' values are read once.
+    SaveGame peek;
+    peek.SetVersion(kGameSaveVersion);
+    if (!peek.Loading(path))
     {
         message = DoesFileExist(path) ? "the save is damaged" : "the file can't be read";
         return false;
     }
-    SaveHeader header = ReadSaveHeader(save);
+    SaveHeader header = ReadSaveHeader(peek);
     session.levelPath = header.levelPath;
     if (!IsGameLevelPath(header.levelPath))
     {
         message = "the save names a level outside the game's folders";
         return false;
     }
+    SaveGame save;
+    save.SetVersion(kGameSaveVersion);
+    save.Loading(path);
     World* world = NewWorld();
     World::ResetPhysicsRandom();
     Sync(save);

@@ -50,7 +50,8 @@ bool IsLevelFileName(std::string const& name)
 String SafeSaveName(String const& name)
 {
     std::string s = Text(name);
-    if (s.size() > kMaxSaveName) s = s.substr(0, kMaxSaveName - kKeptTail) + s.substr(s.size() - kKeptTail);
+    if (s.size() > kMaxSaveName)
+        s = s.substr(0, kMaxSaveName - kKeptTail) + s.substr(s.size() - kKeptTail);
     bool changed = false;
     for (char& c : s)
     {

@@ -154,7 +154,8 @@ TEST(SessionGameTest, SavesInTheFormOfThePhysicsVersion)
         {
             EXPECT_EQ(FirstInt(bytes), 5);
         }
-        EXPECT_EQ(links.recorder.notes, std::vector<std::string>{"saved sandbox://RESUME_LEVEL.sav"});
+        EXPECT_EQ(links.recorder.notes,
+                  std::vector<std::string>{"saved sandbox://RESUME_LEVEL.sav"});
     }
 }
 
@@ -278,7 +279,7 @@ TEST(SessionGameTest, ADamagedResumeIsRefusedInEitherForm)
 {
     apptest::TestApp app;
     Links links;
-    links.files.files["sandbox://p2.sav"] = "VZDL\x07";                 // unknown encoding
+    links.files.files["sandbox://p2.sav"] = "VZDL\x07";                        // unknown encoding
     links.files.files["sandbox://p1.sav"] = std::string("\x05\0\0\0\xff", 5);  // truncated
     for (char const* name : {"p2.sav", "p1.sav"})
     {

@@ -94,8 +94,8 @@ TEST(SessionMessageTest, RunningStateRoundTripsIntoAFreshWorld)
     w.hasDied = true;
     w.won = true;
     w.cameraRate = -0.0f;
-    std::string bytes = w.WriteSession(7, String("data://LEVEL.wumble"), 0x3abcdef1u,
-                                       String("run-17"), 4);
+    std::string bytes =
+        w.WriteSession(7, String("data://LEVEL.wumble"), 0x3abcdef1u, String("run-17"), 4);
     ZarnRandom saved = gPhysicsRand;
     EXPECT_EQ(FieldsOf(bytes).count(15), 1u);  // -0.0 is written
 
@@ -155,7 +155,7 @@ TEST(SessionMessageTest, ReadingResetsWhatTheMessageLeavesOut)
     EXPECT_EQ(w.shownTime + w.rawTime + w.timePenalty + w.timeBonus, 0);
     EXPECT_FALSE(w.hasDied || w.won || w.cameraSettled);
     EXPECT_EQ(w.cameraRate, 0.0f);
-    EXPECT_EQ(w.camera, camera);  // kept
+    EXPECT_EQ(w.camera, camera);      // kept
     EXPECT_EQ(session.gameType, -1);  // absent: the prepared value stays
 }
 

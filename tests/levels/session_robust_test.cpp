@@ -40,10 +40,18 @@ std::string Mutate(std::string bytes, std::mt19937& rng)
         size_t at = rng() % bytes.size();
         switch (rng() % 4)
         {
-        case 0: bytes[at] = static_cast<char>(rng()); break;
-        case 1: bytes.insert(bytes.begin() + static_cast<long>(at), static_cast<char>(rng())); break;
-        case 2: bytes.erase(at, 1); break;
-        default: bytes.resize(at); break;
+            case 0:
+                bytes[at] = static_cast<char>(rng());
+                break;
+            case 1:
+                bytes.insert(bytes.begin() + static_cast<long>(at), static_cast<char>(rng()));
+                break;
+            case 2:
+                bytes.erase(at, 1);
+                break;
+            default:
+                bytes.resize(at);
+                break;
         }
     }
     return bytes;
@@ -79,8 +87,7 @@ TEST(SessionRobustTest, DamagedSaveFilesNeverResumeHalfWay)
         TextWorld t(Level());
         LevelFileParts parts;
         parts.world = "w";
-        parts.session =
-            t.world->WriteSession(1, String("data://X.wumble"), 0, String(), 0);
+        parts.session = t.world->WriteSession(1, String("data://X.wumble"), 0, String(), 0);
         parts.hasSession = true;
         save = WriteLevelFile(parts);
     }
