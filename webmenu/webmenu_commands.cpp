@@ -39,17 +39,6 @@ String BuiltinResumeSave(int index)
     return Sprintf("RESUME_%s.sav", kBuiltins[index].name);
 }
 
-// The whole file, or empty when it cannot be read.
-std::string ReadWhole(String const& path)
-{
-    if (path.Len() == 0)
-        return std::string();
-    IOBuffer buffer;
-    buffer.SetFileSource(path.c());
-    if (buffer.IsError() || buffer.GetLength() <= 0)
-        return std::string();
-    return std::string(buffer.GetData(), (size_t)buffer.GetLength());
-}
 
 void WriteWhole(String const& path, std::string const& bytes)
 {
@@ -238,7 +227,7 @@ bool WebMenuBridge::GeneralCommand(std::string const& cmd, Json const& args, Jso
     else if (cmd == "wins.get")
     {
         // The page gets the parsed document written back, never the file's own text.
-        std::string text = ReadWhole("sandbox://wins.json");
+        std::string text = webmenu::ReadWhole(String("sandbox://wins.json"));
         Json doc;
         result = !text.empty() && ParseJson(text, doc) ? WebMenuWriteJson(doc) : "null";
     }

@@ -16,16 +16,6 @@ using namespace webmenu;
 
 namespace
 {
-std::string ReadWholeFile(String const& path)
-{
-    if (path.Len() == 0)
-        return std::string();
-    IOBuffer buffer;
-    buffer.SetFileSource(path.c());
-    if (buffer.IsError() || buffer.GetLength() <= 0)
-        return std::string();
-    return std::string(buffer.GetData(), (size_t)buffer.GetLength());
-}
 
 // Leading and trailing bytes of code 32 or below removed.
 std::string Trim(std::string text)
@@ -186,8 +176,8 @@ bool WebMenuBridge::MineCommand(std::string const& cmd, Json const& args, std::s
         std::string file, recording;
         if (nameOK)
         {
-            file = ReadWholeFile(online.MyLevelFile(name));
-            recording = ReadWholeFile(online.ValidationRecordingFile(name));
+            file = webmenu::ReadWhole(online.MyLevelFile(name));
+            recording = webmenu::ReadWhole(online.ValidationRecordingFile(name));
         }
         result = "{file:" + JsonQuote(WebMenu_Base64Encode(file)) +
                  ",recording:" + JsonQuote(WebMenu_Base64Encode(recording)) + "}";
@@ -211,7 +201,7 @@ bool WebMenuBridge::MineCommand(std::string const& cmd, Json const& args, std::s
             result = MineInfo(nameText);
     }
     else if (cmd == "mine.history")
-        result = JsonQuote(nameOK ? WebMenu_Base64Encode(ReadWholeFile(online.UndoHistoryFile(name))) : "");
+        result = JsonQuote(nameOK ? WebMenu_Base64Encode(webmenu::ReadWhole(online.UndoHistoryFile(name))) : "");
     else if (cmd == "mine.keepHistory")
     {
         if (nameOK && DoesFileExist(online.MyLevelFile(name)))

@@ -23,6 +23,7 @@
 #include "platform/platform_test_home.h"
 #include "shell/zarn_controlpicker.h"
 #include "shell/zarn_messagebox.h"
+#include "shell/pixel_frame.h"
 #include "shell/zarn_myapp.h"
 #include "shell/zarn_settingsdialog.h"
 #include "shell/zarn_touchedit.h"
@@ -90,31 +91,7 @@ protected:
     // The application drawn into a render target of the page's size, read back.
     std::vector<unsigned char> Frame(char const* name)
     {
-        Graphics& g = *gGraphicsPtr;
-        g.ThreadLock(true);
-        g.BeginRender();
-        RenderToSprite target;
-        target.Go(kWidth, kHeight, true, true);
-        EXPECT_TRUE(target.mLoaded);
-        target.GoLive(true);
-        g.RenderTo(target);
-        g.Clear(0.05f, 0.05f, 0.08f, 1.0f);
-        app->Render();
-        unsigned char* pixels = g.GetRenderToPixels();
-        std::vector<unsigned char> copy;
-        if (pixels) copy.assign(pixels, pixels + size_t(kWidth) * kHeight * 4);
-        g.RenderTo();
-        g.EndRender();
-        g.ThreadLock(false);
-        EXPECT_EQ(copy.size(), size_t(kWidth) * kHeight * 4);
-        if (char const* folder = std::getenv("BRINDLEMARK_ARTEFACTS"))
-            if (*folder && !copy.empty())
-            {
-                mkdir(folder, 0755);
-                std::string path = std::string(folder) + "/" + name + ".png";
-                Graphics_Core::SaveImage_PNG(path.c_str(), copy.data(), kWidth, kHeight);
-            }
-        return copy;
+        return RenderAppFrame(*app, kWidth, kHeight, 0.05f, 0.05f, 0.08f, name);
     }
     static Rgba At(std::vector<unsigned char> const& p, int x, int y)
     {

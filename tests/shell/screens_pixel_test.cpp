@@ -27,6 +27,7 @@
 #include "platform/os_credentials.h"
 #include "platform/platform_test_display.h"
 #include "platform/platform_test_home.h"
+#include "shell/pixel_frame.h"
 #include "shell/zarn_myapp.h"
 #include "shell/zarn_pausemenu.h"
 #include "shell/zarn_wipe.h"
@@ -135,31 +136,7 @@ protected:
 
     std::vector<unsigned char> Frame(char const* name)
     {
-        Graphics& g = *gGraphicsPtr;
-        g.ThreadLock(true);
-        g.BeginRender();
-        RenderToSprite target;
-        target.Go(kWidth, kHeight, true, true);
-        EXPECT_TRUE(target.mLoaded);
-        target.GoLive(true);
-        g.RenderTo(target);
-        g.Clear(0.2f, 0.3f, 0.45f, 1.0f);
-        app->Render();
-        unsigned char* pixels = g.GetRenderToPixels();
-        std::vector<unsigned char> copy;
-        if (pixels) copy.assign(pixels, pixels + size_t(kWidth) * kHeight * 4);
-        g.RenderTo();
-        g.EndRender();
-        g.ThreadLock(false);
-        EXPECT_EQ(copy.size(), size_t(kWidth) * kHeight * 4);
-        if (char const* folder = std::getenv("BRINDLEMARK_ARTEFACTS"))
-            if (*folder && !copy.empty())
-            {
-                mkdir(folder, 0755);
-                std::string path = std::string(folder) + "/" + name + ".png";
-                Graphics_Core::SaveImage_PNG(path.c_str(), copy.data(), kWidth, kHeight);
-            }
-        return copy;
+        return RenderAppFrame(*app, kWidth, kHeight, 0.2f, 0.3f, 0.45f, name);
     }
     // Pixels that differ from the given colour by more than a few steps.
     static int CountNot(std::vector<unsigned char> const& p, int r, int g, int b)
