@@ -5,6 +5,7 @@
 #include "engine/zarn_matrix.h"
 #include "game/anim_effect.h"
 #include "game/block_codes.h"
+#include "game/game_state.h"
 #include "game/gun_target.h"
 #include "game/world.h"
 #include "graphics/zarn_sprite.h"

@@ -13,10 +13,6 @@
 class SaveGame;
 class Anim_ExplodePop;
 
-// Set to (direction, 0) just before a shot calls a monster's Ouch, so that the monster knows
-// which way the hit came.
-extern ZarnPoint gOuchDir;
-
 class Lazor : public Player
 {
 public:

@@ -6,6 +6,7 @@
 #include "engine/zarn_savegame.h"
 #include "game/anim_effect.h"
 #include "game/block_codes.h"
+#include "game/game_state.h"
 #include "game/lazor.h"
 #include "game/world.h"
 

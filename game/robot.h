@@ -29,10 +29,6 @@
 class SaveGame;
 class Crate;
 
-// Set only while the robot's helmet calls a monster's Ouch, so that the monster can tell a helmet
-// strike from a shot.
-extern bool gHelmetOuch;
-
 class Robot : public Player
 {
 public:

@@ -7,6 +7,7 @@
 #include "game/block_codes.h"
 #include "game/crate.h"
 #include "game/game_links.h"
+#include "game/game_state.h"
 #include "game/robot.h"
 #include "game/world.h"
 

@@ -112,8 +112,7 @@ void MovePasswordToStore(std::string const& fileText, std::string const& passwor
     }
     std::string rest = ConfigWithoutPassword(fileText);
     IOBuffer out;
-    out.SetMemorySource(rest.empty() ? nullptr : rest.data(), static_cast<int>(rest.size()));
-    if (rest.empty()) out.Reset(true);
+    out.SetMemorySource(rest.data(), static_cast<int>(rest.size()));
     if (out.CommitFile(kConfigFile))
         gConsole.Out("Backend: the password of backend.cfg moved into the credential store");
     else

@@ -6,6 +6,7 @@
 
 #include "game/anim_effect.h"
 #include "game/block_codes.h"
+#include "game/game_state.h"
 #include "game/lazor.h"
 #include "robot_test_support.h"
 

@@ -9,44 +9,10 @@
 #include "graphics/zarn_graphics.h"
 #include "levels/game_session.h"
 #include "platform/os_core.h"
+#include "ui/ui_test_support.h"
 
 namespace
 {
-
-class QuietPlatform : public AppPlatformLink
-{
-public:
-    void Pump() override {}
-    bool WantShutdown() override { return quit; }
-    void RequestShutdown() override { quit = true; }
-    void Sleep(int) override {}
-    uint32_t FrameTick() override { return 100000; }
-    bool quit = false;
-};
-
-class ForwardGraphics : public AppGraphicsLink
-{
-public:
-    explicit ForwardGraphics(Graphics& graphics) : g(graphics) {}
-    int PageWidth() override { return g.GetPageWidth(); }
-    int PageHeight() override { return g.GetPageHeight(); }
-    float ReservedMarginX() override { return g.GetReservedMargins().x; }
-    float ReservedMarginY() override { return g.GetReservedMargins().y; }
-    void PushClip() override { g.PushClip(); }
-    void Clip(ZarnRect r) override { g.Clip(r.x, r.y, r.w, r.h); }
-    void PopClip() override { g.PopClip(); }
-    void PushTranslate() override { g.PushTranslate(); }
-    void PopTranslate() override { g.PopTranslate(); }
-    void PushColor() override { g.PushColor(); }
-    void PopColor() override { g.PopColor(); }
-    void Translate(float x, float y) override { g.Translate(x, y); }
-    ZarnRect GetClipRect() override { return g.GetClipRect(); }
-    ZarnPoint GetTranslate() override { return g.GetTranslate(); }
-    void SetTranslate(ZarnPoint p) override { g.SetTranslate(p); }
-    ZarnPoint GetBaseTranslate() override { return g.GetBaseTranslate(); }
-    void SetBaseTranslate(ZarnPoint p) override { g.SetBaseTranslate(p); }
-    Graphics& g;
-};
 
 class HeldKeys : public AppKeyInjectLink
 {
@@ -82,8 +48,8 @@ void ShellLevelTest::SetUp()
 {
     ShellAppTest::SetUp();
     ResetGameGlobals();
-    platformLink = new QuietPlatform;
-    graphicsLink = new ForwardGraphics(recorded->g);
+    platformLink = new uitest::QuietPlatform;
+    graphicsLink = new uitest::ForwardGraphics(recorded->g);
     app->SetPlatformLink(platformLink);
     app->SetGraphicsLink(graphicsLink);
     recorded->g.SetPageSize(569, 320);

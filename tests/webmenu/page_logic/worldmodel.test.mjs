@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {Writer, readFields} from '../../../webmenu/page/js/wire.js';
-import {readLevelFile, writeLevelFile, emptyLevelParts} from '../../../webmenu/page/js/levelfile.js';
+import {readLevelFile, writeLevelFile} from '../../../webmenu/page/js/levelfile.js';
 import {
   WorldModel, WorldError, newWorld, gridToWorld, worldToGrid,
 } from '../../../webmenu/page/js/worldmodel.js';
@@ -128,7 +128,7 @@ test('editing: blocks, paint, keys, objects and the script survive a write and a
   world.setKey(3, 2, 12);
   world.setPaint(4, 2, 511);
   world.setPaint(5, 2, 0);
-  const target = world.addObject(35, 2, 1);          // a gun target brings its block
+  world.addObject(35, 2, 1);                        // a gun target brings its block
   const pickup = world.addObject(20, 5, 3);
   pickup.setKindField(1, (w) => w.uint32(1, 3));   // kind 2: the gun
   const radio = world.addObject(40, 6, 3);
@@ -151,7 +151,6 @@ test('editing: blocks, paint, keys, objects and the script survive a write and a
   assert.deepEqual(worldToGrid(back.objects[3].position), {x: 4, y: 3});
   assert.equal(back.script(), 'activate(9, 1)');
   assert.deepEqual(back.songs, ['', 'a song', '']);
-  void target;
 });
 
 test('the robot keeps what the editor does not edit, and -1 velcro side stays 10 bytes', () => {
@@ -207,5 +206,4 @@ test('level files written by the game open and save unchanged', async (t) => {
     const saved = await writeLevelFile({...parts, world: world.write()});
     assert.deepEqual(await readLevelFile(saved), parts, name);
   }
-  void emptyLevelParts;
 });
