@@ -143,6 +143,8 @@ void RecorderSaved(String path)
 
 void RecorderLevelEnded(World* world)
 {
+    // A scratch world (the one an older level is read into to upgrade it) was never recorded.
+    if (!world || world->scratch) return;
     Rec3LevelEnded(world);
     Log("Level: ended, recording %s finished", OrEmpty(Rec3LastFinished()));
 }
