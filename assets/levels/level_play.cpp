@@ -413,6 +413,15 @@ std::vector<uint32_t> SearchToCell(std::string const& path, std::vector<uint32_t
                 if (jump) run[0] |= 4u;
                 runs.push_back(run);
             }
+    // Double jumps: a second press in the air, early or late.
+    for (uint32_t dir : {1u, 2u})
+        for (int second : {8, 14, 20})
+        {
+            std::vector<uint32_t> run(30, dir);
+            run[0] |= 4u;
+            run[static_cast<size_t>(second)] |= 4u;
+            runs.push_back(run);
+        }
     // The target cell's centre (the grid's origin is at 20, 20 and a cell is 40 wide).
     ZarnPoint goal(static_cast<float>(20 + 40 * targetX), static_cast<float>(20 + 40 * targetY));
     struct Candidate

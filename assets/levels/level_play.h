@@ -61,6 +61,6 @@ PlayOutcome PlayLevel(std::string const& path, std::string const& dataDir, std::
 
 // A search aid: runs of action bits that bring the robot, after the prefix, into the target
 // cell (standing there) without dying, found by a beam search over short runs (walk, jump
-// while walking, wait, in both directions). Empty when none is found within maxRuns runs.
+// while walking, double jump, wait, in both directions). Empty when none is found within maxRuns runs.
 std::vector<uint32_t> SearchToCell(std::string const& path, std::vector<uint32_t> const& prefix, int targetX,
                                    int targetY, int maxRuns, std::ostream* log);
