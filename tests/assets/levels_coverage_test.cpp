@@ -1,9 +1,11 @@
 // What the built-in levels use, together: every block code of the physics-1 rule set (terrain,
 // hazards, doors, gates, keys, monsters, bosses, pickups, belts, teleporter machines, radios and
 // the other devices), every terrain set, and all eleven levels of the page's list. The failure
-// names what no level uses yet and which levels are not made yet.
+// names what no level uses yet and which levels are not made yet. BRINDLEMARK_LEVEL_SOURCES, when
+// set, names another folder of sources to check (a merge in progress, say).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <string>
@@ -27,9 +29,11 @@ TEST(LevelCoverage, TheBuiltInLevelsUseEverythingOfPhysicsOne)
     std::set<int> codes;
     std::set<int> terrainSets;
     std::vector<std::string> missingLevels;
+    char const* other = std::getenv("BRINDLEMARK_LEVEL_SOURCES");
+    std::string folder = other && *other ? other : std::string(BRINDLEMARK_SOURCE_DIR) + "/assets/levels/src";
     for (std::string const& name : kBuiltIn)
     {
-        std::string path = std::string(BRINDLEMARK_SOURCE_DIR) + "/assets/levels/src/" + name + ".level";
+        std::string path = folder + "/" + name + ".level";
         if (!std::ifstream(path))
         {
             missingLevels.push_back(name);
