@@ -18,9 +18,9 @@ namespace
 {
 
 // The built-in levels in page order.
-std::vector<std::string> const kBuiltIn = {"NOVICELEVEL", "EXPERTLEVEL",  "SHORTBOSSY", "ELECTRICMAYHEM",
-                                           "MASTERLEVEL", "FLASHLEVEL",   "DISARMED",   "GIRDERLAND",
-                                           "LOVENROCKETS", "TELEFORT",    "SOCLOSE"};
+std::vector<std::string> const kBuiltIn = {
+    "NOVICELEVEL", "EXPERTLEVEL", "SHORTBOSSY",   "ELECTRICMAYHEM", "MASTERLEVEL", "FLASHLEVEL",
+    "DISARMED",    "GIRDERLAND",  "LOVENROCKETS", "TELEFORT",       "SOCLOSE"};
 
 }  // namespace
 
@@ -30,7 +30,8 @@ TEST(LevelCoverage, TheBuiltInLevelsUseEverythingOfPhysicsOne)
     std::set<int> terrainSets;
     std::vector<std::string> missingLevels;
     char const* other = std::getenv("BRINDLEMARK_LEVEL_SOURCES");
-    std::string folder = other && *other ? other : std::string(BRINDLEMARK_SOURCE_DIR) + "/assets/levels/src";
+    std::string folder =
+        other && *other ? other : std::string(BRINDLEMARK_SOURCE_DIR) + "/assets/levels/src";
     for (std::string const& name : kBuiltIn)
     {
         std::string path = folder + "/" + name + ".level";
@@ -45,13 +46,15 @@ TEST(LevelCoverage, TheBuiltInLevelsUseEverythingOfPhysicsOne)
         {
             codes.insert(static_cast<int>(word & Cell::kBlockCode));
             if (word & Cell::kPaintedBit)
-                terrainSets.insert(static_cast<int>((word & Cell::kTileIndex) >> Cell::kTileIndexShift) / 47);
+                terrainSets.insert(
+                    static_cast<int>((word & Cell::kTileIndex) >> Cell::kTileIndexShift) / 47);
         }
     }
 
     std::string missing;
     for (auto const& [code, name] : LevelBlockNames())
-        if (code != kBlockEmpty && !codes.count(code)) missing += " " + std::to_string(code) + ":" + name;
+        if (code != kBlockEmpty && !codes.count(code))
+            missing += " " + std::to_string(code) + ":" + name;
     std::string missingSets;
     for (int set = 0; set <= 9; set++)
         if (!terrainSets.count(set)) missingSets += " " + std::to_string(set);
