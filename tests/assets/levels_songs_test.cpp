@@ -25,7 +25,8 @@ TEST(LevelSongs, EveryLevelsSongsAreHeardAndDiffer)
         while (dirent* e = readdir(dir))
         {
             std::string n = e->d_name;
-            if (n.size() > 6 && n.compare(n.size() - 6, 6, ".level") == 0) paths.push_back(folder + "/" + n);
+            if (n.size() > 6 && n.compare(n.size() - 6, 6, ".level") == 0)
+                paths.push_back(folder + "/" + n);
         }
         closedir(dir);
     }
@@ -53,7 +54,8 @@ TEST(LevelSongs, EveryLevelsSongsAreHeardAndDiffer)
             }
             EXPECT_GT(peak, 3000) << "song " << i + 1 << " is heard";
             EXPECT_LT(full, samples.size() / 1000) << "song " << i + 1 << " is not clipped";
-            WriteOggStereo(out + "/" + source.name + "_" + std::to_string(i + 1) + ".ogg", samples, 0.4);
+            WriteOggStereo(out + "/" + source.name + "_" + std::to_string(i + 1) + ".ogg", samples,
+                           0.4);
         }
     }
 }
