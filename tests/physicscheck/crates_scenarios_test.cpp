@@ -1,0 +1,121 @@
+// The crate test's table run on a small world of its own: a level-sized open grid with the
+// game's robot in its middle, ticked by the text world of the game's tests. The test carves its
+// arena around the robot exactly as it does in the built-in level, so every row's rule is
+// checked here without the application, the level file or the save and restore of the closing
+// scenario (which the "crates" run of the program covers).
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/crate.h"
+#include "game/game_links.h"
+#include "game/robot.h"
+#include "game/world.h"
+#include "game/crate_test_support.h"
+#include "physicscheck/crates_test.h"
+#include "physicscheck/pending_crates.h"
+
+namespace
+{
+
+// Hands the test's held bits to the world, as the harness's own link does in the program.
+class HeldBits : public GamePhysicsCheckLink
+{
+public:
+    uint32_t GlitchActions() override { return gGlitchActions; }
+};
+
+// 41 x 22 cells, open but for a floor row; the robot on (20, 12).
+std::vector<std::string> OpenLevel()
+{
+    std::vector<std::string> rows(22, std::string(41, '.'));
+    rows[13] = std::string(41, '#');
+    rows[21] = std::string(41, '#');
+    rows[12][20] = 'r';
+    return rows;
+}
+
+struct CrateRun
+{
+    cratetest::CrateWorld world{OpenLevel()};
+    HeldBits link;
+    CratesTest test;
+
+    CrateRun() { InstallGamePhysicsCheckLink(&link); }
+    ~CrateRun()
+    {
+        InstallGamePhysicsCheckLink(nullptr);
+        gGlitchActions = 0;
+    }
+
+    // Updates as the program does: the test first, then the world's tick. Stops once the table
+    // is done (the closing scenario begins) or after limit updates.
+    void Table(int limit)
+    {
+        for (int i = 0; i < limit && test.phase == 0; i++)
+        {
+            test.Advance(59);
+            world.Tick();
+        }
+    }
+};
+
+std::vector<std::string> Lines(std::string const& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(CratesScenarios, EveryRowHoldsOnAnOpenWorld)
+{
+    CrateRun run;
+    testing::internal::CaptureStdout();
+    run.Table(20000);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(run.test.phase, 2) << "the closing scenario's set-up ran";
+    EXPECT_EQ(run.test.scenarios.size(), 68u);
+    int checks = 0;
+    for (std::string const& line : Lines(out))
+    {
+        if (line.rfind("GLITCHTEST   FAIL", 0) == 0) ADD_FAILURE() << line;
+        if (line.rfind("GLITCHTEST   ok", 0) == 0) checks += 1;
+    }
+    EXPECT_GT(checks, 0);
+    std::printf("%s", out.c_str());
+}
+
+TEST(CratesScenarios, TheDumpLinePrintsCratesAndTheRobotInCells)
+{
+    CrateRun run;
+    testing::internal::CaptureStdout();
+    run.test.home = World::WorldToGrid(run.world.world->robot->position);
+    run.test.Arena();
+    run.test.CrateAt(0, 0);
+    run.test.Dump();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out,
+              "GLITCHTEST   ..      crate(0.000,0.000 push 0 fall 0 sunk 0 belt 0)"
+              " robot(-12.00,-0.08 kill 0)\n");
+}
+
+TEST(CratesScenarios, AFailedCheckWithNoCratesDumpsTheRobotAlone)
+{
+    CrateRun run;
+    run.test.home = World::WorldToGrid(run.world.world->robot->position);
+    run.test.Arena();
+    run.test.Add("one", nullptr, 1, 0, [] { Check(false, "fails"); }, -1);
+    run.test.current = 0;
+    run.test.step = 1;
+    testing::internal::CaptureStdout();
+    run.test.Advance(59);
+    std::vector<std::string> lines = Lines(testing::internal::GetCapturedStdout());
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "GLITCHTEST   FAIL fails");
+    EXPECT_EQ(lines[1], "GLITCHTEST   ..      robot(-12.00,-0.08 kill 0)");
+}
+
+}  // namespace
