@@ -118,4 +118,89 @@ TEST(CratesScenarios, AFailedCheckWithNoCratesDumpsTheRobotAlone)
     EXPECT_EQ(lines[1], "GLITCHTEST   ..      robot(-12.00,-0.08 kill 0)");
 }
 
+// The bits each held step of a row holds, as the watcher sees them.
+std::vector<uint32_t> HeldWords(CrateRun& run, int updates, int mask, int release)
+{
+    std::vector<uint32_t> words;
+    CratesTest& test = run.test;
+    test.home = World::WorldToGrid(run.world.world->robot->position);
+    test.scenarios.clear();
+    test.Add("row", [&] { test.watcher = [&] { words.push_back(gGlitchActions); }; }, updates, mask,
+             nullptr, release);
+    test.Add("next", nullptr, 1, 0, nullptr, -1);
+    test.current = -1;
+    testing::internal::CaptureStdout();
+    test.Advance(59);  // sets the first row up
+    for (int i = 0; i < updates; i++)
+    {
+        run.world.Tick();
+        test.Advance(59);
+    }
+    testing::internal::GetCapturedStdout();
+    return words;
+}
+
+TEST(CratesScenarios, HeldStepsFollowTheMaskTheReleaseAndTheShootPulse)
+{
+    struct Case
+    {
+        int updates, mask, release;
+        std::vector<uint32_t> expected;
+    };
+    std::vector<uint32_t> pulse(25, 0);
+    pulse[0] = pulse[10] = pulse[20] = 8;
+    std::vector<Case> cases = {
+        {4, 2, -1, {2, 2, 2, 2}},
+        {5, 2, 3, {2, 2, 2, 0, 0}},
+        {3, 0, -1, {0, 0, 0}},
+        {25, 8, -1, pulse},
+        {1, 2, -1, {2}},
+    };
+    for (Case const& c : cases)
+    {
+        CrateRun run;
+        SCOPED_TRACE(testing::Message() << "mask " << c.mask << " release " << c.release);
+        EXPECT_EQ(HeldWords(run, c.updates, c.mask, c.release), c.expected);
+    }
+}
+
+TEST(CratesScenarios, EveryArenaPutsTheLevelsBeltSpeedBack)
+{
+    CrateRun run;
+    World& world = *run.world.world;
+    world.beltSpeed = world.beltTargetSpeed = 0.35f;
+    CratesTest& test = run.test;
+    test.home = World::WorldToGrid(world.robot->position);
+    test.Arena();
+    EXPECT_EQ(test.savedBeltSpeed, 0.35f);
+    test.BeltSpeed(0.6f);
+    test.Arena();
+    EXPECT_EQ(world.beltSpeed, 0.35f);
+    EXPECT_EQ(world.beltTargetSpeed, 0.35f);
+}
+
+TEST(CratesScenarios, QueriesIgnoreFallingAndSunkCratesAndAMissingCrate)
+{
+    CrateRun run;
+    CratesTest& test = run.test;
+    test.home = World::WorldToGrid(run.world.world->robot->position);
+    test.Arena();
+    EXPECT_FALSE(test.At(0, 0));
+    EXPECT_EQ(test.OffCell(nullptr, 3), -999.0f);
+    Crate* c = test.CrateAt(0, 0);
+    EXPECT_TRUE(test.At(0, 0));
+    EXPECT_EQ(test.Moving(), 0);
+    c->falling = true;
+    EXPECT_FALSE(test.At(0, 0));
+    EXPECT_EQ(test.Moving(), 1);
+    c->falling = false;
+    c->sinkDepth = 0.5f;
+    EXPECT_FALSE(test.At(0, 0));
+    EXPECT_EQ(test.Moving(), 1);
+    c->sinkDepth = 0.0f;
+    c->Kill();
+    EXPECT_FALSE(test.At(0, 0));
+    EXPECT_EQ(test.LiveCount(), 0);
+}
+
 }  // namespace
