@@ -17,4 +17,19 @@ void Check(bool ok, const char* fmt, ...)
     fflush(stdout);
     if (!ok) gGlitchFailures++;
 }
-void LoadBuiltInLevel(const char*) {}
+
+
+#include "game/world.h"
+#include "levels/game_session.h"
+#include "shell/zarn_myapp.h"
+
+void LoadBuiltInLevel(const char* name)
+{
+    Game* game = new Game;
+    game->levelPath = Sprintf("data://%s.wumble", name);
+    game->saveName = "glitchtest.sav";
+    World* world = new World;
+    game->AddCPU(world);
+    world->LoadLevel(game->levelPath, true);
+    gApp.AddCPU(game);
+}
