@@ -277,6 +277,13 @@ RectComplex::~RectComplex()
     delete mPerimeter;
 }
 
+void RectComplex::Reset()
+{
+    DeletePieces();
+    delete mPerimeter;
+    mPerimeter = nullptr;
+}
+
 void RectComplex::DeletePieces()
 {
     DropIndex();

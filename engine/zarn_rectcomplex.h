@@ -74,6 +74,8 @@ public:
 
     // Appends a piece without any test.
     void AppendRect(float x, float y, float w, float h);
+    // Empties the region: every piece and the perimeter data deleted.
+    void Reset();
     // Adds the parts of the rect not yet covered; a zero width or height adds nothing.
     void Add(float x, float y, float w, float h);
     void Add(ZarnRect const& r) { Add(r.x, r.y, r.w, r.h); }

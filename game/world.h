@@ -200,6 +200,7 @@ public:
 
     // The cell centre.
     ZarnPoint GridToWorld(int col, int row) const;
+    ZarnPoint GridToWorld(IPoint cell) const { return GridToWorld(cell.x, cell.y); }
     // The cell's 40 x 40 square.
     static ZarnRect GridToWorldRect(int col, int row);
     // The cell holding a world point (a negative multiple of 40 falls one cell lower; a cell

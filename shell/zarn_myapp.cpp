@@ -15,6 +15,7 @@
 #include "shell/internal/zarn_pagefit_state.h"
 #include "shell/internal/zarn_shell_gamelink.h"
 #include "shell/zarn_shell_links.h"
+#include "shell/zarn_touchtest.h"
 #include "app/zarn_social.h"
 
 MyApp::MyApp()
@@ -64,6 +65,10 @@ void MyApp::Initialize()
     char const* fast = std::getenv("QJT_FAST");
     if (fast && String(fast) != "0") mFastMode = true;
     ShellReplay().StartReplay();
+    // The headless checks, after the replay verifier: the physics test harness's scenario
+    // (QJT_GLITCHTEST) and the touch test (VZD_TOUCHTEST).
+    ShellPhysicsCheck().StartGlitchTest();
+    StartTouchTest();
 
     SetLoadingPageSize();
 

@@ -9,10 +9,12 @@ namespace
 ShellReplayLink gNullReplay;
 ShellWebMenuLink gNullWebMenu;
 ShellOnlineLink gNullOnline;
+ShellPhysicsCheckLink gNullPhysicsCheck;
 
 ShellReplayLink* gReplayLink = &gNullReplay;
 ShellWebMenuLink* gWebMenuLink = &gNullWebMenu;
 ShellOnlineLink* gOnlineLink = &gNullOnline;
+ShellPhysicsCheckLink* gPhysicsCheckLink = &gNullPhysicsCheck;
 
 }  // namespace
 
@@ -57,4 +59,14 @@ void InstallShellWebMenuLink(ShellWebMenuLink* link)
 void InstallShellOnlineLink(ShellOnlineLink* link)
 {
     gOnlineLink = link ? link : &gNullOnline;
+}
+
+ShellPhysicsCheckLink& ShellPhysicsCheck()
+{
+    return *gPhysicsCheckLink;
+}
+
+void InstallShellPhysicsCheckLink(ShellPhysicsCheckLink* link)
+{
+    gPhysicsCheckLink = link ? link : &gNullPhysicsCheck;
 }

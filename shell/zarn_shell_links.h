@@ -25,6 +25,10 @@ public:
     // At start-up: starts the headless replay verifier when QJT_REPLAY names a recording.
     // Without a replay layer: nothing.
     virtual void StartReplay() {}
+    // The folder recordings are written to, and the file name of the last recording that was
+    // finished (empty when none). Without a replay layer: both empty.
+    virtual String RecordingsFolder() { return String(); }
+    virtual String LastFinishedRecording() { return String(); }
 };
 
 // The web menu host and bridge.
@@ -66,12 +70,23 @@ public:
                                int header);
 };
 
+// The physics test harness.
+class ShellPhysicsCheckLink
+{
+public:
+    virtual ~ShellPhysicsCheckLink() = default;
+    // At start-up: starts the scenario that QJT_GLITCHTEST names. Without the harness: nothing.
+    virtual void StartGlitchTest() {}
+};
+
 // The installed links, or the null ones.
 ShellReplayLink& ShellReplay();
 ShellWebMenuLink& ShellWebMenu();
 ShellOnlineLink& ShellOnline();
+ShellPhysicsCheckLink& ShellPhysicsCheck();
 
 // Installs a link (nullptr puts the null link back); the caller keeps ownership.
 void InstallShellReplayLink(ShellReplayLink* link);
 void InstallShellWebMenuLink(ShellWebMenuLink* link);
 void InstallShellOnlineLink(ShellOnlineLink* link);
+void InstallShellPhysicsCheckLink(ShellPhysicsCheckLink* link);

@@ -28,6 +28,8 @@ struct PlayOptions
     bool builtIn = true;  // the file is a version-1 (built-in) level
     int physics = 0;      // a physics version to impose (0: the level's own)
     std::ostream* trace = nullptr;  // where the lines go; null for none
+    bool stopAtDeath = false;       // end the play at the first death
+    int targetX = -1, targetY = -1;  // end the play when the robot stands in this cell
 };
 
 struct PlayOutcome
@@ -43,6 +45,9 @@ struct PlayOutcome
     int goalLostTick = -1;
     int ticks = 0;             // ticks played
     int lastCellX = 0, lastCellY = 0;
+    float lastX = 0.0f, lastY = 0.0f;
+    int reachedTick = -1;      // the tick the robot stood in the target cell
+    int hitPoints = 0;         // the robot's at the end
     // One line: "WON at tick T", "DIED at tick T: cause", "STALLED: ...", "REFUSED: ...".
     std::string summary;
     // Won without dying.
@@ -53,3 +58,9 @@ struct PlayOutcome
 // with dataDir the folder "data://" stands for).
 PlayOutcome PlayLevel(std::string const& path, std::string const& dataDir, std::vector<uint32_t> const& ticks,
                       PlayOptions const& options);
+
+// A search aid: runs of action bits that bring the robot, after the prefix, into the target
+// cell (standing there) without dying, found by a beam search over short runs (walk, jump
+// while walking, wait, in both directions). Empty when none is found within maxRuns runs.
+std::vector<uint32_t> SearchToCell(std::string const& path, std::vector<uint32_t> const& prefix, int targetX,
+                                   int targetY, int maxRuns, std::ostream* log);

@@ -77,7 +77,7 @@ std::vector<std::pair<int, std::string>> const kNames = {
     {61, "zoing"},
     {62, "lever"},
     {63, "water"},
-    {64, "platform"},
+    {64, "slow"},
     {65, "pickup.velcro"},
     {66, "velcrowall"},
     {67, "grate"},
@@ -91,7 +91,7 @@ std::vector<std::pair<int, std::string>> const kNames = {
 
 // Second names.
 std::map<std::string, int> const kAliases = {
-    {"meltable", 47}, {"column", 61}, {"slow", 64}, {"checkpoint", 20}, {"goldgate", 51},
+    {"meltable", 47}, {"column", 61}, {"checkpoint", 20}, {"goldgate", 51},
 };
 
 [[noreturn]] void Fail(LevelSource const& source, int line, std::string const& what)
@@ -213,7 +213,7 @@ std::map<char, LevelLegendEntry> DefaultLevelLegend()
     block('~', kBlockGoo);
     block('B', kBlockBrick);
     block('$', 57);
-    block('=', kBlockPlatform);
+    block('=', kBlockMeltable);
     block('>', kBlockBeltRight);
     block('<', kBlockBeltLeft);
     block('[', kBlockOneWayLeft);

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "online/online_links.h"
+#include "physicscheck/physicscheck_links.h"
 #include "platform/os_core.h"
 #include "platform/os_window.h"
 #include "replay/recorder.h"
@@ -41,10 +42,12 @@ int main(int argc, char** argv)
     ::new (gAppStorage) MyApp;
     std::atexit(DestroyApp);
     // The layers above the shell install their links before the application starts: the
-    // recorder and the replay verifier, the menu page, the level-sharing client.
+    // recorder and the replay verifier, the menu page, the level-sharing client, the physics
+    // test harness.
     InstallReplayLinks();
     InstallWebMenuLinks();
     InstallOnlineLinks();
+    InstallPhysicsCheckLinks();
 
     String line = JoinCommandLine(argc, argv);
     // Without a display there is no window to run in: the platform has said so; end with a

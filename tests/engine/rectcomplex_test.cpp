@@ -60,6 +60,21 @@ TEST(RectComplex, Construction)
     ExpectPieces(assigned, {{0, 0, 10, 10}, {20, 0, 5, 5}});
 }
 
+TEST(RectComplex, ResetEmptiesTheRegionAndItsPerimeter)
+{
+    RectComplex rc(0, 0, 10, 10);
+    rc.AppendRect(20, 0, 5, 5);
+    rc.CalculatePerimeter(0.5f);
+    ASSERT_NE(rc.GetPerimeter(), nullptr);
+    rc.Reset();
+    EXPECT_EQ(rc.GetCount(), 0);
+    EXPECT_EQ(rc.GetPerimeter(), nullptr);
+    EXPECT_FALSE(rc.ContainsPoint(5, 5));
+    // The emptied region takes new pieces as a fresh one does.
+    rc.Add(3, 4, 1, 1);
+    ExpectPieces(rc, {{3, 4, 1, 1}});
+}
+
 TEST(RectComplex, AddStoresOnlyTheUncoveredParts)
 {
     RectComplex rc;
