@@ -3,14 +3,10 @@
 #include "physicscheck/cancels_test.h"
 
 #include <cstdio>
-#include <unistd.h>
 
 #include "game/pickup.h"
 #include "game/robot.h"
 #include "game/world.h"
-#include "levels/game_session.h"
-#include "physicscheck/pending_crates.h"
-#include "shell/zarn_myapp.h"
 
 namespace
 {
@@ -20,61 +16,41 @@ Robot& Bot()
     return *gWorld->robot;
 }
 
-void Say(char const* line)
-{
-    std::printf("%s\n", line);
-    std::fflush(stdout);
-}
-
 }  // namespace
 
-CancelsTest::CancelsTest() = default;
+CPU* NewCancelsTest()
+{
+    return new CancelsTest;
+}
+
+CancelsTest::CancelsTest() : GlitchTest("cancels", "SHORTBOSSY", true) {}
 
 CancelsTest::~CancelsTest() = default;
 
-void CancelsTest::Update()
-{
-    if (!gApp.mLoadComplete) return;
-    int n = updateCount;
-    updateCount += 1;
-    if (n < 29) return;
-    if (n == 29)
-    {
-        gApp.GoIdle();
-        return;
-    }
-    if (n == 49)
-    {
-        LoadBuiltInLevel("SHORTBOSSY");
-        return;
-    }
-    Advance(n);
-}
-
-void CancelsTest::Advance(int n)
+bool CancelsTest::RestoreStep()
 {
     if (wait > 0)
     {
         wait -= 1;
-        return;
+        return true;
     }
+    // The whole save and restore runs while the game is being replaced.
     if (phase != 0)
     {
         Restore();
-        return;
+        return true;
     }
-    if (n < 59 || !gWorld || !gWorld->robot) return;
-    if (gWorld->physicsVersion < 2)
-    {
-        Say("GLITCHTEST cancels needs QJT_PHYSICS=2");
-        _exit(2);
-    }
+    return false;
+}
+
+void CancelsTest::Step()
+{
     gGlitchActions = 0;
     Robot& robot = Bot();
     robot.safetyTicks = 1000;
     if (table.empty())
     {
-        Say("GLITCHTEST cancels: each app picked up and cancelled");
+        GlitchPrint("GLITCHTEST cancels: each app picked up and cancelled\n");
         Check(robot.maxHearts == 1 && !robot.apps[Robot::kAppTracks] && !robot.apps[Robot::kAppJump],
               "the robot starts with one heart and no apps");
         Build();
@@ -90,9 +66,8 @@ void CancelsTest::Advance(int n)
         phase = 1;
         return;
     }
-    Step& next = table[current];
-    std::printf("GLITCHTEST   ..   %s (pickup %d)\n", next.name, next.kind);
-    std::fflush(stdout);
+    Entry& next = table[current];
+    GlitchPrint("GLITCHTEST   ..   %s (pickup %d)\n", next.name, next.kind);
     auto* pickup = new Pickup;
     pickup->SetKind(next.kind);
     pickup->position = robot.position;
@@ -102,7 +77,7 @@ void CancelsTest::Advance(int n)
 
 void CancelsTest::Add(char const* name, int kind, Judge check)
 {
-    table.push_back(Step{name, kind, check ? std::move(check) : [] {}});
+    table.push_back(Entry{name, kind, check ? std::move(check) : [] {}});
 }
 
 void CancelsTest::Pair(char const* name, int kind, int cancelKind, std::function<bool()> has)
@@ -193,15 +168,13 @@ void CancelsTest::Restore()
     switch (phase)
     {
     case 1:
-        Say("GLITCHTEST   ..   a save and restore");
-        if (gGame) gGame->Save();
-        gApp.GoIdle();
+        GlitchPrint("GLITCHTEST   ..   a save and restore\n");
+        GlitchSave();
         wait = 30;
         phase = 2;
         return;
     case 2:
-        gTempSaveName = "glitchtest.sav";
-        if (Game* game = gApp.GoNewGame("data://SHORTBOSSY.wumble")) gApp.AddCPU(game);
+        GlitchRestore("SHORTBOSSY");
         wait = 10;
         phase = 3;
         return;
@@ -214,10 +187,7 @@ void CancelsTest::Restore()
               "restored: tracks, no jump, no lazor level, one gold key, one heart");
         Check(Listed(21) && !Listed(0) && Listed(2),
               "restored: the pause screen lists the tracks and defense apps, not the jump app");
-        bool passed = GlitchFailures() == 0;
-        std::printf("GLITCHTEST cancels %s\n", passed ? "PASSED" : "FAILED");
-        std::fflush(stdout);
-        _exit(passed ? 0 : 1);
+        Verdict();
     }
     default:
         return;

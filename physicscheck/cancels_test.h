@@ -12,16 +12,16 @@
 #include <functional>
 #include <vector>
 
-#include "app/zarn_cpu.h"
+#include "physicscheck/glitch_test.h"
 
-class CancelsTest : public CPU
+class CancelsTest : public GlitchTest
 {
 public:
     using Judge = std::function<void()>;
 
     // One step of the table: the pickup dropped onto the robot and the check run four world
     // ticks later.
-    struct Step
+    struct Entry
     {
         char const* name = "";
         int kind = 0;
@@ -30,12 +30,6 @@ public:
 
     CancelsTest();
     ~CancelsTest() override;
-
-    // The CPU update: the common start-up schedule, then Advance.
-    void Update() override;
-    // Everything after the schedule's level load, for the update whose count (before it was
-    // increased) is n.
-    void Advance(int n);
 
     // Fills the table (37 steps).
     void Build();
@@ -50,10 +44,15 @@ public:
     // The save and restore, by phase.
     void Restore();
 
-    // --- State, in declaration order ---
-    int updateCount = 0;
+    // --- State, in declaration order (the update count and the wait count are the driver's) ---
     int current = 0;
-    int wait = 0;
     int phase = 0;
-    std::vector<Step> table;
+    std::vector<Entry> table;
+
+protected:
+    // The driver's schedule calls these after the level is loaded: the wait count and the
+    // save and restore before the world gate, then (past the gate and the physics-2
+    // requirement) the table's step.
+    bool RestoreStep() override;
+    void Step() override;
 };

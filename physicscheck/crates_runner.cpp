@@ -2,17 +2,13 @@
 // line and the closing save-and-restore. The rows themselves are in crates_scenarios_*.cpp.
 #include <cmath>
 #include <cstdio>
-#include <unistd.h>
 
 #include "game/block_codes.h"
 #include "game/crate.h"
 #include "game/crate_button.h"
 #include "game/robot.h"
 #include "game/world.h"
-#include "levels/game_session.h"
 #include "physicscheck/crates_test.h"
-#include "physicscheck/pending_crates.h"
-#include "shell/zarn_myapp.h"
 
 namespace
 {
@@ -20,69 +16,38 @@ namespace
 // Bits 16-22 of a cell word: a belt's running state, a spring's setting.
 constexpr uint32_t kUpperBits = 0x7fu << 16;
 
-void Say(char const* line)
-{
-    std::printf("%s\n", line);
-    std::fflush(stdout);
-}
-
-// The verdict line and the end of the process.
-[[noreturn]] void Verdict()
-{
-    bool passed = GlitchFailures() == 0;
-    std::printf("GLITCHTEST crates %s\n", passed ? "PASSED" : "FAILED");
-    std::fflush(stdout);
-    _exit(passed ? 0 : 1);
-}
-
 }  // namespace
 
-CratesTest::CratesTest()
+CPU* NewCratesTest()
 {
-    current = 0;
+    return new CratesTest;
+}
+
+CratesTest::CratesTest() : GlitchTest("crates", "SHORTBOSSY", true)
+{
     savedBeltSpeed = -999.0f;
 }
 
 CratesTest::~CratesTest() = default;
 
-void CratesTest::Update()
-{
-    if (!gApp.mLoadComplete) return;
-    int n = updateCount;
-    updateCount += 1;
-    if (n < 29) return;
-    if (n == 29)
-    {
-        gApp.GoIdle();
-        return;
-    }
-    if (n == 49)
-    {
-        LoadBuiltInLevel("SHORTBOSSY");
-        return;
-    }
-    Advance(n);
-}
-
-void CratesTest::Advance(int n)
+bool CratesTest::RestoreStep()
 {
     if (wait > 0)
     {
         wait -= 1;
-        return;
+        return true;
     }
     // The restore's own phases run while the game is being replaced.
     if (phase == 3 || phase == 4)
     {
         Restore();
-        return;
+        return true;
     }
-    if (n < 59 || !gWorld || !gWorld->robot) return;
-    if (gWorld->physicsVersion < 2)
-    {
-        Say("GLITCHTEST crates needs QJT_PHYSICS=2");
-        _exit(2);
-    }
+    return false;
+}
+
+void CratesTest::Step()
+{
     if (phase == 1 || phase == 2 || phase == 5)
     {
         Restore();
@@ -95,7 +60,7 @@ void CratesTest::RunTable()
 {
     if (scenarios.empty())
     {
-        Say("GLITCHTEST crates: the crates' rules, scenario by scenario");
+        GlitchPrint("GLITCHTEST crates: the crates' rules, scenario by scenario\n");
         home = World::WorldToGrid(gWorld->robot->position);
         Build();
         current = -1;
@@ -138,8 +103,7 @@ void CratesTest::NextRow()
         return;
     }
     Scenario& row = scenarios[current];
-    std::printf("GLITCHTEST   ..   %s\n", row.name);
-    std::fflush(stdout);
+    GlitchPrint("GLITCHTEST   ..   %s\n", row.name);
     if (row.name[0] != ' ') Arena();
     row.setup();
     step = 0;
@@ -435,7 +399,7 @@ bool CratesTest::Restore()
     {
     case 1:
     {
-        Say("GLITCHTEST   ..   a save and restore in the middle of a push and of a fall");
+        GlitchPrint("GLITCHTEST   ..   a save and restore in the middle of a push and of a fall\n");
         Arena();
         PlaceRobot(-1, 0);
         CrateAt(0, 0);
@@ -455,8 +419,7 @@ bool CratesTest::Restore()
         if (was != 13) return true;
         gGlitchActions = 0;
         Check(PushAndFallUnderWay(), "saved with a push and a fall under way");
-        if (gGame) gGame->Save();
-        gApp.GoIdle();
+        GlitchSave();
         phase = 3;
         wait = 30;
         return true;
@@ -464,8 +427,7 @@ bool CratesTest::Restore()
     case 3:
     {
         gGlitchActions = World::kActionRight;
-        gTempSaveName = "glitchtest.sav";
-        if (Game* game = gApp.GoNewGame("data://SHORTBOSSY.wumble")) gApp.AddCPU(game);
+        GlitchRestore("SHORTBOSSY");
         phase = 4;
         wait = 10;
         return true;

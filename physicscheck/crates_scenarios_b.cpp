@@ -11,7 +11,6 @@
 #include "game/robot.h"
 #include "game/world.h"
 #include "physicscheck/crates_test.h"
-#include "physicscheck/pending_crates.h"
 
 namespace
 {

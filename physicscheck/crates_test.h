@@ -28,14 +28,14 @@
 #include <functional>
 #include <vector>
 
-#include "app/zarn_cpu.h"
 #include "engine/zarn_point.h"
+#include "physicscheck/glitch_test.h"
 
 class Crate;
 class Player;
 class World;
 
-class CratesTest : public CPU
+class CratesTest : public GlitchTest
 {
 public:
     using Action = std::function<void()>;
@@ -58,12 +58,6 @@ public:
     // Every field 0, the lists and the watcher empty; the saved belt speed -999 (not taken).
     CratesTest();
     ~CratesTest() override;
-
-    // The CPU update: the common start-up schedule, then Advance.
-    void Update() override;
-    // Everything after the schedule's level load, for the update whose count (before it was
-    // increased) is n: waits, the closing scenario's phases, the physics-2 gate and the table.
-    void Advance(int n);
 
     // Appends the 68 rows in order.
     void Build();
@@ -121,11 +115,10 @@ public:
     // An object is in the world's main object list.
     static bool InMainList(Player* p);
 
-    // --- State, in declaration order ---
-    int updateCount = 0;
+    // --- State, in declaration order (the update count, the step and the wait count are the
+    // driver's: step counts the held updates of the running row, or the updates of the closing
+    // scenario's phase; wait is used by the closing scenario only) ---
     int current = 0;
-    int step = 0;
-    int wait = 0;
     IPoint home;
     std::vector<Player*> made;
     std::vector<Scenario> scenarios;
@@ -143,6 +136,13 @@ public:
     bool seen2 = false;
     int keySends = 0;
     int phase = 0;
+
+protected:
+    // The driver's schedule calls these after the level is loaded: the wait count and the
+    // closing scenario's phases 3 and 4 before the world gate, then (past the gate and the
+    // physics-2 requirement) the phases 1, 2 and 5 or the table.
+    bool RestoreStep() override;
+    void Step() override;
 
 private:
     // The table's update (phase 0).

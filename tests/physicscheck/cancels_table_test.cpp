@@ -10,10 +10,17 @@
 #include "game/world.h"
 #include "game/crate_test_support.h"
 #include "physicscheck/cancels_test.h"
-#include "physicscheck/pending_crates.h"
 
 namespace
 {
+
+// The cancel test with the driver's schedule reachable, started past the level's load.
+class DrivenCancels : public CancelsTest
+{
+public:
+    DrivenCancels() { updates = 59; }
+    using CancelsTest::Schedule;
+};
 
 TEST(CancelsTable, EveryStepHoldsOnAPlainFloor)
 {
@@ -29,11 +36,11 @@ TEST(CancelsTable, EveryStepHoldsOnAPlainFloor)
     robot->maxHearts = 1;
     robot->hitPoints = 1;
 
-    CancelsTest test;
+    DrivenCancels test;
     testing::internal::CaptureStdout();
     for (int i = 0; i < 400 && test.phase == 0; i++)
     {
-        test.Advance(59);
+        test.Schedule();
         t.Tick();
     }
     std::string out = testing::internal::GetCapturedStdout();

@@ -15,10 +15,18 @@
 #include "game/world.h"
 #include "game/crate_test_support.h"
 #include "physicscheck/crates_test.h"
-#include "physicscheck/pending_crates.h"
 
 namespace
 {
+
+// The crate test with the driver's schedule reachable, started past the level's load: each
+// Schedule call is one application update of the running test.
+class DrivenCrates : public CratesTest
+{
+public:
+    DrivenCrates() { updates = 59; }
+    using CratesTest::Schedule;
+};
 
 // Hands the test's held bits to the world, as the harness's own link does in the program.
 class HeldBits : public GamePhysicsCheckLink
@@ -41,7 +49,7 @@ struct CrateRun
 {
     cratetest::CrateWorld world{OpenLevel()};
     HeldBits link;
-    CratesTest test;
+    DrivenCrates test;
 
     CrateRun() { InstallGamePhysicsCheckLink(&link); }
     ~CrateRun()
@@ -56,7 +64,7 @@ struct CrateRun
     {
         for (int i = 0; i < limit && test.phase == 0; i++)
         {
-            test.Advance(59);
+            test.Schedule();
             world.Tick();
         }
     }
@@ -111,7 +119,7 @@ TEST(CratesScenarios, AFailedCheckWithNoCratesDumpsTheRobotAlone)
     run.test.current = 0;
     run.test.step = 1;
     testing::internal::CaptureStdout();
-    run.test.Advance(59);
+    run.test.Schedule();
     std::vector<std::string> lines = Lines(testing::internal::GetCapturedStdout());
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "GLITCHTEST   FAIL fails");
@@ -122,7 +130,7 @@ TEST(CratesScenarios, AFailedCheckWithNoCratesDumpsTheRobotAlone)
 std::vector<uint32_t> HeldWords(CrateRun& run, int updates, int mask, int release)
 {
     std::vector<uint32_t> words;
-    CratesTest& test = run.test;
+    DrivenCrates& test = run.test;
     test.home = World::WorldToGrid(run.world.world->robot->position);
     test.scenarios.clear();
     test.Add("row", [&] { test.watcher = [&] { words.push_back(gGlitchActions); }; }, updates, mask,
@@ -130,11 +138,11 @@ std::vector<uint32_t> HeldWords(CrateRun& run, int updates, int mask, int releas
     test.Add("next", nullptr, 1, 0, nullptr, -1);
     test.current = -1;
     testing::internal::CaptureStdout();
-    test.Advance(59);  // sets the first row up
+    test.Schedule();  // sets the first row up
     for (int i = 0; i < updates; i++)
     {
         run.world.Tick();
-        test.Advance(59);
+        test.Schedule();
     }
     testing::internal::GetCapturedStdout();
     return words;
@@ -169,7 +177,7 @@ TEST(CratesScenarios, EveryArenaPutsTheLevelsBeltSpeedBack)
     CrateRun run;
     World& world = *run.world.world;
     world.beltSpeed = world.beltTargetSpeed = 0.35f;
-    CratesTest& test = run.test;
+    DrivenCrates& test = run.test;
     test.home = World::WorldToGrid(world.robot->position);
     test.Arena();
     EXPECT_EQ(test.savedBeltSpeed, 0.35f);
@@ -182,7 +190,7 @@ TEST(CratesScenarios, EveryArenaPutsTheLevelsBeltSpeedBack)
 TEST(CratesScenarios, QueriesIgnoreFallingAndSunkCratesAndAMissingCrate)
 {
     CrateRun run;
-    CratesTest& test = run.test;
+    DrivenCrates& test = run.test;
     test.home = World::WorldToGrid(run.world.world->robot->position);
     test.Arena();
     EXPECT_FALSE(test.At(0, 0));
