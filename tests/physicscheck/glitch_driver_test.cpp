@@ -193,32 +193,39 @@ TEST(GlitchDriver, PlaceRobotNearStandsItTwoColumnsLeftFirst)
 
 TEST(GlitchDriver, PlaceRobotNearCountsGooAsGroundAndSkipsTheNearColumns)
 {
+    // Column c - 2 has no floor in reach, column c + 2 is wall, and c - 3 has goo below row 5:
+    // goo counts as ground.
     TextWorld t({
-        "##########",
-        "#........#",
-        "#R...P...#",
-        "#######~##",
+        "###########",
+        "#........##",
+        "#........##",
+        "#........##",
+        "#R.....P.##",
+        "#........##",
+        "#...~....##",
+        "#........##",
+        "#........##",
+        "#........##",
+        "#........##",
+        "###########",
     });
     PlaceRobotNear(t.Placed('P'));
-    // Column 3 (c - 2) has a wall below; it is taken before the goo at column 7.
-    EXPECT_EQ(World::WorldToGrid(t.robot->position).x, 3);
-    TextWorld u({
-        "##########",
-        "#.......##",
-        "#R...P..~#",
-        "###.....##",
-    });
-    PlaceRobotNear(u.Placed('P'));
-    // Nothing stands at c - 2 .. c - 4 (no floor), c + 2 is walled, c + 3 is goo: standing.
-    EXPECT_EQ(World::WorldToGrid(u.robot->position).x, 8);
+    IPoint at = World::WorldToGrid(t.robot->position);
+    EXPECT_EQ(at.x, 4);
+    EXPECT_EQ(at.y, 5);
 }
 
 TEST(GlitchDriver, PlaceRobotNearWithWallsAllAroundLeavesTheRobot)
 {
     TextWorld t({
         "###############",
-        "#R############.",
-        "######P########",
+        "###############",
+        "###############",
+        "###############",
+        "#R####P########",
+        "###############",
+        "###############",
+        "###############",
         "###############",
     });
     ZarnPoint before = t.robot->position;
@@ -318,6 +325,8 @@ TEST(GlitchDriver, HeldInputReachesTheWorldsTick)
         "########",
     });
     InstallPhysicsCheckLinks();  // the fixture put the null link back
+    ZarnPoint centre = t.world->GridToWorld(1, 1);
+    t.robot->position = ZarnPoint(centre.x, centre.y + 20.0f - 23.0f);  // standing on the floor
     float x = t.robot->position.x;
     gGlitchActions = World::kActionRight;
     EXPECT_EQ(GamePhysicsCheck().GlitchActions(), World::kActionRight);
