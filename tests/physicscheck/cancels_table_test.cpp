@@ -54,7 +54,8 @@ TEST(CancelsTable, EveryStepHoldsOnAPlainFloor)
         if (line.rfind("GLITCHTEST   ok", 0) == 0) checks += 1;
     }
     EXPECT_GT(checks, 0);
-    std::printf("%s", out.c_str());
+    // The whole run, lines and dumps, when a row failed.
+    if (HasFailure()) std::printf("%s", out.c_str());
 }
 
 }  // namespace

@@ -93,7 +93,8 @@ TEST(CratesScenarios, EveryRowHoldsOnAnOpenWorld)
         if (line.rfind("GLITCHTEST   ok", 0) == 0) checks += 1;
     }
     EXPECT_GT(checks, 0);
-    std::printf("%s", out.c_str());
+    // The whole run, lines and dumps, when a row failed.
+    if (HasFailure()) std::printf("%s", out.c_str());
 }
 
 TEST(CratesScenarios, TheDumpLinePrintsCratesAndTheRobotInCells)
