@@ -47,7 +47,8 @@ void CratesTest::AddSpecialBlocks()
     // 35
     Add(
         "a crate falls onto a spring: no bounce",
-        [this] {
+        [this]
+        {
             Block(kSpring, 0, 1);
             if (uint32_t* word = gWorld->GetGridPtr(home.x, home.y + 1))
                 *word = (*word & ~(0x7fu << 16)) | (3u << 16);
@@ -58,32 +59,37 @@ void CratesTest::AddSpecialBlocks()
     // 36
     Add(
         "a crate pushed through a one-way wall its way",
-        [this] {
+        [this]
+        {
             Block(kOneWayRight, 1, 0);
             PlaceRobot(-1, 0);
             CrateAt(0, 0);
         },
         60, kRight,
-        [this] {
+        [this]
+        {
             float off = OffCell(FirstLive(), 1);
-            Check(off > 10.0f && GridAt(1, 0) == kOneWayRight, "it went through, the wall stays (%.2f)",
-                  static_cast<double>(off));
+            Check(off > 10.0f && GridAt(1, 0) == kOneWayRight,
+                  "it went through, the wall stays (%.2f)", static_cast<double>(off));
         },
         50);
     // 37
     Add(
         "a crate falls through a one-way wall",
-        [this] {
+        [this]
+        {
             Block(kOneWayLeft, 0, -2);
             Block(kOneWayRight, 0, -3);
             CrateAt(0, -5);
         },
-        60, kNoKeys, [this] { Check(At(0, 0) && LiveCount() == 1, "it fell through to the floor"); },
-        kHeld);
+        60, kNoKeys,
+        [this] { Check(At(0, 0) && LiveCount() == 1, "it fell through to the floor"); }, kHeld);
     // 38
     Add(
-        "a pile on a belt, held by a wall: a crate on the crates is pushed along them, onto the wall",
-        [this] {
+        "a pile on a belt, held by a wall: a crate on the crates is pushed along them, onto the "
+        "wall",
+        [this]
+        {
             for (int dx = -2; dx <= 1; dx++) Belt(kBlockBeltRight, dx, 1);
             Block(kWall, 2, 0);
             Block(kWall, -1, 0);
@@ -91,20 +97,23 @@ void CratesTest::AddSpecialBlocks()
             CrateAt(0, 0);
             CrateAt(1, 0);
             PlaceRobot(-1, -1);
-            watcher = [this] {
+            watcher = [this]
+            {
                 if (At(2, -1)) seen = true;
             };
         },
         150, kRight,
-        [this] {
-            Check(seen && LiveCount() == 3, "it went over the crate beside it and onto the wall (%d)",
-                  seen ? 1 : 0);
+        [this]
+        {
+            Check(seen && LiveCount() == 3,
+                  "it went over the crate beside it and onto the wall (%d)", seen ? 1 : 0);
         },
         60);
     // 39
     Add(
         "a crate across two crates on a belt moves as they do, not twice (the user, 2026-11-16)",
-        [this] {
+        [this]
+        {
             BeltSpeed(0.2f);
             for (int dx = -10; dx <= 10; dx++) Belt(kBlockBeltRight, dx, 1);
             CrateAt(-6, -1);
@@ -112,7 +121,8 @@ void CratesTest::AddSpecialBlocks()
             CrateAt(-5, 0);
             mark = -999.0f;
             mark2 = -999.0f;
-            watcher = [this] {
+            watcher = [this]
+            {
                 float line = Centre(0, 0).y - 1.0f;
                 Crate* top = nullptr;
                 Crate* bottom = nullptr;
@@ -138,21 +148,24 @@ void CratesTest::AddSpecialBlocks()
             };
         },
         60, kNoKeys,
-        [this] {
-            Check(others == 0 && steps >= 50, "the top crate's steps are the bottom one's: %d, others %d",
-                  steps, others);
+        [this]
+        {
+            Check(others == 0 && steps >= 50,
+                  "the top crate's steps are the bottom one's: %d, others %d", steps, others);
         },
         kHeld);
     // 40
     Add(
         "a push against a one-way wall: refused (the user, 2026-11-16)",
-        [this] {
+        [this]
+        {
             Block(kOneWayLeft, 1, 0);
             PlaceRobot(-1, 0);
             CrateAt(0, 0);
         },
         40, kRight,
-        [this] {
+        [this]
+        {
             Check(At(0, 0) && Moving() == 0 && GridAt(1, 0) == kOneWayLeft,
                   "the crate stays, the wall too");
         },
@@ -160,13 +173,15 @@ void CratesTest::AddSpecialBlocks()
     // 41
     Add(
         "a belt carries a crate against a one-way wall: it stops there",
-        [this] {
+        [this]
+        {
             for (int dx = -3; dx <= 1; dx++) Belt(kBlockBeltRight, dx, 1);
             Block(kOneWayLeft, 1, 0);
             CrateAt(-3, 0);
         },
         200, kNoKeys,
-        [this] {
+        [this]
+        {
             Crate* c = FirstLive();
             float off = Offset(c);
             bool ok = c && std::fabs(c->position.x - Centre(0, 0).x) < 0.01f &&
@@ -177,13 +192,15 @@ void CratesTest::AddSpecialBlocks()
     // 42
     Add(
         "a crate falls slowly through a slow-fall block",
-        [this] {
+        [this]
+        {
             Block(kSlowFall, 0, -1);
             Block(kSlowFall, 0, -2);
             CrateAt(0, -3);
         },
         40, kNoKeys,
-        [this] {
+        [this]
+        {
             Crate* c = FirstLive();
             float speed = c ? c->fallSpeed : -1.0f;
             Check(c && speed <= 1.5f, "it falls slowly (%.2f)", static_cast<double>(speed));
@@ -192,7 +209,8 @@ void CratesTest::AddSpecialBlocks()
     // 43
     Add(
         "a nuke breaks a crate beside it",
-        [this] {
+        [this]
+        {
             Block(kNuke, 1, 0);
             CrateAt(0, -2);
             CrateAt(0, -1);
@@ -200,7 +218,8 @@ void CratesTest::AddSpecialBlocks()
             gWorld->Explode(home.x + 1, home.y, 0);
         },
         60, kNoKeys,
-        [this] {
+        [this]
+        {
             int live = LiveCount();
             Check(live == 1 && At(0, 0),
                   "the two crates next to it broke, the third fell into their place (%d)", live);
@@ -213,7 +232,8 @@ void CratesTest::AddBeltPushes()
     // 44
     Add(
         "pushed on a belt, with it: the push's speed and the belt's",
-        [this] {
+        [this]
+        {
             BeltSpeed(0.2f);
             for (int dx = 0; dx <= 12; dx++) Belt(kBlockBeltRight, dx, 1);
             PlaceRobot(-2, 0);
@@ -226,7 +246,8 @@ void CratesTest::AddBeltPushes()
     // 45
     Add(
         "pushed on a belt, against a slower one: slower",
-        [this] {
+        [this]
+        {
             BeltSpeed(0.2f);
             for (int dx = -13; dx <= 13; dx++) Belt(kBlockBeltLeft, dx, 1);
             PlaceRobot(-2, 0);
@@ -239,7 +260,8 @@ void CratesTest::AddBeltPushes()
     // 46
     Add(
         "pushed on a belt, against a faster one: backwards, the robot pushed back with it",
-        [this] {
+        [this]
+        {
             BeltSpeed(0.6f);
             for (int dx = -13; dx <= 13; dx++) Belt(kBlockBeltLeft, dx, 1);
             PlaceRobot(-2, 0);
@@ -247,23 +269,27 @@ void CratesTest::AddBeltPushes()
             WatchPush(-1.0f);
         },
         60, kRight,
-        [this] {
-            Check(steps >= 10 && widestGap < 0.5f,
-                  "steps of -1 while pushing: %d (others %d), the robot against it (gap up to %.2f)",
-                  steps, others, static_cast<double>(widestGap));
+        [this]
+        {
+            Check(
+                steps >= 10 && widestGap < 0.5f,
+                "steps of -1 while pushing: %d (others %d), the robot against it (gap up to %.2f)",
+                steps, others, static_cast<double>(widestGap));
         },
         kHeld);
     // 47
     Add(
         "pushed onto a belt that runs against it faster than a push: it stays",
-        [this] {
+        [this]
+        {
             BeltSpeed(0.6f);
             for (int dx = 1; dx <= 13; dx++) Belt(kBlockBeltLeft, dx, 1);
             CrateAt(0, 0);
             PlaceRobot(-1, 0);
         },
         40, kRight,
-        [this] {
+        [this]
+        {
             int moving = Moving();
             Check(At(0, 0) && moving == 0, "the crate stays (%d moving)", moving);
         },
@@ -271,14 +297,16 @@ void CratesTest::AddBeltPushes()
     // 48
     Add(
         "pushed onto a belt that runs against it slower than a push: it goes",
-        [this] {
+        [this]
+        {
             BeltSpeed(0.2f);
             for (int dx = 1; dx <= 13; dx++) Belt(kBlockBeltLeft, dx, 1);
             CrateAt(0, 0);
             PlaceRobot(-1, 0);
         },
         12, kRight,
-        [this] {
+        [this]
+        {
             Crate* c = FirstLive();
             Check(c && Offset(c) > 0.5f, "the crate is on its way onto the belt");
         },
@@ -286,14 +314,16 @@ void CratesTest::AddBeltPushes()
     // 49
     Add(
         "pushed off a belt onto the ground: the push goes on, and stops where the robot lets go",
-        [this] {
+        [this]
+        {
             BeltSpeed(0.2f);
             for (int dx = -10; dx <= 0; dx++) Belt(kBlockBeltRight, dx, 1);
             PlaceRobot(-3, 0);
             CrateAt(-1, 0);
         },
         100, kRight,
-        [this] {
+        [this]
+        {
             Crate* c = FirstLive();
             float off = OffCell(c, 1);
             bool ok = c && off > 10.0f && c->beltCode == 0 && c->pushSpeed == 0.0f && Moving() == 0;
@@ -302,8 +332,10 @@ void CratesTest::AddBeltPushes()
         60);
     // 50
     Add(
-        "a push on a belt lasts while the robot pushes: let go, the belt carries the crate on alone",
-        [this] {
+        "a push on a belt lasts while the robot pushes: let go, the belt carries the crate on "
+        "alone",
+        [this]
+        {
             BeltSpeed(0.2f);
             for (int dx = -10; dx <= 13; dx++) Belt(kBlockBeltRight, dx, 1);
             Block(kWall, 13, 0);
@@ -312,7 +344,8 @@ void CratesTest::AddBeltPushes()
             WatchPush(3.0f);
         },
         40, kRight,
-        [this] {
+        [this]
+        {
             Crate* c = FirstLive();
             bool ok = c && steps >= 3 && c->pushSpeed == 0.0f && !gWorld->robot->pushedCrate;
             Check(ok, "pushed (%d steps of 3), then let go: no push left", steps);
@@ -321,11 +354,13 @@ void CratesTest::AddBeltPushes()
     // 51
     Add(
         "  ...and it goes on at the belt's speed",
-        [this] {
+        [this]
+        {
             lastX = 0.0f;
             steps = 0;
             others = 0;
-            watcher = [this] {
+            watcher = [this]
+            {
                 Crate* c = FirstLive();
                 if (!c) return;
                 if (lastX != 0.0f)
@@ -344,13 +379,15 @@ void CratesTest::AddBeltPushes()
     // 52
     Add(
         "carried off a belt onto solid ground: it stops as soon as none of it is on the belt",
-        [this] {
+        [this]
+        {
             BeltSpeed(0.2f);
             for (int dx = -10; dx <= 0; dx++) Belt(kBlockBeltRight, dx, 1);
             CrateAt(-1, 0);
         },
         120, kNoKeys,
-        [this] {
+        [this]
+        {
             int moving = Moving();
             Check(At(1, 0) && moving == 0, "it stands just off the belt (%d moving)", moving);
         },
@@ -360,18 +397,21 @@ void CratesTest::AddBeltPushes()
 void CratesTest::AddMonsters()
 {
     // A crate held on a belt against a wall block (A) or a wall three blocks high (B).
-    auto layoutA = [this] {
+    auto layoutA = [this]
+    {
         for (int dx = -1; dx <= 1; dx++) Belt(kBlockBeltRight, dx, 1);
         Block(kWall, 2, 0);
         CrateAt(1, 0);
     };
-    auto layoutB = [this] {
+    auto layoutB = [this]
+    {
         Belt(kBlockBeltRight, 1, 1);
         for (int dy : {0, -1, -2}) Block(kWall, 2, dy);
         CrateAt(1, 0);
     };
     // The crate's square met by the monster's box.
-    auto touches = [this](Player* monster) {
+    auto touches = [this](Player* monster)
+    {
         Crate* c = FirstLive();
         return c && monster->CollisionBox().Intersects(c->Square());
     };
@@ -379,11 +419,13 @@ void CratesTest::AddMonsters()
     // 53
     Add(
         "a fly turns at a crate held on a belt",
-        [this, layoutA] {
+        [this, layoutA]
+        {
             layoutA();
             auto* fly = static_cast<Buzzoid*>(Make(kTypeBuzzoid, -4, 0));
             if (fly) fly->direction = 1.0f;
-            watcher = [this, fly] {
+            watcher = [this, fly]
+            {
                 if (!Alive(fly)) return;
                 if (fly->direction < 0.0f) seen = true;
                 Crate* c = FirstLive();
@@ -391,7 +433,8 @@ void CratesTest::AddMonsters()
             };
         },
         150, kNoKeys,
-        [this] {
+        [this]
+        {
             Check(MadeLives() && seen && !seen2 && LiveCount() == 1,
                   "it turned before the crate, as at a block (turned %d, got past its edge %d)",
                   seen ? 1 : 0, seen2 ? 1 : 0);
@@ -400,50 +443,60 @@ void CratesTest::AddMonsters()
     // 54
     Add(
         "a red boss turns at a crate held on a belt",
-        [this, layoutB, touches] {
+        [this, layoutB, touches]
+        {
             layoutB();
             auto* boss = static_cast<RedBoss*>(Make(kTypeRedBoss, -7, 0));
             if (boss) boss->direction = -1.0f;
-            watcher = [this, boss, touches] {
+            watcher = [this, boss, touches]
+            {
                 if (!Alive(boss)) return;
                 if (boss->direction > 0.0f) seen = true;
                 if (touches(boss)) seen2 = true;
             };
         },
         400, kNoKeys,
-        [this] {
-            Check(!made.empty() && seen && !seen2, "it turned without touching it (turned %d, touched %d)",
-                  seen ? 1 : 0, seen2 ? 1 : 0);
+        [this]
+        {
+            Check(!made.empty() && seen && !seen2,
+                  "it turned without touching it (turned %d, touched %d)", seen ? 1 : 0,
+                  seen2 ? 1 : 0);
         },
         kHeld);
     // 55
     Add(
         "a blue boss turns at a crate held on a belt",
-        [this, layoutB, touches] {
+        [this, layoutB, touches]
+        {
             layoutB();
             auto* boss = static_cast<Boss*>(Make(kTypeBoss, -7, 0));
             if (boss) boss->direction = 1.0f;
-            watcher = [this, boss, touches] {
+            watcher = [this, boss, touches]
+            {
                 if (!Alive(boss)) return;
                 if (boss->direction < 0.0f) seen = true;
                 if (touches(boss)) seen2 = true;
             };
         },
         400, kNoKeys,
-        [this] {
-            Check(!made.empty() && seen && !seen2, "it turned without touching it (turned %d, touched %d)",
-                  seen ? 1 : 0, seen2 ? 1 : 0);
+        [this]
+        {
+            Check(!made.empty() && seen && !seen2,
+                  "it turned without touching it (turned %d, touched %d)", seen ? 1 : 0,
+                  seen2 ? 1 : 0);
         },
         kHeld);
     // 56
     Add(
         "acid drips onto a crate held on a belt",
-        [this, layoutA] {
+        [this, layoutA]
+        {
             layoutA();
             for (int dy = -6; dy <= -1; dy++) Block(0, 1, dy);
             Block(kWall, 1, -7);
             Make(kTypeDrip, 1, -6);
-            watcher = [this] {
+            watcher = [this]
+            {
                 Crate* c = FirstLive();
                 if (!c) return;
                 ObjectManager& objects = gWorld->objects;
@@ -458,7 +511,8 @@ void CratesTest::AddMonsters()
             };
         },
         200, kNoKeys,
-        [this] {
+        [this]
+        {
             Check(seen && !seen2 && LiveCount() == 1,
                   "drops fell, and none went into the crate (dropped %d, in %d)", seen ? 1 : 0,
                   seen2 ? 1 : 0);
@@ -467,24 +521,28 @@ void CratesTest::AddMonsters()
     // 57
     Add(
         "a blue guy turns at a crate held on a belt",
-        [this, layoutA] {
+        [this, layoutA]
+        {
             layoutA();
             for (int dy = -6; dy <= -1; dy++) Block(0, 1, dy);
             Block(kWall, 1, -7);
             Player* guy = Make(kTypeBlueGuy, 1, -2);
-            watcher = [this, guy] {
+            watcher = [this, guy]
+            {
                 Crate* c = FirstLive();
                 if (!Alive(guy) || !c) return;
                 if (guy->position.y > c->position.y - 20.0f) seen2 = true;
             };
         },
         200, kNoKeys,
-        [this] { Check(!made.empty() && !seen2, "it never got into the crate (%d)", seen2 ? 1 : 0); },
+        [this]
+        { Check(!made.empty() && !seen2, "it never got into the crate (%d)", seen2 ? 1 : 0); },
         kHeld);
     // 58
     Add(
         "an explozor breaks a crate",
-        [this] {
+        [this]
+        {
             CrateAt(2, 0);
             PlaceRobot(-1, 0);
             gWorld->robot->apps[Robot::kAppGun] = true;
@@ -498,7 +556,8 @@ void CratesTest::AddButtons()
     // 59
     Add(
         "a crate pushed onto a button sends its key, once",
-        [this] {
+        [this]
+        {
             Button(2, 0, 7);
             PlaceRobot(-1, 0);
             CrateAt(0, 0);
@@ -506,7 +565,8 @@ void CratesTest::AddButtons()
             WatchKey(7);
         },
         50, kRight,
-        [this] {
+        [this]
+        {
             bool pressed = Pressed(made.empty() ? nullptr : made.front());
             Check(keySends == 1 && pressed, "sent %d times, pressed %d", keySends, pressed ? 1 : 0);
         },
@@ -514,15 +574,18 @@ void CratesTest::AddButtons()
     // 60
     Add(
         "  ...pushed off it: no more", nullptr, 40, kRight,
-        [this] {
+        [this]
+        {
             bool pressed = Pressed(made.empty() ? nullptr : made.front());
-            Check(keySends == 1 && !pressed, "sent %d times, pressed %d", keySends, pressed ? 1 : 0);
+            Check(keySends == 1 && !pressed, "sent %d times, pressed %d", keySends,
+                  pressed ? 1 : 0);
         },
         30);
     // 61
     Add(
         "a belt carries two crates over a button: each sends the key",
-        [this] {
+        [this]
+        {
             BeltSpeed(0.2f);
             for (int dx = -6; dx <= 6; dx++) Belt(kBlockBeltRight, dx, 1);
             Button(2, 0, 7);
@@ -535,27 +598,32 @@ void CratesTest::AddButtons()
     // 62
     Add(
         "a crate landing on a button sends its key",
-        [this] {
+        [this]
+        {
             Button(0, 0, 7);
             CrateAt(0, -4);
             keySends = 0;
             WatchKey(7);
         },
-        60, kNoKeys, [this] { Check(keySends == 1 && At(0, 0), "sent %d times", keySends); }, kHeld);
+        60, kNoKeys, [this] { Check(keySends == 1 && At(0, 0), "sent %d times", keySends); },
+        kHeld);
     // 63
     Add(
         "a crate falling past a button in the air: nothing",
-        [this] {
+        [this]
+        {
             Button(0, -2, 7);
             CrateAt(0, -5);
             keySends = 0;
             WatchKey(7);
         },
-        80, kNoKeys, [this] { Check(keySends == 0 && At(0, 0), "sent %d times", keySends); }, kHeld);
+        80, kNoKeys, [this] { Check(keySends == 0 && At(0, 0), "sent %d times", keySends); },
+        kHeld);
     // 64
     Add(
         "a button not on solid ground: a crate on a crate doesn't press it",
-        [this] {
+        [this]
+        {
             Button(0, -1, 7);
             CrateAt(0, -1);
             CrateAt(0, 0);
@@ -567,14 +635,16 @@ void CratesTest::AddButtons()
     // 65
     Add(
         "a button without a key: nothing",
-        [this] {
+        [this]
+        {
             Button(0, 0, 0);
             CrateAt(0, -3);
             keySends = 0;
             watcher = [this] { keySends += static_cast<int>(gWorld->firedThisTick.size()); };
         },
         60, kNoKeys,
-        [this] {
+        [this]
+        {
             bool pressed = Pressed(made.empty() ? nullptr : made.front());
             Check(keySends == 0 && pressed, "keys sent %d, pressed %d", keySends, pressed ? 1 : 0);
         },
@@ -582,7 +652,8 @@ void CratesTest::AddButtons()
     // 66
     Add(
         "the robot and a red guy don't press it",
-        [this] {
+        [this]
+        {
             Button(1, 0, 7);
             Make(kTypeRedGuy, 3, 0);
             PlaceRobot(-1, 0);
@@ -593,11 +664,13 @@ void CratesTest::AddButtons()
     // 67
     Add(
         "a pushed crate on a button opens a keyed door",
-        [this] {
+        [this]
+        {
             World& world = *gWorld;
             Button(2, 0, 7);
             Block(kDoor, 6, 0);
-            size_t cells = static_cast<size_t>(world.gridWidth) * static_cast<size_t>(world.gridHeight);
+            size_t cells =
+                static_cast<size_t>(world.gridWidth) * static_cast<size_t>(world.gridHeight);
             if (world.switchIds.size() != cells) world.switchIds.assign(cells, 0);
             if (world.IsInsideGrid(home.x + 6, home.y))
                 world.switchIds[world.CellIndex(home.x + 6, home.y)] = 7;
@@ -605,7 +678,8 @@ void CratesTest::AddButtons()
             CrateAt(0, 0);
         },
         60, kRight,
-        [this] {
+        [this]
+        {
             int block = GridAt(6, 0);
             Check(block == 0, "the door went (%d)", block);
         },
@@ -613,7 +687,8 @@ void CratesTest::AddButtons()
     // 68
     Add(
         "a shot stops at a crate",
-        [this] {
+        [this]
+        {
             CrateAt(2, 0);
             PlaceRobot(-1, 0);
             gWorld->robot->apps[Robot::kAppGun] = true;
@@ -622,7 +697,8 @@ void CratesTest::AddButtons()
         },
         40, kShoot,
         [this] {
-            Check(LiveCount() == 1 && GridAt(4, 0) == kBrick, "the crate stays, the brick behind it too");
+            Check(LiveCount() == 1 && GridAt(4, 0) == kBrick,
+                  "the crate stays, the brick behind it too");
         },
         kHeld);
 }

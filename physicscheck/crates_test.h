@@ -62,7 +62,7 @@ public:
     // Appends the 68 rows in order.
     void Build();
     // Appends one row.
-    void Add(char const* name, Action setup, int updates, int mask, Action check, int release);
+    void Add(char const* name, Action setup, int heldUpdates, int mask, Action check, int release);
     // Clears the arena and resets the robot and the counters.
     void Arena();
 

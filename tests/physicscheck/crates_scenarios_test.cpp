@@ -116,7 +116,8 @@ TEST(CratesScenarios, AFailedCheckWithNoCratesDumpsTheRobotAlone)
     CrateRun run;
     run.test.home = World::WorldToGrid(run.world.world->robot->position);
     run.test.Arena();
-    run.test.Add("one", nullptr, 1, 0, [] { Check(false, "fails"); }, -1);
+    run.test.Add(
+        "one", nullptr, 1, 0, [] { Check(false, "fails"); }, -1);
     run.test.current = 0;
     run.test.step = 1;
     testing::internal::CaptureStdout();
@@ -134,8 +135,9 @@ std::vector<uint32_t> HeldWords(CrateRun& run, int updates, int mask, int releas
     DrivenCrates& test = run.test;
     test.home = World::WorldToGrid(run.world.world->robot->position);
     test.scenarios.clear();
-    test.Add("row", [&] { test.watcher = [&] { words.push_back(gGlitchActions); }; }, updates, mask,
-             nullptr, release);
+    test.Add(
+        "row", [&] { test.watcher = [&] { words.push_back(gGlitchActions); }; }, updates, mask,
+        nullptr, release);
     test.Add("next", nullptr, 1, 0, nullptr, -1);
     test.current = -1;
     testing::internal::CaptureStdout();
@@ -159,10 +161,8 @@ TEST(CratesScenarios, HeldStepsFollowTheMaskTheReleaseAndTheShootPulse)
     std::vector<uint32_t> pulse(25, 0);
     pulse[0] = pulse[10] = pulse[20] = 8;
     std::vector<Case> cases = {
-        {4, 2, -1, {2, 2, 2, 2}},
-        {5, 2, 3, {2, 2, 2, 0, 0}},
-        {3, 0, -1, {0, 0, 0}},
-        {25, 8, -1, pulse},
+        {4, 2, -1, {2, 2, 2, 2}}, {5, 2, 3, {2, 2, 2, 0, 0}},
+        {3, 0, -1, {0, 0, 0}},    {25, 8, -1, pulse},
         {1, 2, -1, {2}},
     };
     for (Case const& c : cases)
