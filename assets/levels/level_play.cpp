@@ -129,11 +129,12 @@ public:
 char const* TypeName(int type)
 {
     static char const* const kNames[kTypeCount] = {
-        "player",   "robot",     "lazor",     "goal item", "pickup",    "checkpoint", "red guy",
-        "blue guy", "drip",      "acid drop", "blue boss", "computer",  "red boss",   "red baby",
-        "telematic", "telematic slot", "telepad", "drip boss", "acid burner", "gun target",
-        "green guy", "buzzoid",  "coin",      "lever",     "radio",     "phage",      "monster energy",
-        "energy bolt", "crate",  "crate button",
+        "player",         "robot",          "lazor",       "goal item",   "pickup",
+        "checkpoint",     "red guy",        "blue guy",    "drip",        "acid drop",
+        "blue boss",      "computer",       "red boss",    "red baby",    "telematic",
+        "telematic slot", "telepad",        "drip boss",   "acid burner", "gun target",
+        "green guy",      "buzzoid",        "coin",        "lever",       "radio",
+        "phage",          "monster energy", "energy bolt", "crate",       "crate button",
     };
     return type >= 0 && type < kTypeCount ? kNames[type] : "object";
 }
@@ -162,7 +163,9 @@ std::string DeathCause(World& world, Robot& robot, bool touchedGoo, float burn)
     for (int i = 0; i < world.objects.GetCount(); i++)
     {
         Player* o = static_cast<Player*>(world.objects[i]);
-        if (!o || o == &robot || !(o->monster || o->typeId == kTypeEnergyBolt || o->typeId == kTypeAcid)) continue;
+        if (!o || o == &robot ||
+            !(o->monster || o->typeId == kTypeEnergyBolt || o->typeId == kTypeAcid))
+            continue;
         float d = std::hypot(o->position.x - robot.position.x, o->position.y - robot.position.y);
         if (d < best)
         {
@@ -177,8 +180,8 @@ std::string DeathCause(World& world, Robot& robot, bool touchedGoo, float burn)
 std::string Apps(Robot const& robot)
 {
     static char const* const kAppNames[Robot::kAppCount] = {
-        "jump", "doublejump", "gun", "fastfire", "rocket", "rocketup", "helmet",
-        "redkey", "greenkey", "bluekey", "explozor", "haxxor", "velcro", "tracks"};
+        "jump",   "doublejump", "gun",     "fastfire", "rocket", "rocketup", "helmet",
+        "redkey", "greenkey",   "bluekey", "explozor", "haxxor", "velcro",   "tracks"};
     std::string out;
     for (int i = 0; i < Robot::kAppCount; i++)
         if (robot.HasApp(i)) out += (out.empty() ? "" : ",") + std::string(kAppNames[i]);
@@ -268,8 +271,8 @@ std::string WriteSolution(std::vector<uint32_t> const& ticks)
     return out;
 }
 
-PlayOutcome PlayLevel(std::string const& path, std::string const& dataDir, std::vector<uint32_t> const& ticks,
-                      PlayOptions const& options)
+PlayOutcome PlayLevel(std::string const& path, std::string const& dataDir,
+                      std::vector<uint32_t> const& ticks, PlayOptions const& options)
 {
     PlayOutcome outcome;
     std::ostream* trace = options.trace;
@@ -303,7 +306,8 @@ PlayOutcome PlayLevel(std::string const& path, std::string const& dataDir, std::
             outcome.summary = "REFUSED: " + outcome.refusal;
         }
 
-        int last = options.until >= 0 ? options.until : static_cast<int>(ticks.size()) + options.grace;
+        int last =
+            options.until >= 0 ? options.until : static_cast<int>(ticks.size()) + options.grace;
         int previousRespawn = 0;
         while (!outcome.refused && replay.tick < last && gWorld == world)
         {
@@ -321,14 +325,16 @@ PlayOutcome PlayLevel(std::string const& path, std::string const& dataDir, std::
             outcome.hitPoints = robot->hitPoints;
             if (robot->respawnTicks > 0 && previousRespawn == 0)
             {
-                std::string cause = DeathCause(*world, *robot, gooBefore || robot->touchedGoo, robot->burn);
+                std::string cause =
+                    DeathCause(*world, *robot, gooBefore || robot->touchedGoo, robot->burn);
                 outcome.deaths++;
                 if (outcome.firstDeathTick < 0)
                 {
                     outcome.firstDeathTick = tick;
                     outcome.firstDeathCause = cause;
                 }
-                say(Format("DIED at tick %d: %s, at cell %d,%d", tick, cause.c_str(), cell.x, cell.y));
+                say(Format("DIED at tick %d: %s, at cell %d,%d", tick, cause.c_str(), cell.x,
+                           cell.y));
             }
             previousRespawn = robot->respawnTicks;
             if (options.stopAtDeath && outcome.deaths > 0) break;
@@ -348,20 +354,25 @@ PlayOutcome PlayLevel(std::string const& path, std::string const& dataDir, std::
                 {
                     if (!o || !o->monster || o->IsKilled() || o->dying) return;
                     monsters++;
-                    float d = std::hypot(o->position.x - robot->position.x, o->position.y - robot->position.y);
+                    float d = std::hypot(o->position.x - robot->position.x,
+                                         o->position.y - robot->position.y);
                     if (d < best)
                     {
                         best = d;
                         nearest = World::WorldToGrid(o->position);
                     }
                 };
-                for (int i = 0; i < world->objects.GetCount(); i++) count(static_cast<Player*>(world->objects[i]));
-                for (int i = 0; i < world->pausedObjects.GetCount(); i++) count(world->pausedObjects[i]);
-                say(Format("tick %d: cell %d,%d at (%.1f, %.1f) hp %d/%d apps %s coins %d/%d monsters %d (nearest at %d,%d)",
+                for (int i = 0; i < world->objects.GetCount(); i++)
+                    count(static_cast<Player*>(world->objects[i]));
+                for (int i = 0; i < world->pausedObjects.GetCount(); i++)
+                    count(world->pausedObjects[i]);
+                say(
+                    Format("tick %d: cell %d,%d at (%.1f, %.1f) hp %d/%d apps %s coins %d/%d "
+                           "monsters %d (nearest at %d,%d)",
                            tick, cell.x, cell.y, static_cast<double>(robot->position.x),
-                           static_cast<double>(robot->position.y), robot->hitPoints, robot->maxHearts,
-                           Apps(*robot).c_str(), world->coinsTaken, world->coinsTotal, monsters, nearest.x,
-                           nearest.y));
+                           static_cast<double>(robot->position.y), robot->hitPoints,
+                           robot->maxHearts, Apps(*robot).c_str(), world->coinsTaken,
+                           world->coinsTotal, monsters, nearest.x, nearest.y));
             }
             if (world->goalLost && !outcome.goalLost)
             {
@@ -388,18 +399,21 @@ PlayOutcome PlayLevel(std::string const& path, std::string const& dataDir, std::
     if (outcome.won && outcome.deaths == 0)
         outcome.summary = Format("WON at tick %d", outcome.wonTick);
     else if (outcome.deaths > 0)
-        outcome.summary = Format("DIED at tick %d: %s%s", outcome.firstDeathTick, outcome.firstDeathCause.c_str(),
-                                 outcome.won ? Format(" (won later, at tick %d)", outcome.wonTick).c_str() : "");
+        outcome.summary =
+            Format("DIED at tick %d: %s%s", outcome.firstDeathTick, outcome.firstDeathCause.c_str(),
+                   outcome.won ? Format(" (won later, at tick %d)", outcome.wonTick).c_str() : "");
     else if (outcome.goalLost)
         outcome.summary = Format("GOAL LOST at tick %d", outcome.goalLostTick);
     else
-        outcome.summary = Format("STALLED at tick %d: not won (the solution ends at tick %d); the robot is at cell %d,%d",
-                                 outcome.ticks, static_cast<int>(ticks.size()), outcome.lastCellX, outcome.lastCellY);
+        outcome.summary = Format(
+            "STALLED at tick %d: not won (the solution ends at tick %d); the robot is at cell "
+            "%d,%d",
+            outcome.ticks, static_cast<int>(ticks.size()), outcome.lastCellX, outcome.lastCellY);
     return outcome;
 }
 
-std::vector<uint32_t> SearchToCell(std::string const& path, std::vector<uint32_t> const& prefix, int targetX,
-                                   int targetY, int maxRuns, std::ostream* log)
+std::vector<uint32_t> SearchToCell(std::string const& path, std::vector<uint32_t> const& prefix,
+                                   int targetX, int targetY, int maxRuns, std::ostream* log)
 {
     // The runs tried after each candidate: a direction (or none), with or without a jump on the
     // first tick, for a short or a long time.
@@ -413,6 +427,15 @@ std::vector<uint32_t> SearchToCell(std::string const& path, std::vector<uint32_t
                 if (jump) run[0] |= 4u;
                 runs.push_back(run);
             }
+    // Double jumps: a second press in the air, early or late.
+    for (uint32_t dir : {1u, 2u})
+        for (int second : {8, 14, 20})
+        {
+            std::vector<uint32_t> run(30, dir);
+            run[0] |= 4u;
+            run[static_cast<size_t>(second)] |= 4u;
+            runs.push_back(run);
+        }
     // The target cell's centre (the grid's origin is at 20, 20 and a cell is 40 wide).
     ZarnPoint goal(static_cast<float>(20 + 40 * targetX), static_cast<float>(20 + 40 * targetY));
     struct Candidate
@@ -447,17 +470,22 @@ std::vector<uint32_t> SearchToCell(std::string const& path, std::vector<uint32_t
                                       ? static_cast<size_t>(o.reachedTick) - prefix.size()
                                       : 0;
                     added.resize(std::min(added.size(), used));
-                    if (log) *log << "reached " << targetX << "," << targetY << " at tick " << o.reachedTick << "\n";
+                    if (log)
+                        *log << "reached " << targetX << "," << targetY << " at tick "
+                             << o.reachedTick << "\n";
                     return added;
                 }
-                std::pair<int, int> key(static_cast<int>(o.lastX / 6.0f), static_cast<int>(o.lastY / 6.0f));
+                std::pair<int, int> key(static_cast<int>(o.lastX / 6.0f),
+                                        static_cast<int>(o.lastY / 6.0f));
                 if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
                 seen.push_back(key);
                 float dx = o.lastX - goal.x;
                 float dy = o.lastY - goal.y;
-                next.push_back({added, std::sqrt(dx * dx + dy * dy) + 0.05f * static_cast<float>(added.size())});
+                next.push_back({added, std::sqrt(dx * dx + dy * dy) +
+                                           0.05f * static_cast<float>(added.size())});
             }
-        std::sort(next.begin(), next.end(), [](Candidate const& a, Candidate const& b) { return a.score < b.score; });
+        std::sort(next.begin(), next.end(),
+                  [](Candidate const& a, Candidate const& b) { return a.score < b.score; });
         if (next.size() > 10) next.resize(10);
         if (next.empty()) break;
         if (log) *log << "runs " << depth + 1 << ": best distance " << next[0].score << "\n";

@@ -83,13 +83,16 @@ int main(int argc, char** argv)
         std::vector<uint32_t> ticks = ReadSolutionFile(solution);
         if (reachX >= 0)
         {
-            std::vector<uint32_t> added = SearchToCell(level, ticks, reachX, reachY, runs, &std::cerr);
+            std::vector<uint32_t> added =
+                SearchToCell(level, ticks, reachX, reachY, runs, &std::cerr);
             if (added.empty())
             {
-                std::cout << name << ": no runs found that reach " << reachX << "," << reachY << "\n";
+                std::cout << name << ": no runs found that reach " << reachX << "," << reachY
+                          << "\n";
                 return 1;
             }
-            std::cout << "# from tick " << ticks.size() << " to cell " << reachX << "," << reachY << "\n"
+            std::cout << "# from tick " << ticks.size() << " to cell " << reachX << "," << reachY
+                      << "\n"
                       << WriteSolution(added);
             return 0;
         }

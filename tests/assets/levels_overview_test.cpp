@@ -24,7 +24,8 @@ std::vector<std::string> Sources(std::string const& folder)
         while (dirent* e = readdir(dir))
         {
             std::string n = e->d_name;
-            if (n.size() > 6 && n.compare(n.size() - 6, 6, ".level") == 0) paths.push_back(folder + "/" + n);
+            if (n.size() > 6 && n.compare(n.size() - 6, 6, ".level") == 0)
+                paths.push_back(folder + "/" + n);
         }
         closedir(dir);
     }
@@ -56,7 +57,8 @@ TEST(LevelOverview, EveryLevelIsDrawnSmall)
         EXPECT_EQ(png, EncodePng(DrawLevelOverview(source))) << "the same picture every time";
         ASSERT_GT(png.size(), 33u);
         EXPECT_EQ(png.substr(1, 3), "PNG");
-        std::ofstream out(std::string(LEVEL_OVERVIEW_DIR) + "/" + source.name + ".png", std::ios::binary);
+        std::ofstream out(std::string(LEVEL_OVERVIEW_DIR) + "/" + source.name + ".png",
+                          std::ios::binary);
         out.write(png.data(), static_cast<std::streamsize>(png.size()));
         EXPECT_TRUE(out.good());
     }
