@@ -250,11 +250,13 @@ void World::Sync(SaveGame& save)
         save.Sync(&won);
         save.Sync(&timeCatchUp);
         save.Sync(&coinCheckCountdown);
-        // The real queue is written under every physics version; files that hold zeros in its
-        // place still read (those cells remove nothing when their turn comes).
+        // Physics 2 writes the real queue. Physics 1 writes the count, then as many (0, 0)
+        // cells, and the live queue keeps those zeros: a boss door still pending when the game
+        // is saved (a respawn saves it) opens the boss door nearest cell (0, 0) instead of the
+        // killed boss's own, the old rule set's door glitch that its recorded runs replay.
         int n = save.Sync(bossBlockQueue.Size());
         if (!CountFits(save, n, 8)) return refuse("the level is damaged");
-        if (!saving)
+        if (!saving || physicsVersion < 2)
         {
             bossBlockQueue.Reset();
             for (int i = 0; i < n; i++) bossBlockQueue.Add(IPoint(0, 0));

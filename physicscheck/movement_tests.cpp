@@ -189,7 +189,9 @@ void LeftEdgeTest::Step()
         Still(robot, -1.0f);
         robot.apps[Robot::kAppJump] = true;
         robot.apps[Robot::kAppDoubleJump] = false;
+        // No jump count and no jump timer: nothing left of the ground it stood on.
         robot.airJumps = 0;
+        robot.groundTicks = 0;
         robot.groundGrace = 0;
         startY = robot.position.y;
         robot.Jump();

@@ -108,9 +108,11 @@ TEST_P(WorldSyncTest, TextWorldRoundTripsAndWritesTheSameBytesAgain)
     w.tubes[7] = 3;
 
     std::string first = SaveWorld(w);
-    // Writing changes nothing: the boss-kill queue keeps its real cells.
+    // Physics 2 writes and keeps the boss-kill queue's real cells; physics 1 writes zeros and
+    // keeps them (the old door glitch).
+    IPoint queued = physics >= 2 ? IPoint(5, 6) : IPoint(0, 0);
     ASSERT_EQ(w.bossBlockQueue.Size(), 1);
-    EXPECT_EQ(w.bossBlockQueue[0].x, 5);
+    EXPECT_EQ(w.bossBlockQueue[0].x, queued.x);
 
     World* loaded = LoadWorld(first, physics);
     World& v = *loaded;
@@ -127,8 +129,8 @@ TEST_P(WorldSyncTest, TextWorldRoundTripsAndWritesTheSameBytesAgain)
     EXPECT_EQ(v.timePenalty, 2000);
     EXPECT_EQ(v.coinsTaken, 3);
     ASSERT_EQ(v.bossBlockQueue.Size(), 1);
-    EXPECT_EQ(v.bossBlockQueue[0].x, 5);
-    EXPECT_EQ(v.bossBlockQueue[0].y, 6);
+    EXPECT_EQ(v.bossBlockQueue[0].x, queued.x);
+    EXPECT_EQ(v.bossBlockQueue[0].y, queued.y);
     EXPECT_EQ(v.exploders.GetCount(), w.exploders.GetCount());
     ASSERT_NE(v.robot, nullptr);
     EXPECT_EQ(gametest::ObjectHash(v.robot) != 0, true);
@@ -192,6 +194,27 @@ TEST(WorldSyncRulesTest, BeltSpeedsAreFixedUpAndTheDiscardedPointIsZero)
         World* loaded = LoadWorld(SaveWorld(*t.world), 1);
         EXPECT_EQ(loaded->beltSpeed, c.wantSpeed);
         EXPECT_EQ(loaded->beltTargetSpeed, c.wantTarget);
+        delete loaded;
+        gWorld = t.world;
+    }
+}
+
+TEST(WorldSyncRulesTest, PhysicsOneSavesTheBossBlockQueueAsZerosAndKeepsThem)
+{
+    for (int physics : {1, 2})
+    {
+        gametest::TextWorld t({"###", "#R#", "###"}, physics);
+        t.world->bossBlockQueue.Add(IPoint(12, 18));
+        t.world->bossBlockQueue.Add(IPoint(3, 4));
+        std::string bytes = SaveWorld(*t.world);
+        IPoint want = physics < 2 ? IPoint(0, 0) : IPoint(12, 18);
+        ASSERT_EQ(t.world->bossBlockQueue.Size(), 2);
+        EXPECT_EQ(t.world->bossBlockQueue[0].x, want.x) << "physics " << physics;
+        EXPECT_EQ(t.world->bossBlockQueue[0].y, want.y) << "physics " << physics;
+        World* loaded = LoadWorld(bytes, physics);
+        ASSERT_EQ(loaded->bossBlockQueue.Size(), 2);
+        EXPECT_EQ(loaded->bossBlockQueue[0].x, want.x) << "physics " << physics;
+        EXPECT_EQ(loaded->bossBlockQueue[0].y, want.y) << "physics " << physics;
         delete loaded;
         gWorld = t.world;
     }
