@@ -1,0 +1,199 @@
+// The page's own tour: with the address item "tour=e2e" the page walks through its screens as
+// a player would (pressing its own buttons), plays the first built-in level and a level made in
+// the editor, takes a picture of each screen through "tour.shot" and logs each step as
+// "E2E ok ..." or "E2E FAIL ...", ending with "E2E done". The game's end-to-end test reads
+// those lines from the game's log.
+
+import {app, bridge, log, show} from './main.js';
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function waitFor(test, ms = 15000, step = 50) {
+  const end = Date.now() + ms;
+  while (Date.now() < end) {
+    const v = test();
+    if (v) return v;
+    await sleep(step);
+  }
+  return null;
+}
+
+function el(id) {
+  return document.querySelector(`[data-id="${id}"]`);
+}
+
+function press(id) {
+  const e = el(id);
+  if (!e) throw new Error(`no control "${id}" on ${app.screen?.name}`);
+  e.focus();
+  e.click();
+}
+
+async function onScreen(name, ms = 15000) {
+  const got = await waitFor(() => app.screen?.name === name, ms);
+  if (!got) throw new Error(`screen "${name}" did not come (on ${app.screen?.name})`);
+  await sleep(350);
+}
+
+async function menuState() {
+  return (await bridge.call('state'))?.state;
+}
+
+export async function runTour(mode) {
+  if (mode !== 'e2e') return;
+  let failures = 0;
+  const ok = (what) => log(`E2E ok ${what}`);
+  const fail = (what, e) => {
+    failures++;
+    log(`E2E FAIL ${what}: ${e?.message ?? e}`);
+  };
+  const shot = async (name) => {
+    await sleep(400);
+    const done = await bridge.call('tour.shot', {name});
+    if (!done) fail(`picture ${name}`, 'not written');
+  };
+  const step = async (what, fn) => {
+    try {
+      await fn();
+      ok(what);
+      return true;
+    } catch (e) {
+      fail(what, e);
+      return false;
+    }
+  };
+
+  await sleep(800);
+  await step('main menu', async () => {
+    await onScreen('main');
+    await shot('main-menu');
+  });
+
+  await step('built-in levels listed', async () => {
+    press('play');
+    await onScreen('levels');
+    const cards = document.querySelectorAll('.levels .card[data-id^="level-"]');
+    if (cards.length !== 11) throw new Error(`${cards.length} levels shown`);
+    await shot('levels');
+  });
+
+  const started = await step('NOVICELEVEL starts', async () => {
+    const playing = bridge.next('playing', 20000);
+    press('level-0');
+    await sleep(300);
+    if (document.querySelector('.dialog-back')) press('cancel');
+    if (!(await playing)) throw new Error('no playing event');
+    if ((await menuState()) !== 2) throw new Error('not in the playing state');
+  });
+
+  if (started) {
+    await sleep(1500);
+    await step('pause', async () => {
+      await bridge.call('pause');
+      await onScreen('paused');
+      if ((await menuState()) !== 3) throw new Error('not paused');
+      await sleep(600);
+      await shot('paused');
+    });
+    await step('resume', async () => {
+      press('resume');
+      await sleep(400);
+      if ((await menuState()) !== 2) throw new Error('not playing again');
+    });
+    await sleep(1000);
+    await step('leave the level', async () => {
+      await bridge.call('pause');
+      await onScreen('paused');
+      press('quit');
+      await onScreen('levels');
+      if ((await menuState()) !== 0) throw new Error('still in a level');
+      await shot('levels-after-play');
+    });
+  }
+
+  await step('settings', async () => {
+    await show('settings');
+    await onScreen('settings');
+    await shot('settings');
+    press('back');
+  });
+
+  await step('replays', async () => {
+    await show('replays');
+    await onScreen('replays');
+    await shot('replays');
+  });
+
+  await step('community', async () => {
+    await show('community');
+    await onScreen('community');
+    await shot('community');
+  });
+
+  const levelName = 'E2E level';
+  let editorReady = false;
+  await step('a new level in the editor', async () => {
+    await bridge.call('mine.trash', {name: levelName});
+    await show('mine');
+    await onScreen('mine');
+    await shot('my-levels');
+    press('new');
+    const input = await waitFor(() => document.querySelector('.dialog-back input'));
+    if (!input) throw new Error('no name asked');
+    input.value = levelName;
+    press('ok');
+    await onScreen('editor');
+    editorReady = true;
+    await shot('editor-new');
+  });
+
+  if (editorReady) {
+    await step('robot, goal and a coin placed and saved', async () => {
+      const t = app.screen.tour;
+      const w = t.session.world;
+      const row = w.grid.height - 3;
+      t.chooseTool('tool-robot');
+      t.applyAt(3, row);
+      t.edited();
+      t.chooseTool('tool-goal');
+      t.applyAt(7, row);
+      t.edited();
+      el('object-kind').value = '38';
+      t.chooseTool('use-object');
+      t.applyAt(5, row);
+      t.edited();
+      t.chooseTool('terrain-2');
+      for (let col = 1; col < 10; col++) t.applyAt(col, row + 1);
+      t.edited();
+      await shot('editor-placed');
+      if (!(await t.save())) throw new Error('not saved');
+      const answer = await bridge.call('mine.read', {name: levelName});
+      if (!answer?.file) throw new Error('no file after saving');
+    });
+
+    await step('undo and redo', async () => {
+      const t = app.screen.tour;
+      const before = t.session.world.write().length;
+      press('undo');
+      press('redo');
+      if (t.session.world.write().length !== before) throw new Error('redo gave another level');
+    });
+
+    await step('test play of the new level', async () => {
+      const playing = bridge.next('playing', 20000);
+      press('test');
+      if (!(await playing)) throw new Error('no playing event');
+      await sleep(1500);
+      await bridge.call('pause');
+      await onScreen('paused');
+      await sleep(600);
+      await shot('test-paused');
+      press('quit');
+      await onScreen('editor');
+      if ((await menuState()) !== 0) throw new Error('still in a level');
+    });
+  }
+
+  await show('main');
+  log(`E2E done ${failures} failed`);
+}
