@@ -142,6 +142,11 @@ function stepSelect(el, by) {
   el.dispatchEvent(new Event('change', {bubbles: true}));
 }
 
+// The focused control always shows it, however the focus came there (the view gets its keys
+// from the game, so the browser's own guess about keyboard use is not reliable).
+document.addEventListener('focusin', (e) => e.target.classList?.add('nav-focus'));
+document.addEventListener('focusout', (e) => e.target.classList?.remove('nav-focus'));
+
 document.addEventListener('keydown', (e) => {
   const action = keyAction(e.key);
   if (!action) return;
@@ -154,8 +159,8 @@ document.addEventListener('keydown', (e) => {
     e.preventDefault();
     return;
   }
-  if (action === 'confirm' && t && (t.tagName === 'BUTTON') && e.key !== ' ') {
-    // Enter on a button: the button's own click follows; nothing more to do.
+  if (action === 'confirm' && t && t.tagName === 'BUTTON') {
+    // The button's own click follows; nothing more to do.
     return;
   }
   if (t && t.type === 'range' && (action === 'left' || action === 'right')) return;
