@@ -116,7 +116,8 @@ export function act(action, fromPad = false) {
     return;
   }
   const el = list[current];
-  if (el && el.type === 'range' && (action === 'left' || action === 'right')) {
+  const stepsByPad = el && el.type === 'number' && fromPad;
+  if (el && (el.type === 'range' || stepsByPad) && (action === 'left' || action === 'right')) {
     if (action === 'left') el.stepDown();
     else el.stepUp();
     el.dispatchEvent(new Event('input', {bubbles: true}));
