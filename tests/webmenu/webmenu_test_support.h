@@ -203,9 +203,10 @@ public:
         created.push_back(name.c());
         return createWorks;
     }
-    void RenameMyLevelFile(String const& oldName, String const& newName) override
+    String RenameMyLevelFile(String const& oldName, String const& newName) override
     {
         renamed.push_back(std::string(oldName.c()) + ">" + newName.c());
+        return String("");
     }
     String HighscoreMessage(int id) override { return String(highscore.c_str()); }
 
