@@ -200,7 +200,7 @@ int LevelImport(std::string const& bytes, char const* name)
         String const oldName(old.c_str());
         String const oldFile = MyLevelFile(oldName);
         // On a file system that ignores letter case the namesake is the file just written.
-        if (DoesFileExist(oldFile) && ReadWholeFile(oldFile) != stored) RemoveFile(oldFile);
+        if (DoesFileExist(oldFile) && !IsSameFile(oldFile, target)) RemoveFile(oldFile);
         PublishingRenamed(oldName, levelName);
         Plazzo::RemoveFromRecentLevels(oldName);
     }

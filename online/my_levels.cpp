@@ -2,9 +2,12 @@
 #include "online/my_levels.h"
 
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/zarn_files.h"
 #include "engine/zarn_iobuffer.h"
+#include "engine/zarn_links.h"
 #include "engine/zarn_savegame.h"
 #include "levels/level_file.h"
 #include "levels/level_loading.h"
@@ -105,10 +108,11 @@ bool LoadWumble(String const& path, SaveGame& game)
     return game.Loading(path) && game.GetRoot() && game.GetRoot()->mChildren.GetCount() > 0;
 }
 
-// Removes a file only when it still holds the bytes it held before (on a file system that
-// ignores letter case, a new name that differs only in case is the same file and stays).
-void RemoveIfStill(String const& path, std::string const& oldBytes)
+// Removes the old file of a move once the new one (at newPath) is written: only when it is
+// another file than the new one and still holds the bytes it held before.
+void RemoveIfStill(String const& path, std::string const& oldBytes, String const& newPath)
 {
+    if (IsSameFile(path, newPath)) return;
     if (DoesFileExist(path) && ReadWholeFile(path) == oldBytes) RemoveFile(path);
 }
 
@@ -121,6 +125,16 @@ std::string ReadWholeFile(String const& path)
     data.SetFileSource(path.c());
     if (data.GetLength() <= 0 || !data.GetData()) return std::string();
     return std::string(data.GetData(), static_cast<size_t>(data.GetLength()));
+}
+
+bool IsSameFile(String const& a, String const& b)
+{
+    if (Str(a) == Str(b)) return true;
+    std::string first = Str(EnginePlatform().FixPath(a.c()));
+    std::string second = Str(EnginePlatform().FixPath(b.c()));
+    if (first.empty() || second.empty()) return false;
+    std::error_code error;
+    return std::filesystem::equivalent(first, second, error) && !error;
 }
 
 bool WriteFileChecked(String const& path, std::string const& bytes)
@@ -269,7 +283,7 @@ String RenameMyLevelFile(String const& oldName, String const& newName)
         if (WriteMyZibble(newName, parts))
         {
             moved = true;
-            if (Str(oldZibble) != Str(MyLevelZibblePath(newName))) RemoveIfStill(oldZibble, oldBytes);
+            RemoveIfStill(oldZibble, oldBytes, MyLevelZibblePath(newName));
         }
     }
     else
@@ -280,7 +294,7 @@ String RenameMyLevelFile(String const& oldName, String const& newName)
         if (RewriteWumble(oldWumble, newWumble, newName, -2))
         {
             moved = true;
-            if (Str(oldWumble) != Str(newWumble)) RemoveIfStill(oldWumble, oldBytes);
+            RemoveIfStill(oldWumble, oldBytes, newWumble);
         }
     }
     if (!moved) return String("THE LEVEL COULDN'T BE GIVEN ITS NEW NAME.");

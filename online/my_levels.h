@@ -64,3 +64,5 @@ std::vector<std::string> const& TagListNames();
 // a write that is read back before it counts (the commit goes through a temporary file).
 std::string ReadWholeFile(String const& path);
 bool WriteFileChecked(String const& path, std::string const& bytes);
+// Two paths name one file (a file system that ignores letter case, or the same path).
+bool IsSameFile(String const& a, String const& b);

@@ -313,8 +313,8 @@ void PublishingRenamed(String const& oldName, String const& newName)
         MakeDirectory(String(kPublishingFolder));
         std::string oldBytes = ReadWholeFile(kind[0]);
         // The old file goes only once its copy is there (and not when both names are one file).
-        if (CopyPublishingFile(kind[0], kind[1]) && Str(kind[0]) != Str(kind[1]) &&
-            ReadWholeFile(kind[0]) == oldBytes && !oldBytes.empty())
+        if (CopyPublishingFile(kind[0], kind[1]) && !IsSameFile(kind[0], kind[1]) &&
+            ReadWholeFile(kind[0]) == oldBytes)
             RemoveFile(kind[0]);
     }
     LevelPublishing record(newName);
