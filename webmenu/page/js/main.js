@@ -224,13 +224,14 @@ register('main', async () => {
     ['community', 'Community', '☺', () => { click(); show('community'); }],
     ['settings', 'Settings', '⚙', () => { click(); show('settings'); }],
     ['controls', 'Controls', '✥', () => { click(); openControls(); }],
-    ['quit', 'Quit', '⏻', async () => {
+    ['quit', 'Quit', '✖', async () => {
       if (await confirmDialog('Quit Brindlemark?', 'Quit', 'Stay')) window.close();
     }],
   ];
-  const el = h('div', {class: 'center'},
-               h('h1', {text: 'BRINDLEMARK'}),
-               h('div', {class: 'subtitle', text: 'a robot, a goal, and a lot of trouble in between'}),
+  const el = h('div', {class: 'main-layout'},
+               h('div', {class: 'brand'},
+                 h('h1', {text: 'BRINDLEMARK'}),
+                 h('div', {class: 'subtitle', text: 'a robot, a goal, and a lot of trouble in between'})),
                h('nav', {class: 'menu panel'}, items.map(([id, label, icon, fn]) => button(id, label, fn, {icon}))));
   return {el, back: () => {}, focus: 'play'};
 });
@@ -254,14 +255,12 @@ register('levels', async () => {
   }
   const entries = builtinEntries(list);
   const cards = entries.map((e) => {
-    const card = button(`level-${e.index}`, '', () => playBuiltin(e, true), {class: 'card'});
-    clear(card);
-    card.append(h('span', {class: 'num', text: `Level ${e.index + 1}`}),
-                h('span', {class: 'name', text: e.title}),
-                e.won ? h('span', {class: 'won', text: '★', title: 'won'}) : null,
-                h('span', {class: 'times', text: e.times.length ? `Best: ${e.times.join('  ')}` : 'No best time yet'}),
-                e.resume ? h('span', {class: 'tag', text: 'Saved game: continue'}) : null);
-    return card;
+    return h('button', {class: 'btn card', type: 'button', 'data-id': `level-${e.index}`, on: {click: () => playBuiltin(e, true)}},
+             h('span', {class: 'num', text: `Level ${e.index + 1}`}),
+             h('span', {class: 'name', text: e.title}),
+             e.won ? h('span', {class: 'won', text: '★', title: 'won'}) : null,
+             h('span', {class: 'times', text: e.times.length ? `Best: ${e.times.join('  ')}` : 'No best time yet'}),
+             e.resume ? h('span', {class: 'tag', text: 'Saved: continue'}) : null);
   });
   const won = entries.filter((e) => e.won).length;
   const el = h('div', {},

@@ -191,9 +191,9 @@ export async function editorScreen(params) {
   const stage = h('div', {class: 'stage', tabindex: 0, 'data-nav': '', 'data-id': 'grid'}, canvas);
   const status = h('div', {class: 'status'});
   const settingsBox = h('div', {class: 'settings-form'});
-  const saveButton = button('save', 'Save', () => save(), {icon: '💾', class: 'go'});
-  const undoButton = button('undo', 'Undo', () => { if (session.undo()) afterHistoryMove(); }, {icon: '↶'});
-  const redoButton = button('redo', 'Redo', () => { if (session.redo()) afterHistoryMove(); }, {icon: '↷'});
+  const saveButton = button('save', 'Save', () => save(), {icon: '✔', class: 'go small'});
+  const undoButton = button('undo', 'Undo', () => { if (session.undo()) afterHistoryMove(); }, {icon: '↶', class: 'small'});
+  const redoButton = button('redo', 'Redo', () => { if (session.redo()) afterHistoryMove(); }, {icon: '↷', class: 'small'});
 
   function setStatus(extra = '') {
     const w = session.world;
@@ -476,7 +476,11 @@ export async function editorScreen(params) {
                  h('h3', {text: 'Objects'}),
                  h('div', {class: 'palette'}, objectSelect, objectUse),
                  h('h3', {text: 'Keys'}),
-                 h('div', {class: 'palette'}, keyInput, keyUse));
+                 h('div', {class: 'palette'}, keyInput, keyUse),
+                 h('h3', {text: 'Help'}),
+                 h('div', {class: 'status', text: 'Mouse: drag to paint, right-click selects an object, the wheel scrolls, Ctrl+wheel zooms. ' +
+                   'Keys and gamepad: on the grid the directions move the cursor, Enter or A applies the tool, Esc or B goes to the buttons. ' +
+                   'Ctrl+Z undo, Ctrl+Y redo, Ctrl+S save.'}));
   toolButtons.find((b) => b.dataset.id === 'block-1')?.classList.add('chosen');
 
   // --- the settings side: the selected object, the robot, the songs, the size
@@ -586,9 +590,9 @@ export async function editorScreen(params) {
                h('div', {class: 'top'},
                  h('div', {class: 'title', text: name}),
                  saveButton, undoButton, redoButton,
-                 button('test', 'Test play', testPlay, {icon: '▶'}),
-                 button('done', 'Done', leave, {icon: '◀'}),
-                 h('div', {class: 'grow'}), status),
+                 button('test', 'Test', testPlay, {icon: '▶', class: 'small'}),
+                 button('done', 'Done', leave, {icon: '◀', class: 'small'}),
+                 status),
                left, stage, right);
 
   // Keyboard and gamepad on the grid: directions move the cursor, confirm applies the tool,
@@ -641,8 +645,17 @@ export async function editorScreen(params) {
   const onResize = () => draw();
   window.addEventListener('resize', onResize);
 
+  // The whole grid in view when it fits at a readable size.
+  function fitZoom() {
+    const rect = stage.getBoundingClientRect();
+    const w = session.world.grid;
+    if (rect.width < 10 || rect.height < 10) return;
+    zoom.cell = Math.max(12, Math.min(48, Math.floor(Math.min(rect.width / w.width, rect.height / w.height))));
+  }
+
   fillSide();
   requestAnimationFrame(() => {
+    fitZoom();
     follow();
     refresh();
   });
@@ -651,7 +664,7 @@ export async function editorScreen(params) {
   return {
     el, focus: 'grid', handle,
     back: leave,
-    hint: 'Arrows move · Enter paints · Esc to buttons · Ctrl+Z undo',
+    hint: '',
     leave: () => {
       document.removeEventListener('keydown', onKey);
       window.removeEventListener('resize', onResize);
