@@ -18,6 +18,7 @@ import time
 
 REQUIRED_STEPS = [
     'main menu',
+    'gamepad moves through the menus',
     'built-in levels listed',
     'NOVICELEVEL starts',
     'pause',
@@ -26,9 +27,12 @@ REQUIRED_STEPS = [
     'a new level in the editor',
     'robot, goal and a coin placed and saved',
     'test play of the new level',
+    'a test play won',
+    'my levels list the new level',
 ]
 REQUIRED_PICTURES = ['main-menu', 'levels', 'paused', 'levels-after-play', 'settings', 'replays',
-                     'community', 'my-levels', 'editor-new', 'editor-placed', 'test-paused']
+                     'community', 'my-levels', 'editor-new', 'editor-placed', 'test-paused', 'test-won',
+                     'my-levels-after']
 TIMEOUT = float(os.environ.get('BRINDLEMARK_E2E_TIMEOUT', '200'))
 
 

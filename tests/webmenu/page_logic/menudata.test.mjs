@@ -2,7 +2,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  BUILTIN_LEVELS, builtinEntries, suggestedLevel, formatTimer, wonCounters, pausedItems, publishState, runFromLink,
+  BUILTIN_LEVELS, builtinEntries, suggestedLevel, formatTimer, wonCounters, pausedItems, publishState, runFromLink, pictureIsBlank,
 } from '../../../webmenu/page/js/menudata.js';
 
 test('eleven built-in levels in page order, starting and ending as the game lists them', () => {
@@ -41,4 +41,18 @@ test('a run from a link or an id', () => {
   const cases = [['abc123', 'abc123'], ['  abc123 ', 'abc123'], ['https://example.org/watch?run=R-9', 'R-9'],
                  ['https://example.org/runs/XYZ/', 'XYZ'], ['<script>', ''], ['', '']];
   for (const [text, run] of cases) assert.equal(runFromLink(text), run, text);
+});
+
+test('a picture of one colour is blank; one with a level in it is not', () => {
+  const w = 100, hgt = 50;
+  const grey = new Uint8Array(w * hgt * 4).fill(128);
+  assert.equal(pictureIsBlank(grey, w, hgt), true);
+  const hud = grey.slice();
+  for (let i = 0; i < 40 * 4; i++) hud[i] = 0;  // a small corner of something drawn
+  assert.equal(pictureIsBlank(hud, w, hgt), true);
+  const level = grey.slice();
+  for (let p = 0; p < w * hgt; p++) if ((p % w) < 50) level[p * 4] = 20;  // half the picture differs
+  assert.equal(pictureIsBlank(level, w, hgt), false);
+  assert.equal(pictureIsBlank(new Uint8Array(0), 0, 0), true);
+  assert.equal(pictureIsBlank(grey, w + 1, hgt), true, 'a size that does not fit the bytes');
 });

@@ -6,7 +6,7 @@ import {installBridge, CommandError} from './bridge.js';
 import {h, button, clear} from './dom.js';
 import {pickNext, keyAction} from './nav.js';
 import {base64ToBytes} from './base64.js';
-import {builtinEntries, suggestedLevel, formatTimer, wonCounters, pausedItems, runFromLink} from './menudata.js';
+import {builtinEntries, suggestedLevel, formatTimer, wonCounters, pausedItems, runFromLink, pictureIsBlank} from './menudata.js';
 import {myLevelsScreen, editorScreen} from './mylevels.js';
 import {runTour} from './tour.js';
 
@@ -305,7 +305,7 @@ async function levelPicture() {
   const bytes = base64ToBytes(shot.pixels);
   const width = shot.width | 0;
   const height = shot.height | 0;
-  if (bytes.length !== width * height * 4) return null;
+  if (bytes.length !== width * height * 4 || pictureIsBlank(bytes, width, height)) return null;
   const canvas = h('canvas', {class: 'shot', width, height});
   const ctx = canvas.getContext('2d');
   const image = ctx.createImageData(width, height);

@@ -98,3 +98,19 @@ export function runFromLink(text) {
   const last = t.match(/\/([A-Za-z0-9_-]{1,64})\/?$/);
   return last ? last[1] : '';
 }
+
+// True when an RGBA picture is (nearly) one colour: a level picture taken before anything was
+// drawn, not worth showing.
+export function pictureIsBlank(rgba, width, height) {
+  const pixels = Math.floor(rgba.length / 4);
+  if (pixels === 0 || width * height !== pixels) return true;
+  const counts = new Map();
+  let samples = 0;
+  for (let p = 0; p < pixels; p += 97) {
+    const i = p * 4;
+    const key = (rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2];
+    counts.set(key, (counts.get(key) ?? 0) + 1);
+    samples++;
+  }
+  return Math.max(...counts.values()) >= samples * 0.95;
+}

@@ -4,7 +4,7 @@
 // "E2E ok ..." or "E2E FAIL ...", ending with "E2E done". The game's end-to-end test reads
 // those lines from the game's log.
 
-import {app, bridge, log, show} from './main.js';
+import {app, bridge, log, show, focusFirst as focusFirstControl} from './main.js';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -67,6 +67,18 @@ export async function runTour(mode) {
   await step('main menu', async () => {
     await onScreen('main');
     await shot('main-menu');
+  });
+
+  // The gamepad's presses as the game forwards them: down twice, confirm, back.
+  await step('gamepad moves through the menus', async () => {
+    focusFirstControl('play');
+    bridge.event({ev: 'pad', button: 'down'});
+    bridge.event({ev: 'pad', button: 'down'});
+    if (document.activeElement?.dataset.id !== 'replays') throw new Error(`focus on ${document.activeElement?.dataset.id}`);
+    bridge.event({ev: 'pad', button: 'confirm'});
+    await onScreen('replays');
+    bridge.event({ev: 'pad', button: 'back'});
+    await onScreen('main');
   });
 
   await step('built-in levels listed', async () => {
@@ -191,6 +203,34 @@ export async function runTour(mode) {
       press('quit');
       await onScreen('editor');
       if ((await menuState()) !== 0) throw new Error('still in a level');
+    });
+
+    // The goal item on the robot's start: the test play is won at once.
+    await step('a test play won', async () => {
+      await sleep(500);
+      const t = app.screen.tour;
+      const robot = t.session.robotCell();
+      t.chooseTool('tool-goal');
+      t.applyAt(robot.x, robot.y);
+      t.edited();
+      const won = bridge.next('won', 30000);
+      press('test');
+      if (!(await won)) throw new Error('no won event');
+      await onScreen('won');
+      await sleep(600);
+      await shot('test-won');
+      press('continue');
+      await onScreen('editor');
+      if ((await menuState()) !== 0) throw new Error('still in a level');
+      await shot('editor-after-test');
+    });
+
+    await step('my levels list the new level', async () => {
+      press('done');
+      await onScreen('mine');
+      const names = [...document.querySelectorAll('.item .name')].map((n) => n.textContent);
+      if (!names.includes(levelName)) throw new Error(`listed: ${names.join(', ')}`);
+      await shot('my-levels-after');
     });
   }
 
