@@ -92,6 +92,13 @@ def main():
             problems.append(line.split('WEBMENU ', 1)[1])
     if not finished or not any('E2E done' in l for l in lines):
         problems.append('the tour did not finish within %d s (exit %s)' % (TIMEOUT, proc.returncode))
+    # Once the built-in level is in the data folder it must load as itself, not as the
+    # placeholder of a refused level.
+    novice = os.path.join(os.path.dirname(os.path.abspath(game)), 'data', 'NOVICELEVEL.wumble')
+    if os.path.isfile(novice):
+        for i, line in enumerate(lines):
+            if 'NOVICELEVEL.wumble' in line and i + 1 < len(lines) and 'refused' in lines[i + 1]:
+                problems.append('NOVICELEVEL was refused: ' + lines[i + 1])
     for step in REQUIRED_STEPS:
         if step not in oks:
             problems.append('step not passed: ' + step)
