@@ -42,8 +42,10 @@ void FillWorld(World& world, LevelSource const& source, std::vector<std::string>
     for (int row = 0; row < h; row++)
         for (int col = 0; col < w; col++)
         {
-            LevelLegendEntry const& e = source.legend.at(source.rows[static_cast<size_t>(row)][static_cast<size_t>(col)]);
-            *world.GetGridPtr(col, row) = words[static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col)];
+            LevelLegendEntry const& e =
+                source.legend.at(source.rows[static_cast<size_t>(row)][static_cast<size_t>(col)]);
+            *world.GetGridPtr(col, row) =
+                words[static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col)];
             if (e.kind == LevelLegendEntry::Kind::kRobot)
             {
                 Robot* robot = new Robot;
@@ -67,7 +69,8 @@ void FillWorld(World& world, LevelSource const& source, std::vector<std::string>
                 world.radioTexts.Add(SmartPointer<World::RadioText>(text));
             }
         }
-    for (size_t i = 0; i < songTexts.size() && i < 3; i++) world.songs[i] = String(songTexts[i].c_str());
+    for (size_t i = 0; i < songTexts.size() && i < 3; i++)
+        world.songs[i] = String(songTexts[i].c_str());
     world.beltSpeed = source.beltSpeed;
     world.beltTargetSpeed = source.beltSpeed;
 }
@@ -76,7 +79,8 @@ void FillWorld(World& world, LevelSource const& source, std::vector<std::string>
 
 std::string BuildLevelFile(LevelSource const& source, std::vector<std::string> const& songTexts)
 {
-    if (source.rows.empty() || source.rows[0].empty()) throw std::runtime_error(source.fileName + ": no grid");
+    if (source.rows.empty() || source.rows[0].empty())
+        throw std::runtime_error(source.fileName + ": no grid");
 
     ResetGameGlobals();
     World* world = new World;
@@ -99,7 +103,8 @@ std::string BuildLevelFile(LevelSource const& source, std::vector<std::string> c
     SaveGame::Chunk* root = save.GetRoot();
     if (!root || root->mChildren.GetCount() < kLevelChunks || root->mValues.GetLength() != 1 ||
         root->mValues.GetData()[0] != 1)
-        throw std::runtime_error(source.fileName + ": the world's save code wrote an unexpected layout");
+        throw std::runtime_error(source.fileName +
+                                 ": the world's save code wrote an unexpected layout");
     root->mValues.GetData()[0] = 0;
     while (root->mChildren.GetCount() > kLevelChunks)
     {
@@ -111,7 +116,8 @@ std::string BuildLevelFile(LevelSource const& source, std::vector<std::string> c
 
     IOBuffer data;
     data.WriteInt(source.version);
-    if (!save.Commit(data)) throw std::runtime_error(source.fileName + ": the container could not be written");
+    if (!save.Commit(data))
+        throw std::runtime_error(source.fileName + ": the container could not be written");
     return std::string(data.GetData(), static_cast<size_t>(data.GetLength()));
 }
 
@@ -121,7 +127,8 @@ bool ReadLevelHeader(std::string const& bytes, int version, LevelHeader& header)
     data.SetMemorySource(const_cast<char*>(bytes.data()), static_cast<int>(bytes.size()));
     SaveGame save;
     save.SetVersion(version);
-    if (!save.Loading(data) || !save.GetRoot() || save.GetRoot()->mChildren.GetCount() < 1) return false;
+    if (!save.Loading(data) || !save.GetRoot() || save.GetRoot()->mChildren.GetCount() < 1)
+        return false;
     SyncHeader(save, header);
     return true;
 }

@@ -52,7 +52,8 @@ int main(int argc, char** argv)
             base = base.substr(base.find_last_of('/') + 1);
             base = base.substr(0, base.find('.'));
             if (base != source.name)
-                throw LevelSourceError(std::string(argv[i]) + ": the file is named after its level: " + source.name +
+                throw LevelSourceError(std::string(argv[i]) +
+                                       ": the file is named after its level: " + source.name +
                                        ".level");
             std::vector<std::string> songs = ComposeLevelSongs(source);
             std::string bytes = BuildLevelFile(source, songs);

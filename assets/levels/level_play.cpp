@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <ostream>
@@ -128,11 +129,12 @@ public:
 char const* TypeName(int type)
 {
     static char const* const kNames[kTypeCount] = {
-        "player",   "robot",     "lazor",     "goal item", "pickup",    "checkpoint", "red guy",
-        "blue guy", "drip",      "acid drop", "blue boss", "computer",  "red boss",   "red baby",
-        "telematic", "telematic slot", "telepad", "drip boss", "acid burner", "gun target",
-        "green guy", "buzzoid",  "coin",      "lever",     "radio",     "phage",      "monster energy",
-        "energy bolt", "crate",  "crate button",
+        "player",         "robot",          "lazor",       "goal item",   "pickup",
+        "checkpoint",     "red guy",        "blue guy",    "drip",        "acid drop",
+        "blue boss",      "computer",       "red boss",    "red baby",    "telematic",
+        "telematic slot", "telepad",        "drip boss",   "acid burner", "gun target",
+        "green guy",      "buzzoid",        "coin",        "lever",       "radio",
+        "phage",          "monster energy", "energy bolt", "crate",       "crate button",
     };
     return type >= 0 && type < kTypeCount ? kNames[type] : "object";
 }
@@ -161,7 +163,9 @@ std::string DeathCause(World& world, Robot& robot, bool touchedGoo, float burn)
     for (int i = 0; i < world.objects.GetCount(); i++)
     {
         Player* o = static_cast<Player*>(world.objects[i]);
-        if (!o || o == &robot || !(o->monster || o->typeId == kTypeEnergyBolt || o->typeId == kTypeAcid)) continue;
+        if (!o || o == &robot ||
+            !(o->monster || o->typeId == kTypeEnergyBolt || o->typeId == kTypeAcid))
+            continue;
         float d = std::hypot(o->position.x - robot.position.x, o->position.y - robot.position.y);
         if (d < best)
         {
@@ -176,8 +180,8 @@ std::string DeathCause(World& world, Robot& robot, bool touchedGoo, float burn)
 std::string Apps(Robot const& robot)
 {
     static char const* const kAppNames[Robot::kAppCount] = {
-        "jump", "doublejump", "gun", "fastfire", "rocket", "rocketup", "helmet",
-        "redkey", "greenkey", "bluekey", "explozor", "haxxor", "velcro", "tracks"};
+        "jump",   "doublejump", "gun",     "fastfire", "rocket", "rocketup", "helmet",
+        "redkey", "greenkey",   "bluekey", "explozor", "haxxor", "velcro",   "tracks"};
     std::string out;
     for (int i = 0; i < Robot::kAppCount; i++)
         if (robot.HasApp(i)) out += (out.empty() ? "" : ",") + std::string(kAppNames[i]);
@@ -267,8 +271,8 @@ std::string WriteSolution(std::vector<uint32_t> const& ticks)
     return out;
 }
 
-PlayOutcome PlayLevel(std::string const& path, std::string const& dataDir, std::vector<uint32_t> const& ticks,
-                      PlayOptions const& options)
+PlayOutcome PlayLevel(std::string const& path, std::string const& dataDir,
+                      std::vector<uint32_t> const& ticks, PlayOptions const& options)
 {
     PlayOutcome outcome;
     std::ostream* trace = options.trace;
@@ -302,7 +306,8 @@ PlayOutcome PlayLevel(std::string const& path, std::string const& dataDir, std::
             outcome.summary = "REFUSED: " + outcome.refusal;
         }
 
-        int last = options.until >= 0 ? options.until : static_cast<int>(ticks.size()) + options.grace;
+        int last =
+            options.until >= 0 ? options.until : static_cast<int>(ticks.size()) + options.grace;
         int previousRespawn = 0;
         while (!outcome.refused && replay.tick < last && gWorld == world)
         {
@@ -315,22 +320,60 @@ PlayOutcome PlayLevel(std::string const& path, std::string const& dataDir, std::
             IPoint cell = World::WorldToGrid(robot->position);
             outcome.lastCellX = cell.x;
             outcome.lastCellY = cell.y;
+            outcome.lastX = robot->position.x;
+            outcome.lastY = robot->position.y;
+            outcome.hitPoints = robot->hitPoints;
             if (robot->respawnTicks > 0 && previousRespawn == 0)
             {
-                std::string cause = DeathCause(*world, *robot, gooBefore || robot->touchedGoo, robot->burn);
+                std::string cause =
+                    DeathCause(*world, *robot, gooBefore || robot->touchedGoo, robot->burn);
                 outcome.deaths++;
                 if (outcome.firstDeathTick < 0)
                 {
                     outcome.firstDeathTick = tick;
                     outcome.firstDeathCause = cause;
                 }
-                say(Format("DIED at tick %d: %s, at cell %d,%d", tick, cause.c_str(), cell.x, cell.y));
+                say(Format("DIED at tick %d: %s, at cell %d,%d", tick, cause.c_str(), cell.x,
+                           cell.y));
             }
             previousRespawn = robot->respawnTicks;
+            if (options.stopAtDeath && outcome.deaths > 0) break;
+            if (cell.x == options.targetX && cell.y == options.targetY && robot->groundTicks > 0 &&
+                robot->respawnTicks == 0)
+            {
+                outcome.reachedTick = tick;
+                break;
+            }
             if (options.every > 0 && tick % options.every == 0)
-                say(Format("tick %d: cell %d,%d at (%.1f, %.1f) hp %d/%d apps %s", tick, cell.x, cell.y,
-                           static_cast<double>(robot->position.x), static_cast<double>(robot->position.y),
-                           robot->hitPoints, robot->maxHearts, Apps(*robot).c_str()));
+            {
+                // The monsters still about (the parked ones too), and the nearest one's cell.
+                int monsters = 0;
+                float best = 1e30f;
+                IPoint nearest(-1, -1);
+                auto count = [&](Player* o)
+                {
+                    if (!o || !o->monster || o->IsKilled() || o->dying) return;
+                    monsters++;
+                    float d = std::hypot(o->position.x - robot->position.x,
+                                         o->position.y - robot->position.y);
+                    if (d < best)
+                    {
+                        best = d;
+                        nearest = World::WorldToGrid(o->position);
+                    }
+                };
+                for (int i = 0; i < world->objects.GetCount(); i++)
+                    count(static_cast<Player*>(world->objects[i]));
+                for (int i = 0; i < world->pausedObjects.GetCount(); i++)
+                    count(world->pausedObjects[i]);
+                say(
+                    Format("tick %d: cell %d,%d at (%.1f, %.1f) hp %d/%d apps %s coins %d/%d "
+                           "monsters %d (nearest at %d,%d)",
+                           tick, cell.x, cell.y, static_cast<double>(robot->position.x),
+                           static_cast<double>(robot->position.y), robot->hitPoints,
+                           robot->maxHearts, Apps(*robot).c_str(), world->coinsTaken,
+                           world->coinsTotal, monsters, nearest.x, nearest.y));
+            }
             if (world->goalLost && !outcome.goalLost)
             {
                 outcome.goalLost = true;
@@ -356,13 +399,97 @@ PlayOutcome PlayLevel(std::string const& path, std::string const& dataDir, std::
     if (outcome.won && outcome.deaths == 0)
         outcome.summary = Format("WON at tick %d", outcome.wonTick);
     else if (outcome.deaths > 0)
-        outcome.summary = Format("DIED at tick %d: %s%s", outcome.firstDeathTick, outcome.firstDeathCause.c_str(),
-                                 outcome.won ? Format(" (won later, at tick %d)", outcome.wonTick).c_str() : "");
+        outcome.summary =
+            Format("DIED at tick %d: %s%s", outcome.firstDeathTick, outcome.firstDeathCause.c_str(),
+                   outcome.won ? Format(" (won later, at tick %d)", outcome.wonTick).c_str() : "");
     else if (outcome.goalLost)
         outcome.summary = Format("GOAL LOST at tick %d", outcome.goalLostTick);
     else
-        outcome.summary = Format("STALLED: not won %d ticks after the solution's end (tick %d); the robot is at cell %d,%d",
-                                 outcome.ticks - static_cast<int>(ticks.size()), static_cast<int>(ticks.size()),
-                                 outcome.lastCellX, outcome.lastCellY);
+        outcome.summary = Format(
+            "STALLED at tick %d: not won (the solution ends at tick %d); the robot is at cell "
+            "%d,%d",
+            outcome.ticks, static_cast<int>(ticks.size()), outcome.lastCellX, outcome.lastCellY);
     return outcome;
+}
+
+std::vector<uint32_t> SearchToCell(std::string const& path, std::vector<uint32_t> const& prefix,
+                                   int targetX, int targetY, int maxRuns, std::ostream* log)
+{
+    // The runs tried after each candidate: a direction (or none), with or without a jump on the
+    // first tick, for a short or a long time.
+    std::vector<std::vector<uint32_t>> runs;
+    for (uint32_t dir : {0u, 1u, 2u})
+        for (bool jump : {false, true})
+            for (int length : {3, 8, 16, 30})
+            {
+                if (dir == 0 && !jump && length < 8) continue;
+                std::vector<uint32_t> run(static_cast<size_t>(length), dir);
+                if (jump) run[0] |= 4u;
+                runs.push_back(run);
+            }
+    // Double jumps: a second press in the air, early or late.
+    for (uint32_t dir : {1u, 2u})
+        for (int second : {8, 14, 20})
+        {
+            std::vector<uint32_t> run(30, dir);
+            run[0] |= 4u;
+            run[static_cast<size_t>(second)] |= 4u;
+            runs.push_back(run);
+        }
+    // The target cell's centre (the grid's origin is at 20, 20 and a cell is 40 wide).
+    ZarnPoint goal(static_cast<float>(20 + 40 * targetX), static_cast<float>(20 + 40 * targetY));
+    struct Candidate
+    {
+        std::vector<uint32_t> added;
+        float score;
+    };
+    PlayOptions options;
+    options.every = 0;
+    options.grace = 0;
+    options.stopAtDeath = true;
+    options.targetX = targetX;
+    options.targetY = targetY;
+    std::vector<Candidate> beam = {{{}, 1e30f}};
+    for (int depth = 0; depth < maxRuns; depth++)
+    {
+        std::vector<Candidate> next;
+        std::vector<std::pair<int, int>> seen;
+        for (Candidate const& c : beam)
+            for (std::vector<uint32_t> const& run : runs)
+            {
+                std::vector<uint32_t> ticks = prefix;
+                ticks.insert(ticks.end(), c.added.begin(), c.added.end());
+                ticks.insert(ticks.end(), run.begin(), run.end());
+                PlayOutcome o = PlayLevel(path, std::string(), ticks, options);
+                if (o.deaths > 0 || o.refused) continue;
+                std::vector<uint32_t> added = c.added;
+                added.insert(added.end(), run.begin(), run.end());
+                if (o.reachedTick >= 0)
+                {
+                    size_t used = o.reachedTick > static_cast<int>(prefix.size())
+                                      ? static_cast<size_t>(o.reachedTick) - prefix.size()
+                                      : 0;
+                    added.resize(std::min(added.size(), used));
+                    if (log)
+                        *log << "reached " << targetX << "," << targetY << " at tick "
+                             << o.reachedTick << "\n";
+                    return added;
+                }
+                std::pair<int, int> key(static_cast<int>(o.lastX / 6.0f),
+                                        static_cast<int>(o.lastY / 6.0f));
+                if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
+                seen.push_back(key);
+                float dx = o.lastX - goal.x;
+                float dy = o.lastY - goal.y;
+                next.push_back({added, std::sqrt(dx * dx + dy * dy) +
+                                           0.05f * static_cast<float>(added.size())});
+            }
+        std::sort(next.begin(), next.end(),
+                  [](Candidate const& a, Candidate const& b) { return a.score < b.score; });
+        if (next.size() > 10) next.resize(10);
+        if (next.empty()) break;
+        if (log) *log << "runs " << depth + 1 << ": best distance " << next[0].score << "\n";
+        beam = next;
+    }
+    return {};
 }

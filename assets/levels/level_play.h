@@ -27,7 +27,9 @@ struct PlayOptions
     int grace = 200;      // ticks without input after the solution, for the win to register
     bool builtIn = true;  // the file is a version-1 (built-in) level
     int physics = 0;      // a physics version to impose (0: the level's own)
-    std::ostream* trace = nullptr;  // where the lines go; null for none
+    std::ostream* trace = nullptr;   // where the lines go; null for none
+    bool stopAtDeath = false;        // end the play at the first death
+    int targetX = -1, targetY = -1;  // end the play when the robot stands in this cell
 };
 
 struct PlayOutcome
@@ -37,12 +39,15 @@ struct PlayOutcome
     int deaths = 0;
     int firstDeathTick = -1;
     std::string firstDeathCause;
-    bool refused = false;      // the loader refused the level
+    bool refused = false;  // the loader refused the level
     std::string refusal;
-    bool goalLost = false;     // the goal item was destroyed
+    bool goalLost = false;  // the goal item was destroyed
     int goalLostTick = -1;
-    int ticks = 0;             // ticks played
+    int ticks = 0;  // ticks played
     int lastCellX = 0, lastCellY = 0;
+    float lastX = 0.0f, lastY = 0.0f;
+    int reachedTick = -1;  // the tick the robot stood in the target cell
+    int hitPoints = 0;     // the robot's at the end
     // One line: "WON at tick T", "DIED at tick T: cause", "STALLED: ...", "REFUSED: ...".
     std::string summary;
     // Won without dying.
@@ -51,5 +56,12 @@ struct PlayOutcome
 
 // Plays the action bits on the level file at path (a plain file path, or "data://NAME.wumble"
 // with dataDir the folder "data://" stands for).
-PlayOutcome PlayLevel(std::string const& path, std::string const& dataDir, std::vector<uint32_t> const& ticks,
-                      PlayOptions const& options);
+PlayOutcome PlayLevel(std::string const& path, std::string const& dataDir,
+                      std::vector<uint32_t> const& ticks, PlayOptions const& options);
+
+// A search aid: runs of action bits that bring the robot, after the prefix, into the target
+// cell (standing there) without dying, found by a beam search over short runs (walk, jump
+// while walking, double jump, wait, in both directions). Empty when none is found within maxRuns
+// runs.
+std::vector<uint32_t> SearchToCell(std::string const& path, std::vector<uint32_t> const& prefix,
+                                   int targetX, int targetY, int maxRuns, std::ostream* log);

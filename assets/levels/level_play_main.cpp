@@ -2,12 +2,18 @@
 //
 //   level_play LEVEL.wumble SOLUTION [--every N] [--until T] [--grace G] [--physics V]
 //              [--version16] [--quiet]
+//   level_play LEVEL.wumble SOLUTION --reach COLUMN,ROW [--runs N]
 //
 // Prints the robot's cell, position, hit points and apps every N ticks (default 50), each death
 // with its tick and cause, and the outcome: "WON at tick T", "DIED at tick T: cause",
 // "STALLED: ...", "GOAL LOST at tick T" or "REFUSED: ...". Exit code 0 when the level was won
 // without a death, 1 otherwise, 2 for a usage or file error. The outcome line is prefixed with
 // the level's name, so a test log names the level that failed.
+//
+// With --reach, the solution is a prefix: the tool searches for runs (walking, jumping, waiting,
+// at most N of them, default 12) that bring the robot from where the prefix leaves it to stand
+// in the cell without dying, and prints them as solution lines to append.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -21,6 +27,7 @@ int main(int argc, char** argv)
     std::string level, solution;
     PlayOptions options;
     bool quiet = false;
+    int reachX = -1, reachY = -1, runs = 12;
     for (int i = 1; i < argc; i++)
     {
         std::string a = argv[i];
@@ -41,6 +48,13 @@ int main(int argc, char** argv)
                 number(options.physics);
             else if (a == "--version16")
                 options.builtIn = false;
+            else if (a == "--reach")
+            {
+                if (i + 1 >= argc || std::sscanf(argv[++i], "%d,%d", &reachX, &reachY) != 2)
+                    throw std::runtime_error("--reach takes COLUMN,ROW");
+            }
+            else if (a == "--runs")
+                number(runs);
             else if (a == "--quiet")
                 quiet = true;
             else if (level.empty())
@@ -67,6 +81,21 @@ int main(int argc, char** argv)
     try
     {
         std::vector<uint32_t> ticks = ReadSolutionFile(solution);
+        if (reachX >= 0)
+        {
+            std::vector<uint32_t> added =
+                SearchToCell(level, ticks, reachX, reachY, runs, &std::cerr);
+            if (added.empty())
+            {
+                std::cout << name << ": no runs found that reach " << reachX << "," << reachY
+                          << "\n";
+                return 1;
+            }
+            std::cout << "# from tick " << ticks.size() << " to cell " << reachX << "," << reachY
+                      << "\n"
+                      << WriteSolution(added);
+            return 0;
+        }
         std::ostringstream lines;
         options.trace = quiet ? nullptr : &std::cout;
         PlayOutcome outcome = PlayLevel(level, std::string(), ticks, options);

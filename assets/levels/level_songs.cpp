@@ -11,14 +11,15 @@ namespace
 std::vector<std::string> const kMoods = {"calm", "bright", "heroic", "tense", "spooky", "bouncy"};
 
 std::map<std::string, std::vector<int>> const kModes = {
-    {"major", {0, 2, 4, 5, 7, 9, 11}},   {"minor", {0, 2, 3, 5, 7, 8, 10}},
-    {"dorian", {0, 2, 3, 5, 7, 9, 10}},  {"mixolydian", {0, 2, 4, 5, 7, 9, 10}},
-    {"lydian", {0, 2, 4, 6, 7, 9, 11}},  {"phrygian", {0, 1, 3, 5, 7, 8, 10}},
+    {"major", {0, 2, 4, 5, 7, 9, 11}},  {"minor", {0, 2, 3, 5, 7, 8, 10}},
+    {"dorian", {0, 2, 3, 5, 7, 9, 10}}, {"mixolydian", {0, 2, 4, 5, 7, 9, 10}},
+    {"lydian", {0, 2, 4, 6, 7, 9, 11}}, {"phrygian", {0, 1, 3, 5, 7, 8, 10}},
 };
 
 std::map<std::string, int> const kKeys = {
-    {"C", 0}, {"C#", 1}, {"Db", 1}, {"D", 2},  {"D#", 3}, {"Eb", 3},  {"E", 4},  {"F", 5},
-    {"F#", 6}, {"Gb", 6}, {"G", 7}, {"G#", 8}, {"Ab", 8}, {"A", 9}, {"A#", 10}, {"Bb", 10}, {"B", 11},
+    {"C", 0},  {"C#", 1}, {"Db", 1},  {"D", 2},   {"D#", 3}, {"Eb", 3},
+    {"E", 4},  {"F", 5},  {"F#", 6},  {"Gb", 6},  {"G", 7},  {"G#", 8},
+    {"Ab", 8}, {"A", 9},  {"A#", 10}, {"Bb", 10}, {"B", 11},
 };
 
 // Instruments: wave, filter, effect, chorus, volume (see game_songs.cpp for the numbers).
@@ -142,7 +143,8 @@ MoodStyle StyleOf(std::string const& mood)
     {
         s.progressionA = {0, 3, 0, 4};
         s.progressionB = {3, 3, 0, 4};
-        s.rhythms = {{2, 2, 2, 2, 2, 2, 2, 2}, {4, 2, 2, 4, 4}, {2, 2, 4, 2, 2, 4}, {4, 4, 2, 2, 4}};
+        s.rhythms = {
+            {2, 2, 2, 2, 2, 2, 2, 2}, {4, 2, 2, 4, 4}, {2, 2, 4, 2, 2, 4}, {4, 4, 2, 2, 4}};
         s.restChance = 18;
         s.lead = Chip(1, 4, 0, 0, 1);
         s.harmony = Chip(3, 4, 0, 0, 3);
@@ -189,7 +191,8 @@ uint32_t HashText(std::string const& text)
 
 std::string NoteName(int pitch)
 {
-    static char const* const kNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    static char const* const kNames[12] = {"C",  "C#", "D",  "D#", "E",  "F",
+                                           "F#", "G",  "G#", "A",  "A#", "B"};
     return std::string(kNames[pitch % 12]) + std::to_string(pitch / 12);
 }
 
@@ -224,10 +227,14 @@ int NearestChordTone(int degree, int root)
 }
 
 // One bar of melody over the chord root; ends on the tonic when last.
-std::string MelodyBar(Dice& dice, MoodStyle const& style, Scale const& scale, int root, int& degree, bool last)
+std::string MelodyBar(Dice& dice, MoodStyle const& style, Scale const& scale, int root, int& degree,
+                      bool last)
 {
     std::vector<int> const& rhythm =
-        last ? std::vector<int>{4, 4, 8} : style.rhythms[static_cast<size_t>(dice.Below(static_cast<int>(style.rhythms.size())))];
+        last
+            ? std::vector<int>{4, 4, 8}
+            : style
+                  .rhythms[static_cast<size_t>(dice.Below(static_cast<int>(style.rhythms.size())))];
     std::string out;
     int at = 0;
     for (size_t i = 0; i < rhythm.size(); i++)
@@ -240,12 +247,13 @@ std::string MelodyBar(Dice& dice, MoodStyle const& style, Scale const& scale, in
         else if (strong)
             degree = NearestChordTone(degree + dice.Below(5) - 2, root);
         else
-            degree += dice.Below(2) == 0 ? (dice.Below(2) == 0 ? -1 : 1) : (dice.Below(2) == 0 ? -2 : 2);
+            degree +=
+                dice.Below(2) == 0 ? (dice.Below(2) == 0 ? -1 : 1) : (dice.Below(2) == 0 ? -2 : 2);
         degree = std::clamp(degree, -2, 9);
         bool rest = i > 0 && !finalNote && dice.Below(100) < style.restChance;
         if (!out.empty()) out += " ";
-        out += (rest ? std::string("-") : NoteName(scale.Pitch(degree))) + ":" + std::to_string(length) +
-               (finalNote ? "~" : "");
+        out += (rest ? std::string("-") : NoteName(scale.Pitch(degree))) + ":" +
+               std::to_string(length) + (finalNote ? "~" : "");
         at += length;
     }
     return out;
@@ -259,13 +267,17 @@ std::string HarmonyBar(MoodStyle const& style, Scale const& scale, int root)
     std::string d = NoteName(scale.Pitch(root + 7));
     switch (style.harmonyFigure)
     {
-    case 0: return a + ":2 " + b + ":2 " + c + ":2 " + d + ":2 " + c + ":2 " + b + ":2 " + a + ":2 " + b + ":2";
-    case 1: return a + "+" + b + "+" + c + ":14 -:2";
-    default:
-    {
-        std::string chord = a + "+" + b + "+" + c;
-        return "-:2 " + chord + ":2 -:2 " + chord + ":2 -:2 " + chord + ":2 -:2 " + chord + ":2";
-    }
+        case 0:
+            return a + ":2 " + b + ":2 " + c + ":2 " + d + ":2 " + c + ":2 " + b + ":2 " + a +
+                   ":2 " + b + ":2";
+        case 1:
+            return a + "+" + b + "+" + c + ":14 -:2";
+        default:
+        {
+            std::string chord = a + "+" + b + "+" + c;
+            return "-:2 " + chord + ":2 -:2 " + chord + ":2 -:2 " + chord + ":2 -:2 " + chord +
+                   ":2";
+        }
     }
 }
 
@@ -276,14 +288,16 @@ std::string BassBar(MoodStyle const& style, Scale const& scale, int root)
     std::string o = NoteName(scale.Pitch(root + 7));
     switch (style.bassFigure)
     {
-    case 0: return r + ":12 " + f + ":4";
-    case 1: return r + ":4 " + r + ":2 " + f + ":2 " + o + ":4 " + f + ":4";
-    default:
-    {
-        std::string out;
-        for (int i = 0; i < 4; i++) out += (i ? " " : "") + r + ":2 " + o + ":2";
-        return out;
-    }
+        case 0:
+            return r + ":12 " + f + ":4";
+        case 1:
+            return r + ":4 " + r + ":2 " + f + ":2 " + o + ":4 " + f + ":4";
+        default:
+        {
+            std::string out;
+            for (int i = 0; i < 4; i++) out += (i ? " " : "") + r + ":2 " + o + ":2";
+            return out;
+        }
     }
 }
 
@@ -322,12 +336,17 @@ SongSketch ComposeLevelSketch(LevelSongSettings const& settings, std::string con
     melody.instrument = style.lead;
     int degree = 2 + dice.Below(3);
     for (int i = 0; i < 4; i++)
-        melody.patterns.push_back({"a" + std::to_string(i + 1), MelodyBar(dice, style, lead, style.progressionA[i], degree, false)});
+        melody.patterns.push_back(
+            {"a" + std::to_string(i + 1),
+             MelodyBar(dice, style, lead, style.progressionA[i], degree, false)});
     int ending = degree;
-    melody.patterns.push_back({"a5", MelodyBar(dice, style, lead, style.progressionA[3], ending, true)});
+    melody.patterns.push_back(
+        {"a5", MelodyBar(dice, style, lead, style.progressionA[3], ending, true)});
     degree = 4;
     for (int i = 0; i < 4; i++)
-        melody.patterns.push_back({"b" + std::to_string(i + 1), MelodyBar(dice, style, lead, style.progressionB[i], degree, false)});
+        melody.patterns.push_back(
+            {"b" + std::to_string(i + 1),
+             MelodyBar(dice, style, lead, style.progressionB[i], degree, false)});
     melody.arrangement = {"a1", "a2", "a3", "a4", "a1", "a2", "a3", "a5",
                           "b1", "b2", "b3", "b4", "a1", "a2", "a3", "a5"};
 
@@ -345,7 +364,8 @@ SongSketch ComposeLevelSketch(LevelSongSettings const& settings, std::string con
         for (int phrase = 0; phrase < 4; phrase++)
             for (int i = 0; i < 4; i++)
                 channel.arrangement.push_back(
-                    "c" + std::to_string(phrase == 2 ? style.progressionB[static_cast<size_t>(i)] : style.progressionA[static_cast<size_t>(i)]));
+                    "c" + std::to_string(phrase == 2 ? style.progressionB[static_cast<size_t>(i)]
+                                                     : style.progressionA[static_cast<size_t>(i)]));
     };
     SketchChannel harmony;
     harmony.octave = 3;
@@ -396,7 +416,8 @@ std::vector<std::string> ComposeLevelSongs(LevelSource const& source)
         }
         catch (std::exception const& e)
         {
-            throw LevelSourceError(source.fileName + ": song " + std::to_string(number) + ": " + e.what());
+            throw LevelSourceError(source.fileName + ": song " + std::to_string(number) + ": " +
+                                   e.what());
         }
     }
     return texts;

@@ -77,7 +77,7 @@ std::vector<std::pair<int, std::string>> const kNames = {
     {61, "zoing"},
     {62, "lever"},
     {63, "water"},
-    {64, "platform"},
+    {64, "slow"},
     {65, "pickup.velcro"},
     {66, "velcrowall"},
     {67, "grate"},
@@ -91,7 +91,10 @@ std::vector<std::pair<int, std::string>> const kNames = {
 
 // Second names.
 std::map<std::string, int> const kAliases = {
-    {"meltable", 47}, {"column", 61}, {"slow", 64}, {"checkpoint", 20}, {"goldgate", 51},
+    {"meltable", 47},
+    {"column", 61},
+    {"checkpoint", 20},
+    {"goldgate", 51},
 };
 
 [[noreturn]] void Fail(LevelSource const& source, int line, std::string const& what)
@@ -159,7 +162,8 @@ void ReadSong(LevelSource& source, int line, std::istringstream& words)
     while (words >> word)
     {
         size_t eq = word.find('=');
-        if (eq == std::string::npos) Fail(source, line, "a song setting is name=value, not '" + word + "'");
+        if (eq == std::string::npos)
+            Fail(source, line, "a song setting is name=value, not '" + word + "'");
         std::string key = word.substr(0, eq);
         std::string value = word.substr(eq + 1);
         long long n = 0;
@@ -177,7 +181,8 @@ void ReadSong(LevelSource& source, int line, std::istringstream& words)
             Fail(source, line, "unknown or bad song setting '" + word + "'");
     }
     for (LevelSongSettings const& other : source.songs)
-        if (other.number == song.number) Fail(source, line, "song " + std::to_string(song.number) + " is given twice");
+        if (other.number == song.number)
+            Fail(source, line, "song " + std::to_string(song.number) + " is given twice");
     source.songs.push_back(song);
 }
 
@@ -213,7 +218,7 @@ std::map<char, LevelLegendEntry> DefaultLevelLegend()
     block('~', kBlockGoo);
     block('B', kBlockBrick);
     block('$', 57);
-    block('=', kBlockPlatform);
+    block('=', kBlockMeltable);
     block('>', kBlockBeltRight);
     block('<', kBlockBeltLeft);
     block('[', kBlockOneWayLeft);
@@ -278,31 +283,36 @@ LevelSource ReadLevelSource(std::string const& text, std::string const& fileName
         else if (keyword == "version")
         {
             long long v = 0;
-            if (!ParseInt(rest, v) || (v != 1 && v != 16)) Fail(source, lineNo, "the version is 1 or 16");
+            if (!ParseInt(rest, v) || (v != 1 && v != 16))
+                Fail(source, lineNo, "the version is 1 or 16");
             source.version = static_cast<int>(v);
         }
         else if (keyword == "header")
         {
             long long v = 0;
-            if (!ParseInt(rest, v) || v < INT32_MIN || v > INT32_MAX) Fail(source, lineNo, "the header value is an int");
+            if (!ParseInt(rest, v) || v < INT32_MIN || v > INT32_MAX)
+                Fail(source, lineNo, "the header value is an int");
             source.headerValue = static_cast<int>(v);
         }
         else if (keyword == "tags")
         {
             long long v = 0;
-            if (!ParseInt(rest, v) || v < 0) Fail(source, lineNo, "the tag mask is a number of 0 or more");
+            if (!ParseInt(rest, v) || v < 0)
+                Fail(source, lineNo, "the tag mask is a number of 0 or more");
             source.tags = v;
         }
         else if (keyword == "beltspeed")
         {
             float v = 0;
-            if (!ParseFloat(rest, v) || v < -1.1f || v > 1.1f) Fail(source, lineNo, "the belt speed lies in -1.1..1.1");
+            if (!ParseFloat(rest, v) || v < -1.1f || v > 1.1f)
+                Fail(source, lineNo, "the belt speed lies in -1.1..1.1");
             source.beltSpeed = v;
         }
         else if (keyword == "legend")
         {
             args >> a >> b;
-            if (a.empty() || b.empty() || (args >> c)) Fail(source, lineNo, "legend CHARACTER NAME");
+            if (a.empty() || b.empty() || (args >> c))
+                Fail(source, lineNo, "legend CHARACTER NAME");
             LevelLegendEntry e;
             if (b == "robot")
                 e.kind = LevelLegendEntry::Kind::kRobot;
@@ -376,22 +386,29 @@ LevelSource ReadLevelSource(std::string const& text, std::string const& fileName
     {
         std::string const& row = source.rows[r];
         if (row.size() != width)
-            Fail(source, source.rowLines[r], "every grid row has the first row's " + std::to_string(width) +
-                                                 " characters; this one has " + std::to_string(row.size()));
+            Fail(source, source.rowLines[r],
+                 "every grid row has the first row's " + std::to_string(width) +
+                     " characters; this one has " + std::to_string(row.size()));
         for (size_t col = 0; col < row.size(); col++)
         {
             auto found = source.legend.find(row[col]);
             if (found == source.legend.end())
                 Fail(source, source.rowLines[r],
-                     std::string("no legend entry for '") + row[col] + "' (column " + std::to_string(col) + ")");
+                     std::string("no legend entry for '") + row[col] + "' (column " +
+                         std::to_string(col) + ")");
             if (found->second.kind == LevelLegendEntry::Kind::kRobot) robots++;
             if (found->second.kind == LevelLegendEntry::Kind::kGoal) goals++;
         }
     }
-    if (robots != 1) Fail(source, 1, "the grid holds " + std::to_string(robots) + " robots; it needs exactly one");
-    if (goals != 1) Fail(source, 1, "the grid holds " + std::to_string(goals) + " goal items; it needs exactly one");
+    if (robots != 1)
+        Fail(source, 1,
+             "the grid holds " + std::to_string(robots) + " robots; it needs exactly one");
+    if (goals != 1)
+        Fail(source, 1,
+             "the grid holds " + std::to_string(goals) + " goal items; it needs exactly one");
     std::sort(source.songs.begin(), source.songs.end(),
-              [](LevelSongSettings const& x, LevelSongSettings const& y) { return x.number < y.number; });
+              [](LevelSongSettings const& x, LevelSongSettings const& y)
+              { return x.number < y.number; });
     return source;
 }
 
@@ -454,22 +471,27 @@ std::vector<uint32_t> LevelCellWords(LevelSource const& source)
             uint32_t word = 0;
             switch (e.kind)
             {
-            case LevelLegendEntry::Kind::kRobot:
-            case LevelLegendEntry::Kind::kGoal: word = 0; break;
-            case LevelLegendEntry::Kind::kBlock:
-            case LevelLegendEntry::Kind::kRadio: word = static_cast<uint32_t>(e.code) & Cell::kBlockCode; break;
-            case LevelLegendEntry::Kind::kTerrain:
-            {
-                int mask = 0;
-                for (int k = 0; k < 8; k++)
-                    if (joins(e.terrainSet, col + kDx[k], row + kDy[k])) mask |= 1 << k;
-                uint32_t tile = static_cast<uint32_t>(e.terrainSet * 47 + TerrainVariant(mask));
-                word = (static_cast<uint32_t>(e.code) & Cell::kBlockCode) | (tile << Cell::kTileIndexShift) |
-                       Cell::kPaintedBit;
-                break;
+                case LevelLegendEntry::Kind::kRobot:
+                case LevelLegendEntry::Kind::kGoal:
+                    word = 0;
+                    break;
+                case LevelLegendEntry::Kind::kBlock:
+                case LevelLegendEntry::Kind::kRadio:
+                    word = static_cast<uint32_t>(e.code) & Cell::kBlockCode;
+                    break;
+                case LevelLegendEntry::Kind::kTerrain:
+                {
+                    int mask = 0;
+                    for (int k = 0; k < 8; k++)
+                        if (joins(e.terrainSet, col + kDx[k], row + kDy[k])) mask |= 1 << k;
+                    uint32_t tile = static_cast<uint32_t>(e.terrainSet * 47 + TerrainVariant(mask));
+                    word = (static_cast<uint32_t>(e.code) & Cell::kBlockCode) |
+                           (tile << Cell::kTileIndexShift) | Cell::kPaintedBit;
+                    break;
+                }
             }
-            }
-            words[static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col)] = word;
+            words[static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col)] =
+                word;
         }
     return words;
 }

@@ -49,21 +49,21 @@ struct LevelLegendEntry
 // The settings of one of the level's three songs, composed by level_songs.h.
 struct LevelSongSettings
 {
-    int number = 0;            // 1..3
-    std::string key = "C";     // tonic: C, C#, Db, D, ... B
+    int number = 0;              // 1..3
+    std::string key = "C";       // tonic: C, C#, Db, D, ... B
     std::string mode = "major";  // major, minor, dorian, mixolydian, lydian, phrygian
-    int tempo = 7;             // 0..14 (beats per minute round(120 * 2^((tempo - 4) / 9)))
-    std::string mood = "calm";  // calm, bright, heroic, tense, spooky, bouncy
-    int seed = 1;              // picks the melody among those the settings allow
+    int tempo = 7;               // 0..14 (beats per minute round(120 * 2^((tempo - 4) / 9)))
+    std::string mood = "calm";   // calm, bright, heroic, tense, spooky, bouncy
+    int seed = 1;                // picks the melody among those the settings allow
 };
 
 struct LevelSource
 {
     std::string fileName;  // for messages
     std::string name;
-    int version = 1;        // SaveGame version: 1 built-in level, 16 a player's or the template
-    int headerValue = 0;    // the header chunk's first value (-1 for the template)
-    int64_t tags = 0;       // the header chunk's tag mask
+    int version = 1;         // SaveGame version: 1 built-in level, 16 a player's or the template
+    int headerValue = 0;     // the header chunk's first value (-1 for the template)
+    int64_t tags = 0;        // the header chunk's tag mask
     float beltSpeed = 0.0f;  // 0: the world's default
     std::map<char, LevelLegendEntry> legend;
     std::vector<std::string> rows;  // the grid, top row first

@@ -63,7 +63,8 @@ public:
     }
     bool WriteFile(char const* path, char const* data, int length) override
     {
-        files[path ? path : ""] = std::string(data ? data : "", data ? static_cast<size_t>(length) : 0);
+        files[path ? path : ""] =
+            std::string(data ? data : "", data ? static_cast<size_t>(length) : 0);
         return true;
     }
     bool DoesFileExist(char const* path) override { return files.count(path ? path : "") > 0; }
@@ -112,7 +113,8 @@ std::vector<std::string> LevelNames(std::string const& folder, std::string const
         while (dirent* e = readdir(dir))
         {
             std::string n = e->d_name;
-            if (n.size() > extension.size() && n.compare(n.size() - extension.size(), extension.size(), extension) == 0)
+            if (n.size() > extension.size() &&
+                n.compare(n.size() - extension.size(), extension.size(), extension) == 0)
                 names.push_back(n.substr(0, n.size() - extension.size()));
         }
         closedir(dir);
@@ -132,13 +134,16 @@ TEST(LevelSource, RefusalsNameTheFileAndLine)
     };
     Case const cases[] = {
         {"name A\ngrid\n#R#\n#W?\nend\n", "x.level:4: no legend entry for '?' (column 2)"},
-        {"name A\ngrid\n#R#\n#W\nend\n", "x.level:4: every grid row has the first row's 3 characters"},
+        {"name A\ngrid\n#R#\n#W\nend\n",
+         "x.level:4: every grid row has the first row's 3 characters"},
         {"name A\ngrid\n#R#\nend\n", "x.level:1: the grid holds 0 goal items"},
         {"name A\ngrid\nRRW\nend\n", "x.level:1: the grid holds 2 robots"},
         {"name A\nlegend q bogus\ngrid\nRW\nend\n", "x.level:2: no block code is named 'bogus'"},
-        {"name A\nlegend qq solid\ngrid\nRW\nend\n", "x.level:2: a legend character is one printable character"},
+        {"name A\nlegend qq solid\ngrid\nRW\nend\n",
+         "x.level:2: a legend character is one printable character"},
         {"name A\nsong 4 key=C\ngrid\nRW\nend\n", "x.level:2: a song line starts with its number"},
-        {"name A\nsong 1 tempo=15\ngrid\nRW\nend\n", "x.level:2: unknown or bad song setting 'tempo=15'"},
+        {"name A\nsong 1 tempo=15\ngrid\nRW\nend\n",
+         "x.level:2: unknown or bad song setting 'tempo=15'"},
         {"name A\nterrain t 10\ngrid\nRW\nend\n", "x.level:2: terrain CHARACTER SET(0-9)"},
         {"name A\nlegend r radio\ngrid\nRW\nend\n", "x.level:2: a radio is given by a radio line"},
         {"name A\ngrid\nRW\n", "x.level:2: the grid has no 'end' line"},
@@ -178,7 +183,8 @@ TEST(LevelSource, ReadsLegendRadiosSongsAndGrid)
     EXPECT_EQ(s.songs[0].mood, "tense");
     EXPECT_EQ(s.songs[0].seed, 9);
     // Every name reads back as its code; numbers are codes too.
-    for (auto const& [code, name] : LevelBlockNames()) EXPECT_EQ(LevelBlockCodeOfName(name), code) << name;
+    for (auto const& [code, name] : LevelBlockNames())
+        EXPECT_EQ(LevelBlockCodeOfName(name), code) << name;
     EXPECT_EQ(LevelBlockCodeOfName("100"), 100);
     EXPECT_EQ(LevelBlockCodeOfName("128"), -1);
 }
@@ -231,7 +237,8 @@ TEST_F(LevelMakerTest, TheGameLoadsWhatTheMakerWrote)
     EXPECT_EQ(World::WorldToGrid(world->goal->position), IPoint(7, 1));
     EXPECT_EQ(World::WorldToGrid(world->robot->position).x, 1);
     EXPECT_EQ(std::string(world->GetRadioMessage(IPoint(5, 1)).c()), "HELLO THERE");
-    for (int i = 0; i < 3; i++) EXPECT_EQ(std::string(world->songs[i].c()), songs[static_cast<size_t>(i)]);
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(std::string(world->songs[i].c()), songs[static_cast<size_t>(i)]);
     EXPECT_EQ(world->GetGrid(4, 2), kBlockGoo);
     // The objects come from the grid once: one pickup, one radio, the robot and the goal.
     int pickups = 0, radios = 0;
@@ -260,7 +267,8 @@ TEST_F(LevelMakerTest, TheGameLoadsWhatTheMakerWrote)
 TEST_F(LevelMakerTest, TheMadeBuiltInLevelsLoadUnderPhysicsOne)
 {
     std::string data = std::string(BRINDLEMARK_PACKAGE_DIR) + "/data/";
-    std::vector<std::string> names = LevelNames(std::string(BRINDLEMARK_SOURCE_DIR) + "/assets/levels/src", ".level");
+    std::vector<std::string> names =
+        LevelNames(std::string(BRINDLEMARK_SOURCE_DIR) + "/assets/levels/src", ".level");
     for (std::string const& name : names)
     {
         SCOPED_TRACE(name);
@@ -292,7 +300,8 @@ TEST_F(LevelMakerTest, TheTemplateConvertsThroughTheOldLevelUpgrade)
     std::string world;
     std::string message;
     World* running = gWorld;
-    EXPECT_TRUE(UpgradeWumbleWorld("sandbox://EXTRALEVELS64/mine.wumble", world, &message)) << message;
+    EXPECT_TRUE(UpgradeWumbleWorld("sandbox://EXTRALEVELS64/mine.wumble", world, &message))
+        << message;
     EXPECT_FALSE(world.empty());
     EXPECT_EQ(gWorld, running);
 
@@ -345,7 +354,8 @@ TEST(LevelSolution, RunLengthTextReadsBack)
 TEST(LevelSolution, ThePlayerReportsWinsDeathsAndStalls)
 {
     std::string level = std::string(LEVEL_EXAMPLES_DIR) + "/TINYEXAMPLE.wumble";
-    std::string solution = std::string(BRINDLEMARK_SOURCE_DIR) + "/assets/levels/examples/TINYEXAMPLE.solution";
+    std::string solution =
+        std::string(BRINDLEMARK_SOURCE_DIR) + "/assets/levels/examples/TINYEXAMPLE.solution";
     std::ostringstream trace;
     PlayOptions options;
     options.trace = &trace;
@@ -360,7 +370,8 @@ TEST(LevelSolution, ThePlayerReportsWinsDeathsAndStalls)
     PlayOutcome idle = PlayLevel(level, "", std::vector<uint32_t>(50, 0), options);
     EXPECT_FALSE(idle.won);
     EXPECT_EQ(idle.summary.rfind("STALLED", 0), 0u) << idle.summary;
-    PlayOutcome walk = PlayLevel(level, "", std::vector<uint32_t>(200, World::kActionRight), options);
+    PlayOutcome walk =
+        PlayLevel(level, "", std::vector<uint32_t>(200, World::kActionRight), options);
     EXPECT_EQ(walk.summary.rfind("DIED at tick", 0), 0u) << walk.summary;
     EXPECT_EQ(walk.firstDeathCause, "goo");
 }
