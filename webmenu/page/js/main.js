@@ -6,7 +6,7 @@ import {installBridge, CommandError} from './bridge.js';
 import {h, button, clear} from './dom.js';
 import {pickNext, keyAction} from './nav.js';
 import {base64ToBytes} from './base64.js';
-import {builtinEntries, suggestedLevel, formatTimer, wonCounters, pausedItems, runFromLink, pictureIsBlank} from './menudata.js';
+import {BUILTIN_LEVELS, builtinEntries, suggestedLevel, formatTimer, wonCounters, pausedItems, runFromLink, pictureIsBlank} from './menudata.js';
 import {myLevelsScreen, editorScreen} from './mylevels.js';
 import {runTour} from './tour.js';
 
@@ -382,6 +382,7 @@ register('won', async (ev) => {
   const picture = await levelPicture();
   const counters = wonCounters(ev.apps);
   const editor = app.playing?.kind === 'editor' || app.playing?.kind === 'mine';
+  const nextIndex = app.playing?.kind === 'builtin' && app.playing.index < BUILTIN_LEVELS.length - 1 ? app.playing.index + 1 : -1;
   const el = h('div', {},
                h('h2', {text: 'Level complete!'}),
                h('div', {class: 'subtitle', text: playingTitle()}),
@@ -395,11 +396,23 @@ register('won', async (ev) => {
                    ev.highscore ? h('div', {class: 'note', text: String(ev.highscore)}) : null,
                    editor ? h('div', {class: 'note good', text: 'Test won: the level counts as tested.'}) : null,
                    h('div', {class: 'menu', style: {width: 'auto'}},
-                     button('continue', app.playing?.kind === 'editor' ? 'Back to editor' : 'Continue', quitLevel, {icon: '▶', class: 'go'})))));
-  return {el, overLevel: true, back: quitLevel, focus: 'continue'};
+                     nextIndex >= 0 ? button('next', 'Next level', () => playNext(nextIndex), {icon: '▶', class: 'go'}) : null,
+                     button('continue', app.playing?.kind === 'editor' ? 'Back to editor' : 'Continue', quitLevel,
+                            {icon: nextIndex >= 0 ? '☰' : '▶', class: nextIndex >= 0 ? '' : 'go'})))));
+  return {el, overLevel: true, back: quitLevel, focus: nextIndex >= 0 ? 'next' : 'continue'};
 });
 
 bridge.on('won', (e) => show('won', e, false));
+
+// From the won screen straight into the next built-in level, fresh.
+async function playNext(index) {
+  click();
+  await bridge.call('quit');
+  const entry = BUILTIN_LEVELS[index];
+  app.playing = {kind: 'builtin', index, title: entry.title};
+  app.stack = [['main', {}], ['levels', {}]];
+  await bridge.call('play', {kind: 'builtin', index, resume: false});
+}
 
 bridge.on('left', () => {
   app.stack = [['main', {}]];
