@@ -29,10 +29,12 @@ REQUIRED_STEPS = [
     'test play of the new level',
     'a test play won',
     'my levels list the new level',
+    'rename shows the name as text',
+    'trash',
 ]
 REQUIRED_PICTURES = ['main-menu', 'levels', 'paused', 'levels-after-play', 'settings', 'replays',
                      'community', 'my-levels', 'editor-new', 'editor-placed', 'test-paused', 'test-won',
-                     'my-levels-after']
+                     'my-levels-after', 'my-levels-renamed']
 TIMEOUT = float(os.environ.get('BRINDLEMARK_E2E_TIMEOUT', '200'))
 
 

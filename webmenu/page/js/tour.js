@@ -232,6 +232,33 @@ export async function runTour(mode) {
       if (!names.includes(levelName)) throw new Error(`listed: ${names.join(', ')}`);
       await shot('my-levels-after');
     });
+
+    // A name with characters that mean something in markup shows as plain text.
+    const renamed = 'Tom & Jerry\'s &amp; {level}';
+    await step('rename shows the name as text', async () => {
+      const row = [...document.querySelectorAll('.item')].find((r) => r.querySelector('.name')?.textContent === levelName);
+      press(row.querySelector('[data-id^="rename-"]').dataset.id);
+      const input = await waitFor(() => document.querySelector('.dialog-back input'));
+      input.value = renamed;
+      press('ok');
+      await waitFor(() => [...document.querySelectorAll('.item .name')].some((n) => n.textContent !== levelName), 5000);
+      await sleep(300);
+      const names = [...document.querySelectorAll('.item .name')];
+      const shown = names.find((n) => n.textContent === renamed);
+      if (!shown) throw new Error(`not renamed: ${names.map((n) => n.textContent).join(', ')}`);
+      if (shown.children.length) throw new Error('the name became markup');
+      await shot('my-levels-renamed');
+    });
+
+    await step('trash', async () => {
+      const row = [...document.querySelectorAll('.item')][0];
+      const name = row.querySelector('.name').textContent;
+      press(row.querySelector('[data-id^="trash-"]').dataset.id);
+      await waitFor(() => document.querySelector('.dialog-back'));
+      press('ok');
+      await waitFor(() => ![...document.querySelectorAll('.item .name')].some((n) => n.textContent === name), 5000);
+      if (await bridge.call('mine.exists', {name})) throw new Error('the level is still there');
+    });
   }
 
   await show('main');
