@@ -10,7 +10,7 @@ export const BUILTIN_LEVELS = [
   {name: 'FLASHLEVEL', title: 'Flash Level'},
   {name: 'DISARMED', title: 'Disarmed'},
   {name: 'GIRDERLAND', title: 'Girderland'},
-  {name: 'LOVENROCKETS', title: "Lovin' Rockets"},
+  {name: 'LOVENROCKETS', title: "Love 'n' Rockets"},
   {name: 'TELEFORT', title: 'Telefort'},
   {name: 'SOCLOSE', title: 'So Close'},
 ];
