@@ -2,7 +2,8 @@
 """The menu page end to end in the real game: the game starts with the page's own tour
 ("tour=e2e"), which presses the page's buttons as a player would: it lists the built-in levels,
 starts NOVICELEVEL, pauses, resumes and leaves it, makes a level in the editor with a robot and a
-goal item, saves it and test-plays it. The page logs each step ("WEBMENU E2E ok ..." or
+goal item, saves it and test-plays it, and at last quits the game through the main menu. The
+page logs each step ("WEBMENU E2E ok ..." or
 "WEBMENU E2E FAIL ...") and writes a PNG of each screen into the artefacts folder.
 
 Usage: page_e2e.py GAME ARTEFACTS   (run under xvfb-run; the game gets fresh user folders)
@@ -75,6 +76,14 @@ def main():
     reader = threading.Thread(target=read, daemon=True)
     reader.start()
     finished = done.wait(TIMEOUT)
+    # After its last step the tour presses the main menu's quit: the game ends by itself.
+    quit_by_itself = False
+    if finished:
+        try:
+            proc.wait(20)
+            quit_by_itself = True
+        except subprocess.TimeoutExpired:
+            pass
     if proc.poll() is None:
         os.killpg(proc.pid, signal.SIGTERM)
         try:
@@ -101,6 +110,8 @@ def main():
         for i, line in enumerate(lines):
             if 'NOVICELEVEL.wumble' in line and i + 1 < len(lines) and 'refused' in lines[i + 1]:
                 problems.append('NOVICELEVEL was refused: ' + lines[i + 1])
+    if finished and not quit_by_itself:
+        problems.append('the game did not end after the main menu\'s quit')
     for step in REQUIRED_STEPS:
         if step not in oks:
             problems.append('step not passed: ' + step)

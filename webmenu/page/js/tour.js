@@ -1,8 +1,8 @@
 // The page's own tour: with the address item "tour=e2e" the page walks through its screens as
 // a player would (pressing its own buttons), plays the first built-in level and a level made in
 // the editor, takes a picture of each screen through "tour.shot" and logs each step as
-// "E2E ok ..." or "E2E FAIL ...", ending with "E2E done". The game's end-to-end test reads
-// those lines from the game's log.
+// "E2E ok ..." or "E2E FAIL ...", ending with "E2E done"; then it quits the game through the main
+// menu. The game's end-to-end test reads those lines from the game's log.
 
 import {app, bridge, log, show, focusFirst as focusFirstControl} from './main.js';
 
@@ -263,4 +263,9 @@ export async function runTour(mode) {
 
   await show('main');
   log(`E2E done ${failures} failed`);
+  // Last, the main menu's quit: the game ends.
+  await sleep(500);
+  press('quit');
+  await waitFor(() => document.querySelector('.dialog-back'));
+  press('ok');
 }
