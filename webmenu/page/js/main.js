@@ -102,7 +102,7 @@ export function act(action, fromPad = false) {
   if (app.screen?.handle && app.screen.handle(action, fromPad)) return;
   const dialog = document.querySelector('.dialog-back .dialog');
   if (action === 'back') {
-    if (dialog) dialog.querySelector('[data-id=cancel]')?.click();
+    if (dialog) dialog.parentElement.dismiss?.();
     else back();
     return;
   }
@@ -178,18 +178,20 @@ bridge.on('pad', (e) => {
   act(e.button, true);
 });
 
-// A question with a yes and a no; resolves true or false.
+// A question with a yes and a no; resolves true or false, or null when it is dismissed with
+// Escape or the pad's back button (neither answer given).
 export function confirmDialog(text, yes = 'Yes', no = 'No') {
   return new Promise((resolve) => {
     const done = (answer) => {
       back.remove();
       resolve(answer);
-      focusFirst();
+      focusFirst(app.screen?.focus);
     };
     const back = h('div', {class: 'dialog-back'},
                    h('div', {class: 'dialog panel'}, h('div', {class: 'note big', text}),
                      h('div', {class: 'row end'}, button('cancel', no, () => done(false)),
                        button('ok', yes, () => done(true), {class: 'go'}))));
+    back.dismiss = () => done(null);
     document.body.appendChild(back);
     back.querySelector('[data-id=ok]').focus();
   });
@@ -208,6 +210,7 @@ export function askText(text, value = '', okLabel = 'OK') {
                    h('div', {class: 'dialog panel'}, h('div', {class: 'note big', text}), input,
                      h('div', {class: 'row end'}, button('cancel', 'Cancel', () => done(null)),
                        button('ok', okLabel, () => done(input.value), {class: 'go'}))));
+    back.dismiss = () => done(null);
     document.body.appendChild(back);
     input.focus();
     input.select();
@@ -275,6 +278,7 @@ async function playBuiltin(entry, ask) {
   let resume = entry.resume;
   if (entry.resume && ask) {
     resume = await confirmDialog(`${entry.title}: continue your saved game?`, 'Continue', 'Start over');
+    if (resume === null) return;
   }
   app.playing = {kind: 'builtin', index: entry.index, title: entry.title};
   await bridge.call('play', {kind: 'builtin', index: entry.index, resume});
