@@ -27,6 +27,7 @@ REQUIRED_STEPS = [
     'leave the level',
     'a new level in the editor',
     'robot, goal and a coin placed and saved',
+    'gamepad paints in the editor',
     'test play of the new level',
     'a test play won',
     'my levels list the new level',

@@ -183,6 +183,22 @@ export async function runTour(mode) {
       if (!answer?.file) throw new Error('no file after saving');
     });
 
+    await step('gamepad paints in the editor', async () => {
+      const t = app.screen.tour;
+      t.chooseTool('block-3');
+      el('grid').focus();
+      const start = {x: t.cursor.x, y: t.cursor.y};
+      bridge.event({ev: 'pad', button: 'up'});
+      bridge.event({ev: 'pad', button: 'confirm'});
+      const w = t.session.world;
+      if (t.cursor.y !== start.y - 1) throw new Error('the cursor did not move');
+      if (w.block(t.cursor.x, t.cursor.y) !== 3) throw new Error('no brick painted');
+      bridge.event({ev: 'pad', button: 'back'});
+      if (document.activeElement?.dataset.id !== 'save') throw new Error('back did not reach the buttons');
+      press('undo');
+      if (w !== t.session.world && t.session.world.block(t.cursor.x, t.cursor.y) === 3) throw new Error('undo kept the brick');
+    });
+
     await step('undo and redo', async () => {
       const t = app.screen.tour;
       const before = t.session.world.write().length;
