@@ -116,6 +116,20 @@ void RemoveIfStill(String const& path, std::string const& oldBytes, String const
     if (DoesFileExist(path) && ReadWholeFile(path) == oldBytes) RemoveFile(path);
 }
 
+// An own level whose name equals the name ignoring letter case (levels are told apart by their
+// names ignoring case everywhere: the recent list, the import, the page).
+bool HasLevelIgnoringCase(std::string const& name)
+{
+    Array<String> files;
+    EnumDirectoryFiles(String(kMyLevelsFolder), files);
+    for (int i = 0; i < files.Size(); ++i)
+    {
+        std::string level = Str(MyLevelName(GetFilenameFromPath(files[i])));
+        if (!level.empty() && EqualIgnoringCase(level, name)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string ReadWholeFile(String const& path)
@@ -197,7 +211,7 @@ String CheckNewLevelName(String const& newName, String const& oldName)
     if (name.empty()) return String("PLEASE ENTER A NAME FOR YOUR LEVEL!");
     if (!LevelNameCanBeFile(newName))
         return String("A LEVEL'S NAME CAN'T HAVE ANY OF THESE IN IT: / \\ ? % * : | \" < > . [ ]");
-    if (!EqualIgnoringCase(name, Str(oldName)) && DoesFileExist(MyLevelFile(newName)))
+    if (!EqualIgnoringCase(name, Str(oldName)) && (DoesFileExist(MyLevelFile(newName)) || HasLevelIgnoringCase(name)))
         return String(("MY LEVELS ALREADY HAS A LEVEL NAMED " + UpperAscii(name) + ".").c_str());
     return String("");
 }
