@@ -311,6 +311,19 @@ TEST_F(LevelMakerTest, TheTemplateConvertsThroughTheOldLevelUpgrade)
     ASSERT_NE(loaded->goal, nullptr);
     EXPECT_LT(loaded->robot->position.x, loaded->goal->position.x);
     delete loaded;
+
+    // A new level can be won as it comes: roll right to the goal item, under either physics.
+    InstallEnginePlatformLink(nullptr);
+    std::string path = std::string(BRINDLEMARK_PACKAGE_DIR) + "/data/new_level.wumble";
+    for (int physics : {1, 2})
+    {
+        PlayOptions options;
+        options.builtIn = false;
+        options.physics = physics;
+        PlayOutcome outcome = PlayLevel(path, "", std::vector<uint32_t>(200, World::kActionRight), options);
+        EXPECT_TRUE(outcome.Passed()) << "physics " << physics << ": " << outcome.summary;
+    }
+    InstallEnginePlatformLink(&files);
 }
 
 TEST(LevelSongs, EveryMoodWritesASongTheGameDecodes)
