@@ -552,6 +552,13 @@ export async function editorScreen(params) {
       const nw = Math.max(4, Math.min(1000, wIn.value | 0));
       const nh = Math.max(4, Math.min(1000, hIn.value | 0));
       w.resize(nw, nh);
+      // The robot and the goal item stay inside the grid.
+      const r = session.robotCell();
+      if (!w.grid.inside(r.x, r.y)) w.placeRobot(Math.min(r.x, nw - 2), Math.min(r.y, nh - 2));
+      const g = session.goalCell();
+      if (g && !w.grid.inside(g.x, g.y)) w.placeGoal(Math.min(g.x, nw - 2), Math.min(g.y, nh - 2));
+      cursor.x = Math.min(cursor.x, nw - 1);
+      cursor.y = Math.min(cursor.y, nh - 1);
       edited();
       fillSide();
     }, {class: 'small'})));
