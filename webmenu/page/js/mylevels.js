@@ -294,19 +294,22 @@ export async function editorScreen(params) {
       c.fillText(OBJECT_MARKS[o.kind] ?? '?', x, y + 1);
     }
     const goal = session.goalCell();
-    if (goal) mark(c, goal, '★', '#ffd23f');
-    mark(c, session.robotCell(), '☻', '#6ff07a');
+    const robot = session.robotCell();
+    mark(c, robot, '☻', '#6ff07a');
+    // The goal item on the robot's own cell shows as a small star in the cell's corner.
+    if (goal && goal.x === robot.x && goal.y === robot.y) mark(c, goal, '★', '#ffd23f', 0.5);
+    else if (goal) mark(c, goal, '★', '#ffd23f');
     c.strokeStyle = '#ffd23f';
     c.lineWidth = 3;
     c.strokeRect(cursor.x * s - view.x + 1.5, cursor.y * s - view.y + 1.5, s - 3, s - 3);
   }
 
-  function mark(c, cell, glyph, colour) {
+  function mark(c, cell, glyph, colour, scale = 1) {
     const s = zoom.cell;
-    const x = cell.x * s - view.x + s / 2;
-    const y = cell.y * s - view.y + s / 2;
+    const x = cell.x * s - view.x + (scale < 1 ? s * 0.78 : s / 2);
+    const y = cell.y * s - view.y + (scale < 1 ? s * 0.22 : s / 2);
     c.fillStyle = '#0a0920';
-    c.font = `bold ${Math.floor(s * 0.95)}px Brindle, sans-serif`;
+    c.font = `bold ${Math.floor(s * 0.95 * scale)}px Brindle, sans-serif`;
     c.fillText(glyph, x + 2, y + 3);
     c.fillStyle = colour;
     c.fillText(glyph, x, y + 1);
