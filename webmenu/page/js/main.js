@@ -233,6 +233,7 @@ register('main', async () => {
   ];
   const el = h('div', {class: 'main-layout'},
                h('div', {class: 'brand'},
+                 h('img', {class: 'robot', src: 'img/robot.png', alt: ''}),
                  h('h1', {text: 'BRINDLEMARK'}),
                  h('div', {class: 'subtitle', text: 'a robot, a goal, and a lot of trouble in between'})),
                h('nav', {class: 'menu panel'}, items.map(([id, label, icon, fn]) => button(id, label, fn, {icon}))));
