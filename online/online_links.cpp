@@ -1,22 +1,165 @@
+// The online layer's links (see online_links.h).
 #include "online/online_links.h"
 
 #include "online/backend_plazzo.h"
+#include "online/highscores.h"
+#include "online/level_import.h"
+#include "online/my_levels.h"
+#include "online/plazzo.h"
+#include "online/publishing.h"
 #include "shell/zarn_shell_links.h"
+#include "webmenu/webmenu_links.h"
 
 namespace
 {
 
+Plazzo& EnsuredPlazzo()
+{
+    // The one instance lives until the process ends.
+    if (!gPlazzo) new Plazzo();
+    return *gPlazzo;
+}
+
 class OnlineShellLink : public ShellOnlineLink
 {
 public:
-    void StartBackend() override { StartBackendPlazzo(); }
+    void StartBackend() override
+    {
+        StartBackendPlazzo();
+        HighscoresStart();
+    }
+    bool CommunityPlay(int& id) override
+    {
+        if (!gPlazzo) return false;
+        id = gPlazzo->communityLevelID;
+        return true;
+    }
+    String HighscoreMessage(int id) override { return ::HighscoreMessage(id); }
+    void DrawHighscoreMessage(String const& message, float x, float y, float width) override
+    {
+        ::DrawHighscoreMessage(message, x, y, width);
+    }
+    bool RewriteWumble(String const& from, String const& to, String const& name, int header) override
+    {
+        return ::RewriteWumble(from, to, name, header);
+    }
+    void PublishingTestWon(World& world) override { ::PublishingTestWon(&world); }
+    void HighscoreWon(World& world) override { ::HighscoreWon(&world); }
+};
+
+class OnlineWebMenuLink : public WebMenuOnlineLink
+{
+public:
+    // Community-play context.
+    void EnsurePlazzo() override { EnsuredPlazzo(); }
+    int CommunityLevelID() override { return gPlazzo ? gPlazzo->communityLevelID : -1; }
+    void SetCommunityLevelID(int id) override { EnsuredPlazzo().communityLevelID = id; }
+    void SetTestPlayLevel(String const& name) override { EnsuredPlazzo().testPlayLevel = name; }
+    String TestWinRecording() override { return gPlazzo ? gPlazzo->testWinRecording : String(""); }
+    void HarvestTestWin() override { ::HarvestTestWin(); }
+    void BackendRememberLevel(int id, std::vector<std::pair<std::string, std::string>> const& pairs) override
+    {
+        ::BackendRememberLevel(id, pairs);
+    }
+    std::vector<String> MyLevelFilesInOrder() override
+    {
+        Array<String> names;
+        ::MyLevelFilesInOrder(names);
+        std::vector<String> out;
+        for (int i = 0; i < names.Size(); ++i) out.push_back(names[i]);
+        return out;
+    }
+    void SetMostRecentLevel(String const& name) override { Plazzo::SetMostRecentLevel(name); }
+    void RemoveFromRecentLevels(String const& name) override { Plazzo::RemoveFromRecentLevels(name); }
+
+    // Won runs and best times.
+    int HighscoresWaiting() override { return ::HighscoresWaiting(); }
+    void HighscoresDropWaiting() override { ::HighscoresDropWaiting(); }
+    String HighscoreMessage(int communityLevelID) override { return ::HighscoreMessage(communityLevelID); }
+
+    // My levels store.
+    String MyLevelFile(String const& name) override { return ::MyLevelFile(name); }
+    String CheckNewLevelName(String const& newName, String const& oldName) override
+    {
+        return ::CheckNewLevelName(newName, oldName);
+    }
+    bool CreateMyLevel(String const& name) override { return ::CreateMyLevel(name); }
+    void WriteMyLevelFile(String const& name, std::string const& bytes) override { ::WriteMyLevelFile(name, bytes); }
+    String UpgradeMyLevel(String const& name) override { return ::UpgradeMyLevel(name); }
+    String RenameMyLevelFile(String const& oldName, String const& newName) override
+    {
+        return ::RenameMyLevelFile(oldName, newName);
+    }
+    String ValidationRecordingFile(String const& name) override { return ::ValidationRecordingFile(name); }
+    String UndoHistoryFile(String const& name) override { return ::UndoHistoryFile(name); }
+    void KeepUndoHistory(String const& name, std::string const& bytes) override { ::KeepUndoHistory(name, bytes); }
+
+    // Publishing records.
+    WebMenuLevelRecord LevelRecord(String const& name) override
+    {
+        LevelPublishing record(name);
+        LevelFingerprint current = MyLevelFingerprint(name);
+        WebMenuLevelRecord out;
+        out.state = record.State(current);
+        out.publishedID = record.PublishedID();
+        out.liveID = record.live;
+        out.liveStatus = record.livestatus;
+        out.uploadID = record.upload;
+        out.uploadStatus = record.uploadstatus;
+        out.reason = record.reason;
+        out.tested = record.Tested(current);
+        out.testedWin = record.testedwin;
+        out.testedDied = record.testeddied;
+        out.tags = String(BackendTagNames(static_cast<unsigned long long>(current.tags)).c_str());
+        return out;
+    }
+    void PublishingTrashed(String const& name) override { ::PublishingTrashed(name); }
+    void PublishingImport(String const& name, std::string const& bytes, int id, bool reset) override
+    {
+        ::PublishingImport(name, bytes, id, reset);
+    }
+    void PublishingSent(String const& name, int id) override
+    {
+        LevelPublishing record(name);
+        record.upload = id;
+        record.uploadstatus = String("pending");
+        record.uploadFingerprint = MyLevelFingerprint(name);
+        record.reason = String("");
+        record.Save();
+    }
+    void PublishingWithdrawn(String const& name, int id) override
+    {
+        LevelPublishing record(name);
+        if (id == record.upload)
+        {
+            record.upload = -1;
+            record.uploadstatus = String("");
+        }
+        if (id == record.live) record.livestatus = String("withdrawn");
+        record.Save();
+    }
+    void PublishingHeard(String const& name, String const& answer) override
+    {
+        LevelPublishing record(name);
+        if (record.Heard(answer)) record.Save();
+    }
+
+    // Level import.
+    String LevelImportExisting(String const& name) override { return ::LevelImportExisting(name.c()); }
+    int LevelImportCheck(std::string const& bytes, String const& name) override
+    {
+        return ::LevelImportCheck(bytes, name.c());
+    }
+    int LevelImport(std::string const& bytes, String const& name) override { return ::LevelImport(bytes, name.c()); }
 };
 
 OnlineShellLink gShellLink;
+OnlineWebMenuLink gWebMenuLink;
 
 }  // namespace
 
 void InstallOnlineLinks()
 {
     InstallShellOnlineLink(&gShellLink);
+    InstallWebMenuOnlineLink(&gWebMenuLink);
 }

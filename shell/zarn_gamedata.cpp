@@ -1,7 +1,11 @@
 // The game data (its keys, loading, saving), winning and achievements, and the best lists.
 #include "shell/zarn_gamedata.h"
 
+#include <cstdlib>
+#include <string>
+
 #include "app/zarn_settings.h"
+#include "engine/zarn_iobuffer.h"
 #include "engine/zarn_console.h"
 #include "engine/zarn_math.h"
 #include "engine/zarn_truncate.h"
@@ -47,6 +51,24 @@ void HighScoreList::Load(String file)
     store.Save(file);
 }
 
+namespace
+{
+
+// The place number of a "NAME%d" or "SCORE%d" key (any letter case), or -1 for other keys.
+int PlaceOfKey(std::string const& key)
+{
+    std::string upper = key;
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    size_t digits = upper.rfind("NAME", 0) == 0 ? 4 : upper.rfind("SCORE", 0) == 0 ? 5 : 0;
+    if (digits == 0 || digits == upper.size() || upper.size() - digits > 9) return -1;
+    for (size_t i = digits; i < upper.size(); i++)
+        if (upper[i] < '0' || upper[i] > '9') return -1;
+    return std::atoi(upper.c_str() + digits);
+}
+
+}  // namespace
+
 void HighScoreList::Save()
 {
     if (mFileName.IsUnset() || mFileName.Len() == 0) return;
@@ -58,7 +80,29 @@ void HighScoreList::Save()
         store.SetString(Sprintf("NAME%d", i), mNames[i]);
         store.SetInt(Sprintf("SCORE%d", i), mScores[i]);
     }
-    store.Save(mFileName);
+    // Places that are empty now lose their lines: an older run's entry beyond the filled
+    // places would otherwise come back as a best time the list no longer holds. Other lines
+    // of the file stay as they are.
+    IOBuffer text;
+    store.Save(text);
+    std::string kept;
+    std::string all = text.GetData() ? std::string(text.GetData(), static_cast<size_t>(text.GetLength())) : "";
+    size_t at = 0;
+    while (at < all.size())
+    {
+        size_t end = all.find('\n', at);
+        size_t next = end == std::string::npos ? all.size() : end + 1;
+        std::string line = all.substr(at, next - at);
+        at = next;
+        size_t equals = line.find('=');
+        int place = equals == std::string::npos ? -1 : PlaceOfKey(line.substr(0, equals));
+        bool filled = place >= 0 && place < mCount && mScores[place] != 0;
+        if (place >= 0 && !filled) continue;
+        kept += line;
+    }
+    IOBuffer out;
+    if (!kept.empty()) out.WriteRaw(kept.data(), static_cast<int>(kept.size()));
+    out.CommitFile(mFileName);
 }
 
 int HighScoreList::PlaceFor(int score)

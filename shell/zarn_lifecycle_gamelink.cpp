@@ -159,6 +159,17 @@ ZarnPoint ShellGameLink::TouchButtonCentre(int button)
     }
 }
 
+// Winning goes to the online layer (publishing bookkeeping, then the won-run queue).
+void ShellGameLink::PublishingTestWon(World& world)
+{
+    ShellOnline().PublishingTestWon(world);
+}
+
+void ShellGameLink::HighscoreWon(World& world)
+{
+    ShellOnline().HighscoreWon(world);
+}
+
 bool ShellGameLink::CommunityPlay(int& id)
 {
     return ShellOnline().CommunityPlay(id);

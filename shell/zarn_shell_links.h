@@ -10,6 +10,8 @@
 
 #include "engine/zarn_string.h"
 
+class World;
+
 // The replay viewer.
 class ShellReplayLink
 {
@@ -68,6 +70,11 @@ public:
     // does not load. Without the online layer nothing is copied: false, with a console line.
     virtual bool RewriteWumble(String const& from, String const& to, String const& name,
                                int header);
+    // Winning (the world's win path through the shell's game link): a test play of the
+    // player's own level notes the winning run; a community level's run is queued for the
+    // best times. Without the online layer: nothing.
+    virtual void PublishingTestWon(World& world) {}
+    virtual void HighscoreWon(World& world) {}
 };
 
 // The physics test harness.

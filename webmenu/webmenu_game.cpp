@@ -13,6 +13,7 @@
 #include "levels/game_session.h"
 #include "platform/os_core.h"
 #include "shell/zarn_myapp.h"
+#include "shell/zarn_padnav.h"
 #include "shell/zarn_pausemenu.h"
 #include "shell/zarn_shell_links.h"
 
@@ -344,19 +345,21 @@ bool WebMenuGame::WatchRun(std::string const&)
     return false;
 }
 
+// The gamepad reaches the page through the shell's pad navigation, as it reaches the
+// engine-drawn menus: a press the page takes is swallowed there.
 bool WebMenuGame::PadUIActive()
 {
-    return false;
+    return ::PadUIActive();
 }
 
-bool WebMenuGame::PadUIPressed(int)
+bool WebMenuGame::PadUIPressed(int button)
 {
-    return false;
+    return ::PadUIPressed(button);
 }
 
 int WebMenuGame::PadUIDirectionRepeating()
 {
-    return 0;
+    return ::PadUIDirectionRepeating();
 }
 
 bool WebMenuGame::TouchDown()

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "app/zarn_app.h"
 #include "engine/zarn_files.h"
 #include "webmenu/webmenu_scheme.h"
 
@@ -54,6 +55,13 @@ struct WebKitMenuHost::Gtk
 
 struct GtkCallbacks
 {
+    // The page's quit choice calls window.close(): the player leaves the game.
+    static void Close(WebKitWebView*, gpointer)
+    {
+        if (gAppPtr)
+            gAppPtr->Quit();
+    }
+
     static void Scheme(WebKitURISchemeRequest* request, gpointer data)
     {
         auto* host = static_cast<WebKitMenuHost*>(data);
@@ -267,6 +275,7 @@ void WebKitMenuHost::Open()
     g_signal_connect(mGtk->view, "decide-policy", G_CALLBACK(GtkCallbacks::Policy), this);
     g_signal_connect(mGtk->view, "load-changed", G_CALLBACK(GtkCallbacks::LoadChanged), this);
     g_signal_connect(mGtk->view, "web-process-terminated", G_CALLBACK(GtkCallbacks::Terminated), this);
+    g_signal_connect(mGtk->view, "close", G_CALLBACK(GtkCallbacks::Close), this);
 
     mGtk->window = gtk_offscreen_window_new();
     GdkScreen* screen = gtk_widget_get_screen(mGtk->window);

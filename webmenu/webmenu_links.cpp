@@ -14,6 +14,11 @@ void WebMenuOnlineLink::WriteMyLevelFile(String const& name, std::string const&)
     gConsole.Out("Web menu: no level library: WriteMyLevelFile did not store the level");
 }
 
+String WebMenuOnlineLink::RenameMyLevelFile(String const&, String const&)
+{
+    return String("THE LEVEL COULDN'T BE GIVEN ITS NEW NAME.");
+}
+
 String WebMenuOnlineLink::UpgradeMyLevel(String const&)
 {
     return String("NO SUCH LEVEL.");

@@ -65,7 +65,9 @@ public:
     virtual void WriteMyLevelFile(String const& name, std::string const& bytes);
     // "" on success, else the message.
     virtual String UpgradeMyLevel(String const& name);
-    virtual void RenameMyLevelFile(String const& oldName, String const& newName) {}
+    // Gives a level a new name with everything that belongs to it; "" on success, else the
+    // message (nothing moved).
+    virtual String RenameMyLevelFile(String const& oldName, String const& newName);
     virtual String ValidationRecordingFile(String const& name) { return String(); }
     virtual String UndoHistoryFile(String const& name) { return String(); }
     virtual void KeepUndoHistory(String const& name, std::string const& bytes);

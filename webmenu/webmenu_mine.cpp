@@ -224,11 +224,18 @@ bool WebMenuBridge::MineCommand(std::string const& cmd, Json const& args, std::s
             error = "no such level";
         else
         {
+            // A new name that moved nothing is told to the page; the level keeps its name.
+            String failed("");
             if (!EqualIgnoringCase(nameText, trimmed))
-                online.RenameMyLevelFile(name, newName);
-            if (WebMenuEditing(name))
-                gEditorLevel = newName;
-            result = MineInfo(newName);
+                failed = online.RenameMyLevelFile(name, newName);
+            if (failed.Len() > 0)
+                error = Str(failed);
+            else
+            {
+                if (WebMenuEditing(name))
+                    gEditorLevel = newName;
+                result = MineInfo(newName);
+            }
         }
     }
     else if (cmd == "mine.trash")

@@ -32,6 +32,9 @@ public:
     ZarnPoint TouchButtonCentre(int button) override;
     void CloseInGameMenu(CPU* menu) override;
     void OpenWonOverlay(World& world) override;
+    // Winning: handed on to the online layer's link.
+    void PublishingTestWon(World& world) override;
+    void HighscoreWon(World& world) override;
     bool CommunityPlay(int& id) override;
     int BuiltInLevel() override;
     void AddBestTime(int level, int time) override;

@@ -392,6 +392,61 @@ TEST_F(BackendTest, BestTimesAreReadFromTheirArray)
     EXPECT_TRUE(called) << "level 0 fails at once";
 }
 
+TEST_F(BackendTest, BestTimesFailOnEveryKindOfBadAnswer)
+{
+    StartService("ada lovelace");
+    setenv("VZD_API_PASSWORD", "se:cret", 1);
+    ResetBackendPlazzoForTesting();
+    StartBackendPlazzo();
+    struct Case
+    {
+        int status;
+        std::string body;
+        std::string mode;
+        bool ok;
+        size_t count;
+    };
+    std::vector<Case> const cases = {
+        {200, "{\"highscores\":[{\"player\":\"ada\",\"ticks\":5}]}", "normal", true, 1},
+        {200, "{\"highscores\":[{\"player\":\"ada\",\"ticks\":5}]}", "slow", true, 1},
+        {201, "{\"highscores\":[]}", "normal", true, 0},
+        {202, "{}", "normal", true, 0},
+        {200, "", "normal", false, 0},
+        {200, "{\"error\":\"no such level\"}", "normal", false, 0},
+        {200, "<html>a portal</html>", "normal", false, 0},
+        {200, "highscores", "normal", false, 0},
+        {401, "{\"highscores\":[{\"player\":\"x\"}]}", "normal", false, 0},
+        {403, "", "normal", false, 0},
+        {429, "{\"error\":\"slow down\"}", "normal", false, 0},
+        {503, "<html>down</html>", "normal", false, 0},
+        {200, std::string(5000, '['), "drop", false, 0},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.status) + " " + c.mode + " " + c.body.substr(0, 40));
+        service.Can("GET", "/api/v1/levels/5/highscores", c.status, c.body, c.mode);
+        std::promise<std::pair<bool, size_t>> promise;
+        auto future = promise.get_future();
+        BackendGetHighscores(5, [&promise](bool ok, std::vector<BackendHighscore> const& list) {
+            promise.set_value({ok, list.size()});
+        });
+        auto [ok, count] = Wait(future);
+        EXPECT_EQ(ok, c.ok);
+        if (c.ok) EXPECT_EQ(count, c.count);
+    }
+    // The account went with every request (as userinfo, which reaches the service as a Basic
+    // authorization) and never into a console or game-log line.
+    for (CapturedRequest const& request : service.Requests())
+        EXPECT_EQ(request.headers.at("Authorization").rfind("Basic ", 0), 0u);
+    for (std::string const& line : ConsoleLines())
+    {
+        EXPECT_EQ(line.find("ada"), std::string::npos) << line;
+        EXPECT_EQ(line.find("se:cret"), std::string::npos) << line;
+        EXPECT_EQ(line.find("se%3Acret"), std::string::npos) << line;
+    }
+    unsetenv("VZD_API_PASSWORD");
+}
+
 TEST_F(BackendTest, ListingsKeepTheLastListAndTheLastValueOfAKey)
 {
     StartService();

@@ -170,7 +170,7 @@ TEST_F(GameDataTest, BestListFilesLoadUpToTheFirstEmptyPlaceAndKeepOtherLines)
     EXPECT_EQ(list.GetScore(0), 0);
     EXPECT_EQ(list.GetScore(1), 0);
 
-    WriteFileText("sandbox://HS64_3.HS", "NAME0=A\r\nSCORE0=10\r\nNAME5=OLD\r\nSCORE5=99\r\n");
+    WriteFileText("sandbox://HS64_3.HS", "// kept\r\nNAME0=A\r\nSCORE0=10\r\nNAME5=OLD\r\nSCORE5=99\r\nOTHER=1\r\n");
     HighScoreList kept;
     kept.mLowerIsBetter = true;
     kept.SetScoreCount(100);
@@ -180,7 +180,12 @@ TEST_F(GameDataTest, BestListFilesLoadUpToTheFirstEmptyPlaceAndKeepOtherLines)
     kept.Save();
     std::string text = ReadFileText("sandbox://HS64_3.HS");
     EXPECT_NE(text.find("SCORE2=30"), std::string::npos) << text;
-    EXPECT_NE(text.find("NAME5=OLD"), std::string::npos) << text;
+    // Places that are empty now lose their lines from an older run; other lines stay.
+    EXPECT_EQ(text.find("NAME5=OLD"), std::string::npos) << text;
+    EXPECT_EQ(text.find("SCORE5=99"), std::string::npos) << text;
+    EXPECT_NE(text.find("// kept\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("OTHER=1\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("NAME0=A\r\nSCORE0=10"), std::string::npos) << text;
 
     // A missing file is created, empty.
     HighScoreList fresh;

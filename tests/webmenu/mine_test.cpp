@@ -79,8 +79,9 @@ TEST_F(MineTest, FailureAnswersWithoutALevelLibrary)
         {R"({"cmd":"mine.history","args":{"name":"L"},"id":1})", "{id:1,result:\"\"}"},
         {R"({"cmd":"mine.keepHistory","args":{"name":"L","file":"AA=="},"id":1})",
          "{id:1,result:null,error:\"no such level\"}"},
+        // Without a level library nothing moved, and the page is told so.
         {R"({"cmd":"mine.rename","args":{"name":"L","newName":" M "},"id":1})",
-         "{id:1,result:" + std::string("{name:\"M\"") + kNewInfo1.substr(9) + "}"},
+         "{id:1,result:null,error:\"THE LEVEL COULDN'T BE GIVEN ITS NEW NAME.\"}"},
         {R"({"cmd":"mine.trash","args":{"name":"L"},"id":1})", "{id:1,result:true}"},
         {R"({"cmd":"mine.import","args":{"name":"L","file":"AA==","id":3},"id":1})", "{id:1,result:true}"},
         {R"({"cmd":"mine.sent","args":{"name":"L","id":3},"id":1})", "{id:1,result:" + kNewInfo1 + "}"},
@@ -132,6 +133,12 @@ TEST_F(MineTest, CommandsOverALibrary)
     Ask(R"({"cmd":"mine.rename","args":{"name":"l","newName":"Other"},"id":1})");
     EXPECT_EQ(online.renamed, (std::vector<std::string>{"l>Other"}));
     EXPECT_EQ(std::string(gEditorLevel.c()), "Other");
+    // A new name that moved nothing is an error, and the editor keeps the level's name.
+    online.renameMessage = "THE LEVEL COULDN'T BE GIVEN ITS NEW NAME.";
+    EXPECT_EQ(Ask(R"({"cmd":"mine.rename","args":{"name":"Other","newName":"Third"},"id":1})"),
+              "{id:1,result:null,error:\"THE LEVEL COULDN'T BE GIVEN ITS NEW NAME.\"}");
+    EXPECT_EQ(std::string(gEditorLevel.c()), "Other");
+    online.renameMessage.clear();
 
     // The list cuts an old-format extension.
     online.levels = {String("A.WUMBLE.wumble"), String(""), String("B")};

@@ -203,13 +203,15 @@ public:
         created.push_back(name.c());
         return createWorks;
     }
-    void RenameMyLevelFile(String const& oldName, String const& newName) override
+    String RenameMyLevelFile(String const& oldName, String const& newName) override
     {
         renamed.push_back(std::string(oldName.c()) + ">" + newName.c());
+        return String(renameMessage.c_str());
     }
     String HighscoreMessage(int id) override { return String(highscore.c_str()); }
 
     std::set<std::string> names;
+    std::string renameMessage;
     std::map<std::string, std::string> written;
     std::string testPlay;
     int community = -1;
