@@ -1,7 +1,11 @@
 // The replay layer's links, installed once at start-up: the game's recorder link and the
 // shell's replay link (the start of the headless replay verifier).
+#include "replay/replay_links.h"
+
+#include "replay/level_preview.h"
 #include "replay/recorder.h"
 #include "replay/replay_driver.h"
+#include "replay/replay_viewer.h"
 #include "shell/zarn_shell_links.h"
 
 namespace
@@ -10,12 +14,29 @@ namespace
 class ReplayShellLink : public ShellReplayLink
 {
 public:
+    bool StartReplayViewer() override { return ::StartReplayViewer(); }
+    void ReplayViewerLeave() override { ::ReplayViewerLeave(); }
+    void ReplayViewerRestart() override { ::ReplayViewerRestart(); }
     void StartReplay() override { ::StartReplay(); }
+    void StartPreview() override { ::StartPreview(); }
 };
 
 ReplayShellLink gShellLink;
 
+ReplayOnlineLink gNullOnline;
+ReplayOnlineLink* gOnline = &gNullOnline;
+
 }  // namespace
+
+ReplayOnlineLink& ReplayOnline()
+{
+    return *gOnline;
+}
+
+void InstallReplayOnlineLink(ReplayOnlineLink* link)
+{
+    gOnline = link ? link : &gNullOnline;
+}
 
 void InstallReplayLinks()
 {

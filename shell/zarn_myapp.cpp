@@ -64,6 +64,8 @@ void MyApp::Initialize()
     char const* fast = std::getenv("QJT_FAST");
     if (fast && String(fast) != "0") mFastMode = true;
     ShellReplay().StartReplay();
+    // The level preview tool starts after the other tool modes.
+    ShellReplay().StartPreview();
 
     SetLoadingPageSize();
 

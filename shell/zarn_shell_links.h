@@ -25,6 +25,9 @@ public:
     // At start-up: starts the headless replay verifier when QJT_REPLAY names a recording.
     // Without a replay layer: nothing.
     virtual void StartReplay() {}
+    // At start-up: starts the level preview tool when VZD_PREVIEW_LEVEL or VZD_PREVIEW_TICK asks
+    // for a picture. Without a replay layer: nothing.
+    virtual void StartPreview() {}
 };
 
 // The web menu host and bridge.
