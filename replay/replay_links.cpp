@@ -6,6 +6,7 @@
 #include "replay/recorder.h"
 #include "replay/replay_driver.h"
 #include "replay/replay_viewer.h"
+#include "replay/solution_player.h"
 #include "shell/zarn_shell_links.h"
 
 namespace
@@ -17,7 +18,11 @@ public:
     bool StartReplayViewer() override { return ::StartReplayViewer(); }
     void ReplayViewerLeave() override { ::ReplayViewerLeave(); }
     void ReplayViewerRestart() override { ::ReplayViewerRestart(); }
-    void StartReplay() override { ::StartReplay(); }
+    void StartReplay() override
+    {
+        ::StartReplay();
+        StartSolutionPlayer();
+    }
     void StartPreview() override { ::StartPreview(); }
 };
 
