@@ -1,0 +1,495 @@
+#include "level_play.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <sstream>
+
+#include "app/zarn_app.h"
+#include "app/zarn_app_links.h"
+#include "engine/zarn_links.h"
+#include "game/block_codes.h"
+#include "game/game_links.h"
+#include "game/game_state.h"
+#include "game/robot.h"
+#include "game/world.h"
+#include "levels/game_session.h"
+#include "levels/levels_links.h"
+
+namespace
+{
+
+std::map<char, uint32_t> const kActionLetters = {
+    {'L', 0x01}, {'R', 0x02}, {'J', 0x04}, {'S', 0x08}, {'K', 0x10}, {'U', 0x20},
+};
+
+std::string Trim(std::string const& s)
+{
+    size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos) return std::string();
+    size_t b = s.find_last_not_of(" \t\r");
+    return s.substr(a, b - a + 1);
+}
+
+// Files for the engine: plain paths, and "data://" in the given folder. Nothing is written.
+class PlayFiles : public EnginePlatformLink
+{
+public:
+    std::string dataDir;
+
+    std::string Resolve(char const* path) const
+    {
+        std::string p = path ? path : "";
+        if (p.rfind("data://", 0) == 0) return dataDir + "/" + p.substr(7);
+        return p;
+    }
+    char* ReadFile(char const* path, int* size) override
+    {
+        *size = 0;
+        std::ifstream in(Resolve(path), std::ios::binary);
+        if (!in) return nullptr;
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        std::string s = bytes.str();
+        char* block = static_cast<char*>(std::malloc(s.size() + 1));
+        if (!block) return nullptr;
+        std::memcpy(block, s.data(), s.size());
+        block[s.size()] = 0;
+        *size = static_cast<int>(s.size());
+        return block;
+    }
+    bool DoesFileExist(char const* path) override { return std::ifstream(Resolve(path)).good(); }
+    bool WriteFile(char const*, char const*, int) override { return true; }
+};
+
+// The clock only moves when told; nothing is pumped or drawn.
+class QuietPlatform : public AppPlatformLink
+{
+public:
+    void Pump() override {}
+    bool WantShutdown() override { return false; }
+    void RequestShutdown() override {}
+    void Sleep(int) override {}
+    uint32_t FrameTick() override { return 100000; }
+};
+
+// The program's default window (736 x 414) fitted as the shell fits it: 320 high, 569 wide.
+class PlayPage : public AppGraphicsLink
+{
+public:
+    int PageWidth() override { return 569; }
+    int PageHeight() override { return 320; }
+};
+
+class PlayApp : public App
+{
+public:
+    PlayApp()
+    {
+        SetPlatformLink(&platform);
+        SetGraphicsLink(&graphics);
+        SetAudioLink(&audio);
+        mTimingStartTick = platform.FrameTick();
+        Resize(0, 0, 569, 320);
+    }
+    ~PlayApp() override
+    {
+        delete mChildren;
+        mChildren = nullptr;
+        mBackgroundObjects.Free();
+        SetPlatformLink(nullptr);
+        SetGraphicsLink(nullptr);
+        SetAudioLink(nullptr);
+    }
+    QuietPlatform platform;
+    PlayPage graphics;
+    AppAudioLink audio;
+};
+
+// Supplies the solution's bits, one entry per world tick.
+class SolutionReplay : public GameReplayLink
+{
+public:
+    std::vector<uint32_t> const* ticks = nullptr;
+    int tick = 0;  // world ticks run so far
+    bool ReplayActions(World&, uint32_t& mask) override
+    {
+        mask = tick < static_cast<int>(ticks->size()) ? (*ticks)[static_cast<size_t>(tick)] : 0;
+        tick++;
+        return true;
+    }
+};
+
+char const* TypeName(int type)
+{
+    static char const* const kNames[kTypeCount] = {
+        "player",         "robot",          "lazor",       "goal item",   "pickup",
+        "checkpoint",     "red guy",        "blue guy",    "drip",        "acid drop",
+        "blue boss",      "computer",       "red boss",    "red baby",    "telematic",
+        "telematic slot", "telepad",        "drip boss",   "acid burner", "gun target",
+        "green guy",      "buzzoid",        "coin",        "lever",       "radio",
+        "phage",          "monster energy", "energy bolt", "crate",       "crate button",
+    };
+    return type >= 0 && type < kTypeCount ? kNames[type] : "object";
+}
+
+// A guess at what killed the robot, from what is at and around it in its death tick.
+std::string DeathCause(World& world, Robot& robot, bool touchedGoo, float burn)
+{
+    IPoint cell = World::WorldToGrid(robot.position);
+    auto codeAt = [&](int dx, int dy) { return world.GetGrid(cell.x + dx, cell.y + dy); };
+    if (burn > 1.0f) return "fell too far";
+    if (touchedGoo) return "goo";
+    for (int dy = -1; dy <= 1; dy++)
+        for (int dx = -1; dx <= 1; dx++)
+        {
+            int code = codeAt(dx, dy);
+            if (code == kBlockGoo) return "goo";
+        }
+    for (int dy = -1; dy <= 1; dy++)
+        for (int dx = -1; dx <= 1; dx++)
+        {
+            int code = codeAt(dx, dy);
+            if (code == kBlockFloorSpikes || code == kBlockCeilingSpikes) return "spikes";
+        }
+    Player* nearest = nullptr;
+    float best = 120.0f;
+    for (int i = 0; i < world.objects.GetCount(); i++)
+    {
+        Player* o = static_cast<Player*>(world.objects[i]);
+        if (!o || o == &robot ||
+            !(o->monster || o->typeId == kTypeEnergyBolt || o->typeId == kTypeAcid))
+            continue;
+        float d = std::hypot(o->position.x - robot.position.x, o->position.y - robot.position.y);
+        if (d < best)
+        {
+            best = d;
+            nearest = o;
+        }
+    }
+    if (nearest) return std::string("hurt by a ") + TypeName(nearest->typeId);
+    return "hurt (cause not found)";
+}
+
+std::string Apps(Robot const& robot)
+{
+    static char const* const kAppNames[Robot::kAppCount] = {
+        "jump",   "doublejump", "gun",     "fastfire", "rocket", "rocketup", "helmet",
+        "redkey", "greenkey",   "bluekey", "explozor", "haxxor", "velcro",   "tracks"};
+    std::string out;
+    for (int i = 0; i < Robot::kAppCount; i++)
+        if (robot.HasApp(i)) out += (out.empty() ? "" : ",") + std::string(kAppNames[i]);
+    return out.empty() ? "-" : out;
+}
+
+std::string Format(char const* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(char const* fmt, ...)
+{
+    char line[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(line, sizeof line, fmt, args);
+    va_end(args);
+    return line;
+}
+
+}  // namespace
+
+std::vector<uint32_t> ReadSolution(std::string const& text, std::string const& fileName)
+{
+    std::vector<uint32_t> ticks;
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(in, raw))
+    {
+        lineNo++;
+        size_t hash = raw.find('#');
+        std::string line = Trim(hash == std::string::npos ? raw : raw.substr(0, hash));
+        if (line.empty()) continue;
+        std::istringstream words(line);
+        std::string what, count, extra;
+        words >> what >> count;
+        auto fail = [&](std::string const& why)
+        { throw LevelSourceError(fileName + ":" + std::to_string(lineNo) + ": " + why); };
+        if (count.empty() || (words >> extra)) fail("a run is ACTIONS COUNT");
+        uint32_t bits = 0;
+        if (what[0] >= '0' && what[0] <= '9')
+        {
+            char* end = nullptr;
+            unsigned long v = std::strtoul(what.c_str(), &end, 0);
+            if (!end || *end || v > 0x3f) fail("action bits are 0 to 0x3f");
+            bits = static_cast<uint32_t>(v);
+        }
+        else if (what != "-")
+        {
+            for (char c : what)
+            {
+                auto found = kActionLetters.find(c);
+                if (found == kActionLetters.end()) fail(std::string("unknown action '") + c + "'");
+                bits |= found->second;
+            }
+        }
+        char* end = nullptr;
+        long n = std::strtol(count.c_str(), &end, 10);
+        if (!end || *end || n < 1 || n > 1000000) fail("a run's count is 1 to 1000000");
+        ticks.insert(ticks.end(), static_cast<size_t>(n), bits);
+    }
+    return ticks;
+}
+
+std::vector<uint32_t> ReadSolutionFile(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw LevelSourceError(path + ": can't be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ReadSolution(text.str(), path);
+}
+
+std::string WriteSolution(std::vector<uint32_t> const& ticks)
+{
+    std::string out;
+    size_t i = 0;
+    while (i < ticks.size())
+    {
+        size_t j = i;
+        while (j < ticks.size() && ticks[j] == ticks[i]) j++;
+        std::string what;
+        for (auto const& [letter, bit] : kActionLetters)
+            if (ticks[i] & bit) what += letter;
+        if (ticks[i] & ~0x3fu) what = Format("0x%x", ticks[i]);
+        out += (what.empty() ? "-" : what) + " " + std::to_string(j - i) + "\n";
+        i = j;
+    }
+    return out;
+}
+
+PlayOutcome PlayLevel(std::string const& path, std::string const& dataDir,
+                      std::vector<uint32_t> const& ticks, PlayOptions const& options)
+{
+    PlayOutcome outcome;
+    std::ostream* trace = options.trace;
+    auto say = [&](std::string const& line)
+    {
+        if (trace) *trace << line << "\n";
+    };
+
+    PlayFiles files;
+    files.dataDir = dataDir;
+    SolutionReplay replay;
+    replay.ticks = &ticks;
+    ResetGameGlobals();
+    gPhysicsVersionOverride = options.physics;
+    InstallEnginePlatformLink(&files);
+    InstallLevelsLinks();
+    InstallGameReplayLink(&replay);
+    {
+        PlayApp app;
+        Game* game = new Game;
+        game->levelPath = String(path.c_str());
+        World* world = new World;
+        game->AddCPU(world);
+        world->LoadLevel(String(path.c_str()), options.builtIn);
+        app.AddCPU(game);
+
+        if (world->refused)
+        {
+            outcome.refused = true;
+            outcome.refusal = world->messageSubtext.c() ? world->messageSubtext.c() : "";
+            outcome.summary = "REFUSED: " + outcome.refusal;
+        }
+
+        int last =
+            options.until >= 0 ? options.until : static_cast<int>(ticks.size()) + options.grace;
+        int previousRespawn = 0;
+        while (!outcome.refused && replay.tick < last && gWorld == world)
+        {
+            Robot* before = world->robot;
+            bool gooBefore = before && before->touchedGoo;
+            app.ThrottleUpdate();
+            Robot* robot = world->robot;
+            if (!robot) break;
+            int tick = replay.tick;
+            IPoint cell = World::WorldToGrid(robot->position);
+            outcome.lastCellX = cell.x;
+            outcome.lastCellY = cell.y;
+            outcome.lastX = robot->position.x;
+            outcome.lastY = robot->position.y;
+            outcome.hitPoints = robot->hitPoints;
+            if (robot->respawnTicks > 0 && previousRespawn == 0)
+            {
+                std::string cause =
+                    DeathCause(*world, *robot, gooBefore || robot->touchedGoo, robot->burn);
+                outcome.deaths++;
+                if (outcome.firstDeathTick < 0)
+                {
+                    outcome.firstDeathTick = tick;
+                    outcome.firstDeathCause = cause;
+                }
+                say(Format("DIED at tick %d: %s, at cell %d,%d", tick, cause.c_str(), cell.x,
+                           cell.y));
+            }
+            previousRespawn = robot->respawnTicks;
+            if (options.stopAtDeath && outcome.deaths > 0) break;
+            if (cell.x == options.targetX && cell.y == options.targetY && robot->groundTicks > 0 &&
+                robot->respawnTicks == 0)
+            {
+                outcome.reachedTick = tick;
+                break;
+            }
+            if (options.every > 0 && tick % options.every == 0)
+            {
+                // The monsters still about (the parked ones too), and the nearest one's cell.
+                int monsters = 0;
+                float best = 1e30f;
+                IPoint nearest(-1, -1);
+                auto count = [&](Player* o)
+                {
+                    if (!o || !o->monster || o->IsKilled() || o->dying) return;
+                    monsters++;
+                    float d = std::hypot(o->position.x - robot->position.x,
+                                         o->position.y - robot->position.y);
+                    if (d < best)
+                    {
+                        best = d;
+                        nearest = World::WorldToGrid(o->position);
+                    }
+                };
+                for (int i = 0; i < world->objects.GetCount(); i++)
+                    count(static_cast<Player*>(world->objects[i]));
+                for (int i = 0; i < world->pausedObjects.GetCount(); i++)
+                    count(world->pausedObjects[i]);
+                say(
+                    Format("tick %d: cell %d,%d at (%.1f, %.1f) hp %d/%d apps %s coins %d/%d "
+                           "monsters %d (nearest at %d,%d)",
+                           tick, cell.x, cell.y, static_cast<double>(robot->position.x),
+                           static_cast<double>(robot->position.y), robot->hitPoints,
+                           robot->maxHearts, Apps(*robot).c_str(), world->coinsTaken,
+                           world->coinsTotal, monsters, nearest.x, nearest.y));
+            }
+            if (world->goalLost && !outcome.goalLost)
+            {
+                outcome.goalLost = true;
+                outcome.goalLostTick = tick;
+                say(Format("GOAL LOST at tick %d", tick));
+            }
+            if (world->won)
+            {
+                outcome.won = true;
+                outcome.wonTick = tick;
+                break;
+            }
+        }
+        outcome.ticks = replay.tick;
+        // The application's tree (the game and its world) goes with the application.
+    }
+    InstallGameReplayLink(nullptr);
+    InstallGameLevelsLink(nullptr);
+    InstallEnginePlatformLink(nullptr);
+    ResetGameGlobals();
+
+    if (outcome.refused) return outcome;
+    if (outcome.won && outcome.deaths == 0)
+        outcome.summary = Format("WON at tick %d", outcome.wonTick);
+    else if (outcome.deaths > 0)
+        outcome.summary =
+            Format("DIED at tick %d: %s%s", outcome.firstDeathTick, outcome.firstDeathCause.c_str(),
+                   outcome.won ? Format(" (won later, at tick %d)", outcome.wonTick).c_str() : "");
+    else if (outcome.goalLost)
+        outcome.summary = Format("GOAL LOST at tick %d", outcome.goalLostTick);
+    else
+        outcome.summary = Format(
+            "STALLED at tick %d: not won (the solution ends at tick %d); the robot is at cell "
+            "%d,%d",
+            outcome.ticks, static_cast<int>(ticks.size()), outcome.lastCellX, outcome.lastCellY);
+    return outcome;
+}
+
+std::vector<uint32_t> SearchToCell(std::string const& path, std::vector<uint32_t> const& prefix,
+                                   int targetX, int targetY, int maxRuns, std::ostream* log)
+{
+    // The runs tried after each candidate: a direction (or none), with or without a jump on the
+    // first tick, for a short or a long time.
+    std::vector<std::vector<uint32_t>> runs;
+    for (uint32_t dir : {0u, 1u, 2u})
+        for (bool jump : {false, true})
+            for (int length : {3, 8, 16, 30})
+            {
+                if (dir == 0 && !jump && length < 8) continue;
+                std::vector<uint32_t> run(static_cast<size_t>(length), dir);
+                if (jump) run[0] |= 4u;
+                runs.push_back(run);
+            }
+    // Double jumps: a second press in the air, early or late.
+    for (uint32_t dir : {1u, 2u})
+        for (int second : {8, 14, 20})
+        {
+            std::vector<uint32_t> run(30, dir);
+            run[0] |= 4u;
+            run[static_cast<size_t>(second)] |= 4u;
+            runs.push_back(run);
+        }
+    // The target cell's centre (the grid's origin is at 20, 20 and a cell is 40 wide).
+    ZarnPoint goal(static_cast<float>(20 + 40 * targetX), static_cast<float>(20 + 40 * targetY));
+    struct Candidate
+    {
+        std::vector<uint32_t> added;
+        float score;
+    };
+    PlayOptions options;
+    options.every = 0;
+    options.grace = 0;
+    options.stopAtDeath = true;
+    options.targetX = targetX;
+    options.targetY = targetY;
+    std::vector<Candidate> beam = {{{}, 1e30f}};
+    for (int depth = 0; depth < maxRuns; depth++)
+    {
+        std::vector<Candidate> next;
+        std::vector<std::pair<int, int>> seen;
+        for (Candidate const& c : beam)
+            for (std::vector<uint32_t> const& run : runs)
+            {
+                std::vector<uint32_t> ticks = prefix;
+                ticks.insert(ticks.end(), c.added.begin(), c.added.end());
+                ticks.insert(ticks.end(), run.begin(), run.end());
+                PlayOutcome o = PlayLevel(path, std::string(), ticks, options);
+                if (o.deaths > 0 || o.refused) continue;
+                std::vector<uint32_t> added = c.added;
+                added.insert(added.end(), run.begin(), run.end());
+                if (o.reachedTick >= 0)
+                {
+                    size_t used = o.reachedTick > static_cast<int>(prefix.size())
+                                      ? static_cast<size_t>(o.reachedTick) - prefix.size()
+                                      : 0;
+                    added.resize(std::min(added.size(), used));
+                    if (log)
+                        *log << "reached " << targetX << "," << targetY << " at tick "
+                             << o.reachedTick << "\n";
+                    return added;
+                }
+                std::pair<int, int> key(static_cast<int>(o.lastX / 6.0f),
+                                        static_cast<int>(o.lastY / 6.0f));
+                if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
+                seen.push_back(key);
+                float dx = o.lastX - goal.x;
+                float dy = o.lastY - goal.y;
+                next.push_back({added, std::sqrt(dx * dx + dy * dy) +
+                                           0.05f * static_cast<float>(added.size())});
+            }
+        std::sort(next.begin(), next.end(),
+                  [](Candidate const& a, Candidate const& b) { return a.score < b.score; });
+        if (next.size() > 10) next.resize(10);
+        if (next.empty()) break;
+        if (log) *log << "runs " << depth + 1 << ": best distance " << next[0].score << "\n";
+        beam = next;
+    }
+    return {};
+}
