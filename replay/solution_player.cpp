@@ -15,6 +15,7 @@
 #include "replay/internal/replay_state.h"
 #include "replay/recorder.h"
 #include "replay/recording_writer.h"
+#include "shell/zarn_lifecycle.h"
 #include "shell/zarn_myapp.h"
 
 namespace
@@ -60,6 +61,12 @@ void SolutionPlayer::Update()
 {
     if (!gAppPtr || !gAppPtr->mLoadComplete) return;
     frames += 1;
+    // Whatever start-up opened goes: the level list would take the jump key as "play".
+    if (gFirstScreen && frames <= 50)
+    {
+        gFirstScreen->Kill();
+        gFirstScreen = nullptr;
+    }
     if (frames == 30)
     {
         if (MyApp* app = TheApp()) app->GoIdle();
@@ -83,7 +90,9 @@ void SolutionPlayer::Update()
         wonFor += 1;
         if (wonFor == 10)
             if (MyApp* app = TheApp()) app->GoIdle();
-        if (wonFor > 10 && !gWorld) Finish(true, std::string(Rec3LastFinished().c()));
+        // The world is deleted a pass after it was killed; its end finishes the recording.
+        std::string finished = Rec3LastFinished().c();
+        if (wonFor > 10 && !gWorld && !finished.empty()) Finish(true, finished);
         if (wonFor > 200) Finish(false, "the won level did not end");
         return;
     }
