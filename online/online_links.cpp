@@ -7,6 +7,7 @@
 #include "online/my_levels.h"
 #include "online/plazzo.h"
 #include "online/publishing.h"
+#include "replay/replay_links.h"
 #include "shell/zarn_shell_links.h"
 #include "webmenu/webmenu_links.h"
 
@@ -156,10 +157,26 @@ public:
 OnlineShellLink gShellLink;
 OnlineWebMenuLink gWebMenuLink;
 
+// The replay viewer fetches runs through the level-sharing client and returns to the community
+// levels when it leaves.
+class OnlineReplayLink : public ReplayOnlineLink
+{
+public:
+    void DownloadRun(std::string const& runId, DownloadDone done) override { BackendDownloadRun(runId, done); }
+    void EnsureCommunityPlay() override
+    {
+        if (!gPlazzo) new Plazzo();
+    }
+    bool CommunityPlayExists() override { return gPlazzo != nullptr; }
+};
+
+OnlineReplayLink gReplayLink;
+
 }  // namespace
 
 void InstallOnlineLinks()
 {
     InstallShellOnlineLink(&gShellLink);
     InstallWebMenuOnlineLink(&gWebMenuLink);
+    InstallReplayOnlineLink(&gReplayLink);
 }

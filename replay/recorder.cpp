@@ -1,6 +1,8 @@
 // The recorder hub (see recorder.h).
 #include "replay/recorder.h"
 
+#include "replay/replay_viewer.h"
+
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -258,6 +260,42 @@ void ReplayGameLink::LevelEnded(World& world)
 bool ReplayGameLink::ReplayActive()
 {
     return ::ReplayActive();
+}
+
+bool ReplayGameLink::ReplayViewing()
+{
+    return ::ReplayViewing();
+}
+
+bool ReplayGameLink::ReplayViewerHeld()
+{
+    return ::ReplayViewerHeld();
+}
+
+String ReplayGameLink::ReplayViewerPlayer()
+{
+    return ::ReplayViewerPlayer();
+}
+
+void ReplayGameLink::ReplayBarDraw()
+{
+    ::ReplayBarDraw();
+}
+
+// The bar reads the application's touch point itself.
+bool ReplayGameLink::ReplayBarTouchStart(int, int)
+{
+    return ::ReplayBarTouchStart();
+}
+
+bool ReplayGameLink::ReplayBarTouchMove(int, int)
+{
+    return ::ReplayBarTouchMove();
+}
+
+bool ReplayGameLink::ReplayBarTouchEnd(int, int)
+{
+    return ::ReplayBarTouchEnd();
 }
 
 float ReplayGameLink::ReplayCameraWidth()

@@ -70,6 +70,13 @@ public:
     void EndTick(World& world) override;
     void LevelEnded(World& world) override;
     bool ReplayActive() override;
+    bool ReplayViewing() override;
+    bool ReplayViewerHeld() override;
+    String ReplayViewerPlayer() override;
+    void ReplayBarDraw() override;
+    bool ReplayBarTouchStart(int x, int y) override;
+    bool ReplayBarTouchMove(int x, int y) override;
+    bool ReplayBarTouchEnd(int x, int y) override;
     float ReplayCameraWidth() override;
     void RecorderEvent(World& world, char const* name) override;
     bool RestoredDripBossDirections(World& world, int save, String& letters) override;

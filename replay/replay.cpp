@@ -2,6 +2,8 @@
 // the recorder hub calls during a replayed level, the comparisons and the report.
 #include "replay/replay.h"
 
+#include "replay/level_preview.h"
+
 #include <unistd.h>
 
 #include <cstdarg>
@@ -25,12 +27,6 @@ namespace
 
 char const* const gStateFields[7] = {"zoom",    "robot x",        "robot y",       "physics rng",
                                      "objects", "active objects", "paused objects"};
-
-bool EnvOn(char const* name)
-{
-    char const* v = std::getenv(name);
-    return v && v[0] != 0;
-}
 
 bool Stopped()
 {
@@ -373,7 +369,7 @@ void ReplayEndTick(World* world)
             return;
         }
     }
-    else if (!t->state.empty() && !EnvOn("QJT_REPLAY_INPUTS"))
+    else if (!t->state.empty() && !ReplayEnvOn("QJT_REPLAY_INPUTS"))
     {
         std::string line = RecorderStateString(world).c();
         if (line != t->state)
@@ -453,7 +449,18 @@ bool ReplayDripBossLetters(World* world, int save, String* letters)
 
 void LookAhead()
 {
-    if (Stopped() || gReplayNext >= gReplayRecords.size()) return;
+    if (Stopped()) return;
+    // The viewer follows its plan: past the save where the current step hands over, play goes on
+    // at the next step's restore.
+    if (gViewer && gViewerStep + 1 < gViewerPath.size() && gReplayNext > gViewerPath[gViewerStep].last)
+    {
+        gViewerStep += 1;
+        gReplayNext = gViewerPath[gViewerStep].first;
+        gReplayWantRestore = gReplayNext < gReplayRecords.size() ? gReplayRecords[gReplayNext].saveNumber : 0;
+        gReplayWantBetweenSave = false;
+        return;
+    }
+    if (gReplayNext >= gReplayRecords.size()) return;
     ReplayRecord const& r = gReplayRecords[gReplayNext];
     if (r.kind == 'X')
     {
@@ -523,6 +530,8 @@ void ReplayFinish(bool passed, char const* format, ...)
                 gViewerStopped = message.empty() ? "the recording ends here" : message;
             return;
         }
+        // A preview of a recorded run that never reached its tick fails rather than passes.
+        PreviewReplayEnded();
         // No normal shutdown: the world and the game are mid-update.
         _exit(passed ? 0 : 1);
     }
@@ -540,10 +549,10 @@ void ReplayFinish(bool passed, char const* format, ...)
 
 std::string CheckKeyframe(ReplayRecord const& record, World* world)
 {
-    if (EnvOn("QJT_REPLAY_INPUTS")) return std::string();
+    if (ReplayEnvOn("QJT_REPLAY_INPUTS")) return std::string();
     uint32_t h = Rec3StateHash(world);
     // The timer is compared unless the verifier's own switch says otherwise.
-    bool timerOk = EnvOn("QJT_REPLAY_IGNORE_TIMER") || world->shownTime == record.keyframeTimer;
+    bool timerOk = ReplayEnvOn("QJT_REPLAY_IGNORE_TIMER") || world->shownTime == record.keyframeTimer;
     if (h == record.keyframeHash && timerOk) return std::string();
     char text[256];
     std::snprintf(text, sizeof text,
@@ -569,7 +578,7 @@ std::string DescribeStateDifference(std::string const& recorded, std::string con
 
 void CompareEvents(int update, std::vector<std::string> const& recorded)
 {
-    if (recorded == gTickEvents || EnvOn("QJT_REPLAY_INPUTS")) return;
+    if (recorded == gTickEvents || ReplayEnvOn("QJT_REPLAY_INPUTS")) return;
     std::string a, b;
     for (std::string const& s : recorded) a += " " + s;
     for (std::string const& s : gTickEvents) b += " " + s;

@@ -1,5 +1,6 @@
 // The replay driver (see replay_driver.h).
 #include "replay/replay_driver.h"
+#include "replay/replay_viewer.h"
 
 #include <unistd.h>
 
@@ -46,28 +47,10 @@ std::string Header(char const* key, char const* fallback = "")
     return it == gHeader.end() ? std::string(fallback) : it->second;
 }
 
-bool EnvOn(char const* name)
-{
-    char const* v = std::getenv(name);
-    return v && v[0] != 0;
-}
-
 void ApplyGameType()
 {
     int type = std::atoi(Header("game_type", "-1").c_str());
     if (type >= 0) LevelsShell().SetGameType(type);
-}
-
-std::string ReadRaw(std::string const& path)
-{
-    std::string bytes;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return bytes;
-    char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
-    std::fclose(f);
-    return bytes;
 }
 
 bool CanOpen(std::string const& path)
@@ -130,9 +113,11 @@ std::string LevelCopyPath()
 
 std::string ReplayLevelCopy()
 {
+    // The viewer plays the level it was given (downloaded, or the copy it read when opening).
+    if (gViewer) return ReplayViewerLevel();
     std::string path = LevelCopyPath();
-    if (EnvOn("QJT_REPLAY_LEVEL")) path = std::getenv("QJT_REPLAY_LEVEL");
-    std::string bytes = path.empty() ? std::string() : ReadRaw(path);
+    if (ReplayEnvOn("QJT_REPLAY_LEVEL")) path = std::getenv("QJT_REPLAY_LEVEL");
+    std::string bytes = path.empty() ? std::string() : ReplayReadWhole(path);
     if (bytes.empty()) ReplayFinish(false, "level copy %s is missing", path.c_str());
     return bytes;
 }

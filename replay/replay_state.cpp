@@ -3,6 +3,9 @@
 // target reads recordings with nothing else).
 #include "replay/internal/replay_state.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 std::string gReplayPath;
 std::string gReplayDir;
 std::string gReplayName;
@@ -28,6 +31,8 @@ std::string gLastRestoreDirMod;
 float gReplayCameraWidth = 0.0f;
 bool gViewer = false;
 std::string gViewerStopped;
+std::vector<ViewerStep> gViewerPath;
+uint64_t gViewerStep = 0;
 bool gViewerDone = false;
 bool gViewerExpectStart = false;
 bool gReplayNoExit = false;
@@ -60,9 +65,29 @@ void ReplayResetState()
     gReplayCameraWidth = 0.0f;
     gViewer = false;
     gViewerStopped.clear();
+    gViewerPath.clear();
+    gViewerStep = 0;
     gViewerDone = false;
     gViewerExpectStart = false;
     gReplayNoExit = false;
     gReplayOutcome.clear();
 }
 
+
+bool ReplayEnvOn(char const* name)
+{
+    char const* v = std::getenv(name);
+    return v && v[0] != 0;
+}
+
+std::string ReplayReadWhole(std::string const& path)
+{
+    std::string bytes;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return bytes;
+    char chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
+    std::fclose(f);
+    return bytes;
+}

@@ -69,6 +69,8 @@ void MyApp::Initialize()
     // (QJT_GLITCHTEST) and the touch test (VZD_TOUCHTEST).
     ShellPhysicsCheck().StartGlitchTest();
     StartTouchTest();
+    // The level preview tool starts after the other tool modes.
+    ShellReplay().StartPreview();
 
     SetLoadingPageSize();
 

@@ -31,6 +31,9 @@ public:
     // finished (empty when none). Without a replay layer: both empty.
     virtual String RecordingsFolder() { return String(); }
     virtual String LastFinishedRecording() { return String(); }
+    // At start-up: starts the level preview tool when VZD_PREVIEW_LEVEL or VZD_PREVIEW_TICK asks
+    // for a picture. Without a replay layer: nothing.
+    virtual void StartPreview() {}
 };
 
 // The web menu host and bridge.

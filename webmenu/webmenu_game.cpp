@@ -1,6 +1,8 @@
 // The default WebMenuGame: the real layers below the web menu where they offer the operation.
 #include "webmenu/webmenu_game.h"
 
+#include "replay/replay_viewer.h"
+
 #include <cfloat>
 #include <cstring>
 
@@ -326,7 +328,7 @@ bool WebMenuGame::ReplayViewing()
 
 bool WebMenuGame::ReplayViewerBusy()
 {
-    return false;
+    return ::ReplayViewerBusy();
 }
 
 void WebMenuGame::ReplayViewerLeave()
@@ -339,10 +341,10 @@ bool WebMenuGame::StartReplayViewer()
     return ShellReplay().StartReplayViewer();
 }
 
-bool WebMenuGame::WatchRun(std::string const&)
+bool WebMenuGame::WatchRun(std::string const& run)
 {
-    gConsole.Out("Web menu: no replay viewer: the run is not watched");
-    return false;
+    ::WatchRun(String(run.c_str()));
+    return ::ReplayViewerBusy();
 }
 
 // The gamepad reaches the page through the shell's pad navigation, as it reaches the

@@ -39,6 +39,21 @@ extern bool gViewer;
 extern std::string gViewerStopped;  // the stop reason; while set every hook is inert
 extern bool gViewerDone;
 extern bool gViewerExpectStart;
+// The viewer's plan (replay_viewer.h): the stretches that lead to the recording's final one, in
+// play order, and the one being played.
+struct ViewerStep
+{
+    uint64_t first = 0;  // the step's 'S' record, or the 'R' record of a stretch after a restore
+    uint64_t last = 0;   // the 'E' "save" record where play leaves for the next step; all bits
+                         // set for the final step
+};
+extern std::vector<ViewerStep> gViewerPath;
+extern uint64_t gViewerStep;
+
+// An environment variable that is set and not empty.
+bool ReplayEnvOn(char const* name);
+// A whole file read in chunks of 65536 bytes; empty when it cannot be opened.
+std::string ReplayReadWhole(std::string const& path);
 
 // Puts every value above back to its start value (tests; one replay per process otherwise).
 void ReplayResetState();

@@ -1,0 +1,437 @@
+// The replay viewer's screen: fetching a run, playing it in a game of its own, its saves and
+// restores, seeking, restarting and leaving.
+#include "replay/replay_viewer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/zarn_app.h"
+#include "app/zarn_app_links.h"
+#include "app/zarn_audio.h"
+#include "engine/zarn_files.h"
+#include "engine/zarn_iobuffer.h"
+#include "game/game_links.h"
+#include "game/world.h"
+#include "graphics/zarn_graphics.h"
+#include "levels/game_session.h"
+#include "levels/levels_links.h"
+#include "platform/os_core.h"
+#include "replay/internal/replay_state.h"
+#include "replay/replay.h"
+#include "replay/replay_driver.h"
+#include "replay/replay_links.h"
+#include "shell/zarn_lifecycle.h"
+#include "shell/zarn_messagebox.h"
+#include "shell/zarn_myapp.h"
+#include "shell/zarn_pausemenu.h"
+#include "shell/zarn_shell_links.h"
+#include "shell/zarn_wipe.h"
+#include "shell/zarn_wonoverlay.h"
+
+float const kSpeeds[4] = {0.5f, 1.0f, 2.0f, 4.0f};
+ReplayViewer* gViewerDriver = nullptr;
+
+namespace
+{
+
+constexpr char const* kViewLevelPath = "sandbox://replayview.wumble";
+
+// The main loop bursts through updates while a jump runs.
+class BurstLink : public AppFastForwardLink
+{
+public:
+    bool FastForward() override { return ViewerBursting(); }
+};
+BurstLink gBurstLink;
+
+bool SelfCheckOn()
+{
+    return ReplayEnvOn("VZD_VIEWER_CHECK");
+}
+
+String SaveName(int32_t n)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "replayview_%d.sav", n);
+    return String(name);
+}
+
+String SavePath(int32_t n)
+{
+    return String("sandbox://") + SaveName(n);
+}
+
+ZarnPoint PageCentre()
+{
+    if (!gGraphicsPtr) return ZarnPoint(240.0f, 160.0f);
+    ZarnPoint margins = gGraphicsPtr->GetReservedMargins();
+    return ZarnPoint((static_cast<float>(gGraphicsPtr->GetPageWidth()) - margins.x) / 2.0f,
+                     (static_cast<float>(gGraphicsPtr->GetPageHeight()) - margins.y) / 2.0f);
+}
+
+std::string HeaderValue(char const* key, char const* fallback)
+{
+    auto found = gHeader.find(key);
+    return found == gHeader.end() ? std::string(fallback) : found->second;
+}
+
+// Takes the in-game menu off the world it was opened over.
+void UnhookInGameMenu()
+{
+    if (gInGameMenu) gInGameMenu->Unhook();
+}
+
+// Ends the world without fading the music out.
+void KillWorldQuietly()
+{
+    if (!gWorld) return;
+    gWorld->controlsMusic = false;
+    gWorld->Kill();
+}
+
+void AddToBackground(CPU* cpu)
+{
+    if (gAppPtr) gAppPtr->mBackgroundObjects.Add(cpu);
+}
+
+}  // namespace
+
+namespace
+{
+
+// Where "run=" begins in the command line, in any letter case; npos without one.
+size_t RunMarker(std::string const& line)
+{
+    for (size_t i = 0; i + 4 <= line.size(); i++)
+        if (strncasecmp(line.c_str() + i, "run=", 4) == 0) return i;
+    return std::string::npos;
+}
+
+}  // namespace
+
+std::string RunIdFromCommandLine(std::string const& commandLine)
+{
+    // The marker is found and cut alike, ignoring letter case.
+    size_t at = RunMarker(commandLine);
+    if (at == std::string::npos) return std::string();
+    size_t from = at + 4;
+    size_t end = commandLine.find(' ', from);
+    return commandLine.substr(from, end == std::string::npos ? std::string::npos : end - from);
+}
+
+bool StartReplayViewer()
+{
+    char const* env = std::getenv("VZD_RUN");
+    std::string id = env ? env : "";
+    char const* line = OS_Core::GetCommandLine();
+    std::string text = line ? line : "";
+    if (RunMarker(text) != std::string::npos) id = RunIdFromCommandLine(text);
+    if (id.empty()) return false;
+    if (!gViewerDriver) AddToBackground(new ReplayViewer(String(id.c_str())));
+    return true;
+}
+
+void WatchRun(String const& id)
+{
+    if (gViewerDriver) return;
+    AddToBackground(new ReplayViewer(id));
+}
+
+ReplayViewer::ReplayViewer(String id) : runId(id), download(std::make_shared<RunDownload>())
+{
+    gViewerDriver = this;
+    if (SelfCheckOn())
+    {
+        // The run id names a recording file; its level copy lies beside it.
+        download->recording = ReplayReadWhole(std::string(runId.c()));
+        if (download->recording.empty()) download->error = "NO RECORDING";
+        download->player = "Tester";
+        download->done.store(true);
+        return;
+    }
+    std::shared_ptr<RunDownload> record = download;
+    ReplayOnline().DownloadRun(std::string(runId.c()),
+                               [record](std::string const& error, std::string const& player, long long levelId,
+                                        std::string const& recording, std::string const& level) {
+                                   record->error = error;
+                                   record->player = player;
+                                   record->levelId = levelId;
+                                   record->recording = recording;
+                                   record->level = level;
+                                   record->done.exchange(true);
+                               });
+}
+
+ReplayViewer::~ReplayViewer()
+{
+    if (gViewerDriver == this)
+    {
+        gViewerDriver = nullptr;
+        if (gAppPtr && gAppPtr->GetFastForwardLink() == &gBurstLink) gAppPtr->SetFastForwardLink(nullptr);
+    }
+    download.reset();
+}
+
+void ReplayViewer::Tell(String const& text)
+{
+    if (ShellWebMenu().WebMenuOn())
+    {
+        GameWebMenu().WatchFailed(text);
+        return;
+    }
+    MsgBox* box = new MsgBox();
+    box->GoNoThrottle(text, PageCentre(), 0);
+}
+
+void ReplayViewer::Begin()
+{
+    RunDownload& got = *download;
+    if (!got.error.empty())
+    {
+        if (SelfCheckOn()) ViewerCheckEnd(false, got.error.c_str());
+        Tell(String(got.error.c_str()));
+        Kill();
+        return;
+    }
+    if (!ReplayOpenViewer(std::string(runId.c()), got.player, got.recording, got.level))
+    {
+        if (SelfCheckOn()) ViewerCheckEnd(false, "can't be watched");
+        Tell(String("THIS REPLAY CAN'T BE PLAYED IN THIS VERSION OF THE GAME."));
+        Kill();
+        return;
+    }
+    download.reset();
+    ReplayOnline().EnsureCommunityPlay();
+
+    ApplyReplayResolution(HeaderValue("resolution", ""));
+    World::ResetReplayView();
+    int type = std::atoi(HeaderValue("game_type", "-1").c_str());
+    if (type >= 0) LevelsShell().SetGameType(type);
+
+    std::string const& level = ReplayLevelCopy();
+    IOBuffer buffer;
+    buffer.WriteRaw(level.data(), static_cast<int>(level.size()));
+    buffer.CommitFile(kViewLevelPath);
+
+    Game* game = new Game();
+    game->levelPath = String(kViewLevelPath);
+    StartLevel(game);
+    started = true;
+    if (gAppPtr) gAppPtr->SetFastForwardLink(&gBurstLink);
+    barShownUntil = static_cast<int32_t>(App::Tick()) + 3000;
+    if (gAppPtr) gAppPtr->AddCPU(new Transition(nullptr, game));
+}
+
+void ReplayViewer::StartLevel(Game* game)
+{
+    if (!game) return;
+    World* world = new World();
+    game->AddCPU(world);
+    world->LoadLevel(String(kViewLevelPath), HeaderValue("level_version", "") == "old");
+}
+
+void ReplayViewer::Update()
+{
+    if (leaving != 0)
+    {
+        Leaving();
+        return;
+    }
+    if (!started)
+    {
+        if (download && download->done.load()) Begin();
+        return;
+    }
+    if (!gGame) return;
+    if (SelfCheckOn())
+    {
+        SelfCheckUpdate();
+        if (leaving != 0 || IsKilled()) return;
+    }
+    if (!ReplayViewerStopped().empty())
+    {
+        if (outOfStepShown) return;
+        outOfStepShown = true;
+        EndJump();
+        if (gWorld) gWorld->Pause(true);
+        MsgBox* box = new MsgBox();
+        box->GoX(String("THE REPLAY WENT OUT OF STEP WITH ITS RECORDING, SO IT STOPS HERE."), PageCentre(), 0,
+                 [](String) {
+                     if (gViewerDriver) gViewerDriver->Leave();
+                 });
+        return;
+    }
+    SteerReplay();
+}
+
+void ReplayViewer::SteerReplay()
+{
+    for (;;)
+    {
+        int32_t n = ReplayViewerNextSave();
+        if (gGame) gGame->saveName = n != 0 ? SaveName(n) : String("");
+        if (n != 0) savesMade.insert(n);
+        if (!gReplayWantBetweenSave || !gGame) break;
+        ReplayDriver redo;
+        ReplayRedoBetweenSave(redo);
+        if (!gReplayWantBetweenSave || !gGame) break;
+    }
+    if (gReplayWantRestore != 0) Restore();
+    if (jumpTarget >= 0 && gReplayWantRestore == 0 && !gReplayWantBetweenSave)
+    {
+        if (ReplayViewerPosition() >= jumpTarget || ReplayViewerDone()) EndJump();
+    }
+    BarUpdate();
+}
+
+void ReplayViewer::Restore()
+{
+    int32_t n = gReplayWantRestore;
+    gReplayWantRestore = 0;
+    if (gGame) gGame->saveName = String("");
+    if (!DoesFileExist(SavePath(n)))
+    {
+        ReplayFinish(false, "save %d, which the recording restores, wasn't made", n);
+        return;
+    }
+    UnhookInGameMenu();
+    KillWorldQuietly();
+    gTempSaveName = SaveName(n);
+    if (gGame) gGame->Load();
+    gTempSaveName = String("");
+}
+
+void ReplayViewer::JumpTo(int32_t update)
+{
+    if (!started || leaving != 0 || !gGame || !ReplayViewerStopped().empty()) return;
+    int32_t length = ReplayViewerLength();
+    if (update < 0) update = 0;
+    if (update > length) update = length;
+    if (update < ReplayViewerPosition()) Restart();
+    if (update <= ReplayViewerPosition()) return;
+    if (jumpTarget < 0 && gAudioPtr && !gAudioPtr->mMute)
+    {
+        gAudioPtr->mMute = true;
+        mutedByJump = true;
+    }
+    jumpTarget = update;
+}
+
+void ReplayViewer::EndJump()
+{
+    if (jumpTarget >= 0) landedAt = ReplayViewerPosition();
+    jumpTarget = -1;
+    if (mutedByJump && gAudioPtr) gAudioPtr->mMute = false;
+    mutedByJump = false;
+}
+
+void ReplayViewer::Restart()
+{
+    if (!started || leaving != 0 || !gGame) return;
+    EndJump();
+    UnhookInGameMenu();
+    KillWorldQuietly();
+    ReplayViewerRewind();
+    outOfStepShown = false;
+    StartLevel(gGame);
+}
+
+void ReplayViewer::SetSpeed(int index)
+{
+    speedIndex = index;
+    if (!gAppPtr) return;
+    gAppPtr->mUpdatesPerSecond = kSpeeds[speedIndex] * 50.0f;
+    gAppPtr->RecoverTime();
+}
+
+void ReplayViewer::Leave()
+{
+    if (!started || leaving != 0) return;
+    leaving = 1;
+    EndJump();
+    if (gAppPtr) gAppPtr->SetFastForwardLink(nullptr);
+    if (speedIndex != 1) SetSpeed(1);
+    if (gGame) gGame->saveName = String("");
+    if (gWorld)
+    {
+        gWorld->controlsMusic = false;
+        gWorld->Pause(true);
+    }
+    gReplayCameraWidth = 0.0f;
+    CPU* from = gWin ? static_cast<CPU*>(gWin) : static_cast<CPU*>(gGame);
+    ReturnToPlazzo(from);
+    if (!ShellWebMenu().WebMenuOn())
+    {
+        if (MyApp* app = TheApp()) app->GoIdle();
+        leaving = 2;
+    }
+}
+
+void ReplayViewer::Leaving()
+{
+    if (leaving == 1)
+    {
+        if (gGame)
+        {
+            gGame->saveName = String("");
+            gGame->Kill();
+            gGame = nullptr;
+        }
+        if (gWin)
+        {
+            gWin->Kill();
+            gWin = nullptr;
+        }
+        if (gInGameMenu)
+        {
+            gInGameMenu->Unhook();
+            gInGameMenu->Kill();
+            gInGameMenu = nullptr;
+        }
+    }
+    int32_t before = leaving;
+    leaving += 1;
+    if (before < 5 || gWorld) return;
+    if (ReplayViewing())
+    {
+        ReplayViewerClose();
+        for (int32_t n : savesMade) RemoveFile(SavePath(n));
+        RemoveFile(String(kViewLevelPath));
+    }
+    if (SelfCheckOn())
+    {
+        SelfCheckFinish();
+        return;
+    }
+    Kill();
+}
+
+bool ReplayViewerHeld()
+{
+    ReplayViewer* v = gViewerDriver;
+    if (!v || !v->started || v->leaving != 0) return false;
+    if (v->jumpTarget >= 0) return ReplayViewerPosition() >= v->jumpTarget;
+    return v->paused || v->scrubbing;
+}
+
+bool ViewerBursting()
+{
+    ReplayViewer* v = gViewerDriver;
+    return v && v->jumpTarget >= 0 && v->leaving == 0;
+}
+
+bool ReplayViewerBusy()
+{
+    return gViewerDriver != nullptr;
+}
+
+void ReplayViewerRestart()
+{
+    if (gViewerDriver) gViewerDriver->Restart();
+}
+
+void ReplayViewerLeave()
+{
+    if (gViewerDriver) gViewerDriver->Leave();
+}
