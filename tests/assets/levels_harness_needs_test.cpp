@@ -324,16 +324,6 @@ TEST_P(LevelsHarnessNeeds, ShortBossysRobotStartsBareWithRoomAroundIt)
     EXPECT_TRUE(energyRoom);
     // The checkpoint check stands the robot beside its start.
     EXPECT_TRUE(PlaceableNear(w, s));
-    // The map check builds its wall 30 columns from the start, to the left when the right has no
-    // room; the robot stands on it there and then comes back to its start.
-    int wallX = s.x + 30 >= W - 2 ? s.x - 30 : s.x + 30;
-    ASSERT_TRUE(w.IsInsideGrid(wallX, s.y));
-    EXPECT_EQ(w.GetGrid(wallX, s.y - 2), 0);
-    EXPECT_EQ(w.GetGrid(wallX, s.y - 3), 0);
-    if (wallX > s.x)
-    {
-        EXPECT_TRUE(w.IsInsideGrid(wallX + 30 + 8, s.y));
-    }
     // Nothing the robot could take or touch lies within reach of its start: the checks begin
     // ten ticks after the level loads, with the robot as the level made it.
     for (int i = 0; i < w.objects.GetCount(); i++)
@@ -344,6 +334,52 @@ TEST_P(LevelsHarnessNeeds, ShortBossysRobotStartsBareWithRoomAroundIt)
         float dy = p->position.y - robot.position.y;
         EXPECT_GT(dx * dx + dy * dy, 80.0f * 80.0f) << "object of type " << p->typeId;
     }
+}
+
+// The map check's way of standing the robot near a cell: the squares of half-width 0 to 8
+// around it, each whole square column by column; the first standable cell, or none.
+bool PutNear(World& world, IPoint target, IPoint& found)
+{
+    for (int i = 0; i <= 8; i++)
+        for (int dx = -i; dx <= i; dx++)
+            for (int dy = -i; dy <= i; dy++)
+                if (Standable(world, target.x + dx, target.y + dy))
+                {
+                    found = IPoint(target.x + dx, target.y + dy);
+                    return true;
+                }
+    return false;
+}
+
+TEST_P(LevelsHarnessNeeds, ShortBossysMapCheckStandsTheRobotBesideItsWallThenFarAway)
+{
+    BuiltLevel level("SHORTBOSSY", GetParam());
+    ASSERT_TRUE(level.Loaded()) << level.Refusal();
+    World& w = level.world();
+    IPoint s = World::WorldToGrid(w.robot->position);
+    // The wall goes 30 columns from the start (to the left when the right has no room), with a
+    // green key in the cell above it.
+    IPoint wall(s.x + 30 >= w.gridWidth - 2 ? s.x - 30 : s.x + 30, s.y);
+    ASSERT_TRUE(w.IsInsideGrid(wall.x, wall.y));
+    w.SetGrid(wall.x, wall.y, kBlockSolid);
+    w.SetGrid(wall.x, wall.y - 1, kBlockEmpty);
+    IPoint key(wall.x, wall.y - 1);
+    // The robot is stood near the cell two above the wall: it must see the key, not take it.
+    IPoint near;
+    ASSERT_TRUE(PutNear(w, IPoint(wall.x, wall.y - 2), near));
+    ZarnPoint stand = w.GridToWorld(near.x, near.y);
+    ZarnPoint keyAt = w.GridToWorld(key.x, key.y);
+    float dx = stand.x - keyAt.x;
+    float dy = stand.y - 3.0f - keyAt.y;
+    EXPECT_GE(dx * dx + dy * dy, 26.666666f * 26.666666f)
+        << "the robot stood at " << near.x << "," << near.y << " takes the key";
+    // Then it is stood 30 columns further on, the way away from the wall, outside the map's
+    // window around the wall.
+    IPoint far;
+    int farX = wall.x <= near.x ? wall.x + 30 : wall.x - 30;
+    ASSERT_TRUE(PutNear(w, IPoint(farX, wall.y), far)) << "no place near column " << farX;
+    EXPECT_TRUE(far.x - wall.x > 17 || wall.x - far.x > 17 || far.y - wall.y > 10 ||
+                wall.y - far.y > 10);
 }
 
 // --- TELEFORT ---
