@@ -21,21 +21,10 @@
 #include "game/world.h"
 #include "levels/game_session.h"
 #include "levels/levels_links.h"
+#include "levels/solution_text.h"
 
 namespace
 {
-
-std::map<char, uint32_t> const kActionLetters = {
-    {'L', 0x01}, {'R', 0x02}, {'J', 0x04}, {'S', 0x08}, {'K', 0x10}, {'U', 0x20},
-};
-
-std::string Trim(std::string const& s)
-{
-    size_t a = s.find_first_not_of(" \t\r");
-    if (a == std::string::npos) return std::string();
-    size_t b = s.find_last_not_of(" \t\r");
-    return s.substr(a, b - a + 1);
-}
 
 // Files for the engine: plain paths, and "data://" in the given folder. Nothing is written.
 class PlayFiles : public EnginePlatformLink
@@ -204,43 +193,8 @@ std::string Format(char const* fmt, ...)
 std::vector<uint32_t> ReadSolution(std::string const& text, std::string const& fileName)
 {
     std::vector<uint32_t> ticks;
-    std::istringstream in(text);
-    std::string raw;
-    int lineNo = 0;
-    while (std::getline(in, raw))
-    {
-        lineNo++;
-        size_t hash = raw.find('#');
-        std::string line = Trim(hash == std::string::npos ? raw : raw.substr(0, hash));
-        if (line.empty()) continue;
-        std::istringstream words(line);
-        std::string what, count, extra;
-        words >> what >> count;
-        auto fail = [&](std::string const& why)
-        { throw LevelSourceError(fileName + ":" + std::to_string(lineNo) + ": " + why); };
-        if (count.empty() || (words >> extra)) fail("a run is ACTIONS COUNT");
-        uint32_t bits = 0;
-        if (what[0] >= '0' && what[0] <= '9')
-        {
-            char* end = nullptr;
-            unsigned long v = std::strtoul(what.c_str(), &end, 0);
-            if (!end || *end || v > 0x3f) fail("action bits are 0 to 0x3f");
-            bits = static_cast<uint32_t>(v);
-        }
-        else if (what != "-")
-        {
-            for (char c : what)
-            {
-                auto found = kActionLetters.find(c);
-                if (found == kActionLetters.end()) fail(std::string("unknown action '") + c + "'");
-                bits |= found->second;
-            }
-        }
-        char* end = nullptr;
-        long n = std::strtol(count.c_str(), &end, 10);
-        if (!end || *end || n < 1 || n > 1000000) fail("a run's count is 1 to 1000000");
-        ticks.insert(ticks.end(), static_cast<size_t>(n), bits);
-    }
+    std::string error;
+    if (!ReadSolutionText(text, ticks, error)) throw LevelSourceError(fileName + ":" + error.substr(5));
     return ticks;
 }
 
@@ -255,20 +209,7 @@ std::vector<uint32_t> ReadSolutionFile(std::string const& path)
 
 std::string WriteSolution(std::vector<uint32_t> const& ticks)
 {
-    std::string out;
-    size_t i = 0;
-    while (i < ticks.size())
-    {
-        size_t j = i;
-        while (j < ticks.size() && ticks[j] == ticks[i]) j++;
-        std::string what;
-        for (auto const& [letter, bit] : kActionLetters)
-            if (ticks[i] & bit) what += letter;
-        if (ticks[i] & ~0x3fu) what = Format("0x%x", ticks[i]);
-        out += (what.empty() ? "-" : what) + " " + std::to_string(j - i) + "\n";
-        i = j;
-    }
-    return out;
+    return WriteSolutionText(ticks);
 }
 
 PlayOutcome PlayLevel(std::string const& path, std::string const& dataDir,
