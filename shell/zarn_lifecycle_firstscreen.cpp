@@ -58,7 +58,8 @@ void FirstScreen::Refresh()
         EnumDirectoryFiles(String(folder), files);
         std::vector<String> found;
         for (int i = 0; i < files.Size(); i++)
-            if (IsLevelName(files[i])) found.push_back(files[i]);
+            // The data folder's new-level template is what new levels are made from, not a level.
+            if (IsLevelName(files[i]) && files[i].CompareI("new_level.wumble") != 0) found.push_back(files[i]);
         std::sort(found.begin(), found.end(),
                   [](String const& a, String const& b) { return a.CompareI(b.c()) < 0; });
         for (String const& file : found)
