@@ -17,6 +17,7 @@
 #include "game/world.h"
 #include "graphics/zarn_bundle_play.h"
 #include "graphics/zarn_graphics.h"
+#include "online/internal/online_text.h"
 #include "online/my_levels.h"
 #include "online/plazzo.h"
 #include "replay/recording_writer.h"
@@ -24,6 +25,9 @@
 
 namespace
 {
+
+using onlinetext::Str;
+using onlinetext::UpperAscii;
 
 constexpr char kPendingFile[] = "sandbox://highscores.pending";
 constexpr int kRetryUpdates = 3000;
@@ -86,11 +90,6 @@ public:
     }
 };
 
-std::string Str(String const& text)
-{
-    return text.IsUnset() ? std::string() : std::string(text.c(), static_cast<size_t>(text.Len()));
-}
-
 bool LoggedIn()
 {
     return gAppPtr && gAppPtr->mSessionToken.Len() > 0;
@@ -108,13 +107,6 @@ bool PlainRecordingName(std::string const& name)
 {
     if (name.empty() || name == "." || name == "..") return false;
     return name.find_first_of("/\\ \t") == std::string::npos && IsSafeRelativePath(String(name.c_str()));
-}
-
-std::string UpperAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
 }
 
 LevelTimes TimesOf(int level)

@@ -6,6 +6,7 @@
 
 #include "engine/zarn_files.h"
 #include "levels/level_file.h"
+#include "online/internal/online_text.h"
 #include "online/my_levels.h"
 #include "online/plazzo.h"
 #include "online/publishing.h"
@@ -14,19 +15,10 @@
 namespace
 {
 
+using onlinetext::Str;
+using onlinetext::UpperAscii;
+
 constexpr int kMaxDepth = 64;
-
-std::string Str(String const& text)
-{
-    return text.IsUnset() ? std::string() : std::string(text.c(), static_cast<size_t>(text.Len()));
-}
-
-std::string UpperAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
 
 int32_t IntAt(std::string const& bytes, int64_t at)
 {

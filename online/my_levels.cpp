@@ -11,31 +11,19 @@
 #include "engine/zarn_savegame.h"
 #include "levels/level_file.h"
 #include "levels/level_loading.h"
+#include "online/internal/online_text.h"
 #include "online/plazzo.h"
 #include "online/publishing.h"
 
 namespace
 {
 
+using onlinetext::Str;
+using onlinetext::UpperAscii;
+using onlinetext::EqualIgnoringCase;
+
 constexpr int kWumbleVersion = 16;
 constexpr char kTemplate[] = "data://new_level.wumble";
-
-std::string Str(String const& text)
-{
-    return text.IsUnset() ? std::string() : std::string(text.c(), static_cast<size_t>(text.Len()));
-}
-
-std::string UpperAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
-bool EqualIgnoringCase(std::string const& a, std::string const& b)
-{
-    return UpperAscii(a) == UpperAscii(b);
-}
 
 bool EndsWithIgnoringCase(std::string const& text, char const* suffix)
 {

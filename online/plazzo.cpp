@@ -4,6 +4,7 @@
 #include "app/zarn_app.h"
 #include "app/zarn_settings.h"
 #include "engine/zarn_files.h"
+#include "online/internal/online_text.h"
 #include "online/my_levels.h"
 
 Plazzo* gPlazzo = nullptr;
@@ -11,25 +12,12 @@ Plazzo* gPlazzo = nullptr;
 namespace
 {
 
+using onlinetext::Str;
+using onlinetext::UpperAscii;
+using onlinetext::EqualIgnoringCase;
+
 constexpr char kTagList[] = "KIDS|EASY|HARD|INSANE|TRICKY|SILLY|ARCADE|PRANK|UNFAIR|EVIL|RPG|TINY|HUGE|GLITCHY";
 constexpr char kLevelOrder[] = "LEVELORDER";
-
-std::string Str(String const& text)
-{
-    return text.IsUnset() ? std::string() : std::string(text.c(), static_cast<size_t>(text.Len()));
-}
-
-std::string UpperAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
-bool EqualIgnoringCase(std::string const& a, std::string const& b)
-{
-    return UpperAscii(a) == UpperAscii(b);
-}
 
 std::string ReadSetting(char const* key)
 {

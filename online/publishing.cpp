@@ -10,6 +10,7 @@
 #include "levels/level_file.h"
 #include "levels/level_loading.h"
 #include "online/backend_plazzo.h"
+#include "online/internal/online_text.h"
 #include "online/my_levels.h"
 #include "online/plazzo.h"
 #include "replay/recording_writer.h"
@@ -17,17 +18,8 @@
 namespace
 {
 
-std::string Str(String const& text)
-{
-    return text.IsUnset() ? std::string() : std::string(text.c(), static_cast<size_t>(text.Len()));
-}
-
-std::string UpperAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
+using onlinetext::Str;
+using onlinetext::UpperAscii;
 
 bool Same(String const& a, char const* b)
 {

@@ -33,17 +33,7 @@ void Clear(World& w, int x1, int x2, int y1, int y2)
 void EnergyTest::Schedule()
 {
     int n = updates++;
-    if (n < 29) return;
-    if (n == 29)
-    {
-        GlitchGoIdle();
-        return;
-    }
-    if (n == 49)
-    {
-        LoadBuiltInLevel(mLevel);
-        return;
-    }
+    if (StartUpStep(n)) return;
     if (n < 59) return;
     if (wait > 0)
     {

@@ -263,20 +263,17 @@ void GlitchTest::MissingObject(char const* what)
     Verdict();
 }
 
+bool GlitchTest::StartUpStep(int n)
+{
+    if (n == 29) GlitchGoIdle();
+    if (n == 49) LoadBuiltInLevel(mLevel);
+    return n <= 29 || n == 49;
+}
+
 void GlitchTest::Schedule()
 {
     int n = updates++;
-    if (n < 29) return;
-    if (n == 29)
-    {
-        GlitchGoIdle();
-        return;
-    }
-    if (n == 49)
-    {
-        LoadBuiltInLevel(mLevel);
-        return;
-    }
+    if (StartUpStep(n)) return;
     if (RestoreStep()) return;
     if (n < 59 || !gWorld || !gWorld->robot) return;
     if (mNeedsPhysics2 && gWorld->physicsVersion < 2) GlitchNeedsPhysics2(mName);

@@ -131,6 +131,9 @@ protected:
     // n < 59 or no world or no robot: nothing; the physics-2 requirement; Duties; the wait
     // count; Step.
     virtual void Schedule();
+    // The fixed start-up every schedule shares, for the update count n: nothing before 29, the
+    // running game ended at 29, the level loaded at 49; true when it took this update.
+    bool StartUpStep(int n);
     // The restore step of the tests that save and restore: true when it handled this update.
     virtual bool RestoreStep() { return false; }
     // Every update past the world gate, before the wait count (most keep the robot's safety

@@ -21,17 +21,7 @@ IPoint ScriptBench::Region(int n, int width, int height)
 void ScriptBench::Schedule()
 {
     int n = updates++;
-    if (n < 29) return;
-    if (n == 29)
-    {
-        GlitchGoIdle();
-        return;
-    }
-    if (n == 49)
-    {
-        LoadBuiltInLevel(mLevel);
-        return;
-    }
+    if (StartUpStep(n)) return;
     World* world = GlitchWorld();
     if (n < 79 || !world || !world->robot) return;
 

@@ -69,19 +69,6 @@ ReplayRecord const* NextUpdate()
     return nullptr;
 }
 
-std::string ReadFileBytes(std::string const& path, char const* mode, bool& opened)
-{
-    std::string bytes;
-    std::FILE* f = std::fopen(path.c_str(), mode);
-    opened = f != nullptr;
-    if (!f) return bytes;
-    char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
-    std::fclose(f);
-    return bytes;
-}
-
 uint32_t ViewerActions(ReplayRecord const& t)
 {
     uint32_t mask = 0;
@@ -147,7 +134,7 @@ bool ReplayOpen(char const* path)
     bool opened = false;
     if (n >= 8 && gReplayPath.compare(n - 7, 7, ".vzdrec") == 0)
     {
-        std::string bytes = ReadFileBytes(gReplayPath, "rb", opened);
+        std::string bytes = ReplayReadWhole(gReplayPath, &opened);
         if (!opened)
         {
             std::printf("REPLAY cannot open %s\n", gReplayPath.c_str());
@@ -158,7 +145,7 @@ bool ReplayOpen(char const* path)
     }
     else
     {
-        std::string text = ReadFileBytes(gReplayPath, "r", opened);
+        std::string text = ReplayReadWhole(gReplayPath, &opened);
         if (!opened)
         {
             std::printf("REPLAY cannot open %s\n", gReplayPath.c_str());

@@ -80,10 +80,11 @@ bool ReplayEnvOn(char const* name)
     return v && v[0] != 0;
 }
 
-std::string ReplayReadWhole(std::string const& path)
+std::string ReplayReadWhole(std::string const& path, bool* opened)
 {
     std::string bytes;
     std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (opened) *opened = f != nullptr;
     if (!f) return bytes;
     char chunk[65536];
     size_t n;

@@ -128,13 +128,14 @@ bool StartReplayViewer()
     std::string text = line ? line : "";
     if (RunMarker(text) != std::string::npos) id = RunIdFromCommandLine(text);
     if (id.empty()) return false;
-    if (!gViewerDriver) AddToBackground(new ReplayViewer(String(id.c_str())));
+    if (!gViewerDriver && gAppPtr) AddToBackground(new ReplayViewer(String(id.c_str())));
     return true;
 }
 
 void WatchRun(String const& id)
 {
-    if (gViewerDriver) return;
+    // The viewer lives in the application's background objects: none without an application.
+    if (gViewerDriver || !gAppPtr) return;
     AddToBackground(new ReplayViewer(id));
 }
 

@@ -22,26 +22,6 @@ std::map<std::string, int> const kKeys = {
     {"Ab", 8}, {"A", 9},  {"A#", 10}, {"Bb", 10}, {"B", 11},
 };
 
-// Instruments: wave, filter, effect, chorus, volume (see game_songs.cpp for the numbers).
-SketchInstrument Chip(int wave, int filter, int effect, int chorus, int volume)
-{
-    SketchInstrument i;
-    i.wave = wave;
-    i.filter = filter;
-    i.effect = effect;
-    i.chorus = chorus;
-    i.volume = volume;
-    return i;
-}
-
-SketchInstrument Drum(int noise, int volume)
-{
-    SketchInstrument i;
-    i.wave = noise;
-    i.volume = volume;
-    return i;
-}
-
 // What a mood decides.
 struct MoodStyle
 {

@@ -28,25 +28,6 @@ constexpr int kNoEffect = 0, kVibratoLight = 1, kVibratoDelayed = 2;
 constexpr int kNoChorus = 0, kChorusShimmer = 1, kChorusHum = 2, kChorusOctaves = 6;
 constexpr int kRetroNoise = 0, kWhiteNoise = 1;
 
-SketchInstrument Chip(int wave, int filter, int effect, int chorus, int volume)
-{
-    SketchInstrument i;
-    i.wave = wave;
-    i.filter = filter;
-    i.effect = effect;
-    i.chorus = chorus;
-    i.volume = volume;
-    return i;
-}
-
-SketchInstrument Drum(int noise, int volume)
-{
-    SketchInstrument i;
-    i.wave = noise;
-    i.volume = volume;
-    return i;
-}
-
 // The tokens repeated n times.
 std::string Times(const std::string& tokens, int n)
 {

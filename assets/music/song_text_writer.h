@@ -27,6 +27,27 @@ struct SketchInstrument
     int volume = 0;      // 0 loudest .. 5 silent
 };
 
+// A chip instrument with its wave, filter, effect, chorus and volume (the other values default).
+inline SketchInstrument Chip(int wave, int filter, int effect, int chorus, int volume)
+{
+    SketchInstrument i;
+    i.wave = wave;
+    i.filter = filter;
+    i.effect = effect;
+    i.chorus = chorus;
+    i.volume = volume;
+    return i;
+}
+
+// A drum channel's instrument: the noise kind and the volume.
+inline SketchInstrument Drum(int noise, int volume)
+{
+    SketchInstrument i;
+    i.wave = noise;
+    i.volume = volume;
+    return i;
+}
+
 // One channel: its instrument, its patterns written as text, and the pattern each bar plays.
 //
 // A pattern is a list of tokens, each "what:parts":

@@ -52,8 +52,9 @@ extern uint64_t gViewerStep;
 
 // An environment variable that is set and not empty.
 bool ReplayEnvOn(char const* name);
-// A whole file read in chunks of 65536 bytes; empty when it cannot be opened.
-std::string ReplayReadWhole(std::string const& path);
+// A whole file read in chunks of 65536 bytes; empty when it cannot be opened (opened, when
+// given, tells the two empty cases apart).
+std::string ReplayReadWhole(std::string const& path, bool* opened = nullptr);
 
 // Puts every value above back to its start value (tests; one replay per process otherwise).
 void ReplayResetState();

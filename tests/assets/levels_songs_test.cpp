@@ -3,6 +3,8 @@
 // The loops are also written as build/assets/levels/songs/NAME_N.ogg, for listening.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -32,8 +34,9 @@ TEST(LevelSongs, EveryLevelsSongsAreHeardAndDiffer)
     }
     std::sort(paths.begin(), paths.end());
     ASSERT_FALSE(paths.empty());
-    std::string out = std::string(LEVEL_OVERVIEW_DIR) + "/../songs";
-    mkdir(out.c_str(), 0755);
+    // Beside the overview pictures' folder, which may not exist yet.
+    std::string out = (std::filesystem::path(LEVEL_OVERVIEW_DIR).parent_path() / "songs").string();
+    std::filesystem::create_directories(out);
     for (std::string const& path : paths)
     {
         LevelSource source = ReadLevelSourceFile(path);

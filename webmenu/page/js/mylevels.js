@@ -426,9 +426,9 @@ export async function editorScreen(params) {
 
   // --- the tool side
   const toolButtons = [];
-  // spec: a tool, or a function that makes one from the controls beside the button.
-  function toolButton(id, label, spec, extra = {}) {
-    const b = button(id, label, () => chooseTool(typeof spec === 'function' ? spec() : spec, b), extra);
+  // tool: a tool, or a function that makes one from the controls beside the button.
+  function toolButton(id, label, tool, extra = {}) {
+    const b = button(id, label, () => chooseTool(typeof tool === 'function' ? tool() : tool, b), extra);
     toolButtons.push(b);
     return b;
   }
