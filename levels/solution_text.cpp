@@ -7,7 +7,8 @@
 namespace
 {
 
-std::pair<char, uint32_t> const kLetters[] = {{'L', 1}, {'R', 2}, {'J', 4}, {'S', 8}, {'K', 0x10}, {'U', 0x20}};
+std::pair<char, uint32_t> const kLetters[] = {{'L', 1}, {'R', 2},    {'J', 4},
+                                              {'S', 8}, {'K', 0x10}, {'U', 0x20}};
 
 std::string Trim(std::string const& s)
 {
@@ -31,7 +32,8 @@ bool ReadSolutionText(std::string const& text, std::vector<uint32_t>& ticks, std
         size_t hash = raw.find('#');
         std::string line = Trim(hash == std::string::npos ? raw : raw.substr(0, hash));
         if (line.empty()) continue;
-        auto fail = [&](std::string const& why) {
+        auto fail = [&](std::string const& why)
+        {
             error = "line " + std::to_string(lineNo) + ": " + why;
             return false;
         };

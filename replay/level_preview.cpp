@@ -42,7 +42,8 @@ int RenderWidth()
 {
     int w = 480;
     if (gGraphicsPtr)
-        w = static_cast<int>(static_cast<float>(gGraphicsPtr->GetPageWidth()) - gGraphicsPtr->GetReservedMargins().x);
+        w = static_cast<int>(static_cast<float>(gGraphicsPtr->GetPageWidth()) -
+                             gGraphicsPtr->GetReservedMargins().x);
     return w < 481 ? 480 : w;
 }
 
@@ -168,7 +169,8 @@ void StartPreview()
     if (tickMode)
     {
         if (!Env("QJT_REPLAY")) PreviewFail("VZD_PREVIEW_TICK needs a recording in QJT_REPLAY");
-        if (size && !ParsePreviewSize(size, width, height)) PreviewFail("VZD_PREVIEW_SIZE must be <width>x<height>");
+        if (size && !ParsePreviewSize(size, width, height))
+            PreviewFail("VZD_PREVIEW_SIZE must be <width>x<height>");
         PreviewTickWatcher* watcher = new PreviewTickWatcher();
         watcher->tick = std::atoi(Env("VZD_PREVIEW_TICK"));
         watcher->outPath = String(out);
@@ -179,7 +181,8 @@ void StartPreview()
     }
     else
     {
-        if (size && !ParsePreviewSize(size, width, height)) PreviewFail("VZD_PREVIEW_SIZE must be <width>x<height>");
+        if (size && !ParsePreviewSize(size, width, height))
+            PreviewFail("VZD_PREVIEW_SIZE must be <width>x<height>");
         PreviewDriver* driver = new PreviewDriver();
         driver->levelPath = String(Env("VZD_PREVIEW_LEVEL"));
         driver->outPath = String(out);
@@ -205,10 +208,9 @@ void PreviewDriver::Update()
     if (!gAppPtr || !gAppPtr->mLoadComplete) return;
     updates += 1;
     if (updates != 10) return;
-    FILE* file = std::fopen(levelPath.c(), "rb");
-    if (!file) PreviewFail("can't open the level");
-    std::fclose(file);
-    std::string bytes = ReplayReadWhole(std::string(levelPath.c()));
+    bool opened = false;
+    std::string bytes = ReplayReadWhole(std::string(levelPath.c()), &opened);
+    if (!opened) PreviewFail("can't open the level");
     if (bytes.empty()) PreviewFail("the level is empty");
     IOBuffer buffer;
     buffer.WriteRaw(bytes.data(), static_cast<int>(bytes.size()));
@@ -280,8 +282,8 @@ void PreviewCapture::Draw()
         image.MakeBlank(480, 320);
         int left = (renderWidth - 480) / 2;
         for (int row = 0; row < 320; row++)
-            std::copy_n(pixels.data() + (static_cast<size_t>(row) * renderWidth + left) * 4, 480 * 4,
-                        image.mPixels + static_cast<size_t>(row) * 480 * 4);
+            std::copy_n(pixels.data() + (static_cast<size_t>(row) * renderWidth + left) * 4,
+                        480 * 4, image.mPixels + static_cast<size_t>(row) * 480 * 4);
     }
     if (gAppPtr) gAppPtr->mUpdateCount = updateCount;
     if (!read) PreviewFail("can't read the frame back");
@@ -296,7 +298,8 @@ void PreviewCapture::Draw()
         ScaleDown(image, width, height);
     }
     if (zibble)
-        for (int i = 0; i < image.mWidth * image.mHeight; i++) image.mPixels[static_cast<size_t>(i) * 4 + 3] = 255;
+        for (int i = 0; i < image.mWidth * image.mHeight; i++)
+            image.mPixels[static_cast<size_t>(i) * 4 + 3] = 255;
     image.ExportPNG(outPath);
     Wrote(outPath);
 }
@@ -332,13 +335,17 @@ void PreviewCapture::CullCheck()
             {
                 w.zoom = zoom;
                 w.cameraOffset = views % 3 == 0 ? ZarnPoint(30.0f, -20.0f) : ZarnPoint(0.0f, 0.0f);
-                w.lookOffset = w.camera - w.cameraOffset - ZarnPoint(static_cast<float>(x), static_cast<float>(y));
+                w.lookOffset = w.camera - w.cameraOffset -
+                               ZarnPoint(static_cast<float>(x), static_cast<float>(y));
                 gDrawEverything = true;
-                if (!RenderWorld(w, renderWidth, first, true)) PreviewFail("can't read the frame back");
-                if (!RenderWorld(w, renderWidth, again, true)) PreviewFail("can't read the frame back");
+                if (!RenderWorld(w, renderWidth, first, true))
+                    PreviewFail("can't read the frame back");
+                if (!RenderWorld(w, renderWidth, again, true))
+                    PreviewFail("can't read the frame back");
                 twice = std::max(twice, LargestDifference(first, again));
                 gDrawEverything = false;
-                if (!RenderWorld(w, renderWidth, again, true)) PreviewFail("can't read the frame back");
+                if (!RenderWorld(w, renderWidth, again, true))
+                    PreviewFail("can't read the frame back");
                 int d = LargestDifference(first, again);
                 worst = std::max(worst, d);
                 for (int i = 0; i < w.objects.GetCount(); i++)
@@ -370,9 +377,11 @@ void PreviewCapture::CullCheck()
         count = Anim_Particle::Count();
     }
     int after = Anim_Particle::Count();
-    std::printf("CULLCHECK %d views, %d enemies, %ld times skipped, %d differ (worst %d, drawing twice %d); "
-                "particles %d of 5000, %d after freeing\n",
-                views, enemies, skipped, differ, worst, twice, alive, after);
+    std::printf(
+        "CULLCHECK %d views, %d enemies, %ld times skipped, %d differ (worst %d, drawing twice "
+        "%d); "
+        "particles %d of 5000, %d after freeing\n",
+        views, enemies, skipped, differ, worst, twice, alive, after);
     std::fflush(stdout);
     bool particlesOk = alive == 1000 && count == 1000 && after == 0;
     _exit(differ > 0 || !particlesOk || skipped == 0 ? 1 : 0);

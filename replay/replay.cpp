@@ -33,12 +33,6 @@ bool Stopped()
     return !gViewerStopped.empty();
 }
 
-std::string Header(char const* key)
-{
-    auto it = gHeader.find(key);
-    return it == gHeader.end() ? std::string() : it->second;
-}
-
 std::string Format(char const* format, va_list args)
 {
     if (!format) return std::string();
@@ -154,11 +148,12 @@ bool ReplayOpen(char const* path)
         }
         if (!ReadTextRecording(text)) return false;
     }
-    if (Header("level_source") == "editor")
+    if (ReplayHeaderText("level_source") == "editor")
     {
-        std::printf("REPLAY %s is a test play inside the editor, which the game no longer has; it can't be "
-                    "replayed\n",
-                    gReplayPath.c_str());
+        std::printf(
+            "REPLAY %s is a test play inside the editor, which the game no longer has; it can't be "
+            "replayed\n",
+            gReplayPath.c_str());
         std::fflush(stdout);
         return false;
     }
@@ -178,9 +173,7 @@ String ReplayFileName()
 
 String ReplayHeader(char const* key, char const* fallback)
 {
-    auto it = gHeader.find(key ? key : "");
-    if (it == gHeader.end()) return String(fallback ? fallback : "");
-    return String(it->second.c_str());
+    return String(ReplayHeaderText(key ? key : "", fallback ? fallback : "").c_str());
 }
 
 void ReplayLevelStarted(World* world)
@@ -198,7 +191,7 @@ void ReplayLevelStarted(World* world)
     if (gReplayNext >= gReplayRecords.size()) return;
     ReplayRecord const& r = gReplayRecords[gReplayNext];
     std::string seed = std::to_string(gPhysicsRand.seed);
-    std::string recorded = Header("seed");
+    std::string recorded = ReplayHeaderText("seed");
     if (seed != recorded)
     {
         Fail("the level loads with seed %s, the recording has %s (wrong level copy?)", seed.c_str(),
@@ -361,8 +354,8 @@ void ReplayEndTick(World* world)
         std::string line = RecorderStateString(world).c();
         if (line != t->state)
         {
-            Fail("update %d differs (the %d updates before it matched):%s", u, gReplayUpdatesMatched,
-                 DescribeStateDifference(t->state, line).c_str());
+            Fail("update %d differs (the %d updates before it matched):%s", u,
+                 gReplayUpdatesMatched, DescribeStateDifference(t->state, line).c_str());
             return;
         }
     }
@@ -393,12 +386,13 @@ void ReplayRestored(World* world)
         gReplayNext += 1;
     }
     char const* dirmod = std::getenv("QJT_REPLAY_DIRMOD");
-    if (dirmod && std::atoi(dirmod) == n && std::strchr(dirmod, ':')) text = std::strchr(dirmod, ':') + 1;
+    if (dirmod && std::atoi(dirmod) == n && std::strchr(dirmod, ':'))
+        text = std::strchr(dirmod, ':') + 1;
     int bosses = CountDripBosses(world);
     if (bosses > 0)
     {
-        std::printf("REPLAY   restore of save %d: %d drip boss(es)%s%s\n", n, bosses, text.empty() ? "" : ", DIRMOD ",
-                    text.c_str());
+        std::printf("REPLAY   restore of save %d: %d drip boss(es)%s%s\n", n, bosses,
+                    text.empty() ? "" : ", DIRMOD ", text.c_str());
         std::fflush(stdout);
         SetDripBossDirections(*world, String(text.c_str()));
     }
@@ -439,11 +433,13 @@ void LookAhead()
     if (Stopped()) return;
     // The viewer follows its plan: past the save where the current step hands over, play goes on
     // at the next step's restore.
-    if (gViewer && gViewerStep + 1 < gViewerPath.size() && gReplayNext > gViewerPath[gViewerStep].last)
+    if (gViewer && gViewerStep + 1 < gViewerPath.size() &&
+        gReplayNext > gViewerPath[gViewerStep].last)
     {
         gViewerStep += 1;
         gReplayNext = gViewerPath[gViewerStep].first;
-        gReplayWantRestore = gReplayNext < gReplayRecords.size() ? gReplayRecords[gReplayNext].saveNumber : 0;
+        gReplayWantRestore =
+            gReplayNext < gReplayRecords.size() ? gReplayRecords[gReplayNext].saveNumber : 0;
         gReplayWantBetweenSave = false;
         return;
     }
@@ -467,13 +463,15 @@ std::string ReplayReport(bool passed, std::string const& message)
 {
     char line[4096];
     std::string out;
-    std::snprintf(line, sizeof line, "REPLAY %s %s\n", passed ? "PASSED" : "FAILED", gReplayName.c_str());
+    std::snprintf(line, sizeof line, "REPLAY %s %s\n", passed ? "PASSED" : "FAILED",
+                  gReplayName.c_str());
     out += line;
-    std::snprintf(line, sizeof line, "REPLAY   level: %s by %s (plaz %s), seed %s\n", Header("title").c_str(),
-                  Header("author").c_str(), Header("plaz_id").c_str(), Header("seed").c_str());
+    std::snprintf(line, sizeof line, "REPLAY   level: %s by %s (plaz %s), seed %s\n",
+                  ReplayHeaderText("title").c_str(), ReplayHeaderText("author").c_str(),
+                  ReplayHeaderText("plaz_id").c_str(), ReplayHeaderText("seed").c_str());
     out += line;
-    std::snprintf(line, sizeof line, "REPLAY   %d updates matched in %d segment(s)%s", gReplayUpdatesMatched,
-                  gSegments, gWinTick < 0 ? "\n" : "");
+    std::snprintf(line, sizeof line, "REPLAY   %d updates matched in %d segment(s)%s",
+                  gReplayUpdatesMatched, gSegments, gWinTick < 0 ? "\n" : "");
     out += line;
     if (gWinTick >= 0)
     {
@@ -529,8 +527,8 @@ void ReplayFinish(bool passed, char const* format, ...)
     }
     if (Stopped()) return;
     gViewerStopped = message.empty() ? "the recording ends here" : message;
-    std::printf("REPLAY FAILED %s after %d matched updates: %s\n", gReplayName.c_str(), gReplayUpdatesMatched,
-                gViewerStopped.c_str());
+    std::printf("REPLAY FAILED %s after %d matched updates: %s\n", gReplayName.c_str(),
+                gReplayUpdatesMatched, gViewerStopped.c_str());
     std::fflush(stdout);
 }
 
@@ -539,11 +537,13 @@ std::string CheckKeyframe(ReplayRecord const& record, World* world)
     if (ReplayEnvOn("QJT_REPLAY_INPUTS")) return std::string();
     uint32_t h = Rec3StateHash(world);
     // The timer is compared unless the verifier's own switch says otherwise.
-    bool timerOk = ReplayEnvOn("QJT_REPLAY_IGNORE_TIMER") || world->shownTime == record.keyframeTimer;
+    bool timerOk =
+        ReplayEnvOn("QJT_REPLAY_IGNORE_TIMER") || world->shownTime == record.keyframeTimer;
     if (h == record.keyframeHash && timerOk) return std::string();
     char text[256];
     std::snprintf(text, sizeof text,
-                  "\nREPLAY     state hash: recorded %08x, replayed %08x\nREPLAY     timer: recorded %d, replayed %d",
+                  "\nREPLAY     state hash: recorded %08x, replayed %08x\nREPLAY     timer: "
+                  "recorded %d, replayed %d",
                   record.keyframeHash, h, record.keyframeTimer, world->shownTime);
     return text;
 }
@@ -569,5 +569,6 @@ void CompareEvents(int update, std::vector<std::string> const& recorded)
     std::string a, b;
     for (std::string const& s : recorded) a += " " + s;
     for (std::string const& s : gTickEvents) b += " " + s;
-    Fail("events of update %d differ: recorded [%s ], replayed [%s ]", update, a.c_str(), b.c_str());
+    Fail("events of update %d differ: recorded [%s ], replayed [%s ]", update, a.c_str(),
+         b.c_str());
 }

@@ -41,18 +41,6 @@ public:
 
 ReplayKeyInject gKeyInject;
 
-std::string Header(char const* key, char const* fallback = "")
-{
-    auto it = gHeader.find(key);
-    return it == gHeader.end() ? std::string(fallback) : it->second;
-}
-
-void ApplyGameType()
-{
-    int type = std::atoi(Header("game_type", "-1").c_str());
-    if (type >= 0) LevelsShell().SetGameType(type);
-}
-
 bool CanOpen(std::string const& path)
 {
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -74,7 +62,8 @@ bool IsLevelHashText(std::string const& text)
 {
     if (text.empty() || text.size() > 8) return false;
     for (char c : text)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+            return false;
     return true;
 }
 
@@ -94,19 +83,19 @@ void StartReplay()
         std::fflush(stdout);
         _exit(2);
     }
-    ApplyReplayResolution(Header("resolution"));
+    ApplyReplayResolution(ReplayHeaderText("resolution"));
     if (gAppPtr) gAppPtr->mBackgroundObjects.Add(new ReplayDriver());
 }
 
 std::string LevelCopyPath()
 {
-    std::string hash = Header("level_hash");
+    std::string hash = ReplayHeaderText("level_hash");
     if (IsLevelHashText(hash))
     {
         std::string zibble = gReplayDir + "/levels/" + hash + ".zibble";
         if (CanOpen(zibble)) return zibble;
     }
-    std::string copy = Header("level_copy");
+    std::string copy = ReplayHeaderText("level_copy");
     if (!IsSafeCopyName(copy)) return std::string();
     return gReplayDir + "/" + copy;
 }
@@ -127,6 +116,12 @@ String ReplayLevelAtRecordedPlace(std::string const& bytes)
     // The recorded path came from the file: it is never written to. The game names the
     // replay's own copy, which holds the same bytes.
     return String(kReplayLevelPath);
+}
+
+void ApplyReplayGameType()
+{
+    int type = std::atoi(ReplayHeaderText("game_type", "-1").c_str());
+    if (type >= 0) LevelsShell().SetGameType(type);
 }
 
 String ReplaySaveFileName(int n)
@@ -151,8 +146,10 @@ void ReplayRedoBetweenSave(ReplayDriver& driver)
 void ReplayCheckStall()
 {
     if (gReplayDriverFrame - gReplayLastProgressFrame < 1201) return;
-    std::string next = gReplayNext < gReplayRecords.size() ? gReplayRecords[gReplayNext].text : "(end)";
-    ReplayFinish(false, "the replay stalled after %d matched updates; the recording continues with \"%s\"",
+    std::string next =
+        gReplayNext < gReplayRecords.size() ? gReplayRecords[gReplayNext].text : "(end)";
+    ReplayFinish(false,
+                 "the replay stalled after %d matched updates; the recording continues with \"%s\"",
                  gReplayUpdatesMatched, next.c_str());
 }
 
@@ -164,7 +161,8 @@ void ReplayDriver::Update()
     if (frames == 30) GoIdle();
     if (frames == 90) StartLevel();
     if (frames < 91) return;
-    if (HasGame() && gReplayWantRestore == 0) SetGameSaveName(ReplaySaveFileName(gReplaySaveNumber + 1));
+    if (HasGame() && gReplayWantRestore == 0)
+        SetGameSaveName(ReplaySaveFileName(gReplaySaveNumber + 1));
     while (HasGame() && gReplayWantBetweenSave && gViewerStopped.empty() && !gViewerDone)
     {
         SetGameSaveName(ReplaySaveFileName(gReplaySaveNumber + 1));
@@ -183,7 +181,7 @@ void ReplayDriver::Update()
         restoreWait -= 1;
         if (restoreWait != 0) return;
         restoreWait = -1;
-        ApplyGameType();
+        ApplyReplayGameType();
         String save = ReplaySaveFileName(gReplayWantRestore);
         gReplayWantRestore = 0;
         ResumeGame(String(kReplayLevelPath), save);
@@ -200,9 +198,10 @@ void ReplayDriver::StartLevel()
     buffer.WriteRaw(bytes.data(), static_cast<int>(bytes.size()));
     buffer.CommitFile(kReplayLevelPath);
     String levelPath = ReplayLevelAtRecordedPlace(bytes);
-    ApplyGameType();
+    ApplyReplayGameType();
     if (gInputPtr) gInputPtr->SetKeyInjectLink(&gKeyInject);
-    StartGame(levelPath, ReplaySaveFileName(1), String(kReplayLevelPath), Header("level_version") == "old");
+    StartGame(levelPath, ReplaySaveFileName(1), String(kReplayLevelPath),
+              ReplayHeaderText("level_version") == "old");
     gReplayLastProgressFrame = gReplayDriverFrame;
 }
 
@@ -252,6 +251,7 @@ void ReplayDriver::ResumeGame(String levelPath, String saveName)
     game->levelPath = levelPath;
     // A restore whose save file is missing starts the level afresh; the replay then fails at
     // the recording's restore.
-    if (!DoesFileExist(String("sandbox://") + saveName) || !game->Load()) game->StartLevel(levelPath);
+    if (!DoesFileExist(String("sandbox://") + saveName) || !game->Load())
+        game->StartLevel(levelPath);
     if (gAppPtr) gAppPtr->AddCPU(game);
 }

@@ -70,5 +70,7 @@ void ReplayRedoBetweenSave(ReplayDriver& driver);
 void ReplayCheckStall();
 // Hexadecimal digits only (1 to 8 of them).
 bool IsLevelHashText(std::string const& text);
+// Makes the header's "game_type", when it is 0 or more, the application's game type.
+void ApplyReplayGameType();
 // Applies a "<w>x<h>" resolution header: the camera width when both are above 0.
 void ApplyReplayResolution(std::string const& resolution);

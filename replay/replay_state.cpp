@@ -73,7 +73,6 @@ void ReplayResetState()
     gReplayOutcome.clear();
 }
 
-
 bool ReplayEnvOn(char const* name)
 {
     char const* v = std::getenv(name);
@@ -91,4 +90,10 @@ std::string ReplayReadWhole(std::string const& path, bool* opened)
     while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
     std::fclose(f);
     return bytes;
+}
+
+std::string ReplayHeaderText(char const* key, char const* fallback)
+{
+    auto it = gHeader.find(key);
+    return it == gHeader.end() ? std::string(fallback) : it->second;
 }

@@ -15,7 +15,6 @@
 #include "game/world.h"
 #include "graphics/zarn_graphics.h"
 #include "levels/game_session.h"
-#include "levels/levels_links.h"
 #include "platform/os_core.h"
 #include "replay/internal/replay_state.h"
 #include "replay/replay.h"
@@ -68,12 +67,6 @@ ZarnPoint PageCentre()
     ZarnPoint margins = gGraphicsPtr->GetReservedMargins();
     return ZarnPoint((static_cast<float>(gGraphicsPtr->GetPageWidth()) - margins.x) / 2.0f,
                      (static_cast<float>(gGraphicsPtr->GetPageHeight()) - margins.y) / 2.0f);
-}
-
-std::string HeaderValue(char const* key, char const* fallback)
-{
-    auto found = gHeader.find(key);
-    return found == gHeader.end() ? std::string(fallback) : found->second;
 }
 
 // Takes the in-game menu off the world it was opened over.
@@ -152,16 +145,18 @@ ReplayViewer::ReplayViewer(String id) : runId(id), download(std::make_shared<Run
         return;
     }
     std::shared_ptr<RunDownload> record = download;
-    ReplayOnline().DownloadRun(std::string(runId.c()),
-                               [record](std::string const& error, std::string const& player, long long levelId,
-                                        std::string const& recording, std::string const& level) {
-                                   record->error = error;
-                                   record->player = player;
-                                   record->levelId = levelId;
-                                   record->recording = recording;
-                                   record->level = level;
-                                   record->done.exchange(true);
-                               });
+    ReplayOnline().DownloadRun(
+        std::string(runId.c()),
+        [record](std::string const& error, std::string const& player, long long levelId,
+                 std::string const& recording, std::string const& level)
+        {
+            record->error = error;
+            record->player = player;
+            record->levelId = levelId;
+            record->recording = recording;
+            record->level = level;
+            record->done.exchange(true);
+        });
 }
 
 ReplayViewer::~ReplayViewer()
@@ -169,7 +164,8 @@ ReplayViewer::~ReplayViewer()
     if (gViewerDriver == this)
     {
         gViewerDriver = nullptr;
-        if (gAppPtr && gAppPtr->GetFastForwardLink() == &gBurstLink) gAppPtr->SetFastForwardLink(nullptr);
+        if (gAppPtr && gAppPtr->GetFastForwardLink() == &gBurstLink)
+            gAppPtr->SetFastForwardLink(nullptr);
     }
     download.reset();
 }
@@ -205,10 +201,9 @@ void ReplayViewer::Begin()
     download.reset();
     ReplayOnline().EnsureCommunityPlay();
 
-    ApplyReplayResolution(HeaderValue("resolution", ""));
+    ApplyReplayResolution(ReplayHeaderText("resolution", ""));
     World::ResetReplayView();
-    int type = std::atoi(HeaderValue("game_type", "-1").c_str());
-    if (type >= 0) LevelsShell().SetGameType(type);
+    ApplyReplayGameType();
 
     std::string const& level = ReplayLevelCopy();
     IOBuffer buffer;
@@ -229,7 +224,7 @@ void ReplayViewer::StartLevel(Game* game)
     if (!game) return;
     World* world = new World();
     game->AddCPU(world);
-    world->LoadLevel(String(kViewLevelPath), HeaderValue("level_version", "") == "old");
+    world->LoadLevel(String(kViewLevelPath), ReplayHeaderText("level_version", "") == "old");
 }
 
 void ReplayViewer::Update()
@@ -257,8 +252,10 @@ void ReplayViewer::Update()
         EndJump();
         if (gWorld) gWorld->Pause(true);
         MsgBox* box = new MsgBox();
-        box->GoX(String("THE REPLAY WENT OUT OF STEP WITH ITS RECORDING, SO IT STOPS HERE."), PageCentre(), 0,
-                 [](String) {
+        box->GoX(String("THE REPLAY WENT OUT OF STEP WITH ITS RECORDING, SO IT STOPS HERE."),
+                 PageCentre(), 0,
+                 [](String)
+                 {
                      if (gViewerDriver) gViewerDriver->Leave();
                  });
         return;
@@ -274,6 +271,7 @@ void ReplayViewer::SteerReplay()
         if (gGame) gGame->saveName = n != 0 ? SaveName(n) : String("");
         if (n != 0) savesMade.insert(n);
         if (!gReplayWantBetweenSave || !gGame) break;
+        // The driver's redo acts on the running game (gGame), which is the viewer's game.
         ReplayDriver redo;
         ReplayRedoBetweenSave(redo);
         if (!gReplayWantBetweenSave || !gGame) break;

@@ -46,7 +46,9 @@ public:
 // The action bits of the coming world update.
 uint32_t BitsAt(std::vector<uint32_t> const& ticks, int index)
 {
-    return index >= 0 && static_cast<size_t>(index) < ticks.size() ? ticks[static_cast<size_t>(index)] : 0;
+    return index >= 0 && static_cast<size_t>(index) < ticks.size()
+               ? ticks[static_cast<size_t>(index)]
+               : 0;
 }
 
 void SolutionPlayer::InjectKeys(char* keys)
@@ -138,9 +140,12 @@ void StartSolutionPlayer()
     if (text.empty()) Finish(false, std::string(path) + " can't be read");
     SolutionPlayer* player = new SolutionPlayer();
     std::string error;
-    if (!ReadSolutionText(text, player->ticks, error)) Finish(false, std::string(path) + ": " + error);
+    if (!ReadSolutionText(text, player->ticks, error))
+        Finish(false, std::string(path) + ": " + error);
     int held = FirstHeldJump(player->ticks);
-    if (held >= 0) Finish(false, "tick " + std::to_string(held) + " holds the jump of the tick before; a key can't");
+    if (held >= 0)
+        Finish(false,
+               "tick " + std::to_string(held) + " holds the jump of the tick before; a key can't");
     player->level = String(level);
     if (gAppPtr) gAppPtr->mBackgroundObjects.Add(player);
 }

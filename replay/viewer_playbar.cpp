@@ -47,7 +47,8 @@ int32_t Now()
 
 // A text drawn twice at one place: the underlay font in the accent colour, then the plain font
 // in white.
-void DrawPair(Font& under, Font& plain, std::string const& text, float x, float y, int justification)
+void DrawPair(Font& under, Font& plain, std::string const& text, float x, float y,
+              int justification)
 {
     Graphics& g = *gGraphicsPtr;
     for (Font* font : {&under, &plain})
@@ -78,7 +79,8 @@ std::string ViewerTimeText(int32_t v)
     if (v < 180000)
         std::snprintf(text, sizeof text, "%d:%.2d", v / 3000, (v / 50) % 60);
     else
-        std::snprintf(text, sizeof text, "%d:%.2d:%.2d", v / 180000, (v / 3000) % 60, (v / 50) % 60);
+        std::snprintf(text, sizeof text, "%d:%.2d:%.2d", v / 180000, (v / 3000) % 60,
+                      (v / 50) % 60);
     return text;
 }
 
@@ -86,7 +88,8 @@ std::string ViewerSpeedText(int32_t speedIndex)
 {
     if (speedIndex == 0) return "0.5X";
     char text[16];
-    std::snprintf(text, sizeof text, "%dX", static_cast<int>(kSpeeds[std::clamp(speedIndex, 0, 3)]));
+    std::snprintf(text, sizeof text, "%dX",
+                  static_cast<int>(kSpeeds[std::clamp(speedIndex, 0, 3)]));
     return text;
 }
 
@@ -178,7 +181,8 @@ void ReplayViewer::BarUpdate()
     }
     if (gWorld->mPauseCount != 0) return;
 
-    auto pressed = [](int input) {
+    auto pressed = [](int input)
+    {
         int key = RecorderInputKey(input);
         return gInputPtr && key >= 0 && key < 512 && gInputPtr->KeyPressed(key);
     };
@@ -211,7 +215,8 @@ void ReplayViewer::BarDraw()
     if (ReplayViewerDone() && jumpTarget < 0)
     {
         float y = (static_cast<float>(g.GetPageHeight()) - margins.y) / 2.0f - 40.0f;
-        DrawPair(play.mFontBigBack, play.mFontBig, "ROBOT GOT ZIBBLE!", visibleWidth / 2.0f, y, kCentre);
+        DrawPair(play.mFontBigBack, play.mFontBig, "ROBOT GOT ZIBBLE!", visibleWidth / 2.0f, y,
+                 kCentre);
     }
     float a = BarAlpha();
     if (a <= 0.0f) return;
@@ -239,8 +244,10 @@ void ReplayViewer::BarDraw()
     g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
     if (paused || ReplayViewerDone())
     {
-        float const widths[15] = {1, 2.6f, 4.2f, 5.8f, 7.4f, 9, 10.6f, 12.2f, 10.6f, 9, 7.4f, 5.8f, 4.2f, 2.6f, 1};
-        for (int row = 0; row < 15; row++) g.FillRect(63.0f, 25.0f + static_cast<float>(row), widths[row], 1.0f);
+        float const widths[15] = {1,     2.6f, 4.2f, 5.8f, 7.4f, 9,    10.6f, 12.2f,
+                                  10.6f, 9,    7.4f, 5.8f, 4.2f, 2.6f, 1};
+        for (int row = 0; row < 15; row++)
+            g.FillRect(63.0f, 25.0f + static_cast<float>(row), widths[row], 1.0f);
     }
     else
     {
@@ -254,7 +261,8 @@ void ReplayViewer::BarDraw()
     std::string time = ViewerTimeText(elapsed) + " / -" + ViewerTimeText(remaining);
     if (jumpTarget >= 0) time += "  ...";
     DrawPair(play.mFontMenuBack, play.mFontMenu, time, 146.0f, 38.0f, kLeft);
-    DrawPair(play.mFontMenuBack, play.mFontMenu, ViewerSpeedText(speedIndex), bar.w - 14.0f, 38.0f, kRight);
+    DrawPair(play.mFontMenuBack, play.mFontMenu, ViewerSpeedText(speedIndex), bar.w - 14.0f, 38.0f,
+             kRight);
 
     g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
     g.SetClipColor(1.0f, 1.0f, 1.0f, 1.0f);
@@ -276,7 +284,8 @@ bool ReplayBarTouchMove()
     ReplayViewer* v = gViewerDriver;
     if (!v || !v->barTouched) return false;
     v->barShownUntil = Now() + kShowMs;
-    if (v->scrubbing && gAppPtr) v->scrubPosition = v->PositionAt(static_cast<float>(gAppPtr->mTouchPoint.x));
+    if (v->scrubbing && gAppPtr)
+        v->scrubPosition = v->PositionAt(static_cast<float>(gAppPtr->mTouchPoint.x));
     return true;
 }
 

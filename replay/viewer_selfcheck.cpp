@@ -54,7 +54,8 @@ void ReplayViewer::SelfCheckUpdate()
     if (!stopped.empty()) ViewerCheckEnd(false, stopped.c_str());
     if (gWorld && gReplayWantRestore == 0)
     {
-        if (gWorld->tick < highestUpdate) FailWith("the timeline went back from update %d to %d", highestUpdate, gWorld->tick);
+        if (gWorld->tick < highestUpdate)
+            FailWith("the timeline went back from update %d to %d", highestUpdate, gWorld->tick);
         highestUpdate = gWorld->tick;
     }
     std::string value = CheckValue();
@@ -73,9 +74,10 @@ void ReplayViewer::SelfCheckUpdate()
                     ReplayViewerPosition());
         std::fflush(stdout);
         if (ReplayViewerPosition() != ReplayViewerLength())
-            FailWith("the play bar's length is %d updates, the win came after %d", ReplayViewerLength(),
-                     ReplayViewerPosition());
-        if (value == "seek" && checkStage <= 3) FailWith("the win came before the jumps were done (stage %d)", checkStage);
+            FailWith("the play bar's length is %d updates, the win came after %d",
+                     ReplayViewerLength(), ReplayViewerPosition());
+        if (value == "seek" && checkStage <= 3)
+            FailWith("the win came before the jumps were done (stage %d)", checkStage);
         Leave();
     }
 }
@@ -89,7 +91,8 @@ void ReplayViewer::SeekCheck()
     char const* label = nullptr;
     if (checkStage >= 1 && checkStage <= 3)
     {
-        if (checkTarget != landedAt) FailWith("a jump to update %d of the path landed on %d", checkTarget, landedAt);
+        if (checkTarget != landedAt)
+            FailWith("a jump to update %d of the path landed on %d", checkTarget, landedAt);
         if (checkStage == 3)
         {
             checkStage = 4;
@@ -139,6 +142,7 @@ void ReplayViewer::SelfCheckFinish()
     if (gGame || gWorld || !ReplayOnline().CommunityPlayExists())
         ViewerCheckEnd(false, "the game didn't go back to the community levels");
     char text[1024];
-    std::snprintf(text, sizeof text, "%s, %d saves made on the way", runId.c(), static_cast<int>(savesMade.size()));
+    std::snprintf(text, sizeof text, "%s, %d saves made on the way", runId.c(),
+                  static_cast<int>(savesMade.size()));
     ViewerCheckEnd(true, text);
 }

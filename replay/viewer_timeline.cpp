@@ -18,12 +18,6 @@ std::string gViewerPlayer;
 std::string gViewerLevel;
 int32_t gViewerLength = 0;
 
-std::string HeaderValue(char const* key, char const* fallback)
-{
-    auto found = gHeader.find(key);
-    return found == gHeader.end() ? std::string(fallback) : found->second;
-}
-
 bool IsSave(ReplayRecord const& r)
 {
     return r.kind == 'E' && r.name == "save";
@@ -106,7 +100,8 @@ bool PlanViewerSteps()
         auto made = madeSaves.find(save);
         if (made == madeSaves.end() || made->second.first >= current)
         {
-            std::printf("REPLAY %s: save %d is restored, but not made before\n", gReplayName.c_str(), save);
+            std::printf("REPLAY %s: save %d is restored, but not made before\n",
+                        gReplayName.c_str(), save);
             std::fflush(stdout);
             return false;
         }
@@ -117,8 +112,8 @@ bool PlanViewerSteps()
     return true;
 }
 
-bool ReplayOpenViewer(std::string const& path, std::string const& player, std::string const& recording,
-                      std::string const& level)
+bool ReplayOpenViewer(std::string const& path, std::string const& player,
+                      std::string const& recording, std::string const& level)
 {
     gReplayPath = path;
     size_t slash = path.rfind('/');
@@ -130,7 +125,8 @@ bool ReplayOpenViewer(std::string const& path, std::string const& player, std::s
     gViewerLevel = level;
     gViewerPlayer = player;
 
-    auto refuse = [] {
+    auto refuse = []
+    {
         gViewer = false;
         return false;
     };
@@ -149,16 +145,17 @@ bool ReplayOpenViewer(std::string const& path, std::string const& player, std::s
             return refuse();
         }
     }
-    if (HeaderValue("physics_version", "1") != "1")
+    if (ReplayHeaderText("physics_version", "1") != "1")
     {
         std::printf("REPLAY %s: physics version %s, this game has %d\n", path.c_str(),
-                    HeaderValue("physics_version", "").c_str(), 1);
+                    ReplayHeaderText("physics_version", "").c_str(), 1);
         std::fflush(stdout);
         return refuse();
     }
-    if (HeaderValue("touch_controls", "") == "1" && HeaderValue("format", "") != "4")
+    if (ReplayHeaderText("touch_controls", "") == "1" && ReplayHeaderText("format", "") != "4")
     {
-        std::printf("REPLAY %s was played with touch controls before recordings held actions\n", path.c_str());
+        std::printf("REPLAY %s was played with touch controls before recordings held actions\n",
+                    path.c_str());
         std::fflush(stdout);
         return refuse();
     }

@@ -50,6 +50,8 @@ struct ViewerStep
 extern std::vector<ViewerStep> gViewerPath;
 extern uint64_t gViewerStep;
 
+// The recording header's value of key, or the fallback when the key is absent.
+std::string ReplayHeaderText(char const* key, char const* fallback = "");
 // An environment variable that is set and not empty.
 bool ReplayEnvOn(char const* name);
 // A whole file read in chunks of 65536 bytes; empty when it cannot be opened (opened, when

@@ -10,6 +10,7 @@
 #include "replay/internal/replay_state.h"
 #include "replay/level_preview.h"
 #include "replay/replay_viewer.h"
+#include "replay/solution_player.h"
 
 namespace
 {
@@ -144,6 +145,13 @@ TEST(ViewerStart, TheRunIdOfACommandLine)
     EXPECT_EQ(RunIdFromCommandLine("brindlemark Run=one run=two"), "one");
     EXPECT_EQ(RunIdFromCommandLine("brindlemark"), "");
     EXPECT_EQ(RunIdFromCommandLine("run="), "");
+}
+
+TEST(SolutionPlayer, TwoJumpTicksInARowAreFound)
+{
+    EXPECT_EQ(FirstHeldJump({2, 6, 2, 6, 2}), -1);
+    EXPECT_EQ(FirstHeldJump({2, 6, 4, 2}), 2);
+    EXPECT_EQ(FirstHeldJump({}), -1);
 }
 
 TEST(Preview, SizesCropsAndScaling)
