@@ -7,6 +7,8 @@ import {h, button, clear} from './dom.js';
 import {pickNext, keyAction} from './nav.js';
 import {base64ToBytes} from './base64.js';
 import {BUILTIN_LEVELS, builtinEntries, suggestedLevel, formatTimer, wonCounters, pausedItems, runFromLink, pictureIsBlank} from './menudata.js';
+import {recordingRows, sentence, levelNumber, communityLevel, communityPlayArgs} from './runs.js';
+import {isTextField, keyboardOpen, openKeyboard, closeKeyboard, keyboardAction, keyboardType} from './osk.js';
 import {myLevelsScreen, editorScreen} from './mylevels.js';
 import {runTour} from './tour.js';
 
@@ -22,7 +24,8 @@ if (query.has('still')) document.body.classList.add('still');
 export const app = {
   screen: null,        // {name, el, back, pad?, key?}
   stack: [],           // screens to go back to: [name, params]
-  playing: null,       // {kind: 'builtin'|'mine'|'editor', index?, name?}
+  playing: null,       // {kind: 'builtin'|'mine'|'editor'|'community', index?, name?, id?}
+  watching: null,      // {screen, params}: where a watched replay was started from
   settings: null,
   padUsed: false,
 };
@@ -60,13 +63,14 @@ export function register(name, build) {
 export async function show(name, params = {}, push = true) {
   if (push && app.screen && app.screen.name !== name) app.stack.push([app.screen.name, app.screen.params]);
   const built = await screens[name](params);
+  closeKeyboard();
   if (app.screen?.leave) app.screen.leave();
   clear(root);
   document.querySelectorAll('.dialog-back').forEach((d) => d.remove());
   document.body.classList.toggle('over-level', !!built.overLevel);
   root.appendChild(built.el);
   app.screen = {name, params, ...built};
-  hintEl.textContent = built.hint ?? (app.padUsed ? 'A select · B back' : 'Arrows move · Enter select · Esc back');
+  updateHint();
   focusFirst(built.focus);
   return built;
 }
@@ -99,6 +103,7 @@ export function focusFirst(which) {
 
 // Moves the focus or acts on it: direction, 'confirm' or 'back'.
 export function act(action, fromPad = false) {
+  if (keyboardAction(action)) return;
   if (app.screen?.handle && app.screen.handle(action, fromPad)) return;
   const dialog = document.querySelector('.dialog-back .dialog');
   if (action === 'back') {
@@ -111,7 +116,9 @@ export function act(action, fromPad = false) {
   if (action === 'confirm') {
     const el = list[current];
     if (!el) return focusFirst();
-    if (el.tagName === 'BUTTON' || el.type === 'checkbox') el.click();
+    // A gamepad cannot type: its confirm on a text field opens the on-screen keyboard.
+    if (fromPad && isTextField(el)) openKeyboard(el, () => updateHint());
+    else if (el.tagName === 'BUTTON' || el.type === 'checkbox') el.click();
     else if (fromPad && el.tagName === 'SELECT') stepSelect(el, 1);
     return;
   }
@@ -149,6 +156,14 @@ document.addEventListener('focusin', (e) => e.target.classList?.add('nav-focus')
 document.addEventListener('focusout', (e) => e.target.classList?.remove('nav-focus'));
 
 document.addEventListener('keydown', (e) => {
+  if (keyboardOpen()) {
+    // The on-screen keyboard is open (from the pad): real keys work it as well.
+    e.preventDefault();
+    if (e.key === 'Backspace') keyboardAction('erase');
+    else if (e.key.length === 1 && !e.ctrlKey && !e.metaKey && !e.altKey) keyboardType(e.key);
+    else if (keyAction(e.key)) keyboardAction(keyAction(e.key));
+    return;
+  }
   const action = keyAction(e.key);
   if (!action) return;
   const t = e.target;
@@ -173,10 +188,14 @@ document.addEventListener('keydown', (e) => {
 bridge.on('pad', (e) => {
   if (!app.padUsed) {
     app.padUsed = true;
-    hintEl.textContent = app.screen?.hint ?? 'A select · B back';
+    updateHint();
   }
   act(e.button, true);
 });
+
+function updateHint() {
+  hintEl.textContent = app.screen?.hint ?? (app.padUsed ? 'A select or type · B back' : 'Arrows move · Enter select · Esc back');
+}
 
 // A question with a yes and a no; resolves true or false, or null when it is dismissed with
 // Escape or the pad's back button (neither answer given).
@@ -370,6 +389,9 @@ export async function quitLevel() {
   else if (playing?.kind === 'mine') {
     app.stack = [['main', {}]];
     await show('mine', {}, false);
+  } else if (playing?.kind === 'community') {
+    app.stack = [['main', {}]];
+    await show('community', {level: playing.id}, false);
   } else {
     app.stack = [['main', {}]];
     await show('levels', {}, false);
@@ -419,15 +441,17 @@ async function playNext(index) {
   await bridge.call('play', {kind: 'builtin', index, resume: false});
 }
 
-bridge.on('left', () => {
+// A watched replay ended or failed: back to the screen it was started from.
+function afterWatching(note) {
+  const from = app.watching ?? {screen: 'replays', params: {}};
+  app.watching = null;
   app.stack = [['main', {}]];
-  show('replays', {note: 'The replay has ended.'}, false);
-});
+  show(from.screen, {...from.params, note}, false);
+}
 
-bridge.on('watchFailed', (e) => {
-  app.stack = [['main', {}]];
-  show('replays', {note: `The replay could not go on: ${e.text ?? ''}`}, false);
-});
+bridge.on('left', () => afterWatching('The replay has ended.'));
+
+bridge.on('watchFailed', (e) => afterWatching(`The replay could not go on: ${String(e.text ?? '')}`));
 
 bridge.on('tell', (e) => toast(e.text ?? '', 5000));
 
@@ -501,7 +525,7 @@ register('settings', async () => {
 
 // --- replays and community ------------------------------------------------------------------
 
-// The runs the player watched, newest first, kept in the page's own document.
+// The runs the player watched by their links, newest first, kept in the page's own document.
 async function pageDoc() {
   try {
     const doc = await bridge.call('wins.get');
@@ -519,7 +543,13 @@ async function rememberRun(run) {
   await bridge.call('wins.set', {text: JSON.stringify(doc)});
 }
 
-async function watch(run) {
+// Where a watched replay was started from: the page comes back there when it ends.
+function watchingFrom(from) {
+  app.watching = from ?? {screen: 'replays', params: {}};
+}
+
+// Watches a run of the level-sharing service by its link or id.
+async function watch(run, from) {
   const id = runFromLink(run);
   if (!id) {
     toast('That is not a run link.');
@@ -527,74 +557,185 @@ async function watch(run) {
   }
   click();
   let ok = false;
+  let failure = '';
   try {
     ok = await bridge.call('watch', {run: id});
   } catch (e) {
-    ok = false;
+    failure = sentence(errorText(e));
   }
-  if (ok) await rememberRun(id);
-  else toast('The replay could not be started.');
+  if (ok) {
+    watchingFrom(from);
+    await rememberRun(id);
+  } else {
+    toast(failure || 'The replay could not be started.', 4000);
+  }
+}
+
+// Watches one of the player's own recordings.
+async function watchRecording(row) {
+  if (!row.watchable) {
+    toast(row.reason, 4000);
+    return;
+  }
+  click();
+  try {
+    if (await bridge.call('runs.watch', {file: row.file})) watchingFrom({screen: 'replays', params: {}});
+    else toast('The replay could not be started.', 4000);
+  } catch (e) {
+    toast(sentence(errorText(e)), 4000);
+  }
+}
+
+function recordingButton(row, i) {
+  return h('button', {class: `btn item run${row.watchable ? '' : ' unwatchable'}`, type: 'button', 'data-id': `rec-${i}`,
+                      'aria-disabled': row.watchable ? undefined : 'true', title: row.reason || undefined,
+                      on: {click: () => watchRecording(row)}},
+           h('span', {class: 'icon', text: row.watchable ? '▶' : '✖'}),
+           h('span', {class: 'run-text'},
+             h('span', {class: 'name', text: row.title}),
+             h('span', {class: 'when', text: row.when || 'start time unknown'})),
+           h('span', {class: 'run-facts'},
+             h('span', {class: `result ${row.won ? 'good' : ''}`, text: row.result}),
+             h('span', {class: 'deaths', text: row.deathsText})),
+           row.watchable ? null : h('span', {class: 'why', text: 'level changed or gone'}));
 }
 
 register('replays', async (params) => {
+  let recordings = [];
+  let failure = '';
+  try {
+    recordings = recordingRows(await bridge.call('runs.mine'));
+  } catch (e) {
+    failure = sentence(errorText(e));
+  }
   const doc = await pageDoc();
   const runs = Array.isArray(doc.runs) ? doc.runs.filter((r) => typeof r === 'string') : [];
-  const input = h('input', {type: 'text', placeholder: 'run link or id', 'data-id': 'run', spellcheck: 'false', style: {flex: 1}});
+  const input = h('input', {type: 'text', placeholder: 'run link or id', 'data-id': 'run', spellcheck: 'false', maxlength: 300});
   input.addEventListener('submit-field', () => watch(input.value));
-  const el = h('div', {},
+  const el = h('div', {class: 'screen-fill'},
                h('h2', {text: 'Replays'}),
                params.note ? h('div', {class: 'note big', text: params.note}) : null,
-               h('div', {class: 'panel', style: {display: 'flex', flexDirection: 'column', gap: '1em', width: 'calc(var(--u) * 90)'}},
-                 h('div', {class: 'note', text: 'Watch a recorded run: paste its link, or pick one you watched before.'}),
-                 h('div', {class: 'row'}, input, button('watch', 'Watch', () => watch(input.value), {icon: '▶', class: 'go'})),
-                 runs.length ? h('div', {class: 'list'}, runs.map((r, i) =>
-                     h('div', {class: 'item panel'}, h('span', {class: 'name', text: r}),
-                       button(`run-${i}`, 'Watch', () => watch(r), {class: 'small'}))))
-                   : h('div', {class: 'note', text: 'No replays watched yet.'}),
-                 h('div', {class: 'row'}, button('back', 'Back', () => back(), {icon: '◀'}))));
-  return {el, focus: runs.length ? 'run-0' : 'run'};
+               h('div', {class: 'two-cols'},
+                 h('div', {class: 'panel col'},
+                   h('h3', {text: 'Your runs'}),
+                   failure ? h('div', {class: 'note error', text: failure}) : null,
+                   recordings.length ? h('div', {class: 'list runs', 'data-id': 'recordings'}, recordings.map(recordingButton))
+                     : failure ? null : h('div', {class: 'note', text: 'No runs recorded yet: every level you play is recorded, and shows up here.'})),
+                 h('div', {class: 'panel col side'},
+                   h('h3', {text: 'A run by its link'}),
+                   h('div', {class: 'row'}, input, button('watch', 'Watch', () => watch(input.value), {icon: '▶', class: 'go small'})),
+                   runs.length ? h('div', {class: 'note', text: 'Watched before:'}) : null,
+                   runs.length ? h('div', {class: 'list links'}, runs.map((r, i) =>
+                       button(`run-${i}`, r, () => watch(r), {class: 'small link', icon: '▶'}))) : null,
+                   h('div', {class: 'grow'}),
+                   h('div', {class: 'row'}, button('back', 'Back', () => back(), {icon: '◀'})))));
+  return {el, focus: recordings.length ? 'rec-0' : runs.length ? 'run-0' : 'run'};
 });
 
-register('community', async () => {
-  const api = query.get('api');
-  const configured = !!api;
-  const runInput = h('input', {type: 'text', placeholder: 'run link', 'data-id': 'run', spellcheck: 'false', style: {flex: 1}});
-  const levelInput = h('input', {type: 'number', placeholder: 'level id', 'data-id': 'level', min: 1, style: {width: '8em'}});
-  runInput.addEventListener('submit-field', () => watch(runInput.value));
-  levelInput.addEventListener('submit-field', () => playCommunity(levelInput.value));
-  const el = h('div', {},
-               h('h2', {text: 'Community'}),
-               h('div', {class: 'panel', style: {display: 'flex', flexDirection: 'column', gap: '1.2em', width: 'calc(var(--u) * 90)'}},
-                 configured ? h('div', {class: 'note good', text: 'Connected to the level-sharing service.'})
-                            : h('div', {class: 'note big error', text: 'The level-sharing service is not set up in this game, so community levels and runs cannot be fetched.'}),
-                 h('div', {class: 'note', text: 'Watch a run by its link:'}),
-                 h('div', {class: 'row'}, runInput, button('watch', 'Watch', () => watch(runInput.value), {icon: '▶', disabled: !configured})),
-                 h('div', {class: 'note', text: 'Play a community level by its number:'}),
-                 h('div', {class: 'row'}, levelInput, button('playlevel', 'Play', () => playCommunity(levelInput.value), {icon: '▶', disabled: !configured})),
-                 h('div', {class: 'row'}, button('back', 'Back', () => back(), {icon: '◀'}))));
-  return {el, focus: 'back'};
-});
-
-// A community level by id: the game fetches it through its level-sharing client.
-async function playCommunity(idText) {
-  const id = Math.trunc(Number(idText));
-  if (!(id > 0)) {
-    toast('Level numbers are whole numbers from 1 up.');
+// Fills the community screen's right side with a level's best times and its play buttons.
+async function showCommunityLevel(box, typed, el) {
+  const stillHere = () => el.isConnected;
+  const fill = (...children) => {
+    clear(box);
+    box.append(...children.flat().filter(Boolean));
+  };
+  const asked = levelNumber(typed);
+  if (asked.error) {
+    fill(h('h3', {text: 'A level by its number'}), h('div', {class: 'note big error', text: asked.error}));
     return;
   }
+  fill(h('h3', {text: `Level ${asked.id}`}), h('div', {class: 'note', text: 'Asking the level-sharing service…'}));
+  let answer = null;
+  let failure = '';
   try {
-    const level = await bridge.call('community.level', {id});
-    if (!level || !level.file) {
-      toast('That level could not be fetched.');
-      return;
-    }
-    app.playing = {kind: 'community', title: level.name ?? `Level ${id}`};
-    await bridge.call('play', {kind: 'community', id, name: level.name ?? '', author: level.author ?? '',
-                               plazID: level.plazID ?? '', oneUp: !!level.oneUp, file: level.file});
+    answer = await bridge.call('community.level', {id: asked.id});
+    if (!answer) failure = 'The level-sharing service didn\'t answer.';
   } catch (e) {
-    toast(`That level could not be fetched: ${errorText(e)}`);
+    failure = sentence(errorText(e));
   }
+  if (!stillHere()) return;
+  if (failure) {
+    fill(h('h3', {text: `Level ${asked.id}`}), h('div', {class: 'note big error', text: failure}));
+    return;
+  }
+  const level = communityLevel(answer, asked.id);
+  let resumable = false;
+  if (level.playable) {
+    try {
+      resumable = (await bridge.call('resume.exists', {id: level.id})) === true;
+    } catch (e) {
+      resumable = false;
+    }
+  }
+  if (!stillHere()) return;
+  const from = {screen: 'community', params: {level: level.id}};
+  const table = level.rows.length
+    ? h('div', {class: 'list scores', 'data-id': 'scores'},
+        h('div', {class: 'score head'}, h('span', {text: '#'}), h('span', {text: 'Player'}), h('span', {text: 'Time'}),
+          h('span', {text: 'Deaths'}), h('span', {})),
+        level.rows.map((r, i) => h('div', {class: 'score'},
+          h('span', {class: 'place', text: String(r.place)}),
+          h('span', {class: 'player', text: r.player}),
+          h('span', {class: 'time', text: r.time}),
+          h('span', {class: 'deaths', text: String(r.deaths)}),
+          button(`watch-${i}`, 'Watch', () => watch(r.run, from), {class: 'small', icon: '▶', disabled: !r.run}))))
+    : h('div', {class: 'note', text: 'No best times yet.'});
+  fill(h('h3', {text: level.title}),
+       h('div', {class: 'row'},
+         level.playable ? button('play-level', resumable ? 'Play from the start' : 'Play', () => playCommunityLevel(level, false), {icon: '▶', class: 'go'}) : null,
+         level.playable && resumable ? button('resume-level', 'Resume', () => playCommunityLevel(level, true), {icon: '⏵'}) : null),
+       level.note ? h('div', {class: 'note big', text: level.note}) : null,
+       table);
+  const first = box.querySelector('[data-id="play-level"], [data-id="watch-0"]:not(:disabled)');
+  if (first && (!document.activeElement || document.activeElement === document.body || el.contains(document.activeElement))) first.focus();
 }
+
+async function playCommunityLevel(level, resume) {
+  click();
+  app.playing = {kind: 'community', id: level.id, title: level.title};
+  await bridge.call('play', communityPlayArgs(level, resume));
+}
+
+register('community', async (params) => {
+  let on = false;
+  try {
+    on = (await bridge.call('community.on')) === true;
+  } catch (e) {
+    on = false;
+  }
+  if (!on) {
+    const el = h('div', {},
+                 h('h2', {text: 'Community'}),
+                 h('div', {class: 'panel', style: {display: 'flex', flexDirection: 'column', gap: '1.2em', width: 'calc(var(--u) * 90)'}},
+                   h('div', {class: 'note big', text: 'The level-sharing service is not set up in this game, so community levels and runs can\'t be fetched here.'}),
+                   h('div', {class: 'row'}, button('back', 'Back', () => back(), {icon: '◀'}))));
+    return {el, focus: 'back'};
+  }
+  const levelInput = h('input', {type: 'number', placeholder: 'level number', 'aria-label': 'Level number', 'data-id': 'level', min: 1,
+                                 value: params.level ?? '', style: {width: '9em'}});
+  const runInput = h('input', {type: 'text', placeholder: 'run link or id', 'data-id': 'run', spellcheck: 'false', maxlength: 300});
+  const results = h('div', {class: 'panel col'},
+                    h('h3', {text: 'A level by its number'}),
+                    h('div', {class: 'note', text: 'Type a community level\'s number to see its best times, watch them and play the level.'}));
+  let el = null;
+  const lookUp = () => showCommunityLevel(results, levelInput.value, el);
+  levelInput.addEventListener('submit-field', lookUp);
+  runInput.addEventListener('submit-field', () => watch(runInput.value, {screen: 'community', params: {}}));
+  el = h('div', {class: 'screen-fill'},
+         h('h2', {text: 'Community'}),
+         params.note ? h('div', {class: 'note big', text: params.note}) : null,
+         h('div', {class: 'two-cols'},
+           results,
+           h('div', {class: 'panel col side'},
+             h('h3', {text: 'A level by its number'}),
+             h('div', {class: 'row'}, levelInput, button('show-level', 'Show', lookUp, {icon: '☰', class: 'small go'})),
+             h('h3', {text: 'A run by its link'}),
+             h('div', {class: 'row'}, runInput, button('watch', 'Watch', () => watch(runInput.value, {screen: 'community', params: {}}), {icon: '▶', class: 'small'})),
+             h('div', {class: 'grow'}),
+             h('div', {class: 'row'}, button('back', 'Back', () => back(), {icon: '◀'})))));
+  if (params.level) lookUp();
+  return {el, focus: 'level'};
+});
 
 register('mine', (params) => myLevelsScreen(params));
 register('editor', (params) => editorScreen(params));
