@@ -2,20 +2,33 @@
 """The menu page end to end in the real game: the game starts with the page's own tour
 ("tour=e2e"), which presses the page's buttons as a player would: it lists the built-in levels,
 starts NOVICELEVEL, pauses, resumes and leaves it, makes a level in the editor with a robot and a
-goal item, saves it and test-plays it, and at last quits the game through the main menu. The
-page logs each step ("WEBMENU E2E ok ..." or
-"WEBMENU E2E FAIL ...") and writes a PNG of each screen into the artefacts folder.
+goal item, saves it and test-plays it, and at last quits the game through the main menu. On the
+way it watches the recording of the NOVICELEVEL run from the replays screen, shows a community
+level's best times from a stand-in level-sharing service on this machine, watches one of them and
+plays the level, and types with the on-screen keyboard from pad events alone. The page logs each
+step ("WEBMENU E2E ok ..." or "WEBMENU E2E FAIL ...") and writes a PNG of each screen into the
+artefacts folder.
 
 Usage: page_e2e.py GAME ARTEFACTS   (run under xvfb-run; the game gets fresh user folders)
 """
+import json
 import os
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+RECORDINGS = os.path.join(ROOT, 'assets', 'levels', 'recordings')
+# The community level and run the stand-in service knows (the tour asks for the same ones).
+LEVEL_ID = 7
+EMPTY_LEVEL_ID = 9
+RUN_ID = 'e2eRun-1'
 
 REQUIRED_STEPS = [
     'main menu',
@@ -33,11 +46,90 @@ REQUIRED_STEPS = [
     'my levels list the new level',
     'rename shows the name as text',
     'trash',
+    'replays list the played run',
+    'a recording watched and left',
+    'a long list of runs scrolls with the pad',
+    'a level number typed with the on-screen keyboard',
+    'community level best times',
+    'community run watched and left',
+    'community level played and left',
+    'a community level with no runs',
+    'a community error shown plainly',
+    'on-screen keyboard names a new level',
 ]
 REQUIRED_PICTURES = ['main-menu', 'levels', 'paused', 'levels-after-play', 'settings', 'replays',
                      'community', 'my-levels', 'editor-new', 'editor-placed', 'test-paused', 'test-won',
-                     'my-levels-after', 'my-levels-renamed']
-TIMEOUT = float(os.environ.get('BRINDLEMARK_E2E_TIMEOUT', '200'))
+                     'my-levels-after', 'my-levels-renamed', 'replays-after-watch', 'replays-long',
+                     'keyboard-number', 'community-level', 'community-after-watch', 'community-paused',
+                     'community-after-play', 'community-no-runs', 'community-error', 'keyboard',
+                     'keyboard-named', 'keyboard-editor']
+TIMEOUT = float(os.environ.get('BRINDLEMARK_E2E_TIMEOUT', '300'))
+
+
+def varint(data, at):
+    value, shift = 0, 0
+    while True:
+        byte = data[at]
+        at += 1
+        value |= (byte & 0x7f) << shift
+        shift += 7
+        if byte < 0x80:
+            return value, at
+
+
+def fields(data):
+    at = 0
+    while at < len(data):
+        key, at = varint(data, at)
+        number, kind = key >> 3, key & 7
+        if kind == 0:
+            value, at = varint(data, at)
+        elif kind == 1:
+            value, at = data[at:at + 8], at + 8
+        elif kind == 5:
+            value, at = data[at:at + 4], at + 4
+        elif kind == 2:
+            size, at = varint(data, at)
+            value, at = data[at:at + size], at + size
+        else:
+            raise ValueError('wire type %d' % kind)
+        yield number, kind, value
+
+
+def level_copy(recording):
+    """The level copy of a recording: levels/<level hash>.wumble beside it."""
+    for number, kind, header in fields(recording):
+        if number == 2 and kind == 2:
+            for n, k, v in fields(header):
+                if n == 3 and k == 5:
+                    return os.path.join(RECORDINGS, 'levels', '%08x.wumble' % struct.unpack('<I', v)[0])
+    raise ValueError('the recording has no level hash')
+
+
+def start_service():
+    """The stand-in level-sharing service with a community level, its best time and that run."""
+    service = subprocess.Popen([sys.executable, os.path.join(ROOT, 'tests', 'online', 'plazzo_service.py')],
+                               stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    port = int(service.stdout.readline().split()[1])
+    with open(os.path.join(RECORDINGS, 'NOVICELEVEL.vzdrec'), 'rb') as f:
+        recording = f.read()
+    with open(level_copy(recording), 'rb') as f:
+        level = f.read()
+    # A player name with markup in it: the page must show it as text.
+    best = {'highscores': [{'player': 'Ann <b>&amp;</b>', 'ticks': 3049, 'deaths': 1, 'run': RUN_ID}]}
+    answers = [
+        ('/api/v1/levels/%d/highscores' % LEVEL_ID, json.dumps(best).encode()),
+        ('/api/v1/levels/%d/highscores' % EMPTY_LEVEL_ID, b'{"highscores":[]}'),
+        ('/api/v1/runs/%s' % RUN_ID, json.dumps({'player': 'Ann', 'level': {'id': LEVEL_ID}}).encode()),
+        ('/api/v1/runs/%s/recording' % RUN_ID, recording),
+        ('/api/v1/runs/%s/level' % RUN_ID, level),
+    ]
+    for path, body in answers:
+        service.stdin.write(b'CAN GET %s 200 normal %d\n' % (path.encode(), len(body)) + body)
+        service.stdin.flush()
+        if service.stdout.readline().strip() != b'OK':
+            raise RuntimeError('the stand-in service refused ' + path)
+    return service, port
 
 
 def main():
@@ -56,6 +148,9 @@ def main():
         'VZD_TOUR_DIR': artefacts,
     })
     env.pop('QJT_HIDDEN', None)
+    env.pop('VZD_RECORDINGS', None)
+    service, port = start_service()
+    env['VZD_API_URL'] = 'http://127.0.0.1:%d/api/v1' % port
     log_path = os.path.join(artefacts, 'game.log')
     lines = []
     done = threading.Event()
@@ -93,6 +188,12 @@ def main():
             os.killpg(proc.pid, signal.SIGKILL)
             proc.wait()
     reader.join(5)
+    service.stdin.close()
+    try:
+        service.wait(10)
+    except subprocess.TimeoutExpired:
+        service.kill()
+        service.wait()
     shutil.rmtree(home, ignore_errors=True)
 
     problems = []

@@ -27,7 +27,9 @@ function fieldLabel(field) {
   const span = label?.querySelector('span');
   if (span?.textContent) return span.textContent;
   const note = field.closest('.dialog')?.querySelector('.note');
-  return note?.textContent || 'Text';
+  if (note?.textContent) return note.textContent;
+  const heading = field.previousElementSibling;
+  return heading?.tagName === 'H3' && heading.textContent ? heading.textContent : 'Text';
 }
 
 export function openKeyboard(field, onClose = () => {}) {

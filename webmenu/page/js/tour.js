@@ -1,10 +1,15 @@
 // The page's own tour: with the address item "tour=e2e" the page walks through its screens as
 // a player would (pressing its own buttons), plays the first built-in level and a level made in
-// the editor, takes a picture of each screen through "tour.shot" and logs each step as
+// the editor, watches the recording of that play, shows, watches and plays a community level
+// (level 7 of the stand-in service the test starts, whose best run is "e2eRun-1"; level 9 has no
+// runs; level 8 is unknown), types with the on-screen keyboard from pad events alone, takes a
+// picture of each screen through "tour.shot" and logs each step as
 // "E2E ok ..." or "E2E FAIL ...", ending with "E2E done"; then it quits the game through the main
 // menu. The game's end-to-end test reads those lines from the game's log.
 
 import {app, bridge, log, show, focusFirst as focusFirstControl} from './main.js';
+import {keyboardState} from './osk.js';
+import {movesTo, keyForChar} from './keyboard.js';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -37,6 +42,45 @@ async function onScreen(name, ms = 15000) {
 
 async function menuState() {
   return (await bridge.call('state'))?.state;
+}
+
+async function untilState(want, ms = 20000) {
+  const end = Date.now() + ms;
+  let state = null;
+  while (Date.now() < end) {
+    state = await menuState();
+    if (state === want) return;
+    await sleep(100);
+  }
+  throw new Error(`menu state ${state}, not ${want}`);
+}
+
+const pad = (button) => bridge.event({ev: 'pad', button});
+
+// Types a text with the on-screen keyboard as a pad would: directions to each key, confirm.
+function padType(textToType) {
+  const pressKey = (id) => {
+    const k = keyboardState();
+    if (!k) throw new Error('the on-screen keyboard is not open');
+    const path = movesTo(k.rows, k.cursor, id);
+    if (!path) throw new Error(`no key ${id}`);
+    path.forEach(pad);
+    pad('confirm');
+  };
+  pressKey('clear');
+  for (const ch of textToType) {
+    const key = keyForChar(keyboardState().rows, ch);
+    if (!key) throw new Error(`no key types ${ch}`);
+    if (key.shift !== keyboardState().shift) pressKey('shift');
+    pressKey(key.id);
+  }
+  const typed = keyboardState().value;
+  if (typed !== textToType) throw new Error(`typed "${typed}"`);
+  return pressKey;
+}
+
+function focused() {
+  return document.activeElement?.dataset?.id;
 }
 
 export async function runTour(mode) {
@@ -136,10 +180,148 @@ export async function runTour(mode) {
     await shot('replays');
   });
 
+  // The NOVICELEVEL run played above was recorded; it is listed first and can be watched.
+  const recorded = started && await step('replays list the played run', async () => {
+    const first = el('rec-0');
+    if (!first) throw new Error('no recording listed');
+    if (!/novice/i.test(first.querySelector('.name')?.textContent ?? '')) throw new Error(`first run: ${first.textContent}`);
+    if (first.classList.contains('unwatchable')) throw new Error('the run is not watchable');
+    if (!first.querySelector('.when')?.textContent.match(/\d{4}, \d\d:\d\d/)) throw new Error('no start time shown');
+  });
+
+  if (recorded) {
+    await step('a recording watched and left', async () => {
+      press('rec-0');
+      await untilState(5);
+      if (!(await bridge.call('state'))?.viewing) throw new Error('no replay running');
+      await sleep(2000);
+      const left = bridge.next('left', 20000);
+      await bridge.call('leave');
+      if (!(await left)) throw new Error('no left event');
+      await onScreen('replays');
+      if ((await menuState()) !== 0) throw new Error('not back in the menu');
+      if (!el('rec-0')) throw new Error('the runs are not listed again');
+      await shot('replays-after-watch');
+    });
+  }
+
+  // A long list (a stand-in answer of 40 runs) scrolls as the pad moves the focus down it.
+  await step('a long list of runs scrolls with the pad', async () => {
+    const realCall = bridge.call;
+    const runs = Array.from({length: 40}, (_, i) => ({
+      file: `2026010${1 + (i % 9)}-1200${String(10 + i).padStart(2, '0')}-000_LEVEL${i}.vzdrec`, title: `Run number ${i + 1}`,
+      level: `data://LEVEL${i}.wumble`, started: 0, won: i % 3 === 0, ticks: 1000 + i * 77, deaths: i % 4, watchable: i % 5 !== 4,
+    }));
+    bridge.call = (cmd, args) => (cmd === 'runs.mine' ? Promise.resolve(runs) : realCall(cmd, args));
+    try {
+      app.stack = [['main', {}]];
+      await show('replays', {}, false);
+      await onScreen('replays');
+    } finally {
+      bridge.call = realCall;
+    }
+    const list = document.querySelector('[data-id="recordings"]');
+    if (!list || list.scrollHeight <= list.clientHeight) throw new Error('the list does not need scrolling');
+    focusFirstControl('rec-0');
+    for (let i = 0; i < 25; i++) pad('down');
+    const at = document.activeElement;
+    if (!at?.dataset.id?.startsWith('rec-') || at.dataset.id === 'rec-0') throw new Error(`focus on ${at?.dataset.id}`);
+    await sleep(300);
+    const box = list.getBoundingClientRect();
+    const row = at.getBoundingClientRect();
+    if (list.scrollTop <= 0 || row.top < box.top - 1 || row.bottom > box.bottom + 1) throw new Error('the focused run is out of view');
+    await shot('replays-long');
+    pad('back');
+    await onScreen('main');
+  });
+
   await step('community', async () => {
     await show('community');
     await onScreen('community');
     await shot('community');
+  });
+
+  // The level's number typed on the number pad of the on-screen keyboard.
+  const numbered = await step('a level number typed with the on-screen keyboard', async () => {
+    const input = el('level');
+    if (!input) throw new Error('no level number field (is the service on?)');
+    focusFirstControl('level');
+    pad('confirm');
+    if (!document.querySelector('.osk.number')) throw new Error('no number pad');
+    const pressKey = padType('7');
+    await shot('keyboard-number');
+    pressKey('done');
+    if (document.querySelector('.osk')) throw new Error('the keyboard stayed open');
+    if (input.value !== '7' || focused() !== 'level') throw new Error(`field "${input.value}", focus on ${focused()}`);
+  });
+
+  const listed = numbered && await step('community level best times', async () => {
+    pad('right');
+    if (focused() !== 'show-level') throw new Error(`focus on ${focused()}`);
+    pad('confirm');
+    const row = await waitFor(() => document.querySelector('.score:not(.head)'), 20000);
+    if (!row) throw new Error(`no best times: ${document.querySelector('.two-cols')?.textContent}`);
+    const player = row.querySelector('.player');
+    if (player.textContent !== 'Ann <b>&amp;</b>' || player.children.length) throw new Error(`player shown as ${player.innerHTML}`);
+    if (!el('play-level')) throw new Error('no Play button');
+    if (focused() !== 'play-level') throw new Error(`focus on ${focused()}`);
+    await shot('community-level');
+  });
+
+  if (listed) {
+    await step('community run watched and left', async () => {
+      press('watch-0');
+      await untilState(5);
+      await sleep(2000);
+      const left = bridge.next('left', 20000);
+      await bridge.call('leave');
+      if (!(await left)) throw new Error('no left event');
+      await onScreen('community');
+      await waitFor(() => el('play-level'), 20000);
+      await shot('community-after-watch');
+    });
+
+    await step('community level played and left', async () => {
+      const playing = bridge.next('playing', 20000);
+      press('play-level');
+      if (!(await playing)) throw new Error('no playing event');
+      if ((await menuState()) !== 2) throw new Error('not in the playing state');
+      await sleep(1500);
+      await bridge.call('pause');
+      await onScreen('paused');
+      await sleep(600);
+      if (!document.querySelector('h2')?.textContent.includes('Level 7')) throw new Error('not titled as the community level');
+      await shot('community-paused');
+      press('quit');
+      await onScreen('community');
+      if ((await menuState()) !== 0) throw new Error('still in a level');
+      await waitFor(() => el('play-level'), 20000);
+      await shot('community-after-play');
+    });
+  }
+
+  const lookUp = async (number) => {
+    await show('community', {}, false);
+    await onScreen('community');
+    el('level').value = String(number);
+    press('show-level');
+    return waitFor(() => {
+      const box = document.querySelector('.two-cols .panel');
+      return box && !/Asking/.test(box.textContent) && box;
+    }, 20000);
+  };
+
+  await step('a community level with no runs', async () => {
+    const box = await lookUp(9);
+    if (!/no runs yet/.test(box?.textContent ?? '')) throw new Error(`shown: ${box?.textContent}`);
+    if (el('play-level')) throw new Error('a level without a file offered for play');
+    await shot('community-no-runs');
+  });
+
+  await step('a community error shown plainly', async () => {
+    const box = await lookUp(8);
+    if (!/didn't answer/.test(box?.querySelector('.error')?.textContent ?? '')) throw new Error(`shown: ${box?.textContent}`);
+    await shot('community-error');
   });
 
   const levelName = 'E2E level';
@@ -276,6 +458,43 @@ export async function runTour(mode) {
       if (await bridge.call('mine.exists', {name})) throw new Error('the level is still there');
     });
   }
+
+  // A new level named with the pad alone: confirm on the name field opens the keyboard.
+  await step('on-screen keyboard names a new level', async () => {
+    const name = 'Pad Level 9';
+    await bridge.call('mine.trash', {name});
+    await show('mine', {}, false);
+    await onScreen('mine');
+    focusFirstControl('new');
+    pad('confirm');
+    const input = await waitFor(() => document.querySelector('.dialog-back input'));
+    if (!input || document.activeElement !== input) throw new Error('the name field has no focus');
+    pad('confirm');
+    if (!document.querySelector('.osk')) throw new Error('no on-screen keyboard');
+    const pressKey = padType(name);
+    await shot('keyboard');
+    pressKey('done');
+    if (input.value !== name) throw new Error(`the field holds "${input.value}"`);
+    pad('down');
+    if (focused() === 'cancel') pad('right');
+    if (focused() !== 'ok') throw new Error(`focus on ${focused()}`);
+    pad('confirm');
+    await onScreen('editor');
+    const title = document.querySelector('.editor .title')?.textContent;
+    if (title !== name) throw new Error(`editor on "${title}"`);
+    await shot('keyboard-named');
+    // The editor's text fields take the keyboard too; the script's has a key for new lines.
+    focusFirstControl('script');
+    if (focused() !== 'script') throw new Error('the script field cannot be focused');
+    pad('confirm');
+    if (!document.querySelector('.osk [data-id="osk-newline"]')) throw new Error('no keyboard of several lines');
+    await shot('keyboard-editor');
+    pad('back');
+    if (document.querySelector('.osk') || focused() !== 'script') throw new Error('back did not close the keyboard');
+    press('done');
+    await onScreen('mine');
+    await bridge.call('mine.trash', {name});
+  });
 
   await show('main');
   log(`E2E done ${failures} failed`);
