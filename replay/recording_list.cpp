@@ -13,7 +13,6 @@
 #include "engine/zarn_files.h"
 #include "engine/zarn_links.h"
 #include "levels/level_loading.h"
-#include "levels/proto_wire.h"
 #include "replay/recording_writer.h"
 
 namespace
@@ -47,65 +46,6 @@ std::string Joined(std::string const& folder, std::string const& name)
     return EndsWith(folder, "//") ? folder + name : folder + "/" + name;
 }
 
-void ReadSegmentEnd(ProtoReader m, RecordingSummary& s)
-{
-    s.won = false;
-    s.ticks = 0;
-    s.deaths = 0;
-    bool ticks = false;
-    int32_t timer = 0;
-    while (m.Next())
-    {
-        switch (m.Field())
-        {
-        case 3: timer = m.Int32(); break;
-        case 4: s.deaths = static_cast<int32_t>(m.UInt32()); break;
-        case 5: s.won = m.Bool(); break;
-        case 6:
-            s.ticks = m.Int32();
-            ticks = true;
-            break;
-        default: break;
-        }
-    }
-    if (!ticks) s.ticks = timer;
-    if (s.ticks < 0) s.ticks = 0;
-    if (s.deaths < 0) s.deaths = 0;
-}
-
-void ReadHeader(ProtoReader m, RecordingSummary& s)
-{
-    while (m.Next())
-    {
-        switch (m.Field())
-        {
-        case 3:
-            s.levelHash = m.Fixed32();
-            s.hasLevelHash = true;
-            break;
-        case 7: s.title = std::string(m.Bytes()); break;
-        case 9: s.levelFile = std::string(m.Bytes()); break;
-        case 18: s.started = m.Int64(); break;
-        default: break;
-        }
-    }
-    if (s.started < 0) s.started = 0;
-}
-
-// The copy of the level beside the recording, by the header's hash.
-std::string LevelCopy(std::string const& folder, RecordingSummary const& s)
-{
-    if (!s.hasLevelHash) return std::string();
-    char name[32];
-    for (char const* extension : {"zibble", "wumble"})
-    {
-        std::snprintf(name, sizeof name, "levels/%08x.%s", s.levelHash, extension);
-        std::string path = Joined(folder, name);
-        if (DoesFileExist(String(path.c_str()))) return path;
-    }
-    return std::string();
-}
-
 // Whether the level file at path still has the recorded content hash (a missing or empty file
 // never has).
 bool HasHash(std::string const& path, uint32_t hash)
@@ -114,63 +54,36 @@ bool HasHash(std::string const& path, uint32_t hash)
     return static_cast<uint32_t>(HashLevelContent(String(path.c_str()))) == hash;
 }
 
+// The level a recording was played on; known, when given, keeps the hash checks of one listing
+// (many recordings share a level).
 std::string LevelPath(std::string const& folder, RecordingSummary const& s,
                       std::map<std::string, bool>* known)
 {
     if (!s.hasLevelHash) return std::string();
-    std::string copy = LevelCopy(folder, s);
-    if (!copy.empty() && HasHash(copy, s.levelHash)) return copy;
-    if (!IsReadableLevelPath(s.levelFile)) return std::string();
-    std::string key = s.levelFile + "|" + std::to_string(s.levelHash);
-    if (known)
+    auto matches = [&s, known](std::string const& path) {
+        std::string key = path + "|" + std::to_string(s.levelHash);
+        if (known)
+        {
+            auto it = known->find(key);
+            if (it != known->end()) return it->second;
+        }
+        bool same = HasHash(path, s.levelHash);
+        if (known) (*known)[key] = same;
+        return same;
+    };
+    // The copy beside the recording, named by the header's hash.
+    char name[32];
+    for (char const* extension : {"zibble", "wumble"})
     {
-        auto it = known->find(key);
-        if (it != known->end()) return it->second ? s.levelFile : std::string();
+        std::snprintf(name, sizeof name, "levels/%08x.%s", s.levelHash, extension);
+        std::string copy = Joined(folder, name);
+        if (DoesFileExist(String(copy.c_str())) && matches(copy)) return copy;
     }
-    bool same = HasHash(s.levelFile, s.levelHash);
-    if (known) (*known)[key] = same;
-    return same ? s.levelFile : std::string();
+    if (IsReadableLevelPath(s.levelFile) && matches(s.levelFile)) return s.levelFile;
+    return std::string();
 }
 
 }  // namespace
-
-bool ReadRecordingSummary(std::string_view bytes, RecordingSummary& summary)
-{
-    summary = RecordingSummary();
-    RecordingSummary s;
-    bool header = false;
-    uint32_t format = 0;
-    try
-    {
-        ProtoReader top(bytes);
-        while (top.Next())
-        {
-            switch (top.Field())
-            {
-            case 1: format = top.UInt32(); break;
-            case 2:
-                header = true;
-                ReadHeader(top.Message(), s);
-                break;
-            case 3:
-            {
-                ProtoReader segment = top.Message();
-                while (segment.Next())
-                    if (segment.Field() == 11) ReadSegmentEnd(segment.Message(), s);
-                break;
-            }
-            default: break;
-            }
-        }
-    }
-    catch (ProtoError const&)
-    {
-        return false;
-    }
-    if (!header || (format != 3 && format != 4)) return false;
-    summary = std::move(s);
-    return true;
-}
 
 std::string ReadRecordingFile(std::string const& path, size_t limit)
 {
