@@ -402,6 +402,18 @@ void BackendDownloadRun(std::string const& runId, BackendDownloadDone done)
     });
 }
 
+void BackendDownloadRunLevel(std::string const& runId, BackendLevelDone done)
+{
+    if (!IsRunId(runId) || gBackend.url.empty())
+    {
+        done(false, std::string());
+        return;
+    }
+    Get("/runs/" + runId + "/level", [done](bool ok, std::string const& level) {
+        done(ok, ok ? level : std::string());
+    });
+}
+
 void BackendGetHighscores(long long levelId, BackendHighscoresDone done)
 {
     if (levelId < 1 || gBackend.url.empty())

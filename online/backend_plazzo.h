@@ -49,6 +49,7 @@ using BackendDownloadDone =
 using BackendHighscoresDone =
     std::function<void(bool ok, std::vector<BackendHighscore> const& highscores)>;
 using BackendListing = std::vector<std::pair<std::string, std::string>>;
+using BackendLevelDone = std::function<void(bool ok, std::string const& level)>;
 
 // Reads the configuration; prints "Plazzo: levels from the backend at ..." when configured.
 void StartBackendPlazzo();
@@ -60,6 +61,9 @@ void BackendSendRun(long long levelId, std::string const& recording, BackendSend
 void BackendDownloadRun(std::string const& runId, BackendDownloadDone done);
 // Asks for a level's best times.
 void BackendGetHighscores(long long levelId, BackendHighscoresDone done);
+// Downloads the level file a shared run was played on ("/runs/<id>/level"); the run id is checked
+// as BackendDownloadRun checks it. The bytes are handed on as the service sent them.
+void BackendDownloadRunLevel(std::string const& runId, BackendLevelDone done);
 
 // The names of the tags whose bits are set (bits 0-13), joined by ",".
 std::string BackendTagNames(unsigned long long mask);

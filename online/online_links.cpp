@@ -1,6 +1,9 @@
 // The online layer's links (see online_links.h).
 #include "online/online_links.h"
 
+#include <memory>
+
+#include "levels/level_file.h"
 #include "online/backend_plazzo.h"
 #include "online/highscores.h"
 #include "online/level_import.h"
@@ -19,6 +22,65 @@ Plazzo& EnsuredPlazzo()
     // The one instance lives until the process ends.
     if (!gPlazzo) new Plazzo();
     return *gPlazzo;
+}
+
+// Whether downloaded bytes are a level file of either form that the game can read.
+bool IsLevelBytes(std::string const& bytes)
+{
+    if (IsLevelFile(bytes.data(), static_cast<int>(bytes.size())))
+    {
+        LevelFileParts parts;
+        return ReadLevelFile(bytes, parts, nullptr);
+    }
+    LevelMetadata metadata;
+    return ParseLevel(bytes, metadata) == 0;
+}
+
+// A community level by its number: its best times, then the level file of the first listed
+// run (the service gives a level's file only as the level of one of its runs). Completions run
+// on the transfers' threads and touch only the shared record.
+std::shared_ptr<WebMenuCommunityFetch> FetchCommunityLevel(long long id)
+{
+    auto fetch = std::make_shared<WebMenuCommunityFetch>();
+    fetch->level = id;
+    auto finish = [fetch](char const* error) {
+        if (error) fetch->error = error;
+        fetch->done.store(true);
+    };
+    if (!IsBackendPlazzo())
+    {
+        finish("the level-sharing service is not set up");
+        return fetch;
+    }
+    if (id < 1)
+    {
+        finish("level numbers start at 1");
+        return fetch;
+    }
+    BackendGetHighscores(id, [fetch, finish](bool ok, std::vector<BackendHighscore> const& highscores) {
+        if (!ok)
+        {
+            finish("the level-sharing service didn't answer");
+            return;
+        }
+        for (BackendHighscore const& score : highscores)
+            fetch->times.push_back({score.player, score.ticks, score.deaths, score.run});
+        if (fetch->times.empty())
+        {
+            finish(nullptr);
+            return;
+        }
+        BackendDownloadRunLevel(fetch->times.front().run, [fetch, finish](bool ok, std::string const& level) {
+            if (!ok || !IsLevelBytes(level))
+            {
+                finish("the level's file couldn't be loaded");
+                return;
+            }
+            fetch->file = level;
+            finish(nullptr);
+        });
+    });
+    return fetch;
 }
 
 class OnlineShellLink : public ShellOnlineLink
@@ -72,6 +134,13 @@ public:
     }
     void SetMostRecentLevel(String const& name) override { Plazzo::SetMostRecentLevel(name); }
     void RemoveFromRecentLevels(String const& name) override { Plazzo::RemoveFromRecentLevels(name); }
+
+    // Community levels.
+    bool CommunityOn() override { return IsBackendPlazzo(); }
+    std::shared_ptr<WebMenuCommunityFetch> FetchCommunityLevel(long long id) override
+    {
+        return ::FetchCommunityLevel(id);
+    }
 
     // Won runs and best times.
     int HighscoresWaiting() override { return ::HighscoresWaiting(); }

@@ -132,16 +132,52 @@ void WatchRun(String const& id)
     AddToBackground(new ReplayViewer(id));
 }
 
+bool WatchLocalRun(LocalRun const& run)
+{
+    if (gViewerDriver || !gAppPtr) return false;
+    AddToBackground(new ReplayViewer(run));
+    return true;
+}
+
+LocalRun SelfCheckRun(std::string const& path)
+{
+    LocalRun run;
+    run.path = path;
+    run.player = "Tester";
+    run.recording = ReplayReadWhole(path);
+    size_t slash = path.rfind('/');
+    String folder(slash == std::string::npos ? "." : path.substr(0, slash).c_str());
+    RecordingSummary summary;
+    if (ReadRecordingSummary(run.recording, summary))
+    {
+        std::string level = RecordingLevelPath(folder, summary);
+        if (!level.empty()) run.level = ReadRecordingFile(level);
+    }
+    return run;
+}
+
+ReplayViewer::ReplayViewer(LocalRun const& run) : runId(run.path.c_str()), download(std::make_shared<RunDownload>())
+{
+    gViewerDriver = this;
+    TakeLocalRun(run);
+}
+
+void ReplayViewer::TakeLocalRun(LocalRun const& run)
+{
+    download->recording = run.recording;
+    download->level = run.level;
+    download->player = run.player;
+    if (download->recording.empty()) download->error = "NO RECORDING";
+    download->done.store(true);
+}
+
 ReplayViewer::ReplayViewer(String id) : runId(id), download(std::make_shared<RunDownload>())
 {
     gViewerDriver = this;
     if (SelfCheckOn())
     {
-        // The run id names a recording file; its level copy lies beside it.
-        download->recording = ReplayReadWhole(std::string(runId.c()));
-        if (download->recording.empty()) download->error = "NO RECORDING";
-        download->player = "Tester";
-        download->done.store(true);
+        // The run id names a recording file, played as a local run.
+        TakeLocalRun(SelfCheckRun(std::string(runId.c())));
         return;
     }
     std::shared_ptr<RunDownload> record = download;

@@ -8,8 +8,8 @@
 // difference stops the replay with a reason instead of ending the process.
 //
 // Screen (replay_viewer.cpp). A ReplayViewer lives in the application's background objects. It
-// fetches the run through the level-sharing client (or, in the self-check VZD_VIEWER_CHECK, reads
-// a recording file), opens it, plays it in a Game of its own, names and restores the saves the
+// fetches the run through the level-sharing client, or takes a recording from files (a local run
+// of the player's own recordings, or the self-check VZD_VIEWER_CHECK's file), opens it, plays it in a Game of its own, names and restores the saves the
 // recording makes, seeks by replaying at full speed (backwards by starting again), and on
 // leaving hands the player back to the community levels and removes its files:
 // "sandbox://replayview.wumble" and "sandbox://replayview_<n>.sav".
@@ -30,6 +30,7 @@
 
 #include "app/zarn_cpu.h"
 #include "engine/zarn_string.h"
+#include "replay/recording_list.h"
 
 class Game;
 
@@ -78,6 +79,8 @@ class ReplayViewer : public CPU
 {
 public:
     explicit ReplayViewer(String id);
+    // A viewer of a recording from files: nothing is downloaded.
+    explicit ReplayViewer(LocalRun const& run);
     ~ReplayViewer() override;
     void Update() override;
     virtual void Leave();
@@ -131,6 +134,8 @@ private:
     void SelfCheckFinish();
     void SetSpeed(int index);
     int32_t SeekBase();
+    // Hands a run from files to Begin as a finished download.
+    void TakeLocalRun(LocalRun const& run);
 };
 
 // The playing speeds: the application runs kSpeeds[i] x 50 updates per second.
@@ -143,6 +148,12 @@ extern ReplayViewer* gViewerDriver;
 bool StartReplayViewer();
 // Opens a viewer for the run unless one exists.
 void WatchRun(String const& id);
+// Opens a viewer for a recording from files unless one exists; false when none was made (a
+// viewer exists, or there is no application).
+bool WatchLocalRun(LocalRun const& run);
+// The self-check's run: the recording file at path, with the level found for it as for the
+// player's own recordings (else the viewer reads the level copy beside it).
+LocalRun SelfCheckRun(std::string const& path);
 // The run id of a command line: the text after "run=" (any letter case) up to the next space;
 // empty without one.
 std::string RunIdFromCommandLine(std::string const& commandLine);

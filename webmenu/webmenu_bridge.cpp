@@ -89,6 +89,9 @@ void WebMenuBridge::Update()
     while (WebMenu_Poll(&message))
         Handle(message);
 
+    // Community levels whose fetch has finished get their answer, whatever the state.
+    AnswerCommunityFetches();
+
     // 2. A test-play win waiting for its recording.
     if (WebMenuOnline().TestWinRecording().Len() > 0)
     {
@@ -125,6 +128,26 @@ void WebMenuBridge::Update()
         ForwardPad();
         if (game.TouchDown())
             game.ForceTouchEnd();
+    }
+}
+
+void WebMenuBridge::AnswerCommunityFetches()
+{
+    for (size_t i = 0; i < communityFetches.size();)
+    {
+        auto const& [later, fetch] = communityFetches[i];
+        if (!fetch || !fetch->done.load())
+        {
+            ++i;
+            continue;
+        }
+        std::string text = "{id:" + std::to_string(later) + ",result:";
+        if (fetch->error.empty())
+            text += WebMenuCommunityLevelResult(*fetch) + "}";
+        else
+            text += "null,error:" + JsonQuote(fetch->error) + "}";
+        communityFetches.erase(communityFetches.begin() + (long)i);
+        WebMenu_Call("vzdReply", text, false);
     }
 }
 

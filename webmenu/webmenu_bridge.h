@@ -17,12 +17,16 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/zarn_object.h"
 #include "engine/zarn_string.h"
 
 struct Json;
+struct WebMenuCommunityFetch;
 class World;
 
 class WebMenuBridge : public Object
@@ -57,8 +61,13 @@ public:
     // Sends one 'pad' event for a gamepad press, when the pad drives menus.
     void ForwardPad();
 
+    // Answers every community-level fetch that is done ("community.level" answers later).
+    void AnswerCommunityFetches();
+
     int updateCount = 0;
     std::string pendingWonEvent;
+    // The fetches waiting for their answer, with the answer's id.
+    std::vector<std::pair<int, std::shared_ptr<WebMenuCommunityFetch>>> communityFetches;
 
 private:
     // The command groups; each returns true when it knew the command.
@@ -110,6 +119,9 @@ char const* WebMenuBuiltinName(int index);
 int WebMenuBuiltinSlot(int index);
 // A best time as the page shows it: "m:ss", or "h:mm:ss" from an hour on (updates at 50 a second).
 std::string WebMenuTimeText(int score);
+// The answer object of a finished community-level fetch:
+// {level:ID,times:[{player:P,time:T,ticks:N,deaths:D,run:R},...],file:F}.
+std::string WebMenuCommunityLevelResult(WebMenuCommunityFetch const& fetch);
 // Whether a level name from the page may become part of a path: not empty, at most 200 bytes,
 // not starting with '.', no "..", no control byte and none of / \ : * ? " < > |.
 bool WebMenuLevelNameOK(String const& name);

@@ -100,6 +100,23 @@ std::string WebMenuTimeText(int score)
     return text;
 }
 
+std::string WebMenuCommunityLevelResult(WebMenuCommunityFetch const& fetch)
+{
+    std::string text = "{level:" + std::to_string(fetch.level) + ",times:[";
+    bool first = true;
+    for (WebMenuBestTime const& row : fetch.times)
+    {
+        if (!first)
+            text += ",";
+        first = false;
+        text += "{player:" + JsonQuote(row.player) + ",time:" + JsonQuote(WebMenuTimeText(row.ticks > 0 ? row.ticks : 0)) +
+                ",ticks:" + std::to_string(row.ticks) + ",deaths:" + std::to_string(row.deaths) +
+                ",run:" + JsonQuote(row.run) + "}";
+    }
+    text += "],file:" + JsonQuote(fetch.file.empty() ? std::string() : WebMenu_Base64Encode(fetch.file)) + "}";
+    return text;
+}
+
 bool WebMenuBridge::GeneralCommand(std::string const& cmd, Json const& args, Json const& id,
                                    std::string& result, std::string& error, bool& answered)
 {
@@ -328,6 +345,61 @@ bool WebMenuBridge::GeneralCommand(std::string const& cmd, Json const& args, Jso
                 result = "false";
             }
         }
+    }
+    else if (cmd == "runs.mine")
+    {
+        result = "[";
+        bool first = true;
+        for (RecordingSummary const& run : game.Recordings())
+        {
+            if (!first)
+                result += ",";
+            first = false;
+            result += "{file:" + JsonQuote(run.file) + ",title:" + JsonQuote(run.title) +
+                      ",level:" + JsonQuote(run.levelFile) + ",started:" + std::to_string(run.started) +
+                      ",won:" + Bool(run.won) + ",ticks:" + std::to_string(run.ticks) +
+                      ",deaths:" + std::to_string(run.deaths) + ",watchable:" + Bool(run.watchable) + "}";
+        }
+        result += "]";
+    }
+    else if (cmd == "runs.watch")
+    {
+        LocalRun run;
+        if (gWebMenuState != 0 || game.ReplayViewerBusy())
+            result = "false";
+        else
+            switch (game.FindRecording(ArgText(args, "file"), run))
+            {
+            case LocalRunFound::kNoSuchRecording:
+                error = "no such recording";
+                break;
+            case LocalRunFound::kLevelGone:
+                error = "the level this run was played on has changed or is gone";
+                break;
+            case LocalRunFound::kFound:
+            {
+                String player = game.UserName();
+                run.player = player.Len() > 0 ? Str(player) : std::string("YOU");
+                WebMenu_Show(false);
+                gWebMenuState = 5;
+                if (!game.WatchRecording(run) && gWebMenuState == 5)
+                {
+                    // No viewer could be made: the menu stays in front.
+                    gWebMenuState = 0;
+                    WebMenu_Show(true);
+                    result = "false";
+                }
+                break;
+            }
+            }
+    }
+    else if (cmd == "community.on")
+        result = Bool(online.CommunityOn());
+    else if (cmd == "community.level")
+    {
+        // Answered from the update once the fetch is done (with an id of 0 when none was sent).
+        answered = true;
+        communityFetches.emplace_back(LaterId(id), online.FetchCommunityLevel(ArgNumber(args, "id")));
     }
     else if (cmd == "leave")
         game.ReplayViewerLeave();

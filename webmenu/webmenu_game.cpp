@@ -1,6 +1,7 @@
 // The default WebMenuGame: the real layers below the web menu where they offer the operation.
 #include "webmenu/webmenu_game.h"
 
+#include "replay/recording_writer.h"
 #include "replay/replay_viewer.h"
 
 #include <cfloat>
@@ -345,6 +346,21 @@ bool WebMenuGame::WatchRun(std::string const& run)
 {
     ::WatchRun(String(run.c_str()));
     return ::ReplayViewerBusy();
+}
+
+std::vector<RecordingSummary> WebMenuGame::Recordings()
+{
+    return ListRecordings(Rec3Folder());
+}
+
+LocalRunFound WebMenuGame::FindRecording(std::string const& file, LocalRun& run)
+{
+    return FindLocalRun(Rec3Folder(), file, run);
+}
+
+bool WebMenuGame::WatchRecording(LocalRun const& run)
+{
+    return WatchLocalRun(run);
 }
 
 // The gamepad reaches the page through the shell's pad navigation, as it reaches the

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/zarn_string.h"
+#include "replay/recording_list.h"
 
 class World;
 
@@ -102,6 +103,13 @@ public:
     virtual bool StartReplayViewer();
     // Opens a viewer for the run; false when no viewer could be made.
     virtual bool WatchRun(std::string const& run);
+    // The player's own recordings (the recordings folder), newest first, at most 100; empty
+    // while recording is off.
+    virtual std::vector<RecordingSummary> Recordings();
+    // Finds a recording of the recordings folder by its file name, with its level.
+    virtual LocalRunFound FindRecording(std::string const& file, LocalRun& run);
+    // Opens a viewer for a recording from files; false when no viewer could be made.
+    virtual bool WatchRecording(LocalRun const& run);
 
     // --- Gamepad in menus ---
     virtual bool PadUIActive();

@@ -29,6 +29,15 @@ void WebMenuOnlineLink::KeepUndoHistory(String const&, std::string const&)
     gConsole.Out("Web menu: no level library: KeepUndoHistory did not store the history");
 }
 
+std::shared_ptr<WebMenuCommunityFetch> WebMenuOnlineLink::FetchCommunityLevel(long long id)
+{
+    auto fetch = std::make_shared<WebMenuCommunityFetch>();
+    fetch->level = id;
+    fetch->error = "the level-sharing service is not set up";
+    fetch->done.store(true);
+    return fetch;
+}
+
 WebMenuOnlineLink& WebMenuOnline()
 {
     return gOnline ? *gOnline : gNullOnline;

@@ -9,6 +9,8 @@
 // InstallWebMenuOnlineLink. Main thread only.
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +34,27 @@ struct WebMenuLevelRecord
     String tags;  // tag names of the file's mask, joined by ","
 };
 
+// One best time of a community level, as the level-sharing service lists it.
+struct WebMenuBestTime
+{
+    std::string player;
+    int ticks = 0;  // the level timer at the win, 50 ticks per second
+    int deaths = 0;
+    std::string run;  // the run's id
+};
+
+// A community level fetched by its number: its best times and the level file of the first
+// listed run. The fetch may finish on another thread: it writes every data field, then sets
+// done; the bridge reads the fields only after it has seen done.
+struct WebMenuCommunityFetch
+{
+    std::atomic<bool> done{false};
+    std::string error;  // empty on success
+    long long level = 0;
+    std::vector<WebMenuBestTime> times;
+    std::string file;  // the level file's bytes; empty when the level has no runs
+};
+
 class WebMenuOnlineLink
 {
 public:
@@ -50,6 +73,13 @@ public:
     virtual std::vector<String> MyLevelFilesInOrder() { return {}; }
     virtual void SetMostRecentLevel(String const& name) {}
     virtual void RemoveFromRecentLevels(String const& name) {}
+
+    // --- Community levels ---
+    // The level-sharing client is on (it has a service address).
+    virtual bool CommunityOn() { return false; }
+    // Starts fetching a community level's best times and level file. The null link's record is
+    // done at once with "the level-sharing service is not set up".
+    virtual std::shared_ptr<WebMenuCommunityFetch> FetchCommunityLevel(long long id);
 
     // --- Won runs and best times ---
     virtual int HighscoresWaiting() { return 0; }

@@ -1,9 +1,11 @@
 // libFuzzer target: the recording readers. Any input must be read or refused (one "REPLAY" line
 // each), never read outside the input, and a recording that was read must keep the record order
 // the replay relies on: 'S' first, every segment ending in 'X', 'D' only at a segment's start, no more
-// updates per segment than the file's size allows.
+// updates per segment than the file's size allows. The list's summary reader must read or refuse
+// the same input without touching the loaders' shared state, with no negative start or count.
 
 #include "replay/internal/replay_state.h"
+#include "replay/recording_list.h"
 #include "replay/replay_records.h"
 
 #include "fuzz_check.h"
@@ -57,6 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CheckOrder(size);
         FUZZ_CHECK(gHeader.count("format") == 1 && gHeader.count("resumed") == 1);
     }
+    size_t records = gReplayRecords.size();
+    size_t keys = gHeader.size();
+    RecordingSummary summary;
+    if (ReadRecordingSummary(bytes, summary))
+        FUZZ_CHECK(summary.started >= 0 && summary.ticks >= 0 && summary.deaths >= 0);
+    else
+        FUZZ_CHECK(summary.title.empty() && summary.levelFile.empty() && !summary.won);
+    FUZZ_CHECK(gReplayRecords.size() == records && gHeader.size() == keys);
     ReplayResetState();
     gReplayPath = "fuzz.rec";
     if (ReadTextRecording(bytes)) FUZZ_CHECK(gReplayRecords[0].kind == 'S');

@@ -1,6 +1,7 @@
 // The page's own-level and community commands end to end: the real bridge over the real level
-// library (installed as the program installs it) on files in a private home, and a won
-// community run uploaded to the loopback stand-in of the level-sharing service.
+// library (installed as the program installs it) on files in a private home, a won community
+// run uploaded to the loopback stand-in of the level-sharing service, and a community level
+// fetched from it by its number.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -179,6 +180,81 @@ TEST_F(LibraryBridgeTest, AWonCommunityRunReachesTheService)
     EXPECT_EQ(requests[0].headers["Authorization"], "Bearer token-7");
     EXPECT_NE(requests[0].body.find(ReadFile((folder + "/" + recording).c_str())), std::string::npos);
     EXPECT_FALSE(Exists("sandbox://highscores.pending"));
+}
+
+TEST_F(LibraryBridgeTest, ACommunityLevelIsFetchedByItsNumber)
+{
+    // Answers come from the bridge's update once the transfers are done.
+    auto answer = [this](std::string const& message) {
+        std::string out = Ask(message);
+        for (int i = 0; i < 400 && out.empty(); ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            out = Ask("{\"cmd\":\"state\"}");
+        }
+        return out;
+    };
+    EXPECT_EQ(Ask(R"({"cmd":"community.on","id":1})"), "{id:1,result:false}");
+    EXPECT_EQ(answer(R"({"cmd":"community.level","args":{"id":5},"id":2})"),
+              "{id:2,result:null,error:\"the level-sharing service is not set up\"}");
+
+    PlazzoTestService service;
+    ASSERT_TRUE(service.Start());
+    setenv("VZD_API_URL", service.Url("/api/v1").c_str(), 1);
+    ShellOnline().StartBackend();
+    ASSERT_TRUE(IsBackendPlazzo());
+    EXPECT_EQ(Ask(R"({"cmd":"community.on","id":3})"), "{id:3,result:true}");
+
+    std::string const run = "0123abcd-4567-89ef-ABCD-0123456789ab";
+    std::string const scores = "/api/v1/levels/7/highscores";
+    std::string const level = WumbleLevel("Theirs", 0);
+    std::string const listed = "{\"highscores\":[{\"player\":\"ada\",\"ticks\":3000,\"deaths\":2,\"run\":\"" + run +
+                               "\"},{\"player\":\"<b>bea</b>\",\"ticks\":180000,\"run\":\"r2\"}]}";
+    std::string const times = "times:[{player:\"ada\",time:\"1:00\",ticks:3000,deaths:2,run:\"" + run +
+                              "\"},{player:\"<b>bea</b>\",time:\"1:00:00\",ticks:180000,"
+                              "deaths:0,run:\"r2\"}]";
+    struct Case
+    {
+        char const* name;
+        std::string levelId;
+        int scoresStatus;
+        std::string scoresBody;
+        int levelStatus;
+        std::string levelBody;
+        std::string reply;
+    };
+    std::string const noService = "result:null,error:\"the level-sharing service didn't answer\"}";
+    std::string const noFile = "result:null,error:\"the level's file couldn't be loaded\"}";
+    std::vector<Case> const cases = {
+        {"the best run's level", "7", 200, listed, 200, level,
+         "result:{level:7," + times + ",file:\"" + Base64(level) + "\"}}"},
+        {"a current-form level", "7", 200, listed, 200, ZibbleLevel("Z", {}),
+         "result:{level:7," + times + ",file:\"" + Base64(ZibbleLevel("Z", {})) + "\"}}"},
+        {"no runs yet", "7", 200, "{\"highscores\":[]}", 500, "", "result:{level:7,times:[],file:\"\"}}"},
+        {"level 0", "0", 200, listed, 200, level, "result:null,error:\"level numbers start at 1\"}"},
+        {"a negative level", "-4", 200, listed, 200, level, "result:null,error:\"level numbers start at 1\"}"},
+        {"best times refused", "7", 503, "<html>down</html>", 200, level, noService},
+        {"best times not JSON", "7", 200, "<html>portal</html>", 200, level, noService},
+        {"level refused", "7", 200, listed, 404, "", noFile},
+        {"an error page for the level", "7", 200, listed, 200, "<html>hi</html>", noFile},
+        {"a damaged current-form level", "7", 200, listed, 200, "VZDL\x01level", noFile},
+        {"an older form of another version", "7", 200, listed, 200, WumbleLevel("Old", 0, -1, 3, 15), noFile},
+        {"the first run's id is no run id", "7", 200, "{\"highscores\":[{\"player\":\"x\",\"ticks\":1,\"run\":\"../x\"}]}",
+         200, level, noFile},
+    };
+    int id = 10;
+    for (Case const& c : cases)
+    {
+        service.Can("GET", scores, c.scoresStatus, c.scoresBody);
+        service.Can("GET", "/api/v1/runs/" + run + "/level", c.levelStatus, c.levelBody);
+        service.Requests();
+        ++id;
+        EXPECT_EQ(answer(R"({"cmd":"community.level","args":{"id":)" + c.levelId + R"(},"id":)" + std::to_string(id) + "}"),
+                  "{id:" + std::to_string(id) + "," + c.reply)
+            << c.name;
+        for (CapturedRequest const& request : service.Requests())
+            EXPECT_TRUE(request.path == scores || request.path == "/api/v1/runs/" + run + "/level") << request.path;
+    }
 }
 
 }  // namespace

@@ -112,6 +112,12 @@ public:
         watched.push_back(run);
         return watchWorks;
     }
+    // The recordings are the real folder's; only the viewer is faked.
+    bool WatchRecording(LocalRun const& run) override
+    {
+        watchedRecordings.push_back(run);
+        return watchWorks;
+    }
     bool PadUIActive() override { return padActive; }
     bool PadUIPressed(int button) override { return padPressed.count(button) > 0; }
     int PadUIDirectionRepeating() override
@@ -151,6 +157,7 @@ public:
     bool viewing = false, viewerBusy = false, startupRun = false, watchWorks = true;
     int viewerLeaves = 0;
     std::vector<std::string> watched;
+    std::vector<LocalRun> watchedRecordings;
     bool padActive = false;
     std::set<int> padPressed;
     int padDirection = 0;
@@ -209,6 +216,13 @@ public:
         return String(renameMessage.c_str());
     }
     String HighscoreMessage(int id) override { return String(highscore.c_str()); }
+    bool CommunityOn() override { return communityOn; }
+    // The next fetch's record when one is set, else the null link's.
+    std::shared_ptr<WebMenuCommunityFetch> FetchCommunityLevel(long long id) override
+    {
+        fetchedLevels.push_back(id);
+        return nextFetch ? nextFetch : WebMenuOnlineLink::FetchCommunityLevel(id);
+    }
 
     std::set<std::string> names;
     std::string renameMessage;
@@ -221,5 +235,8 @@ public:
     std::vector<std::string> created, renamed;
     bool createWorks = true;
     std::string highscore;
+    bool communityOn = false;
+    std::vector<long long> fetchedLevels;
+    std::shared_ptr<WebMenuCommunityFetch> nextFetch;
 };
 }  // namespace webmenutest
