@@ -25,10 +25,14 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 RECORDINGS = os.path.join(ROOT, 'assets', 'levels', 'recordings')
-# The community level and run the stand-in service knows (the tour asks for the same ones).
+# The community level and runs the stand-in service knows (the tour asks for the same ones).
+# The level's best run is played on the game's new-level template (an older-form level of a
+# player, which the game plays as a community level); the second best is the recording of
+# NOVICELEVEL on its level copy, which the tour watches.
 LEVEL_ID = 7
 EMPTY_LEVEL_ID = 9
-RUN_ID = 'e2eRun-1'
+BEST_RUN = '6f1c2a3b-0e2e-4000-8000-00000000e2e1'
+WATCHED_RUN = '6f1c2a3b-0e2e-4000-8000-00000000e2e2'
 
 REQUIRED_STEPS = [
     'main menu',
@@ -106,23 +110,27 @@ def level_copy(recording):
     raise ValueError('the recording has no level hash')
 
 
-def start_service():
-    """The stand-in level-sharing service with a community level, its best time and that run."""
+def start_service(game):
+    """The stand-in level-sharing service with a community level, its best times and runs."""
     service = subprocess.Popen([sys.executable, os.path.join(ROOT, 'tests', 'online', 'plazzo_service.py')],
                                stdin=subprocess.PIPE, stdout=subprocess.PIPE)
     port = int(service.stdout.readline().split()[1])
     with open(os.path.join(RECORDINGS, 'NOVICELEVEL.vzdrec'), 'rb') as f:
         recording = f.read()
     with open(level_copy(recording), 'rb') as f:
+        novice = f.read()
+    with open(os.path.join(os.path.dirname(os.path.abspath(game)), 'data', 'new_level.wumble'), 'rb') as f:
         level = f.read()
     # A player name with markup in it: the page must show it as text.
-    best = {'highscores': [{'player': 'Ann <b>&amp;</b>', 'ticks': 3049, 'deaths': 1, 'run': RUN_ID}]}
+    best = {'highscores': [{'player': 'Ann <b>&amp;</b>', 'ticks': 3049, 'deaths': 1, 'run': BEST_RUN},
+                           {'player': 'Bo', 'ticks': 180000, 'deaths': 12, 'run': WATCHED_RUN}]}
     answers = [
         ('/api/v1/levels/%d/highscores' % LEVEL_ID, json.dumps(best).encode()),
         ('/api/v1/levels/%d/highscores' % EMPTY_LEVEL_ID, b'{"highscores":[]}'),
-        ('/api/v1/runs/%s' % RUN_ID, json.dumps({'player': 'Ann', 'level': {'id': LEVEL_ID}}).encode()),
-        ('/api/v1/runs/%s/recording' % RUN_ID, recording),
-        ('/api/v1/runs/%s/level' % RUN_ID, level),
+        ('/api/v1/runs/%s/level' % BEST_RUN, level),
+        ('/api/v1/runs/%s' % WATCHED_RUN, json.dumps({'player': 'Bo', 'level': {'id': LEVEL_ID}}).encode()),
+        ('/api/v1/runs/%s/recording' % WATCHED_RUN, recording),
+        ('/api/v1/runs/%s/level' % WATCHED_RUN, novice),
     ]
     for path, body in answers:
         service.stdin.write(b'CAN GET %s 200 normal %d\n' % (path.encode(), len(body)) + body)
@@ -149,7 +157,7 @@ def main():
     })
     env.pop('QJT_HIDDEN', None)
     env.pop('VZD_RECORDINGS', None)
-    service, port = start_service()
+    service, port = start_service(game)
     env['VZD_API_URL'] = 'http://127.0.0.1:%d/api/v1' % port
     log_path = os.path.join(artefacts, 'game.log')
     lines = []

@@ -441,12 +441,24 @@ async function playNext(index) {
   await bridge.call('play', {kind: 'builtin', index, resume: false});
 }
 
-// A watched replay ended or failed: back to the screen it was started from.
-function afterWatching(note) {
+// A watched replay ended or failed: back to the screen it was started from. The viewer closes
+// over a few updates after it is left, and the game lists no recordings while a replay is open,
+// so the screen is built once the game says the viewer is gone (or after two seconds).
+async function afterWatching(note) {
   const from = app.watching ?? {screen: 'replays', params: {}};
   app.watching = null;
   app.stack = [['main', {}]];
-  show(from.screen, {...from.params, note}, false);
+  for (let tries = 0; tries < 40; tries++) {
+    let state = null;
+    try {
+      state = await bridge.call('state');
+    } catch (e) {
+      break;
+    }
+    if (!state?.viewing) break;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  await show(from.screen, {...from.params, note}, false);
 }
 
 bridge.on('left', () => afterWatching('The replay has ended.'));
@@ -711,8 +723,10 @@ register('community', async (params) => {
                    h('div', {class: 'row'}, button('back', 'Back', () => back(), {icon: '◀'}))));
     return {el, focus: 'back'};
   }
-  const levelInput = h('input', {type: 'number', placeholder: 'level number', 'aria-label': 'Level number', 'data-id': 'level', min: 1,
-                                 value: params.level ?? '', style: {width: '9em'}});
+  // A text field, so that the pad's left and right move on to the button beside it; the
+  // on-screen keyboard gives it the number pad.
+  const levelInput = h('input', {type: 'text', inputmode: 'numeric', placeholder: 'level number', 'aria-label': 'Level number',
+                                 'data-id': 'level', 'data-keys': 'number', maxlength: 9, spellcheck: 'false', value: params.level ?? ''});
   const runInput = h('input', {type: 'text', placeholder: 'run link or id', 'data-id': 'run', spellcheck: 'false', maxlength: 300});
   const results = h('div', {class: 'panel col'},
                     h('h3', {text: 'A level by its number'}),

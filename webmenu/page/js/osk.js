@@ -34,7 +34,7 @@ function fieldLabel(field) {
 
 export function openKeyboard(field, onClose = () => {}) {
   closeKeyboard();
-  const number = field.type === 'number';
+  const number = field.type === 'number' || field.dataset.keys === 'number';
   const multiline = field.tagName === 'TEXTAREA';
   const rows = keyboardRows({number, multiline});
   const maxLength = field.maxLength > 0 ? field.maxLength : -1;

@@ -1,7 +1,7 @@
 // The page's own tour: with the address item "tour=e2e" the page walks through its screens as
 // a player would (pressing its own buttons), plays the first built-in level and a level made in
 // the editor, watches the recording of that play, shows, watches and plays a community level
-// (level 7 of the stand-in service the test starts, whose best run is "e2eRun-1"; level 9 has no
+// (level 7 of the stand-in service the test starts, with two best runs; level 9 has no
 // runs; level 8 is unknown), types with the on-screen keyboard from pad events alone, takes a
 // picture of each screen through "tour.shot" and logs each step as
 // "E2E ok ..." or "E2E FAIL ...", ending with "E2E done"; then it quits the game through the main
@@ -200,7 +200,7 @@ export async function runTour(mode) {
       if (!(await left)) throw new Error('no left event');
       await onScreen('replays');
       if ((await menuState()) !== 0) throw new Error('not back in the menu');
-      if (!el('rec-0')) throw new Error('the runs are not listed again');
+      if (!(await waitFor(() => app.screen?.params?.note && el('rec-0'), 5000))) throw new Error('the runs are not listed again');
       await shot('replays-after-watch');
     });
   }
@@ -264,13 +264,14 @@ export async function runTour(mode) {
     const player = row.querySelector('.player');
     if (player.textContent !== 'Ann <b>&amp;</b>' || player.children.length) throw new Error(`player shown as ${player.innerHTML}`);
     if (!el('play-level')) throw new Error('no Play button');
+    if (!el('watch-1') || document.querySelectorAll('.score:not(.head)').length !== 2) throw new Error('not both best times listed');
     if (focused() !== 'play-level') throw new Error(`focus on ${focused()}`);
     await shot('community-level');
   });
 
   if (listed) {
     await step('community run watched and left', async () => {
-      press('watch-0');
+      press('watch-1');
       await untilState(5);
       await sleep(2000);
       const left = bridge.next('left', 20000);
