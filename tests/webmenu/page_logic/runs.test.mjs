@@ -18,12 +18,12 @@ test('recordings are listed newest first with their level, start, result and dea
     {file: '20261214-000000-000_x.vzdrec', title: 'Old', won: 'yes', ticks: -4, deaths: 'many', watchable: 1},
   ];
   const rows = recordingRows(list);
-  assert.deepEqual(rows.map((r) => r.title), ['My level', 'NOVICELEVEL', 'Old']);
+  assert.deepEqual(rows.map((r) => r.title), ['My level', 'Novice Level', 'Old'], 'a built-in level by its title');
   const [mine, novice, old] = rows;
   assert.deepEqual([mine.when, mine.result, mine.deathsText, mine.watchable, mine.reason],
                    ['16 Dec 2026, 23:05', 'Won in 1:00.98', 'no deaths', false, UNWATCHABLE]);
   assert.deepEqual([novice.when, novice.result, novice.deathsText, novice.watchable, novice.reason],
-                   ['15 Dec 2026, 08:00', 'Not won', '1 death', true, '']);
+                   ['15 Dec 2026, 08:00', 'Not won · 0:18.00', '1 death', true, '']);
   assert.deepEqual([old.won, old.deaths, old.watchable, old.result], [false, 0, false, 'Not won'], 'odd values read as nothing');
 });
 

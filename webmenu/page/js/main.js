@@ -683,8 +683,8 @@ async function showCommunityLevel(box, typed, el) {
   const from = {screen: 'community', params: {level: level.id}};
   const table = level.rows.length
     ? h('div', {class: 'list scores', 'data-id': 'scores'},
-        h('div', {class: 'score head'}, h('span', {text: '#'}), h('span', {text: 'Player'}), h('span', {text: 'Time'}),
-          h('span', {text: 'Deaths'}), h('span', {})),
+        h('div', {class: 'score head'}, h('span', {class: 'place', text: '#'}), h('span', {text: 'Player'}), h('span', {text: 'Time'}),
+          h('span', {class: 'deaths', text: 'Deaths'}), h('span', {})),
         level.rows.map((r, i) => h('div', {class: 'score'},
           h('span', {class: 'place', text: String(r.place)}),
           h('span', {class: 'player', text: r.player}),
@@ -694,8 +694,9 @@ async function showCommunityLevel(box, typed, el) {
     : h('div', {class: 'note', text: 'No best times yet.'});
   fill(h('h3', {text: level.title}),
        h('div', {class: 'row'},
-         level.playable ? button('play-level', resumable ? 'Play from the start' : 'Play', () => playCommunityLevel(level, false), {icon: '▶', class: 'go'}) : null,
-         level.playable && resumable ? button('resume-level', 'Resume', () => playCommunityLevel(level, true), {icon: '⏵'}) : null),
+         level.playable ? button('play-level', resumable ? 'Play from the start' : 'Play', () => playCommunityLevel(level, false),
+                                 {icon: resumable ? '⟲' : '▶', class: resumable ? '' : 'go'}) : null,
+         level.playable && resumable ? button('resume-level', 'Resume', () => playCommunityLevel(level, true), {icon: '▶', class: 'go'}) : null),
        level.note ? h('div', {class: 'note big', text: level.note}) : null,
        table);
   const first = box.querySelector('[data-id="play-level"], [data-id="watch-0"]:not(:disabled)');

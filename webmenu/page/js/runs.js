@@ -2,7 +2,7 @@
 // recordings ("runs.mine") and a community level's best times ("community.level"), as rows of
 // plain texts. Nothing here touches the page, so it can be tested on its own.
 
-import {formatTimer} from './menudata.js';
+import {formatTimer, BUILTIN_LEVELS} from './menudata.js';
 
 const MONTHS = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
 
@@ -56,13 +56,15 @@ export function recordingRows(list) {
     const won = r.won === true;
     const ticks = count(r.ticks);
     const watchable = r.watchable === true;
+    const name = text(r.title).trim() || levelBaseName(r.level) || file;
     rows.push({
       file,
-      title: text(r.title).trim() || levelBaseName(r.level) || file,
+      // A built-in level reads as the levels screen names it.
+      title: BUILTIN_LEVELS.find((b) => b.name === name)?.title ?? name,
       started,
       when: formatStarted(started),
       won,
-      result: won ? `Won in ${formatTimer(ticks)}` : 'Not won',
+      result: won ? `Won in ${formatTimer(ticks)}` : ticks > 0 ? `Not won · ${formatTimer(ticks)}` : 'Not won',
       deaths: count(r.deaths),
       deathsText: deathsText(r.deaths),
       watchable,

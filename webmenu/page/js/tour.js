@@ -262,7 +262,7 @@ export async function runTour(mode) {
     const row = await waitFor(() => document.querySelector('.score:not(.head)'), 20000);
     if (!row) throw new Error(`no best times: ${document.querySelector('.two-cols')?.textContent}`);
     const player = row.querySelector('.player');
-    if (player.textContent !== 'Ann <b>&amp;</b>' || player.children.length) throw new Error(`player shown as ${player.innerHTML}`);
+    if (player.textContent !== 'Ann <b>&amp;</b>' || player.children.length) throw new Error(`player shown as ${player.textContent} in ${player.children.length} elements`);
     if (!el('play-level')) throw new Error('no Play button');
     if (!el('watch-1') || document.querySelectorAll('.score:not(.head)').length !== 2) throw new Error('not both best times listed');
     if (focused() !== 'play-level') throw new Error(`focus on ${focused()}`);
