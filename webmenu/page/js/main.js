@@ -441,24 +441,12 @@ async function playNext(index) {
   await bridge.call('play', {kind: 'builtin', index, resume: false});
 }
 
-// A watched replay ended or failed: back to the screen it was started from. The viewer closes
-// over a few updates after it is left, and the game lists no recordings while a replay is open,
-// so the screen is built once the game says the viewer is gone (or after two seconds).
-async function afterWatching(note) {
+// A watched replay ended or failed: back to the screen it was started from.
+function afterWatching(note) {
   const from = app.watching ?? {screen: 'replays', params: {}};
   app.watching = null;
   app.stack = [['main', {}]];
-  for (let tries = 0; tries < 40; tries++) {
-    let state = null;
-    try {
-      state = await bridge.call('state');
-    } catch (e) {
-      break;
-    }
-    if (!state?.viewing) break;
-    await new Promise((r) => setTimeout(r, 50));
-  }
-  await show(from.screen, {...from.params, note}, false);
+  show(from.screen, {...from.params, note}, false);
 }
 
 bridge.on('left', () => afterWatching('The replay has ended.'));
