@@ -24,6 +24,7 @@
 #include "replay/internal/writer_state.h"
 #include "replay/recorder.h"
 #include "replay/replay.h"
+#include "replay/replay_viewer.h"
 
 namespace
 {
@@ -279,6 +280,14 @@ String Rec3Folder()
     std::string folder = EnvText("VZD_RECORDINGS");
     if (!folder.empty()) return String(folder.c_str());
     if (ReplayActive() || RecorderBotActive()) return String();
+    return String("sandbox://recordings");
+}
+
+String Rec3ListFolder()
+{
+    std::string folder = EnvText("VZD_RECORDINGS");
+    if (!folder.empty()) return String(folder.c_str());
+    if ((ReplayActive() && !ReplayViewing()) || RecorderBotActive()) return String();
     return String("sandbox://recordings");
 }
 

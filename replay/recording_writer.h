@@ -42,6 +42,10 @@ class World;
 // The recordings folder: VZD_RECORDINGS when set and not empty; else empty (recording off)
 // while a replay runs or a bot drives; else "sandbox://recordings".
 String Rec3Folder();
+// The folder the player's recordings are listed and watched from: Rec3Folder(), except that the
+// replay viewer's own playback does not hide it (the menu lists the recordings while a watched
+// run winds down); empty while a replay is verified or a bot drives without VZD_RECORDINGS.
+String Rec3ListFolder();
 void Rec3LevelStarted(World* world, String path, bool oldVersion);
 void Rec3LevelResumed(World* world, String name, int saveNumber, String dirmod);
 void BeginSegment(World* world, uint32_t saveNumber, String dirmod);

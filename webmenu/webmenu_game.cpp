@@ -350,12 +350,12 @@ bool WebMenuGame::WatchRun(std::string const& run)
 
 std::vector<RecordingSummary> WebMenuGame::Recordings()
 {
-    return ListRecordings(Rec3Folder());
+    return ListRecordings(Rec3ListFolder());
 }
 
 LocalRunFound WebMenuGame::FindRecording(std::string const& file, LocalRun& run)
 {
-    return FindLocalRun(Rec3Folder(), file, run);
+    return FindLocalRun(Rec3ListFolder(), file, run);
 }
 
 bool WebMenuGame::WatchRecording(LocalRun const& run)

@@ -103,10 +103,10 @@ public:
     virtual bool StartReplayViewer();
     // Opens a viewer for the run; false when no viewer could be made.
     virtual bool WatchRun(std::string const& run);
-    // The player's own recordings (the recordings folder), newest first, at most 100; empty
-    // while recording is off.
+    // The player's own recordings (Rec3ListFolder()), newest first, at most 100; empty while
+    // recording is off.
     virtual std::vector<RecordingSummary> Recordings();
-    // Finds a recording of the recordings folder by its file name, with its level.
+    // Finds a recording of that folder by its file name, with its level.
     virtual LocalRunFound FindRecording(std::string const& file, LocalRun& run);
     // Opens a viewer for a recording from files; false when no viewer could be made.
     virtual bool WatchRecording(LocalRun const& run);

@@ -111,3 +111,19 @@ TEST(RecordingListTest, OnlyDataAndSandboxPathsOfPlainNamesAreRead)
          })
         EXPECT_EQ(IsReadableLevelPath(c.path), c.ok) << c.path;
 }
+
+TEST(RecordingListTest, TheListedFolderStaysWhileTheViewerPlaysButNotWhileAReplayIsVerified)
+{
+    Home home;
+    unsetenv("VZD_RECORDINGS");
+    EXPECT_STREQ(Rec3ListFolder().c(), "sandbox://recordings");
+    gReplayOn = true;
+    gViewer = true;
+    EXPECT_STREQ(Rec3ListFolder().c(), "sandbox://recordings");
+    EXPECT_STREQ(Rec3Folder().c(), "") << "nothing is recorded meanwhile";
+    gViewer = false;
+    EXPECT_STREQ(Rec3ListFolder().c(), "");
+    setenv("VZD_RECORDINGS", home.folder.c_str(), 1);
+    EXPECT_STREQ(Rec3ListFolder().c(), home.folder.c_str());
+    ReplayResetState();
+}
