@@ -705,7 +705,7 @@ register('community', async (params) => {
     on = false;
   }
   if (!on) {
-    const el = h('div', {},
+    const el = h('div', {class: 'screen-fill'},
                  h('h2', {text: 'Community'}),
                  h('div', {class: 'panel', style: {display: 'flex', flexDirection: 'column', gap: '1.2em', width: 'calc(var(--u) * 90)'}},
                    h('div', {class: 'note big', text: 'The level-sharing service is not set up in this game, so community levels and runs can\'t be fetched here.'}),
