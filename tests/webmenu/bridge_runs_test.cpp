@@ -100,21 +100,9 @@ protected:
         OS_Core::InstallEngineLink();
         unsetenv("QJT_HIDDEN");
         unsetenv("VZD_RECORDINGS");
-        ResetWebMenuForTests();
-        InstallWebMenuHost(&host);
-        InstallWebMenuGame(&game);
-        InstallWebMenuOnlineLink(&online);
-        StartWebMenu();
-        host.sent.clear();
-        host.shows.clear();
+        StartBridge(host, game, online);
     }
-    void TearDown() override
-    {
-        ResetWebMenuForTests();
-        InstallWebMenuHost(nullptr);
-        InstallWebMenuGame(nullptr);
-        InstallWebMenuOnlineLink(nullptr);
-    }
+    void TearDown() override { StopBridge(); }
 
     // The folder of recordings: two watchable runs (by the recorded level path and by the
     // level copy beside the recording), one whose level changed since, one whose recorded path
@@ -143,23 +131,8 @@ protected:
         Put(kFolder + "20260108-120000-000_Tmp.vzdrec.tmp", Recording("Tmp", "x", 1, 0, {}));
     }
 
-    std::vector<std::string> Send(std::vector<std::string> const& messages)
-    {
-        size_t from = host.sent.size();
-        for (auto const& m : messages)
-            host.Queue(m);
-        gWebMenuBridge->Update();
-        std::vector<std::string> replies;
-        for (size_t i = from; i < host.sent.size(); ++i)
-            if (host.sent[i].fn == "vzdReply")
-                replies.push_back(host.sent[i].text);
-        return replies;
-    }
-    std::string Ask(std::string const& message)
-    {
-        auto replies = Send({message});
-        return replies.size() == 1 ? replies[0] : "<" + std::to_string(replies.size()) + " replies>";
-    }
+    std::vector<std::string> Send(std::vector<std::string> const& messages) { return SendToBridge(host, messages); }
+    std::string Ask(std::string const& message) { return AskBridge(host, message); }
     std::string Watch(std::string const& file)
     {
         return Ask(R"({"cmd":"runs.watch","args":{"file":)" + JsonQuote(file) + R"(},"id":4})");

@@ -20,40 +20,12 @@ protected:
         testhome::Enter();
         OS_Core::InstallEngineLink();
         unsetenv("QJT_HIDDEN");
-        ResetWebMenuForTests();
-        InstallWebMenuHost(&host);
-        InstallWebMenuGame(&game);
-        InstallWebMenuOnlineLink(&online);
-        StartWebMenu();
-        host.sent.clear();
-        host.shows.clear();
+        StartBridge(host, game, online);
     }
-    void TearDown() override
-    {
-        ResetWebMenuForTests();
-        InstallWebMenuHost(nullptr);
-        InstallWebMenuGame(nullptr);
-        InstallWebMenuOnlineLink(nullptr);
-    }
+    void TearDown() override { StopBridge(); }
 
-    // Queues the messages, runs one bridge update and returns the texts sent to vzdReply.
-    std::vector<std::string> Send(std::vector<std::string> const& messages)
-    {
-        size_t from = host.sent.size();
-        for (auto const& m : messages)
-            host.Queue(m);
-        gWebMenuBridge->Update();
-        std::vector<std::string> replies;
-        for (size_t i = from; i < host.sent.size(); ++i)
-            if (host.sent[i].fn == "vzdReply")
-                replies.push_back(host.sent[i].text);
-        return replies;
-    }
-    std::string Ask(std::string const& message)
-    {
-        auto replies = Send({message});
-        return replies.size() == 1 ? replies[0] : "<" + std::to_string(replies.size()) + " replies>";
-    }
+    std::vector<std::string> Send(std::vector<std::string> const& messages) { return SendToBridge(host, messages); }
+    std::string Ask(std::string const& message) { return AskBridge(host, message); }
     std::vector<std::string> Events()
     {
         std::vector<std::string> events;

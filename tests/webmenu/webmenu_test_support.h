@@ -239,4 +239,45 @@ public:
     std::vector<long long> fetchedLevels;
     std::shared_ptr<WebMenuCommunityFetch> nextFetch;
 };
+// Installs the fakes and starts the bridge with nothing sent yet; StopBridge undoes it.
+inline void StartBridge(RecordingHost& host, WebMenuGame& game, WebMenuOnlineLink& online)
+{
+    ResetWebMenuForTests();
+    InstallWebMenuHost(&host);
+    InstallWebMenuGame(&game);
+    InstallWebMenuOnlineLink(&online);
+    StartWebMenu();
+    host.sent.clear();
+    host.shows.clear();
+}
+
+inline void StopBridge()
+{
+    ResetWebMenuForTests();
+    InstallWebMenuHost(nullptr);
+    InstallWebMenuGame(nullptr);
+    InstallWebMenuOnlineLink(nullptr);
+}
+
+// Queues the messages, runs one bridge update and returns the texts sent to vzdReply.
+inline std::vector<std::string> SendToBridge(RecordingHost& host, std::vector<std::string> const& messages)
+{
+    size_t from = host.sent.size();
+    for (auto const& m : messages)
+        host.Queue(m);
+    gWebMenuBridge->Update();
+    std::vector<std::string> replies;
+    for (size_t i = from; i < host.sent.size(); ++i)
+        if (host.sent[i].fn == "vzdReply")
+            replies.push_back(host.sent[i].text);
+    return replies;
+}
+
+// The one reply to a message, or "<n replies>" when there was not exactly one.
+inline std::string AskBridge(RecordingHost& host, std::string const& message)
+{
+    auto replies = SendToBridge(host, {message});
+    return replies.size() == 1 ? replies[0] : "<" + std::to_string(replies.size()) + " replies>";
+}
+
 }  // namespace webmenutest
