@@ -13,6 +13,7 @@
 #include "engine/zarn_console.h"
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_json.h"
+#include "online/internal/online_text.h"
 #include "platform/os_credentials.h"
 #include "platform/os_http.h"
 
@@ -266,20 +267,16 @@ void StartBackendPlazzo()
     std::string source;
     std::string fileText = ReadWholeFile(kConfigFile);
     std::string filePassword;
-    size_t at = 0;
-    while (at < fileText.size())
+    for (std::string const& line : onlinetext::Lines(fileText))
     {
-        size_t end = fileText.find('\n', at);
-        if (end == std::string::npos) end = fileText.size();
         std::string key, value;
-        if (ParseConfigLine(fileText.substr(at, end - at), key, value))
+        if (ParseConfigLine(line, key, value))
         {
             if (key == "url") config.url = value;
             else if (key == "user") config.user = value;
             else if (key == "password") filePassword = value;
             else gConsole.Out("Backend: backend.cfg: unknown setting \"%s\"", key.c_str());
         }
-        at = end + 1;
     }
     if (!config.url.empty()) source = "backend.cfg";
     if (!filePassword.empty()) MovePasswordToStore(fileText, filePassword);

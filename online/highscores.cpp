@@ -123,13 +123,8 @@ void HighscoresStart()
     MakeLock();
     if (!IsBackendPlazzo() || Rec3Folder().Len() == 0 || !DoesFileExist(String(kPendingFile))) return;
     std::string text = ReadWholeFile(String(kPendingFile));
-    size_t at = 0;
-    while (at < text.size())
+    for (std::string const& line : onlinetext::Lines(text))
     {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(at, end - at);
-        at = end + 1;
         int level = 0;
         int ticks = 0;
         char name[256] = {0};

@@ -76,13 +76,8 @@ String PublishingRecordFile(String const& name)
 LevelPublishing::LevelPublishing(String recordName) : name(recordName)
 {
     std::string text = ReadWholeFile(PublishingRecordFile(name));
-    size_t at = 0;
-    while (at < text.size())
+    for (std::string const& line : onlinetext::Lines(text))
     {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(at, end - at);
-        at = end + 1;
         size_t equals = line.find('=');
         if (equals == std::string::npos) continue;
         std::string key = line.substr(0, equals);

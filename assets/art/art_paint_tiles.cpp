@@ -6,6 +6,7 @@
 
 #include "assets/art/art_paint_common.h"
 #include "assets/art/art_painters.h"
+#include "assets/common/terrain_pieces.h"
 
 namespace ArtPainters
 {
@@ -429,26 +430,6 @@ void Block(Canvas& c, int code)
 
 // ---- Terrain sets ----
 
-// The 47 joined pieces: every 8-neighbour mask with corners kept only where
-// both of their edges are present, in ascending order of that mask.
-// Bits: 1 N, 2 NE, 4 E, 8 SE, 16 S, 32 SW, 64 W, 128 NW.
-std::vector<int> const& BlobMasks()
-{
-    static std::vector<int> const masks = [] {
-        std::vector<int> out;
-        for (int m = 0; m < 256; m++)
-        {
-            int n = m;
-            if (!((n & 1) && (n & 4))) n &= ~2;
-            if (!((n & 4) && (n & 16))) n &= ~8;
-            if (!((n & 16) && (n & 64))) n &= ~32;
-            if (!((n & 64) && (n & 1))) n &= ~128;
-            if (n == m) out.push_back(m);
-        }
-        return out;
-    }();
-    return masks;
-}
 
 struct Material
 {
@@ -525,7 +506,7 @@ Color MaterialAt(Material const& m, int set, float x, float y)
 void TerrainPiece(Canvas& c, int set, int variant)
 {
     Material const& m = kMaterials[set];
-    int mask = BlobMasks()[variant];
+    int mask = TerrainPieceMasks()[variant];
     bool n = mask & 1, e = mask & 4, s = mask & 16, w = mask & 64;
     float x0 = w ? -10.0f : 1.0f, x1 = e ? 50.0f : 39.0f, y0 = n ? -10.0f : 1.0f, y1 = s ? 50.0f : 39.0f;
     float r = 7;

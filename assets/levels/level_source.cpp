@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "assets/common/terrain_pieces.h"
 #include "game/block_codes.h"
 
 namespace
@@ -423,28 +424,7 @@ LevelSource ReadLevelSourceFile(std::string const& path)
 
 int TerrainVariant(int mask)
 {
-    // The pieces are the 8-neighbour masks whose corners are kept only where both of their
-    // edges are joined, in ascending order.
-    static std::vector<int> const masks = []
-    {
-        std::vector<int> out;
-        for (int m = 0; m < 256; m++)
-        {
-            int n = m;
-            if (!((n & 1) && (n & 4))) n &= ~2;
-            if (!((n & 4) && (n & 16))) n &= ~8;
-            if (!((n & 16) && (n & 64))) n &= ~32;
-            if (!((n & 64) && (n & 1))) n &= ~128;
-            if (n == m) out.push_back(m);
-        }
-        return out;
-    }();
-    int n = mask & 0xff;
-    if (!((n & 1) && (n & 4))) n &= ~2;
-    if (!((n & 4) && (n & 16))) n &= ~8;
-    if (!((n & 16) && (n & 64))) n &= ~32;
-    if (!((n & 64) && (n & 1))) n &= ~128;
-    return static_cast<int>(std::lower_bound(masks.begin(), masks.end(), n) - masks.begin());
+    return TerrainPieceIndex(mask);
 }
 
 std::vector<uint32_t> LevelCellWords(LevelSource const& source)

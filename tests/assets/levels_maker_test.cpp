@@ -4,8 +4,6 @@
 // the game loads them.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <fstream>
 #include <set>
@@ -13,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "assets/level_sources_support.h"
 #include "assets/levels/level_build.h"
 #include "assets/levels/level_play.h"
 #include "assets/levels/level_songs.h"
 #include "assets/levels/level_source.h"
+#include "engine/engine_links_support.h"
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_links.h"
 #include "game/block_codes.h"
@@ -45,28 +45,11 @@ grid
 end
 )";
 
-// Files held in memory for the engine ("data://" and "sandbox://" names).
-class MemoryFiles : public EnginePlatformLink
+// Files held in memory for the engine ("data://" and "sandbox://" names); the maker also asks
+// whether a file exists.
+class MemoryFiles : public enginetest::MemoryPlatformLink
 {
 public:
-    std::map<std::string, std::string> files;
-    char* ReadFile(char const* path, int* size) override
-    {
-        *size = 0;
-        auto it = files.find(path ? path : "");
-        if (it == files.end()) return nullptr;
-        char* block = static_cast<char*>(std::malloc(it->second.size() + 1));
-        std::memcpy(block, it->second.data(), it->second.size());
-        block[it->second.size()] = 0;
-        *size = static_cast<int>(it->second.size());
-        return block;
-    }
-    bool WriteFile(char const* path, char const* data, int length) override
-    {
-        files[path ? path : ""] =
-            std::string(data ? data : "", data ? static_cast<size_t>(length) : 0);
-        return true;
-    }
     bool DoesFileExist(char const* path) override { return files.count(path ? path : "") > 0; }
 };
 
@@ -105,23 +88,6 @@ std::string ReadFile(std::string const& path)
     return s.str();
 }
 
-std::vector<std::string> LevelNames(std::string const& folder, std::string const& extension)
-{
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str()))
-    {
-        while (dirent* e = readdir(dir))
-        {
-            std::string n = e->d_name;
-            if (n.size() > extension.size() &&
-                n.compare(n.size() - extension.size(), extension.size(), extension) == 0)
-                names.push_back(n.substr(0, n.size() - extension.size()));
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 }  // namespace
 
@@ -268,7 +234,7 @@ TEST_F(LevelMakerTest, TheMadeBuiltInLevelsLoadUnderPhysicsOne)
 {
     std::string data = std::string(BRINDLEMARK_PACKAGE_DIR) + "/data/";
     std::vector<std::string> names =
-        LevelNames(std::string(BRINDLEMARK_SOURCE_DIR) + "/assets/levels/src", ".level");
+        LevelFileNames(std::string(BRINDLEMARK_SOURCE_DIR) + "/assets/levels/src", ".level");
     for (std::string const& name : names)
     {
         SCOPED_TRACE(name);

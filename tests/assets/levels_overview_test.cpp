@@ -2,7 +2,6 @@
 // levels, the template and the examples) drawn small into build/assets/levels/overview/NAME.png.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,30 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "assets/level_sources_support.h"
 #include "assets/levels/level_overview.h"
 #include "assets/levels/level_source.h"
-
-namespace
-{
-
-std::vector<std::string> Sources(std::string const& folder)
-{
-    std::vector<std::string> paths;
-    if (DIR* dir = opendir(folder.c_str()))
-    {
-        while (dirent* e = readdir(dir))
-        {
-            std::string n = e->d_name;
-            if (n.size() > 6 && n.compare(n.size() - 6, 6, ".level") == 0)
-                paths.push_back(folder + "/" + n);
-        }
-        closedir(dir);
-    }
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
-
-}  // namespace
 
 TEST(LevelOverview, EveryLevelIsDrawnSmall)
 {
@@ -41,7 +19,7 @@ TEST(LevelOverview, EveryLevelIsDrawnSmall)
     std::vector<std::string> paths;
     for (char const* folder : {"src", "template", "examples"})
     {
-        std::vector<std::string> more = Sources(root + folder);
+        std::vector<std::string> more = LevelSourcePaths(root + folder);
         paths.insert(paths.end(), more.begin(), more.end());
     }
     ASSERT_FALSE(paths.empty());

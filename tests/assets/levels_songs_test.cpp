@@ -5,7 +5,6 @@
 
 #include <filesystem>
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/level_sources_support.h"
 #include "assets/levels/level_songs.h"
 #include "assets/levels/level_source.h"
 #include "assets/music/music_render.h"
@@ -21,18 +21,7 @@
 TEST(LevelSongs, EveryLevelsSongsAreHeardAndDiffer)
 {
     std::string folder = std::string(BRINDLEMARK_SOURCE_DIR) + "/assets/levels/src";
-    std::vector<std::string> paths;
-    if (DIR* dir = opendir(folder.c_str()))
-    {
-        while (dirent* e = readdir(dir))
-        {
-            std::string n = e->d_name;
-            if (n.size() > 6 && n.compare(n.size() - 6, 6, ".level") == 0)
-                paths.push_back(folder + "/" + n);
-        }
-        closedir(dir);
-    }
-    std::sort(paths.begin(), paths.end());
+    std::vector<std::string> paths = LevelSourcePaths(folder);
     ASSERT_FALSE(paths.empty());
     // Beside the overview pictures' folder, which may not exist yet.
     std::string out = (std::filesystem::path(LEVEL_OVERVIEW_DIR).parent_path() / "songs").string();

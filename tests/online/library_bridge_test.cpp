@@ -51,10 +51,7 @@ protected:
     }
     void TearDown() override
     {
-        ResetWebMenuForTests();
-        InstallWebMenuHost(nullptr);
-        InstallWebMenuGame(nullptr);
-        InstallWebMenuOnlineLink(nullptr);
+        webmenutest::StopBridge();
         InstallShellOnlineLink(nullptr);
         delete gPlazzo;
         Rec3ResetForTesting();
@@ -62,14 +59,11 @@ protected:
         ResetBackendPlazzoForTesting();
         for (char const* name : {"VZD_RECORDINGS", "VZD_API_URL"}) unsetenv(name);
     }
+    // The replies to one message, joined ("" when none was sent).
     std::string Ask(std::string const& message)
     {
-        size_t from = host.sent.size();
-        host.Queue(message);
-        gWebMenuBridge->Update();
         std::string out;
-        for (size_t i = from; i < host.sent.size(); ++i)
-            if (host.sent[i].fn == "vzdReply") out += host.sent[i].text;
+        for (std::string const& reply : webmenutest::SendToBridge(host, {message})) out += reply;
         return out;
     }
 

@@ -17,7 +17,10 @@
 
 #include "engine/zarn_console.h"
 #include "platform/os_credentials.h"
+#include "platform/keyring_child_support.h"
 #include "platform/platform_test_home.h"
+
+using namespace keyringtest;
 
 namespace
 {
@@ -50,65 +53,10 @@ protected:
             if (line.find("will not be remembered") != std::string::npos) n++;
         return n;
     }
-    // True when some file under the folder holds the text.
-    static bool AnyFileHolds(std::string const& folder, std::string const& text)
-    {
-        namespace fs = std::filesystem;
-        std::error_code error;
-        for (fs::recursive_directory_iterator it(folder, error), end; it != end;
-             it.increment(error))
-        {
-            if (!it->is_regular_file(error)) continue;
-            std::ifstream in(it->path(), std::ios::binary);
-            std::string bytes((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
-            if (bytes.find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
 
     std::string home;
     ConsoleSink saved = nullptr;
 };
-
-// Runs this test program again with only the named test, under the shell command that starts
-// the bus (and the keyring); its exit status.
-int RunChild(std::string const& setup, std::string const& test, std::string const& folder)
-{
-    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::string env = "HOME='" + folder + "' XDG_DATA_HOME='" + folder +
-                      "/data' XDG_CONFIG_HOME='" + folder + "/config' XDG_CACHE_HOME='" + folder +
-                      "/cache' XDG_RUNTIME_DIR='" + folder +
-                      "/run' BRINDLEMARK_CREDENTIALS_CHILD=1";
-    std::string script = setup + " env " + env + " '" + self + "' --gtest_filter='" + test +
-                         "' > '" + folder + "/child.log' 2>&1; rc=\\$?; " +
-                         "[ -n \\\"\\$keyring\\\" ] && kill \\$keyring; exit \\$rc";
-    std::filesystem::create_directories(folder + "/run");
-    std::filesystem::permissions(folder + "/run", std::filesystem::perms::owner_all);
-    std::string command = "cd '" + folder + "' && env -u DBUS_SESSION_BUS_ADDRESS HOME='" + folder +
-                          "' XDG_DATA_HOME='" + folder + "/data' XDG_RUNTIME_DIR='" + folder +
-                          "/run' timeout 60 dbus-run-session -- sh -c \"" + script + "\"";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string ChildLog(std::string const& folder)
-{
-    std::ifstream in(folder + "/child.log");
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-bool IsChild()
-{
-    char const* flag = std::getenv("BRINDLEMARK_CREDENTIALS_CHILD");
-    return flag && *flag;
-}
-
-bool HaveTool(char const* name)
-{
-    std::string command = std::string("command -v ") + name + " > /dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-}
 
 TEST_F(CredentialsTest, WithoutABusSecretsLiveInMemoryAndTheConsoleSaysSoOnce)
 {
@@ -175,12 +123,7 @@ TEST_F(CredentialsTest, ARealSecretServiceKeepsSecretsAcrossRuns)
         GTEST_SKIP() << "dbus-run-session or gnome-keyring-daemon is not installed";
     std::string folder = home + "/keyring";
     std::filesystem::create_directories(folder + "/data");
-    std::string setup =
-        "printf 'test-password' | env HOME='" + folder + "' XDG_DATA_HOME='" + folder +
-        "/data' XDG_RUNTIME_DIR='" + folder +
-        "/run' gnome-keyring-daemon --foreground --unlock --components=secrets > '" + folder +
-        "/keyring.log' 2>&1 & keyring=\\$!;";
-    int rc = RunChild(setup, "CredentialsChild.RealSecretService", folder);
+    int rc = RunChild(KeyringSetup(folder), "CredentialsChild.RealSecretService", folder);
     EXPECT_EQ(rc, 0) << ChildLog(folder);
     EXPECT_NE(ChildLog(folder).find("[  PASSED  ] 1 test"), std::string::npos) << ChildLog(folder);
     // The keyring lives in the private folder and holds no secret in the clear.
@@ -215,14 +158,7 @@ TEST_F(CredentialsChild, NoSecretServiceOnTheBus)
 TEST_F(CredentialsChild, RealSecretService)
 {
     // The keyring daemon claims its name on the bus shortly after it starts.
-    bool persistent = false;
-    for (int i = 0; i < 100 && !persistent; i++)
-    {
-        OS_Credentials::ResetForTesting();
-        persistent = OS_Credentials::IsPersistent();
-        if (!persistent) usleep(100000);
-    }
-    ASSERT_TRUE(persistent);
+    ASSERT_TRUE(WaitForPersistentStore());
     EXPECT_TRUE(OS_Credentials::Set("Game.Token", "kept-across-runs"));
     EXPECT_TRUE(OS_Credentials::Set("VZDSession", "session-2"));
     // A new run (nothing in memory) reads them back from the service.

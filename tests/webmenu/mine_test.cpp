@@ -25,22 +25,12 @@ protected:
         StartWebMenu();
         host.sent.clear();
     }
-    void TearDown() override
-    {
-        ResetWebMenuForTests();
-        InstallWebMenuHost(nullptr);
-        InstallWebMenuGame(nullptr);
-        InstallWebMenuOnlineLink(nullptr);
-    }
+    void TearDown() override { webmenutest::StopBridge(); }
+    // The replies to one message, joined ("" when none was sent).
     std::string Ask(std::string const& message)
     {
-        size_t from = host.sent.size();
-        host.Queue(message);
-        gWebMenuBridge->Update();
         std::string out;
-        for (size_t i = from; i < host.sent.size(); ++i)
-            if (host.sent[i].fn == "vzdReply")
-                out += host.sent[i].text;
+        for (std::string const& reply : webmenutest::SendToBridge(host, {message})) out += reply;
         return out;
     }
     static void Put(char const* path, std::string const& bytes)
