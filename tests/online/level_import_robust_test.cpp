@@ -16,13 +16,6 @@ using namespace onlinetest;
 namespace
 {
 
-std::string Int(int32_t v)
-{
-    std::string out;
-    for (int i = 0; i < 4; ++i) out += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xff);
-    return out;
-}
-
 TEST(LevelImportRobust, TruncatedAndFlippedFilesAreRefusedSafely)
 {
     LibraryHome home;

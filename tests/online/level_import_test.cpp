@@ -22,13 +22,6 @@ using namespace onlinetest;
 namespace
 {
 
-std::string Int(int32_t v)
-{
-    std::string out;
-    for (int i = 0; i < 4; ++i) out += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xff);
-    return out;
-}
-
 // An older-form file: version, a root chunk with one header child (header value, the name
 // with its length field as given), and nested chunks depth deep below the header.
 std::string Handmade(std::string const& name, int32_t nameField, int depth = 0, bool zero = true,

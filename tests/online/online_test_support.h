@@ -3,6 +3,7 @@
 // writes (a full disk) while passing everything else to the real one.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,14 @@
 
 namespace onlinetest
 {
+
+// A 32-bit integer as the older level form stores it: four bytes, little-endian.
+inline std::string Int(int32_t v)
+{
+    std::string out;
+    for (int i = 0; i < 4; ++i) out += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xff);
+    return out;
+}
 
 // A current-form level file with a minimal world of that width.
 std::string ZibbleLevel(std::string const& name, std::vector<std::string> const& tags, int width = 3,
