@@ -17,7 +17,7 @@ Vector Project(Graphics& g, Vector world)
     return g.Project3D(world);
 }
 
-ZarnPoint Flat(Graphics& g, Vector world)
+ZarnPoint OnPage(Graphics& g, Vector world)
 {
     return ZarnPoint(Project(g, world));
 }
@@ -116,7 +116,7 @@ void GXPoint3D::Draw()
 {
     Graphics& g = *gGraphicsPtr;
     g.SetColor(mColor);
-    ZarnPoint p = Flat(g, mPosition);
+    ZarnPoint p = OnPage(g, mPosition);
     g.FillRect(p.x - mSize / 2, p.y - mSize / 2, mSize, mSize);
 }
 
@@ -131,7 +131,7 @@ void GXLine3D::Draw()
 {
     Graphics& g = *gGraphicsPtr;
     g.SetColor(mColor);
-    Line(g, Flat(g, mStart), Flat(g, mEnd), mThickness);
+    Line(g, OnPage(g, mStart), OnPage(g, mEnd), mThickness);
 }
 
 void GXDirLine3D::Draw()
@@ -139,7 +139,7 @@ void GXDirLine3D::Draw()
     Graphics& g = *gGraphicsPtr;
     g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
     Color current = g.GetColor();
-    g.DrawLine(Flat(g, mStart), Flat(g, mEnd), mThickness,
+    g.DrawLine(OnPage(g, mStart), OnPage(g, mEnd), mThickness,
                static_cast<int>(PackTimes(mStartColor, current)),
                static_cast<int>(PackTimes(mEndColor, current)));
 }
@@ -155,7 +155,7 @@ void GXTri3D::Draw()
 {
     Graphics& g = *gGraphicsPtr;
     g.SetColor(mColor);
-    Triangle(g, Flat(g, mA), Flat(g, mB), Flat(g, mC), mThickness);
+    Triangle(g, OnPage(g, mA), OnPage(g, mB), OnPage(g, mC), mThickness);
 }
 
 void GXFilledTri::Draw()
@@ -169,7 +169,7 @@ void GXFilledTri3D::Draw()
 {
     Graphics& g = *gGraphicsPtr;
     g.SetColor(mColor);
-    FillTriangle(g, Flat(g, mA), Flat(g, mB), Flat(g, mC));
+    FillTriangle(g, OnPage(g, mA), OnPage(g, mB), OnPage(g, mC));
 }
 
 void GXText::Draw()
@@ -181,7 +181,7 @@ void GXText::Draw()
 void GXText3D::Draw()
 {
     Graphics& g = *gGraphicsPtr;
-    ZarnPoint p = Flat(g, mPosition);
+    ZarnPoint p = OnPage(g, mPosition);
     ZarnRect box(p.x - mBox.w / 2, p.y - mBox.h / 2, mBox.w, mBox.h);
     Label(g, box, mText, mTextColor, mBackColor, p.x, p.y + 5.0f);
 }
@@ -191,7 +191,7 @@ void GXPlane3D::Draw()
     Graphics& g = *gGraphicsPtr;
     Vector point = mPlane.mPoint;
     g.SetColor(mColor);
-    Line(g, Flat(g, point), Flat(g, point + mPlane.mNormal), mThickness);
+    Line(g, OnPage(g, point), OnPage(g, point + mPlane.mNormal), mThickness);
 
     Vector halfU = mU * 0.5f;
     Vector halfV = mV * 0.5f;
@@ -248,43 +248,93 @@ ZarnRect LabelBox(String const& text, float x, float y)
 
 }  // namespace
 
-SmartPointer<GXObj> GX::AddPoint(ZarnPoint position, Color color, float size)
+namespace
 {
-    GXPoint* r = new GXPoint;
-    r->mPosition = Vector(position.x + mOffset.x, position.y + mOffset.y, 0.0f);
+
+// A point with the list's offset: 2D points take its x and y, world points all three.
+ZarnPoint Shifted(ZarnPoint p, Vector const& offset)
+{
+    return ZarnPoint(p.x + offset.x, p.y + offset.y);
+}
+
+Vector Shifted(Vector p, Vector const& offset)
+{
+    return p + offset;
+}
+
+// The records of one shape in 2D and in the world differ only in their point type.
+template <class Record>
+GXObj* MakePoint(Vector position, Color color, float size)
+{
+    Record* r = new Record;
+    r->mPosition = position;
     r->mColor = color;
     r->mSize = size;
-    return Keep(r);
+    return r;
+}
+
+template <class Record, class P>
+GXObj* MakeLine(P start, P end, Color color, float thickness, Vector const& offset)
+{
+    Record* r = new Record;
+    r->mStart = Shifted(start, offset);
+    r->mEnd = Shifted(end, offset);
+    r->mColor = color;
+    r->mThickness = thickness;
+    return r;
+}
+
+template <class Record, class P>
+GXObj* MakeTriangle(P a, P b, P c, Color color, float thickness, Vector const& offset)
+{
+    Record* r = new Record;
+    r->mA = Shifted(a, offset);
+    r->mB = Shifted(b, offset);
+    r->mC = Shifted(c, offset);
+    r->mColor = color;
+    r->mThickness = thickness;
+    return r;
+}
+
+template <class Record>
+GXObj* MakeText(Vector position, String const& text, Color textColor, Color backColor)
+{
+    Record* r = new Record;
+    r->mPosition = position;
+    r->mTextColor = textColor;
+    r->mBackColor = backColor;
+    r->mText = text;
+    r->mBox = LabelBox(text, position.x, position.y);
+    return r;
+}
+
+// A 2D position as the records keep it: z is 0.
+Vector Position2D(ZarnPoint p, Vector const& offset)
+{
+    ZarnPoint q = Shifted(p, offset);
+    return Vector(q.x, q.y, 0.0f);
+}
+
+}  // namespace
+
+SmartPointer<GXObj> GX::AddPoint(ZarnPoint position, Color color, float size)
+{
+    return Keep(MakePoint<GXPoint>(Position2D(position, mOffset), color, size));
 }
 
 SmartPointer<GXObj> GX::AddPoint3D(Vector position, Color color, float size)
 {
-    GXPoint3D* r = new GXPoint3D;
-    r->mPosition = position + mOffset;
-    r->mColor = color;
-    r->mSize = size;
-    return Keep(r);
+    return Keep(MakePoint<GXPoint3D>(position + mOffset, color, size));
 }
 
 SmartPointer<GXObj> GX::AddLine(ZarnPoint start, ZarnPoint end, Color color, float thickness)
 {
-    GXLine* r = new GXLine;
-    ZarnPoint offset(mOffset.x, mOffset.y);
-    r->mStart = start + offset;
-    r->mEnd = end + offset;
-    r->mColor = color;
-    r->mThickness = thickness;
-    return Keep(r);
+    return Keep(MakeLine<GXLine>(start, end, color, thickness, mOffset));
 }
 
 SmartPointer<GXObj> GX::AddLine3D(Vector start, Vector end, Color color, float thickness)
 {
-    GXLine3D* r = new GXLine3D;
-    r->mStart = start + mOffset;
-    r->mEnd = end + mOffset;
-    r->mColor = color;
-    r->mThickness = thickness;
-    return Keep(r);
+    return Keep(MakeLine<GXLine3D>(start, end, color, thickness, mOffset));
 }
 
 SmartPointer<GXObj> GX::AddDirLine3D(Vector start, Vector end, Color startColor, Color endColor,
@@ -301,71 +351,33 @@ SmartPointer<GXObj> GX::AddDirLine3D(Vector start, Vector end, Color startColor,
 
 SmartPointer<GXObj> GX::AddTri(ZarnPoint a, ZarnPoint b, ZarnPoint c, Color color, float thickness)
 {
-    GXTri* r = new GXTri;
-    ZarnPoint offset(mOffset.x, mOffset.y);
-    r->mA = a + offset;
-    r->mB = b + offset;
-    r->mC = c + offset;
-    r->mColor = color;
-    r->mThickness = thickness;
-    return Keep(r);
+    return Keep(MakeTriangle<GXTri>(a, b, c, color, thickness, mOffset));
 }
 
 SmartPointer<GXObj> GX::AddTri3D(Vector a, Vector b, Vector c, Color color, float thickness)
 {
-    GXTri3D* r = new GXTri3D;
-    r->mA = a + mOffset;
-    r->mB = b + mOffset;
-    r->mC = c + mOffset;
-    r->mColor = color;
-    r->mThickness = thickness;
-    return Keep(r);
+    return Keep(MakeTriangle<GXTri3D>(a, b, c, color, thickness, mOffset));
 }
 
 SmartPointer<GXObj> GX::AddFilledTri(ZarnPoint a, ZarnPoint b, ZarnPoint c, Color color,
                                      float thickness)
 {
-    GXFilledTri* r = new GXFilledTri;
-    ZarnPoint offset(mOffset.x, mOffset.y);
-    r->mA = a + offset;
-    r->mB = b + offset;
-    r->mC = c + offset;
-    r->mColor = color;
-    r->mThickness = thickness;
-    return Keep(r);
+    return Keep(MakeTriangle<GXFilledTri>(a, b, c, color, thickness, mOffset));
 }
 
 SmartPointer<GXObj> GX::AddFilledTri3D(Vector a, Vector b, Vector c, Color color, float thickness)
 {
-    GXFilledTri3D* r = new GXFilledTri3D;
-    r->mA = a + mOffset;
-    r->mB = b + mOffset;
-    r->mC = c + mOffset;
-    r->mColor = color;
-    r->mThickness = thickness;
-    return Keep(r);
+    return Keep(MakeTriangle<GXFilledTri3D>(a, b, c, color, thickness, mOffset));
 }
 
 SmartPointer<GXObj> GX::AddText(ZarnPoint position, String text, Color textColor, Color backColor)
 {
-    GXText* r = new GXText;
-    r->mPosition = Vector(position.x + mOffset.x, position.y + mOffset.y, 0.0f);
-    r->mTextColor = textColor;
-    r->mBackColor = backColor;
-    r->mText = text;
-    r->mBox = LabelBox(text, r->mPosition.x, r->mPosition.y);
-    return Keep(r);
+    return Keep(MakeText<GXText>(Position2D(position, mOffset), text, textColor, backColor));
 }
 
 SmartPointer<GXObj> GX::AddText3D(Vector position, String text, Color textColor, Color backColor)
 {
-    GXText3D* r = new GXText3D;
-    r->mPosition = position + mOffset;
-    r->mTextColor = textColor;
-    r->mBackColor = backColor;
-    r->mText = text;
-    r->mBox = LabelBox(text, r->mPosition.x, r->mPosition.y);
-    return Keep(r);
+    return Keep(MakeText<GXText3D>(position + mOffset, text, textColor, backColor));
 }
 
 SmartPointer<GXObj> GX::AddPlane3D(Vector point, Vector normal, Color color, float thickness)

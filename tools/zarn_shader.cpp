@@ -81,6 +81,58 @@ bool ReadBlocks(String& text, std::function<void(String& name, String& body)> co
     return true;
 }
 
+bool ReadStageBlocks(String& source, bool readsFormat, StageBlocks& blocks, String* error)
+{
+    return ReadBlocks(
+        source,
+        [&](String& name, String& body)
+        {
+            if (name == "global")
+                body.TokenizeCode(';', blocks.mGlobals);
+            else if (readsFormat && name == "info")
+                return;
+            else if (readsFormat && name == "pixelformat")
+                blocks.mPixelFormat = body;
+            else if (name == "input")
+                body.TokenizeCode(';', blocks.mInputs);
+            else if (name == "vertex")
+                body.TokenizeCode(';', blocks.mVaryings);
+            else if (Starts(name, "main"))
+                body.TokenizeCode(';', blocks.mMains);
+            else
+            {
+                blocks.mHeaders.Add(name);
+                blocks.mBodies.Add(body);
+            }
+        },
+        error);
+}
+
+void AppendStatements(std::string& out, Array<String>& statements,
+                      std::function<void(String&)> const& fix)
+{
+    for (String& statement : statements)
+    {
+        fix(statement);
+        out.append(Text(statement)).append(";\n");
+    }
+}
+
+void AppendFunctions(std::string& out, StageBlocks& blocks,
+                     std::function<void(String&)> const& fix)
+{
+    for (int i = 0; i < blocks.mHeaders.Size(); i++)
+    {
+        String header = blocks.mHeaders[i];
+        fix(header);
+        out.append(Text(header)).append("\n{\n");
+        Array<String> statements;
+        blocks.mBodies[i].TokenizeCode(';', statements);
+        AppendStatements(out, statements, fix);
+        out += "}\n";
+    }
+}
+
 void SplitDeclaration(String const& entry, String& type, String& name)
 {
     int blank = entry.Find(' ', 0);

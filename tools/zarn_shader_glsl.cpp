@@ -167,31 +167,9 @@ void Shader::FixGLSLCodeBlock(String& code)
 
 String Shader::MakeGLSL(String source)
 {
-    Array<String> globals, inputs, varyings, mains, headers, bodies;
-    String pixelFormat = "";
-    ReadBlocks(
-        source,
-        [&](String& name, String& body)
-        {
-            if (name == "global")
-                body.TokenizeCode(';', globals);
-            else if (name == "info")
-                return;
-            else if (name == "pixelformat")
-                pixelFormat = body;
-            else if (name == "input")
-                body.TokenizeCode(';', inputs);
-            else if (name == "vertex")
-                body.TokenizeCode(';', varyings);
-            else if (Starts(name, "main"))
-                body.TokenizeCode(';', mains);
-            else
-            {
-                headers.Add(name);
-                bodies.Add(body);
-            }
-        },
-        &mSourceError);
+    StageBlocks blocks;
+    ReadStageBlocks(source, true, blocks, &mSourceError);
+    auto fix = [](String& code) { FixGLSLCodeBlock(code); };
 
     std::string out = "#version 300 es\nprecision mediump float;\n";
     StageRegisters& record = mRegisters[mStage];
@@ -199,7 +177,7 @@ String Shader::MakeGLSL(String source)
 
     // Globals: uniforms, constants, samplers and built-ins.
     Array<String> samplers;
-    for (String const& entry : globals)
+    for (String const& entry : blocks.mGlobals)
     {
         SplitDeclaration(entry, word, name);
         type = word;
@@ -258,9 +236,9 @@ String Shader::MakeGLSL(String source)
 
     // Vertex inputs; packed colours arrive as uint and are unpacked at the head of main.
     Array<String> packed, packedZero;
-    for (int i = 0; i < inputs.Size(); i++)
+    for (int i = 0; i < blocks.mInputs.Size(); i++)
     {
-        SplitDeclaration(inputs[i], word, name);
+        SplitDeclaration(blocks.mInputs[i], word, name);
         if (mStage == 0) mVertexFormats.Add(const_cast<char*>(TypeToVertexFormat(word)));
         type = word;
         FixGLSLType(type);
@@ -277,7 +255,7 @@ String Shader::MakeGLSL(String source)
     String positionVarying = "";
     String positionWord = "";
     char const* qualifier = mStage == 0 ? "out " : "in ";
-    for (String const& entry : varyings)
+    for (String const& entry : blocks.mVaryings)
     {
         SplitDeclaration(entry, word, name);
         type = word;
@@ -291,23 +269,9 @@ String Shader::MakeGLSL(String source)
         }
     }
 
-    if (mStage == 1) out += pixelFormat == "16" ? "out uvec4 pixel;\n" : "out vec4 pixel;\n";
+    if (mStage == 1) out += blocks.mPixelFormat == "16" ? "out uvec4 pixel;\n" : "out vec4 pixel;\n";
 
-    // Functions.
-    for (int i = 0; i < headers.Size(); i++)
-    {
-        String header = headers[i];
-        FixGLSLCodeBlock(header);
-        out.append(Text(header)).append("\n{\n");
-        Array<String> statements;
-        bodies[i].TokenizeCode(';', statements);
-        for (String& statement : statements)
-        {
-            FixGLSLCodeBlock(statement);
-            out.append(Text(statement)).append(";\n");
-        }
-        out += "}\n";
-    }
+    AppendFunctions(out, blocks, fix);
 
     out += "void main()\n{\n";
     for (String const& n : packed)
@@ -325,11 +289,7 @@ String Shader::MakeGLSL(String source)
         out += Text(Sprintf(kColorUnpack, packedName, packedName, packedName, packedName));
         out += "\n";
     }
-    for (String& statement : mains)
-    {
-        FixGLSLCodeBlock(statement);
-        out.append(Text(statement)).append(";\n");
-    }
+    AppendStatements(out, blocks.mMains, fix);
     if (positionVarying.Len() > 0)
     {
         // gl_Position is a vec4: a two-component position is placed on the plane z = 0.

@@ -111,35 +111,18 @@ void Shader::FixHLSLCodeBlock(String& code, bool pixelOutput)
 
 String Shader::MakeHLSL(String source)
 {
-    Array<String> globals, inputs, varyings, mains, headers, bodies;
-    ReadBlocks(
-        source,
-        [&](String& name, String& body)
-        {
-            if (name == "global")
-                body.TokenizeCode(';', globals);
-            else if (name == "input")
-                body.TokenizeCode(';', inputs);
-            else if (name == "vertex")
-                body.TokenizeCode(';', varyings);
-            else if (Starts(name, "main"))
-                body.TokenizeCode(';', mains);
-            else
-            {
-                headers.Add(name);
-                bodies.Add(body);
-            }
-        },
-        &mSourceError);
+    StageBlocks blocks;
+    ReadStageBlocks(source, false, blocks, &mSourceError);
 
     std::string out;
     bool const pixel = mStage != 0;
+    auto fix = [this, pixel](String& code) { FixHLSLCodeBlock(code, pixel); };
     StageRegisters& record = mRegisters[mStage];
     String type, name, word;
 
     // Globals with their constant registers.
     int reg = 0;
-    for (String const& entry : globals)
+    for (String const& entry : blocks.mGlobals)
     {
         SplitDeclaration(entry, word, name);
         type = word;
@@ -169,7 +152,7 @@ String Shader::MakeHLSL(String source)
     {
         out += "struct _VERTEX\n{\n";
         int next = 0;
-        for (String const& entry : varyings)
+        for (String const& entry : blocks.mVaryings)
         {
             SplitDeclaration(entry, word, name);
             String semantic = GetHLSLTypeSuffix(word);
@@ -183,27 +166,14 @@ String Shader::MakeHLSL(String source)
         out += "};\n";
     }
 
-    for (int i = 0; i < headers.Size(); i++)
-    {
-        String header = headers[i];
-        FixHLSLCodeBlock(header, pixel);
-        out.append(Text(header)).append("\n{\n");
-        Array<String> statements;
-        bodies[i].TokenizeCode(';', statements);
-        for (String& statement : statements)
-        {
-            FixHLSLCodeBlock(statement, pixel);
-            out.append(Text(statement)).append(";\n");
-        }
-        out += "}\n";
-    }
+    AppendFunctions(out, blocks, fix);
 
     mColorSemantic = mTexcoordSemantic = mDepthSemantic = 0;
 
     // main: the vertex stage takes the inputs and returns _VERTEX, the pixel stage takes the
     // varyings and returns the colour.
     out += pixel ? "float4 main(" : "_VERTEX main(";
-    Array<String>& parameters = pixel ? varyings : inputs;
+    Array<String>& parameters = pixel ? blocks.mVaryings : blocks.mInputs;
     int next = 0;
     for (int i = 0; i < parameters.Size(); i++)
     {
@@ -223,11 +193,7 @@ String Shader::MakeHLSL(String source)
         out.append(Text(semantic));
     }
     out += pixel ? "): COLOR0\n{\nfloat4 pixel;\n" : ")\n{\n_VERTEX vertex;\n";
-    for (String& statement : mains)
-    {
-        FixHLSLCodeBlock(statement, pixel);
-        out.append(Text(statement)).append(";\n");
-    }
+    AppendStatements(out, blocks.mMains, fix);
     out += pixel ? "return pixel;\n}\n" : "return vertex;\n}\n";
     return String(out.c_str());
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/zarn_array.h"
 #include "engine/zarn_string.h"
 
 namespace shadertext
@@ -15,6 +16,27 @@ namespace shadertext
 // before it are read).
 bool ReadBlocks(String& text, std::function<void(String& name, String& body)> const& each,
                 String* error);
+
+// The blocks of a stage source, by kind; a later block of a kind replaces an earlier one,
+// function blocks (header and unsplit body) accumulate in order.
+struct StageBlocks
+{
+    Array<String> mGlobals, mInputs, mVaryings, mMains, mHeaders, mBodies;
+    String mPixelFormat = "";
+};
+
+// Reads a stage source (without "#ZLSL") into its blocks. With readsFormat, as the GLSL
+// translation reads, "info" is skipped and "pixelformat" gives the pixel format; without it
+// both are function blocks. The result and error are ReadBlocks'.
+bool ReadStageBlocks(String& source, bool readsFormat, StageBlocks& blocks, String* error);
+
+// Appends "statement;\n" for each statement after fix.
+void AppendStatements(std::string& out, Array<String>& statements,
+                      std::function<void(String&)> const& fix);
+
+// Appends each function block: its header after fix, then its body's statements in braces.
+void AppendFunctions(std::string& out, StageBlocks& blocks,
+                     std::function<void(String&)> const& fix);
 
 // A declaration "type name": the type word is the text before the first blank (the whole
 // entry when it has none), the name the text after it (empty when there is none).
