@@ -42,11 +42,12 @@ void Graphics::SetMatrixCore(int kind, Matrix& m, Matrix* n)
     mCore->SetMatrix(kind, target->mData.m);
     mStaleDraw = mStaleWorldView = mStaleBillboard = true;
     // A matrix and the products built on it: world 0x171, view 0x272, projection 0x454.
-    int own = kind == kMatrixView ? kBuiltinViewMatrix
+    int own = kind == kMatrixView    ? kBuiltinViewMatrix
               : kind == kMatrixWorld ? kBuiltinWorldMatrix
                                      : kBuiltinProjectionMatrix;
     int bits = kShaderBuiltinBits[own] | kShaderBuiltinBits[own + 3] |
-               kShaderBuiltinBits[kBuiltinComboMatrix] | kShaderBuiltinBits[kBuiltinBillboardMatrix];
+               kShaderBuiltinBits[kBuiltinComboMatrix] |
+               kShaderBuiltinBits[kBuiltinBillboardMatrix];
     if (kind != kMatrixProjection) bits |= kShaderBuiltinBits[kBuiltinWorldViewMatrix];
     MarkShaderDirty(bits);
 }

@@ -82,8 +82,8 @@ void FillQuad(Graphics& g, Vector const* corners)
 }
 
 // A label's box and its text, centred on x, y with the temporary font.
-void Label(Graphics& g, ZarnRect box, String const& text, Color textColor, Color backColor,
-           float x, float y)
+void Label(Graphics& g, ZarnRect box, String const& text, Color textColor, Color backColor, float x,
+           float y)
 {
     g.SetColor(backColor);
     g.FillRect(box);

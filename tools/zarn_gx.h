@@ -163,17 +163,13 @@ public:
     SmartPointer<GXObj> AddLine3D(Vector start, Vector end, Color color, float thickness);
     SmartPointer<GXObj> AddDirLine3D(Vector start, Vector end, Color startColor, Color endColor,
                                      float thickness);
-    SmartPointer<GXObj> AddTri(ZarnPoint a, ZarnPoint b, ZarnPoint c, Color color,
-                               float thickness);
+    SmartPointer<GXObj> AddTri(ZarnPoint a, ZarnPoint b, ZarnPoint c, Color color, float thickness);
     SmartPointer<GXObj> AddTri3D(Vector a, Vector b, Vector c, Color color, float thickness);
     SmartPointer<GXObj> AddFilledTri(ZarnPoint a, ZarnPoint b, ZarnPoint c, Color color,
                                      float thickness);
-    SmartPointer<GXObj> AddFilledTri3D(Vector a, Vector b, Vector c, Color color,
-                                       float thickness);
-    SmartPointer<GXObj> AddText(ZarnPoint position, String text, Color textColor,
-                                Color backColor);
-    SmartPointer<GXObj> AddText3D(Vector position, String text, Color textColor,
-                                  Color backColor);
+    SmartPointer<GXObj> AddFilledTri3D(Vector a, Vector b, Vector c, Color color, float thickness);
+    SmartPointer<GXObj> AddText(ZarnPoint position, String text, Color textColor, Color backColor);
+    SmartPointer<GXObj> AddText3D(Vector position, String text, Color textColor, Color backColor);
     SmartPointer<GXObj> AddPlane3D(Vector point, Vector normal, Color color, float thickness);
     // The twelve edges of a box as GXLine3D records (nothing while disabled).
     void AddCube(ToolsCube box, Color color, float thickness);

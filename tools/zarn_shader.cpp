@@ -38,7 +38,8 @@ ShaderBuiltinInfo const kShaderBuiltins[] = {
     {"gG.flags", kBuiltinFlags, "int", "int"},
     {"gG.saturation", kBuiltinSaturation, "float", "float"},
 };
-int const kShaderBuiltinRows = static_cast<int>(sizeof(kShaderBuiltins) / sizeof(kShaderBuiltins[0]));
+int const kShaderBuiltinRows =
+    static_cast<int>(sizeof(kShaderBuiltins) / sizeof(kShaderBuiltins[0]));
 
 ShaderBuiltinInfo const* FindShaderBuiltin(String const& word)
 {
@@ -118,8 +119,7 @@ void AppendStatements(std::string& out, Array<String>& statements,
     }
 }
 
-void AppendFunctions(std::string& out, StageBlocks& blocks,
-                     std::function<void(String&)> const& fix)
+void AppendFunctions(std::string& out, StageBlocks& blocks, std::function<void(String&)> const& fix)
 {
     for (int i = 0; i < blocks.mHeaders.Size(); i++)
     {
@@ -206,8 +206,8 @@ bool Shader::SplitSource(String source, String& vertexSource, String& pixelSourc
     std::string v = "#ZLSL" + globals;
     if (parts[kInput].Len() > 0) v += std::string("input {") + Text(parts[kInput]) + "}\r\n";
     v += vertex + "main() {" + Text(parts[kVSMain]) + "}\r\n" + functions;
-    std::string p = "#ZLSL" + globals + vertex + "main() {" + Text(parts[kPSMain]) + "}\r\n" +
-                    functions;
+    std::string p =
+        "#ZLSL" + globals + vertex + "main() {" + Text(parts[kPSMain]) + "}\r\n" + functions;
     vertexSource = v.c_str();
     pixelSource = p.c_str();
     return whole;
@@ -265,15 +265,15 @@ void Shader::Load(String vertexSource, String pixelSource)
         int location = g->Core().GetShaderGlobalRef(mHandle, 0, entry.mName.c());
         switch (entry.mTarget)
         {
-        case ResolveGlobal::kBuiltinSlot:
-            mRegisters[entry.mStage].mSlots[entry.mIndex] = location;
-            break;
-        case ResolveGlobal::kTextureUnit:
-            mTextureUnits[entry.mIndex] = static_cast<unsigned int>(location);
-            break;
-        case ResolveGlobal::kVariable:
-            if (entry.mVariable) entry.mVariable->mRegister = location;
-            break;
+            case ResolveGlobal::kBuiltinSlot:
+                mRegisters[entry.mStage].mSlots[entry.mIndex] = location;
+                break;
+            case ResolveGlobal::kTextureUnit:
+                mTextureUnits[entry.mIndex] = static_cast<unsigned int>(location);
+                break;
+            case ResolveGlobal::kVariable:
+                if (entry.mVariable) entry.mVariable->mRegister = location;
+                break;
         }
     }
 }
@@ -290,7 +290,8 @@ SmartPointer<Shader::ShaderVariable> Shader::AddShaderVariable(String name, int 
 
 char const* Shader::TypeToVertexFormat(String type)
 {
-    static char const* const kSame[] = {"xyz", "xy", "normal", "color", "uv", "uint", "float", "int"};
+    static char const* const kSame[] = {"xyz", "xy",   "normal", "color",
+                                        "uv",  "uint", "float",  "int"};
     for (char const* word : kSame)
         if (type == word) return word;
     if (type == "rgba" || type == "rgba0") return "rgba";

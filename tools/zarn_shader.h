@@ -83,9 +83,9 @@ public:
     {
         enum Target : unsigned char
         {
-            kBuiltinSlot,   // mRegisters[mStage].mSlots[mIndex]
-            kTextureUnit,   // mTextureUnits[mIndex]
-            kVariable,      // mVariable->mRegister
+            kBuiltinSlot,  // mRegisters[mStage].mSlots[mIndex]
+            kTextureUnit,  // mTextureUnits[mIndex]
+            kVariable,     // mVariable->mRegister
         };
         String mName;
         Target mTarget = kBuiltinSlot;

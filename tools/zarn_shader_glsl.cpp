@@ -24,25 +24,11 @@ struct TypeRow
     char const* mType;
 };
 TypeRow const kGLSLTypes[] = {
-    {"matrix", "mat4"},
-    {"xyz", "vec4"},
-    {"xy", "vec2"},
-    {"normal", "vec4"},
-    {"rgba", "uint"},
-    {"rgba0", "uint"},
-    {"color", "vec4"},
-    {"uv", "vec2"},
-    {"tangent", "vec3"},
-    {"binormal", "vec3"},
-    {"screenpos", "vec2"},
-    {"depth", "float"},
-    {"z_out", "float"},
-    {"sampler", "sampler2D"},
-    {"float2", "vec2"},
-    {"float3", "vec3"},
-    {"float4", "vec4"},
-    {"vector", "vec3"},
-    {"point", "vec2"},
+    {"matrix", "mat4"},  {"xyz", "vec4"},          {"xy", "vec2"},        {"normal", "vec4"},
+    {"rgba", "uint"},    {"rgba0", "uint"},        {"color", "vec4"},     {"uv", "vec2"},
+    {"tangent", "vec3"}, {"binormal", "vec3"},     {"screenpos", "vec2"}, {"depth", "float"},
+    {"z_out", "float"},  {"sampler", "sampler2D"}, {"float2", "vec2"},    {"float3", "vec3"},
+    {"float4", "vec4"},  {"vector", "vec3"},       {"point", "vec2"},
 };
 
 // FixGLSLCodeBlock's substitutions before the "mul(" rewrite, in order.
@@ -261,7 +247,11 @@ String Shader::MakeGLSL(String source)
         type = word;
         FixGLSLType(type);
         if (IsIntegerType(type)) out += "flat ";
-        out.append(qualifier).append(Text(type)).append(" vertex_").append(Text(name)).append(";\n");
+        out.append(qualifier)
+            .append(Text(type))
+            .append(" vertex_")
+            .append(Text(name))
+            .append(";\n");
         if (mStage == 0 && (word == "xyz" || word == "xy") && positionVarying.Len() == 0)
         {
             positionVarying = String("vertex_") + name;
@@ -269,7 +259,8 @@ String Shader::MakeGLSL(String source)
         }
     }
 
-    if (mStage == 1) out += blocks.mPixelFormat == "16" ? "out uvec4 pixel;\n" : "out vec4 pixel;\n";
+    if (mStage == 1)
+        out += blocks.mPixelFormat == "16" ? "out uvec4 pixel;\n" : "out vec4 pixel;\n";
 
     AppendFunctions(out, blocks, fix);
 
@@ -284,8 +275,9 @@ String Shader::MakeGLSL(String source)
     for (String const& n : packedZero)
     {
         String packedName = String("input_rgba_") + n;
-        out += Text(Sprintf("vec4 input_%s;\nif (%s==uint(0)) input_%s=vec4(0,0,0,0);\nelse input_%s",
-                            n, packedName, n, n));
+        out +=
+            Text(Sprintf("vec4 input_%s;\nif (%s==uint(0)) input_%s=vec4(0,0,0,0);\nelse input_%s",
+                         n, packedName, n, n));
         out += Text(Sprintf(kColorUnpack, packedName, packedName, packedName, packedName));
         out += "\n";
     }

@@ -25,10 +25,10 @@ struct TypeRow
     char const* mType;
 };
 TypeRow const kHLSLTypes[] = {
-    {"matrix", "float4x4"}, {"xyz", "float4"},   {"normal", "float4"},    {"rgba", "float4"},
-    {"rgba0", "float4"},    {"color", "float4"}, {"xy", "float2"},        {"uv", "float2"},
+    {"matrix", "float4x4"},  {"xyz", "float4"},   {"normal", "float4"},  {"rgba", "float4"},
+    {"rgba0", "float4"},     {"color", "float4"}, {"xy", "float2"},      {"uv", "float2"},
     {"screenpos", "float2"}, {"point", "float2"}, {"tangent", "float3"}, {"binormal", "float3"},
-    {"vector", "float3"},   {"depth", "float"},  {"z_out", "float"},
+    {"vector", "float3"},    {"depth", "float"},  {"z_out", "float"},
 };
 
 // GetHLSLTypeSuffix's table: a fixed clause, or a numbered one with a counter.
@@ -46,11 +46,11 @@ struct SemanticRow
     Counter mCounter;
 };
 SemanticRow const kSemantics[] = {
-    {"xyz", ": POSITION", kNoCounter},       {"rgba", ": COLOR%d", kColorCounter},
-    {"rgba0", ": COLOR%d", kColorCounter},   {"color", ": COLOR%d", kColorCounter},
+    {"xyz", ": POSITION", kNoCounter},        {"rgba", ": COLOR%d", kColorCounter},
+    {"rgba0", ": COLOR%d", kColorCounter},    {"color", ": COLOR%d", kColorCounter},
     {"uv", ": TEXCOORD%d", kTexcoordCounter}, {"normal", ": NORMAL", kNoCounter},
-    {"tangent", ": TANGENT", kNoCounter},    {"binormal", ": BINORMAL", kNoCounter},
-    {"screenpos", ": VPOS", kNoCounter},     {"depth", ": DEPTH%d", kDepthCounter},
+    {"tangent", ": TANGENT", kNoCounter},     {"binormal", ": BINORMAL", kNoCounter},
+    {"screenpos", ": VPOS", kNoCounter},      {"depth", ": DEPTH%d", kDepthCounter},
     {"z_out", ": DEPTH%d", kDepthCounter},
 };
 

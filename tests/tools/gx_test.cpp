@@ -125,7 +125,7 @@ TEST_F(GXTest, TrianglesAndLinesAreLinesOfTheirThickness)
     gx.AddLine(ZarnPoint(0, 50), ZarnPoint(10, 50), kRed, 4.0f);
     std::vector<RecordedDraw> draws = DrawList();
     ASSERT_EQ(draws.size(), 1u);
-    EXPECT_EQ(draws[0].vertices.size(), 16u);  // four lines, four corners each
+    EXPECT_EQ(draws[0].vertices.size(), 16u);   // four lines, four corners each
     EXPECT_EQ(draws[0].vertices[12].y, 48.0f);  // the line's half thickness above it
 }
 

@@ -23,25 +23,24 @@ TEST(ShaderGLSL, TheSpriteShaderTranslatesToTheseTexts)
         "uniform vec4 tint;\n"
         "uniform sampler2D tex;\n"
         "const float k=2.0;\n";
-    EXPECT_EQ(t.vertex,
-              std::string(globals) +
-                  "layout (location=0) in vec4 input_pos;\n"
-                  "layout (location=1) in vec2 input_tc;\n"
-                  "layout (location=2) in uint input_rgba_col;\n"
-                  "out vec4 vertex_pos;\n"
-                  "out vec2 vertex_tc;\n"
-                  "out vec4 vertex_col;\n"
-                  "void main()\n"
-                  "{\n"
-                  "vec4 input_col=vec4(float(((input_rgba_col)&0x000000FFu))/255.0f,"
-                  "float(((input_rgba_col)&0x0000FF00u)>>8)/255.0f,"
-                  "float(((input_rgba_col)&0x00FF0000u)>>16)/255.0f,"
-                  "float(((input_rgba_col)&0xFF000000u)>>24)/255.0f);\n"
-                  "vertex_pos = (input_pos* combo);\n"
-                  "vertex_tc = input_tc;\n"
-                  "vertex_col = input_col * tint;\n"
-                  "gl_Position=vertex_pos;\n"
-                  "}\n");
+    EXPECT_EQ(t.vertex, std::string(globals) +
+                            "layout (location=0) in vec4 input_pos;\n"
+                            "layout (location=1) in vec2 input_tc;\n"
+                            "layout (location=2) in uint input_rgba_col;\n"
+                            "out vec4 vertex_pos;\n"
+                            "out vec2 vertex_tc;\n"
+                            "out vec4 vertex_col;\n"
+                            "void main()\n"
+                            "{\n"
+                            "vec4 input_col=vec4(float(((input_rgba_col)&0x000000FFu))/255.0f,"
+                            "float(((input_rgba_col)&0x0000FF00u)>>8)/255.0f,"
+                            "float(((input_rgba_col)&0x00FF0000u)>>16)/255.0f,"
+                            "float(((input_rgba_col)&0xFF000000u)>>24)/255.0f);\n"
+                            "vertex_pos = (input_pos* combo);\n"
+                            "vertex_tc = input_tc;\n"
+                            "vertex_col = input_col * tint;\n"
+                            "gl_Position=vertex_pos;\n"
+                            "}\n");
     EXPECT_EQ(t.pixel, std::string(globals) +
                            "in vec4 vertex_pos;\n"
                            "in vec2 vertex_tc;\n"
@@ -100,34 +99,55 @@ void ExpectLines(StageCase const& c, std::string const& text)
 TEST(ShaderGLSL, DeclarationsAndMainFollowTheirRules)
 {
     std::vector<StageCase> const cases = {
-        {"a built-in and a constant", 0, "global { worldmatrix W; float k=2.0; }",
+        {"a built-in and a constant",
+         0,
+         "global { worldmatrix W; float k=2.0; }",
          {"uniform mat4 W;\n", "const float k=2.0;\n"}},
-        {"an array with an initialiser list becomes a constructor", 0,
-         "global { float w[3]={1.0,2.0,3.0}; }", {"const float w[3]=float[3](1.0,2.0,3.0);\n"}},
+        {"an array with an initialiser list becomes a constructor",
+         0,
+         "global { float w[3]={1.0,2.0,3.0}; }",
+         {"const float w[3]=float[3](1.0,2.0,3.0);\n"}},
         {"a declaration without a blank", 0, "global { float; }", {"uniform float ;\n"}},
-        {"a layout type takes no qualifier", 0, "global { layout(std140) x; }",
+        {"a layout type takes no qualifier",
+         0,
+         "global { layout(std140) x; }",
          {"\nlayout(std140) x;\n"}},
-        {"a packed colour input at index 2", 0, "input { xyz p; uv t; rgba c; }",
+        {"a packed colour input at index 2",
+         0,
+         "input { xyz p; uv t; rgba c; }",
          {"layout (location=2) in uint input_rgba_c;\n", "void main()\n{\n",
           "vec4 input_c=vec4(float(((input_rgba_c)&0x000000FFu))/255.0f,"}},
-        {"a packed colour that may be 0", 0, "input { rgba0 c; }",
+        {"a packed colour that may be 0",
+         0,
+         "input { rgba0 c; }",
          {"layout (location=0) in uint input_rgba_c;\n", "vec4 input_c;\n",
           "if (input_rgba_c==uint(0)) input_c=vec4(0,0,0,0);\n",
           "else input_c=vec4(float(((input_rgba_c)&0x000000FFu))/255.0f,"}},
-        {"an int varying in the pixel stage is flat", 1, "vertex { int i; }",
+        {"an int varying in the pixel stage is flat",
+         1,
+         "vertex { int i; }",
          {"flat in int vertex_i;\n"}},
         {"so is a packed colour varying", 0, "vertex { rgba c; }", {"flat out uint vertex_c;\n"}},
-        {"the first xyz varying is the position", 0, "vertex { xyz p; xyz q; } main() { }",
+        {"the first xyz varying is the position",
+         0,
+         "vertex { xyz p; xyz q; } main() { }",
          {"out vec4 vertex_p;\n", "out vec4 vertex_q;\n", "gl_Position=vertex_p;\n}\n"}},
-        {"a two-component position is widened", 0, "vertex { xy p; } main() { }",
+        {"a two-component position is widened",
+         0,
+         "vertex { xy p; } main() { }",
          {"out vec2 vertex_p;\n", "gl_Position=vec4(vertex_p,0.0,1.0);\n"}},
-        {"the pixel stage has no position", 1, "vertex { xyz p; } main() { pixel = p; }",
+        {"the pixel stage has no position",
+         1,
+         "vertex { xyz p; } main() { pixel = p; }",
          {"in vec4 vertex_p;\n", "out vec4 pixel;\n", "pixel = p;\n}\n"}},
         {"pixel format 16", 1, "pixelformat { 16 } main() { }", {"out uvec4 pixel;\n"}},
-        {"info is skipped, other blocks are functions", 1,
+        {"info is skipped, other blocks are functions",
+         1,
          "info { anything; } float4 Twice(float4 v) { return v * 2.0; }",
          {"out vec4 pixel;\n", "vec4 Twice(vec4 v)\n{\nreturn v * 2.0;\n}\n", "void main()"}},
-        {"a later input block replaces an earlier one", 0, "input { xyz a; } input { uv b; }",
+        {"a later input block replaces an earlier one",
+         0,
+         "input { xyz a; } input { uv b; }",
          {"layout (location=0) in vec2 input_b;\n"}},
     };
     for (StageCase const& c : cases)
@@ -177,18 +197,41 @@ TEST(ShaderGLSL, TypeWordsMapToTheirGLSLTypes)
         char const* type;
     };
     Row const rows[] = {
-        {"matrix", "mat4"},          {"worldmatrix", "mat4"},     {"projectionmatrixn", "mat4"},
-        {"combomatrix", "mat4"},     {"xyz", "vec4"},             {"xy", "vec2"},
-        {"normal", "vec4"},          {"rgba", "uint"},            {"rgba0", "uint"},
-        {"color", "vec4"},           {"uv", "vec2"},              {"tangent", "vec3"},
-        {"binormal", "vec3"},        {"screenpos", "vec2"},       {"depth", "float"},
-        {"z_out", "float"},          {"sampler", "sampler2D"},    {"float2", "vec2"},
-        {"float3", "vec3"},          {"float4", "vec4"},          {"vector", "vec3"},
-        {"point", "vec2"},           {"gG.color", "vec4"},        {"gG.zbias", "float"},
-        {"gG.time", "float"},        {"gG.shaderdata", "vec4"},   {"gG.shaderdata2", "vec4"},
-        {"gG.alphathreshold", "float"}, {"gG.lookat", "vec3"},    {"gG.resolution", "vec4"},
-        {"gG.flags", "int"},         {"gG.saturation", "float"},  {"XYZ", "vec4"},
-        {"float", "float"},          {"mat3", "mat3"},
+        {"matrix", "mat4"},
+        {"worldmatrix", "mat4"},
+        {"projectionmatrixn", "mat4"},
+        {"combomatrix", "mat4"},
+        {"xyz", "vec4"},
+        {"xy", "vec2"},
+        {"normal", "vec4"},
+        {"rgba", "uint"},
+        {"rgba0", "uint"},
+        {"color", "vec4"},
+        {"uv", "vec2"},
+        {"tangent", "vec3"},
+        {"binormal", "vec3"},
+        {"screenpos", "vec2"},
+        {"depth", "float"},
+        {"z_out", "float"},
+        {"sampler", "sampler2D"},
+        {"float2", "vec2"},
+        {"float3", "vec3"},
+        {"float4", "vec4"},
+        {"vector", "vec3"},
+        {"point", "vec2"},
+        {"gG.color", "vec4"},
+        {"gG.zbias", "float"},
+        {"gG.time", "float"},
+        {"gG.shaderdata", "vec4"},
+        {"gG.shaderdata2", "vec4"},
+        {"gG.alphathreshold", "float"},
+        {"gG.lookat", "vec3"},
+        {"gG.resolution", "vec4"},
+        {"gG.flags", "int"},
+        {"gG.saturation", "float"},
+        {"XYZ", "vec4"},
+        {"float", "float"},
+        {"mat3", "mat3"},
     };
     for (Row const& row : rows)
     {

@@ -44,7 +44,10 @@ TEST(ShaderRobust, EveryCutOfTheTestShadersIsReadOrRefused)
             bool whole = Shader::SplitSource(String(head.c_str()), vertex, pixel, &error);
             size_t opens = std::count(head.begin(), head.end(), '{');
             size_t closes = std::count(head.begin(), head.end(), '}');
-            if (opens > closes) EXPECT_FALSE(whole) << head;
+            if (opens > closes)
+            {
+                EXPECT_FALSE(whole) << head;
+            }
         }
     }
 }

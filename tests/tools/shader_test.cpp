@@ -56,7 +56,8 @@ public:
     }
     int ShaderCreateShape(int shader, void*, int count, short*, int) override
     {
-        calls.push_back("CreateShape(" + std::to_string(shader) + "," + std::to_string(count) + ")");
+        calls.push_back("CreateShape(" + std::to_string(shader) + "," + std::to_string(count) +
+                        ")");
         return 9;
     }
     void ShaderDrawShape(int shader, void*, int count) override
@@ -65,8 +66,8 @@ public:
     }
     void ShaderDrawIndexedShape(int shader, void*, int count, void*, int indexCount) override
     {
-        calls.push_back("DrawIndexedShape(" + std::to_string(shader) + "," +
-                        std::to_string(count) + "," + std::to_string(indexCount) + ")");
+        calls.push_back("DrawIndexedShape(" + std::to_string(shader) + "," + std::to_string(count) +
+                        "," + std::to_string(indexCount) + ")");
     }
     static std::string Number(float f)
     {
@@ -124,25 +125,54 @@ TEST(ShaderSource, TheSingleFileSourceSplitsIntoTwoStageSources)
         {"every kind of block",
          "global { float a; } info { x } input { xyz p; } vertex { xyz p; }\n"
          "vsmain() { vertex.p = input.p; } psmain() { pixel = a; } float F() { return 1.0; }",
-         "#ZLSL" "global {float a;}\r\n" "input {xyz p;}\r\n" "vertex {xyz p;}\r\n"
-         "main() {vertex.p = input.p;}\r\n" "float F(){return 1.0;}\r\n",
-         "#ZLSL" "global {float a;}\r\n" "vertex {xyz p;}\r\n" "main() {pixel = a;}\r\n"
+         "#ZLSL"
+         "global {float a;}\r\n"
+         "input {xyz p;}\r\n"
+         "vertex {xyz p;}\r\n"
+         "main() {vertex.p = input.p;}\r\n"
+         "float F(){return 1.0;}\r\n",
+         "#ZLSL"
+         "global {float a;}\r\n"
+         "vertex {xyz p;}\r\n"
+         "main() {pixel = a;}\r\n"
          "float F(){return 1.0;}\r\n"},
         {"no input block, and an empty one, give no input block",
          "global { } input { } vsmain { } psmain { }",
-         "#ZLSL" "global {}\r\n" "vertex {}\r\n" "main() {}\r\n",
-         "#ZLSL" "global {}\r\n" "vertex {}\r\n" "main() {}\r\n"},
+         "#ZLSL"
+         "global {}\r\n"
+         "vertex {}\r\n"
+         "main() {}\r\n",
+         "#ZLSL"
+         "global {}\r\n"
+         "vertex {}\r\n"
+         "main() {}\r\n"},
         {"the last block of a kind counts; functions keep their order",
          "global { float a; } G1() { } global { float b; } G2() { }",
-         "#ZLSL" "global {float b;}\r\n" "vertex {}\r\n" "main() {}\r\n" "G1(){}\r\n"
+         "#ZLSL"
+         "global {float b;}\r\n"
+         "vertex {}\r\n"
+         "main() {}\r\n"
+         "G1(){}\r\n"
          "G2(){}\r\n",
-         "#ZLSL" "global {float b;}\r\n" "vertex {}\r\n" "main() {}\r\n" "G1(){}\r\n"
+         "#ZLSL"
+         "global {float b;}\r\n"
+         "vertex {}\r\n"
+         "main() {}\r\n"
+         "G1(){}\r\n"
          "G2(){}\r\n"},
         {"a name that only holds vsmain is a function; pixelformat travels as one",
          "VSMain2 { a; } my_vsmain { b; } pixelformat { 16 }",
-         "#ZLSL" "global {}\r\n" "vertex {}\r\n" "main() {a;}\r\n" "my_vsmain{b;}\r\n"
+         "#ZLSL"
+         "global {}\r\n"
+         "vertex {}\r\n"
+         "main() {a;}\r\n"
+         "my_vsmain{b;}\r\n"
          "pixelformat{16}\r\n",
-         "#ZLSL" "global {}\r\n" "vertex {}\r\n" "main() {}\r\n" "my_vsmain{b;}\r\n"
+         "#ZLSL"
+         "global {}\r\n"
+         "vertex {}\r\n"
+         "main() {}\r\n"
+         "my_vsmain{b;}\r\n"
          "pixelformat{16}\r\n"},
     };
     for (Case const& c : cases)
@@ -157,9 +187,9 @@ TEST(ShaderSource, TheSingleFileSourceSplitsIntoTwoStageSources)
 TEST(ShaderSource, VertexFormatsOfTypeWords)
 {
     char const* const rows[][2] = {
-        {"xyz", "xyz"},     {"XY", "xy"},       {"normal", "normal"}, {"color", "color"},
-        {"uv", "uv"},       {"uint", "uint"},   {"float", "float"},   {"int", "int"},
-        {"rgba", "rgba"},   {"RGBA0", "rgba"},  {"float2", "?"},      {"", "?"},
+        {"xyz", "xyz"},   {"XY", "xy"},      {"normal", "normal"}, {"color", "color"},
+        {"uv", "uv"},     {"uint", "uint"},  {"float", "float"},   {"int", "int"},
+        {"rgba", "rgba"}, {"RGBA0", "rgba"}, {"float2", "?"},      {"", "?"},
     };
     for (auto const& row : rows)
         EXPECT_STREQ(Shader::TypeToVertexFormat(String(row[0])), row[1]) << row[0];
@@ -197,8 +227,9 @@ TEST_F(ShaderTest, RehupUploadsEachBuiltInToItsOwnLocation)
 {
     core.locations = {{"vn", 21}, {"sd", 22}, {"t", 23}, {"res", 24}, {"s0", 25}, {"s1", 26}};
     Shader shader;
-    shader.Load(String("global { viewmatrixn vn; gG.shaderdata2 sd; gG.time t; gG.resolution res;"
-                       " sampler s0; sampler s1; }"));
+    shader.Load(
+        String("global { viewmatrixn vn; gG.shaderdata2 sd; gG.time t; gG.resolution res;"
+               " sampler s0; sampler s1; }"));
     Matrix view;
     view.mData.m[0][0] = 3.0f;  // normalised: 1
     view.mData.m[1][1] = 0.5f;  // normalised: 1
@@ -208,8 +239,9 @@ TEST_F(ShaderTest, RehupUploadsEachBuiltInToItsOwnLocation)
     core.Clear();
     shader.mDirty = -1;
     shader.Rehup(0);
-    EXPECT_EQ(core.Log(), "SetShader(5); Matrix(21:1,1); Float(22:7,8,9,10); Float(23:0); "
-                          "Float(24:800,600,400,300); Int(25:0); Int(26:1)");
+    EXPECT_EQ(core.Log(),
+              "SetShader(5); Matrix(21:1,1); Float(22:7,8,9,10); Float(23:0); "
+              "Float(24:800,600,400,300); Int(25:0); Int(26:1)");
     // Nothing dirty: only time and resolution, which change every frame.
     core.Clear();
     shader.mDirty = 0;
@@ -237,14 +269,16 @@ TEST_F(ShaderTest, BindingThroughTheDrawingInterfaceAndDrawing)
     EXPECT_EQ(shader.loads, 1);
     EXPECT_EQ(activations, 1);
     EXPECT_EQ(g.GetShader(), &shader);
-    EXPECT_EQ(core.Log(), "CreateShader; SetShader(5); Float(31:1,1,1,1); Float(32:1); "
-                          "SetShader(5); Float(31:1,1,1,1); Float(32:1); SetShader(5); "
-                          "DrawShape(5,3)");
+    EXPECT_EQ(core.Log(),
+              "CreateShader; SetShader(5); Float(31:1,1,1,1); Float(32:1); "
+              "SetShader(5); Float(31:1,1,1,1); Float(32:1); SetShader(5); "
+              "DrawShape(5,3)");
     core.Clear();
     g.SetColor(1, 0, 0, 1);
     shader.DrawShape(nullptr, 4, nullptr, 6);  // bound: only the colour goes up again
-    EXPECT_EQ(core.Log(), "SetShader(5); Float(31:1,0,0,1); SetShader(5); Float(31:1,0,0,1); "
-                          "DrawIndexedShape(5,4,6)");
+    EXPECT_EQ(core.Log(),
+              "SetShader(5); Float(31:1,0,0,1); SetShader(5); Float(31:1,0,0,1); "
+              "DrawIndexedShape(5,4,6)");
     EXPECT_EQ(shader.mDirty, 0);
     core.Clear();
     EXPECT_EQ(shader.CreateShape(nullptr, 4, nullptr, 6), 9);
@@ -286,8 +320,8 @@ TEST_F(ShaderTest, OnTheDesktopCoreAShaderLoadsWithoutAProgram)
 
 TEST_F(ShaderTest, ACutOffOrOversizedSourceNeverReachesTheCore)
 {
-    std::string huge = "global { float a; } psmain { " +
-                       std::string(Shader::kMaxShaderSource, ' ') + "}";
+    std::string huge =
+        "global { float a; } psmain { " + std::string(Shader::kMaxShaderSource, ' ') + "}";
     char const* const sources[] = {"global { float a; } vsmain { x = 1;", huge.c_str()};
     for (char const* source : sources)
     {
