@@ -64,7 +64,6 @@ bool ReadBlocks(String& text, std::function<void(String& name, String& body)> co
                              Shader::kMaxShaderSource);
         return false;
     }
-    char const* start = text.c();
     int after = 0;  // where the last complete block ended
     String name;
     String body;
@@ -73,8 +72,7 @@ bool ReadBlocks(String& text, std::function<void(String& name, String& body)> co
         after = static_cast<int>(text.TokenCursor() - text.c());
         each(name, body);
     }
-    start = text.c();
-    if (std::memchr(start + after, '{', static_cast<size_t>(text.Len() - after)))
+    if (std::memchr(text.c() + after, '{', static_cast<size_t>(text.Len() - after)))
     {
         if (error) *error = "shader source ends inside a block or has a block without a name";
         return false;
