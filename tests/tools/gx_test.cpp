@@ -4,6 +4,7 @@
 
 #include "graphics/graphics_recorder.h"
 #include "graphics/zarn_font.h"
+#include "graphics/zarn_rendertosprite.h"
 #include "tools/zarn_gx.h"
 
 namespace
@@ -185,6 +186,28 @@ TEST_F(GXTest, APlanesSquareIsDrawnAtHalfAlphaAndItsNormalInItsColour)
     EXPECT_EQ(draws[0].vertices[4].color, 0x7FFF0000u);
     EXPECT_EQ(draws[0].vertices[23].color, 0x7FFF0000u);
     EXPECT_EQ(rg.g.GetColor().r, 0.5f);  // restored after the list
+}
+
+TEST_F(GXTest, WorldPointsAreProjectedAtEveryDrawYFlippedOnlyOnTheScreen)
+{
+    // An identity camera: x and y in -1..1 span the 800 x 600 page.
+    Matrix identity;
+    rg.g.SetProjectionMatrix(identity);
+    rg.g.Go3D(Vector(0, 0, -1), Vector(0, 0, 0), Vector(0, 1, 0), 60.0f);
+    gx.AddPoint3D(Vector(0.5f, 0.5f, 0), kRed, 2.0f);
+    std::vector<RecordedDraw> draws = DrawList();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].vertices[0].x, 599.0f);
+    EXPECT_EQ(draws[0].vertices[0].y, 149.0f);
+    RenderToSprite target;
+    target.mTexture = rg.g.CreateRenderer(64, 32, true, true);
+    target.mLoaded = true;
+    rg.g.RenderTo(target);
+    draws = DrawList();
+    rg.g.RenderTo();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].vertices[0].x, 599.0f);
+    EXPECT_EQ(draws[0].vertices[0].y, 449.0f);
 }
 
 TEST_F(GXTest, ABoxIsItsTwelveEdges)
