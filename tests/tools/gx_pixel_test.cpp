@@ -7,10 +7,13 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "graphics/zarn_font.h"
 #include "graphics/zarn_graphics.h"
+#include "graphics/zarn_image.h"
 #include "graphics/zarn_graphics_corelink.h"
 #include "platform/graphics_core.h"
 #include "platform/platform_test_display.h"
@@ -54,6 +57,22 @@ void SaveFrame(char const* name, std::vector<unsigned char>& pixels)
 }
 
 Rgb const kBackground{20, 30, 40};
+
+// The temporary font starts without glyphs; the labels get one white 8 x 12 block per letter,
+// advancing 10, standing on the pen's line.
+void GiveTheTemporaryFontBlockLetters(Graphics& g)
+{
+    Image block;
+    block.MakeBlank(8, 12);
+    std::memset(block.mPixels, 255, 8 * 12 * 4);
+    int texture = g.LoadTexture(block);
+    Font& font = g.TempFont();
+    for (int code = 'a'; code <= 'z'; code++)
+        font.SetupCharacter(code, 10, ZarnPoint(4, -6), texture, ZarnRect(0, 0, 8, 12), 8, 12, 8,
+                            12, 0, 0);
+    font.mLineHeight = 12;
+    font.mTopOffset = 12;
+}
 
 class GXPixelTest : public ::testing::Test
 {
@@ -100,6 +119,7 @@ protected:
 TEST_F(GXPixelTest, EachRecordKindShowsWhereItBelongs)
 {
     Graphics& g = *graphics;
+    GiveTheTemporaryFontBlockLetters(g);
     GX gx;
     Color const green(0, 1, 0, 1), red(1, 0, 0, 1), yellow(1, 1, 0, 1), cyan(0, 1, 1, 1);
     Color const magenta(1, 0, 1, 1), white(1, 1, 1, 1), blue(0, 0, 1, 1), orange(1, 0.5f, 0, 1);
@@ -131,7 +151,8 @@ TEST_F(GXPixelTest, EachRecordKindShowsWhereItBelongs)
     ExpectColour(frame, 280, 20, {255, 255, 0}, "triangle's top edge");
     ExpectColour(frame, 270, 50, kBackground, "inside the triangle outline");
     ExpectColour(frame, 380, 40, {0, 255, 255}, "filled triangle");
-    ExpectColour(frame, 560, 60, {0, 0, 255}, "label box");
+    ExpectColour(frame, 560, 66, {0, 0, 255}, "label box under its text");
+    ExpectColour(frame, 560, 54, {255, 255, 255}, "label text, centred on its position");
 
     auto projected = [&](Vector v) { return g.Project3D(v); };
     Vector p = projected(point3D);
@@ -148,7 +169,8 @@ TEST_F(GXPixelTest, EachRecordKindShowsWhereItBelongs)
     Vector inside = projected(Vector(2.5f, -1.5f, 0));
     ExpectColour(frame, inside.x, inside.y, {0, 255, 255}, "3D filled triangle");
     Vector label = projected(Vector(5, -1, 0));
-    ExpectColour(frame, label.x, label.y, {255, 0, 255}, "3D label box");
+    ExpectColour(frame, label.x, label.y + 8, {255, 0, 255}, "3D label box under its text");
+    ExpectColour(frame, label.x, label.y, {255, 255, 255}, "3D label text, 5 below the point");
     // The plane: its square at half alpha over the background, its normal line opaque.
     Vector plane = projected(Vector(3.35f, 3, -20));
     ExpectColour(frame, plane.x, plane.y,
