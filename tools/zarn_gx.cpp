@@ -120,18 +120,55 @@ void GXPoint3D::Draw()
     g.FillRect(p.x - mSize / 2, p.y - mSize / 2, mSize, mSize);
 }
 
-void GXLine::Draw()
+namespace
+{
+
+// A record's point on the page: 2D points as they are, world points projected.
+ZarnPoint Page(Graphics&, ZarnPoint p)
+{
+    return p;
+}
+
+ZarnPoint Page(Graphics& g, Vector world)
+{
+    return OnPage(g, world);
+}
+
+// The 2D and world records of a shape draw alike once their points are on the page.
+template <class Record>
+void DrawLineRecord(Record& r)
 {
     Graphics& g = *gGraphicsPtr;
-    g.SetColor(mColor);
-    Line(g, mStart, mEnd, mThickness);
+    g.SetColor(r.mColor);
+    Line(g, Page(g, r.mStart), Page(g, r.mEnd), r.mThickness);
+}
+
+template <class Record>
+void DrawTriangleRecord(Record& r)
+{
+    Graphics& g = *gGraphicsPtr;
+    g.SetColor(r.mColor);
+    Triangle(g, Page(g, r.mA), Page(g, r.mB), Page(g, r.mC), r.mThickness);
+}
+
+template <class Record>
+void DrawFilledTriangleRecord(Record& r)
+{
+    Graphics& g = *gGraphicsPtr;
+    g.SetColor(r.mColor);
+    FillTriangle(g, Page(g, r.mA), Page(g, r.mB), Page(g, r.mC));
+}
+
+}  // namespace
+
+void GXLine::Draw()
+{
+    DrawLineRecord(*this);
 }
 
 void GXLine3D::Draw()
 {
-    Graphics& g = *gGraphicsPtr;
-    g.SetColor(mColor);
-    Line(g, OnPage(g, mStart), OnPage(g, mEnd), mThickness);
+    DrawLineRecord(*this);
 }
 
 void GXDirLine3D::Draw()
@@ -146,30 +183,22 @@ void GXDirLine3D::Draw()
 
 void GXTri::Draw()
 {
-    Graphics& g = *gGraphicsPtr;
-    g.SetColor(mColor);
-    Triangle(g, mA, mB, mC, mThickness);
+    DrawTriangleRecord(*this);
 }
 
 void GXTri3D::Draw()
 {
-    Graphics& g = *gGraphicsPtr;
-    g.SetColor(mColor);
-    Triangle(g, OnPage(g, mA), OnPage(g, mB), OnPage(g, mC), mThickness);
+    DrawTriangleRecord(*this);
 }
 
 void GXFilledTri::Draw()
 {
-    Graphics& g = *gGraphicsPtr;
-    g.SetColor(mColor);
-    FillTriangle(g, mA, mB, mC);
+    DrawFilledTriangleRecord(*this);
 }
 
 void GXFilledTri3D::Draw()
 {
-    Graphics& g = *gGraphicsPtr;
-    g.SetColor(mColor);
-    FillTriangle(g, OnPage(g, mA), OnPage(g, mB), OnPage(g, mC));
+    DrawFilledTriangleRecord(*this);
 }
 
 void GXText::Draw()
