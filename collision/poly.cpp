@@ -310,6 +310,11 @@ bool Poly::IsConvex() const
 
 bool Poly::SegmentsIntersect(ZarnPoint p1, ZarnPoint q1, ZarnPoint p2, ZarnPoint q2) const
 {
+    // A zero-length segment is a point: every orientation against it is 0, which the steps
+    // below would read as "collinear" and then judge by the x (or y) range alone, reporting far
+    // points as touching. A point meets a segment only by lying on it.
+    if (p1 == q1) return Cross(q2 - p2, p1 - p2) == 0.0f && Within(p1, p2, q2) && (p2 != q2 || p1 == p2);
+    if (p2 == q2) return Cross(q1 - p1, p2 - p1) == 0.0f && Within(p2, p1, q1);
     float o1 = Cross(q1 - p1, p2 - p1);
     if (o1 == 0.0f)
     {
@@ -340,6 +345,9 @@ bool Poly::IsSimple() const
     if (mCount < 4) return true;
     ZarnPoint const* p = mModel.get();
     int n = mCount;
+    // A repeated vertex touches itself.
+    for (int k = 0; k < n; ++k)
+        if (p[k] == p[k == 0 ? n - 1 : k - 1]) return false;
     for (int k = 1; k <= n - 3; ++k)
         for (int m = k + 1; m <= n - 2; ++m)
             if (SegmentsIntersect(p[k], p[k - 1], p[m + 1], p[m])) return false;

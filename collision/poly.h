@@ -200,4 +200,9 @@ private:
     void ResetCache() { mBoundCache = ZarnRect(0.0f, 0.0f, -1.0f, -1.0f); }
     // A new part over the current points with these indices.
     SubPoly* MakePart(int const* indices, int n) const;
+    // Ear clipping with the ordinary or the closed ear test.
+    void ClipEars(bool strict);
+    bool PartsCoverOutline() const;
+    // Every turn of the model outline the same way (straight corners count with either).
+    bool IsConvexOutline() const;
 };

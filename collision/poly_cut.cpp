@@ -35,6 +35,34 @@ bool Poly::TriangleContainsPoint(ZarnPoint a, ZarnPoint b, ZarnPoint c, ZarnPoin
     return s1 == (t2 >= 0.0f) && s1 == (t3 >= 0.0f);
 }
 
+// The ear test with the closed triangle: a vertex lying on the ear's boundary also blocks it
+// (vertices at the ear's own corners do not). The fallback of Triangulate when the ordinary
+// test, which lets boundary vertices through, has cut overlapping triangles.
+static bool IsStrictEar(ZarnPoint const* model, int const* indices, int m, int k)
+{
+    int prev = k == 0 ? m - 1 : k - 1;
+    int next = k + 1 == m ? 0 : k + 1;
+    ZarnPoint A = model[indices[prev]];
+    ZarnPoint B = model[indices[k]];
+    ZarnPoint C = model[indices[next]];
+    float turn = Cross(B - A, C - B);
+    if (!(turn >= 0.0f)) return false;
+    for (int s = 0; s < m; ++s)
+    {
+        if (s == prev || s == k || s == next) continue;
+        ZarnPoint P = model[indices[s]];
+        if (P == A || P == B || P == C) continue;
+        float t1 = Cross(B - A, P - A);
+        float t2 = Cross(C - B, P - B);
+        float t3 = Cross(A - C, P - C);
+        if (turn > 0.0f ? (t1 >= 0.0f && t2 >= 0.0f && t3 >= 0.0f)
+                        : (t1 == 0.0f && std::fmin(A.x, C.x) <= P.x && P.x <= std::fmax(A.x, C.x) &&
+                           std::fmin(A.y, C.y) <= P.y && P.y <= std::fmax(A.y, C.y)))
+            return false;
+    }
+    return true;
+}
+
 bool Poly::IsEar(int const* indices, int m, int k) const
 {
     int prev = k == 0 ? m - 1 : k - 1;
@@ -51,7 +79,57 @@ bool Poly::IsEar(int const* indices, int m, int k) const
     return true;
 }
 
-void Poly::Triangulate()
+// Twice the area of the outline of these model points, in double.
+static double TwiceArea(ZarnPoint const* model, int const* indices, int n)
+{
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        ZarnPoint a = model[indices ? indices[i] : i];
+        ZarnPoint b = model[indices ? indices[(i + 1) % n] : (i + 1) % n];
+        sum += double(a.x) * b.y - double(b.x) * a.y;
+    }
+    return sum;
+}
+
+// Every turn of the run of model points the same way; straight corners go with either.
+static bool ConvexRun(ZarnPoint const* model, int const* indices, int n)
+{
+    bool left = false;
+    bool right = false;
+    for (int i = 0; i < n; ++i)
+    {
+        ZarnPoint a = model[indices ? indices[i] : i];
+        ZarnPoint b = model[indices ? indices[(i + 1) % n] : (i + 1) % n];
+        ZarnPoint c = model[indices ? indices[(i + 2) % n] : (i + 2) % n];
+        float t = Cross(b - a, c - b);
+        left |= t > 0.0f;
+        right |= t < 0.0f;
+    }
+    return !(left && right);
+}
+
+bool Poly::IsConvexOutline() const
+{
+    return ConvexRun(mModel.get(), nullptr, mCount);
+}
+
+// The parts cover the outline when their areas add up to its area (within rounding): parts
+// that overlap, or stick out of it, add more.
+bool Poly::PartsCoverOutline() const
+{
+    if (!mParts) return false;
+    double whole = std::fabs(TwiceArea(mModel.get(), nullptr, mCount));
+    double parts = 0.0;
+    for (int i = 0; i < mParts->count; ++i)
+    {
+        SubPoly const* part = mParts->Part(i);
+        parts += std::fabs(TwiceArea(mModel.get(), part->indices.get(), part->count));
+    }
+    return std::fabs(parts - whole) <= whole * 1e-5 + 1e-30;
+}
+
+void Poly::ClipEars(bool strict)
 {
     Untriangulate();
     int n = mCount;
@@ -71,7 +149,8 @@ void Poly::Triangulate()
             clipped = false;
             for (int k = 0;;)
             {
-                if (IsEar(list.data(), m, k))
+                bool ear = strict ? IsStrictEar(mModel.get(), list.data(), m, k) : IsEar(list.data(), m, k);
+                if (ear)
                 {
                     int prev = k == 0 ? m - 1 : k - 1;
                     int next = k + 1 == m ? 0 : k + 1;
@@ -88,6 +167,15 @@ void Poly::Triangulate()
     }
     *mParts += MakePart(list.data(), m);
     mParts->Tidy();
+}
+
+void Poly::Triangulate()
+{
+    ClipEars(false);
+    // The ear test lets a vertex lying exactly on an ear's edge through; on outlines that touch
+    // themselves that way it can cut triangles that overlap or leave the outline. Then cut again
+    // with the closed test, which never does (it may leave an uncut rest instead).
+    if (mParts && !PartsCoverOutline()) ClipEars(true);
 }
 
 bool Poly::Triangulate(Array<short>& out)
@@ -274,4 +362,16 @@ void Poly::Decompose()
     }
     if (mParts->count < 2) mParts.reset();
     else mParts->Tidy();
+    // The greedy walk computes the bounding vertices of skipped runs by index arithmetic and
+    // may drop vertices; on outlines where that goes wrong its parts miss part of the outline
+    // or overlap (or a concave outline ends with no parts at all). Then the ear-clipped
+    // triangles, convex and covering, serve as the parts instead.
+    bool usable = mParts ? PartsCoverOutline() : IsConvexOutline();
+    if (mParts)
+        for (int i = 0; i < mParts->count && usable; ++i)
+        {
+            SubPoly const* part = mParts->Part(i);
+            usable = part->count >= 3 && ConvexRun(mModel.get(), part->indices.get(), part->count);
+        }
+    if (!usable) Triangulate();
 }
