@@ -34,6 +34,10 @@
 class Matrix;
 class Plane;
 
+// An int or floating-point argument of CubeT's members.
+template <class A>
+concept Number = std::is_arithmetic_v<A>;
+
 template <class T>
 class CubeT
 {
@@ -52,10 +56,14 @@ public:
 
     // --- Construction and setting ---
     constexpr CubeT() = default;
-    CubeT(float ax, float ay, float az, float axs, float ays, float azs) { Size(ax, ay, az, axs, ays, azs); }
-    CubeT(int ax, int ay, int az, int axs, int ays, int azs) { Size(ax, ay, az, axs, ays, azs); }
-    CubeT(float axs, float ays, float azs) { Size(axs, ays, azs); }
-    CubeT(int axs, int ays, int azs) { Size(axs, ays, azs); }
+    // Six values (corner and sizes) or three (sizes, corner at the origin), ints or floats in
+    // any mix: each value is stored by the instance's rule.
+    template <Number... A>
+        requires(sizeof...(A) == 6 || sizeof...(A) == 3)
+    CubeT(A... values)
+    {
+        Size(values...);
+    }
     // Bounding box of two or three points.
     CubeT(Vector a, Vector b) { Resize(a, b); }
     CubeT(IVector a, IVector b) { Resize(a, b); }
@@ -70,15 +78,30 @@ public:
 
     void Reset() { *this = CubeT(); }
     void Size() { Reset(); }
-    void Size(float ax, float ay, float az, float axs, float ays, float azs) { Set(ax, ay, az, axs, ays, azs); }
-    void Size(int ax, int ay, int az, int axs, int ays, int azs) { Set(ax, ay, az, axs, ays, azs); }
-    void Resize(float ax, float ay, float az, float axs, float ays, float azs) { Size(ax, ay, az, axs, ays, azs); }
-    void Resize(int ax, int ay, int az, int axs, int ays, int azs) { Size(ax, ay, az, axs, ays, azs); }
-    void SetSize(float ax, float ay, float az, float axs, float ays, float azs) { Size(ax, ay, az, axs, ays, azs); }
-    void SetSize(int ax, int ay, int az, int axs, int ays, int azs) { Size(ax, ay, az, axs, ays, azs); }
-    // The sizes only; the corner stays.
-    void Size(float axs, float ays, float azs) { xsize = Store(axs), ysize = Store(ays), zsize = Store(azs); }
-    void Size(int axs, int ays, int azs) { xsize = Store(axs), ysize = Store(ays), zsize = Store(azs); }
+    // Six values set the corner and the sizes; three set the sizes only (the corner stays).
+    template <Number... A>
+        requires(sizeof...(A) == 6)
+    void Size(A... v)
+    {
+        Set(static_cast<double>(v)...);
+    }
+    template <Number A, Number B, Number C>
+    void Size(A axs, B ays, C azs)
+    {
+        xsize = Store(axs), ysize = Store(ays), zsize = Store(azs);
+    }
+    template <Number... A>
+        requires(sizeof...(A) == 6)
+    void Resize(A... v)
+    {
+        Size(v...);
+    }
+    template <Number... A>
+        requires(sizeof...(A) == 6)
+    void SetSize(A... v)
+    {
+        Size(v...);
+    }
     void Size(Vector s) { Size(s.x, s.y, s.z); }
     void Size(IVector s) { Size(s.x, s.y, s.z); }
     // All six fields of another box (converted).
@@ -105,19 +128,20 @@ public:
 
     // --- Queries ---
     bool IsNull() const { return x == 0 && y == 0 && z == 0 && xsize == 0 && ysize == 0 && zsize == 0; }
-    bool ContainsPoint(float px, float py, float pz) const { return ContainsPointExpanded(px, py, pz, 0.0f); }
-    bool ContainsPoint(int px, int py, int pz) const { return ContainsPointExpanded(px, py, pz, 0); }
+    template <Number A, Number B, Number C>
+    bool ContainsPoint(A px, B py, C pz) const
+    {
+        return ContainsPointExpanded(px, py, pz, 0);
+    }
     bool ContainsPoint(Vector p) const { return ContainsPoint(p.x, p.y, p.z); }
     bool ContainsPoint(IVector p) const { return ContainsPoint(p.x, p.y, p.z); }
     // Against the box grown by e on every side: x - e <= px < x + xsize + e.
-    bool ContainsPointExpanded(float px, float py, float pz, float e) const
+    template <Number A, Number B, Number C, Number E>
+    bool ContainsPointExpanded(A px, B py, C pz, E e) const
     {
-        return InRange<float>(px, x, xsize, e) && InRange<float>(py, y, ysize, e) && InRange<float>(pz, z, zsize, e);
-    }
-    bool ContainsPointExpanded(int px, int py, int pz, int e) const
-    {
-        using C = std::conditional_t<kInt, int, float>;
-        return InRange<C>(px, x, xsize, e) && InRange<C>(py, y, ysize, e) && InRange<C>(pz, z, zsize, e);
+        using K = Compute<A, B, C, E>;
+        return InRange<K>(K(px), x, xsize, K(e)) && InRange<K>(K(py), y, ysize, K(e)) &&
+               InRange<K>(K(pz), z, zsize, K(e));
     }
     bool ContainsPointExpanded(Vector p, float e) const { return ContainsPointExpanded(p.x, p.y, p.z, e); }
     bool ContainsPointExpanded(IVector p, int e) const { return ContainsPointExpanded(p.x, p.y, p.z, e); }
@@ -139,13 +163,12 @@ public:
                in(static_cast<C>(z) + static_cast<C>(zsize), o.z, o.zsize);
     }
     // Strict overlap: boxes that only touch do not intersect.
-    bool Intersects(float ax, float ay, float az, float axs, float ays, float azs) const
+    template <Number... A>
+        requires(sizeof...(A) == 6)
+    bool Intersects(A... v) const
     {
-        return Overlaps<float>(ax, ay, az, axs, ays, azs);
-    }
-    bool Intersects(int ax, int ay, int az, int axs, int ays, int azs) const
-    {
-        return Overlaps<std::conditional_t<kInt, int, float>>(ax, ay, az, axs, ays, azs);
+        using K = Compute<A...>;
+        return Overlaps<K>(K(v)...);
     }
     template <class U>
     bool Intersects(CubeT<U> const& o) const
@@ -171,18 +194,22 @@ public:
     // --- Combination ---
     // The bounding box of both; a null box takes the other operand unchanged.
     CubeT Union(CubeT const& o) const { return UnionBox<T>(o.x, o.y, o.z, o.xsize, o.ysize, o.zsize); }
-    CubeT Union(float ax, float ay, float az, float axs, float ays, float azs) const
+    // Six values are a box, three a point.
+    template <Number... A>
+        requires(sizeof...(A) == 6)
+    CubeT Union(A... v) const
     {
-        return UnionBox<float>(ax, ay, az, axs, ays, azs);
+        using K = Operand<A...>;
+        return UnionBox<K>(K(v)...);
     }
-    CubeT Union(int ax, int ay, int az, int axs, int ays, int azs) const
+    template <Number A, Number B, Number C>
+    CubeT Union(A px, B py, C pz) const
     {
-        return UnionBox<int>(ax, ay, az, axs, ays, azs);
+        using K = Operand<A, B, C>;
+        return UnionBox<K>(K(px), K(py), K(pz), K(0), K(0), K(0));
     }
     CubeT Union(Vector p) const { return Union(p.x, p.y, p.z); }
     CubeT Union(IVector p) const { return Union(p.x, p.y, p.z); }
-    CubeT Union(float px, float py, float pz) const { return UnionBox<float>(px, py, pz, 0.0f, 0.0f, 0.0f); }
-    CubeT Union(int px, int py, int pz) const { return UnionBox<int>(px, py, pz, 0, 0, 0); }
     template <class... A>
     void Unionize(A const&... a)
     {
@@ -285,24 +312,47 @@ public:
     }
     CubeT Translate(Vector v) const { return Translate(v.x, v.y, v.z); }
     CubeT Translate(IVector v) const { return Translate(v.x, v.y, v.z); }
-    CubeT Translate(float dx, float dy, float dz) const { return Moved<float>(dx, dy, dz, 0.0f, 0.0f, 0.0f); }
-    CubeT Translate(int dx, int dy, int dz) const { return Moved<int>(dx, dy, dz, 0, 0, 0); }
-    // Corner - e, sizes + 2e.
-    CubeT Expand(float e) const { return Expand(e, e, e); }
-    CubeT Expand(int e) const { return Expand(e, e, e); }
-    CubeT Expand(float gx, float gy, float gz) const { return Moved<float>(-gx, -gy, -gz, 2.0f * gx, 2.0f * gy, 2.0f * gz); }
-    CubeT Expand(int gx, int gy, int gz) const { return Moved<int>(-gx, -gy, -gz, 2 * gx, 2 * gy, 2 * gz); }
+    template <Number A, Number B, Number C>
+    CubeT Translate(A dx, B dy, C dz) const
+    {
+        using K = Operand<A, B, C>;
+        return Moved<K>(K(dx), K(dy), K(dz), K(0), K(0), K(0));
+    }
+    // Corner - e, sizes + 2e, on every axis or per axis.
+    template <Number A>
+    CubeT Expand(A e) const
+    {
+        return Expand(e, e, e);
+    }
+    template <Number A, Number B, Number C>
+    CubeT Expand(A gx, B gy, C gz) const
+    {
+        using K = Operand<A, B, C>;
+        return Moved<K>(-K(gx), -K(gy), -K(gz), K(2) * K(gx), K(2) * K(gy), K(2) * K(gz));
+    }
     CubeT Expand(Vector g) const { return Expand(g.x, g.y, g.z); }
     CubeT Expand(IVector g) const { return Expand(g.x, g.y, g.z); }
-    CubeT ExpandX(float e) const { return Expand(e, 0.0f, 0.0f); }
-    CubeT ExpandX(int e) const { return Expand(e, 0, 0); }
-    CubeT ExpandY(float e) const { return Expand(0.0f, e, 0.0f); }
-    CubeT ExpandY(int e) const { return Expand(0, e, 0); }
-    CubeT ExpandZ(float e) const { return Expand(0.0f, 0.0f, e); }
-    CubeT ExpandZ(int e) const { return Expand(0, 0, e); }
+    template <Number A>
+    CubeT ExpandX(A e) const
+    {
+        return Expand(e, A(0), A(0));
+    }
+    template <Number A>
+    CubeT ExpandY(A e) const
+    {
+        return Expand(A(0), e, A(0));
+    }
+    template <Number A>
+    CubeT ExpandZ(A e) const
+    {
+        return Expand(A(0), A(0), e);
+    }
     // Corner + e, sizes - 2e.
-    CubeT Contract(float e) const { return Expand(-e); }
-    CubeT Contract(int e) const { return Expand(-e); }
+    template <Number A>
+    CubeT Contract(A e) const
+    {
+        return Expand(-e);
+    }
     // Scaled about its centre (int half) by f; a negative factor mirrors the box.
     CubeT ExpandPercent(float f) const
     {
@@ -473,6 +523,13 @@ public:
 private:
     template <class U>
     using Common = std::conditional_t<kInt && std::is_same_v<U, int>, int, float>;
+    // The type an operation computes in: int when this is the int instance and every argument
+    // is an integer, float otherwise.
+    template <class... A>
+    using Compute = std::conditional_t<kInt && (std::is_integral_v<A> && ...), int, float>;
+    // The type of the operand itself: int when every argument is an integer.
+    template <class... A>
+    using Operand = std::conditional_t<(std::is_integral_v<A> && ...), int, float>;
 
     template <class R = T, class V>
     static R Store(V v)
