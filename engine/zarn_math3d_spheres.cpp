@@ -147,7 +147,9 @@ bool Math3D::GetLineCylinderIntersections(Vector base, Vector axis, float r, Vec
     ZarnPoint o(d.x, d.y);
     ZarnPoint l(pts[2].x - a2.x, pts[2].y - a2.y);
     float oo = o.LengthSquared();
-    if (oo == 0.0f) return false;  // along the axis: no single crossing of the side
+    // Along the axis (to within the rounding of the turn onto z) the side is never crossed at
+    // a single point.
+    if (!(oo > d.LengthSquared() * 1e-12f)) return false;
     float P = o.Dot(l) / oo;
     float Q = (l.LengthSquared() - r * r) / oo;
     if (!QuadraticCrossings(P, Q, out, [&](float t) { return a2 + d * t; })) return false;
