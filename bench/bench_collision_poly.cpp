@@ -36,20 +36,40 @@ void BM_Cut(benchmark::State& state)
     gMath.Go();
     int n = static_cast<int>(state.range(0));
     Poly p;
-    if (kStar) FillStar(p, n, 58);
-    else p.MakeRegular(ZarnPoint(), n, 100.0f);
+    if (kStar)
+        FillStar(p, n, 58);
+    else
+        p.MakeRegular(ZarnPoint(), n, 100.0f);
     for (auto _ : state)
     {
-        if (kDecompose) p.Decompose();
-        else p.Triangulate();
+        if (kDecompose)
+            p.Decompose();
+        else
+            p.Triangulate();
         benchmark::DoNotOptimize(p.mParts.get());
     }
     state.counters["parts"] = p.mParts ? p.mParts->count : 0;
     state.SetComplexityN(n);
 }
-BENCHMARK(BM_Cut<false, true>)->Name("Triangulate/star")->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Cut<true, true>)->Name("Decompose/star")->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Cut<false, false>)->Name("Triangulate/convex")->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Cut<true, false>)->Name("Decompose/convex")->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Cut<false, true>)
+    ->Name("Triangulate/star")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Cut<true, true>)
+    ->Name("Decompose/star")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Cut<false, false>)
+    ->Name("Triangulate/convex")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Cut<true, false>)
+    ->Name("Decompose/convex")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -36,7 +36,8 @@ void BM_OverlapTest(benchmark::State& state)
     {
         Tri const& p = a[i & 4095];
         Tri const& q = b[i & 4095];
-        hits += SomeoneElse_TriangleTriangleCollision::tri_tri_overlap_test_3d(&p[0], &p[3], &p[6], &q[0], &q[3], &q[6]);
+        hits += SomeoneElse_TriangleTriangleCollision::tri_tri_overlap_test_3d(&p[0], &p[3], &p[6],
+                                                                               &q[0], &q[3], &q[6]);
         ++i;
     }
     benchmark::DoNotOptimize(hits);

@@ -151,7 +151,8 @@ void Poly::Transform(Matrix const& m)
     for (int i = 0; i < mCount; ++i)
     {
         ZarnPoint d = mModel[i] - mPivot;
-        mPoints[i] = ZarnPoint(d.x * e[0][0] + d.y * e[1][0], d.x * e[0][1] + d.y * e[1][1]) + mCenter;
+        mPoints[i] =
+            ZarnPoint(d.x * e[0][0] + d.y * e[1][0], d.x * e[0][1] + d.y * e[1][1]) + mCenter;
     }
     ResetCache();
 }
@@ -180,7 +181,8 @@ void Poly::Translate(float dx, float dy)
 
 void Poly::Inflate(ZarnPoint centre, float amount)
 {
-    auto push = [&](ZarnPoint& p) {
+    auto push = [&](ZarnPoint& p)
+    {
         ZarnPoint d = p - centre;
         float len = d.Length();
         ZarnPoint u = len > 0.0f ? d / len : ZarnPoint();
@@ -219,10 +221,14 @@ ZarnRect Poly::GetBoundingRect()
     for (int i = 1; i < mCount; ++i)
     {
         ZarnPoint p = mPoints[i];
-        if (p.x < lo.x) lo.x = p.x;
-        else if (p.x > hi.x) hi.x = p.x;
-        if (p.y < lo.y) lo.y = p.y;
-        else if (p.y > hi.y) hi.y = p.y;
+        if (p.x < lo.x)
+            lo.x = p.x;
+        else if (p.x > hi.x)
+            hi.x = p.x;
+        if (p.y < lo.y)
+            lo.y = p.y;
+        else if (p.y > hi.y)
+            hi.y = p.y;
     }
     float w = hi.x - lo.x;
     float h = hi.y - lo.y;
@@ -258,7 +264,8 @@ float Poly::GetInertia() const
         ZarnPoint pi = mPoints[i];
         ZarnPoint pj = mPoints[i == 0 ? mCount - 1 : i - 1];
         float w = std::fabs(pj.x * pi.y - pj.y * pi.x);
-        I += w * (pi.x * pi.x + pi.y * pi.y + pj.x * pi.x + pi.y * pj.y + pj.x * pj.x + pj.y * pj.y);
+        I +=
+            w * (pi.x * pi.x + pi.y * pi.y + pj.x * pi.x + pi.y * pj.y + pj.x * pj.x + pj.y * pj.y);
     }
     return I / 12.0f;
 }
@@ -313,7 +320,8 @@ bool Poly::SegmentsIntersect(ZarnPoint p1, ZarnPoint q1, ZarnPoint p2, ZarnPoint
     // A zero-length segment is a point: every orientation against it is 0, which the steps
     // below would read as "collinear" and then judge by the x (or y) range alone, reporting far
     // points as touching. A point meets a segment only by lying on it.
-    if (p1 == q1) return Cross(q2 - p2, p1 - p2) == 0.0f && Within(p1, p2, q2) && (p2 != q2 || p1 == p2);
+    if (p1 == q1)
+        return Cross(q2 - p2, p1 - p2) == 0.0f && Within(p1, p2, q2) && (p2 != q2 || p1 == p2);
     if (p2 == q2) return Cross(q1 - p1, p2 - p1) == 0.0f && Within(p2, p1, q1);
     float o1 = Cross(q1 - p1, p2 - p1);
     if (o1 == 0.0f)
@@ -358,8 +366,10 @@ bool Poly::IsSimple() const
 
 void Poly::Draw(PolyPainter& painter) const
 {
-    for (int i = 0; i < mCount; ++i) painter.FillRect(mPoints[i].x - 2.0f, mPoints[i].y - 2.0f, 5.0f, 5.0f);
-    auto outline = [&](int n, auto vertex) {
+    for (int i = 0; i < mCount; ++i)
+        painter.FillRect(mPoints[i].x - 2.0f, mPoints[i].y - 2.0f, 5.0f, 5.0f);
+    auto outline = [&](int n, auto vertex)
+    {
         for (int k = 0; k < n; ++k)
         {
             ZarnPoint a = vertex(k);

@@ -163,7 +163,8 @@ public:
     ZarnPoint FindInterval(SubPoly const* part, ZarnPoint axis) const;
     ZarnPoint FindInterval(SubPoly const* part, ZarnPoint axis, ZarnPoint offset) const;
     ZarnPoint FindInterval(ZarnPoint const* points, int count, ZarnPoint axis) const;
-    ZarnPoint FindInterval(ZarnPoint const* points, int count, ZarnPoint axis, ZarnPoint offset) const;
+    ZarnPoint FindInterval(ZarnPoint const* points, int count, ZarnPoint axis,
+                           ZarnPoint offset) const;
 
     bool Intersects(Poly* other);
     bool Intersects(SubPolyList const* list) const;

@@ -149,7 +149,8 @@ void Poly::ClipEars(bool strict)
             clipped = false;
             for (int k = 0;;)
             {
-                bool ear = strict ? IsStrictEar(mModel.get(), list.data(), m, k) : IsEar(list.data(), m, k);
+                bool ear = strict ? IsStrictEar(mModel.get(), list.data(), m, k)
+                                  : IsEar(list.data(), m, k);
                 if (ear)
                 {
                     int prev = k == 0 ? m - 1 : k - 1;
@@ -160,8 +161,10 @@ void Poly::ClipEars(bool strict)
                     --m;
                     clipped = true;
                 }
-                if (k + 1 < m && m >= 4) ++k;
-                else break;
+                if (k + 1 < m && m >= 4)
+                    ++k;
+                else
+                    break;
             }
         }
     }
@@ -196,7 +199,8 @@ bool Poly::Triangulate(Array<short>& out)
     for (int i = 0; i < mParts->count; ++i)
     {
         SubPoly const* part = mParts->Part(i);
-        for (int k = 0; k < 3; ++k) out[3 * i + k] = static_cast<short>(k < part->count ? part->indices[k] : 0);
+        for (int k = 0; k < 3; ++k)
+            out[3 * i + k] = static_cast<short>(k < part->count ? part->indices[k] : 0);
     }
     return true;
 }
@@ -286,8 +290,10 @@ void Poly::Decompose()
             ZarnPoint cur = p[P[l]];
             ZarnPoint prev = p[P[(l + m - 1) % m]];
             ZarnPoint prevprev = p[P[(l + m - 2) % m]];
-            if (Cross(prev - prevprev, cur - prev) >= 0.0f) ++positive;
-            else ++negative;
+            if (Cross(prev - prevprev, cur - prev) >= 0.0f)
+                ++positive;
+            else
+                ++negative;
         }
         if (negative == 0 || positive == 0)
         {
@@ -302,15 +308,18 @@ void Poly::Decompose()
         int last = 1;
         int beforeLast = 0;
         // The piece made of the skipped run and two bounding vertices.
-        auto pushRun = [&](bool finalSkipped) {
+        auto pushRun = [&](bool finalSkipped)
+        {
             int s1 = skipped.front();
             int sj = skipped.back();
             std::vector<int> piece;
             if (finalSkipped)
             {
                 piece.push_back(P[0]);
-                if (s1 < sj) piece.push_back(wrap(s1 - 1));
-                else piece.push_back(wrap(sj > P[0] ? sj - 1 : s1 + 1));
+                if (s1 < sj)
+                    piece.push_back(wrap(s1 - 1));
+                else
+                    piece.push_back(wrap(sj > P[0] ? sj - 1 : s1 + 1));
                 piece.insert(piece.end(), skipped.begin(), skipped.end());
             }
             else
@@ -360,8 +369,10 @@ void Poly::Decompose()
         if (!skipped.empty() && K.size() >= 3) pushRun(true);
         *mParts += MakePart(K.data(), static_cast<int>(K.size()));
     }
-    if (mParts->count < 2) mParts.reset();
-    else mParts->Tidy();
+    if (mParts->count < 2)
+        mParts.reset();
+    else
+        mParts->Tidy();
     // The greedy walk computes the bounding vertices of skipped runs by index arithmetic and
     // may drop vertices; on outlines where that goes wrong its parts miss part of the outline
     // or overlap (or a concave outline ends with no parts at all). Then the ear-clipped

@@ -46,16 +46,20 @@ ZarnPoint Interval(View v, Projection proj)
     for (int k = 1; k < v.count; ++k)
     {
         float x = proj(v(k));
-        if (x < lo) lo = x;
-        else if (x > hi) hi = x;
+        if (x < lo)
+            lo = x;
+        else if (x > hi)
+            hi = x;
     }
     return {lo, hi};
 }
 
 void Sweep(ZarnPoint& interval, float s)
 {
-    if (s < 0.0f) interval.x += s;
-    else interval.y += s;
+    if (s < 0.0f)
+        interval.x += s;
+    else
+        interval.y += s;
 }
 
 float Gap(ZarnPoint a, ZarnPoint b)
@@ -129,7 +133,8 @@ ZarnPoint Poly::FindInterval(ZarnPoint const* points, int count, ZarnPoint axis)
     return Interval(View{points, nullptr, count}, [axis](ZarnPoint q) { return q.Dot(axis); });
 }
 
-ZarnPoint Poly::FindInterval(ZarnPoint const* points, int count, ZarnPoint axis, ZarnPoint offset) const
+ZarnPoint Poly::FindInterval(ZarnPoint const* points, int count, ZarnPoint axis,
+                             ZarnPoint offset) const
 {
     ZarnPoint r = FindInterval(points, count, axis);
     Sweep(r, offset.Dot(axis));
@@ -271,7 +276,8 @@ bool Poly::Intersects(float x, float y) const
     {
         ZarnPoint pi = mPoints[i];
         ZarnPoint pj = mPoints[i == 0 ? mCount - 1 : i - 1];
-        if ((y < pi.y) != (y < pj.y) && x < (pj.x - pi.x) * (y - pi.y) / (pj.y - pi.y) + pi.x) inside = !inside;
+        if ((y < pi.y) != (y < pj.y) && x < (pj.x - pi.x) * (y - pi.y) / (pj.y - pi.y) + pi.x)
+            inside = !inside;
     }
     return inside;
 }
@@ -285,13 +291,16 @@ bool Poly::Intersects(float x, float y, float w, float h) const
     View mine = Whole(*this);
     View rect{corners, nullptr, 4};
     if (EdgeAxisSeparates(mine, mine, rect, false, {})) return false;
-    auto separated = [](ZarnPoint a, ZarnPoint b) {
+    auto separated = [](ZarnPoint a, ZarnPoint b)
+    {
         float d = Gap(a, b);
         return d > 0.0f || std::isnan(d);
     };
-    if (separated(Interval(mine, [](ZarnPoint q) { return q.x * 0.0f + q.y; }), ZarnPoint(y, bottom)))
+    if (separated(Interval(mine, [](ZarnPoint q) { return q.x * 0.0f + q.y; }),
+                  ZarnPoint(y, bottom)))
         return false;
-    if (separated(Interval(mine, [](ZarnPoint q) { return q.x + q.y * 0.0f; }), ZarnPoint(x, right)))
+    if (separated(Interval(mine, [](ZarnPoint q) { return q.x + q.y * 0.0f; }),
+                  ZarnPoint(x, right)))
         return false;
     return true;
 }
@@ -299,7 +308,8 @@ bool Poly::Intersects(float x, float y, float w, float h) const
 bool Poly::Intersects(ZarnLine line) const
 {
     for (int i = 0; i < mCount; ++i)
-        if (SegmentsIntersect(line.start, line.end, mPoints[i], mPoints[i == 0 ? mCount - 1 : i - 1]))
+        if (SegmentsIntersect(line.start, line.end, mPoints[i],
+                              mPoints[i == 0 ? mCount - 1 : i - 1]))
             return true;
     return false;
 }
@@ -307,7 +317,8 @@ bool Poly::Intersects(ZarnLine line) const
 bool Poly::Intersects(ZarnPoint centre, ZarnPoint radii) const
 {
     for (int i = 0; i < mCount; ++i)
-        if (gMath.EllipseIntersectLine(centre, radii, mPoints[i], mPoints[i == 0 ? mCount - 1 : i - 1]))
+        if (gMath.EllipseIntersectLine(centre, radii, mPoints[i],
+                                       mPoints[i == 0 ? mCount - 1 : i - 1]))
             return true;
     return false;
 }

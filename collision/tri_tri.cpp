@@ -81,29 +81,42 @@ bool LoneVertex(Tri& t, Tri& other)
     bool exchange;
     if (t.dp > 0.0f)
     {
-        if (t.dq > 0.0f) rotate = 2, exchange = true;
-        else if (t.dr > 0.0f) rotate = 1, exchange = true;
-        else rotate = 0, exchange = false;
+        if (t.dq > 0.0f)
+            rotate = 2, exchange = true;
+        else if (t.dr > 0.0f)
+            rotate = 1, exchange = true;
+        else
+            rotate = 0, exchange = false;
     }
     else if (t.dp < 0.0f)
     {
-        if (t.dq < 0.0f) rotate = 2, exchange = false;
-        else if (t.dr < 0.0f) rotate = 1, exchange = false;
-        else rotate = 0, exchange = true;
+        if (t.dq < 0.0f)
+            rotate = 2, exchange = false;
+        else if (t.dr < 0.0f)
+            rotate = 1, exchange = false;
+        else
+            rotate = 0, exchange = true;
     }
     else if (t.dq < 0.0f)
     {
-        if (t.dr >= 0.0f) rotate = 1, exchange = true;
-        else rotate = 0, exchange = false;
+        if (t.dr >= 0.0f)
+            rotate = 1, exchange = true;
+        else
+            rotate = 0, exchange = false;
     }
     else if (t.dq > 0.0f)
     {
-        if (t.dr > 0.0f) rotate = 0, exchange = true;
-        else rotate = 1, exchange = false;
+        if (t.dr > 0.0f)
+            rotate = 0, exchange = true;
+        else
+            rotate = 1, exchange = false;
     }
-    else if (t.dr > 0.0f) rotate = 2, exchange = false;
-    else if (t.dr < 0.0f) rotate = 2, exchange = true;
-    else return false;
+    else if (t.dr > 0.0f)
+        rotate = 2, exchange = false;
+    else if (t.dr < 0.0f)
+        rotate = 2, exchange = true;
+    else
+        return false;
     t.Rotate(rotate);
     if (exchange) other.Exchange();
     return true;
@@ -143,8 +156,8 @@ void Cut(V3 a, V3 b, V3 o, V3 n, float* out)
 }
 
 // The vertex-region test.
-int VertexRegion(float const* P1, float const* Q1, float const* R1, float const* P2, float const* Q2,
-                 float const* R2)
+int VertexRegion(float const* P1, float const* Q1, float const* R1, float const* P2,
+                 float const* Q2, float const* R2)
 {
     if (Orient(R2, P2, Q1) >= 0.0f)
     {
@@ -153,7 +166,8 @@ int VertexRegion(float const* P1, float const* Q1, float const* R1, float const*
             if (Orient(P1, P2, Q1) > 0.0f) return Orient(P1, Q2, Q1) <= 0.0f;
             return Orient(P1, P2, R1) >= 0.0f && Orient(Q1, R1, P2) >= 0.0f;
         }
-        return Orient(P1, Q2, Q1) <= 0.0f && Orient(R2, Q2, R1) <= 0.0f && Orient(Q1, R1, Q2) >= 0.0f;
+        return Orient(P1, Q2, Q1) <= 0.0f && Orient(R2, Q2, R1) <= 0.0f &&
+               Orient(Q1, R1, Q2) >= 0.0f;
     }
     if (Orient(R2, P2, R1) >= 0.0f)
     {
@@ -174,7 +188,8 @@ int EdgeRegion(float const* P1, float const* Q1, float const* R1, float const* P
         return Orient(Q1, R1, P2) >= 0.0f && Orient(R1, P1, P2) >= 0.0f;
     }
     if (Orient(R2, P2, R1) >= 0.0f)
-        return Orient(P1, P2, R1) >= 0.0f && (Orient(P1, R1, R2) >= 0.0f || Orient(Q1, R1, R2) >= 0.0f);
+        return Orient(P1, P2, R1) >= 0.0f &&
+               (Orient(P1, R1, R2) >= 0.0f || Orient(Q1, R1, R2) >= 0.0f);
     return 0;
 }
 
@@ -242,7 +257,8 @@ int tri_tri_intersection_test_3d(float const* p1, float const* q1, float const* 
 }
 
 int coplanar_tri_tri3d(float const* p1, float const* q1, float const* r1, float const* p2,
-                       float const* q2, float const* r2, float const* normal_1, float const* normal_2)
+                       float const* q2, float const* r2, float const* normal_1,
+                       float const* normal_2)
 {
     (void)normal_2;
     float nx = std::fabs(normal_1[0]);
@@ -252,8 +268,10 @@ int coplanar_tri_tri3d(float const* p1, float const* q1, float const* r1, float 
     int i = 0;
     int j = 1;
     bool swap = false;
-    if (nx > nz && nx >= ny) i = 2, j = 1, swap = true;
-    else if (ny > nz && ny >= nx) i = 0, j = 2, swap = true;
+    if (nx > nz && nx >= ny)
+        i = 2, j = 1, swap = true;
+    else if (ny > nz && ny >= nx)
+        i = 0, j = 2, swap = true;
     float const* in[6] = {p1, q1, r1, p2, q2, r2};
     float pt[6][2];
     for (int k = 0; k < 6; ++k) pt[k][0] = in[k][i], pt[k][1] = in[k][j];

@@ -29,7 +29,8 @@ int tri_tri_intersection_test_3d(float const* p1, float const* q1, float const* 
 // Two triangles known to lie in one plane: projected onto the axis plane that drops the largest
 // coordinate of normal_1 (normal_2 is not read), then the plane test.
 int coplanar_tri_tri3d(float const* p1, float const* q1, float const* r1, float const* p2,
-                       float const* q2, float const* r2, float const* normal_1, float const* normal_2);
+                       float const* q2, float const* r2, float const* normal_1,
+                       float const* normal_2);
 
 // Plane triangles of either orientation.
 int tri_tri_overlap_test_2d(float const* p1, float const* q1, float const* r1, float const* p2,

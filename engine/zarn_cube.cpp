@@ -32,8 +32,10 @@ CubeT<T> CubeT<T>::Multiply(Matrix const& m) const
     CubeT r;
     for (Vector const& p : corners)
     {
-        if constexpr (kInt) r = r.Union(TruncateToInt(p.x), TruncateToInt(p.y), TruncateToInt(p.z));
-        else r = r.Union(p);
+        if constexpr (kInt)
+            r = r.Union(TruncateToInt(p.x), TruncateToInt(p.y), TruncateToInt(p.z));
+        else
+            r = r.Union(p);
     }
     return r;
 }
@@ -48,8 +50,9 @@ char* CubeT<T>::ToString() const
 template <class T>
 char* CubeT<T>::ToStringI() const
 {
-    return DiscardableText(Sprintf("%d,%d,%d - %d,%d,%d", Store<int>(x), Store<int>(y), Store<int>(z),
-                                   Store<int>(xsize), Store<int>(ysize), Store<int>(zsize)));
+    return DiscardableText(Sprintf("%d,%d,%d - %d,%d,%d", Store<int>(x), Store<int>(y),
+                                   Store<int>(z), Store<int>(xsize), Store<int>(ysize),
+                                   Store<int>(zsize)));
 }
 
 template class CubeT<int>;

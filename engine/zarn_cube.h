@@ -59,11 +59,7 @@ public:
     // Six values (corner and sizes) or three (sizes, corner at the origin), ints or floats in
     // any mix: each value is stored by the instance's rule.
     template <Number... A>
-        requires(sizeof...(A) == 6 || sizeof...(A) == 3)
-    CubeT(A... values)
-    {
-        Size(values...);
-    }
+    requires(sizeof...(A) == 6 || sizeof...(A) == 3) CubeT(A... values) { Size(values...); }
     // Bounding box of two or three points.
     CubeT(Vector a, Vector b) { Resize(a, b); }
     CubeT(IVector a, IVector b) { Resize(a, b); }
@@ -80,28 +76,16 @@ public:
     void Size() { Reset(); }
     // Six values set the corner and the sizes; three set the sizes only (the corner stays).
     template <Number... A>
-        requires(sizeof...(A) == 6)
-    void Size(A... v)
-    {
-        Set(static_cast<double>(v)...);
-    }
+    requires(sizeof...(A) == 6) void Size(A... v) { Set(static_cast<double>(v)...); }
     template <Number A, Number B, Number C>
     void Size(A axs, B ays, C azs)
     {
         xsize = Store(axs), ysize = Store(ays), zsize = Store(azs);
     }
     template <Number... A>
-        requires(sizeof...(A) == 6)
-    void Resize(A... v)
-    {
-        Size(v...);
-    }
+    requires(sizeof...(A) == 6) void Resize(A... v) { Size(v...); }
     template <Number... A>
-        requires(sizeof...(A) == 6)
-    void SetSize(A... v)
-    {
-        Size(v...);
-    }
+    requires(sizeof...(A) == 6) void SetSize(A... v) { Size(v...); }
     void Size(Vector s) { Size(s.x, s.y, s.z); }
     void Size(IVector s) { Size(s.x, s.y, s.z); }
     // All six fields of another box (converted).
@@ -127,7 +111,10 @@ public:
     }
 
     // --- Queries ---
-    bool IsNull() const { return x == 0 && y == 0 && z == 0 && xsize == 0 && ysize == 0 && zsize == 0; }
+    bool IsNull() const
+    {
+        return x == 0 && y == 0 && z == 0 && xsize == 0 && ysize == 0 && zsize == 0;
+    }
     template <Number A, Number B, Number C>
     bool ContainsPoint(A px, B py, C pz) const
     {
@@ -143,8 +130,14 @@ public:
         return InRange<K>(K(px), x, xsize, K(e)) && InRange<K>(K(py), y, ysize, K(e)) &&
                InRange<K>(K(pz), z, zsize, K(e));
     }
-    bool ContainsPointExpanded(Vector p, float e) const { return ContainsPointExpanded(p.x, p.y, p.z, e); }
-    bool ContainsPointExpanded(IVector p, int e) const { return ContainsPointExpanded(p.x, p.y, p.z, e); }
+    bool ContainsPointExpanded(Vector p, float e) const
+    {
+        return ContainsPointExpanded(p.x, p.y, p.z, e);
+    }
+    bool ContainsPointExpanded(IVector p, int e) const
+    {
+        return ContainsPointExpanded(p.x, p.y, p.z, e);
+    }
     // o lies in the box, far faces inclusive.
     bool Contains(CubeT const& o) const
     {
@@ -156,7 +149,8 @@ public:
     bool IsInside(CubeT<U> const& o) const
     {
         using C = Common<U>;
-        auto in = [&](C p, U lo, U size) { return static_cast<C>(lo) <= p && p < static_cast<C>(lo) + static_cast<C>(size); };
+        auto in = [&](C p, U lo, U size)
+        { return static_cast<C>(lo) <= p && p < static_cast<C>(lo) + static_cast<C>(size); };
         return in(x, o.x, o.xsize) && in(y, o.y, o.ysize) && in(z, o.z, o.zsize) &&
                in(static_cast<C>(x) + static_cast<C>(xsize), o.x, o.xsize) &&
                in(static_cast<C>(y) + static_cast<C>(ysize), o.y, o.ysize) &&
@@ -164,8 +158,7 @@ public:
     }
     // Strict overlap: boxes that only touch do not intersect.
     template <Number... A>
-        requires(sizeof...(A) == 6)
-    bool Intersects(A... v) const
+    requires(sizeof...(A) == 6) bool Intersects(A... v) const
     {
         using K = Compute<A...>;
         return Overlaps<K>(K(v)...);
@@ -178,26 +171,31 @@ public:
     // Every field within gPrettyCloseNumber of o's (compared as floats).
     bool PrettyClose(CubeT const& o) const
     {
-        auto near = [](T a, T b) {
+        auto near = [](T a, T b)
+        {
             float dv = static_cast<float>(a) - static_cast<float>(b);
             return (dv < 0.0f ? -dv : dv) <= gPrettyCloseNumber;
         };
-        return near(x, o.x) && near(y, o.y) && near(z, o.z) && near(xsize, o.xsize) && near(ysize, o.ysize) &&
-               near(zsize, o.zsize);
+        return near(x, o.x) && near(y, o.y) && near(z, o.z) && near(xsize, o.xsize) &&
+               near(ysize, o.ysize) && near(zsize, o.zsize);
     }
     bool operator==(CubeT const& o) const
     {
-        return x == o.x && y == o.y && z == o.z && xsize == o.xsize && ysize == o.ysize && zsize == o.zsize;
+        return x == o.x && y == o.y && z == o.z && xsize == o.xsize && ysize == o.ysize &&
+               zsize == o.zsize;
     }
     bool operator!=(CubeT const& o) const { return !(*this == o); }
 
     // --- Combination ---
     // The bounding box of both; a null box takes the other operand unchanged.
-    CubeT Union(CubeT const& o) const { return UnionBox<T>(o.x, o.y, o.z, o.xsize, o.ysize, o.zsize); }
+    CubeT Union(CubeT const& o) const
+    {
+        return UnionBox<T>(o.x, o.y, o.z, o.xsize, o.ysize, o.zsize);
+    }
     // Six values are a box, three a point.
     template <Number... A>
-        requires(sizeof...(A) == 6)
-    CubeT Union(A... v) const
+    requires(sizeof...(A) == 6) CubeT Union(A... v)
+    const
     {
         using K = Operand<A...>;
         return UnionBox<K>(K(v)...);
@@ -434,7 +432,8 @@ public:
     Vector GetCenter() const { return Center(); }
     IVector CenterI() const
     {
-        return {Store<int>(x + Half(xsize)), Store<int>(y + Half(ysize)), Store<int>(z + Half(zsize))};
+        return {Store<int>(x + Half(xsize)), Store<int>(y + Half(ysize)),
+                Store<int>(z + Half(zsize))};
     }
     float CenterX() const { return static_cast<float>(x + Half(xsize)); }
     float CenterY() const { return static_cast<float>(y + Half(ysize)); }
@@ -458,11 +457,15 @@ public:
     Vector GetCorner(int i) const
     {
         if (i < 0 || i >= 8) return {};
-        return {float(x + ((i & 1) ? xsize : 0)), float(y + ((i & 2) ? ysize : 0)), float(z + ((i & 4) ? zsize : 0))};
+        return {float(x + ((i & 1) ? xsize : 0)), float(y + ((i & 2) ? ysize : 0)),
+                float(z + ((i & 4) ? zsize : 0))};
     }
     Vector GetMidpoint(int a, int b) const { return (GetCorner(a) + GetCorner(b)) * 0.5f; }
     Vector GetMid(int a, int b) const { return GetMidpoint(a, b); }
-    Vector GetMid(int a, int b, int c) const { return ((GetCorner(a) + GetCorner(b)) + GetCorner(c)) / 3.0f; }
+    Vector GetMid(int a, int b, int c) const
+    {
+        return ((GetCorner(a) + GetCorner(b)) + GetCorner(c)) / 3.0f;
+    }
     Vector GetMid(int a, int b, int c, int d) const
     {
         return (((GetCorner(a) + GetCorner(b)) + GetCorner(c)) + GetCorner(d)) * 0.25f;
@@ -489,7 +492,8 @@ public:
     // Per axis (p - min) / (max - min); 0 on an axis of no extent.
     Vector InterpolateInto(Vector p) const
     {
-        auto f = [](float v, T lo, T size) {
+        auto f = [](float v, T lo, T size)
+        {
             float span = static_cast<float>(size);
             return span != 0.0f ? (v - static_cast<float>(lo)) / span : 0.0f;
         };
@@ -516,8 +520,10 @@ public:
     // Half a size: size / 2 toward zero in the int instance, size × 0.5 in the float one.
     static T Half(T s)
     {
-        if constexpr (kInt) return s / 2;
-        else return s * 0.5f;
+        if constexpr (kInt)
+            return s / 2;
+        else
+            return s * 0.5f;
     }
 
 private:
@@ -534,8 +540,10 @@ private:
     template <class R = T, class V>
     static R Store(V v)
     {
-        if constexpr (std::is_same_v<R, int> && std::is_floating_point_v<V>) return TruncateToInt(v);
-        else return static_cast<R>(v);
+        if constexpr (std::is_same_v<R, int> && std::is_floating_point_v<V>)
+            return TruncateToInt(v);
+        else
+            return static_cast<R>(v);
     }
 
     static float HalfF(T s) { return static_cast<float>(s) * 0.5f; }
@@ -579,7 +587,8 @@ private:
     {
         using C = Common<A>;
         CubeT r;
-        r.Set(C(x) + C(dx), C(y) + C(dy), C(z) + C(dz), C(xsize) + C(dxs), C(ysize) + C(dys), C(zsize) + C(dzs));
+        r.Set(C(x) + C(dx), C(y) + C(dy), C(z) + C(dz), C(xsize) + C(dxs), C(ysize) + C(dys),
+              C(zsize) + C(dzs));
         return r;
     }
     // The union rule: a null box takes the operand; otherwise per axis the least minimum and

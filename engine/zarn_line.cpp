@@ -72,10 +72,11 @@ float ZarnLine::GetPercentAt(ZarnPoint p) const
 void ZarnLine::Clip(Plane const& plane, char side)
 {
     Vector crossing;
-    if (!gMath.DoesInfiniteLineIntersectPlane(Vector(start, plane.point.z), Vector(end, plane.point.z),
-                                              plane, &crossing))
+    if (!gMath.DoesInfiniteLineIntersectPlane(Vector(start, plane.point.z),
+                                              Vector(end, plane.point.z), plane, &crossing))
         return;
-    auto classify = [&](ZarnPoint e) {
+    auto classify = [&](ZarnPoint e)
+    {
         float s = (plane.point.x - e.x) * plane.normal.x + (plane.point.y - e.y) * plane.normal.y;
         if (s > 0.0005f) return -1;
         if (s < -0.0005f) return 1;
@@ -101,8 +102,8 @@ void ZarnLine::SetLength(float len)
 
 char* Line3D::ToString() const
 {
-    return DiscardableText(Sprintf("%.2f,%.2f,%.2f - %.2f,%.2f,%.2f", start.x, start.y, start.z,
-                                   end.x, end.y, end.z));
+    return DiscardableText(
+        Sprintf("%.2f,%.2f,%.2f - %.2f,%.2f,%.2f", start.x, start.y, start.z, end.x, end.y, end.z));
 }
 
 Line3D Line3D::Translate(float dx, float dy, float dz) const

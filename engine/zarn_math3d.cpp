@@ -253,14 +253,20 @@ Line3D Math3D::ClosestLineLine(Vector p0, Vector p1, Vector q0, Vector q1, float
     {
         sN = B * F - C * E;
         tN = A * F - B * E;
-        if (sN < 0.0f) sN = 0.0f, tN = F, tD = C;
-        else if (sN > sD) sN = sD, tN = F + B, tD = C;
+        if (sN < 0.0f)
+            sN = 0.0f, tN = F, tD = C;
+        else if (sN > sD)
+            sN = sD, tN = F + B, tD = C;
     }
     // sN for an edge of t, from the numerator -E (t = 0) or -E + B (t = 1).
-    auto edge = [&](float num) {
-        if (num < 0.0f) sN = 0.0f;
-        else if (num > A) sN = sD;
-        else sN = num, sD = A;
+    auto edge = [&](float num)
+    {
+        if (num < 0.0f)
+            sN = 0.0f;
+        else if (num > A)
+            sN = sD;
+        else
+            sN = num, sD = A;
     };
     if (tN < 0.0f)
     {
@@ -322,7 +328,8 @@ void Math3D::MakeSphere(float count, float radius, Array<Vector>& out) const
     }
 }
 
-Vector Math3D::GetPlanarLineIntersection(Plane const& pl, Vector a, Vector b, Vector c, Vector d) const
+Vector Math3D::GetPlanarLineIntersection(Plane const& pl, Vector a, Vector b, Vector c,
+                                         Vector d) const
 {
     Matrix r = pl.ToFrame();
     Vector pts[4] = {a, b, c, d};

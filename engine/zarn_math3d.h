@@ -113,7 +113,8 @@ public:
     // --- Spheres, cylinders and cones (zarn_math3d_spheres.cpp) ---
     // Crossings of segment a-b with the sphere into out (emptied first); true whenever the
     // whole line meets the sphere. A zero-length segment answers false.
-    bool GetLineSphereIntersections(Vector c, float r, Vector a, Vector b, Array<Vector>& out) const;
+    bool GetLineSphereIntersections(Vector c, float r, Vector a, Vector b,
+                                    Array<Vector>& out) const;
     // Crossings with the infinite cylinder; a segment parallel to the axis answers false.
     bool GetLineCylinderIntersections(Vector base, Vector axis, float r, Vector a, Vector b,
                                       Array<Vector>& out) const;

@@ -22,7 +22,8 @@ float At(Vector const& v, int k)
 // Inside for clipping and distance: min <= p < max on every axis.
 bool HalfOpenInside(Vector p, Vector min, Vector max)
 {
-    return min.x <= p.x && p.x < max.x && min.y <= p.y && p.y < max.y && min.z <= p.z && p.z < max.z;
+    return min.x <= p.x && p.x < max.x && min.y <= p.y && p.y < max.y && min.z <= p.z &&
+           p.z < max.z;
 }
 
 // The ray test against the box of centre c and extent e (the full size on each axis).
@@ -31,9 +32,12 @@ bool RayAgainstBox(Vector c, Vector e, Vector o, Vector dir)
     Vector d = o - c;
     for (int k = 0; k < 3; ++k)
         if (std::fabs(At(d, k)) > At(e, k) && At(d, k) * At(dir, k) >= 0.0f) return false;
-    if (std::fabs(dir.y * d.z - dir.z * d.y) > e.y * std::fabs(dir.z) + e.z * std::fabs(dir.y)) return false;
-    if (std::fabs(dir.z * d.x - dir.x * d.z) > e.x * std::fabs(dir.z) + e.z * std::fabs(dir.x)) return false;
-    if (std::fabs(dir.x * d.y - dir.y * d.x) > e.x * std::fabs(dir.y) + e.y * std::fabs(dir.x)) return false;
+    if (std::fabs(dir.y * d.z - dir.z * d.y) > e.y * std::fabs(dir.z) + e.z * std::fabs(dir.y))
+        return false;
+    if (std::fabs(dir.z * d.x - dir.x * d.z) > e.x * std::fabs(dir.z) + e.z * std::fabs(dir.x))
+        return false;
+    if (std::fabs(dir.x * d.y - dir.y * d.x) > e.x * std::fabs(dir.y) + e.y * std::fabs(dir.x))
+        return false;
     return true;
 }
 
@@ -60,7 +64,8 @@ Clip ClipInBoxSpace(Vector s, Vector e, CubeT<float> const& cube, Vector& cs, Ve
     float bestE = eIn ? 0.0f : FLT_MAX;
     cs = sIn ? s : Vector();
     ce = eIn ? e : Vector();
-    auto within = [&](Vector p) {
+    auto within = [&](Vector p)
+    {
         // The volume's normals point in; a point is within a face when it lies no more than
         // 0.005 beyond it.
         for (int k = 0; k < volume.mPlaneList.Size(); ++k)
@@ -148,9 +153,12 @@ Line3D Math::ClipLineToCube(Line3D line, CubeT<float> const& cube) const
     Vector ce;
     switch (ClipInBoxSpace(line.start, line.end, cube, cs, ce))
     {
-    case Clip::kInside: return line;
-    case Clip::kMissed: return {line.start, line.start};
-    case Clip::kClipped: break;
+        case Clip::kInside:
+            return line;
+        case Clip::kMissed:
+            return {line.start, line.start};
+        case Clip::kClipped:
+            break;
     }
     return {cs, ce};
 }
@@ -164,9 +172,12 @@ Line3D Math::ClipLineToCube(Line3D line, CubeT<float> const& cube, Matrix const&
     Vector clipped[2];
     switch (ClipInBoxSpace(ends[0], ends[1], cube, clipped[0], clipped[1]))
     {
-    case Clip::kInside: return line;
-    case Clip::kMissed: return {line.start, line.start};
-    case Clip::kClipped: break;
+        case Clip::kInside:
+            return line;
+        case Clip::kMissed:
+            return {line.start, line.start};
+        case Clip::kClipped:
+            break;
     }
     m.ProcessPoints(clipped, 2);
     return {clipped[0], clipped[1]};
@@ -177,7 +188,8 @@ bool Math3D::GetLineCubeIntersections(CubeT<float> const& cube, Vector a, Vector
 {
     out.Reset();
     Vector lo(cube.x - 0.0001f, cube.y - 0.0001f, cube.z - 0.0001f);
-    Vector hi(lo.x + (cube.xsize + 0.0002f), lo.y + (cube.ysize + 0.0002f), lo.z + (cube.zsize + 0.0002f));
+    Vector hi(lo.x + (cube.xsize + 0.0002f), lo.y + (cube.ysize + 0.0002f),
+              lo.z + (cube.zsize + 0.0002f));
     Vector min = cube.GetMin();
     Vector max = cube.GetMax();
     Vector d = b - a;

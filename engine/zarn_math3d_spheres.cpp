@@ -21,7 +21,8 @@ bool Circle3(Vector a, Vector b, Vector c, Vector* centre, float* radius, Vector
     if (static_cast<double>(nn) < 1e-13) return false;
     if (centre)
     {
-        Vector num = u * (v.LengthSquared() * u.Dot(u - v)) + v * (u.LengthSquared() * v.Dot(v - u));
+        Vector num =
+            u * (v.LengthSquared() * u.Dot(u - v)) + v * (u.LengthSquared() * v.Dot(v - u));
         *centre = a + num / (2.0f * nn);
     }
     if (radius)
@@ -87,7 +88,8 @@ Vector Math::GetCircleNormal(Vector a, Vector b, Vector c) const
     return n;
 }
 
-bool Math::GetCircleInfo(Vector a, Vector b, Vector c, Vector* centre, float* radius, Vector* normal) const
+bool Math::GetCircleInfo(Vector a, Vector b, Vector c, Vector* centre, float* radius,
+                         Vector* normal) const
 {
     return Circle3(a, b, c, centre, radius, normal);
 }
@@ -116,7 +118,8 @@ bool Math::DoesLineIntersectSphere(Vector a, Vector b, Vector c, float r) const
     return r * r >= (nearest - c).LengthSquared();
 }
 
-bool Math3D::GetLineSphereIntersections(Vector c, float r, Vector a, Vector b, Array<Vector>& out) const
+bool Math3D::GetLineSphereIntersections(Vector c, float r, Vector a, Vector b,
+                                        Array<Vector>& out) const
 {
     out.Reset();
     Vector d = b - a;
@@ -159,16 +162,19 @@ bool Math3D::GetLineCylinderIntersections(Vector base, Vector axis, float r, Vec
     return true;
 }
 
-bool Math3D::DoesCylinderIntersectTriangle(Vector a, Vector b, float r, Vector t0, Vector t1, Vector t2) const
+bool Math3D::DoesCylinderIntersectTriangle(Vector a, Vector b, float r, Vector t0, Vector t1,
+                                           Vector t2) const
 {
     if (DoesLineIntersectTriangle(a, b, t0, t1, t2, nullptr)) return true;
     Vector const edges[3][2] = {{t0, t1}, {t1, t2}, {t2, t0}};
     for (auto const& e : edges)
-        if (ClosestLineLine(a, b, e[0], e[1], nullptr, nullptr).LengthSquared() <= r * r) return true;
+        if (ClosestLineLine(a, b, e[0], e[1], nullptr, nullptr).LengthSquared() <= r * r)
+            return true;
     return false;
 }
 
-bool Math3D::DoesSphereIntersectRoundedCone(Vector s, float sr, Vector A, float ra, Vector B, float rb) const
+bool Math3D::DoesSphereIntersectRoundedCone(Vector s, float sr, Vector A, float ra, Vector B,
+                                            float rb) const
 {
     Vector k;
     float t = ConeParameter(s, A, B, k);

@@ -95,7 +95,8 @@ float GeoSign2D(ZarnPoint const* p, Vector const* a, Vector const* b)
 
 bool Math::IsTriangleDegenerate(Vector a, Vector b, Vector c) const
 {
-    float s[3] = {Root((b - a).LengthSquared()), Root((c - b).LengthSquared()), Root((a - c).LengthSquared())};
+    float s[3] = {Root((b - a).LengthSquared()), Root((c - b).LengthSquared()),
+                  Root((a - c).LengthSquared())};
     if (s[0] > s[1]) std::swap(s[0], s[1]);
     if (s[1] > s[2]) std::swap(s[1], s[2]);
     if (s[0] > s[1]) std::swap(s[0], s[1]);
@@ -104,7 +105,8 @@ bool Math::IsTriangleDegenerate(Vector a, Vector b, Vector c) const
 
 bool Math::IsTriangleDegenerate(DVector a, DVector b, DVector c) const
 {
-    auto side = [](DVector const& u, DVector const& v) {
+    auto side = [](DVector const& u, DVector const& v)
+    {
         double q = DDot(v - u, v - u);
         return q > 0.0 ? std::sqrt(q) : 0.0;
     };
@@ -118,7 +120,8 @@ bool Math::IsTriangleDegenerate(DVector a, DVector b, DVector c) const
 bool Math::IsTriangleLinear(Vector a, Vector b, Vector c, float eps) const
 {
     // The distance from p to the line through u and v (to u when they coincide).
-    auto fromLine = [](Vector p, Vector u, Vector v) {
+    auto fromLine = [](Vector p, Vector u, Vector v)
+    {
         Vector d = v - u;
         float dd = d.LengthSquared();
         Vector foot = dd == 0.0f ? u : u + d * ((p - u).Dot(d) / dd);
@@ -254,7 +257,8 @@ Vector Math3D::ClosestPointOnTriangle(Vector p, Vector a, Vector b, Vector c) co
         if (in(gamma) && in(alpha) && in(beta)) return q;
     }
     return NearestEdgePoint(
-        p, a, b, c, [](Vector r, Vector u, Vector v) { return gMath.GetClosestPointOnLine(r, u, v); },
+        p, a, b, c,
+        [](Vector r, Vector u, Vector v) { return gMath.GetClosestPointOnLine(r, u, v); },
         [](Vector r, Vector s) { return (r - s).LengthSquared(); });
 }
 
@@ -275,7 +279,8 @@ DVector Math3D::ClosestPointOnTriangle(DVector p, DVector a, DVector b, DVector 
         if (in(gamma) && in(alpha) && in(beta)) return q;
     }
     return NearestEdgePoint(
-        p, a, b, c, [](DVector r, DVector u, DVector v) { return gMath.GetClosestPointOnLine(r, u, v); },
+        p, a, b, c,
+        [](DVector r, DVector u, DVector v) { return gMath.GetClosestPointOnLine(r, u, v); },
         [](DVector r, DVector s) { return DDot(r - s, r - s); });
 }
 
@@ -331,7 +336,8 @@ bool Math3D::DoesLineIntersectTriangle(DVector a, DVector b, DVector t0, DVector
     return SegmentThroughTriangle<DVector, double>(a, b, t0, t1, t2, g, n, out);
 }
 
-Vector Math3D::ClosestPointOnTriangleToLine(Vector t0, Vector t1, Vector t2, Vector a, Vector b) const
+Vector Math3D::ClosestPointOnTriangleToLine(Vector t0, Vector t1, Vector t2, Vector a,
+                                            Vector b) const
 {
     ZarnPoint a2(a.x, a.y);
     ZarnPoint b2(b.x, b.y);
@@ -348,7 +354,8 @@ Vector Math3D::ClosestPointOnTriangleToLine(Vector t0, Vector t1, Vector t2, Vec
     return best;
 }
 
-Line3D Math3D::GetSharedSeam(Triangle3D const* first, Triangle3D const* second, float tolerance) const
+Line3D Math3D::GetSharedSeam(Triangle3D const* first, Triangle3D const* second,
+                             float tolerance) const
 {
     for (int i = 0; i < 3; ++i)
     {
@@ -364,9 +371,11 @@ Line3D Math3D::GetSharedSeam(Triangle3D const* first, Triangle3D const* second, 
     return {};
 }
 
-bool Math3D::DoesTriangleIntersectCubeQD(Vector a, Vector b, Vector c, CubeT<float> const& cube) const
+bool Math3D::DoesTriangleIntersectCubeQD(Vector a, Vector b, Vector c,
+                                         CubeT<float> const& cube) const
 {
     CubeT<float> box = CubeT<float>(a.x, a.y, a.z, 0.0f, 0.0f, 0.0f).Union(b).Union(c);
     return cube.x < box.x + box.xsize && cube.y < box.y + box.ysize && cube.z < box.z + box.zsize &&
-           box.x < cube.x + cube.xsize && box.y < cube.y + cube.ysize && box.z < cube.z + cube.zsize;
+           box.x < cube.x + cube.xsize && box.y < cube.y + cube.ysize &&
+           box.z < cube.z + cube.zsize;
 }

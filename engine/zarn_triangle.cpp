@@ -110,13 +110,19 @@ void Triangle3DOps<Base>::GetLegs(Array<Line3D>& out, bool flag) const
     float e = Squared(b, c);
     float l = Squared(a, c);
     bool wrote = true;
-    if (g > e && g > l) out[1] = Line3D(b, c), out[0] = Line3D(c, a);
-    else if (e > g && e > l) out[1] = Line3D(a, b), out[0] = Line3D(c, a);
-    else if (g < l && e < l) out[1] = Line3D(a, b), out[0] = Line3D(b, c);
-    else wrote = false;
+    if (g > e && g > l)
+        out[1] = Line3D(b, c), out[0] = Line3D(c, a);
+    else if (e > g && e > l)
+        out[1] = Line3D(a, b), out[0] = Line3D(c, a);
+    else if (g < l && e < l)
+        out[1] = Line3D(a, b), out[0] = Line3D(b, c);
+    else
+        wrote = false;
     if (!wrote) return;
-    auto near = [](Vector const& p, Vector const& q) {
-        return std::fabs(p.x - q.x) <= gPrettyCloseNumber && std::fabs(p.y - q.y) <= gPrettyCloseNumber &&
+    auto near = [](Vector const& p, Vector const& q)
+    {
+        return std::fabs(p.x - q.x) <= gPrettyCloseNumber &&
+               std::fabs(p.y - q.y) <= gPrettyCloseNumber &&
                std::fabs(p.z - q.z) <= gPrettyCloseNumber;
     };
     bool swap = flag ? near(out[0].end, out[1].start) : near(out[1].end, out[0].start);

@@ -91,7 +91,8 @@ template <class Base>
 template <class Other>
 bool Triangle3DOps<Base>::SamePoints(Other const& other) const
 {
-    auto near = [](float a, float b) {
+    auto near = [](float a, float b)
+    {
         float d = a - b;
         return (d < 0.0f ? -d : d) <= gPrettyCloseNumber;
     };

@@ -23,25 +23,25 @@ bool Close(float a, float b)
 // colour (compared as bits; the normal vertex has none).
 bool Match(Vertex2D const& a, Vertex2D const& b)
 {
-    return a.color == b.color && Close(a.x, b.x) && Close(a.y, b.y) && Close(a.z, b.z) && Close(a.u, b.u) &&
-           Close(a.v, b.v);
+    return a.color == b.color && Close(a.x, b.x) && Close(a.y, b.y) && Close(a.z, b.z) &&
+           Close(a.u, b.u) && Close(a.v, b.v);
 }
 bool Match(Vertex2DN const& a, Vertex2DN const& b)
 {
-    return Close(a.x, b.x) && Close(a.y, b.y) && Close(a.z, b.z) && Close(a.nx, b.nx) && Close(a.ny, b.ny) &&
-           Close(a.nz, b.nz) && Close(a.u, b.u) && Close(a.v, b.v);
+    return Close(a.x, b.x) && Close(a.y, b.y) && Close(a.z, b.z) && Close(a.nx, b.nx) &&
+           Close(a.ny, b.ny) && Close(a.nz, b.nz) && Close(a.u, b.u) && Close(a.v, b.v);
 }
 bool Match(Vertex2DMT const& a, Vertex2DMT const& b)
 {
-    return a.color == b.color && Close(a.x, b.x) && Close(a.y, b.y) && Close(a.z, b.z) && Close(a.u, b.u) &&
-           Close(a.v, b.v) && Close(a.u2, b.u2) && Close(a.v2, b.v2);
+    return a.color == b.color && Close(a.x, b.x) && Close(a.y, b.y) && Close(a.z, b.z) &&
+           Close(a.u, b.u) && Close(a.v, b.v) && Close(a.u2, b.u2) && Close(a.v2, b.v2);
 }
 
 // Every field equal exactly (floats by value, the colour by bits).
 bool Same(Vertex2DMT const& a, Vertex2DMT const& b)
 {
-    return a.x == b.x && a.y == b.y && a.z == b.z && a.color == b.color && a.u == b.u && a.v == b.v &&
-           a.u2 == b.u2 && a.v2 == b.v2;
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.color == b.color && a.u == b.u &&
+           a.v == b.v && a.u2 == b.u2 && a.v2 == b.v2;
 }
 
 // The merging loop shared by every form: find(vertex) gives the index of a stored match or -1;
@@ -80,7 +80,8 @@ bool IndexByTolerance(int count, V const* verts, Array<V>& outVerts, Array<short
 {
     return Index(
         count, verts, outVerts, outIndices,
-        [&](V const& v, int distinct) {
+        [&](V const& v, int distinct)
+        {
             for (int k = 0; k < distinct; ++k)
                 if (Match(outVerts[k], v)) return k;
             return -1;
@@ -90,7 +91,8 @@ bool IndexByTolerance(int count, V const* verts, Array<V>& outVerts, Array<short
 
 }  // namespace
 
-void Utils::QuadsToVerts(QuadT<ZarnPoint> const& corners, QuadT<ZarnPoint> const& uv, Array<Vertex2D>& out)
+void Utils::QuadsToVerts(QuadT<ZarnPoint> const& corners, QuadT<ZarnPoint> const& uv,
+                         Array<Vertex2D>& out)
 {
     if (out.Size() != 6) out.Reset();
     static constexpr int kCorner[6] = {0, 1, 2, 1, 2, 3};
@@ -141,7 +143,8 @@ bool Utils::VertsToIndexedVertsInVolume(CubeT<float> const& box, int count, Vert
     int used = 0;
     return Index(
         count, verts, outVerts, outIndices,
-        [&](Vertex2DMT const& v, int) {
+        [&](Vertex2DMT const& v, int)
+        {
             PointerList<void*>* list = volume.GetList(Vector(v.x, v.y, v.z));
             for (void* p : *list)
             {
@@ -150,7 +153,8 @@ bool Utils::VertsToIndexedVertsInVolume(CubeT<float> const& box, int count, Vert
             }
             return -1;
         },
-        [&](Vertex2DMT const& v, int k) {
+        [&](Vertex2DMT const& v, int k)
+        {
             Entry& e = table[used++];
             e = {&v, k};
             volume.Add(Vector(v.x, v.y, v.z), &e);
@@ -167,7 +171,8 @@ void Utils::GetLineIntersections(Array<ZarnLine>& lines, Array<ZarnPoint>& out)
         {
             if (a == b) continue;
             ZarnPoint p;
-            if (gMath.GetLineIntersection(lines[a].start, lines[a].end, lines[b].start, lines[b].end, &p))
+            if (gMath.GetLineIntersection(lines[a].start, lines[a].end, lines[b].start,
+                                          lines[b].end, &p))
                 out[written++] = p;
         }
 }

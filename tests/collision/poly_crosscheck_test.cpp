@@ -67,13 +67,16 @@ Outline RandomIntegerStar(std::mt19937& rng, int n, int k)
     std::vector<IP> pts;
     for (int i = 0; i < n; ++i) pts.push_back({2 * c(rng) - 1, 2 * c(rng) - 1});
     auto half = [](IP p) { return p.y > 0 || (p.y == 0 && p.x > 0) ? 0 : 1; };
-    std::sort(pts.begin(), pts.end(), [&](IP a, IP b) {
-        if (half(a) != half(b)) return half(a) < half(b);
-        return a.x * b.y - a.y * b.x > 0;
-    });
+    std::sort(pts.begin(), pts.end(),
+              [&](IP a, IP b)
+              {
+                  if (half(a) != half(b)) return half(a) < half(b);
+                  return a.x * b.y - a.y * b.x > 0;
+              });
     std::vector<IP> kept;
     for (IP p : pts)
-        if (kept.empty() || half(kept.back()) != half(p) || kept.back().x * p.y - kept.back().y * p.x != 0)
+        if (kept.empty() || half(kept.back()) != half(p) ||
+            kept.back().x * p.y - kept.back().y * p.x != 0)
             kept.push_back(p);
     // Every turn between neighbours below a half turn, so the centre lies inside and the
     // outline is simple; otherwise try again.
@@ -93,14 +96,16 @@ Outline RandomConvex(std::mt19937& rng, int k, int n)
     std::uniform_int_distribution<int> c(-k, k);
     std::vector<IP> pts;
     for (int i = 0; i < n; ++i) pts.push_back({c(rng), c(rng)});
-    std::sort(pts.begin(), pts.end(), [](IP a, IP b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::sort(pts.begin(), pts.end(),
+              [](IP a, IP b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     std::vector<IP> hull;
     for (int pass = 0; pass < 2; ++pass)
     {
         size_t start = hull.size();
         for (IP p : pts)
         {
-            while (hull.size() >= start + 2 && Cross(hull[hull.size() - 2], hull.back(), p) <= 0) hull.pop_back();
+            while (hull.size() >= start + 2 && Cross(hull[hull.size() - 2], hull.back(), p) <= 0)
+                hull.pop_back();
             hull.push_back(p);
         }
         hull.pop_back();
@@ -175,7 +180,8 @@ void ExpectCovers(Poly& p, Outline const& o, std::mt19937& rng, float scale)
             nearEdge = SegmentDistanceLD(x, y, o[i], o[(i + 1) % o.size()]) < 1e-3L * scale;
         for (Outline const& part : parts)
             for (size_t i = 0; i < part.size() && !nearEdge; ++i)
-                nearEdge = SegmentDistanceLD(x, y, part[i], part[(i + 1) % part.size()]) < 1e-3L * scale;
+                nearEdge =
+                    SegmentDistanceLD(x, y, part[i], part[(i + 1) % part.size()]) < 1e-3L * scale;
         if (nearEdge) continue;
         int covering = 0;
         for (Outline const& part : parts) covering += InsideLD(part, x, y);
@@ -189,7 +195,8 @@ void ExpectCovers(Poly& p, Outline const& o, std::mt19937& rng, float scale)
                 printf("\n");
             }
         }
-        ASSERT_EQ(covering, InsideLD(o, x, y) ? 1 : 0) << "sample " << (double)x << "," << (double)y;
+        ASSERT_EQ(covering, InsideLD(o, x, y) ? 1 : 0)
+            << "sample " << (double)x << "," << (double)y;
     }
 }
 
@@ -199,7 +206,8 @@ bool Convex(Outline const& o)
     for (size_t i = 0; i < o.size(); ++i)
     {
         ZarnPoint a = o[i], b = o[(i + 1) % o.size()], c = o[(i + 2) % o.size()];
-        long double t = ((long double)b.x - a.x) * ((long double)c.y - b.y) - ((long double)b.y - a.y) * ((long double)c.x - b.x);
+        long double t = ((long double)b.x - a.x) * ((long double)c.y - b.y) -
+                        ((long double)b.y - a.y) * ((long double)c.x - b.x);
         pos += t > 1e-9L, neg += t < -1e-9L;
     }
     return pos == 0 || neg == 0;
@@ -255,7 +263,8 @@ TEST(PolyCrossCheck, DecompositionCoversRandomSimplePolygonsWithConvexParts)
             EXPECT_TRUE(Convex(o));
             continue;
         }
-        for (int i = 0; i < p.mParts->count; ++i) ASSERT_TRUE(Convex(PartOutline(p, i))) << "part " << i;
+        for (int i = 0; i < p.mParts->count; ++i)
+            ASSERT_TRUE(Convex(PartOutline(p, i))) << "part " << i;
         ExpectCovers(p, o, rng, 100.0f);
     }
 }
@@ -271,8 +280,8 @@ std::vector<IP> ToInts(Outline const& o)
 
 // Convex outlines: no edge normal of either separates them (touching overlaps). touching is
 // set when some axis finds the two exactly touching.
-bool ConvexOverlapExact(std::vector<IP> const& a, std::vector<IP> const& b, std::vector<IP>* separating = nullptr,
-                        bool* touching = nullptr)
+bool ConvexOverlapExact(std::vector<IP> const& a, std::vector<IP> const& b,
+                        std::vector<IP>* separating = nullptr, bool* touching = nullptr)
 {
     bool apart = false;
     if (touching) *touching = false;
@@ -281,9 +290,12 @@ bool ConvexOverlapExact(std::vector<IP> const& a, std::vector<IP> const& b, std:
         {
             IP p = (*s)[i], q = (*s)[(i + 1) % s->size()];
             IP axis{-(q.y - p.y), q.x - p.x};
-            auto range = [&](std::vector<IP> const& v) {
+            auto range = [&](std::vector<IP> const& v)
+            {
                 int64_t lo = INT64_MAX, hi = INT64_MIN;
-                for (IP r : v) lo = std::min(lo, r.x * axis.x + r.y * axis.y), hi = std::max(hi, r.x * axis.x + r.y * axis.y);
+                for (IP r : v)
+                    lo = std::min(lo, r.x * axis.x + r.y * axis.y),
+                    hi = std::max(hi, r.x * axis.x + r.y * axis.y);
                 return std::pair{lo, hi};
             };
             auto [alo, ahi] = range(a);
@@ -307,7 +319,8 @@ bool OnSegment(IP p, IP a, IP b)
 bool SegmentsMeetExact(IP a, IP b, IP c, IP d)
 {
     int64_t d1 = Cross(a, b, c), d2 = Cross(a, b, d), d3 = Cross(c, d, a), d4 = Cross(c, d, b);
-    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
+    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
+        return true;
     return OnSegment(c, a, b) || OnSegment(d, a, b) || OnSegment(a, c, d) || OnSegment(b, c, d);
 }
 
@@ -333,7 +346,8 @@ bool SimpleOverlapExact(std::vector<IP> const& a, std::vector<IP> const& b)
 {
     for (size_t i = 0; i < a.size(); ++i)
         for (size_t j = 0; j < b.size(); ++j)
-            if (SegmentsMeetExact(a[i], a[(i + 1) % a.size()], b[j], b[(j + 1) % b.size()])) return true;
+            if (SegmentsMeetExact(a[i], a[(i + 1) % a.size()], b[j], b[(j + 1) % b.size()]))
+                return true;
     return InsideExact(b, a[0]) || InsideExact(a, b[0]);
 }
 
@@ -381,7 +395,8 @@ TEST(PolyCrossCheck, ConcaveOverlapThroughPartsAgreesWithExactOracle)
     for (int iter = 0; iter < 6000; ++iter)
     {
         Outline oa = RandomIntegerStar(rng, 5 + iter % 20, 5);
-        Outline ob = Shifted(RandomIntegerStar(rng, 5 + iter % 13, 5), float(shift(rng)), float(shift(rng)));
+        Outline ob =
+            Shifted(RandomIntegerStar(rng, 5 + iter % 13, 5), float(shift(rng)), float(shift(rng)));
         if (oa.size() < 3 || ob.size() < 3) continue;
         Poly a, b;
         Fill(a, oa);
@@ -390,7 +405,8 @@ TEST(PolyCrossCheck, ConcaveOverlapThroughPartsAgreesWithExactOracle)
         b.Triangulate();
         // An outline that ear clipping could not finish keeps a non-convex rest, which the
         // separating-axis test does not judge exactly: only complete triangulations count.
-        if (a.mParts->count != int(oa.size()) - 2 || b.mParts->count != int(ob.size()) - 2) continue;
+        if (a.mParts->count != int(oa.size()) - 2 || b.mParts->count != int(ob.size()) - 2)
+            continue;
         ++compared;
         ASSERT_EQ(a.Intersects(&b), SimpleOverlapExact(ToInts(oa), ToInts(ob))) << iter;
     }
@@ -402,14 +418,16 @@ std::vector<IP> SweptHull(std::vector<IP> const& a, IP d)
 {
     std::vector<IP> pts = a;
     for (IP p : a) pts.push_back({p.x + d.x, p.y + d.y});
-    std::sort(pts.begin(), pts.end(), [](IP u, IP v) { return u.x < v.x || (u.x == v.x && u.y < v.y); });
+    std::sort(pts.begin(), pts.end(),
+              [](IP u, IP v) { return u.x < v.x || (u.x == v.x && u.y < v.y); });
     std::vector<IP> hull;
     for (int pass = 0; pass < 2; ++pass)
     {
         size_t start = hull.size();
         for (IP p : pts)
         {
-            while (hull.size() >= start + 2 && Cross(hull[hull.size() - 2], hull.back(), p) <= 0) hull.pop_back();
+            while (hull.size() >= start + 2 && Cross(hull[hull.size() - 2], hull.back(), p) <= 0)
+                hull.pop_back();
             hull.push_back(p);
         }
         hull.pop_back();
@@ -442,7 +460,8 @@ TEST(PolyCrossCheck, SweptTestIsTheHullTestWithoutTheSweepAxes)
                                    ZarnPoint(float(half.x), float(half.y)));
         std::vector<IP> separating;
         bool touching;
-        bool truth = ConvexOverlapExact(SweptHull(ToInts(oa), d), ToInts(ob), &separating, &touching);
+        bool truth =
+            ConvexOverlapExact(SweptHull(ToInts(oa), d), ToInts(ob), &separating, &touching);
         // Between whole outlines the test projects on unit axes, whose rounding decides exact
         // touches either way.
         if (touching && !b.mParts) continue;
@@ -481,7 +500,8 @@ TEST(PolyCrossCheck, PointRectangleAndSegmentTestsAgreeWithExactOracles)
             bool onEdge = false;
             std::vector<IP> doubled;
             for (IP v : io) doubled.push_back({2 * v.x, 2 * v.y});
-            for (size_t i = 0; i < doubled.size(); ++i) onEdge |= OnSegment(q2, doubled[i], doubled[(i + 1) % doubled.size()]);
+            for (size_t i = 0; i < doubled.size(); ++i)
+                onEdge |= OnSegment(q2, doubled[i], doubled[(i + 1) % doubled.size()]);
             if (onEdge) continue;
             ASSERT_EQ(p.Intersects(q2.x / 2.0f, q2.y / 2.0f), InsideExact(doubled, q2)) << iter;
         }
@@ -490,8 +510,11 @@ TEST(PolyCrossCheck, PointRectangleAndSegmentTestsAgreeWithExactOracles)
         {
             IP u{c(rng), c(rng)}, v{c(rng), c(rng)};
             bool expected = false;
-            for (size_t i = 0; i < io.size(); ++i) expected |= SegmentsMeetExact(u, v, io[i], io[(i + 1) % io.size()]);
-            ASSERT_EQ(p.Intersects(ZarnLine(float(u.x), float(u.y), float(v.x), float(v.y))), expected) << iter;
+            for (size_t i = 0; i < io.size(); ++i)
+                expected |= SegmentsMeetExact(u, v, io[i], io[(i + 1) % io.size()]);
+            ASSERT_EQ(p.Intersects(ZarnLine(float(u.x), float(u.y), float(v.x), float(v.y))),
+                      expected)
+                << iter;
         }
         // Rectangles against convex outlines: exact for convex shapes.
         if (iter % 2)
@@ -499,7 +522,9 @@ TEST(PolyCrossCheck, PointRectangleAndSegmentTestsAgreeWithExactOracles)
             {
                 int x = c(rng), y = c(rng), w = 1 + c(rng) % 4 + 3, h = 1 + c(rng) % 4 + 3;
                 std::vector<IP> rect{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
-                ASSERT_EQ(p.Intersects(float(x), float(y), float(w), float(h)), ConvexOverlapExact(io, rect)) << iter;
+                ASSERT_EQ(p.Intersects(float(x), float(y), float(w), float(h)),
+                          ConvexOverlapExact(io, rect))
+                    << iter;
             }
     }
 }
@@ -524,7 +549,8 @@ TEST(PolyCrossCheck, EllipseTestAgreesWithLongDoubleAwayFromTouching)
             long double ax = ((long double)a.x - c.x) / r.x, ay = ((long double)a.y - c.y) / r.y;
             long double bx = ((long double)b.x - c.x) / r.x, by = ((long double)b.y - c.y) / r.y;
             long double dx = bx - ax, dy = by - ay, dd = dx * dx + dy * dy;
-            long double t = dd > 0 ? std::clamp(-(ax * dx + ay * dy) / dd, (long double)0, (long double)1) : 0;
+            long double t =
+                dd > 0 ? std::clamp(-(ax * dx + ay * dy) / dd, (long double)0, (long double)1) : 0;
             long double ex = ax + dx * t, ey = ay + dy * t;
             least = std::min(least, ex * ex + ey * ey);
         }
@@ -571,9 +597,12 @@ TEST(PolyCrossCheck, PushVectorIsTheLeastOverlap)
                 long double nx = (long double)q.y - p.y, ny = -((long double)q.x - p.x);
                 long double len = std::sqrt(nx * nx + ny * ny);
                 nx /= len, ny /= len;
-                auto range = [&](Outline const& v) {
+                auto range = [&](Outline const& v)
+                {
                     long double lo = 1e30L, hi = -1e30L;
-                    for (ZarnPoint r : v) lo = std::min(lo, r.x * nx + r.y * ny), hi = std::max(hi, r.x * nx + r.y * ny);
+                    for (ZarnPoint r : v)
+                        lo = std::min(lo, r.x * nx + r.y * ny),
+                        hi = std::max(hi, r.x * nx + r.y * ny);
                     return std::pair{lo, hi};
                 };
                 auto [alo, ahi] = range(oa);

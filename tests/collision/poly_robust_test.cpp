@@ -21,8 +21,10 @@ void Exercise(std::vector<ZarnPoint> const& points)
     Poly p;
     for (ZarnPoint q : points) p.AddPoint(q.x, q.y);
     Poly square;
-    for (ZarnPoint q : {ZarnPoint(0, 0), ZarnPoint(1, 0), ZarnPoint(1, 1), ZarnPoint(0, 1)}) square.AddPoint(q.x, q.y);
-    auto checkParts = [&] {
+    for (ZarnPoint q : {ZarnPoint(0, 0), ZarnPoint(1, 0), ZarnPoint(1, 1), ZarnPoint(0, 1)})
+        square.AddPoint(q.x, q.y);
+    auto checkParts = [&]
+    {
         if (!p.mParts) return;
         for (int i = 0; i < p.mParts->count; ++i)
         {
@@ -69,9 +71,9 @@ TEST(PolyRobustTest, DegenerateOutlines)
         {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}},
         {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}},
         {{0, 0}, {2, 0}, {1, 0}, {3, 0}, {0, 0}},
-        {{0, 0}, {1, 1}, {1, 0}, {0, 1}},                      // a bow tie
-        {{0, 0}, {4, 0}, {0, 4}, {4, 4}, {2, -3}, {2, 7}},     // crossing everywhere
-        {{0, 0}, {2, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 2}},      // repeated points
+        {{0, 0}, {1, 1}, {1, 0}, {0, 1}},                   // a bow tie
+        {{0, 0}, {4, 0}, {0, 4}, {4, 4}, {2, -3}, {2, 7}},  // crossing everywhere
+        {{0, 0}, {2, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 2}},   // repeated points
         {{0, 0}, {nan, 0}, {1, 1}, {0, 1}},
         {{0, 0}, {inf, 0}, {1, 1}, {-inf, 1}},
         {{-3e38f, -3e38f}, {3e38f, -3e38f}, {3e38f, 3e38f}, {-3e38f, 3e38f}},
@@ -131,7 +133,8 @@ TEST(TriTriRobustTest, DegenerateAndHostileTriangles)
         int coplanar = 0;
         float source[3], target[3];
         int a = tri_tri_overlap_test_3d(v[0], v[1], v[2], v[3], v[4], v[5]);
-        int b = tri_tri_intersection_test_3d(v[0], v[1], v[2], v[3], v[4], v[5], &coplanar, source, target);
+        int b = tri_tri_intersection_test_3d(v[0], v[1], v[2], v[3], v[4], v[5], &coplanar, source,
+                                             target);
         ASSERT_TRUE(a == 0 || a == 1);
         ASSERT_TRUE(b == 0 || b == 1);
     }

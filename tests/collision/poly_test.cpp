@@ -37,7 +37,8 @@ using PartList = std::vector<std::vector<int>>;
 
 std::initializer_list<ZarnPoint> const kSquare = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 std::initializer_list<ZarnPoint> const kL = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
-std::initializer_list<ZarnPoint> const kU = {{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}};
+std::initializer_list<ZarnPoint> const kU = {{0, 0}, {3, 0}, {3, 3}, {2, 3},
+                                             {2, 1}, {1, 1}, {1, 3}, {0, 3}};
 
 // --- Building and measures ---
 
@@ -142,13 +143,13 @@ TEST_F(PolyTest, SegmentsIntersectCountsTouching)
         ZarnPoint p1, q1, p2, q2;
         bool expected;
     } const rows[] = {
-        {{0, 0}, {1, 1}, {1, 1}, {2, 0}, true},    // a shared end
-        {{0, 0}, {2, 0}, {1, 0}, {3, 0}, true},    // collinear and overlapping
-        {{0, 0}, {1, 0}, {2, 0}, {3, 0}, false},   // collinear and apart
-        {{0, 0}, {1, 0}, {0, 1}, {1, 1}, false},   // parallel
-        {{0, 0}, {2, 2}, {0, 2}, {2, 0}, true},    // crossing
-        {{0, 0}, {0, 2}, {0, 1}, {0, 3}, true},    // vertical, overlapping (decided on y)
-        {{0, 0}, {0, 1}, {0, 2}, {0, 3}, false},   // vertical, apart
+        {{0, 0}, {1, 1}, {1, 1}, {2, 0}, true},   // a shared end
+        {{0, 0}, {2, 0}, {1, 0}, {3, 0}, true},   // collinear and overlapping
+        {{0, 0}, {1, 0}, {2, 0}, {3, 0}, false},  // collinear and apart
+        {{0, 0}, {1, 0}, {0, 1}, {1, 1}, false},  // parallel
+        {{0, 0}, {2, 2}, {0, 2}, {2, 0}, true},   // crossing
+        {{0, 0}, {0, 2}, {0, 1}, {0, 3}, true},   // vertical, overlapping (decided on y)
+        {{0, 0}, {0, 1}, {0, 2}, {0, 3}, false},  // vertical, apart
     };
     for (Row const& r : rows) EXPECT_EQ(p.SegmentsIntersect(r.p1, r.q1, r.p2, r.q2), r.expected);
 }

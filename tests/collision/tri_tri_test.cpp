@@ -22,7 +22,8 @@ using Tri = std::array<P3, 3>;
 
 int Overlap(Tri const& a, Tri const& b)
 {
-    return tri_tri_overlap_test_3d(a[0].data(), a[1].data(), a[2].data(), b[0].data(), b[1].data(), b[2].data());
+    return tri_tri_overlap_test_3d(a[0].data(), a[1].data(), a[2].data(), b[0].data(), b[1].data(),
+                                   b[2].data());
 }
 
 struct Intersection
@@ -36,8 +37,9 @@ struct Intersection
 Intersection Intersect(Tri const& a, Tri const& b)
 {
     Intersection r{0, 0, {99, 99, 99}, {99, 99, 99}};
-    r.result = tri_tri_intersection_test_3d(a[0].data(), a[1].data(), a[2].data(), b[0].data(), b[1].data(),
-                                            b[2].data(), &r.coplanar, r.source.data(), r.target.data());
+    r.result = tri_tri_intersection_test_3d(a[0].data(), a[1].data(), a[2].data(), b[0].data(),
+                                            b[1].data(), b[2].data(), &r.coplanar, r.source.data(),
+                                            r.target.data());
     return r;
 }
 
@@ -49,8 +51,8 @@ struct Case
     Tri a;
     Tri b;
     int overlap;
-    int coplanar;        // what the intersection form leaves in a flag set to 0
-    bool segment;        // source and target written
+    int coplanar;  // what the intersection form leaves in a flag set to 0
+    bool segment;  // source and target written
     P3 source, target;
 };
 
@@ -59,20 +61,90 @@ Tri const kUnit = {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}};
 
 Case const kCases[] = {
     {"crossing", kBase, {{{1, 1, -1}, {1, 1, 1}, {3, 1, 0}}}, 1, 0, true, {1, 1, 0}, {3, 1, 0}},
-    {"crossing other side", kBase, {{{1, 1, -1}, {1, 1, 1}, {1, 3, 1}}}, 1, 0, true, {1, 2, 0}, {1, 1, 0}},
-    {"edge in the plane", kBase, {{{-1, 1, 0}, {5, 1, 0}, {2, 1, 3}}}, 1, 0, true, {3, 1, 0}, {0, 1, 0}},
-    {"point on the face", kBase, {{{1, 1, 0}, {1, 1, 2}, {2, 1, 2}}}, 1, 0, true, {1, 1, 0}, {1, 1, 0}},
-    {"shared point", kUnit, {{{0, 0, 0}, {0, 0, 1}, {-1, -1, 1}}}, 1, 0, true, {0, 0, 0}, {0, 0, 0}},
-    {"shared edge at a right angle", kUnit, {{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}}, 1, 0, true, {1, 0, 0}, {0, 0, 0}},
+    {"crossing other side",
+     kBase,
+     {{{1, 1, -1}, {1, 1, 1}, {1, 3, 1}}},
+     1,
+     0,
+     true,
+     {1, 2, 0},
+     {1, 1, 0}},
+    {"edge in the plane",
+     kBase,
+     {{{-1, 1, 0}, {5, 1, 0}, {2, 1, 3}}},
+     1,
+     0,
+     true,
+     {3, 1, 0},
+     {0, 1, 0}},
+    {"point on the face",
+     kBase,
+     {{{1, 1, 0}, {1, 1, 2}, {2, 1, 2}}},
+     1,
+     0,
+     true,
+     {1, 1, 0},
+     {1, 1, 0}},
+    {"shared point",
+     kUnit,
+     {{{0, 0, 0}, {0, 0, 1}, {-1, -1, 1}}},
+     1,
+     0,
+     true,
+     {0, 0, 0},
+     {0, 0, 0}},
+    {"shared edge at a right angle",
+     kUnit,
+     {{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}},
+     1,
+     0,
+     true,
+     {1, 0, 0},
+     {0, 0, 0}},
     {"identical", kUnit, kUnit, 1, 1, false, {}, {}},
-    {"coplanar touching in a point", kUnit, {{{1, 0, 0}, {2, 0, 0}, {2, 1, 0}}}, 1, 1, false, {}, {}},
+    {"coplanar touching in a point",
+     kUnit,
+     {{{1, 0, 0}, {2, 0, 0}, {2, 1, 0}}},
+     1,
+     1,
+     false,
+     {},
+     {}},
     {"coplanar along an edge", kUnit, {{{1, 0, 0}, {0, 1, 0}, {1, 1, 0}}}, 1, 1, false, {}, {}},
     {"coplanar apart", kUnit, {{{2, 0, 0}, {3, 0, 0}, {3, 1, 0}}}, 0, 1, false, {}, {}},
-    {"coplanar in x = 1, overlapping", {{{1, 0, 0}, {1, 2, 0}, {1, 0, 2}}}, {{{1, 1, 1}, {1, 3, 1}, {1, 1, 3}}}, 1, 1, false, {}, {}},
-    {"coplanar in x = 1, apart", {{{1, 0, 0}, {1, 2, 0}, {1, 0, 2}}}, {{{1, 5, 5}, {1, 7, 5}, {1, 5, 7}}}, 0, 1, false, {}, {}},
+    {"coplanar in x = 1, overlapping",
+     {{{1, 0, 0}, {1, 2, 0}, {1, 0, 2}}},
+     {{{1, 1, 1}, {1, 3, 1}, {1, 1, 3}}},
+     1,
+     1,
+     false,
+     {},
+     {}},
+    {"coplanar in x = 1, apart",
+     {{{1, 0, 0}, {1, 2, 0}, {1, 0, 2}}},
+     {{{1, 5, 5}, {1, 7, 5}, {1, 5, 7}}},
+     0,
+     1,
+     false,
+     {},
+     {}},
     {"parallel planes", kUnit, {{{0, 0, 1}, {1, 0, 1}, {0, 1, 1}}}, 0, 0, false, {}, {}},
-    {"flat first triangle, projected by dropping z", {{{1, 5, 5}, {1, 6, 6}, {1, 7, 7}}}, {{{1, 0, 0}, {1, 3, 0}, {1, 0, 3}}}, 1, 1, false, {}, {}},
-    {"flat first triangle through a face", {{{1, 1, -1}, {1, 1, 1}, {1, 1, 0}}}, kBase, 1, 1, false, {}, {}},
+    {"flat first triangle, projected by dropping z",
+     {{{1, 5, 5}, {1, 6, 6}, {1, 7, 7}}},
+     {{{1, 0, 0}, {1, 3, 0}, {1, 0, 3}}},
+     1,
+     1,
+     false,
+     {},
+     {}},
+    {"flat first triangle through a face",
+     {{{1, 1, -1}, {1, 1, 1}, {1, 1, 0}}},
+     kBase,
+     1,
+     1,
+     false,
+     {},
+     {}},
 };
 
 TEST(TriTriTest, WorkedCases)
@@ -116,9 +188,8 @@ TEST(TriTriTest, PlaneTestEitherOrientation)
     float const touchCw[3][2] = {{1, 1}, {1, 3}, {3, 1}};
     float const near[3][2] = {{1.5f, 1.5f}, {3, 1}, {1, 3}};
     float const apart[3][2] = {{2, 2}, {4, 2}, {2, 4}};
-    auto test = [](float const (&a)[3][2], float const (&b)[3][2]) {
-        return tri_tri_overlap_test_2d(a[0], a[1], a[2], b[0], b[1], b[2]);
-    };
+    auto test = [](float const(&a)[3][2], float const(&b)[3][2])
+    { return tri_tri_overlap_test_2d(a[0], a[1], a[2], b[0], b[1], b[2]); };
     EXPECT_EQ(test(cw, touch), 1);
     EXPECT_EQ(test(ccw, touch), 1);
     EXPECT_EQ(test(cw, touchCw), 1);
@@ -218,13 +289,18 @@ TEST(TriTriTest, AgreesWithExactOracleOnIntegerTriangles)
         for (auto& p : b) p = {coord(rng), coord(rng), coord(rng)};
         switch (mode(rng))
         {
-        case 0: break;
-        case 1: b[0] = a[1], b[1] = a[0]; break;  // a shared edge
-        case 2: b[2] = a[2]; break;               // a shared point
-        case 3:                                   // one plane z = const
-            for (auto& p : b) p[2] = a[0][2];
-            for (auto& p : a) p[2] = a[0][2];
-            break;
+            case 0:
+                break;
+            case 1:
+                b[0] = a[1], b[1] = a[0];
+                break;  // a shared edge
+            case 2:
+                b[2] = a[2];
+                break;  // a shared point
+            case 3:     // one plane z = const
+                for (auto& p : b) p[2] = a[0][2];
+                for (auto& p : a) p[2] = a[0][2];
+                break;
         }
         std::shuffle(b.begin(), b.end(), rng);
         if (Flat(a) || Flat(b)) continue;
@@ -254,8 +330,12 @@ using L3 = std::array<long double, 3>;
 // two always touch).
 long double Separation(Tri const& a, Tri const& b, bool coplanar)
 {
-    auto sub = [](P3 const& p, P3 const& q) { return L3{(long double)p[0] - q[0], (long double)p[1] - q[1], (long double)p[2] - q[2]}; };
-    auto cross = [](L3 u, L3 v) { return L3{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]}; };
+    auto sub = [](P3 const& p, P3 const& q) {
+        return L3{(long double)p[0] - q[0], (long double)p[1] - q[1], (long double)p[2] - q[2]};
+    };
+    auto cross = [](L3 u, L3 v) {
+        return L3{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    };
     auto dot = [](L3 u, P3 const& p) { return u[0] * p[0] + u[1] * p[1] + u[2] * p[2]; };
     L3 na = cross(sub(a[1], a[0]), sub(a[2], a[0]));
     L3 nb = cross(sub(b[1], b[0]), sub(b[2], b[0]));
@@ -321,7 +401,8 @@ TEST(TriTriTest, AgreesWithLongDoubleOracleAwayFromTouching)
             continue;
         }
         ++compared;
-        ASSERT_EQ(Overlap(a, b), sep < 0 ? 1 : 0) << "iteration " << iter << " separation " << (double)sep;
+        ASSERT_EQ(Overlap(a, b), sep < 0 ? 1 : 0)
+            << "iteration " << iter << " separation " << (double)sep;
         Intersection r = Intersect(a, b);
         ASSERT_EQ(r.result, sep < 0 ? 1 : 0) << "iteration " << iter;
     }

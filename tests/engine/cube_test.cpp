@@ -31,7 +31,8 @@ TEST_F(CubeTest, IntInstanceTruncatesFloatArithmetic)
     ExpectBox(CubeT<int>(Vector(5.7f, 1.2f, -3.5f), Vector(1.5f, 4.9f, 2.25f)), 1, 1, -3, 4, 3, 5);
     ExpectBox(CubeT<int>(Vector(0.6f, 0, 0), Vector(1.5f, 1, 1)), 0, 0, 0, 0, 1, 1);
     // The union stores the truncated far coordinate minus the truncated near one.
-    ExpectBox(CubeT<int>(5, 5, 5, 1, 1, 1).Union(0.6f, 0.0f, 0.0f, 0.9f, 1.0f, 1.0f), 0, 0, 0, 6, 6, 6);
+    ExpectBox(CubeT<int>(5, 5, 5, 1, 1, 1).Union(0.6f, 0.0f, 0.0f, 0.9f, 1.0f, 1.0f), 0, 0, 0, 6, 6,
+              6);
     ExpectBox(CubeT<int>(Vector(10, 10, 10), 2.5f), 7, 7, 7, 5, 5, 5);  // 10 - 2.5, truncated
 }
 
@@ -39,7 +40,7 @@ TEST_F(CubeTest, HalfSizesOfTheIntInstance)
 {
     CubeT<int> c(0, 0, 0, 5, 5, 5);
     c.CenterXAt(10);
-    EXPECT_EQ(c.x, 7);  // 10 - 2.5, truncated
+    EXPECT_EQ(c.x, 7);                                                   // 10 - 2.5, truncated
     EXPECT_EQ(CubeT<int>(0, 0, 0, 5, 5, 5).GetCenterAt(10, 0, 0).x, 8);  // 10 - 5 / 2
     EXPECT_EQ(CubeT<int>(0, 0, 0, 5, 5, 5).HalfXSize(), 2);
     EXPECT_EQ(CubeT<float>(0, 0, 0, 5, 5, 5).HalfXSize(), 2.5f);
@@ -53,7 +54,8 @@ TEST_F(CubeTest, UnionTreatsTheNullBoxAsEmpty)
     ExpectBox(null.Union(CubeT<float>(3, 4, 5, 1, 1, 1)), 3.0f, 4.0f, 5.0f, 1.0f, 1.0f, 1.0f);
     ExpectBox(null.Union(Vector(2, 2, 2)), 2.0f, 2.0f, 2.0f, 0.0f, 0.0f, 0.0f);
     EXPECT_TRUE(null.Union(Vector(0, 0, 0)).IsNull());
-    ExpectBox(CubeT<float>(0, 0, 0, 1, 1, 1).Union(Vector(3, -1, 0.5f)), 0.0f, -1.0f, 0.0f, 3.0f, 2.0f, 1.0f);
+    ExpectBox(CubeT<float>(0, 0, 0, 1, 1, 1).Union(Vector(3, -1, 0.5f)), 0.0f, -1.0f, 0.0f, 3.0f,
+              2.0f, 1.0f);
     CubeT<float> grown;
     grown.Unionize(Vector(1, 1, 1));
     grown.UnionWith(Vector(4, 5, 6));
@@ -63,7 +65,8 @@ TEST_F(CubeTest, UnionTreatsTheNullBoxAsEmpty)
 TEST_F(CubeTest, IntersectionsAndContainment)
 {
     CubeT<float> a(0, 0, 0, 1, 1, 1);
-    ExpectBox(a.GetIntersection(CubeT<float>(1, 0, 0, 1, 1, 1)), 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+    ExpectBox(a.GetIntersection(CubeT<float>(1, 0, 0, 1, 1, 1)), 1.0f, 0.0f, 0.0f, 0.0f, 1.0f,
+              1.0f);
     EXPECT_TRUE(a.GetIntersection(CubeT<float>(2, 0, 0, 1, 1, 1)).IsNull());
     EXPECT_FALSE(a.Intersects(CubeT<float>(1, 0, 0, 1, 1, 1)));
     EXPECT_TRUE(a.Intersects(CubeT<float>(0.5f, 0.5f, 0.5f, 1, 1, 1)));
@@ -79,7 +82,8 @@ TEST_F(CubeTest, IntersectionsAndContainment)
 TEST_F(CubeTest, ClipConfineAndCenter)
 {
     CubeT<float> outside(5, 5, 5, 2, 2, 2);
-    ExpectBox(outside.GetClipInto(CubeT<float>(0, 0, 0, 1, 1, 1)), 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f);
+    ExpectBox(outside.GetClipInto(CubeT<float>(0, 0, 0, 1, 1, 1)), 1.0f, 1.0f, 1.0f, 0.0f, 0.0f,
+              0.0f);
     CubeT<float> big(-3, 0, 0, 10, 1, 1);
     big.Confine(CubeT<float>(0, 0, 0, 4, 4, 4));
     EXPECT_EQ(big.x, -6.0f);  // aligned with the far face, sticking out below
@@ -94,7 +98,8 @@ TEST_F(CubeTest, GrowingAndScaling)
     ExpectBox(c.Expand(1.0f), -1.0f, -1.0f, -1.0f, 4.0f, 6.0f, 8.0f);
     ExpectBox(c.Contract(0.5f), 0.5f, 0.5f, 0.5f, 1.0f, 3.0f, 5.0f);
     ExpectBox(c.ExpandPercent(2.0f), -1.0f, -2.0f, -3.0f, 4.0f, 8.0f, 12.0f);
-    ExpectBox(c.ExpandPercent(-1.0f), 0.0f, 0.0f, 0.0f, 2.0f, 4.0f, 6.0f);  // mirrored, not inverted
+    ExpectBox(c.ExpandPercent(-1.0f), 0.0f, 0.0f, 0.0f, 2.0f, 4.0f,
+              6.0f);  // mirrored, not inverted
     ExpectBox(c.GetMaximize(), -2.0f, -1.0f, 0.0f, 6.0f, 6.0f, 6.0f);
     ExpectBox(c.GetScaled(2.0f), -1.0f, -2.0f, -3.0f, 4.0f, 8.0f, 12.0f);
     ExpectBox(c.GetScaled(2.0f, Vector(0, 0, 0)), -2.0f, -4.0f, -6.0f, 4.0f, 8.0f, 12.0f);
@@ -117,7 +122,8 @@ TEST_F(CubeTest, CornersAndMidpoints)
     EXPECT_EQ(c.CenterBottom(), Vector(1, 2, 6));
     EXPECT_EQ(c.ClampPoint(Vector(5, -1, 3)), Vector(2, 0, 3));
     EXPECT_EQ(c.InterpolateInto(Vector(1, 1, 3)), Vector(0.5f, 0.25f, 0.5f));
-    EXPECT_EQ(CubeT<float>(0, 0, 0, 0, 4, 6).InterpolateInto(Vector(1, 1, 3)).x, 0.0f);  // no extent
+    EXPECT_EQ(CubeT<float>(0, 0, 0, 0, 4, 6).InterpolateInto(Vector(1, 1, 3)).x,
+              0.0f);  // no extent
     Array<Vector> corners;
     corners.Add(Vector(9, 9, 9));
     c.ToArray(corners);
@@ -132,7 +138,7 @@ TEST_F(CubeTest, FacePlanes)
     {
         int k;
         Vector normal;
-    } const rows[] = {{0, {0, 0, -1}}, {1, {0, -1, 0}}, {2, {1, 0, 0}},  {3, {0, 1, 0}},
+    } const rows[] = {{0, {0, 0, -1}}, {1, {0, -1, 0}}, {2, {1, 0, 0}}, {3, {0, 1, 0}},
                       {4, {-1, 0, 0}}, {5, {0, 0, 1}},  {9, {0, 0, -1}}};
     for (Row const& r : rows) EXPECT_EQ(c.GetPlane(r.k).normal, r.normal) << r.k;
     Plane p = c.GetPlane(2);
@@ -144,7 +150,8 @@ TEST_F(CubeTest, MultiplyBoundsTheTransformedCorners)
 {
     Matrix m;
     m.mData = {{{0, 2, 0, 0}, {-2, 0, 0, 0}, {0, 0, 3, 0}, {10.5f, 20.25f, 30, 1}}};
-    ExpectBox(CubeT<float>(1, 2, 3, 10, 20, 30).Multiply(m), -33.5f, 22.25f, 39.0f, 40.0f, 20.0f, 90.0f);
+    ExpectBox(CubeT<float>(1, 2, 3, 10, 20, 30).Multiply(m), -33.5f, 22.25f, 39.0f, 40.0f, 20.0f,
+              90.0f);
     ExpectBox(CubeT<int>(1, 2, 3, 10, 20, 30).Multiply(m), -33, 22, 39, 39, 20, 90);
 }
 

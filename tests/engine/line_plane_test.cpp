@@ -57,12 +57,9 @@ TEST_F(LinePlaneTest, ClipByAPlane)
         char side;
         ZarnLine out;
     } const rows[] = {
-        {{0, 0, 10, 0}, 1, {0, 0, 5, 0}},
-        {{0, 0, 10, 0}, -1, {5, 0, 10, 0}},
-        {{0, 0, 4, 0}, -1, {5, 0, 5, 0}},
-        {{5, 1, 5, 9}, 1, {5, 1, 5, 9}},
-        {{5, 1, 5, 9}, -1, {5, 1, 5, 9}},
-        {{5, 1, 5, 9}, 0, {5, 0, 5, 0}},
+        {{0, 0, 10, 0}, 1, {0, 0, 5, 0}}, {{0, 0, 10, 0}, -1, {5, 0, 10, 0}},
+        {{0, 0, 4, 0}, -1, {5, 0, 5, 0}}, {{5, 1, 5, 9}, 1, {5, 1, 5, 9}},
+        {{5, 1, 5, 9}, -1, {5, 1, 5, 9}}, {{5, 1, 5, 9}, 0, {5, 0, 5, 0}},
     };
     for (Row const& r : rows)
     {
@@ -117,7 +114,8 @@ TEST_F(LinePlaneTest, MathFormsOverZarnLine)
     ZarnLine clipped = gMath.ClipLineToRectangle(ZarnLine(-5, 5, 15, 5), ZarnRect(0, 0, 10, 10));
     EXPECT_EQ(clipped, ZarnLine(0, 5, 10, 5));
     Array<ZarnPoint> out;
-    EXPECT_TRUE(gMath.GetLineEllipseIntersections(ZarnPoint(0, 0), ZarnPoint(2, 1), ZarnLine(-5, 0, 5, 0.001f), out));
+    EXPECT_TRUE(gMath.GetLineEllipseIntersections(ZarnPoint(0, 0), ZarnPoint(2, 1),
+                                                  ZarnLine(-5, 0, 5, 0.001f), out));
     EXPECT_EQ(out.Size(), 2);
 }
 
@@ -187,16 +185,18 @@ TEST_F(LinePlaneTest, ProjectionAndSurfaceVectors)
 TEST_F(LinePlaneTest, PlanarLineIntersection)
 {
     Plane p = Plane::Through(Vector(0, 0, 0), Vector(0, 0, 1));
-    Vector hit = gMath3D.GetPlanarLineIntersection(p, Vector(0, 0, 0), Vector(10, 0, 0), Vector(5, -1, 0), Vector(5, 1, 0));
+    Vector hit = gMath3D.GetPlanarLineIntersection(p, Vector(0, 0, 0), Vector(10, 0, 0),
+                                                   Vector(5, -1, 0), Vector(5, 1, 0));
     EXPECT_EQ(hit, Vector(5, 0, 0));
     // A crossing at 1.000004 along the first segment rounds to 1; at 1.00001 it misses.
-    Vector justIn = gMath3D.GetPlanarLineIntersection(p, Vector(0, 0, 0), Vector(1, 0, 0), Vector(1.000004f, -1, 0),
-                                                      Vector(1.000004f, 1, 0));
+    Vector justIn = gMath3D.GetPlanarLineIntersection(
+        p, Vector(0, 0, 0), Vector(1, 0, 0), Vector(1.000004f, -1, 0), Vector(1.000004f, 1, 0));
     EXPECT_EQ(justIn, Vector(1, 0, 0));
-    Vector out = gMath3D.GetPlanarLineIntersection(p, Vector(0, 0, 0), Vector(1, 0, 0), Vector(1.00002f, -1, 0),
-                                                   Vector(1.00002f, 1, 0));
+    Vector out = gMath3D.GetPlanarLineIntersection(p, Vector(0, 0, 0), Vector(1, 0, 0),
+                                                   Vector(1.00002f, -1, 0), Vector(1.00002f, 1, 0));
     EXPECT_TRUE(std::isnan(out.x) && std::isnan(out.y) && std::isnan(out.z));
-    Vector parallel = gMath3D.GetPlanarLineIntersection(p, Vector(0, 0, 0), Vector(1, 0, 0), Vector(0, 1, 0), Vector(1, 1, 0));
+    Vector parallel = gMath3D.GetPlanarLineIntersection(p, Vector(0, 0, 0), Vector(1, 0, 0),
+                                                        Vector(0, 1, 0), Vector(1, 1, 0));
     EXPECT_TRUE(std::isnan(parallel.x));
 }
 

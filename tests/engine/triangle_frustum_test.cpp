@@ -148,7 +148,10 @@ TEST_F(TriangleFrustumTest, VolumeOfABox)
     struct Row
     {
         Vector in, out;
-    } const rows[] = {{{1, 5, 5}, {0, 5, 5}}, {{12, 5, 5}, {10, 5, 5}}, {{5, 5, 5}, {10, 5, 5}}, {{2, 2, 5}, {0, 2, 5}}};
+    } const rows[] = {{{1, 5, 5}, {0, 5, 5}},
+                      {{12, 5, 5}, {10, 5, 5}},
+                      {{5, 5, 5}, {10, 5, 5}},
+                      {{2, 2, 5}, {0, 2, 5}}};
     for (Row const& r : rows) EXPECT_EQ(v.ClampInsideToEdge(r.in), r.out);
     Array<char> which;
     which.Add(3);

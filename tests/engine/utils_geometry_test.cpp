@@ -49,7 +49,8 @@ TEST_F(UtilsGeometryTest, MergesSharedVertices)
     Array<short> indices;
     ASSERT_TRUE(Utils::VertsToIndexedVerts(6, in, verts, indices));
     EXPECT_EQ(verts.Size(), 4);
-    EXPECT_EQ(std::vector<short>(indices.begin(), indices.end()), (std::vector<short>{0, 1, 2, 1, 2, 3}));
+    EXPECT_EQ(std::vector<short>(indices.begin(), indices.end()),
+              (std::vector<short>{0, 1, 2, 1, 2, 3}));
 }
 
 TEST_F(UtilsGeometryTest, ToleranceAndExactMerging)
@@ -62,7 +63,8 @@ TEST_F(UtilsGeometryTest, ToleranceAndExactMerging)
     Array<short> indices;
     ASSERT_TRUE(Utils::VertsToIndexedVerts(2, in, verts, indices));
     EXPECT_EQ(verts.Size(), 1);
-    ASSERT_TRUE(Utils::VertsToIndexedVertsInVolume(CubeT<float>(-1, -1, -1, 2, 2, 2), 2, in, verts, indices));
+    ASSERT_TRUE(Utils::VertsToIndexedVertsInVolume(CubeT<float>(-1, -1, -1, 2, 2, 2), 2, in, verts,
+                                                   indices));
     EXPECT_EQ(verts.Size(), 2);
     // Colours never merge when their bits differ.
     Vertex2D const colours[2] = {V(0, 0, 1), V(0, 0, 2)};
@@ -73,7 +75,8 @@ TEST_F(UtilsGeometryTest, ToleranceAndExactMerging)
     Vertex2DMT far{};
     far.x = 50;
     Vertex2DMT const grid[4] = {a, a, far, far};
-    ASSERT_TRUE(Utils::VertsToIndexedVertsInVolume(CubeT<float>(-1, -1, -1, 2, 2, 2), 4, grid, verts, indices));
+    ASSERT_TRUE(Utils::VertsToIndexedVertsInVolume(CubeT<float>(-1, -1, -1, 2, 2, 2), 4, grid,
+                                                   verts, indices));
     EXPECT_EQ(verts.Size(), 3);
     EXPECT_EQ(std::vector<short>(indices.begin(), indices.end()), (std::vector<short>{0, 0, 1, 2}));
 }

@@ -29,7 +29,8 @@ void CheckParts(Poly const& p)
     {
         Poly::SubPoly const* part = p.mParts->Part(i);
         FUZZ_CHECK(part->count >= 1 && part->count <= p.mCount);
-        for (int k = 0; k < part->count; ++k) FUZZ_CHECK(part->indices[k] >= 0 && part->indices[k] < p.mCount);
+        for (int k = 0; k < part->count; ++k)
+            FUZZ_CHECK(part->indices[k] >= 0 && part->indices[k] < p.mCount);
     }
 }
 
