@@ -135,8 +135,8 @@ public:
                                     Array<short>& outIndices);
     static bool VertsToIndexedVerts(int count, Vertex2DN const* verts, Array<Vertex2DN>& outVerts,
                                     Array<short>& outIndices);
-    static bool VertsToIndexedVerts(int count, Vertex2DMT const* verts,
-                                    Array<Vertex2DMT>& outVerts, Array<short>& outIndices);
+    static bool VertsToIndexedVerts(int count, Vertex2DMT const* verts, Array<Vertex2DMT>& outVerts,
+                                    Array<short>& outIndices);
     // The same with exact matching, searched through a PointerVolume of 2-unit cells over box;
     // vertices outside the box are never merged.
     static bool VertsToIndexedVertsInVolume(CubeT<float> const& box, int count,
