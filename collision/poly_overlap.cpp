@@ -100,6 +100,24 @@ ZarnPoint UnitAxis(View s, int i)
     return len > 0.0f ? ZarnPoint(-e.y, e.x) / len : ZarnPoint();
 }
 
+// The whole-outline test on unit axes: for every edge of a, then of b, the unit axis n, a's
+// interval swept by dot(d, n) and the gap to b's; visit(n, gap) answers whether to go on.
+// True when every axis was visited.
+template <class Visit>
+bool UnitAxisGaps(View a, View b, ZarnPoint d, Visit visit)
+{
+    for (View edges : {a, b})
+        for (int i = 0; i < edges.count; ++i)
+        {
+            ZarnPoint n = UnitAxis(edges, i);
+            auto proj = [n](ZarnPoint q) { return q.Dot(n); };
+            ZarnPoint ia = Interval(a, proj);
+            Sweep(ia, d.Dot(n));
+            if (!visit(n, Gap(ia, Interval(b, proj)))) return false;
+        }
+    return true;
+}
+
 }  // namespace
 
 // --- Projection helpers ---
@@ -223,19 +241,8 @@ bool Poly::WillIntersect(Poly* other, ZarnPoint a, ZarnPoint b)
             if (other->WillIntersect(mParts->Part(i), -d)) return true;
         return false;
     }
-    View mine = Whole(*this);
-    View theirs = Whole(*other);
-    for (View edges : {mine, theirs})
-        for (int i = 0; i < edges.count; ++i)
-        {
-            ZarnPoint n = UnitAxis(edges, i);
-            auto proj = [n](ZarnPoint q) { return q.Dot(n); };
-            ZarnPoint ia = Interval(mine, proj);
-            Sweep(ia, d.Dot(n));
-            float g = Gap(ia, Interval(theirs, proj));
-            if (g > 0.0f || std::isnan(g)) return false;
-        }
-    return true;
+    return UnitAxisGaps(Whole(*this), Whole(*other), d,
+                        [](ZarnPoint, float g) { return !(g > 0.0f || std::isnan(g)); });
 }
 
 bool Poly::WillIntersect(Poly* other, ZarnPoint* push, ZarnPoint a, ZarnPoint b)
@@ -244,28 +251,25 @@ bool Poly::WillIntersect(Poly* other, ZarnPoint* push, ZarnPoint a, ZarnPoint b)
     ZarnPoint d = a - b;
     float least = 5000.0f;
     ZarnPoint best;
-    View mine = Whole(*this);
-    View theirs = Whole(*other);
-    for (View edges : {mine, theirs})
-        for (int i = 0; i < edges.count; ++i)
-        {
-            ZarnPoint n = UnitAxis(edges, i);
-            auto proj = [n](ZarnPoint q) { return q.Dot(n); };
-            ZarnPoint ia = Interval(mine, proj);
-            Sweep(ia, d.Dot(n));
-            float g = Gap(ia, Interval(theirs, proj));
-            if (g > 0.0f) return false;
-            float overlap = std::fabs(g);
-            if (overlap < least)
-            {
-                least = overlap;
-                best = (mCenter - other->mCenter).Dot(n) < 0.0f ? -n : n;
-            }
-        }
+    ZarnPoint away = mCenter - other->mCenter;
+    bool met = UnitAxisGaps(Whole(*this), Whole(*other), d,
+                            [&](ZarnPoint n, float g)
+                            {
+                                // Unlike the other tests, a gap that is not a number does not
+                                // separate here.
+                                if (g > 0.0f) return false;
+                                float overlap = std::fabs(g);
+                                if (overlap < least)
+                                {
+                                    least = overlap;
+                                    best = away.Dot(n) < 0.0f ? -n : n;
+                                }
+                                return true;
+                            });
+    if (!met) return false;
     if (push) *push = best * least;
     return true;
 }
-
 // --- Points, rectangles, segments and ellipses ---
 
 bool Poly::Intersects(float x, float y) const

@@ -136,31 +136,39 @@ double Math::GetClosestPointOnInfiniteLinePercentD(Vector p, Vector a, Vector b)
                                                 DVector(d.x, d.y, d.z));
 }
 
-bool Math::GetLineIntersection(Vector a, Vector b, Vector c, Vector d, Vector* out) const
+namespace
+{
+
+// The parameter t along a-b of the crossing of the lines a-b and c-d: false when they are not
+// coplanar (w·m not exactly 0) or parallel (no single crossing).
+bool LineCrossing(Vector a, Vector b, Vector c, Vector d, float& t)
 {
     Vector u = b - a;
     Vector v = d - c;
     Vector w = c - a;
-    Vector m = Cross(u, v);
+    Vector m = gMath.Cross(u, v);
     if (w.Dot(m) != 0.0f) return false;
     float mm = m.LengthSquared();
-    if (mm == 0.0f) return false;  // parallel: no single crossing
-    float t = Cross(w, v).Dot(m) / mm;
-    if (!(t >= 0.0f && t <= 1.0f)) return false;
-    if (out) *out = a + u * t;
+    if (mm == 0.0f) return false;
+    t = gMath.Cross(w, v).Dot(m) / mm;
+    return true;
+}
+
+}  // namespace
+
+bool Math::GetLineIntersection(Vector a, Vector b, Vector c, Vector d, Vector* out) const
+{
+    float t;
+    if (!LineCrossing(a, b, c, d, t) || !(t >= 0.0f && t <= 1.0f)) return false;
+    if (out) *out = a + (b - a) * t;
     return true;
 }
 
 bool Math::GetInfiniteLineIntersection(Vector a, Vector b, Vector c, Vector d, Vector* out) const
 {
-    Vector u = b - a;
-    Vector v = d - c;
-    Vector w = c - a;
-    Vector m = Cross(u, v);
-    if (w.Dot(m) != 0.0f) return false;
-    float mm = m.LengthSquared();
-    if (mm == 0.0f) return false;  // parallel lines in one plane have no single crossing
-    if (out) *out = a + u * (Cross(w, v).Dot(m) / mm);
+    float t;
+    if (!LineCrossing(a, b, c, d, t)) return false;
+    if (out) *out = a + (b - a) * t;
     return true;
 }
 

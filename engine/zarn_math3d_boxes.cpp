@@ -149,25 +149,15 @@ bool Math::DoesRayIntersectAABB(CubeT<float> const& cube, Vector o, Vector dir) 
 
 Line3D Math::ClipLineToCube(Line3D line, CubeT<float> const& cube) const
 {
-    Vector cs;
-    Vector ce;
-    switch (ClipInBoxSpace(line.start, line.end, cube, cs, ce))
-    {
-        case Clip::kInside:
-            return line;
-        case Clip::kMissed:
-            return {line.start, line.start};
-        case Clip::kClipped:
-            break;
-    }
-    return {cs, ce};
+    return ClipLineToCube(line, cube, Matrix());
 }
 
 Line3D Math::ClipLineToCube(Line3D line, CubeT<float> const& cube, Matrix const& m) const
 {
+    // The ends in the box's own space (the identity leaves them as they are).
+    Vector ends[2] = {line.start, line.end};
     Matrix inverse = m;
     inverse.Invert();
-    Vector ends[2] = {line.start, line.end};
     inverse.ProcessPoints(ends, 2);
     Vector clipped[2];
     switch (ClipInBoxSpace(ends[0], ends[1], cube, clipped[0], clipped[1]))

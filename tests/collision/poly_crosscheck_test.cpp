@@ -90,12 +90,9 @@ Outline RandomIntegerStar(std::mt19937& rng, int n, int k)
     return o;
 }
 
-// The strictly convex hull of random integer points, counter-clockwise on a y-up page.
-Outline RandomConvex(std::mt19937& rng, int k, int n)
+// The strictly convex hull of integer points, counter-clockwise on a y-up page (monotone chain).
+std::vector<IP> Hull(std::vector<IP> pts)
 {
-    std::uniform_int_distribution<int> c(-k, k);
-    std::vector<IP> pts;
-    for (int i = 0; i < n; ++i) pts.push_back({c(rng), c(rng)});
     std::sort(pts.begin(), pts.end(),
               [](IP a, IP b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     std::vector<IP> hull;
@@ -111,8 +108,17 @@ Outline RandomConvex(std::mt19937& rng, int k, int n)
         hull.pop_back();
         std::reverse(pts.begin(), pts.end());
     }
+    return hull;
+}
+
+// The hull of n random integer points in [-k, k]².
+Outline RandomConvex(std::mt19937& rng, int k, int n)
+{
+    std::uniform_int_distribution<int> c(-k, k);
+    std::vector<IP> pts;
+    for (int i = 0; i < n; ++i) pts.push_back({c(rng), c(rng)});
     Outline o;
-    for (IP p : hull) o.push_back({float(p.x), float(p.y)});
+    for (IP p : Hull(pts)) o.push_back({float(p.x), float(p.y)});
     return o;
 }
 
@@ -418,22 +424,7 @@ std::vector<IP> SweptHull(std::vector<IP> const& a, IP d)
 {
     std::vector<IP> pts = a;
     for (IP p : a) pts.push_back({p.x + d.x, p.y + d.y});
-    std::sort(pts.begin(), pts.end(),
-              [](IP u, IP v) { return u.x < v.x || (u.x == v.x && u.y < v.y); });
-    std::vector<IP> hull;
-    for (int pass = 0; pass < 2; ++pass)
-    {
-        size_t start = hull.size();
-        for (IP p : pts)
-        {
-            while (hull.size() >= start + 2 && Cross(hull[hull.size() - 2], hull.back(), p) <= 0)
-                hull.pop_back();
-            hull.push_back(p);
-        }
-        hull.pop_back();
-        std::reverse(pts.begin(), pts.end());
-    }
-    return hull;
+    return Hull(pts);
 }
 
 // The swept test tries only the two outlines' edge axes, not the sweep's own sides: it must

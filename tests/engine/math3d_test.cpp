@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/zarn_math3d.h"
+#include "geometry_support.h"
 
 namespace
 {
@@ -14,13 +15,6 @@ class Math3DTest : public ::testing::Test
 protected:
     void SetUp() override { gMath.Go(); }
 };
-
-void ExpectNear(Vector a, Vector b, float tol = 1e-5f)
-{
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
 
 // --- Points, segments, lines and planes ---
 

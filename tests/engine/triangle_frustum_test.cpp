@@ -3,6 +3,7 @@
 
 #include "engine/zarn_frustum.h"
 #include "engine/zarn_math3d.h"
+#include "geometry_support.h"
 
 namespace
 {
@@ -12,13 +13,6 @@ class TriangleFrustumTest : public ::testing::Test
 protected:
     void SetUp() override { gMath.Go(); }
 };
-
-void ExpectNear(Vector a, Vector b, float tol = 1e-5f)
-{
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
 
 // --- Triangles ---
 
