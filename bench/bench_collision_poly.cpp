@@ -1,8 +1,11 @@
 // Cutting polygons: ear-clipping triangulation and the greedy convex decomposition of random
 // star-shaped (simple, strongly concave) outlines of 100 and 1,000 points, and of regular
-// (convex) ones. Ear clipping examines every remaining vertex per ear test, so it grows
+// (convex) ones. Ear clipping tests every remaining vertex per candidate ear, so it grows
 // quadratically at best and cubically at worst: 10 times the points must cost at most about
-// 1,000 times as long, and on these outlines costs about 100 to 300 times.
+// 1,000 times as long. Measured: about 80 to 110 times (quadratic) for both cuttings of both
+// kinds of outline; the decomposition of a convex outline only finds it convex (linear). On the
+// star outlines the greedy decomposition does not cover the outline and falls back to the
+// triangulation (the "parts" counter shows it).
 //
 //   build/bench/bench_collision_poly
 #include <benchmark/benchmark.h>
