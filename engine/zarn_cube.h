@@ -141,8 +141,8 @@ public:
     // o lies in the box, far faces inclusive.
     bool Contains(CubeT const& o) const
     {
-        return o.x >= x && o.x + o.xsize <= x + xsize && o.y >= y && o.y + o.ysize <= y + ysize &&
-               o.z >= z && o.z + o.zsize <= z + zsize;
+        return o.x >= x && W(o.x) + o.xsize <= W(x) + xsize && o.y >= y &&
+               W(o.y) + o.ysize <= W(y) + ysize && o.z >= z && W(o.z) + o.zsize <= W(z) + zsize;
     }
     // Both the minimum and the maximum corner of this box pass o's half-open point test.
     template <class U>
@@ -234,7 +234,7 @@ public:
             lo[k] = Max(mine[k], theirs[k]);
             hi[k] = Min(mine[k] + mine[k + 3], theirs[k] + theirs[k + 3]);
             start[k] = Store(lo[k]);
-            size[k] = static_cast<T>(Store(hi[k]) - start[k]);
+            size[k] = Store(W(Store(hi[k])) - W(start[k]));
             if (size[k] < 0) return CubeT();
         }
         CubeT r;
@@ -274,20 +274,20 @@ public:
         T* pos[3] = {&x, &y, &z};
         T const sizes[3] = {xsize, ysize, zsize};
         T const olo[3] = {o.x, o.y, o.z};
-        T const ohi[3] = {o.x + o.xsize, o.y + o.ysize, o.z + o.zsize};
+        W const ohi[3] = {W(o.x) + o.xsize, W(o.y) + o.ysize, W(o.z) + o.zsize};
         for (int k = 0; k < 3; ++k)
         {
             if (*pos[k] < olo[k]) *pos[k] = olo[k];
-            if (*pos[k] + sizes[k] >= ohi[k]) *pos[k] = ohi[k] - sizes[k];
+            if (W(*pos[k]) + sizes[k] >= ohi[k]) *pos[k] = Store(ohi[k] - sizes[k]);
         }
     }
     // Corner = o's centre (int half of o's size) minus half this size (× 0.5 in float).
     template <class U>
     void CenterInto(CubeT<U> const& o)
     {
-        float cx = static_cast<float>(o.x + CubeT<U>::Half(o.xsize));
-        float cy = static_cast<float>(o.y + CubeT<U>::Half(o.ysize));
-        float cz = static_cast<float>(o.z + CubeT<U>::Half(o.zsize));
+        float cx = CubeT<U>::CentreOf(o.x, o.xsize);
+        float cy = CubeT<U>::CentreOf(o.y, o.ysize);
+        float cz = CubeT<U>::CentreOf(o.z, o.zsize);
         x = Store(cx - HalfF(xsize)), y = Store(cy - HalfF(ysize)), z = Store(cz - HalfF(zsize));
     }
 
@@ -349,7 +349,7 @@ public:
     template <Number A>
     CubeT Contract(A e) const
     {
-        return Expand(-e);
+        return Expand(-static_cast<Operand<A>>(e));
     }
     // Scaled about its centre (int half) by f; a negative factor mirrors the box.
     CubeT ExpandPercent(float f) const
@@ -360,9 +360,9 @@ public:
         float nsz[3];
         for (int k = 0; k < 3; ++k)
         {
-            float c = static_cast<float>(lo[k] + Half(sz[k]));
+            float c = CentreOf(lo[k], sz[k]);
             float a = (static_cast<float>(lo[k]) - c) * f + c;
-            float b = (static_cast<float>(lo[k] + sz[k]) - c) * f + c;
+            float b = (static_cast<float>(W(lo[k]) + sz[k]) - c) * f + c;
             nlo[k] = Min(a, b);
             nsz[k] = Max(a, b) - nlo[k];
         }
@@ -378,9 +378,9 @@ public:
         T m = MaxAxis();
         float hm = HalfF(m);
         CubeT r;
-        r.x = Store(static_cast<float>(x + Half(xsize)) - hm);
-        r.y = Store(static_cast<float>(y + Half(ysize)) - hm);
-        r.z = Store(static_cast<float>(z + Half(zsize)) - hm);
+        r.x = Store(CentreOf(x, xsize) - hm);
+        r.y = Store(CentreOf(y, ysize) - hm);
+        r.z = Store(CentreOf(z, zsize) - hm);
         r.xsize = r.ysize = r.zsize = m;
         return r;
     }
@@ -388,16 +388,16 @@ public:
     CubeT GetScaled(T k) const
     {
         CubeT r;
-        r.xsize = xsize * k, r.ysize = ysize * k, r.zsize = zsize * k;
-        r.x = (x + Half(xsize)) - Half(r.xsize);
-        r.y = (y + Half(ysize)) - Half(r.ysize);
-        r.z = (z + Half(zsize)) - Half(r.zsize);
+        r.xsize = Store(W(xsize) * k), r.ysize = Store(W(ysize) * k), r.zsize = Store(W(zsize) * k);
+        r.x = Store((W(x) + Half(xsize)) - Half(r.xsize));
+        r.y = Store((W(y) + Half(ysize)) - Half(r.ysize));
+        r.z = Store((W(z) + Half(zsize)) - Half(r.zsize));
         return r;
     }
     CubeT GetScaled(T k, Vector c) const
     {
         CubeT r;
-        r.xsize = xsize * k, r.ysize = ysize * k, r.zsize = zsize * k;
+        r.xsize = Store(W(xsize) * k), r.ysize = Store(W(ysize) * k), r.zsize = Store(W(zsize) * k);
         r.x = Store(c.x - static_cast<float>(Half(r.xsize)));
         r.y = Store(c.y - static_cast<float>(Half(r.ysize)));
         r.z = Store(c.z - static_cast<float>(Half(r.zsize)));
@@ -415,32 +415,35 @@ public:
     T MinX() const { return x; }
     T MinY() const { return y; }
     T MinZ() const { return z; }
-    T MaxX() const { return x + xsize; }
-    T MaxY() const { return y + ysize; }
-    T MaxZ() const { return z + zsize; }
+    T MaxX() const { return Store(W(x) + xsize); }
+    T MaxY() const { return Store(W(y) + ysize); }
+    T MaxZ() const { return Store(W(z) + zsize); }
     // The largest and the least of the three sizes.
     T MaxAxis() const { return Max(xsize, Max(ysize, zsize)); }
     T MajorAxis() const { return MaxAxis(); }
     T MinAxis() const { return Min(xsize, Min(ysize, zsize)); }
     T MinoAxis() const { return MinAxis(); }
-    float Area() const { return static_cast<float>(xsize * ysize * zsize); }
+    float Area() const { return static_cast<float>(SizeProduct()); }
     float GetArea() const { return Area(); }
-    int AreaI() const { return Store<int>(xsize * ysize * zsize); }
-    float GetPerimeter() const { return 2.0f * static_cast<float>(xsize + ysize + zsize); }
+    int AreaI() const { return Store<int>(SizeProduct()); }
+    float GetPerimeter() const { return 2.0f * static_cast<float>((W(xsize) + ysize) + zsize); }
     // Centre with int halves.
     Vector Center() const { return {CenterX(), CenterY(), CenterZ()}; }
     Vector GetCenter() const { return Center(); }
     IVector CenterI() const
     {
-        return {Store<int>(x + Half(xsize)), Store<int>(y + Half(ysize)),
-                Store<int>(z + Half(zsize))};
+        return {Store<int>(W(x) + Half(xsize)), Store<int>(W(y) + Half(ysize)),
+                Store<int>(W(z) + Half(zsize))};
     }
-    float CenterX() const { return static_cast<float>(x + Half(xsize)); }
-    float CenterY() const { return static_cast<float>(y + Half(ysize)); }
-    float CenterZ() const { return static_cast<float>(z + Half(zsize)); }
+    float CenterX() const { return CentreOf(x, xsize); }
+    float CenterY() const { return CentreOf(y, ysize); }
+    float CenterZ() const { return CentreOf(z, zsize); }
     Vector GetMin() const { return {float(x), float(y), float(z)}; }
     Vector LowerBound() const { return GetMin(); }
-    Vector GetMax() const { return {float(x + xsize), float(y + ysize), float(z + zsize)}; }
+    Vector GetMax() const
+    {
+        return {float(W(x) + xsize), float(W(y) + ysize), float(W(z) + zsize)};
+    }
     Vector UpperBound() const { return GetMax(); }
     ZarnRect ToRect() const { return {float(x), float(y), float(xsize), float(ysize)}; }
 
@@ -450,15 +453,15 @@ public:
     IVector CornerI(int i) const
     {
         if (i < 0 || i >= 8) return CenterI();
-        return {Store<int>(x + ((i & 1) ? xsize : 0)), Store<int>(y + ((i & 2) ? ysize : 0)),
-                Store<int>(z + ((i & 4) ? zsize : 0))};
+        return {Store<int>(W(x) + ((i & 1) ? xsize : 0)), Store<int>(W(y) + ((i & 2) ? ysize : 0)),
+                Store<int>(W(z) + ((i & 4) ? zsize : 0))};
     }
     // Corner i; (0, 0, 0) outside 0..7.
     Vector GetCorner(int i) const
     {
         if (i < 0 || i >= 8) return {};
-        return {float(x + ((i & 1) ? xsize : 0)), float(y + ((i & 2) ? ysize : 0)),
-                float(z + ((i & 4) ? zsize : 0))};
+        return {float(W(x) + ((i & 1) ? xsize : 0)), float(W(y) + ((i & 2) ? ysize : 0)),
+                float(W(z) + ((i & 4) ? zsize : 0))};
     }
     Vector GetMidpoint(int a, int b) const { return (GetCorner(a) + GetCorner(b)) * 0.5f; }
     Vector GetMid(int a, int b) const { return GetMidpoint(a, b); }
@@ -525,23 +528,44 @@ public:
         else
             return s * 0.5f;
     }
+    // The centre lo + Half(size) of an axis, as a float.
+    static float CentreOf(T lo, T size)
+    {
+        if constexpr (kInt)
+            return static_cast<float>(static_cast<int64_t>(lo) + Half(size));
+        else
+            return lo + Half(size);
+    }
 
 private:
+    // Integer arithmetic is carried out in 64 bits and stored back saturated, so that huge
+    // boxes (sums past the int range) stay defined. W is the instance's wide type.
+    using W = std::conditional_t<kInt, int64_t, float>;
     template <class U>
-    using Common = std::conditional_t<kInt && std::is_same_v<U, int>, int, float>;
-    // The type an operation computes in: int when this is the int instance and every argument
-    // is an integer, float otherwise.
+    using Common = std::conditional_t<kInt && std::is_integral_v<U>, int64_t, float>;
+    // The type an operation computes in: integers when this is the int instance and every
+    // argument is an integer, float otherwise.
     template <class... A>
-    using Compute = std::conditional_t<kInt && (std::is_integral_v<A> && ...), int, float>;
-    // The type of the operand itself: int when every argument is an integer.
+    using Compute = std::conditional_t<kInt && (std::is_integral_v<A> && ...), int64_t, float>;
+    // The type of the operand itself: integers when every argument is an integer.
     template <class... A>
-    using Operand = std::conditional_t<(std::is_integral_v<A> && ...), int, float>;
+    using Operand = std::conditional_t<(std::is_integral_v<A> && ...), int64_t, float>;
+    // The product of the sizes: in float for the float instance; exact for the int one.
+    auto SizeProduct() const
+    {
+        if constexpr (kInt)
+            return static_cast<double>(xsize) * ysize * zsize;
+        else
+            return xsize * ysize * zsize;
+    }
 
     template <class R = T, class V>
     static R Store(V v)
     {
         if constexpr (std::is_same_v<R, int> && std::is_floating_point_v<V>)
             return TruncateToInt(v);
+        else if constexpr (std::is_same_v<R, int> && std::is_integral_v<V>)
+            return static_cast<int>(v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : v));
         else
             return static_cast<R>(v);
     }
@@ -613,7 +637,7 @@ private:
             C lo = Min(mine[k], theirs[k]);
             C hi = Max(mine[k] + mine[k + 3], theirs[k] + theirs[k + 3]);
             *pos[k] = Store(lo);
-            *size[k] = static_cast<T>(Store(hi) - Store(lo));
+            *size[k] = Store(W(Store(hi)) - W(Store(lo)));
         }
         return r;
     }
