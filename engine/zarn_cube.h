@@ -538,8 +538,9 @@ public:
     }
 
 private:
-    // Integer arithmetic is carried out in 64 bits and stored back saturated, so that huge
-    // boxes (sums past the int range) stay defined. W is the instance's wide type.
+    // Integer arithmetic is carried out in 64 bits, so that huge boxes (sums past the int range)
+    // stay defined; a result outside the int range stores as INT32_MIN, like every out-of-range
+    // conversion of the engine (TruncateToInt). W is the instance's wide type.
     using W = std::conditional_t<kInt, int64_t, float>;
     template <class U>
     using Common = std::conditional_t<kInt && std::is_integral_v<U>, int64_t, float>;
@@ -565,7 +566,7 @@ private:
         if constexpr (std::is_same_v<R, int> && std::is_floating_point_v<V>)
             return TruncateToInt(v);
         else if constexpr (std::is_same_v<R, int> && std::is_integral_v<V>)
-            return static_cast<int>(v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : v));
+            return TruncateToInt(static_cast<double>(v));
         else
             return static_cast<R>(v);
     }

@@ -155,6 +155,21 @@ TEST_F(CubeTest, MultiplyBoundsTheTransformedCorners)
     ExpectBox(CubeT<int>(1, 2, 3, 10, 20, 30).Multiply(m), -33, 22, 39, 39, 20, 90);
 }
 
+TEST_F(CubeTest, HugeIntBoxesStayDefined)
+{
+    // Sums past the int range are computed in 64 bits and store as INT32_MIN, the engine's
+    // value for every out-of-range conversion.
+    CubeT<int> c(INT32_MAX - 1, 0, 0, 10, 1, 1);
+    EXPECT_EQ(c.MaxX(), INT32_MIN);
+    EXPECT_EQ(c.GetMax().x, float(int64_t(INT32_MAX) + 9));
+    ExpectBox(CubeT<int>(INT32_MIN, 0, 0, 1, 1, 1).Union(INT32_MAX, 0, 0), INT32_MIN, 0, 0,
+              INT32_MIN, 1, 1);
+    ExpectBox(CubeT<int>(0, 0, 0, 1, 1, 1).Contract(INT32_MIN), INT32_MIN, INT32_MIN, INT32_MIN,
+              INT32_MIN, INT32_MIN, INT32_MIN);
+    EXPECT_EQ(CubeT<int>(0, 0, 0, 100000, 100000, 100000).AreaI(), INT32_MIN);
+    EXPECT_EQ(CubeT<int>(0, 0, 0, 1000, 1000, 1000).AreaI(), 1000000000);
+}
+
 TEST_F(CubeTest, TextForms)
 {
     // The engine's formatter drops the decimals of a whole number.
