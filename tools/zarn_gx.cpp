@@ -218,9 +218,9 @@ void GXText3D::Draw()
 void GXPlane3D::Draw()
 {
     Graphics& g = *gGraphicsPtr;
-    Vector point = mPlane.mPoint;
+    Vector point = mPlane.point;
     g.SetColor(mColor);
-    Line(g, OnPage(g, point), OnPage(g, point + mPlane.mNormal), mThickness);
+    Line(g, OnPage(g, point), OnPage(g, point + mPlane.normal), mThickness);
 
     Vector halfU = mU * 0.5f;
     Vector halfV = mV * 0.5f;
@@ -414,14 +414,14 @@ SmartPointer<GXObj> GX::AddPlane3D(Vector point, Vector normal, Color color, flo
     GXPlane3D* r = new GXPlane3D;
     point = point + mOffset;
     Vector n = normal.GetNormal();
-    r->mPlane.mPoint = point;
-    r->mPlane.mNormal = n;
-    r->mPlane.mD = -n.Dot(point);
+    r->mPlane.point = point;
+    r->mPlane.normal = n;
+    r->mPlane.d = -n.Dot(point);
     // The axes: u towards the foot of point + (1, 1, 1) on the plane, v a quarter turn from u
     // about the normal.
     Vector q = point + Vector(1.0f, 1.0f, 1.0f);
     Vector foot;
-    if (!ToolsLineIntersectPlane(q, q + normal, r->mPlane, &foot)) foot = Vector();
+    if (!gMath.DoesInfiniteLineIntersectPlane(q, q + normal, r->mPlane, &foot)) foot = Vector();
     r->mU = (foot - point).GetNormal();
     Matrix turn;
     turn.RotateAroundAxis3D(normal, 90.0f);
@@ -433,7 +433,7 @@ SmartPointer<GXObj> GX::AddPlane3D(Vector point, Vector normal, Color color, flo
     return Keep(r);
 }
 
-void GX::AddCube(ToolsCube box, Color color, float thickness)
+void GX::AddCube(CubeT<float> box, Color color, float thickness)
 {
     if (!mEnabled) return;
     float x = box.x, y = box.y, z = box.z;
@@ -462,20 +462,3 @@ void GX::Draw()
     g->PopColor();
 }
 
-// Geometry
-// ---------------------------------------------------------------------------------------------
-
-bool ToolsLineIntersectPlane(Vector a, Vector b, ToolsPlane const& plane, Vector* out)
-{
-    Vector direction = b - a;
-    float denominator = plane.mNormal.Dot(direction);
-    float distance = plane.mNormal.Dot(a) + plane.mD;
-    if (std::fabs(denominator) < 1e-8f)
-    {
-        if (distance != 0.0f) return false;
-        if (out) *out = a;
-        return true;
-    }
-    if (out) *out = a + direction * (-distance / denominator);
-    return true;
-}

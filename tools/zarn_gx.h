@@ -15,7 +15,9 @@
 #include "engine/zarn_pointerlist.h"
 #include "engine/zarn_rect.h"
 #include "engine/zarn_string.h"
-#include "tools/zarn_tools_geometry.h"
+#include "engine/zarn_cube.h"
+#include "engine/zarn_math.h"
+#include "engine/zarn_plane.h"
 
 // A shape record: draws itself with the current settings of Graphics.
 class GXObj
@@ -143,7 +145,7 @@ class GXPlane3D : public GXObj
 {
 public:
     void Draw() override;
-    ToolsPlane mPlane;
+    Plane mPlane;
     Vector mU;
     Vector mV;
     Color mColor;
@@ -172,7 +174,7 @@ public:
     SmartPointer<GXObj> AddText3D(Vector position, String text, Color textColor, Color backColor);
     SmartPointer<GXObj> AddPlane3D(Vector point, Vector normal, Color color, float thickness);
     // The twelve edges of a box as GXLine3D records (nothing while disabled).
-    void AddCube(ToolsCube box, Color color, float thickness);
+    void AddCube(CubeT<float> box, Color color, float thickness);
 
     // Draws every record, in list order, untextured through the core's own shader; the drawing
     // colour is restored afterwards. Removes nothing.

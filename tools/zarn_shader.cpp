@@ -485,10 +485,10 @@ int Shader::CreateShape(void* vertices, int count, short* indices, int indexCoun
 // Models
 // ---------------------------------------------------------------------------------------------
 
-int Shader::LoadModel(IOBuffer& buffer, Sprite* sprite, ToolsCube* bounds, Array<Key3D>* keys)
+int Shader::LoadModel(IOBuffer& buffer, Sprite* sprite, CubeT<float>* bounds, Array<Key3D>* keys)
 {
     if (buffer.ReadShort() != 1) return -1;
-    ToolsCube box;
+    CubeT<float> box;
     box.x = buffer.ReadFloat();
     box.y = buffer.ReadFloat();
     box.z = buffer.ReadFloat();

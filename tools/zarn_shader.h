@@ -32,7 +32,7 @@
 #include "engine/zarn_pointerlist.h"
 #include "engine/zarn_string.h"
 #include "graphics/zarn_graphics.h"
-#include "tools/zarn_tools_geometry.h"
+#include "engine/zarn_cube.h"
 
 class IOBuffer;
 class Sprite;
@@ -150,7 +150,7 @@ public:
 
     // --- Models ---
     void Preload(Model& model) {}
-    int LoadModel(IOBuffer& buffer, Sprite* sprite, ToolsCube* bounds, Array<Key3D>* keys);
+    int LoadModel(IOBuffer& buffer, Sprite* sprite, CubeT<float>* bounds, Array<Key3D>* keys);
 
     // The variable list: one record per global of a translated stage, vertex stage first.
     PointerList<SmartPointer<ShaderVariable>> mVariables;

@@ -99,6 +99,7 @@ TEST(PolyRobustTest, RandomHostileOutlines)
 
 TEST(PolyRobustTest, ExportRefusesMoreVerticesThanSixteenBitsName)
 {
+    gMath.Go();
     Poly p;
     p.MakeRegular(ZarnPoint(), Poly::kMaxExportPoints + 1, 1000);
     ASSERT_EQ(p.mCount, Poly::kMaxExportPoints + 1);
@@ -110,6 +111,7 @@ TEST(PolyRobustTest, ExportRefusesMoreVerticesThanSixteenBitsName)
 
 TEST(PolyRobustTest, ExportedIndicesNeverWrapNegative)
 {
+    gMath.Go();
     Poly p;
     p.MakeRegular(ZarnPoint(), 2000, 1000);
     Array<short> out;

@@ -140,7 +140,7 @@ TEST_F(GXPixelTest, EachRecordKindShowsWhereItBelongs)
     // The plane lies where this core's camera gives depths inside the requested range (its
     // square is drawn at its projected depth).
     gx.AddPlane3D(Vector(3, 3, -20), Vector(0, 0, -1), orange, 3);
-    gx.AddCube(ToolsCube{2, 1, -1, 2, 2, 2}, white, 2);
+    gx.AddCube(CubeT<float>(2, 1, -1, 2, 2, 2), white, 2);
     ASSERT_EQ(gx.mShapes.GetCount(), 12 + 12);  // twelve kinds and the box's edges
 
     std::vector<unsigned char> frame = Frame(gx);

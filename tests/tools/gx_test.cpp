@@ -52,7 +52,7 @@ TEST_F(GXTest, WhileDisabledRecordsAreBuiltButNotListed)
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->mEnd.y, 4.0f);
     EXPECT_EQ(line->mThickness, 2.0f);
-    gx.AddCube(ToolsCube{0, 0, 0, 1, 1, 1}, kRed, 1.0f);
+    gx.AddCube(CubeT<float>(0, 0, 0, 1, 1, 1), kRed, 1.0f);
     EXPECT_EQ(gx.mShapes.GetCount(), 0);
     EXPECT_TRUE(DrawList().empty());
 }
@@ -159,8 +159,8 @@ TEST_F(GXTest, APlaneAndItsAxes)
 {
     auto handle = gx.AddPlane3D(Vector(0, 0, 0), Vector(0, 0, 2), Color(0, 0, 1, 1), 1.0f);
     auto* plane = static_cast<GXPlane3D*>(handle.GetPointer());
-    EXPECT_EQ(plane->mPlane.mNormal.z, 1.0f);
-    EXPECT_EQ(plane->mPlane.mD, 0.0f);
+    EXPECT_EQ(plane->mPlane.normal.z, 1.0f);
+    EXPECT_EQ(plane->mPlane.d, 0.0f);
     // u points from the point to the foot of (1, 1, 1) on the plane; v is u turned about the
     // normal.
     EXPECT_NEAR(plane->mU.x, 0.70710678f, 1e-6f);
@@ -212,7 +212,7 @@ TEST_F(GXTest, WorldPointsAreProjectedAtEveryDrawYFlippedOnlyOnTheScreen)
 
 TEST_F(GXTest, ABoxIsItsTwelveEdges)
 {
-    gx.AddCube(ToolsCube{1, 2, 3, 10, 20, 30}, kRed, 1.0f);
+    gx.AddCube(CubeT<float>(1, 2, 3, 10, 20, 30), kRed, 1.0f);
     ASSERT_EQ(gx.mShapes.GetCount(), 12);
     auto* first = static_cast<GXLine3D*>(gx.mShapes[0].GetPointer());
     auto* ninth = static_cast<GXLine3D*>(gx.mShapes[8].GetPointer());

@@ -368,7 +368,7 @@ TEST(ShaderModel, TheModelStreamReader)
     {
         IOBuffer buffer;
         ModelStream(buffer, 2, 0, 0, 0);
-        ToolsCube box;
+        CubeT<float> box;
         EXPECT_EQ(shader.LoadModel(buffer, nullptr, &box, nullptr), -1);
         EXPECT_EQ(buffer.GetCursor(), 2);
         EXPECT_EQ(box.x, 0.0f);
@@ -376,7 +376,7 @@ TEST(ShaderModel, TheModelStreamReader)
     {
         IOBuffer buffer;
         ModelStream(buffer, 1, 0, 0, 0);
-        ToolsCube box;
+        CubeT<float> box;
         EXPECT_EQ(shader.LoadModel(buffer, nullptr, &box, nullptr), -1);
         EXPECT_EQ(buffer.GetCursor(), 2 + 24 + 4);  // no key count read
         EXPECT_EQ(box.y, 2.0f);
