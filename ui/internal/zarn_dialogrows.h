@@ -5,6 +5,7 @@
 #include "engine/zarn_point.h"
 #include "engine/zarn_string.h"
 
+class CPU;
 class DialogWidget;
 class Font;
 
@@ -20,3 +21,6 @@ void RowDrawText(Font* font, String text, ZarnPoint at);
 // The button rows' Initialize: the caption wrapped to the full width in the dialog's font, the
 // height of the wrapped caption, the hand cursor.
 void RowButtonInitialize(DialogWidget* row);
+// Detaches a grab from the control that started it: the grabber no longer writes into the
+// control's pointer slot and, with kill, ends without calling the control back.
+void DetachGrabber(CPU*& slot, bool kill);
