@@ -37,7 +37,7 @@ public:
         mTextBoxTemplate.mBackgroundColor = Color(0.12f, 0.12f, 0.16f, 1.0f);
         mTextBoxTemplate.mTextColor = Color(1.0f, 1.0f, 1.0f, 1.0f);
         mTextBoxTemplate.mInsetX = 4;
-        mTextBoxTemplate.mInsetY = 6;
+        mTextBoxTemplate.mInsetY = 3;
     }
     void ControlChanged(CPanelControl* c) override { calls.push_back("changed " + Name(c)); }
     void ApplyChanges() override { calls.push_back("apply"); }
@@ -54,7 +54,8 @@ public:
     void DrawPanelButton(int back, Button* b) override
     {
         Fill(ZarnRect(b->x, b->y, b->w, b->h), Color(0.6f, 0.2f, 0.2f, 1.0f));
-        Text(String(back ? "<" : "X"), b->x + b->w / 2.0f, b->y + 19.0f, 0, Color(1, 1, 1, 1));
+        Text(String(back ? "<" : "X"), b->x + b->w / 2.0f, b->y + b->h / 2.0f + (mFont ? mFont->mTopOffset / 2.0f : 0.0f), 0,
+             Color(1, 1, 1, 1));
     }
     void DrawGroupBox(String name, ZarnRect box, ZarnRect highlight, CPanelGroup* group) override
     {
@@ -77,6 +78,8 @@ public:
     {
         Label(c);
         c->mSlider.Resize(c->w / 2.0f, c->h / 2.0f - 5.0f, c->w / 2.0f - 8.0f, 10.0f);
+        c->mSlider.mThumb.w = 14.0f;
+        c->mSlider.mThumb.h = 18.0f;
         c->mSlider.SetValue();
         c->mSlider.mThumb.y = -4.0f;
     }
