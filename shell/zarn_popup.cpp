@@ -61,10 +61,13 @@ void GCPopup::Draw()
     g.SetColor(1.0f, 1.0f, 1.0f, 0.75f + 0.25f * cr_sinf(angle));
     play.mPopupBorder.DrawMagicBorderEX_AllCorners(c - mWidth / 2.0f - 20.0f, mY - 23.0f, mWidth + 40.0f,
                                                    75.0f, false);
+    // Fonts draw on their baseline: the title's and the text's lines sit inside the box.
+    float titleY = mY + kTitleBaseline;
+    float textY = mY + kTextBaseline;
     g.SetColor(0.18f, 0.73f, 0.8f, 1.0f);
-    DrawFontText(play.mFontScoreBack, mTitle, c, mY - 15.0f, 0);
-    DrawFontText(play.mFontMenuBack, mText, c, mY - 3.0f, 0);
+    DrawFontText(play.mFontScoreBack, mTitle, c, titleY, 0);
+    DrawFontText(play.mFontMenuBack, mText, c, textY, 0);
     g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
-    DrawFontText(play.mFontScore, mTitle, c, mY - 15.0f, 0);
-    DrawFontText(play.mFontMenu, mText, c, mY - 3.0f, 0);
+    DrawFontText(play.mFontScore, mTitle, c, titleY, 0);
+    DrawFontText(play.mFontMenu, mText, c, textY, 0);
 }

@@ -17,6 +17,9 @@ public:
     static constexpr float kHiddenY = -45.0f;
     static constexpr float kDownY = 20.0f;
     static constexpr int kHoldUpdates = 100;
+    // Baselines of the title and the text below the banner's y; the box spans y - 3 to y + 32.
+    static constexpr float kTitleBaseline = 13.0f;
+    static constexpr float kTextBaseline = 31.0f;
 
     GCPopup(String title, String text);
     ~GCPopup() override;
