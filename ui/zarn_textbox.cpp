@@ -424,6 +424,8 @@ void TextBox::KeyDown(int key)
         default:
             break;
     }
+    // A pick in the wrapped text (which may hold more characters) stays within the text.
+    ClampCursor();
     if (moves)
     {
         if (ShiftHeld())
@@ -530,7 +532,7 @@ void TextBox::TouchStart(int tx, int ty)
     {
         if (mMultiLine)
         {
-            mCursor = PickMLCursor(tx, ty - static_cast<int>(mScrollY));
+            mCursor = std::min(PickMLCursor(tx, ty - static_cast<int>(mScrollY)), Length());
         }
         else
         {
