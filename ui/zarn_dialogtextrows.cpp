@@ -134,22 +134,15 @@ void DialogList::Initialize()
 
 void DialogList::Draw()
 {
-    Font* font = CurrentDialogFont();
     RowSetColor(CurrentDialogFontColor());
-    RowDrawText(font, mCaption, ZarnPoint(0.0f, 0.0f));
-    RowSetColor(CurrentDialogClickableColor());
-    if (mChoices.Size() > 0 && mValue)
-    {
-        int index = mIndexMap[*mValue];
-        if (index < 0 || index >= mChoices.Size()) index = 0;
-        String name = mChoices[index].mName;
-        DialogWidgetBundle* bundle = CurrentBundle();
-        float arrow = bundle ? static_cast<float>(bundle->mNextArrow.mWidth) : 0.0f;
-        float width = font ? font->Width(name) : 0.0f;
-        RowDrawText(font, name, ZarnPoint(w - width - arrow, 0.0f));
-        if (bundle) bundle->mNextArrow.Center(w - arrow / 2.0f, h / 2.0f);
-    }
+    RowDrawText(CurrentDialogFont(), mCaption, ZarnPoint(0.0f, 0.0f));
     RowSetColor(Color());
+    if (mChoices.Size() == 0 || !mValue) return;
+    // A value no choice has shows the first choice rather than reading past the list.
+    Array<int> const& map = mIndexMap;
+    int index = map[*mValue];
+    if (index < 0 || index >= mChoices.Size()) index = 0;
+    RowDrawValueAndArrow(this, mChoices[index].mName);
 }
 
 void DialogList::TouchEnd(int tx, int ty)

@@ -17,50 +17,6 @@
 namespace
 {
 
-// Decodes one UTF-8 character at text[*at] strictly (no overlong forms, no surrogates, nothing
-// above U+10FFFF) and moves past it; a malformed byte is skipped alone and gives -1.
-int NextCharacter(unsigned char const* text, int length, int* at)
-{
-    unsigned char lead = text[*at];
-    ++*at;
-    if (lead < 0x80) return lead;
-    int more;
-    int code;
-    int least;
-    if (lead >= 0xC2 && lead <= 0xDF)
-    {
-        more = 1;
-        code = lead & 0x1F;
-        least = 0x80;
-    }
-    else if (lead >= 0xE0 && lead <= 0xEF)
-    {
-        more = 2;
-        code = lead & 0x0F;
-        least = 0x800;
-    }
-    else if (lead >= 0xF0 && lead <= 0xF4)
-    {
-        more = 3;
-        code = lead & 0x07;
-        least = 0x10000;
-    }
-    else
-    {
-        return -1;
-    }
-    if (*at + more > length) return -1;
-    for (int i = 0; i < more; ++i)
-    {
-        unsigned char next = text[*at + i];
-        if ((next & 0xC0) != 0x80) return -1;
-        code = (code << 6) | (next & 0x3F);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return -1;
-    *at += more;
-    return code;
-}
-
 // Characters a paste or typing never inserts: C0 controls, DEL and the C1 controls.
 bool IsControl(int code)
 {
@@ -461,7 +417,7 @@ void TextBox::Feed(String text, bool trim)
     int taken = 0;
     while (at < length && taken < kPasteLimit)
     {
-        int code = NextCharacter(raw, length, &at);
+        int code = NextUTF8Character(raw, length, &at);
         if (code == 10 && !mAllowNewlines) continue;
         if (code < 0 || (code != 10 && IsControl(code))) continue;
         taken++;
@@ -679,6 +635,32 @@ void TextBox::PushTextClip()
     g->ClipInto(area.x, area.y, area.w, area.h);
 }
 
+void TextBox::BeginDraw(Graphics& g, ZarnPoint outset)
+{
+    if (mPixelSnap)
+    {
+        ZarnPoint t = g.GetTranslate();
+        g.PushTranslate();
+        g.SetTranslate(ZarnPoint(static_cast<float>(static_cast<int>(t.x)), static_cast<float>(static_cast<int>(t.y))));
+        g.Filter(false, true);
+    }
+    g.PushColor();
+    g.SetColor(mBackgroundColor);
+    if (mBackgroundSprite)
+        mBackgroundSprite->DrawTelescoped(0.0f, 0.0f, w, h, false);
+    else if (mBorderSprite)
+        mBorderSprite->DrawMagicBorderH(0.0f, 0.0f, w);
+    else if (mBackgroundColor.a != 0.0f)
+        g.FillRect(-outset.x, -outset.y, w + 2.0f * outset.x, h + 2.0f * outset.y);
+}
+
+void TextBox::EndSnap(Graphics& g)
+{
+    if (!mPixelSnap) return;
+    g.PopTranslate();
+    g.Filter(true, true);
+}
+
 void TextBox::Draw()
 {
     if (!mConversion.IsNull() && (mConversion->mKind & TotalConversion::kSetUp))
@@ -693,23 +675,7 @@ void TextBox::Draw()
     }
     Graphics* g = UIGraphics();
     if (!g) return;
-    ZarnPoint savedTranslate = g->GetTranslate();
-    if (mPixelSnap)
-    {
-        g->PushTranslate();
-        g->SetTranslate(ZarnPoint(static_cast<float>(static_cast<int>(savedTranslate.x)),
-                                  static_cast<float>(static_cast<int>(savedTranslate.y))));
-        g->Filter(false, true);
-    }
-    g->PushColor();
-    g->SetColor(mBackgroundColor);
-    if (mBackgroundSprite)
-        mBackgroundSprite->DrawTelescoped(0.0f, 0.0f, w, h, false);
-    else if (mBorderSprite)
-        mBorderSprite->DrawMagicBorderH(0.0f, 0.0f, w);
-    else if (mBackgroundColor.a != 0.0f)
-        g->FillRect(-mBackgroundOutset.x, -mBackgroundOutset.y, w + 2.0f * mBackgroundOutset.x,
-                    h + 2.0f * mBackgroundOutset.y);
+    BeginDraw(*g, mBackgroundOutset);
     Color rgb = mTextColor;
     if (mFont)
     {
@@ -747,11 +713,7 @@ void TextBox::Draw()
         }
         g->PopClip();
     }
-    if (mPixelSnap)
-    {
-        g->PopTranslate();
-        g->Filter(true, true);
-    }
+    EndSnap(*g);
     if (mClearButtonOn)
     {
         g->SetColor(rgb.r, rgb.g, rgb.b, 0.5f);
@@ -789,22 +751,7 @@ void TextBox::MLDraw()
         if (t + c.h > (h - iy) - line / 3.0f - mScrollY) mScrollY -= line / 10.0f;
     }
     if (!g) return;
-    if (mPixelSnap)
-    {
-        ZarnPoint t = g->GetTranslate();
-        g->PushTranslate();
-        g->SetTranslate(ZarnPoint(static_cast<float>(static_cast<int>(t.x)),
-                                  static_cast<float>(static_cast<int>(t.y))));
-        g->Filter(false, true);
-    }
-    g->PushColor();
-    g->SetColor(mBackgroundColor);
-    if (mBackgroundSprite)
-        mBackgroundSprite->DrawTelescoped(0.0f, 0.0f, w, h, false);
-    else if (mBorderSprite)
-        mBorderSprite->DrawMagicBorderH(0.0f, 0.0f, w);
-    else if (mBackgroundColor.a != 0.0f)
-        g->FillRect(0.0f, 0.0f, w, h);
+    BeginDraw(*g, ZarnPoint());
     if (mFont)
     {
         ZarnPoint p = GetDrawTextPos() - ZarnPoint(x, y);
@@ -827,11 +774,7 @@ void TextBox::MLDraw()
         g->PopClip();
         g->PopTranslate();
     }
-    if (mPixelSnap)
-    {
-        g->PopTranslate();
-        g->Filter(true, true);
-    }
+    EndSnap(*g);
     g->PopColor();
 }
 

@@ -37,6 +37,7 @@
 #include "ui/zarn_button.h"
 
 class Font;
+class Graphics;
 class Sound;
 class Sprite;
 class Ticker;
@@ -218,6 +219,10 @@ private:
     // The text area (local coordinates) and its clip.
     ZarnRect TextArea();
     void PushTextClip();
+    // Pixel snap (when set), the colour pushed, and the background with the plain fill grown by
+    // the outset; EndSnap undoes the snap.
+    void BeginDraw(Graphics& g, ZarnPoint outset);
+    void EndSnap(Graphics& g);
 };
 
 // The one-character text of a code point, UTF-8 encoded.

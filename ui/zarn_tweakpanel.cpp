@@ -254,27 +254,11 @@ void CPanel::TouchEnd(int tx, int ty)
 // Drawing
 // ---------------------------------------------------------------------------------------------
 
-void CPanel::Core_Draw()
+void CPanel::DrawOverlay()
 {
-    if (!IsVisible()) return;
+    // After the panel's own drawing and its pages: the page titles and buttons, which slide with
+    // their pages, also beyond the panel's clip.
     AppGraphicsLink& g = G();
-    bool clip = (mCPUFlags & kClip) != 0;
-    if (clip)
-    {
-        g.PushClip();
-        g.Clip(ZarnRect(x, y, w, h));
-    }
-    g.PushTranslate();
-    g.PushColor();
-    g.Translate(x, y);
-    SetCurrentCPU(this);
-    mDrawDelegate->Draw();
-    if (mDrawHook) mDrawHook(this);
-    if (mChildren) mChildren->Draw();
-    SetCurrentCPU(this);
-    mDrawDelegate->DrawOverlay();
-    if (mDrawOverlayHook) mDrawOverlayHook(this);
-    // The page titles and buttons slide with their pages, also beyond the panel's clip.
     Graphics* graphics = UIGraphics();
     bool frozen = graphics && graphics->IsClipFrozen();
     ZarnRect frozenRect = frozen ? graphics->GetFrozenClipRect() : ZarnRect();
@@ -292,10 +276,6 @@ void CPanel::Core_Draw()
     }
     g.PopClip();
     if (frozen) graphics->FreezeClip(frozenRect.x, frozenRect.y, frozenRect.w, frozenRect.h);
-    g.PopColor();
-    g.PopTranslate();
-    if (clip) g.PopClip();
-    mFirstDraw = false;
 }
 
 void CPanel::DrawControl_Listbox(CPanelControl_Listbox* control)
@@ -358,62 +338,69 @@ SmartVariable CPanel::GetControlValue(String path)
     return zero;
 }
 
-void CPanel::Sync(String path, bool& variable)
+template <class T>
+void CPanel::SyncValue(String path, T& variable, T (*read)(SmartVariable const&),
+                       SmartVariable (*write)(T const&))
 {
     if (mReading)
-    {
-        variable = GetControlValue(path).mBool;
-        return;
-    }
-    SmartVariable v;
-    v.FromBool(variable);
-    SetControlValue(path, v);
+        variable = read(GetControlValue(path));
+    else
+        SetControlValue(path, write(variable));
+}
+
+void CPanel::Sync(String path, bool& variable)
+{
+    SyncValue<bool>(
+        path, variable, [](SmartVariable const& v) { return v.mBool; },
+        [](bool const& b)
+        {
+            SmartVariable v;
+            v.FromBool(b);
+            return v;
+        });
 }
 
 void CPanel::Sync(String path, char& variable)
 {
-    if (mReading)
-    {
-        variable = static_cast<char>(GetControlValue(path).mInt & 0xFF);
-        return;
-    }
-    SmartVariable v;
-    v.FromInt(variable);
-    SetControlValue(path, v);
+    SyncValue<char>(
+        path, variable, [](SmartVariable const& v) { return static_cast<char>(v.mInt & 0xFF); },
+        [](char const& c)
+        {
+            SmartVariable v;
+            v.FromInt(c);
+            return v;
+        });
 }
 
 void CPanel::Sync(String path, int& variable)
 {
-    if (mReading)
-    {
-        variable = GetControlValue(path).mInt;
-        return;
-    }
-    SmartVariable v;
-    v.FromInt(variable);
-    SetControlValue(path, v);
+    SyncValue<int>(
+        path, variable, [](SmartVariable const& v) { return static_cast<int>(v.mInt); },
+        [](int const& n)
+        {
+            SmartVariable v;
+            v.FromInt(n);
+            return v;
+        });
 }
 
 void CPanel::Sync(String path, float& variable)
 {
-    if (mReading)
-    {
-        variable = GetControlValue(path).mFloat;
-        return;
-    }
-    SmartVariable v;
-    v.FromFloat(variable);
-    SetControlValue(path, v);
+    SyncValue<float>(
+        path, variable, [](SmartVariable const& v) { return v.mFloat; },
+        [](float const& f)
+        {
+            SmartVariable v;
+            v.FromFloat(f);
+            return v;
+        });
 }
 
 void CPanel::Sync(String path, String& variable)
 {
-    if (mReading)
-    {
-        variable = String(GetControlValue(path).mText.c());
-        return;
-    }
-    SetControlValue(path, SmartVariable(variable));
+    SyncValue<String>(
+        path, variable, [](SmartVariable const& v) { return String(v.mText.c()); },
+        [](String const& t) { return SmartVariable(t); });
 }
 
 void CPanel::DoControlChanged(CPanelControl* control)

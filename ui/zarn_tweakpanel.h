@@ -341,7 +341,8 @@ public:
     void Notify(void* from) override;
     void Kill() override;
     void Core_Update() override;
-    void Core_Draw() override;
+    // The page titles and the close button of each page, drawn through the hooks.
+    void DrawOverlay() override;
     void TouchStart(int x, int y) override;
     void TouchMove(int x, int y) override;
     void TouchEnd(int x, int y) override;
@@ -436,4 +437,7 @@ public:
 private:
     void ApplyDefaults();
     void DropKeyboard();
+    template <class T>
+    void SyncValue(String path, T& variable, T (*read)(SmartVariable const&),
+                   SmartVariable (*write)(T const&));
 };

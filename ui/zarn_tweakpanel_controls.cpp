@@ -21,6 +21,30 @@ void SetUpRowButton(Button& button, CPanelControl* control)
     control->AddCPU(&button);
 }
 
+// The check box of a check-box or radio-button row.
+void SetUpCheckBox(CheckBox& box, CPanelControl* control)
+{
+    box.mID = 2;
+    box.mNotifyTarget = control;
+    box.SetFlag(CPU::kVisible, true);
+    control->AddCPU(&box);
+}
+
+SmartVariable Truth(bool on)
+{
+    SmartVariable v;
+    v.FromBool(on);
+    return v;
+}
+
+// A kind's Draw: the button from Buttonize over the row, then the panel's hook for the kind.
+template <class Kind>
+void DrawWith(Kind* control, void (CPanel::*hook)(Kind*))
+{
+    control->ResizeControlButton();
+    if (CPanel* panel = control->Panel()) (panel->*hook)(control);
+}
+
 }  // namespace
 
 CPanelControl::CPanelControl()
@@ -56,8 +80,7 @@ void CPanelControl::Update()
 
 void CPanelControl::Draw()
 {
-    ResizeControlButton();
-    if (CPanel* panel = Panel()) panel->DrawControl_Static(this);
+    DrawWith(this, &CPanel::DrawControl_Static);
 }
 
 void CPanelControl::Notify(void* from)
@@ -136,8 +159,7 @@ CPanelControl_Rollout::~CPanelControl_Rollout()
 
 void CPanelControl_Rollout::Draw()
 {
-    ResizeControlButton();
-    if (CPanel* panel = Panel()) panel->DrawControl_Rollout(this);
+    DrawWith(this, &CPanel::DrawControl_Rollout);
 }
 
 void CPanelControl_Rollout::Notify(void* from)
@@ -159,10 +181,7 @@ void CPanelControl_Rollout::Notify(void* from)
 CPanelControl_Checkbox::CPanelControl_Checkbox()
 {
     mID = kCheckbox;
-    mCheckBox.mID = 2;
-    mCheckBox.mNotifyTarget = this;
-    mCheckBox.SetFlag(kVisible, true);
-    AddCPU(&mCheckBox);
+    SetUpCheckBox(mCheckBox, this);
 }
 
 CPanelControl_Checkbox::~CPanelControl_Checkbox()
@@ -172,15 +191,12 @@ CPanelControl_Checkbox::~CPanelControl_Checkbox()
 
 void CPanelControl_Checkbox::Draw()
 {
-    ResizeControlButton();
-    if (CPanel* panel = Panel()) panel->DrawControl_Checkbox(this);
+    DrawWith(this, &CPanel::DrawControl_Checkbox);
 }
 
 SmartVariable CPanelControl_Checkbox::GetValue()
 {
-    SmartVariable v;
-    v.FromBool(mCheckBox.IsChecked());
-    return v;
+    return Truth(mCheckBox.IsChecked());
 }
 
 CPanelControl_Slider::CPanelControl_Slider()
@@ -197,8 +213,7 @@ CPanelControl_Slider::~CPanelControl_Slider()
 
 void CPanelControl_Slider::Draw()
 {
-    ResizeControlButton();
-    if (CPanel* panel = Panel()) panel->DrawControl_Slider(this);
+    DrawWith(this, &CPanel::DrawControl_Slider);
 }
 
 void CPanelControl_Slider::SetValue(SmartVariable value)
@@ -216,10 +231,7 @@ SmartVariable CPanelControl_Slider::GetValue()
 CPanelControl_Radiobutton::CPanelControl_Radiobutton()
 {
     mID = kRadiobutton;
-    mCheckBox.mID = 2;
-    mCheckBox.mNotifyTarget = this;
-    mCheckBox.SetFlag(kVisible, true);
-    AddCPU(&mCheckBox);
+    SetUpCheckBox(mCheckBox, this);
 }
 
 CPanelControl_Radiobutton::~CPanelControl_Radiobutton()
@@ -229,15 +241,12 @@ CPanelControl_Radiobutton::~CPanelControl_Radiobutton()
 
 void CPanelControl_Radiobutton::Draw()
 {
-    ResizeControlButton();
-    if (CPanel* panel = Panel()) panel->DrawControl_Radiobutton(this);
+    DrawWith(this, &CPanel::DrawControl_Radiobutton);
 }
 
 SmartVariable CPanelControl_Radiobutton::GetValue()
 {
-    SmartVariable v;
-    v.FromBool(mCheckBox.IsChecked());
-    return v;
+    return Truth(mCheckBox.IsChecked());
 }
 
 void CPanelControl_Radiobutton::Notify(void* from)
@@ -277,8 +286,7 @@ CPanelControl_Button::CPanelControl_Button()
 
 void CPanelControl_Button::Draw()
 {
-    ResizeControlButton();
-    if (CPanel* panel = Panel()) panel->DrawControl_Button(this);
+    DrawWith(this, &CPanel::DrawControl_Button);
 }
 
 CPanelControl_Textbox::CPanelControl_Textbox()
@@ -295,8 +303,7 @@ CPanelControl_Textbox::~CPanelControl_Textbox()
 
 void CPanelControl_Textbox::Draw()
 {
-    ResizeControlButton();
-    if (CPanel* panel = Panel()) panel->DrawControl_Textbox(this);
+    DrawWith(this, &CPanel::DrawControl_Textbox);
 }
 
 void CPanelControl_Textbox::SetValue(SmartVariable value)
@@ -320,8 +327,7 @@ CPanelControl_Keygrabber::~CPanelControl_Keygrabber()
 
 void CPanelControl_Keygrabber::Draw()
 {
-    ResizeControlButton();
-    if (CPanel* panel = Panel()) panel->DrawControl_Keygrabber(this);
+    DrawWith(this, &CPanel::DrawControl_Keygrabber);
 }
 
 void CPanelControl_Keygrabber::SetValue(SmartVariable value)
@@ -382,8 +388,7 @@ CPanelControl_Listbox::CPanelControl_Listbox()
 
 void CPanelControl_Listbox::Draw()
 {
-    ResizeControlButton();
-    if (CPanel* panel = Panel()) panel->DrawControl_Listbox(this);
+    DrawWith(this, &CPanel::DrawControl_Listbox);
 }
 
 void CPanelControl_Listbox::SetValue(SmartVariable value)

@@ -282,7 +282,7 @@ TEST_F(TweakPanelTest, BuildersGiveDefaultsAndAlignmentSetsShareALeftEdge)
     CPanelControl_Slider* slider = g->AddSlider(String("Volume"), 0.5f);
     CPanelControl_Textbox* box = g->AddTextbox(String("Title"), String("x"), String("abc"));
     EXPECT_EQ(box->mTextBox.mFilter & TextBox::kFilterAllow, TextBox::kFilterAllow);
-    EXPECT_EQ(box->h, 6.0f + 12.0f + 5.0f);
+    EXPECT_EQ(box->h, static_cast<float>(box->mTextBox.mInsetY) + 12.0f + 5.0f) << "inset, line height and 5";
     g->Align(String(""));
     EXPECT_EQ(g->mAlignSets.GetCount(), 0);
     g->Align(String("VOLUME|title"));

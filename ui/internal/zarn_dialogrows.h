@@ -18,6 +18,8 @@ void RowClick();
 void RowSetColor(Color c);
 // Dialog::DrawText of the current dialog.
 void RowDrawText(Font* font, String text, ZarnPoint at);
+// The value of a row in the clickable colour, ending at the next-panel arrow on the right.
+void RowDrawValueAndArrow(DialogWidget* row, String value);
 // The button rows' Initialize: the caption wrapped to the full width in the dialog's font, the
 // height of the wrapped caption, the hand cursor.
 void RowButtonInitialize(DialogWidget* row);
