@@ -94,6 +94,18 @@ TEST_F(SwipePagesTest, ContentNoWiderThanTheBoxNeverFlips)
     EXPECT_EQ(pages->mTarget.x, 0.0f);
 }
 
+TEST_F(SwipePagesTest, TheWheelMovesTheOffsetAndTheEasingPullsItBackToThePage)
+{
+    pages->mContentHeight = 300;
+    pages->SwipeAreaResized();
+    pages->FocusSpins(true);
+    app->Wheel(-1);
+    EXPECT_EQ(pages->mScroll.y, 25.0f) << "one wheel step";
+    app->Step(80);
+    EXPECT_EQ(pages->mScroll.y, 0.0f) << "back on the page";
+    pages->FocusSpins(false);
+}
+
 TEST(TextGroupTest, RehupMeasuresTheBlocksAndTheNextAddWrapsToTheWidth)
 {
     TextGroup group;

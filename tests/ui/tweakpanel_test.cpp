@@ -239,6 +239,18 @@ TEST_F(TweakPanelTest, AFoldedGroupKeepsItsTitleAndUnfoldingScrollsItIntoView)
     EXPECT_LE(folding->mRect.y + folding->mRect.h, visible.y + visible.h + 0.01f) << "scrolled into view";
 }
 
+TEST_F(TweakPanelTest, TheWheelScrollsTheShownPage)
+{
+    for (int i = 0; i < 20; i++) panel->StartGroup(String("G"), true, false, true)->AddStatic(String("ROW"));
+    Open();
+    ASSERT_TRUE(panel->mMainPage->CanScroll());
+    app->Wheel(-1);
+    app->Wheel(-1);
+    EXPECT_EQ(panel->mMainPage->mScroll.y, 50.0f);
+    app->Wheel(1);
+    EXPECT_EQ(panel->mMainPage->mScroll.y, 25.0f);
+}
+
 TEST_F(TweakPanelTest, AHeaderWithoutAPanelFontIsTwentyFiveWideAndFlat)
 {
     panel->mFont = nullptr;
