@@ -33,7 +33,12 @@ protected:
         panel->mContentRect = ZarnRect(0, 30, 400, 530);
         panel->SetName(String("TWEAKS"));
     }
-    void TearDown() override { app.reset(); }
+    void TearDown() override
+    {
+        // A panel that never joined the application is the test's to delete.
+        if (panel && !panel->mParent) delete panel;
+        app.reset();
+    }
     void Open()
     {
         app->AddCPU(panel);
