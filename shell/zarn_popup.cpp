@@ -59,8 +59,8 @@ void GCPopup::Draw()
     int updates = gAppPtr ? gAppPtr->mUpdateCount : 0;
     float angle = static_cast<float>(updates) * 20.0f * gMath.mPI / 180.0f;
     g.SetColor(1.0f, 1.0f, 1.0f, 0.75f + 0.25f * cr_sinf(angle));
-    play.mPopupBorder.DrawMagicBorderEX_AllCorners(c - mWidth / 2.0f - 20.0f, mY - 23.0f, mWidth + 40.0f,
-                                                   75.0f, false);
+    play.mPopupBorder.DrawMagicBorderEX_AllCorners(c - mWidth / 2.0f - 20.0f, mY - 23.0f,
+                                                   mWidth + 40.0f, 75.0f, false);
     // Fonts draw on their baseline: the title's and the text's lines sit inside the box.
     float titleY = mY + kTitleBaseline;
     float textY = mY + kTextBaseline;

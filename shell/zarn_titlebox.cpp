@@ -62,12 +62,18 @@ void TitleBox::Update()
     if (gInputPtr)
     {
         MyApp* app = TheApp();
-        int const bound[] = {app ? app->mKeyUp : -1,    app ? app->mKeyDown : -1,
-                             app ? app->mKeyLeft : -1,  app ? app->mKeyRight : -1,
-                             app ? app->mKeyJump : -1,  app ? app->mKeyShoot : -1,
-                             app ? app->mKeyRocket : -1, app ? app->mKeyRocketUp : -1,
-                             app ? app->mKeyMenu : -1,  app ? app->mKeyMap : -1,
-                             kSpace,                     kReturn,
+        int const bound[] = {app ? app->mKeyUp : -1,
+                             app ? app->mKeyDown : -1,
+                             app ? app->mKeyLeft : -1,
+                             app ? app->mKeyRight : -1,
+                             app ? app->mKeyJump : -1,
+                             app ? app->mKeyShoot : -1,
+                             app ? app->mKeyRocket : -1,
+                             app ? app->mKeyRocketUp : -1,
+                             app ? app->mKeyMenu : -1,
+                             app ? app->mKeyMap : -1,
+                             kSpace,
+                             kReturn,
                              kEscape};
         for (int key : bound)
         {
@@ -104,6 +110,7 @@ void TitleBox::Draw()
     play.mPanelBorder.DrawMagicBorderEX_AllCorners(bx, by, boxWidth, boxHeight, true);
     float cx = bx + boxWidth / 2.0f;
     DrawOutlined(play.mFontBigBack, play.mFontBig, mTitle, cx, by + 80.0f);
-    DrawOutlined(play.mFontMenuBack, play.mFontMenu, String("by"), cx, by + boxHeight / 2.0f + 20.0f);
+    DrawOutlined(play.mFontMenuBack, play.mFontMenu, String("by"), cx,
+                 by + boxHeight / 2.0f + 20.0f);
     DrawOutlined(play.mFontMenuBack, play.mFontMenu, mByline, cx, by + boxHeight / 2.0f + 50.0f);
 }

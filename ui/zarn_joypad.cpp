@@ -87,7 +87,8 @@ void Joypad::BindToFPSMouse(ZarnPoint centre)
 
 void Joypad::DirectionFrom(int px, int py, bool keepDrawnRotation)
 {
-    mDirection = ZarnPoint(static_cast<float>(px), static_cast<float>(py)) - mAnchor - mCentreOffset;
+    mDirection =
+        ZarnPoint(static_cast<float>(px), static_cast<float>(py)) - mAnchor - mCentreOffset;
     if (mDirection.x != 0.0f || mDirection.y != 0.0f)
     {
         float drawn = mAngle - mRotationOffset;
@@ -108,7 +109,8 @@ void Joypad::TouchStart(int tx, int ty)
     int button = gAppPtr ? gAppPtr->mTouchButton : -1;
     if (button != -1 && !(mBindings & kFPSMouse)) return;
     mLastTouch = IPoint(tx, ty);
-    mAnchor = mFloatingCentre ? ZarnPoint(static_cast<float>(tx), static_cast<float>(ty)) : ZarnPoint();
+    mAnchor =
+        mFloatingCentre ? ZarnPoint(static_cast<float>(tx), static_cast<float>(ty)) : ZarnPoint();
     if (!mHeld) mChanged = true;
     mHeld = true;
     if (button == 1) mRightButton = true;
@@ -154,7 +156,8 @@ void Joypad::Update()
         }
         if (mHeld != was) mChanged = true;
     }
-    if ((mBindings & kJoystick) && gInputPtr) mDirection = gInputPtr->GetJoystickDir(mJoystick, mStick);
+    if ((mBindings & kJoystick) && gInputPtr)
+        mDirection = gInputPtr->GetJoystickDir(mJoystick, mStick);
     if (!mBindings) return;
     float length = std::sqrt(mDirection.x * mDirection.x + mDirection.y * mDirection.y);
     if (length > 0.0f) mDirection = ZarnPoint(mDirection.x / length, mDirection.y / length);

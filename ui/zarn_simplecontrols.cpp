@@ -175,7 +175,8 @@ void Closer::TouchStart(int tx, int ty)
 
 // ---------------------------------------------------------------------------------------------
 
-DelayedMouseTouch::DelayedMouseTouch(ZarnPoint at, int countdown) : mPoint(at), mCountdown(countdown)
+DelayedMouseTouch::DelayedMouseTouch(ZarnPoint at, int countdown)
+    : mPoint(at), mCountdown(countdown)
 {
     if (gAppPtr) gAppPtr->mBackgroundObjects.Add(this);
 }
@@ -188,7 +189,6 @@ DelayedMouseTouch::~DelayedMouseTouch()
 void DelayedMouseTouch::Update()
 {
     if (mCountdown-- > 1) return;
-    if (gAppPtr)
-        gAppPtr->System_PostTouch(static_cast<int>(mPoint.x), static_cast<int>(mPoint.y));
+    if (gAppPtr) gAppPtr->System_PostTouch(static_cast<int>(mPoint.x), static_cast<int>(mPoint.y));
     Kill();
 }

@@ -53,7 +53,8 @@ void SwipePages::Core_Update()
     CPU::Core_Update();
     ZarnPoint d = mTarget - mScroll;
     if (d.x == 0.0f && d.y == 0.0f) return;
-    ZarnPoint step(std::abs(d.x) > 1.0f ? d.x * 0.15f : d.x, std::abs(d.y) > 1.0f ? d.y * 0.15f : d.y);
+    ZarnPoint step(std::abs(d.x) > 1.0f ? d.x * 0.15f : d.x,
+                   std::abs(d.y) > 1.0f ? d.y * 0.15f : d.y);
     SetPos(mScroll.x + step.x, mScroll.y + step.y);
 }
 

@@ -520,10 +520,12 @@ ZarnPoint TextBox::GetDrawTextPos()
 {
     float ix = static_cast<float>(mInsetX);
     float iy = static_cast<float>(mInsetY);
-    if (mMultiLine && mFont) return ZarnPoint(x + ix + mTextOffset.x, y - iy + mTextOffset.y + mFont->mLineHeight);
+    if (mMultiLine && mFont)
+        return ZarnPoint(x + ix + mTextOffset.x, y - iy + mTextOffset.y + mFont->mLineHeight);
     float width = TextWidth(mFont, *mText);
     if (mAlignment == 0) return ZarnPoint(x + w / 2.0f - width / 2.0f, y + h + mTextOffset.y);
-    if (mAlignment == 1) return ZarnPoint(x + w - ix - width + mTextOffset.x, y + h + mTextOffset.y);
+    if (mAlignment == 1)
+        return ZarnPoint(x + w - ix - width + mTextOffset.x, y + h + mTextOffset.y);
     return ZarnPoint(x + ix + mTextOffset.x - mScrollX, y + h - iy + mTextOffset.y);
 }
 
@@ -532,11 +534,13 @@ ZarnRect TextBox::GetDrawCursorRect()
     ZarnPoint p = GetDrawTextPos();
     float line = mFont ? mFont->mLineHeight : 0.0f;
     if (!mMultiLine)
-        return ZarnRect(p.x + TextWidth(mFont, GetShownText(), mCursor) - mCaretWidth / 2.0f + mCaretOffset.x,
-                        p.y - line + mCaretOffset.y, mCaretWidth, line);
+        return ZarnRect(
+            p.x + TextWidth(mFont, GetShownText(), mCursor) - mCaretWidth / 2.0f + mCaretOffset.x,
+            p.y - line + mCaretOffset.y, mCaretWidth, line);
     ZarnPoint q = mFont ? mFont->CharacterPos(StringUTF8(mWrappedText), mCursor) : ZarnPoint();
-    return ZarnRect(std::max(x + mCaretWidth / 2.0f, p.x + q.x - mCaretWidth / 2.0f + mCaretOffset.x),
-                    p.y + q.y - line + mCaretOffset.y, mCaretWidth, line);
+    return ZarnRect(
+        std::max(x + mCaretWidth / 2.0f, p.x + q.x - mCaretWidth / 2.0f + mCaretOffset.x),
+        p.y + q.y - line + mCaretOffset.y, mCaretWidth, line);
 }
 
 void TextBox::GuaranteeCursorVisible(bool all)
@@ -570,7 +574,8 @@ void TextBox::MoveMLCursor(int lines)
     b = ZarnRect(b.x - 5.0f, b.y, b.w + 10.0f, b.h);
     int qx = static_cast<int>(cx + c.w / 2.0f);
     int qy = static_cast<int>(ny + c.h / 2.0f);
-    if (b.ContainsPoint(static_cast<float>(qx), static_cast<float>(qy))) mCursor = PickMLCursor(qx, qy);
+    if (b.ContainsPoint(static_cast<float>(qx), static_cast<float>(qy)))
+        mCursor = PickMLCursor(qx, qy);
 }
 
 int TextBox::PickMLCursor(int px, int py)
@@ -641,7 +646,8 @@ void TextBox::BeginDraw(Graphics& g, ZarnPoint outset)
     {
         ZarnPoint t = g.GetTranslate();
         g.PushTranslate();
-        g.SetTranslate(ZarnPoint(static_cast<float>(static_cast<int>(t.x)), static_cast<float>(static_cast<int>(t.y))));
+        g.SetTranslate(ZarnPoint(static_cast<float>(static_cast<int>(t.x)),
+                                 static_cast<float>(static_cast<int>(t.y))));
         g.Filter(false, true);
     }
     g.PushColor();
@@ -708,8 +714,8 @@ void TextBox::Draw()
         if (gAppPtr && gAppPtr->mKeyboardFocus == this && mBlink->mFrame == 1)
         {
             ZarnRect c = GetDrawCursorRect();
-            g->FillRect(c.x - x - mCaretOutset.x, c.y - y - mCaretOutset.y, c.w + 2.0f * mCaretOutset.x,
-                        c.h + 2.0f * mCaretOutset.y);
+            g->FillRect(c.x - x - mCaretOutset.x, c.y - y - mCaretOutset.y,
+                        c.w + 2.0f * mCaretOutset.x, c.h + 2.0f * mCaretOutset.y);
         }
         g->PopClip();
     }
@@ -729,8 +735,10 @@ void TextBox::Draw()
             float cy = h / 2.0f;
             for (float dx : {0.0f, -1.0f, 1.0f})
             {
-                g->DrawLine(ZarnPoint(cx + dx - 4.0f, cy - 4.0f), ZarnPoint(cx + dx + 4.0f, cy + 4.0f), 1.0f);
-                g->DrawLine(ZarnPoint(cx + dx - 4.0f, cy + 4.0f), ZarnPoint(cx + dx + 4.0f, cy - 4.0f), 1.0f);
+                g->DrawLine(ZarnPoint(cx + dx - 4.0f, cy - 4.0f),
+                            ZarnPoint(cx + dx + 4.0f, cy + 4.0f), 1.0f);
+                g->DrawLine(ZarnPoint(cx + dx - 4.0f, cy + 4.0f),
+                            ZarnPoint(cx + dx + 4.0f, cy - 4.0f), 1.0f);
             }
         }
     }

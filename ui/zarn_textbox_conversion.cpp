@@ -95,7 +95,8 @@ void TextBox::TCSetText()
     {
         int& v = *static_cast<int*>(tc.mValue);
         v = ClampInt(v, tc.mMinimum, tc.mMaximum);
-        text = Sprintf(tc.mFormat.c(), static_cast<double>(static_cast<float>(v) / UpdatesPerSecond()));
+        text = Sprintf(tc.mFormat.c(),
+                       static_cast<double>(static_cast<float>(v) / UpdatesPerSecond()));
     }
     else if (tc.mKind == TotalConversion::kFloat)
     {

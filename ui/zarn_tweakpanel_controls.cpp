@@ -403,7 +403,8 @@ SmartVariable CPanelControl_Listbox::GetValue()
 {
     SmartVariable v;
     v.FromInt(*mSelected);
-    if (*mSelected >= 0 && *mSelected < mChoices.GetCount()) v.mText = String(mChoices[*mSelected]->mName.c());
+    if (*mSelected >= 0 && *mSelected < mChoices.GetCount())
+        v.mText = String(mChoices[*mSelected]->mName.c());
     return v;
 }
 

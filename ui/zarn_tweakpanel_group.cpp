@@ -18,7 +18,8 @@ std::vector<std::string> Tokens(String const& text, char separator)
     while (from <= all.size())
     {
         size_t cut = all.find(separator, from);
-        std::string token = all.substr(from, cut == std::string::npos ? std::string::npos : cut - from);
+        std::string token =
+            all.substr(from, cut == std::string::npos ? std::string::npos : cut - from);
         if (token.empty()) break;
         out.push_back(token);
         if (cut == std::string::npos) break;
@@ -61,7 +62,8 @@ CPanelGroup::CPanelGroup()
 
 CPanelGroup::~CPanelGroup()
 {
-    for (int i = 0; i < mAlignSets.GetCount(); i++) delete static_cast<Array<CPanelControl*>*>(mAlignSets[i]);
+    for (int i = 0; i < mAlignSets.GetCount(); i++)
+        delete static_cast<Array<CPanelControl*>*>(mAlignSets[i]);
 }
 
 CPanel* CPanelGroup::Panel()
@@ -183,7 +185,8 @@ CPanelControl_Textbox* CPanelGroup::AddTextbox(String name, String value, String
         box.mAllowed = String(allowed.c());
         box.mFilter |= TextBox::kFilterAllow;
     }
-    control->h = static_cast<float>(box.mInsetY) + (box.mFont ? box.mFont->mLineHeight : 0.0f) + 5.0f;
+    control->h =
+        static_cast<float>(box.mInsetY) + (box.mFont ? box.mFont->mLineHeight : 0.0f) + 5.0f;
     Place(control, true);
     return control;
 }
@@ -214,7 +217,8 @@ CPanelGroup* CPanelGroup::MakeChoicePage(CPanelControl_Listbox* list, String nam
     return group;
 }
 
-CPanelControl_Listbox* CPanelGroup::AddListbox(String name, String items, int selected, char separator)
+CPanelControl_Listbox* CPanelGroup::AddListbox(String name, String items, int selected,
+                                               char separator)
 {
     CPanelControl_Listbox* list = new CPanelControl_Listbox;
     list->SetName(name);
@@ -287,7 +291,8 @@ void CPanelGroup::ClearControls()
         }
         if (control->IsHeapOwned()) delete control;
     }
-    for (int i = 0; i < mAlignSets.GetCount(); i++) delete static_cast<Array<CPanelControl*>*>(mAlignSets[i]);
+    for (int i = 0; i < mAlignSets.GetCount(); i++)
+        delete static_cast<Array<CPanelControl*>*>(mAlignSets[i]);
     while (mAlignSets.GetCount() > 0) mAlignSets.Remove(0);
 }
 

@@ -8,7 +8,8 @@
 
 bool PanelNameMatches(String const& stored, String const& text)
 {
-    return stored.IsCaseSensitive() ? stored.CompareS(text.c()) == 0 : stored.CompareI(text.c()) == 0;
+    return stored.IsCaseSensitive() ? stored.CompareS(text.c()) == 0
+                                    : stored.CompareI(text.c()) == 0;
 }
 
 CPanelRollout::CPanelRollout()
@@ -101,7 +102,7 @@ CPanelControl* CPanelRollout::FindControl(int px, int py)
         CPanelGroup* group = Group(i);
         for (int k = 0; k < group->mControls.GetCount(); k++)
             if (group->Control(k)->mArea.ContainsPoint(static_cast<float>(px) - cx,
-                                                      static_cast<float>(py) - cy))
+                                                       static_cast<float>(py) - cy))
                 return group->Control(k);
     }
     return nullptr;
@@ -215,7 +216,8 @@ void CPanelRollout::Rehup()
         RemoveCPU(&group->mHeaderButton);
         if (group->mCollapsible)
         {
-            group->mHeaderButton.Resize(box.x, box.y - 2.0f * titleHeight, headerWidth, 2.0f * titleHeight);
+            group->mHeaderButton.Resize(box.x, box.y - 2.0f * titleHeight, headerWidth,
+                                        2.0f * titleHeight);
             group->mHeaderButton.mNotifyTarget = this;
             AddCPU(&group->mHeaderButton);
         }

@@ -383,7 +383,8 @@ TEST(GameLog, RecentLinesFollowTheLogAndKeepTheLast150)
     for (int i = 0; i < 200; i++) log.LogLine(std::to_string(i).c_str());
     read = log.Recent(read, lines);
     EXPECT_EQ(read, 202u);
-    ASSERT_EQ(lines.size(), RollingLog::kRecentLines) << "a reader that fell behind gets what is kept";
+    ASSERT_EQ(lines.size(), RollingLog::kRecentLines)
+        << "a reader that fell behind gets what is kept";
     EXPECT_EQ(lines.front(), "50");
     EXPECT_EQ(lines.back(), "199");
 }

@@ -1,8 +1,8 @@
 // The screens of a running level drawn on a real OpenGL 3.2 core context with the sheets the
 // build made: the pause menu over a level made from text, its map view and the level-won
-// overlay; the title box and the notice banner over it. Each frame is read back, checked and written as a PNG into the folder named by
-// BRINDLEMARK_ARTEFACTS, when set. Runs only in the CTest that wraps the test program in
-// xvfb-run (it sets BRINDLEMARK_XVFB); elsewhere it is skipped.
+// overlay; the title box and the notice banner over it. Each frame is read back, checked and
+// written as a PNG into the folder named by BRINDLEMARK_ARTEFACTS, when set. Runs only in the CTest
+// that wraps the test program in xvfb-run (it sets BRINDLEMARK_XVFB); elsewhere it is skipped.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

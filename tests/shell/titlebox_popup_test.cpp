@@ -26,10 +26,12 @@ protected:
         TitleBox* box = new TitleBox;
         box->mTitle = title;
         box->mByline = "Robo";
-        box->Go([this](CPU* cpu) {
-            closes++;
-            cpu->Kill();
-        });
+        box->Go(
+            [this](CPU* cpu)
+            {
+                closes++;
+                cpu->Kill();
+            });
         return box;
     }
     int closes = 0;
@@ -58,9 +60,19 @@ TEST_F(TitleBoxTest, AnEmptyTitleClosesInTheFirstUpdate)
 
 TEST_F(TitleBoxTest, ControlKeysSpaceReturnEscapeAndTouchesCloseIt)
 {
-    std::vector<int> keys = {app->mKeyUp,  app->mKeyDown,   app->mKeyLeft,     app->mKeyRight,
-                             app->mKeyJump, app->mKeyShoot, app->mKeyRocket,   app->mKeyRocketUp,
-                             app->mKeyMenu, app->mKeyMap,   44, 40, 41};
+    std::vector<int> keys = {app->mKeyUp,
+                             app->mKeyDown,
+                             app->mKeyLeft,
+                             app->mKeyRight,
+                             app->mKeyJump,
+                             app->mKeyShoot,
+                             app->mKeyRocket,
+                             app->mKeyRocketUp,
+                             app->mKeyMenu,
+                             app->mKeyMap,
+                             44,
+                             40,
+                             41};
     for (int key : keys)
     {
         closes = 0;
@@ -112,7 +124,8 @@ protected:
 TEST_F(PopupTest, ABannerSlidesDownHoldsAndSlidesUp)
 {
     GCPopup* banner = new GCPopup(String("ACHIEVEMENT"), String("Won a level"));
-    EXPECT_FLOAT_EQ(banner->mWidth, 11 * 10.0f + 20.0f) << "the longer text in its own font, plus 20";
+    EXPECT_FLOAT_EQ(banner->mWidth, 11 * 10.0f + 20.0f)
+        << "the longer text in its own font, plus 20";
     EXPECT_EQ(banner->mParent, app.get());
     int update = 0;
     while (!banner->mDown && update < 100)

@@ -47,8 +47,8 @@ TEST_F(SwipePagesTest, ASwipeOfMoreThanTheThresholdFlipsOnePage)
         int dx, dy;
         float target;
     };
-    Case const cases[] = {{-2, 0, 200.0f}, {-1, -1, 200.0f}, {-30, 0, 400.0f}, {-30, 0, 400.0f},
-                          {20, 0, 200.0f}};
+    Case const cases[] = {
+        {-2, 0, 200.0f}, {-1, -1, 200.0f}, {-30, 0, 400.0f}, {-30, 0, 400.0f}, {20, 0, 200.0f}};
     for (Case const& c : cases)
     {
         Swipe(c.dx, c.dy);

@@ -28,7 +28,10 @@ bool ValidUTF8(std::string const& s)
             i++;
             continue;
         }
-        int more = (c >= 0xC2 && c <= 0xDF) ? 1 : (c >= 0xE0 && c <= 0xEF) ? 2 : (c >= 0xF0 && c <= 0xF4) ? 3 : 0;
+        int more = (c >= 0xC2 && c <= 0xDF)   ? 1
+                   : (c >= 0xE0 && c <= 0xEF) ? 2
+                   : (c >= 0xF0 && c <= 0xF4) ? 3
+                                              : 0;
         if (more == 0 || i + more >= s.size()) return false;
         unsigned code = c & (0x3F >> more);
         for (int k = 1; k <= more; k++)
@@ -38,7 +41,8 @@ bool ValidUTF8(std::string const& s)
             code = (code << 6) | (n & 0x3F);
         }
         unsigned const least[] = {0, 0x80, 0x800, 0x10000};
-        if (code < least[more] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        if (code < least[more] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
         i += static_cast<size_t>(more) + 1;
     }
     return true;
@@ -58,9 +62,10 @@ TEST(TextBoxRobustTest, RandomBytesKeysAndSelectionsKeepTheTextValid)
     Font font;
     uitest::MakeFont(font);
     std::mt19937 random(20261217);
-    int const keys[] = {TextBox::kKeyLeft,   TextBox::kKeyRight, TextBox::kKeyHome,    TextBox::kKeyEnd,
-                        TextBox::kKeyDelete, TextBox::kKeyUp,    TextBox::kKeyDown,    TextBox::kKeyPageUp,
-                        TextBox::kKeyPageDown, TextBox::kKeyCopy};
+    int const keys[] = {TextBox::kKeyLeft, TextBox::kKeyRight,  TextBox::kKeyHome,
+                        TextBox::kKeyEnd,  TextBox::kKeyDelete, TextBox::kKeyUp,
+                        TextBox::kKeyDown, TextBox::kKeyPageUp, TextBox::kKeyPageDown,
+                        TextBox::kKeyCopy};
     for (int round = 0; round < 40; round++)
     {
         TextBox* box = new TextBox;
@@ -113,12 +118,14 @@ TEST(TextBoxRobustTest, RandomBytesKeysAndSelectionsKeepTheTextValid)
             }
             std::string text = box->GetText().c();
             ASSERT_TRUE(ValidUTF8(text)) << "round " << round << " step " << step;
-            ASSERT_FALSE(HasControl(text, box->mAllowNewlines)) << "round " << round << " step " << step;
+            ASSERT_FALSE(HasControl(text, box->mAllowNewlines))
+                << "round " << round << " step " << step;
             ASSERT_GE(box->mCursor, 0);
             ASSERT_LE(box->mCursor, box->Length());
             if (box->mMaxLength > 0) ASSERT_LE(box->Length(), box->mMaxLength);
             if (box->mPassword)
-                ASSERT_EQ(std::string(box->GetShownText().c()).find_first_not_of('*'), std::string::npos);
+                ASSERT_EQ(std::string(box->GetShownText().c()).find_first_not_of('*'),
+                          std::string::npos);
         }
         app.DrawFrame();
         box->Kill();
@@ -135,7 +142,8 @@ TEST(TweakPanelRobustTest, APanelDeletedDuringAKeyGrabLeavesTheGrabberHarmless)
     uitest::LookPanel* panel = new uitest::LookPanel(&font);
     panel->Resize(0, 0, 400, 500);
     panel->mContentRect = ZarnRect(0, 30, 400, 470);
-    CPanelControl_Keygrabber* key = panel->StartGroup(String("G"), true, false, true)->AddKeyGrabber(String("K"), 44);
+    CPanelControl_Keygrabber* key =
+        panel->StartGroup(String("G"), true, false, true)->AddKeyGrabber(String("K"), 44);
     app.AddCPU(panel);
     app.Step(2);
     app.DrawFrame();

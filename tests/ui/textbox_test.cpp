@@ -68,15 +68,22 @@ TEST_F(TextBoxTest, TheCaretCountsCharactersAndEditsRemoveWholeCharacters)
     EXPECT_EQ(box->mCursor, 5);
     struct Step
     {
-        int key;   // a key code, or 0 for a Backspace character
+        int key;  // a key code, or 0 for a Backspace character
         char const* text;
         int cursor;
     };
     Step const steps[] = {
-        {TextBox::kKeyLeft, "aé€😀b", 4},  {0, "aé€b", 3},        {TextBox::kKeyLeft, "aé€b", 2},
-        {TextBox::kKeyDelete, "aéb", 2},     {TextBox::kKeyHome, "aéb", 0}, {0, "aéb", 0},
-        {TextBox::kKeyLeft, "aéb", 0},       {TextBox::kKeyEnd, "aéb", 3},  {TextBox::kKeyRight, "aéb", 3},
-        {TextBox::kKeyDelete, "aéb", 3},     {0, "aé", 2},
+        {TextBox::kKeyLeft, "aé€😀b", 4},
+        {0, "aé€b", 3},
+        {TextBox::kKeyLeft, "aé€b", 2},
+        {TextBox::kKeyDelete, "aéb", 2},
+        {TextBox::kKeyHome, "aéb", 0},
+        {0, "aéb", 0},
+        {TextBox::kKeyLeft, "aéb", 0},
+        {TextBox::kKeyEnd, "aéb", 3},
+        {TextBox::kKeyRight, "aéb", 3},
+        {TextBox::kKeyDelete, "aéb", 3},
+        {0, "aé", 2},
     };
     for (Step const& s : steps)
     {
@@ -113,9 +120,21 @@ TEST_F(TextBoxTest, FiltersRefuseOneCharacterAndKeepTheRest)
         char const* want;
     };
     Case const cases[] = {
-        {"allowed set", [](TextBox& b) { b.mFilter = TextBox::kFilterAllow; b.mAllowed = "0123456789"; },
-         "1a2\xC4\xB0" "3", "123"},
-        {"forbidden set", [](TextBox& b) { b.mFilter = TextBox::kFilterForbid; b.mForbidden = "/\\"; },
+        {"allowed set",
+         [](TextBox& b)
+         {
+             b.mFilter = TextBox::kFilterAllow;
+             b.mAllowed = "0123456789";
+         },
+         "1a2\xC4\xB0"
+         "3",
+         "123"},
+        {"forbidden set",
+         [](TextBox& b)
+         {
+             b.mFilter = TextBox::kFilterForbid;
+             b.mForbidden = "/\\";
+         },
          "a/b\\é", "abé"},
         {"maximum length", [](TextBox& b) { b.mMaxLength = 3; }, "ab€cd", "ab€"},
         {"maximum width", [](TextBox& b) { b.mMaxWidth = 40.0f; }, "abcdef", "abcd"},
@@ -147,7 +166,8 @@ TEST_F(TextBoxTest, ASelectionIsReplacedByTypingAndByAPasteAndTheTextStaysValid)
     EXPECT_FALSE(box->HasSelection());
     box->Select(6, 8);
     box->PasteText(String("  üb\tü\x01\xFF  "));
-    EXPECT_EQ(Text(), "h€o wüübüd") << "the tab, the control byte and the malformed byte are dropped";
+    EXPECT_EQ(Text(), "h€o wüübüd")
+        << "the tab, the control byte and the malformed byte are dropped";
     EXPECT_EQ(box->mCursor, 9);
     // A move without Shift ends the selection.
     box->Select(0, 3);

@@ -73,14 +73,16 @@ TEST_F(TweakPanelTest, TheCloseButtonGoesBackOnASubPageAndClosesOnTheFirst)
 {
     CPanelRollout* more = panel->CreateRollout(String("MORE"));
     more->StartGroup(String("EXTRA"), true, false, true)->AddStatic(String("NOTE"));
-    panel->StartGroup(String("MAIN"), true, false, true)->AddRollout(String("OPEN"), String(""), more);
+    panel->StartGroup(String("MAIN"), true, false, true)
+        ->AddRollout(String("OPEN"), String(""), more);
     int applied = 0;
     int done = 0;
     panel->mOnApply = [&](CPanel*, void*) { applied++; };
     panel->mOnDone = [&](CPanel*, void*) { done++; };
     Open();
     EXPECT_EQ(panel->calls.front(), "defaults");
-    TapCentre(&static_cast<CPanelControl_Rollout*>(panel->FindControl(String("OPEN"), '|'))->mRowButton);
+    TapCentre(
+        &static_cast<CPanelControl_Rollout*>(panel->FindControl(String("OPEN"), '|'))->mRowButton);
     EXPECT_EQ(panel->mCurrentPage, more);
     EXPECT_FALSE(panel->mCloseButton.IsTouchable()) << "no close during the slide";
     app->Step(19);
@@ -138,8 +140,10 @@ TEST_F(TweakPanelTest, ApplyWhenKilledAppliesOnceAtTheKill)
 TEST_F(TweakPanelTest, PathsSearchTheirPageOrEveryPageInOrder)
 {
     CPanelRollout* second = panel->CreateRollout(String("SECOND"));
-    CPanelControl* first = panel->StartGroup(String("G"), true, false, true)->AddStatic(String("SPEED"));
-    CPanelControl* other = second->StartGroup(String("G"), true, false, true)->AddStatic(String("speed"));
+    CPanelControl* first =
+        panel->StartGroup(String("G"), true, false, true)->AddStatic(String("SPEED"));
+    CPanelControl* other =
+        second->StartGroup(String("G"), true, false, true)->AddStatic(String("speed"));
     EXPECT_EQ(panel->FindControl(String("SPEED"), '|'), first);
     EXPECT_EQ(panel->FindControl(String("second|SPEED"), '|'), other);
     EXPECT_EQ(panel->FindControl(String("SECOND|NOPE"), '|'), nullptr);
@@ -241,12 +245,14 @@ TEST_F(TweakPanelTest, AFoldedGroupKeepsItsTitleAndUnfoldingScrollsItIntoView)
     EXPECT_EQ(hidden->mParent, panel->mMainPage);
     EXPECT_GT(panel->mMainPage->mContentHeight, height);
     ZarnRect visible = panel->mMainPage->GetVisibleArea();
-    EXPECT_LE(folding->mRect.y + folding->mRect.h, visible.y + visible.h + 0.01f) << "scrolled into view";
+    EXPECT_LE(folding->mRect.y + folding->mRect.h, visible.y + visible.h + 0.01f)
+        << "scrolled into view";
 }
 
 TEST_F(TweakPanelTest, TheWheelScrollsTheShownPage)
 {
-    for (int i = 0; i < 20; i++) panel->StartGroup(String("G"), true, false, true)->AddStatic(String("ROW"));
+    for (int i = 0; i < 20; i++)
+        panel->StartGroup(String("G"), true, false, true)->AddStatic(String("ROW"));
     Open();
     ASSERT_TRUE(panel->mMainPage->CanScroll());
     app->Wheel(-1);
@@ -299,7 +305,8 @@ TEST_F(TweakPanelTest, BuildersGiveDefaultsAndAlignmentSetsShareALeftEdge)
     CPanelControl_Slider* slider = g->AddSlider(String("Volume"), 0.5f);
     CPanelControl_Textbox* box = g->AddTextbox(String("Title"), String("x"), String("abc"));
     EXPECT_EQ(box->mTextBox.mFilter & TextBox::kFilterAllow, TextBox::kFilterAllow);
-    EXPECT_EQ(box->h, static_cast<float>(box->mTextBox.mInsetY) + 12.0f + 5.0f) << "inset, line height and 5";
+    EXPECT_EQ(box->h, static_cast<float>(box->mTextBox.mInsetY) + 12.0f + 5.0f)
+        << "inset, line height and 5";
     g->Align(String(""));
     EXPECT_EQ(g->mAlignSets.GetCount(), 0);
     g->Align(String("VOLUME|title"));
@@ -345,7 +352,8 @@ TEST_F(TweakPanelTest, ASliderKeepsTheDefaultHeightWithoutAUsableTemplateHeight)
         LookPanel fresh(&font);
         fresh.mDefaultsApplied = true;
         fresh.mSliderTemplate.h = c.templateHeight;
-        CPanelControl_Slider* s = fresh.StartGroup(String("G"), true, false, true)->AddSlider(String("S"), 0.0f);
+        CPanelControl_Slider* s =
+            fresh.StartGroup(String("G"), true, false, true)->AddSlider(String("S"), 0.0f);
         EXPECT_EQ(s->h, c.want) << c.templateHeight;
     }
 }
@@ -414,7 +422,8 @@ TEST_F(TweakPanelTest, RadioButtonsReportTheOneSwitchedOffFirst)
 
 TEST_F(TweakPanelTest, ASliderValueIsSnappedWhileTheThumbStaysWhereItWasPut)
 {
-    CPanelControl_Slider* s = panel->StartGroup(String("G"), true, false, true)->AddSlider(String("S"), 0.0f);
+    CPanelControl_Slider* s =
+        panel->StartGroup(String("G"), true, false, true)->AddSlider(String("S"), 0.0f);
     s->mSlider.mStep = 0.25f;
     SmartVariable v;
     v.FromFloat(0.3f);
@@ -443,7 +452,8 @@ TEST_F(TweakPanelTest, AButtonHighlightsItsAreaOnlyWhileHeld)
 
 TEST_F(TweakPanelTest, AKeyGrabberRowTakesTheNextKey)
 {
-    CPanelControl_Keygrabber* k = panel->StartGroup(String("G"), true, false, true)->AddKeyGrabber(String("JUMP"), 44);
+    CPanelControl_Keygrabber* k =
+        panel->StartGroup(String("G"), true, false, true)->AddKeyGrabber(String("JUMP"), 44);
     Open();
     EXPECT_EQ(k->mKeyName, gInputPtr->GetKeyName(44));
     TapCentre(k);
@@ -466,7 +476,8 @@ TEST_F(TweakPanelTest, AKeyGrabberRowTakesTheNextKey)
 TEST_F(TweakPanelTest, AListBoxOpensItsChoicesAndTakesThePick)
 {
     CPanelControl_Listbox* list =
-        panel->StartGroup(String("G"), true, false, true)->AddListbox(String("MODE"), String("EASY,NORMAL,HARD"), 1, ',');
+        panel->StartGroup(String("G"), true, false, true)
+            ->AddListbox(String("MODE"), String("EASY,NORMAL,HARD"), 1, ',');
     ASSERT_EQ(list->mChoices.GetCount(), 3);
     EXPECT_EQ(list->mText, String("NORMAL"));
     SmartVariable v = list->GetValue();
@@ -509,7 +520,8 @@ TEST_F(TweakPanelTest, APictureListBoxTakesThePickedPictureAndItsHeight)
     Array<Sprite> pictures;
     uitest::MakeSprite(pictures.Element(0), 61, 40, 50);
     uitest::MakeSprite(pictures.Element(1), 62, 40, 20);
-    CPanelControl_Listbox* list = panel->StartGroup(String("G"), true, false, true)->AddListbox(face, pictures, 1);
+    CPanelControl_Listbox* list =
+        panel->StartGroup(String("G"), true, false, true)->AddListbox(face, pictures, 1);
     EXPECT_EQ(list->h, 30.0f);
     EXPECT_EQ(list->mSprite, &face) << "the initial index selects no picture";
     Open();

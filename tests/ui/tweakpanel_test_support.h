@@ -46,16 +46,22 @@ public:
     {
         calls.push_back("switch " + std::string(to ? to->mTitle.c() : "null"));
     }
-    void RepositionButton(Button* button, int back) override { button->Resize(w - 34.0f, 2.0f, 30.0f, 26.0f); }
-    void ExpandedGroup(CPanelGroup* group) override { calls.push_back("fold " + std::string(group->mName.c())); }
+    void RepositionButton(Button* button, int back) override
+    {
+        button->Resize(w - 34.0f, 2.0f, 30.0f, 26.0f);
+    }
+    void ExpandedGroup(CPanelGroup* group) override
+    {
+        calls.push_back("fold " + std::string(group->mName.c()));
+    }
 
     // --- The look ---
     void DrawPanelName(String name) override { Text(name, w / 2.0f, 20.0f, 0, Color(1, 1, 1, 1)); }
     void DrawPanelButton(int back, Button* b) override
     {
         Fill(ZarnRect(b->x, b->y, b->w, b->h), Color(0.6f, 0.2f, 0.2f, 1.0f));
-        Text(String(back ? "<" : "X"), b->x + b->w / 2.0f, b->y + b->h / 2.0f + (mFont ? mFont->mTopOffset / 2.0f : 0.0f), 0,
-             Color(1, 1, 1, 1));
+        Text(String(back ? "<" : "X"), b->x + b->w / 2.0f,
+             b->y + b->h / 2.0f + (mFont ? mFont->mTopOffset / 2.0f : 0.0f), 0, Color(1, 1, 1, 1));
     }
     void DrawGroupBox(String name, ZarnRect box, ZarnRect highlight, CPanelGroup* group) override
     {
@@ -70,7 +76,8 @@ public:
         c->mRowButton.Resize(0, 0, c->w, c->h);
         Label(c);
         if (c->mSprite) c->mSprite->Center(c->w / 2.0f, c->h / 2.0f);
-        Text(String((std::string(c->mText.c()) + " >").c_str()), c->w - 8.0f, Base(c), -1, Color(0.6f, 0.85f, 1.0f, 1.0f));
+        Text(String((std::string(c->mText.c()) + " >").c_str()), c->w - 8.0f, Base(c), -1,
+             Color(0.6f, 0.85f, 1.0f, 1.0f));
     }
     void DrawControl_Checkbox(CPanelControl_Checkbox* c) override { Box(c, c->mCheckBox); }
     void DrawControl_Radiobutton(CPanelControl_Radiobutton* c) override { Box(c, c->mCheckBox); }
@@ -99,7 +106,8 @@ public:
         c->mRowButton.Resize(0, 0, c->w, c->h);
         Label(c);
         Fill(ZarnRect(c->w - 110.0f, 4.0f, 102.0f, c->h - 8.0f), Color(0.3f, 0.3f, 0.35f, 1.0f));
-        Text(c->mGrabbing ? String("PRESS A KEY") : c->mKeyName, c->w - 59.0f, Base(c), 0, Color(1, 1, 1, 1));
+        Text(c->mGrabbing ? String("PRESS A KEY") : c->mKeyName, c->w - 59.0f, Base(c), 0,
+             Color(1, 1, 1, 1));
     }
 
     static std::string Name(CPanelControl* c) { return c ? c->mName.c() : "null"; }
@@ -115,7 +123,9 @@ private:
         Label(c);
         box.Resize(c->w - 30.0f, c->h / 2.0f - 10.0f, 20.0f, 20.0f);
         Fill(ZarnRect(box.x, box.y, box.w, box.h), Color(0.8f, 0.8f, 0.85f, 1.0f));
-        if (box.IsChecked()) Fill(ZarnRect(box.x + 4, box.y + 4, box.w - 8, box.h - 8), Color(0.2f, 0.7f, 0.3f, 1.0f));
+        if (box.IsChecked())
+            Fill(ZarnRect(box.x + 4, box.y + 4, box.w - 8, box.h - 8),
+                 Color(0.2f, 0.7f, 0.3f, 1.0f));
     }
     void Fill(ZarnRect r, Color c)
     {

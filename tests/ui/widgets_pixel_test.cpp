@@ -86,7 +86,8 @@ TEST_F(WidgetsPixelTest, TextBoxesAndTheDialogsTextRows)
     lines->mClearButtonOn = false;
     lines->mInsetY = 0;
     lines->mTextOffset = ZarnPoint(0.0f, 8.0f);
-    lines->SetText(String("Several lines wrap inside the box, word by word, and the caret follows."));
+    lines->SetText(
+        String("Several lines wrap inside the box, word by word, and the caret follows."));
     float seconds = 3.0f;
     TextBox* number = Box(20, 195, 360, 36);
     number->mClearButtonOn = false;
@@ -132,7 +133,8 @@ TEST_F(WidgetsPixelTest, TextBoxesAndTheDialogsTextRows)
     ZarnPoint pen = edited->GetDrawTextPos();
     float from = sheet->mTextFont.Width(StringUTF8("Zibble "));
     float to = sheet->mTextFont.Width(StringUTF8("Zibble hello"));
-    uitest::Rgba inside = At(frame, int(pen.x + (from + to) / 2.0f), int(pen.y - sheet->mTextFont.mLineHeight / 2.0f));
+    uitest::Rgba inside = At(frame, int(pen.x + (from + to) / 2.0f),
+                             int(pen.y - sheet->mTextFont.mLineHeight / 2.0f));
     EXPECT_GT(inside.r + inside.g + inside.b, 51 + 56 + 77);
     // The dialog's rows drew inside it.
     EXPECT_GT(CountDifferent(frame, 114, 260, 686, 660, kBackdrop, 6), 572 * 400 * 8 / 10);
@@ -198,7 +200,8 @@ TEST_F(WidgetsPixelTest, TheTweakPanelWithEveryControlKindAndItsOpenListBox)
     CPanelGroup* choices = panel->StartGroup(String("CHOICES"), true, true, true);
     choices->AddRadiobutton(String("Arrows"), true);
     choices->AddRadiobutton(String("WASD"), false);
-    CPanelControl_Listbox* list = choices->AddListbox(String("Speed"), String("Slow|Normal|Fast"), 1, '|');
+    CPanelControl_Listbox* list =
+        choices->AddListbox(String("Speed"), String("Slow|Normal|Fast"), 1, '|');
     choices->AddKeyGrabber(String("Jump key"), 44);
     CPanelRollout* more = panel->CreateRollout(String("MORE"));
     more->StartGroup(String("MORE"), true, false, true)->AddStatic(String("Another page"));
@@ -263,7 +266,8 @@ TEST_F(TextBoxClipboardTest, CopyAndPasteGoThroughTheDesktopsClipboard)
     box->SetText(String("ab"));
     box->Select(0, 1);
     app->System_KeyDown(TextBox::kKeyPaste);
-    EXPECT_EQ(box->GetText(), String("üz€b")) << "trimmed, control characters dropped, selection replaced";
+    EXPECT_EQ(box->GetText(), String("üz€b"))
+        << "trimmed, control characters dropped, selection replaced";
 }
 
 TEST_F(TextBoxClipboardTest, APasswordIsNeverCopied)
