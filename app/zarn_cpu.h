@@ -237,3 +237,4 @@ public:
 private:
     void SetPageRect();
 };
+
