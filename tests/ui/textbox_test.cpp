@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os_events.h"
 #include "platform/platform_test_home.h"
 #include "ui/ui_test_support.h"
 #include "ui/zarn_simplecontrols.h"
@@ -98,6 +99,17 @@ TEST_F(TextBoxTest, TheCaretCountsCharactersAndEditsRemoveWholeCharacters)
     box->mCursor = 40;
     app->System_Char('x');
     EXPECT_EQ(Text(), "aéx");
+}
+
+TEST_F(TextBoxTest, TypedTextArrivesThroughThePlatformsTextInput)
+{
+    Focus();
+    // The platform turns the window system's text into one character message per code point;
+    // a malformed byte is skipped.
+    OS_Core::QueueTextInput("a\xC3\xA9\xFF\xE2\x82\xAC");
+    app->System_Process();
+    EXPECT_EQ(Text(), "aé€");
+    EXPECT_EQ(box->mCursor, 3);
 }
 
 TEST_F(TextBoxTest, BackspaceAtTheStartChangesNothingAndDoesNotRewrap)
@@ -202,16 +214,25 @@ TEST_F(TextBoxTest, PastesAreTrimmedCleanedAndBounded)
 
 TEST_F(TextBoxTest, APasswordBoxShowsStarsAndNeverItsText)
 {
+    // The star has a texture of its own, so the drawn glyphs tell stars from letters.
+    Sprite star;
+    uitest::MakeSprite(star, 41, 8, 10);
+    font.ManualLoad('*', star, ZarnPoint(), 10.0f);
     box->mPassword = true;
     Focus();
     Type("sé cret");
     EXPECT_EQ(std::string(box->GetShownText().c()), "*******") << "one star per character";
     app->DrawFrame();
-    // Only star glyphs are drawn: the font has one sprite for all glyphs, so count the runs.
-    EXPECT_EQ(std::string(box->GetShownText().c()).find_first_not_of('*'), std::string::npos);
-    box->SelectAll();
-    EXPECT_EQ(box->mCursor, 7);
-    box->SelectAll();
+    int stars = 0;
+    int letters = 0;
+    for (RecordedDraw const& d : app->rec.core.draws)
+    {
+        int quads = static_cast<int>(d.vertices.size()) / 4;
+        if (d.texture == 41) stars += quads;
+        if (d.texture == 40) letters += quads;
+    }
+    EXPECT_EQ(stars, 7);
+    EXPECT_EQ(letters, 0) << "not even the character just typed shows";
 }
 
 TEST_F(TextBoxTest, EnterEscapeAndTabReportInTheirOrder)
