@@ -765,6 +765,22 @@ void CPU::AddTimer(void* data, int updates)
     mTimers->push_back(TimerRecord{data, updates});
 }
 
+CPU* CPU::Copy(CPU* other)
+{
+    mInitializeHook = other->mInitializeHook;
+    mUpdateHook = other->mUpdateHook;
+    mDrawHook = other->mDrawHook;
+    mDrawOverlayHook = other->mDrawOverlayHook;
+    mCPUFlags = other->mCPUFlags;
+    SetCursor(other->mCursor);
+    mTouchMarginX = other->mTouchMarginX;
+    mTouchMarginY = other->mTouchMarginY;
+    mNotifyTarget = other->mNotifyTarget;
+    mDragThreshold = other->mDragThreshold;
+    mCaptureTouches = other->mCaptureTouches;
+    return this;
+}
+
 void CPU::SetCursor(int n)
 {
     mCursor = n;

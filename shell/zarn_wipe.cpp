@@ -11,6 +11,7 @@
 #include "graphics/zarn_bundle_play.h"
 #include "graphics/zarn_graphics.h"
 #include "graphics/zarn_sprite.h"
+#include "shell/zarn_titlebox.h"
 
 namespace
 {
@@ -114,6 +115,7 @@ void Transition::Update()
     mProgress = std::min(2.0f, mProgress + step);
     if (gMath.CrossTheshold(old, mProgress, 1.0f))
     {
+        if (gTitleBox) gTitleBox->Kill();
         if (mFrom) mFrom->Kill();
         if (gAppPtr)
         {
