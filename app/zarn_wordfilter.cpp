@@ -47,6 +47,19 @@ void WalkWholeWords(String& text, OnWord onBadWord)
     }
 }
 
+// Walks the bad words of the text: for each position p where a bad word of length a begins,
+// onBadWord(p, a) answers where the walk goes on (a negative answer stops it).
+template <class OnBadWord>
+void WalkBadParts(String& text, OnBadWord onBadWord)
+{
+    int p = 0;
+    while (p >= 0 && p < text.Len())
+    {
+        int a = gWordFilter->badWords.Exists(text.c() + p, -1);
+        p = a == 0 ? p + 1 : onBadWord(p, a);
+    }
+}
+
 }  // namespace
 
 void LoadFilter()
@@ -79,32 +92,21 @@ String ProfanityFilter(String text, String replacement, bool wholeWord)
         return true;
     });
 
-    int p = 0;
-    while (p < text.Len())
-    {
-        int a = gWordFilter->badWords.Exists(text.c() + p, -1);
-        if (a == 0)
-        {
-            p += 1;
-            continue;
-        }
+    WalkBadParts(text, [&](int p, int a) {
         int start = 0;
         int length = 0;
-        if (text.GetWordAtPosition(p, start, length) &&
-            !HoldsExactly(gWordFilter->goodWords, text, start, length))
-        {
-            gWasProfanity = true;
-            int at = wholeWord ? start : p;
-            text.Delete(at, wholeWord ? length : a);
-            if (replacementLength > 0) text.Insert(replacement, at);
-            // Go on right after the replacement: a fixed step past it could jump over a bad
-            // word that follows at once ("shitshit", or the next word when the replacement is
-            // shorter than the word it replaced).
-            p = at + replacementLength;
-            continue;
-        }
-        p += a + 1;
-    }
+        if (!text.GetWordAtPosition(p, start, length) ||
+            HoldsExactly(gWordFilter->goodWords, text, start, length))
+            return p + a + 1;
+        gWasProfanity = true;
+        int at = wholeWord ? start : p;
+        text.Delete(at, wholeWord ? length : a);
+        if (replacementLength > 0) text.Insert(replacement, at);
+        // Go on right after the replacement: a fixed step past it could jump over a bad word that
+        // follows at once ("shitshit", or the next word when the replacement is shorter than the
+        // word it replaced).
+        return at + replacementLength;
+    });
     return text;
 }
 
@@ -121,15 +123,7 @@ bool IsProfanity(String text)
     });
     if (gWasProfanity) return true;
 
-    int p = 0;
-    while (p < text.Len())
-    {
-        int a = gWordFilter->badWords.Exists(text.c() + p, -1);
-        if (a == 0)
-        {
-            p += 1;
-            continue;
-        }
+    WalkBadParts(text, [&](int p, int a) {
         // The part of the word from the bad word on, and the whole word, may each be a good
         // word; either lets the bad word pass (so a good word that holds a bad word anywhere,
         // "swank", passes here as it does in ProfanityFilter).
@@ -145,10 +139,10 @@ bool IsProfanity(String text)
                 !HoldsExactly(gWordFilter->goodWords, text, wordStart, wordLength))
             {
                 gWasProfanity = true;
-                return true;
+                return -1;
             }
         }
-        p += a + 1;
-    }
-    return false;
+        return p + a + 1;
+    });
+    return gWasProfanity;
 }

@@ -346,6 +346,17 @@ void SpriteDownloader::Update()
 namespace
 {
 
+// A downloader of the URL's picture with the caller's completion.
+SpriteDownloader* NewSpriteDownloader(String const& url, String const& version, float* progress,
+                                      std::function<void(void*)> callback, void* userData)
+{
+    auto* downloader = new SpriteDownloader;
+    downloader->mImage = DownloadImage(url, version, progress, nullptr, nullptr);
+    downloader->mCallback = std::move(callback);
+    downloader->mUserData = userData;
+    return downloader;
+}
+
 // Runs the downloader once; one that finished at once is deleted here (it was never handed to a
 // list), any other goes to the application's background objects.
 void StartSpriteDownloader(SpriteDownloader* downloader)
@@ -362,12 +373,9 @@ void StartSpriteDownloader(SpriteDownloader* downloader)
 SmartPointer<Sprite> DownloadSprite(String url, String version, float* progress,
                                     std::function<void(void*)> callback, void* userData)
 {
-    auto* downloader = new SpriteDownloader;
-    downloader->mImage = DownloadImage(url, version, progress, nullptr, nullptr);
+    SpriteDownloader* downloader = NewSpriteDownloader(url, version, progress, std::move(callback), userData);
     SmartPointer<Sprite> sprite(new Sprite);
     downloader->mSprite = sprite;
-    downloader->mCallback = std::move(callback);
-    downloader->mUserData = userData;
     StartSpriteDownloader(downloader);
     return sprite;
 }
@@ -375,13 +383,10 @@ SmartPointer<Sprite> DownloadSprite(String url, String version, float* progress,
 SmartPointer<DynamicSprite> DownloadDynamicSprite(String url, String version, float* progress,
                                                   std::function<void(void*)> callback, void* userData)
 {
-    auto* downloader = new SpriteDownloader;
-    downloader->mImage = DownloadImage(url, version, progress, nullptr, nullptr);
+    SpriteDownloader* downloader = NewSpriteDownloader(url, version, progress, std::move(callback), userData);
     SmartPointer<DynamicSprite> sprite(new DynamicSprite);
     downloader->mDynamicSprite = sprite;
     downloader->mCacheName = WebImageLoadName(url);
-    downloader->mCallback = std::move(callback);
-    downloader->mUserData = userData;
     StartSpriteDownloader(downloader);
     return sprite;
 }

@@ -8,6 +8,7 @@
 
 #include "app/zarn_app.h"
 #include "app/zarn_deferred.h"
+#include "online/backend_plazzo.h"
 #include "platform/os_core.h"
 
 namespace ZComm
@@ -47,35 +48,14 @@ String Copy(String const& text)
     return text.IsUnset() ? String("") : String(text.c());
 }
 
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-// The URL's host: between "://" and the next '/', ':' or '?' (brackets of an IPv6 address kept).
-std::string HostOf(std::string const& url)
-{
-    size_t start = url.find("://");
-    start = start == std::string::npos ? 0 : start + 3;
-    if (start < url.size() && url[start] == '[')
-    {
-        size_t close = url.find(']', start);
-        return close == std::string::npos ? url.substr(start) : url.substr(start, close - start + 1);
-    }
-    size_t end = url.find_first_of("/:?#", start);
-    return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
-// A URL that may not leave this machine in clear: plain http to another host, carrying a
-// password or a token.
+// A URL that may not leave this machine in clear: one carrying a password or a token, to an
+// address that is neither https nor this machine (the level-sharing client's own rule).
 bool WouldSendSecretInClear(std::string const& url)
 {
-    std::string lower = Lower(url);
-    if (lower.compare(0, 8, "https://") == 0) return false;
-    std::string host = HostOf(lower);
-    if (host == "127.0.0.1" || host == "[::1]" || host == "localhost") return false;
+    if (BackendAddressIsPrivate(url)) return false;
+    std::string lower = url;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     for (char const* key : {"password=", "pass=", "token=", "secret="})
         if (lower.find(key) != std::string::npos) return true;
     return false;

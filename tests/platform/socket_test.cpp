@@ -131,6 +131,21 @@ bool ClientReceives(std::string const& wanted)
     });
 }
 
+// A raw enet client of the test connecting to the port: true when the connection came within
+// `waits` waits of 100 ms.
+bool RawConnect(ENetHost* host, int port, int waits, ENetPeer** peer)
+{
+    ENetAddress address{};
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    address.port = static_cast<enet_uint16>(port);
+    *peer = enet_host_connect(host, &address, 2, 0);
+    if (!*peer) return false;
+    ENetEvent event;
+    for (int i = 0; i < waits; i++)
+        if (enet_host_service(host, &event, 100) > 0 && event.type == ENET_EVENT_TYPE_CONNECT) return true;
+    return false;
+}
+
 void SendText(std::string const& text, bool reliable)
 {
     Socket_Core::Send(const_cast<char*>(text.data()), static_cast<int>(text.size()), reliable);
@@ -244,17 +259,9 @@ TEST_F(SocketTest, AClientBeyondTheAllowedCountGetsNoSlot)
 
     ENetHost* extra = enet_host_create(nullptr, 1, 2, 0, 0);
     ASSERT_NE(extra, nullptr);
-    ENetAddress address{};
-    enet_address_set_host_ip(&address, "127.0.0.1");
-    address.port = static_cast<enet_uint16>(port);
-    ENetPeer* peer = enet_host_connect(extra, &address, 2, 0);
+    ENetPeer* peer = nullptr;
+    EXPECT_FALSE(RawConnect(extra, port, 20, &peer));
     ASSERT_NE(peer, nullptr);
-    bool connected = false;
-    ENetEvent event;
-    for (int i = 0; i < 20 && !connected; i++)
-        if (enet_host_service(extra, &event, 100) > 0 && event.type == ENET_EVENT_TYPE_CONNECT)
-            connected = true;
-    EXPECT_FALSE(connected);
     enet_peer_reset(peer);
     enet_host_destroy(extra);
 
@@ -282,16 +289,8 @@ TEST_F(SocketTest, APeerThatVanishesMidMessageLosesNothingDelivered)
     ASSERT_NO_FATAL_FAILURE(StartPumpAndClient(true));
     ENetHost* rogue = enet_host_create(nullptr, 1, 2, 0, 0);
     ASSERT_NE(rogue, nullptr);
-    ENetAddress address{};
-    enet_address_set_host_ip(&address, "127.0.0.1");
-    address.port = static_cast<enet_uint16>(port);
-    ENetPeer* peer = enet_host_connect(rogue, &address, 2, 0);
-    ENetEvent event;
-    bool connected = false;
-    for (int i = 0; i < 100 && !connected; i++)
-        if (enet_host_service(rogue, &event, 100) > 0 && event.type == ENET_EVENT_TYPE_CONNECT)
-            connected = true;
-    ASSERT_TRUE(connected);
+    ENetPeer* peer = nullptr;
+    ASSERT_TRUE(RawConnect(rogue, port, 100, &peer));
     std::string before = "before";
     enet_peer_send(peer, 0, enet_packet_create(before.data(), before.size(), ENET_PACKET_FLAG_RELIABLE));
     enet_host_flush(rogue);
