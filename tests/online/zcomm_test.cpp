@@ -332,6 +332,28 @@ TEST_F(ZCommTest, BarePathsGoToTheBaseURLOverHttp)
     EXPECT_FALSE(upload->response.owner);
 }
 
+TEST_F(ZCommTest, TheBlockingStubWalksAChain)
+{
+    std::vector<std::string> sent;
+    auto chain = [&sent](bool (*test)(ZarnworksQuery*, ZarnworksQuery*)) {
+        QueryRef first = NewQuery();
+        QueryRef second = NewQuery();
+        first->customSend = [&sent](QueryRef) { sent.push_back("first"); };
+        second->customSend = [&sent](QueryRef) { sent.push_back("second"); };
+        first->next = second;
+        first->chainCallback = test;
+        ZQuery_Stub(first.get());
+        EXPECT_TRUE(first->done);
+        EXPECT_TRUE(second->done);
+        EXPECT_FLOAT_EQ(first->Progress(), 1.0f);
+    };
+    chain(nullptr);
+    EXPECT_EQ(sent, (std::vector<std::string>{"first", "second"}));
+    sent.clear();
+    chain([](ZarnworksQuery*, ZarnworksQuery*) { return false; });
+    EXPECT_EQ(sent, std::vector<std::string>{"first"});
+}
+
 TEST_F(ZCommTest, URLPrefixAndSettings)
 {
     SetURL(String("https://levels.example/api/"));
