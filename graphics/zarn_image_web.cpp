@@ -207,6 +207,9 @@ ImageDownloader::ImageDownloader(String url, String version, SmartPointer<Image>
 
 ImageDownloader::~ImageDownloader()
 {
+    // A downloader that goes away in the middle of its transfer (its manager freed) gives its
+    // place back; the worker still has the shared record to write into.
+    if (mStarted && mTransfer) gPendingImageDownloads = std::max(0, gPendingImageDownloads - 1);
     mImage.Release();
 }
 

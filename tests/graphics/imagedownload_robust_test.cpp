@@ -65,6 +65,22 @@ TEST_F(ImageDownloadRobustTest, ASlowAnswerNeverHoldsTheMainThread)
     EXPECT_EQ(picture->mWidth, 4);
 }
 
+TEST_F(ImageDownloadRobustTest, ADownloaderFreedMidTransferLeavesTheWorkerAPlaceToWrite)
+{
+    LoopbackHttp::Route held;
+    held.body = png;
+    held.hold = true;
+    server.Set("/held.png", held);
+    SmartPointer<Image> picture = DownloadImage(Url("/held.png"), String("v"), nullptr, nullptr, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return server.Busy() == 1; }));
+    EXPECT_EQ(gPendingImageDownloads, 1);
+    app->mBackgroundObjects.Free();
+    EXPECT_EQ(gPendingImageDownloads, 0);
+    server.Release("/held.png");
+    ASSERT_TRUE(StepUntil([&] { return Network_Core::GetPendingCount() == 0; }));
+    EXPECT_EQ(picture->mPixels, nullptr);
+}
+
 TEST_F(ImageDownloadRobustTest, DamagedPicturesAndMarkupLeaveItEmpty)
 {
     struct Case
