@@ -16,6 +16,10 @@ namespace
 
 std::string ServerScript()
 {
+#ifdef BRINDLEMARK_SOURCE_DIR
+    // __FILE__ may be relative to the build folder, and CTest runs the tests elsewhere.
+    return std::string(BRINDLEMARK_SOURCE_DIR) + "/tests/platform/http_server.py";
+#endif
     std::string here = __FILE__;
     size_t slash = here.rfind('/');
     return (slash == std::string::npos ? std::string(".") : here.substr(0, slash)) +
