@@ -33,7 +33,8 @@ bool StartsWith(String const& name, char const* prefix)
 {
     int n = static_cast<int>(std::strlen(prefix));
     if (name.IsUnset() || name.Len() < n) return false;
-    return name.IsCaseSensitive() ? std::strncmp(name.c(), prefix, n) == 0 : name.CompareI(prefix, n) == 0;
+    return name.IsCaseSensitive() ? std::strncmp(name.c(), prefix, n) == 0
+                                  : name.CompareI(prefix, n) == 0;
 }
 
 bool IsZeroPoint(ZarnPoint const& p)
@@ -145,7 +146,8 @@ void DynamicSprite::LoadStub(void* sprite)
     for (;;)
     {
         int running = mStubbingCount.load();
-        if (running < mStubbingMax && mStubbingCount.compare_exchange_weak(running, running + 1)) break;
+        if (running < mStubbingMax && mStubbingCount.compare_exchange_weak(running, running + 1))
+            break;
         if (running >= mStubbingMax) OS_Core::Sleep(2);
     }
     if (gGraphicsPtr && DoesImageExist(s->mPictureName))
@@ -261,7 +263,8 @@ SmartPointer<DynamicSprite> DynamicSpritePool::GetSprite(String name, String ver
         else if (int id = TextToInt(name.c() + 5))
         {
             std::unique_ptr<LevelPreviewRequest> request = GraphicsOnline().RequestLevelPreview(id);
-            if (request) mPendingQueries.push_back(PendingPreview{std::move(request), sprite, cache});
+            if (request)
+                mPendingQueries.push_back(PendingPreview{std::move(request), sprite, cache});
         }
     }
     else
@@ -288,7 +291,8 @@ void DynamicSpritePool::Update()
         DynamicSprite* sprite = mList[mTickIndex]->sprite.GetPointer();
         if (sprite && IsLoaded(*sprite))
         {
-            if (sprite->mIdleCount < sprite->mKeepAlive) sprite->mIdleCount = static_cast<short>(sprite->mIdleCount + 1 - n);
+            if (sprite->mIdleCount < sprite->mKeepAlive)
+                sprite->mIdleCount = static_cast<short>(sprite->mIdleCount + 1 - n);
             sprite->Update();
         }
         mTickIndex = (mTickIndex + 1) % n;
@@ -373,7 +377,8 @@ void StartSpriteDownloader(SpriteDownloader* downloader)
 SmartPointer<Sprite> DownloadSprite(String url, String version, float* progress,
                                     std::function<void(void*)> callback, void* userData)
 {
-    SpriteDownloader* downloader = NewSpriteDownloader(url, version, progress, std::move(callback), userData);
+    SpriteDownloader* downloader =
+        NewSpriteDownloader(url, version, progress, std::move(callback), userData);
     SmartPointer<Sprite> sprite(new Sprite);
     downloader->mSprite = sprite;
     StartSpriteDownloader(downloader);
@@ -381,9 +386,11 @@ SmartPointer<Sprite> DownloadSprite(String url, String version, float* progress,
 }
 
 SmartPointer<DynamicSprite> DownloadDynamicSprite(String url, String version, float* progress,
-                                                  std::function<void(void*)> callback, void* userData)
+                                                  std::function<void(void*)> callback,
+                                                  void* userData)
 {
-    SpriteDownloader* downloader = NewSpriteDownloader(url, version, progress, std::move(callback), userData);
+    SpriteDownloader* downloader =
+        NewSpriteDownloader(url, version, progress, std::move(callback), userData);
     SmartPointer<DynamicSprite> sprite(new DynamicSprite);
     downloader->mDynamicSprite = sprite;
     downloader->mCacheName = WebImageLoadName(url);

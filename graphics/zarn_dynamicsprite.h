@@ -140,7 +140,8 @@ public:
 SmartPointer<Sprite> DownloadSprite(String url, String version, float* progress,
                                     std::function<void(void*)> callback, void* userData);
 SmartPointer<DynamicSprite> DownloadDynamicSprite(String url, String version, float* progress,
-                                                  std::function<void(void*)> callback, void* userData);
+                                                  std::function<void(void*)> callback,
+                                                  void* userData);
 
 // Loads each file of "images://NPCs/" (no descent) into sprites[i]; the text is not used.
 void LoadSpriteFolder(String, Array<Sprite>& sprites);

@@ -25,7 +25,10 @@ class GraphicsOnlineLink
 public:
     virtual ~GraphicsOnlineLink() = default;
     // Starts fetching the preview of the shared level; null when it cannot be fetched.
-    virtual std::unique_ptr<LevelPreviewRequest> RequestLevelPreview(int levelId) { return nullptr; }
+    virtual std::unique_ptr<LevelPreviewRequest> RequestLevelPreview(int levelId)
+    {
+        return nullptr;
+    }
 };
 
 GraphicsOnlineLink& GraphicsOnline();

@@ -119,8 +119,8 @@ String WebImageMarkerFile(String url, String version)
     // The version text is part of a file name: the same rule as the load name keeps it inside
     // the cache folder.
     for (char& c : tag)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-              c == '-'))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '_' || c == '-'))
             c = '_';
     return WebImageLoadName(url) + "." + tag.c_str();
 }
@@ -181,7 +181,8 @@ SmartPointer<Image> DownloadImage(String url, String version, float* progress, I
 {
     SmartPointer<Image> image(new Image);
     if (image->LoadFromWebCache(url, version)) return image;
-    auto* downloader = new ImageDownloader(url, version, image, progress, std::move(onDone), userData);
+    auto* downloader =
+        new ImageDownloader(url, version, image, progress, std::move(onDone), userData);
     if (gAppPtr)
         gAppPtr->mBackgroundObjects.Add(downloader);
     else
@@ -189,8 +190,8 @@ SmartPointer<Image> DownloadImage(String url, String version, float* progress, I
     return image;
 }
 
-ImageDownloader::ImageDownloader(String url, String version, SmartPointer<Image> image, float* progress,
-                                 ImageDone onDone, void* userData)
+ImageDownloader::ImageDownloader(String url, String version, SmartPointer<Image> image,
+                                 float* progress, ImageDone onDone, void* userData)
     : mImage(image),
       mURL(url.IsUnset() ? String("") : String(url.c())),
       mLoadName(WebImageLoadName(url)),

@@ -199,7 +199,8 @@ void FinishQuery(QueryRef query)
     query->done = true;
     bool goOn = query->continueChain ? query->continueChain(query) : true;
     if (!query->next) return;
-    bool callback = query->chainCallback ? query->chainCallback(query.get(), query->next.get()) : true;
+    bool callback =
+        query->chainCallback ? query->chainCallback(query.get(), query->next.get()) : true;
     if (goOn && callback)
         ZCCompatibleSend(query->next);
     else
@@ -251,18 +252,21 @@ void Pending::Core_Draw()
 void FireAndForget(QueryRef query, QueryFunction onDone)
 {
     if (!gAppPtr) return;
-    gAppPtr->mBackgroundObjects.Add(new Pending(std::move(query), std::move(onDone), nullptr, nullptr));
+    gAppPtr->mBackgroundObjects.Add(
+        new Pending(std::move(query), std::move(onDone), nullptr, nullptr));
 }
 
 QueryRef Custom(QueryFunction fn, void* userData)
 {
     QueryRef query = NewQuery();
-    RunAfterNextDraw([query, fn, userData] {
-        query->userData = userData;
-        query->origin = OriginOf(&Custom);
-        query->customSend = fn;
-        ZCCompatibleSend(query);
-    });
+    RunAfterNextDraw(
+        [query, fn, userData]
+        {
+            query->userData = userData;
+            query->origin = OriginOf(&Custom);
+            query->customSend = fn;
+            ZCCompatibleSend(query);
+        });
     return query;
 }
 
@@ -357,10 +361,22 @@ long long GetIgnoreFilter()
     return gIgnoreFilter;
 }
 
-void Plazzo_SetGameID(int id, String version) { SetGameID(id, version); }
-void Plazzo_SetURL(String url) { SetURL(url); }
-void Plazzo_SetExtraParams(String params) { SetExtraParams(params); }
-void Plazzo_SetIgnoreFilter(long long filter) { SetIgnoreFilter(filter); }
+void Plazzo_SetGameID(int id, String version)
+{
+    SetGameID(id, version);
+}
+void Plazzo_SetURL(String url)
+{
+    SetURL(url);
+}
+void Plazzo_SetExtraParams(String params)
+{
+    SetExtraParams(params);
+}
+void Plazzo_SetIgnoreFilter(long long filter)
+{
+    SetIgnoreFilter(filter);
+}
 
 // --- Command queue ---
 
@@ -407,14 +423,38 @@ void EXEThreadUnlock()
 
 // --- Fixed answers ---
 
-bool IsConnected() { return true; }
-bool IsConnecting() { return false; }
-bool IsNews() { return false; }
-String GetNews() { return String(""); }
-String CreatePZURL(String, String) { return String(""); }
-QueryRef Connect(String) { return QueryRef(); }
-void* GetFlagIcon(String) { return nullptr; }
-int GetGameGUID() { return gGameGUID; }
+bool IsConnected()
+{
+    return true;
+}
+bool IsConnecting()
+{
+    return false;
+}
+bool IsNews()
+{
+    return false;
+}
+String GetNews()
+{
+    return String("");
+}
+String CreatePZURL(String, String)
+{
+    return String("");
+}
+QueryRef Connect(String)
+{
+    return QueryRef();
+}
+void* GetFlagIcon(String)
+{
+    return nullptr;
+}
+int GetGameGUID()
+{
+    return gGameGUID;
+}
 void SetConnected(bool connected, bool connecting)
 {
     gConnectedFlag = connected;

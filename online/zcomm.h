@@ -111,7 +111,8 @@ void ZQuery_Stub(void* firstQuery);
 class Pending : public CPU
 {
 public:
-    Pending(QueryRef query, QueryFunction onDone, CPUCallback afterDraw, CPUCallback afterInitialize);
+    Pending(QueryRef query, QueryFunction onDone, CPUCallback afterDraw,
+            CPUCallback afterInitialize);
     ~Pending() override;
     void Update() override;
     void Core_Draw() override;
@@ -173,7 +174,8 @@ QueryRef LevelSharing_Login(String, String, void* userData);
 QueryRef LevelSharing_Hello(String username, String password, String, void* userData);
 QueryRef ClearCommand(String, String, void* userData);
 QueryRef LevelSharing_GetLevels(int, int, long long, void* userData);
-QueryRef LevelSharing_GetNewLevels(String since, int start, int count, long long filter, void* userData);
+QueryRef LevelSharing_GetNewLevels(String since, int start, int count, long long filter,
+                                   void* userData);
 QueryRef LevelSharing_GetHotLevels(int start, int count, long long filter, void* userData);
 QueryRef LevelSharing_GetStarLevels(int start, int count, long long filter, void* userData);
 QueryRef LevelSharing_GetRandomLevels(int start, int count, long long filter, void* userData);
@@ -183,12 +185,12 @@ QueryRef LevelSharing_GetComments(int id, void* userData);
 QueryRef LevelSharing_DownloadLevel(int id, void* userData);
 QueryRef LevelSharing_DownloadLevelInfo(int id, void* userData);
 QueryRef LevelSharing_DownloadLevelPreview(int id, void* userData);
-QueryRef LevelSharing_UploadLevel(String, String, String, long long, IOBuffer& level, IOBuffer& preview,
-                                  String, void* userData);
-QueryRef LevelSharing_UploadLevelNoPreview(String, String, String, long long, IOBuffer& level, String,
-                                           void* userData);
-QueryRef LevelSharing_Publish(String name, long long tags, int replaces, String level, String recording,
-                              void* userData);
+QueryRef LevelSharing_UploadLevel(String, String, String, long long, IOBuffer& level,
+                                  IOBuffer& preview, String, void* userData);
+QueryRef LevelSharing_UploadLevelNoPreview(String, String, String, long long, IOBuffer& level,
+                                           String, void* userData);
+QueryRef LevelSharing_Publish(String name, long long tags, int replaces, String level,
+                              String recording, void* userData);
 QueryRef LevelSharing_PlayedLevel(int id, void* userData);
 QueryRef LevelSharing_WonLevel(int id, void* userData);
 QueryRef LevelSharing_GetLocalStats(String, String, Array<int>& ids, void* userData);

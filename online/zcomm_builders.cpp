@@ -60,9 +60,10 @@ QueryRef LevelSharing_Login(String, String, void* userData)
 
 QueryRef LevelSharing_Hello(String username, String password, String, void* userData)
 {
-    return Build(OriginOf(&LevelSharing_Hello),
-                 Sprintf("hello.jsp?username=%s&password=%s", Encoded(username).c(), Encoded(password).c()),
-                 userData);
+    return Build(
+        OriginOf(&LevelSharing_Hello),
+        Sprintf("hello.jsp?username=%s&password=%s", Encoded(username).c(), Encoded(password).c()),
+        userData);
 }
 
 QueryRef ClearCommand(String, String, void* userData)
@@ -75,11 +76,13 @@ QueryRef LevelSharing_GetLevels(int, int, long long, void* userData)
     return Build(OriginOf(&LevelSharing_GetLevels), String("getlevels.jsp"), userData);
 }
 
-QueryRef LevelSharing_GetNewLevels(String since, int start, int count, long long filter, void* userData)
+QueryRef LevelSharing_GetNewLevels(String since, int start, int count, long long filter,
+                                   void* userData)
 {
     return Build(OriginOf(&LevelSharing_GetNewLevels),
                  Sprintf("getnewlevels.jsp?since=%s&start=%d&count=%d&filter=%s&ignore=%s",
-                         Encoded(since).c(), start, count, Decimal(filter).c_str(), Decimal(GetIgnoreFilter()).c_str()),
+                         Encoded(since).c(), start, count, Decimal(filter).c_str(),
+                         Decimal(GetIgnoreFilter()).c_str()),
                  userData);
 }
 
@@ -110,27 +113,31 @@ QueryRef LevelSharing_GetRandomLevels(int start, int count, long long filter, vo
 QueryRef LevelSharing_SearchLevels(String name, String author, bool newest, int start, int count,
                                    long long filter, void* userData)
 {
-    return Build(OriginOf(&LevelSharing_SearchLevels),
-                 Sprintf("searchlevels.jsp?name=%s&author=%s&newest=%d&start=%d&count=%d&filter=%s&ignore=%s",
-                         Encoded(name).c(), Encoded(author).c(), newest ? 1 : 0, start, count,
-                         Decimal(filter).c_str(), Decimal(GetIgnoreFilter()).c_str()),
-                 userData);
+    return Build(
+        OriginOf(&LevelSharing_SearchLevels),
+        Sprintf(
+            "searchlevels.jsp?name=%s&author=%s&newest=%d&start=%d&count=%d&filter=%s&ignore=%s",
+            Encoded(name).c(), Encoded(author).c(), newest ? 1 : 0, start, count,
+            Decimal(filter).c_str(), Decimal(GetIgnoreFilter()).c_str()),
+        userData);
 }
 
 QueryRef LevelSharing_GetComments(int id, void* userData)
 {
-    return Build(OriginOf(&LevelSharing_GetComments), Sprintf("getcomments.jsp?id=%d", id), userData);
+    return Build(OriginOf(&LevelSharing_GetComments), Sprintf("getcomments.jsp?id=%d", id),
+                 userData);
 }
 
 QueryRef LevelSharing_DownloadLevel(int id, void* userData)
 {
-    return Build(OriginOf(&LevelSharing_DownloadLevel), Sprintf("downloadlevel.jsp?id=%d", id), userData);
+    return Build(OriginOf(&LevelSharing_DownloadLevel), Sprintf("downloadlevel.jsp?id=%d", id),
+                 userData);
 }
 
 QueryRef LevelSharing_DownloadLevelInfo(int id, void* userData)
 {
-    return Build(OriginOf(&LevelSharing_DownloadLevelInfo), Sprintf("downloadlevelinfo.jsp?id=%d", id),
-                 userData);
+    return Build(OriginOf(&LevelSharing_DownloadLevelInfo),
+                 Sprintf("downloadlevelinfo.jsp?id=%d", id), userData);
 }
 
 QueryRef LevelSharing_DownloadLevelPreview(int id, void* userData)
@@ -143,11 +150,12 @@ bool PZUploadCallback(ZarnworksQuery* levelUpload, ZarnworksQuery*)
 {
     if (!levelUpload) return false;
     IOBuffer& answer = levelUpload->response;
-    return answer.GetLength() == 2 && String(std::string(answer.GetData(), 2).c_str()).CompareI("OK") == 0;
+    return answer.GetLength() == 2 &&
+           String(std::string(answer.GetData(), 2).c_str()).CompareI("OK") == 0;
 }
 
-QueryRef LevelSharing_UploadLevel(String, String, String, long long, IOBuffer& level, IOBuffer& preview,
-                                  String, void* userData)
+QueryRef LevelSharing_UploadLevel(String, String, String, long long, IOBuffer& level,
+                                  IOBuffer& preview, String, void* userData)
 {
     QueryOrigin const origin = OriginOf(&LevelSharing_UploadLevel);
     QueryRef query = NewQuery();
@@ -166,14 +174,15 @@ QueryRef LevelSharing_UploadLevel(String, String, String, long long, IOBuffer& l
     return query;
 }
 
-QueryRef LevelSharing_UploadLevelNoPreview(String, String, String, long long, IOBuffer& level, String,
-                                           void* userData)
+QueryRef LevelSharing_UploadLevelNoPreview(String, String, String, long long, IOBuffer& level,
+                                           String, void* userData)
 {
-    return Build(OriginOf(&LevelSharing_UploadLevel), String("uploadlevelnopreview.jsp"), userData, &level);
+    return Build(OriginOf(&LevelSharing_UploadLevel), String("uploadlevelnopreview.jsp"), userData,
+                 &level);
 }
 
-QueryRef LevelSharing_Publish(String name, long long tags, int replaces, String level, String recording,
-                              void* userData)
+QueryRef LevelSharing_Publish(String name, long long tags, int replaces, String level,
+                              String recording, void* userData)
 {
     return Build(OriginOf(&LevelSharing_Publish),
                  Sprintf("publishlevel.jsp?name=%s&tags=%d&replaces=%d&level=%s&recording=%s",
@@ -184,7 +193,8 @@ QueryRef LevelSharing_Publish(String name, long long tags, int replaces, String 
 
 QueryRef LevelSharing_PlayedLevel(int id, void* userData)
 {
-    return Build(OriginOf(&LevelSharing_PlayedLevel), Sprintf("playedlevel.jsp?id=%d", id), userData);
+    return Build(OriginOf(&LevelSharing_PlayedLevel), Sprintf("playedlevel.jsp?id=%d", id),
+                 userData);
 }
 
 QueryRef LevelSharing_WonLevel(int id, void* userData)
@@ -194,19 +204,20 @@ QueryRef LevelSharing_WonLevel(int id, void* userData)
 
 QueryRef LevelSharing_GetLocalStats(String, String, Array<int>& ids, void* userData)
 {
-    return Build(OriginOf(&LevelSharing_GetLocalStats), String("getlocalstats.jsp?ids=") + IdList(ids),
-                 userData);
+    return Build(OriginOf(&LevelSharing_GetLocalStats),
+                 String("getlocalstats.jsp?ids=") + IdList(ids), userData);
 }
 
 QueryRef LevelSharing_GetLevelStats(Array<int>& ids, void* userData)
 {
-    return Build(OriginOf(&LevelSharing_GetLevelStats), String("getlevelstats.jsp?ids=") + IdList(ids),
-                 userData);
+    return Build(OriginOf(&LevelSharing_GetLevelStats),
+                 String("getlevelstats.jsp?ids=") + IdList(ids), userData);
 }
 
 QueryRef LevelSharing_Vote(int id, int vote, void* userData)
 {
-    return Build(OriginOf(&LevelSharing_Vote), Sprintf("vote.jsp?id=%d&vote=%d", id, vote), userData);
+    return Build(OriginOf(&LevelSharing_Vote), Sprintf("vote.jsp?id=%d&vote=%d", id, vote),
+                 userData);
 }
 
 QueryRef LevelSharing_Comment(String, String, int id, String comment, void* userData)
@@ -217,7 +228,8 @@ QueryRef LevelSharing_Comment(String, String, int id, String comment, void* user
 
 QueryRef LevelSharing_DeleteLevel(String, String, int id, void* userData)
 {
-    return Build(OriginOf(&LevelSharing_DeleteLevel), Sprintf("deletelevel.jsp?id=%d", id), userData);
+    return Build(OriginOf(&LevelSharing_DeleteLevel), Sprintf("deletelevel.jsp?id=%d", id),
+                 userData);
 }
 
 QueryRef LevelSharing_Recover(String username, void* userData)
@@ -234,18 +246,19 @@ QueryRef LevelSharing_SendActivation(String, void* userData)
 QueryRef LevelSharing_CreateAccount(String username, String password, String email, bool claim,
                                     void* userData)
 {
-    return Build(OriginOf(&LevelSharing_CreateAccount),
-                 Sprintf("createaccount.jsp?username=%s&password=%s&email=%s&claim=%d",
-                         Encoded(username).c(), Encoded(password).c(), Encoded(email).c(), claim ? 1 : 0),
-                 userData);
+    return Build(
+        OriginOf(&LevelSharing_CreateAccount),
+        Sprintf("createaccount.jsp?username=%s&password=%s&email=%s&claim=%d",
+                Encoded(username).c(), Encoded(password).c(), Encoded(email).c(), claim ? 1 : 0),
+        userData);
 }
 
 QueryRef LevelSharing_Serve(String, String, String request, String extra, void* userData)
 {
-    return Build(OriginOf(&LevelSharing_Serve),
-                 Sprintf("serve.jsp?request=%s%s", Encoded(request).c(),
-                         extra.IsUnset() ? "" : extra.c()),
-                 userData);
+    return Build(
+        OriginOf(&LevelSharing_Serve),
+        Sprintf("serve.jsp?request=%s%s", Encoded(request).c(), extra.IsUnset() ? "" : extra.c()),
+        userData);
 }
 
 QueryRef SendSecretCode(String, void* userData)

@@ -15,15 +15,39 @@ void Startup() {}
 void Shutdown() {}
 void SignOut() {}
 void Pump() {}
-bool IsConnected() { return false; }
-bool IsConnecting() { return false; }
-char const* GetPlayerName() { return ""; }
+bool IsConnected()
+{
+    return false;
+}
+bool IsConnecting()
+{
+    return false;
+}
+char const* GetPlayerName()
+{
+    return "";
+}
 
-void ShowScores() { gCallsNeedingConnection++; }
-void ShowAchievements() { gCallsNeedingConnection++; }
-void SubmitScore(char*, int) { gCallsNeedingConnection++; }
-void SubmitAchievement(char*, float) { gCallsNeedingConnection++; }
+void ShowScores()
+{
+    gCallsNeedingConnection++;
+}
+void ShowAchievements()
+{
+    gCallsNeedingConnection++;
+}
+void SubmitScore(char*, int)
+{
+    gCallsNeedingConnection++;
+}
+void SubmitAchievement(char*, float)
+{
+    gCallsNeedingConnection++;
+}
 
-int CallsNeedingConnection() { return gCallsNeedingConnection.load(); }
+int CallsNeedingConnection()
+{
+    return gCallsNeedingConnection.load();
+}
 
 }  // namespace Social_Core

@@ -32,7 +32,7 @@ enum PumpResult
 {
     kNothing = 0,
     kMessage = 1,
-    kConnection = 2,  // server: a client connected or disconnected; client: connected
+    kConnection = 2,     // server: a client connected or disconnected; client: connected
     kDisconnected = -1,  // client only
 };
 

@@ -73,9 +73,8 @@ TEST(EasterTest, WellKnownDates)
     struct Case
     {
         int year, month, day;
-    } const cases[] = {{1900, 4, 15}, {1961, 4, 2},  {2000, 4, 23}, {2008, 3, 23},
-                       {2019, 4, 21}, {2024, 3, 31}, {2025, 4, 20}, {2038, 4, 25},
-                       {2100, 3, 28}};
+    } const cases[] = {{1900, 4, 15}, {1961, 4, 2},  {2000, 4, 23}, {2008, 3, 23}, {2019, 4, 21},
+                       {2024, 3, 31}, {2025, 4, 20}, {2038, 4, 25}, {2100, 3, 28}};
     for (Case const& c : cases)
     {
         int month = 0, day = 0;
@@ -92,10 +91,10 @@ TEST(CalendarMathTest, DaysInMonth)
         int month, year;
         bool common;
         int days;
-    } const cases[] = {{0, 2024, false, 30},  {13, 2024, false, 30}, {-3, 2024, false, 30},
-                       {2, 1900, false, 28},  {2, 2000, false, 29},  {2, 2024, false, 29},
-                       {2, 2024, true, 28},   {2, 2023, false, 28},  {1, 2023, false, 31},
-                       {4, 2023, false, 30},  {12, 2023, false, 31}, {11, 2023, false, 30}};
+    } const cases[] = {{0, 2024, false, 30}, {13, 2024, false, 30}, {-3, 2024, false, 30},
+                       {2, 1900, false, 28}, {2, 2000, false, 29},  {2, 2024, false, 29},
+                       {2, 2024, true, 28},  {2, 2023, false, 28},  {1, 2023, false, 31},
+                       {4, 2023, false, 30}, {12, 2023, false, 31}, {11, 2023, false, 30}};
     for (Case const& c : cases)
         EXPECT_EQ(GetDaysInMonth(c.month, c.year, c.common), c.days) << c.month << "/" << c.year;
 }
@@ -163,12 +162,12 @@ TEST_F(CalendarTest, WindowsBeforeADate)
         int toMonth, toDay, toYear, days;
         bool holds;
     } const cases[] = {
-        {2024, 3, 17, 3, 31, 2024, 14, true},   {2024, 3, 16, 3, 31, 2024, 14, false},
-        {2024, 3, 31, 3, 31, 2024, 14, true},   {2024, 4, 1, 3, 31, 2024, 14, false},
-        {2025, 4, 6, 4, 20, 2025, 14, true},    {2025, 4, 5, 4, 20, 2025, 14, false},
-        {2024, 2, 25, 3, 5, 2024, 10, true},    {2024, 2, 23, 3, 5, 2024, 10, false},
-        {2023, 3, 1, 3, 31, 2024, 14, false},   {2023, 12, 30, 1, 3, 2024, 5, true},
-        {2024, 1, 3, 1, 3, 2024, 5, true},      {2023, 12, 28, 1, 3, 2024, 5, false},
+        {2024, 3, 17, 3, 31, 2024, 14, true}, {2024, 3, 16, 3, 31, 2024, 14, false},
+        {2024, 3, 31, 3, 31, 2024, 14, true}, {2024, 4, 1, 3, 31, 2024, 14, false},
+        {2025, 4, 6, 4, 20, 2025, 14, true},  {2025, 4, 5, 4, 20, 2025, 14, false},
+        {2024, 2, 25, 3, 5, 2024, 10, true},  {2024, 2, 23, 3, 5, 2024, 10, false},
+        {2023, 3, 1, 3, 31, 2024, 14, false}, {2023, 12, 30, 1, 3, 2024, 5, true},
+        {2024, 1, 3, 1, 3, 2024, 5, true},    {2023, 12, 28, 1, 3, 2024, 5, false},
     };
     for (Case const& c : cases)
     {
@@ -219,9 +218,9 @@ TEST_F(CalendarTest, MothersDayIsTheSecondSundayOfMayFrom2024To2040)
     struct Case
     {
         int year, sunday;
-    } const cases[] = {{2024, 12}, {2025, 11}, {2026, 10}, {2027, 9},  {2028, 14}, {2029, 13},
-                       {2030, 12}, {2031, 11}, {2032, 9},  {2033, 8},  {2034, 14}, {2035, 13},
-                       {2036, 11}, {2037, 10}, {2038, 9},  {2039, 8},  {2040, 13}};
+    } const cases[] = {{2024, 12}, {2025, 11}, {2026, 10}, {2027, 9}, {2028, 14}, {2029, 13},
+                       {2030, 12}, {2031, 11}, {2032, 9},  {2033, 8}, {2034, 14}, {2035, 13},
+                       {2036, 11}, {2037, 10}, {2038, 9},  {2039, 8}, {2040, 13}};
     for (Case const& c : cases)
     {
         SetDay(c.year, 5, c.sunday);
@@ -246,12 +245,12 @@ TEST_F(CalendarTest, Holidays)
         char const* name;
         bool holds;
     } const cases[] = {
-        {2024, 12, 25, "Christmas", true},       {2024, 12, 25, "christmas eve", false},
-        {2024, 12, 24, "christmas", false},      {2024, 10, 31, "HALLOWEEN", true},
-        {2024, 2, 14, "my valentine", true},     {2024, 1, 1, "Happy NEW YEAR!", true},
-        {2024, 1, 2, "new year", false},         {2024, 3, 17, "St. Patrick", true},
-        {2024, 3, 31, "Easter", true},           {2025, 4, 20, "easter", true},
-        {2025, 4, 19, "easter", false},          {2024, 3, 31, "Easter Sunday", false},
+        {2024, 12, 25, "Christmas", true},   {2024, 12, 25, "christmas eve", false},
+        {2024, 12, 24, "christmas", false},  {2024, 10, 31, "HALLOWEEN", true},
+        {2024, 2, 14, "my valentine", true}, {2024, 1, 1, "Happy NEW YEAR!", true},
+        {2024, 1, 2, "new year", false},     {2024, 3, 17, "St. Patrick", true},
+        {2024, 3, 31, "Easter", true},       {2025, 4, 20, "easter", true},
+        {2025, 4, 19, "easter", false},      {2024, 3, 31, "Easter Sunday", false},
         {2024, 3, 31, "birthday", false},
     };
     for (Case const& c : cases)

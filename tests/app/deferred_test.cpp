@@ -96,7 +96,8 @@ TEST_F(DeferredTest, DelayedEXERunsTheCallbackThenEXE)
     struct Probe : DelayedEXE
     {
         Probe(std::vector<std::string>& log)
-            : DelayedEXE([](void* l) { static_cast<std::vector<std::string>*>(l)->push_back("cb"); },
+            : DelayedEXE([](void* l)
+                         { static_cast<std::vector<std::string>*>(l)->push_back("cb"); },
                          2, false, &log),
               mLog(log)
         {
@@ -182,13 +183,15 @@ TEST_F(DeferredTest, StepProcessorTakesAStepEveryFifthCallAfterADraw)
     int completions = 0;
     int killedAt = 0;
     for (char const* s : {"one", "two", "three"}) processor->mSteps.Add(String(s));
-    processor->mStepFunction = [&](CPU* cpu) {
+    processor->mStepFunction = [&](CPU* cpu)
+    {
         stepCalls.push_back(call);
         progress.push_back(static_cast<StepProcessor*>(cpu)->mProgress);
     };
     auto* followUp = new CPU;
     processor->mFollowUp = followUp;
-    processor->mOnComplete = [&](CPU* cpu) {
+    processor->mOnComplete = [&](CPU* cpu)
+    {
         completions++;
         EXPECT_EQ(cpu, processor);
     };

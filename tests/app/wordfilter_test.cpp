@@ -32,10 +32,7 @@ protected:
         app.reset();
     }
 
-    void Write(char const* name, char const* lines)
-    {
-        std::ofstream(folder + name) << lines;
-    }
+    void Write(char const* name, char const* lines) { std::ofstream(folder + name) << lines; }
     void WriteLists()
     {
         Write("badwords.txt", "shit\nwank\nx\n");
@@ -90,8 +87,14 @@ TEST_F(WordFilterTest, ReportsWithoutChanging)
         char const* text;
         bool profane;
     } const cases[] = {
-        {"", false},         {"an ass", true},      {"glass", false},    {"swank", false},
-        {"wanker", true},    {"Shitake", false},    {"shitakes", true},  {"bullshit", true},
+        {"", false},
+        {"an ass", true},
+        {"glass", false},
+        {"swank", false},
+        {"wanker", true},
+        {"Shitake", false},
+        {"shitakes", true},
+        {"bullshit", true},
         // The part from the bad word to the end of the word is a good word: not profane here,
         // although ProfanityFilter replaces it (it asks about the whole word).
         {"preshitake", false},

@@ -106,8 +106,10 @@ TEST_F(DynamicSpriteTest, ThePoolSharesSpritesAndVisitsOneEntryPerUpdate)
     std::vector<SmartPointer<DynamicSprite>> sprites;
     for (char const* name : {"images://a", "images://b", "images://c", "images://d"})
         sprites.push_back(pool.GetSprite(String(name), String("")));
-    EXPECT_EQ(pool.GetSprite(String("IMAGES://A"), String("")).GetPointer(), sprites[0].GetPointer());
-    EXPECT_NE(pool.GetSprite(String("images://e"), String("")).GetPointer(), sprites[0].GetPointer());
+    EXPECT_EQ(pool.GetSprite(String("IMAGES://A"), String("")).GetPointer(),
+              sprites[0].GetPointer());
+    EXPECT_NE(pool.GetSprite(String("images://e"), String("")).GetPointer(),
+              sprites[0].GetPointer());
     pool.mList.Remove(4);  // keep the four loaded ones only
     for (auto& s : sprites)
     {
@@ -133,7 +135,8 @@ TEST_F(DynamicSpriteTest, AtMostTenPictureLoadsAtOnce)
     }
     DynamicSprite::mStubbingCount = 10;  // every slot taken by loads already running
     for (auto& s : sprites) s->GoLive(true);
-    auto loaded = [&] {
+    auto loaded = [&]
+    {
         int n = 0;
         for (auto& s : sprites) n += std::atomic_ref<bool>(s->mLoaded).load() ? 1 : 0;
         return n;
@@ -263,26 +266,33 @@ TEST_F(DynamicSpriteTest, DownloadedSpritesAreFilledWhenThePictureArrives)
     server.Set("/d.png", route);
     String const url(server.Url("/s.png").c_str());
     int calls = 0;
-    SmartPointer<Sprite> sprite = DownloadSprite(url, String("v"), nullptr, [&calls](void*) { calls++; }, nullptr);
+    SmartPointer<Sprite> sprite = DownloadSprite(
+        url, String("v"), nullptr, [&calls](void*) { calls++; }, nullptr);
     EXPECT_FALSE(sprite->mLoaded);
-    ASSERT_TRUE(Eventually([&] {
-        Step();
-        return calls == 1;
-    }));
+    ASSERT_TRUE(Eventually(
+        [&]
+        {
+            Step();
+            return calls == 1;
+        }));
     EXPECT_TRUE(sprite->mLoaded);
     EXPECT_EQ(sprite->mWidth, 6);
     // From the web cache the sprite is filled at once.
-    SmartPointer<Sprite> cached = DownloadSprite(url, String("v"), nullptr, [&calls](void*) { calls++; }, nullptr);
+    SmartPointer<Sprite> cached = DownloadSprite(
+        url, String("v"), nullptr, [&calls](void*) { calls++; }, nullptr);
     EXPECT_TRUE(cached->mLoaded);
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(server.Requests("/s.png"), 1);
 
     String const dynamicUrl(server.Url("/d.png").c_str());
-    SmartPointer<DynamicSprite> dynamic = DownloadDynamicSprite(dynamicUrl, String("v"), nullptr, nullptr, nullptr);
-    ASSERT_TRUE(Eventually([&] {
-        Step();
-        return dynamic->mPictureName.Len() > 0;
-    }));
+    SmartPointer<DynamicSprite> dynamic =
+        DownloadDynamicSprite(dynamicUrl, String("v"), nullptr, nullptr, nullptr);
+    ASSERT_TRUE(Eventually(
+        [&]
+        {
+            Step();
+            return dynamic->mPictureName.Len() > 0;
+        }));
     EXPECT_STREQ(dynamic->mPictureName.c(), WebImageLoadName(dynamicUrl).c());
     EXPECT_TRUE(dynamic->GoLive(false));
     EXPECT_EQ(dynamic->mWidth, 6);

@@ -21,7 +21,8 @@ protected:
     SmartPointer<Image> Fetch(String url)
     {
         int done = 0;
-        SmartPointer<Image> picture = DownloadImage(url, String("v"), nullptr, [&done](void*) { done++; }, nullptr);
+        SmartPointer<Image> picture = DownloadImage(
+            url, String("v"), nullptr, [&done](void*) { done++; }, nullptr);
         EXPECT_TRUE(StepUntil([&] { return done == 1; }));
         return picture;
     }
@@ -40,7 +41,8 @@ protected:
 
 TEST_F(ImageDownloadRobustTest, AMissingPictureEndsEmptyAndFailed)
 {
-    Serve("/gone.png", "no such picture here, sorry, none at all, not one, nothing whatsoever", 404);
+    Serve("/gone.png", "no such picture here, sorry, none at all, not one, nothing whatsoever",
+          404);
     SmartPointer<Image> picture = Fetch(Url("/gone.png"));
     EXPECT_EQ(picture->mPixels, nullptr);
     EXPECT_EQ(picture->mDownloadState, 2);
@@ -54,7 +56,8 @@ TEST_F(ImageDownloadRobustTest, ASlowAnswerNeverHoldsTheMainThread)
     slow.hold = true;
     server.Set("/slow.png", slow);
     int done = 0;
-    SmartPointer<Image> picture = DownloadImage(Url("/slow.png"), String("v"), nullptr, [&done](void*) { done++; }, nullptr);
+    SmartPointer<Image> picture = DownloadImage(
+        Url("/slow.png"), String("v"), nullptr, [&done](void*) { done++; }, nullptr);
     ASSERT_TRUE(StepUntil([&] { return server.Busy() == 1; }));
     // The server has not answered: every update returns while the transfer waits.
     for (int i = 0; i < 50; i++) Step();
@@ -71,7 +74,8 @@ TEST_F(ImageDownloadRobustTest, ADownloaderFreedMidTransferLeavesTheWorkerAPlace
     held.body = png;
     held.hold = true;
     server.Set("/held.png", held);
-    SmartPointer<Image> picture = DownloadImage(Url("/held.png"), String("v"), nullptr, nullptr, nullptr);
+    SmartPointer<Image> picture =
+        DownloadImage(Url("/held.png"), String("v"), nullptr, nullptr, nullptr);
     ASSERT_TRUE(StepUntil([&] { return server.Busy() == 1; }));
     EXPECT_EQ(gPendingImageDownloads, 1);
     app->mBackgroundObjects.Free();
@@ -142,7 +146,8 @@ TEST_F(ImageDownloadRobustTest, HostileAddressesStayInsideTheCache)
         std::string load = WebImageLoadName(url).c();
         ASSERT_EQ(load.compare(0, 8, "cache://"), 0) << path;
         std::string rest = load.substr(8);
-        EXPECT_EQ(rest.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-"),
+        EXPECT_EQ(rest.find_first_not_of(
+                      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-"),
                   std::string::npos)
             << path;
         EXPECT_LE(rest.size(), 160u) << path;
@@ -155,7 +160,8 @@ TEST_F(ImageDownloadRobustTest, HostileAddressesStayInsideTheCache)
     for (std::string const& name : files) EXPECT_EQ(name.find('/'), std::string::npos);
     EXPECT_FALSE(imagetest::FileExists("/tmp/evil.png"));
     // Two addresses that differ only past the cut keep their own files.
-    EXPECT_NE(WebImageLoadName(Url(longPath)).c(), std::string(WebImageLoadName(Url(longPath + "x")).c()));
+    EXPECT_NE(WebImageLoadName(Url(longPath)).c(),
+              std::string(WebImageLoadName(Url(longPath + "x")).c()));
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ TEST_F(ImageDownloadTest, AtMostThreeTransfersAtOnce)
     int done = 0;
     std::vector<SmartPointer<Image>> pictures;
     for (char const* path : {"/p1.png", "/p2.png", "/p3.png", "/p4.png"})
-        pictures.push_back(DownloadImage(Url(path), String("v1"), nullptr, [&done](void*) { done++; }, nullptr));
+        pictures.push_back(DownloadImage(
+            Url(path), String("v1"), nullptr, [&done](void*) { done++; }, nullptr));
     for (SmartPointer<Image>& p : pictures) EXPECT_EQ(p->mDownloadState, 1);
     ASSERT_TRUE(StepUntil([&] { return server.Busy() == 3; }));
     for (int i = 0; i < 20; i++) Step();
@@ -51,11 +52,13 @@ TEST_F(ImageDownloadTest, TheSecondRequestIsServedByTheCache)
 {
     Serve("/pic.png", png);
     int done = 0;
-    SmartPointer<Image> first = DownloadImage(Url("/pic.png"), String("v1"), nullptr, [&done](void*) { done++; }, nullptr);
+    SmartPointer<Image> first = DownloadImage(
+        Url("/pic.png"), String("v1"), nullptr, [&done](void*) { done++; }, nullptr);
     ASSERT_TRUE(StepUntil([&] { return done == 1; }));
     ASSERT_NE(first->mPixels, nullptr);
 
-    SmartPointer<Image> second = DownloadImage(Url("/pic.png"), String("v1"), nullptr, [&done](void*) { done++; }, nullptr);
+    SmartPointer<Image> second = DownloadImage(
+        Url("/pic.png"), String("v1"), nullptr, [&done](void*) { done++; }, nullptr);
     EXPECT_NE(second->mPixels, nullptr);
     EXPECT_EQ(second->mDownloadState, 0);
     for (int i = 0; i < 5; i++) Step();
@@ -64,7 +67,8 @@ TEST_F(ImageDownloadTest, TheSecondRequestIsServedByTheCache)
     EXPECT_TRUE(IsWebImageCached(Url("/pic.png"), String("v1")));
 
     // A new version fetches again and leaves a second marker beside the first.
-    SmartPointer<Image> third = DownloadImage(Url("/pic.png"), String("v2"), nullptr, [&done](void*) { done++; }, nullptr);
+    SmartPointer<Image> third = DownloadImage(
+        Url("/pic.png"), String("v2"), nullptr, [&done](void*) { done++; }, nullptr);
     ASSERT_TRUE(StepUntil([&] { return done == 2; }));
     EXPECT_EQ(server.Requests("/pic.png"), 2);
     EXPECT_TRUE(DoesFileExist(WebImageMarkerFile(Url("/pic.png"), String("v1"))));
@@ -107,7 +111,8 @@ TEST(ImageReplyTest, TheReplyRule)
         {"<?xml version=1.0?>" + pad, true},
     };
     for (Case const& c : cases)
-        EXPECT_EQ(IsAcceptedImageReply(c.reply.data(), static_cast<int>(c.reply.size())), c.accepted)
+        EXPECT_EQ(IsAcceptedImageReply(c.reply.data(), static_cast<int>(c.reply.size())),
+                  c.accepted)
             << c.reply.substr(0, 20);
     EXPECT_FALSE(IsAcceptedImageReply(nullptr, 100));
 }

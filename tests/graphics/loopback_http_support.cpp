@@ -129,7 +129,8 @@ void LoopbackHttp::Serve(int connection)
     }
     size_t first = request.find(' ');
     size_t second = first == std::string::npos ? std::string::npos : request.find(' ', first + 1);
-    std::string path = second == std::string::npos ? "" : request.substr(first + 1, second - first - 1);
+    std::string path =
+        second == std::string::npos ? "" : request.substr(first + 1, second - first - 1);
     Route route;
     {
         std::lock_guard<std::mutex> hold(mMutex);
@@ -139,11 +140,14 @@ void LoopbackHttp::Serve(int connection)
     }
     int busy = ++mBusy;
     int most = mMostBusy.load();
-    while (busy > most && !mMostBusy.compare_exchange_weak(most, busy)) {}
+    while (busy > most && !mMostBusy.compare_exchange_weak(most, busy))
+    {
+    }
     if (route.hold)
     {
         std::unique_lock<std::mutex> hold(mMutex);
-        mReleased.wait_for(hold, std::chrono::seconds(60), [&] { return mStop || mReleasedPaths[path]; });
+        mReleased.wait_for(hold, std::chrono::seconds(60),
+                           [&] { return mStop || mReleasedPaths[path]; });
     }
     if (route.delayMs > 0)
     {
@@ -152,8 +156,9 @@ void LoopbackHttp::Serve(int connection)
     }
     --mBusy;  // answering now
     size_t length = route.generatedBytes ? route.generatedBytes : route.body.size();
-    std::string head = "HTTP/1.1 " + std::to_string(route.status) + " X\r\nContent-Length: " +
-                       std::to_string(length) + "\r\nConnection: close\r\n\r\n";
+    std::string head = "HTTP/1.1 " + std::to_string(route.status) +
+                       " X\r\nContent-Length: " + std::to_string(length) +
+                       "\r\nConnection: close\r\n\r\n";
     bool ok = SendAll(connection, head.data(), head.size());
     if (ok && route.generatedBytes)
     {

@@ -47,7 +47,8 @@ TestHttpServer* gServer = nullptr;
 void ForwardingServer(QueryRef query)
 {
     std::string path = query->url.c() + DefaultEndpoint().Len();
-    String url = String(gServer->Url("/echo?request=").c_str()) + String(path.c_str()).GetURLEncode();
+    String url =
+        String(gServer->Url("/echo?request=").c_str()) + String(path.c_str()).GetURLEncode();
     query->response.Download(url, nullptr);
     FinishRemoteQuery(query);
 }
@@ -95,26 +96,36 @@ std::vector<BuilderCase> Builders()
     }
     String s("x");
     return {
-        {"gettags.jsp", [](void* u) { return LevelSharing_GetTags(u); }, OriginOf(&LevelSharing_GetTags)},
-        {"login.jsp", [=](void* u) { return LevelSharing_Login(s, s, u); }, OriginOf(&LevelSharing_Login)},
-        {"hello.jsp?username=ann%20b&password=p%26w", [](void* u) {
-             return LevelSharing_Hello(String("ann b"), String("p&w"), String("z"), u);
-         }, OriginOf(&LevelSharing_Hello)},
-        {"clearcommand.jsp", [=](void* u) { return ClearCommand(s, s, u); }, OriginOf(&ClearCommand)},
+        {"gettags.jsp", [](void* u) { return LevelSharing_GetTags(u); },
+         OriginOf(&LevelSharing_GetTags)},
+        {"login.jsp", [=](void* u) { return LevelSharing_Login(s, s, u); },
+         OriginOf(&LevelSharing_Login)},
+        {"hello.jsp?username=ann%20b&password=p%26w",
+         [](void* u) { return LevelSharing_Hello(String("ann b"), String("p&w"), String("z"), u); },
+         OriginOf(&LevelSharing_Hello)},
+        {"clearcommand.jsp", [=](void* u) { return ClearCommand(s, s, u); },
+         OriginOf(&ClearCommand)},
         {"getlevels.jsp", [](void* u) { return LevelSharing_GetLevels(1, 2, 3, u); },
          OriginOf(&LevelSharing_GetLevels)},
-        {"getnewlevels.jsp?since=2024-01-01%2010%3a00&start=5&count=10&filter=12345678901&ignore=77",
-         [](void* u) { return LevelSharing_GetNewLevels(String("2024-01-01 10:00"), 5, 10, 12345678901LL, u); },
+        {"getnewlevels.jsp?since=2024-01-01%2010%3a00&start=5&count=10&filter=12345678901&ignore="
+         "77",
+         [](void* u)
+         { return LevelSharing_GetNewLevels(String("2024-01-01 10:00"), 5, 10, 12345678901LL, u); },
          OriginOf(&LevelSharing_GetNewLevels)},
         {"gethotlevels.jsp?start=0&count=20&filter=-1&ignore=77",
-         [](void* u) { return LevelSharing_GetHotLevels(0, 20, -1, u); }, OriginOf(&LevelSharing_GetHotLevels)},
+         [](void* u) { return LevelSharing_GetHotLevels(0, 20, -1, u); },
+         OriginOf(&LevelSharing_GetHotLevels)},
         {"getstarlevels.jsp?start=1&count=2&filter=3&ignore=77",
-         [](void* u) { return LevelSharing_GetStarLevels(1, 2, 3, u); }, OriginOf(&LevelSharing_GetStarLevels)},
+         [](void* u) { return LevelSharing_GetStarLevels(1, 2, 3, u); },
+         OriginOf(&LevelSharing_GetStarLevels)},
         {"getrandomlevels.jsp?start=4&count=5&filter=6&ignore=77",
          [](void* u) { return LevelSharing_GetRandomLevels(4, 5, 6, u); },
          OriginOf(&LevelSharing_GetRandomLevels)},
-        {"searchlevels.jsp?name=big%20%26%20bad&author=zed&newest=1&start=0&count=9&filter=0&ignore=77",
-         [](void* u) { return LevelSharing_SearchLevels(String("big & bad"), String("zed"), true, 0, 9, 0, u); },
+        {"searchlevels.jsp?name=big%20%26%20bad&author=zed&newest=1&start=0&count=9&filter=0&"
+         "ignore=77",
+         [](void* u) {
+             return LevelSharing_SearchLevels(String("big & bad"), String("zed"), true, 0, 9, 0, u);
+         },
          OriginOf(&LevelSharing_SearchLevels)},
         {"getcomments.jsp?id=42", [](void* u) { return LevelSharing_GetComments(42, u); },
          OriginOf(&LevelSharing_GetComments)},
@@ -122,49 +133,65 @@ std::vector<BuilderCase> Builders()
          OriginOf(&LevelSharing_DownloadLevel)},
         {"downloadlevelinfo.jsp?id=8", [](void* u) { return LevelSharing_DownloadLevelInfo(8, u); },
          OriginOf(&LevelSharing_DownloadLevelInfo)},
-        {"downloadlevelpreview.jsp?id=9", [](void* u) { return LevelSharing_DownloadLevelPreview(9, u); },
+        {"downloadlevelpreview.jsp?id=9",
+         [](void* u) { return LevelSharing_DownloadLevelPreview(9, u); },
          OriginOf(&LevelSharing_DownloadLevelPreview)},
-        {"uploadlevelnopreview.jsp", [=](void* u) { return LevelSharing_UploadLevelNoPreview(s, s, s, 1, level, s, u); },
+        {"uploadlevelnopreview.jsp",
+         [=](void* u) { return LevelSharing_UploadLevelNoPreview(s, s, s, 1, level, s, u); },
          OriginOf(&LevelSharing_UploadLevel)},
         {"publishlevel.jsp?name=my%20level&tags=5&replaces=-1&level=a%2fb&recording=c%3dd",
-         [](void* u) {
-             return LevelSharing_Publish(String("my level"), (1LL << 31) | (1LL << 40) | 5, -1, String("a/b"),
-                                         String("c=d"), u);
+         [](void* u)
+         {
+             return LevelSharing_Publish(String("my level"), (1LL << 31) | (1LL << 40) | 5, -1,
+                                         String("a/b"), String("c=d"), u);
          },
          OriginOf(&LevelSharing_Publish)},
         {"playedlevel.jsp?id=11", [](void* u) { return LevelSharing_PlayedLevel(11, u); },
          OriginOf(&LevelSharing_PlayedLevel)},
-        {"wonlevel.jsp?id=12", [](void* u) { return LevelSharing_WonLevel(12, u); }, OriginOf(&LevelSharing_WonLevel)},
-        {"getlocalstats.jsp?ids=3,17,5", [=](void* u) { return LevelSharing_GetLocalStats(s, s, ids, u); },
+        {"wonlevel.jsp?id=12", [](void* u) { return LevelSharing_WonLevel(12, u); },
+         OriginOf(&LevelSharing_WonLevel)},
+        {"getlocalstats.jsp?ids=3,17,5",
+         [=](void* u) { return LevelSharing_GetLocalStats(s, s, ids, u); },
          OriginOf(&LevelSharing_GetLocalStats)},
-        {"getlocalstats.jsp?ids=", [=](void* u) { return LevelSharing_GetLocalStats(s, s, none, u); },
+        {"getlocalstats.jsp?ids=",
+         [=](void* u) { return LevelSharing_GetLocalStats(s, s, none, u); },
          OriginOf(&LevelSharing_GetLocalStats)},
         {"getlevelstats.jsp?ids=3,17,5", [](void* u) { return LevelSharing_GetLevelStats(ids, u); },
          OriginOf(&LevelSharing_GetLevelStats)},
-        {"vote.jsp?id=13&vote=-1", [](void* u) { return LevelSharing_Vote(13, -1, u); }, OriginOf(&LevelSharing_Vote)},
-        {"comment.jsp?id=14&comment=nice!", [=](void* u) { return LevelSharing_Comment(s, s, 14, String("nice!"), u); },
+        {"vote.jsp?id=13&vote=-1", [](void* u) { return LevelSharing_Vote(13, -1, u); },
+         OriginOf(&LevelSharing_Vote)},
+        {"comment.jsp?id=14&comment=nice!",
+         [=](void* u) { return LevelSharing_Comment(s, s, 14, String("nice!"), u); },
          OriginOf(&LevelSharing_Comment)},
         {"deletelevel.jsp?id=15", [=](void* u) { return LevelSharing_DeleteLevel(s, s, 15, u); },
          OriginOf(&LevelSharing_DeleteLevel)},
-        {"recoveraccount.jsp?username=ann%40home", [](void* u) { return LevelSharing_Recover(String("ann@home"), u); },
+        {"recoveraccount.jsp?username=ann%40home",
+         [](void* u) { return LevelSharing_Recover(String("ann@home"), u); },
          OriginOf(&LevelSharing_Recover)},
         {"sendactivation.jsp", [=](void* u) { return LevelSharing_SendActivation(s, u); },
          OriginOf(&LevelSharing_SendActivation)},
         {"createaccount.jsp?username=ann&password=s%20e&email=a%40b.c&claim=1",
-         [](void* u) { return LevelSharing_CreateAccount(String("ann"), String("s e"), String("a@b.c"), true, u); },
+         [](void* u) {
+             return LevelSharing_CreateAccount(String("ann"), String("s e"), String("a@b.c"), true,
+                                               u);
+         },
          OriginOf(&LevelSharing_CreateAccount)},
         {"serve.jsp?request=top%20list&page=2&size=3",
-         [=](void* u) { return LevelSharing_Serve(s, s, String("top list"), String("&page=2&size=3"), u); },
+         [=](void* u)
+         { return LevelSharing_Serve(s, s, String("top list"), String("&page=2&size=3"), u); },
          OriginOf(&LevelSharing_Serve)},
-        {"sendsecretcode.jsp", [=](void* u) { return SendSecretCode(s, u); }, OriginOf(&SendSecretCode)},
+        {"sendsecretcode.jsp", [=](void* u) { return SendSecretCode(s, u); },
+         OriginOf(&SendSecretCode)},
         {"boostlevel.jsp", [=](void* u) { return LevelSharing_Boost(s, s, 1, 'c', s, u); },
          OriginOf(&LevelSharing_Boost)},
         {"getguid.jsp", [=](void* u) { return GetGUID(s, u); }, OriginOf(&GetGUID)},
-        {"reportabuse.jsp?id=16&reason=rude%20words", [](void* u) { return LevelSharing_ReportAbuse(16, String("rude words"), u); },
+        {"reportabuse.jsp?id=16&reason=rude%20words",
+         [](void* u) { return LevelSharing_ReportAbuse(16, String("rude words"), u); },
          OriginOf(&LevelSharing_ReportAbuse)},
         {"log.jsp", [=](void* u) { return Log(s, u); }, OriginOf(&Log)},
         {"senddata.jsp", [=](void* u) { return SendData(level, s, s, u); }, OriginOf(&SendData)},
-        {"reportdeviceid.jsp", [=](void* u) { return ReportDeviceID(s, u); }, OriginOf(&ReportDeviceID)},
+        {"reportdeviceid.jsp", [=](void* u) { return ReportDeviceID(s, u); },
+         OriginOf(&ReportDeviceID)},
     };
 }
 
@@ -218,7 +245,8 @@ TEST_F(ZCommTest, BuildersReachAServerThroughTheHttpLayerWhenAHookCarriesThem)
         ASSERT_TRUE(query->done) << c.path;
         std::string answer(query->response.GetData() ? query->response.GetData() : "",
                            query->response.GetLength());
-        std::string wanted = std::string("path /echo?request=") + String(c.path).GetURLEncode().c() + "\n";
+        std::string wanted =
+            std::string("path /echo?request=") + String(c.path).GetURLEncode().c() + "\n";
         EXPECT_NE(answer.find(wanted), std::string::npos) << c.path << "\n" << answer;
     }
     gServer = nullptr;
@@ -235,10 +263,10 @@ TEST_F(ZCommTest, TheUploadChainSendsThePreviewOnlyAfterOK)
     {
         gSeen.clear();
         gRemoteAnswer = answer;
-        QueryRef query = LevelSharing_UploadLevel(String("a"), String("b"), String("c"), 1, level, preview,
-                                                  String("d"), nullptr);
+        QueryRef query = LevelSharing_UploadLevel(String("a"), String("b"), String("c"), 1, level,
+                                                  preview, String("d"), nullptr);
         EXPECT_EQ(gSeen, (std::vector<std::string>{"http://zcomm.invalid/uploadlevel.jsp",
-                                                    "http://zcomm.invalid/uploadlevelpreview.jsp"}));
+                                                   "http://zcomm.invalid/uploadlevelpreview.jsp"}));
         EXPECT_EQ(std::string(query->upload.GetData(), 5), "LEVEL");
         EXPECT_EQ(std::string(query->next->upload.GetData(), 7), "PREVIEW");
         EXPECT_EQ(query->next->origin, OriginOf(&LevelSharing_UploadLevel));
@@ -248,8 +276,8 @@ TEST_F(ZCommTest, TheUploadChainSendsThePreviewOnlyAfterOK)
     {
         gSeen.clear();
         gRemoteAnswer = answer;
-        QueryRef query = LevelSharing_UploadLevel(String("a"), String("b"), String("c"), 1, level, preview,
-                                                  String("d"), nullptr);
+        QueryRef query = LevelSharing_UploadLevel(String("a"), String("b"), String("c"), 1, level,
+                                                  preview, String("d"), nullptr);
         EXPECT_EQ(gSeen.size(), 1u) << answer;
         EXPECT_TRUE(query->next->done);
         EXPECT_FLOAT_EQ(query->next->progress, 1.0f);
@@ -300,7 +328,8 @@ TEST_F(ZCommTest, BarePathsGoToTheBaseURLOverHttp)
 {
     TestHttpServer server;
     ASSERT_TRUE(server.Start());
-    auto fetch = [](String url) {
+    auto fetch = [](String url)
+    {
         QueryRef query = NewQuery();
         query->url = url;
         ZCCompatibleSend(query);
@@ -326,7 +355,8 @@ TEST_F(ZCommTest, BarePathsGoToTheBaseURLOverHttp)
     upload->upload.WriteRaw("BODYBYTES", 9);
     ZCCompatibleSend(upload);
     for (int i = 0; i < 60000 && !upload->done; i++) OS_Core::Sleep(1);
-    std::string answer(upload->response.GetData() ? upload->response.GetData() : "", upload->response.GetLength());
+    std::string answer(upload->response.GetData() ? upload->response.GetData() : "",
+                       upload->response.GetLength());
     EXPECT_NE(answer.find("value=BODYBYTES"), std::string::npos) << answer;
     EXPECT_FALSE(upload->upload.owner);
     EXPECT_FALSE(upload->response.owner);
@@ -335,7 +365,8 @@ TEST_F(ZCommTest, BarePathsGoToTheBaseURLOverHttp)
 TEST_F(ZCommTest, TheBlockingStubWalksAChain)
 {
     std::vector<std::string> sent;
-    auto chain = [&sent](bool (*test)(ZarnworksQuery*, ZarnworksQuery*)) {
+    auto chain = [&sent](bool (*test)(ZarnworksQuery*, ZarnworksQuery*))
+    {
         QueryRef first = NewQuery();
         QueryRef second = NewQuery();
         first->customSend = [&sent](QueryRef) { sent.push_back("first"); };
@@ -391,7 +422,8 @@ TEST_F(ZCommTest, PendingWaitsForItsQuery)
     ASSERT_TRUE(query->done);
     int calls = 0;
     int draws = 0;
-    auto* pending = new Pending(query, [&calls](QueryRef) { calls++; }, [&draws](CPU*) { draws++; }, nullptr);
+    auto* pending = new Pending(
+        query, [&calls](QueryRef) { calls++; }, [&draws](CPU*) { draws++; }, nullptr);
     app.mBackgroundObjects.Add(pending);
     app.mUpdateCount++;
     app.mBackgroundObjects.Update();
@@ -418,7 +450,13 @@ TEST_F(ZCommTest, CustomQueriesGoAfterTheNextDraw)
 {
     int sent = 0;
     int user = 0;
-    QueryRef query = Custom([&sent](QueryRef q) { sent++; FinishQuery(q); }, &user);
+    QueryRef query = Custom(
+        [&sent](QueryRef q)
+        {
+            sent++;
+            FinishQuery(q);
+        },
+        &user);
     app.mUpdateCount++;
     app.mBackgroundObjects.Update();
     EXPECT_EQ(sent, 0);
@@ -447,7 +485,8 @@ TEST_F(ZCommTest, AccountDataNeverGoesOverPlainHttpToAnotherHost)
         {"http://[::1]:80/x?token=t", true},
         {"http://levels.example/getlevels.jsp?start=1", true},
     };
-    for (Case const& c : cases) EXPECT_EQ(KeepsAccountDataPrivate(String(c.url)), c.private_) << c.url;
+    for (Case const& c : cases)
+        EXPECT_EQ(KeepsAccountDataPrivate(String(c.url)), c.private_) << c.url;
 }
 
 }  // namespace

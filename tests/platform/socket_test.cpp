@@ -122,13 +122,16 @@ private:
 // Pumps the core's client until a message with these bytes arrives (true) or the limit passes.
 bool ClientReceives(std::string const& wanted)
 {
-    return Eventually([&] {
-        char* data = nullptr;
-        int length = 0;
-        while (int kind = Socket_Core::PumpClient(&data, &length))
-            if (kind == Socket_Core::kMessage && std::string(data, length) == wanted) return true;
-        return false;
-    });
+    return Eventually(
+        [&]
+        {
+            char* data = nullptr;
+            int length = 0;
+            while (int kind = Socket_Core::PumpClient(&data, &length))
+                if (kind == Socket_Core::kMessage && std::string(data, length) == wanted)
+                    return true;
+            return false;
+        });
 }
 
 // A raw enet client of the test connecting to the port: true when the connection came within
@@ -142,7 +145,8 @@ bool RawConnect(ENetHost* host, int port, int waits, ENetPeer** peer)
     if (!*peer) return false;
     ENetEvent event;
     for (int i = 0; i < waits; i++)
-        if (enet_host_service(host, &event, 100) > 0 && event.type == ENET_EVENT_TYPE_CONNECT) return true;
+        if (enet_host_service(host, &event, 100) > 0 && event.type == ENET_EVENT_TYPE_CONNECT)
+            return true;
     return false;
 }
 
@@ -157,7 +161,8 @@ protected:
     void SetUp() override
     {
         port = FreeUdpPort();
-        ASSERT_TRUE(Socket_Core::StartServer(port, clients, "127.0.0.1")) << Socket_Core::GetError();
+        ASSERT_TRUE(Socket_Core::StartServer(port, clients, "127.0.0.1"))
+            << Socket_Core::GetError();
     }
     void TearDown() override
     {
@@ -292,7 +297,8 @@ TEST_F(SocketTest, APeerThatVanishesMidMessageLosesNothingDelivered)
     ENetPeer* peer = nullptr;
     ASSERT_TRUE(RawConnect(rogue, port, 100, &peer));
     std::string before = "before";
-    enet_peer_send(peer, 0, enet_packet_create(before.data(), before.size(), ENET_PACKET_FLAG_RELIABLE));
+    enet_peer_send(peer, 0,
+                   enet_packet_create(before.data(), before.size(), ENET_PACKET_FLAG_RELIABLE));
     enet_host_flush(rogue);
     ASSERT_TRUE(Eventually([&] { return pump->Received("before"); }));
 
@@ -319,42 +325,49 @@ TEST_F(SocketTest, PumpsAndSendsFromSeveralThreadsAtOnce)
     ASSERT_NO_FATAL_FAILURE(StartPumpAndClient(false));
     constexpr int kEach = 150;
     std::atomic<int> clientGot{0};
-    auto sender = [](char tag) {
+    auto sender = [](char tag)
+    {
         for (int i = 0; i < kEach; i++) SendText(std::string(1, tag) + std::to_string(i), true);
     };
     std::thread a(sender, 'a');
     std::thread b(sender, 'b');
-    std::thread broadcaster([] {
-        for (int i = 0; i < kEach; i++)
+    std::thread broadcaster(
+        []
         {
-            std::string text = "c" + std::to_string(i);
-            Socket_Core::Broadcast(text.data(), static_cast<int>(text.size()), true);
-        }
-    });
-    std::thread reader([&] {
-        auto const end = Clock::now() + kPatience;
-        while (clientGot < kEach && Clock::now() < end)
+            for (int i = 0; i < kEach; i++)
+            {
+                std::string text = "c" + std::to_string(i);
+                Socket_Core::Broadcast(text.data(), static_cast<int>(text.size()), true);
+            }
+        });
+    std::thread reader(
+        [&]
         {
-            char* data = nullptr;
-            int length = 0;
-            if (Socket_Core::PumpClient(&data, &length) == 1 && length > 0 && data[0] == 'c')
-                clientGot++;
-            else
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-    });
+            auto const end = Clock::now() + kPatience;
+            while (clientGot < kEach && Clock::now() < end)
+            {
+                char* data = nullptr;
+                int length = 0;
+                if (Socket_Core::PumpClient(&data, &length) == 1 && length > 0 && data[0] == 'c')
+                    clientGot++;
+                else
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        });
     a.join();
     b.join();
     broadcaster.join();
     reader.join();
     EXPECT_EQ(clientGot.load(), kEach);
     // The client's outgoing queue goes out with its pumps.
-    EXPECT_TRUE(Eventually([&] {
-        char* data = nullptr;
-        int length = 0;
-        Socket_Core::PumpClient(&data, &length);
-        return pump->Count(Socket_Core::kMessage) == 2 * kEach;
-    }));
+    EXPECT_TRUE(Eventually(
+        [&]
+        {
+            char* data = nullptr;
+            int length = 0;
+            Socket_Core::PumpClient(&data, &length);
+            return pump->Count(Socket_Core::kMessage) == 2 * kEach;
+        }));
 }
 
 }  // namespace
