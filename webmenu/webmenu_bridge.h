@@ -99,6 +99,9 @@ bool WebMenuOn();
 void StartWebMenu();
 // The bridge exists and the state is 1 or 2.
 bool WebMenuPlaying();
+// The bridge exists and runs a level the page started: starting, playing, paused, just won or
+// on the won screen (states 1, 2, 3, 6 and 4).
+bool WebMenuRunsLevel();
 
 // --- Game events to the page ---
 void WebMenuPause();

@@ -318,10 +318,12 @@ bool WebMenuBridge::GeneralCommand(std::string const& cmd, Json const& args, Jso
     }
     else if (cmd == "quit")
     {
-        if (gWebMenuState == 3 || gWebMenuState == 4 || gWebMenuState == 6)
+        if (gWebMenuState == 3 || gWebMenuState == 4)
             LeaveLevel();
-        else if (gWebMenuState == 2)
+        else if (gWebMenuState == 2 || gWebMenuState == 6)
         {
+            // The page is hidden in both: the menu comes back in front, never a hidden page
+            // over an empty window.
             if (World* world = game.CurrentWorld())
                 world->Pause(true);
             WebMenu_Show(true);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/zarn_files.h"
+#include "game/game_links.h"
 #include "engine/zarn_iobuffer.h"
 #include "platform/os_core.h"
 #include "platform/platform_test_home.h"
@@ -218,12 +219,49 @@ TEST_F(BridgeTest, WonScreenComesOnTheTwentiethUpdate)
                                                   "highscore:\"NEW BEST \xEF\xBF\xBD\"} +show"}));
     EXPECT_EQ(game.sounds.back(), "win@1.000000");
 
-    // "quit" in state 6 leaves with the page still hidden.
+    // "quit" in state 6 leaves the level and shows the page, which would else stay hidden over
+    // an empty window.
     WebMenuLevelWon(nullptr);
     host.shows.clear();
     Ask(R"({"cmd":"quit","id":1})");
     EXPECT_EQ(gWebMenuState, 0);
-    EXPECT_TRUE(host.shows.empty());
+    ASSERT_FALSE(host.shows.empty());
+    EXPECT_TRUE(host.shows.back());
+}
+
+// The world's pause (menu key, back key, pause button) asks the game's web menu link: a level the
+// page started is the page's until it is left, so a second pause while the page shows its pause
+// or won screen neither opens the engine's own pause menu nor sends another event.
+TEST_F(BridgeTest, TheWorldsPauseBelongsToThePageWhileItRunsALevel)
+{
+    EXPECT_FALSE(GameWebMenu().Playing());
+    Ask(R"({"cmd":"play","args":{"kind":"builtin","index":0},"id":1})");
+    EXPECT_TRUE(GameWebMenu().Playing());
+    Update(2);
+    ASSERT_EQ(gWebMenuState, 2);
+    host.sent.clear();
+    GameWebMenu().Pause();
+    EXPECT_EQ(gWebMenuState, 3);
+    EXPECT_EQ(Events().size(), 1u);
+    EXPECT_TRUE(GameWebMenu().Playing());
+    GameWebMenu().Pause();
+    EXPECT_EQ(gWebMenuState, 3);
+    EXPECT_EQ(Events().size(), 1u);
+
+    Ask(R"({"cmd":"resume","id":1})");
+    WebMenuLevelWon(nullptr);
+    EXPECT_TRUE(GameWebMenu().Playing());
+    GameWebMenu().Pause();
+    EXPECT_EQ(gWebMenuState, 6);
+    Update(20);
+    EXPECT_EQ(gWebMenuState, 4);
+    EXPECT_TRUE(GameWebMenu().Playing());
+    GameWebMenu().Pause();
+    EXPECT_EQ(gWebMenuState, 4);
+
+    Ask(R"({"cmd":"quit","id":1})");
+    EXPECT_EQ(gWebMenuState, 0);
+    EXPECT_FALSE(GameWebMenu().Playing());
 }
 
 TEST_F(BridgeTest, ReplaysAndEvents)
