@@ -149,6 +149,9 @@ public:
     bool WebMenuOn() override { return ::WebMenuOn() && MenuPageInstalled(); }
     void StartWebMenu() override { StartWebMenuInProgram(); }
     void WebMenuLeftLevel() override { ::WebMenuLeftLevel(); }
+    // The settings dialog the page opened is done: closed, and the page shown again (the null
+    // link would only close it and leave the page hidden).
+    void WebMenuControlsDone() override { ::WebMenuControlsDone(); }
 };
 WebMenuShellLink gShellLink;
 }  // namespace

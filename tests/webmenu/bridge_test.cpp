@@ -7,6 +7,8 @@
 #include "engine/zarn_iobuffer.h"
 #include "platform/os_core.h"
 #include "platform/platform_test_home.h"
+#include "shell/zarn_shell_links.h"
+#include "webmenu/webmenu_program.h"
 #include "webmenu/webmenu_test_support.h"
 
 using namespace webmenutest;
@@ -462,5 +464,15 @@ TEST_F(BridgeTest, ControlsDialog)
     WebMenuControlsDone();
     EXPECT_TRUE(host.IsVisible());
     EXPECT_EQ(game.dialogCloses, 1);
+
+    // The dialog's DONE reaches the web menu through the shell's link, which the program
+    // installs: the page comes back (not a closed dialog over a hidden page).
+    InstallWebMenuLinks();
+    Ask(R"({"cmd":"controls","id":1})");
+    EXPECT_FALSE(host.IsVisible());
+    ShellWebMenu().WebMenuControlsDone();
+    InstallShellWebMenuLink(nullptr);
+    EXPECT_TRUE(host.IsVisible());
+    EXPECT_EQ(game.dialogCloses, 2);
 }
 }  // namespace
