@@ -65,6 +65,12 @@ WebMenuBridge::WebMenuBridge()
     WebMenuGameInstalled().FadeInMusic("title", 0.5f);
 }
 
+WebMenuBridge::~WebMenuBridge()
+{
+    if (gWebMenuBridge == this)
+        gWebMenuBridge = nullptr;
+}
+
 void StartWebMenu()
 {
     if (gWebMenuBridge)

@@ -35,6 +35,9 @@ public:
     // Creates the community-play context when none exists, opens the web view and fades the
     // title music in.
     WebMenuBridge();
+    // gWebMenuBridge no longer points at a deleted bridge (the application deletes its background
+    // objects when it stops).
+    ~WebMenuBridge() override;
 
     // Handles every waiting page message, harvests a test-play win, and moves the level start
     // and the won screen on.

@@ -121,21 +121,29 @@ private:
     WebMenuOverlay mOverlay;
 };
 
+// The page's view while it exists (hooked: null once the view is gone, as at the end of the
+// program, when the application's screens are deleted before its background objects).
+CPU* gPageView = nullptr;
+
 // Runs before the application's pass over its children, each update: keeps the view in front
 // of a running level and at the keyboard while the page is shown.
 class PageInFront : public Object
 {
 public:
-    PageInFront(CPU& view, WebMenuHost& host) : mView(view), mHost(host) {}
+    explicit PageInFront(WebMenuHost& host) : mHost(host) {}
     void Update() override
     {
+        if (!gPageView)
+        {
+            Kill();
+            return;
+        }
         bool shown = mHost.IsVisible();
-        KeepPageInFront(mView, shown, mShown);
+        KeepPageInFront(*gPageView, shown, mShown);
         mShown = shown;
     }
 
 private:
-    CPU& mView;
     WebMenuHost& mHost;
     bool mShown = false;
 };
@@ -168,15 +176,18 @@ void KeepPageInFront(CPU& view, bool shown, bool shownBefore)
         view.FocusBackButton(false);
         return;
     }
-    if (!shownBefore && app->mChildren)
+    // A view that is not (or no longer) one of the application's screens takes nothing.
+    int at = -1;
+    for (int i = 0; app->mChildren && i < app->mChildren->GetCount(); ++i)
+        if (app->mChildren->GetCPU(i) == &view)
+            at = i;
+    if (at < 0 || view.IsKilled())
+        return;
+    if (!shownBefore)
     {
-        CPUManager& children = *app->mChildren;
-        int at = -1;
-        for (int i = 0; i < children.GetCount(); ++i)
-            if (children.GetCPU(i) == &view)
-                at = i;
         // One place up at a time, so the screens it passes keep their order among themselves.
-        for (int i = at; at >= 0 && i + 1 < children.GetCount(); ++i)
+        CPUManager& children = *app->mChildren;
+        for (int i = at; i + 1 < children.GetCount(); ++i)
             children.Swap(i, i + 1);
     }
     if (!shownBefore)
@@ -212,8 +223,9 @@ void StartWebMenuInProgram()
         auto* host = new WebKitMenuHost(options);
         InstallWebMenuHost(host);
         auto* view = new WebMenuView(*host);
+        view->HookTo(&gPageView);
         gAppPtr->AddCPU(view);
-        gAppPtr->mBackgroundObjects.Add(new PageInFront(*view, *host));
+        gAppPtr->mBackgroundObjects.Add(new PageInFront(*host));
     }
     StartWebMenu();
 }

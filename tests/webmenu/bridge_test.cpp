@@ -456,6 +456,19 @@ TEST_F(BridgeTest, GamepadAndTouches)
     EXPECT_TRUE(Events().empty());
 }
 
+// The application deletes its background objects, the bridge among them, when it stops: the
+// events after that find no bridge instead of a deleted one.
+TEST_F(BridgeTest, ADeletedBridgeIsNoLongerReachable)
+{
+    delete gWebMenuBridge;
+    EXPECT_EQ(gWebMenuBridge, nullptr);
+    host.sent.clear();
+    WebMenuTell(String("late"));
+    WebMenuMyLevelsChanged();
+    EXPECT_TRUE(host.sent.empty());
+    EXPECT_FALSE(GameWebMenu().Playing());
+}
+
 TEST_F(BridgeTest, ControlsDialog)
 {
     game.dialogOpens = true;

@@ -88,4 +88,16 @@ TEST_F(PageInFrontTest, ShownAgainOverALevelStartedMeanwhileItComesBackOnTop)
     EXPECT_EQ(Children(), (std::vector<CPU*>{level, menu, later, view}));
     EXPECT_EQ(app.mChildren->Pick(10, 10), view);
 }
+// A view that is no longer one of the application's screens (deleted with them when the
+// program stops) is never touched or given the keyboard.
+TEST_F(PageInFrontTest, AViewThatIsGoneTakesNothing)
+{
+    KeepPageInFront(*view, true, false);
+    app.mChildren->Remove(view);
+    app.FocusKeyboard(nullptr);
+    KeepPageInFront(*view, true, true);
+    KeepPageInFront(*view, true, false);
+    EXPECT_EQ(app.mKeyboardFocus, nullptr);
+    delete view;
+}
 }  // namespace
