@@ -109,6 +109,8 @@ bool WebMenuRunsLevel();
 // --- Game events to the page ---
 void WebMenuPause();
 void WebMenuLevelWon(World* world);
+// A watched replay was left (state 5): the menu again. A level the page started, left through
+// the engine's own screens: the level ends and the page goes back ('levelLeft').
 void WebMenuLeftLevel();
 void WebMenuWatchFailed(String const& text);
 void WebMenuTell(String const& text);

@@ -469,6 +469,24 @@ TEST_F(BridgeTest, ADeletedBridgeIsNoLongerReachable)
     EXPECT_FALSE(GameWebMenu().Playing());
 }
 
+// The engine's own screens leaving a level the page started (its pause menu's quit) hand it back
+// to the page, which is shown again; with no level of the page running nothing happens.
+TEST_F(BridgeTest, ALevelLeftThroughTheEnginesScreensReturnsToThePage)
+{
+    Ask(R"({"cmd":"play","args":{"kind":"builtin","index":0},"id":1})");
+    Update(2);
+    host.sent.clear();
+    host.shows.clear();
+    WebMenuLeftLevel();
+    EXPECT_EQ(gWebMenuState, 0);
+    EXPECT_EQ(game.cleanups, 1);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"{ev:'levelLeft'} +show"}));
+    host.sent.clear();
+    WebMenuLeftLevel();
+    EXPECT_TRUE(Events().empty());
+    EXPECT_EQ(game.cleanups, 1);
+}
+
 TEST_F(BridgeTest, ControlsDialog)
 {
     game.dialogOpens = true;
