@@ -164,6 +164,11 @@ public:
 WebMenuShellLink gShellLink;
 }  // namespace
 
+CPU* NewPageView(WebKitMenuHost& host)
+{
+    return new WebMenuView(host);
+}
+
 void KeepPageInFront(CPU& view, bool shown, bool shownBefore)
 {
     App* app = gAppPtr;
@@ -222,7 +227,7 @@ void StartWebMenuInProgram()
         // Made once for the rest of the process, like the view.
         auto* host = new WebKitMenuHost(options);
         InstallWebMenuHost(host);
-        auto* view = new WebMenuView(*host);
+        CPU* view = NewPageView(*host);
         view->HookTo(&gPageView);
         gAppPtr->AddCPU(view);
         gAppPtr->mBackgroundObjects.Add(new PageInFront(*host));

@@ -9,8 +9,16 @@
 #pragma once
 
 class CPU;
+class WebKitMenuHost;
 
 void StartWebMenuInProgram();
+
+// The page's view over the whole page, made with new: it pumps the host, draws the page over the
+// game while it is shown and hands it the player's input then: touches and the mouse, the keys
+// the page needs beyond typed characters (the arrows, Home, End, Page Up and Down, Delete, Tab;
+// Return, which the platform sends as 13; Escape, which arrives as the back key; Backspace, the
+// character 8) and typed characters.
+CPU* NewPageView(WebKitMenuHost& host);
 
 // Keeps the page's view where a shown page must be. When the page has just been shown (shown,
 // and not at the last call) the view becomes the application's last child, drawn over a running
