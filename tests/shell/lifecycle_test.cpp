@@ -9,6 +9,7 @@
 #include "levels/game_session.h"
 #include "levels/levels_links.h"
 #include "platform/os_core.h"
+#include "shell/zarn_gamedata.h"
 #include "shell/zarn_lifecycle.h"
 #include "shell/zarn_pausemenu.h"
 #include "shell/zarn_wonoverlay.h"
@@ -125,6 +126,43 @@ TEST_F(LifecycleTest, DroppedFilesBecomeThePlayersLevelsWithoutOverwritingOne)
     Array<String> files;
     EnumDirectoryFiles(String("sandbox://"), files);
     for (int i = 0; i < files.Size(); i++) EXPECT_EQ(std::string(files[i].c()).find('\\'), std::string::npos);
+}
+
+// The shell's own level list (a build without the menu page) shows the built-in levels in the
+// order the player meets them, so Return on the first row starts the first level; the data
+// folder's new-level template is no level.
+TEST_F(LifecycleTest, TheFirstScreenListsTheBuiltInLevelsInTheirPlayingOrder)
+{
+    FirstScreen* screen = new FirstScreen();
+    app->AddCPU(screen);
+    std::vector<std::string> names;
+    for (String const& name : screen->mNames) names.push_back(name.c());
+    ASSERT_GE(names.size(), size_t(kBuiltInLevels));
+    for (int i = 0; i < kBuiltInLevels; i++) EXPECT_EQ(names[size_t(i)], kBuiltInLevelOrder[i].name) << i;
+    EXPECT_EQ(std::string(screen->mPaths[0].c()), "data://NOVICELEVEL.wumble");
+    for (std::string const& name : names) EXPECT_NE(name, "NEW_LEVEL");
+}
+
+// The first screen holds the keyboard: presses too short to be seen held (a key event alone)
+// move and start; a press that is both an event and seen held counts once.
+TEST_F(LifecycleTest, TheFirstScreenTakesKeyEventsAndCountsAPressOnce)
+{
+    FirstScreen* screen = new FirstScreen();
+    app->AddCPU(screen);
+    Step();
+    EXPECT_EQ(app->mKeyboardFocus, screen);
+    app->System_ProcessMessage(OS_Core::kKeyDown, 0, 81, 0, 0, nullptr);
+    EXPECT_EQ(screen->mSelected, 1);
+    Tap(81);  // the same press, seen held
+    EXPECT_EQ(screen->mSelected, 1);
+    Step(4);
+    Tap(81);  // a later press held long enough
+    EXPECT_EQ(screen->mSelected, 2);
+    app->System_ProcessMessage(OS_Core::kKeyDown, 0, 82, 0, 0, nullptr);
+    EXPECT_EQ(screen->mSelected, 1);
+    app->System_ProcessMessage(OS_Core::kKeyDown, 0, 13, 0, 0, nullptr);
+    ASSERT_NE(gGame, nullptr);
+    EXPECT_EQ(std::string(gGame->levelPath.c()), std::string(screen->mPaths[1].c()));
 }
 
 TEST_F(LifecycleTest, TheGameAndLevelLinksAnswerFromTheApplication)
