@@ -71,6 +71,10 @@ namespace Script
 struct Program;
 }
 
+// The most cells a level's grid may have, in either file form (levels/level_file.h gives the
+// reasons for this and the other limits on level files).
+constexpr int64_t kLevelMaxGridCells = 1048576;
+
 // A short-lived timer of the robot, stamped with the application's update count.
 struct ZoingTimer
 {

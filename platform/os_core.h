@@ -227,6 +227,8 @@ void DeleteFile(char const* path);
 bool RenameFile(char const* from, char const* to);
 bool DoesFileExist(char const* path);
 bool IsDirectory(char const* path);
+// The size in bytes of a regular file; -1 when there is none (missing, a folder, unreadable).
+long long FileSize(char const* path);
 void SecureLog(char const* path, char const* line);
 void MakeDirectory(char const* path);
 // Deletes the folder and everything in it. Never follows a symbolic link (a link is removed as

@@ -394,6 +394,13 @@ bool IsDirectory(char const* path)
     return stat(Resolve(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+long long FileSize(char const* path)
+{
+    struct stat info;
+    if (stat(Resolve(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    return static_cast<long long>(info.st_size);
+}
+
 void SecureLog(char const* path, char const* line)
 {
     std::string file = Resolve(path);
