@@ -354,6 +354,11 @@ public:
     // layer, else the older form (a SaveGame of version 1 when builtIn, else 16). A file that
     // neither form can read leaves the refusal placeholder.
     void LoadLevel(String path, bool builtIn);
+    // The older form's part of LoadLevel, on the whole file in data: checks the version (1 when
+    // builtIn, else 16) and the container, seeds the physics generator with the content hash,
+    // reads the world (Sync) and makes its objects. Answers the refusal text, empty when the
+    // level was read; a refused world is left as the read left it (RefuseLevel tidies it).
+    String ReadOlderLevel(IOBuffer& data, bool builtIn);
     // Writes the world's older-form state into the save's current chunk, or reads it back.
     void Sync(SaveGame& save);
     // Turns the grid's block codes into objects (create: always true), with the goo bubblers,

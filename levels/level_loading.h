@@ -18,3 +18,9 @@ int HashLevelContent(String path);
 // level file, "the level can't be read" when the level gives no playable world. The running
 // game is left exactly as it was: gWorld, both random generators and the song players.
 bool UpgradeWumbleWorld(String path, std::string& world, std::string* message);
+
+// Whether bytes are a level of either form that the game can load and play: at most
+// kLevelFileMaxBytes, and read into a scratch world without a refusal (an older-form file of
+// version 1 is read as a built-in level, any other as version 16). False with the refusal text
+// in reason otherwise. The running game is left as it was, as by UpgradeWumbleWorld.
+bool CheckLevelBytes(std::string const& bytes, std::string* reason);
