@@ -99,8 +99,6 @@ bool CheckLevelBytes(std::string const& bytes, std::string* reason)
     std::string refusal;
     if (bytes.size() > kLevelFileMaxBytes)
         refusal = "the file is too large";
-    else if (bytes.size() < 5)
-        refusal = "the file is damaged";
     else if (IsLevelFile(bytes.data(), static_cast<int>(bytes.size())))
     {
         LevelFileParts parts;
