@@ -13,6 +13,7 @@
 #include "app/app_test_support.h"
 #include "app/settings_test_support.h"
 #include "engine/zarn_iobuffer.h"
+#include "levels/level_file.h"
 #include "online/plazzo_service.h"
 #include "platform/os_core.h"
 #include "platform/os_http.h"
@@ -249,6 +250,7 @@ TEST_F(BackendTest, RunDownloadFailuresAreToldInThePlayersWords)
         {"empty recording", 200, good, 200, "", "normal", 200, "l", "THE REPLAY'S RECORDING COULDN'T BE LOADED."},
         {"dropped recording", 200, good, 200, std::string(4000, 'r'), "drop", 200, "l",
          "THE REPLAY'S RECORDING COULDN'T BE LOADED."},
+        {"endless recording", 200, good, 200, "r", "endless", 200, "l", "THE REPLAY'S RECORDING COULDN'T BE LOADED."},
         {"forbidden level", 200, good, 200, "r", "normal", 403, "denied", "THE REPLAY'S LEVEL COULDN'T BE LOADED."},
         {"rate-limited level", 200, good, 200, "r", "normal", 429, "{\"error\":\"slow down\"}",
          "THE REPLAY'S LEVEL COULDN'T BE LOADED."},
@@ -265,6 +267,16 @@ TEST_F(BackendTest, RunDownloadFailuresAreToldInThePlayersWords)
     }
     EXPECT_GE(LinesHolding("is not JSON (is VZD_API_URL the API address, ending in /api/v1?)"), 1);
     EXPECT_GE(LinesHolding("/runs/" + kRun + "/recording: HTTP status 503"), 1);
+    EXPECT_GE(LinesHolding("/runs/" + kRun + "/recording is larger than 16777216 bytes: refused"), 1);
+
+    // An endless level is cut at the largest level the game loads.
+    service.Can("GET", facts, 200, good);
+    service.Can("GET", facts + "/recording", 200, "r");
+    service.Can("GET", facts + "/level", 200, "l", "endless");
+    EXPECT_EQ(DownloadRun(kRun).error, "THE REPLAY'S LEVEL COULDN'T BE LOADED.");
+    EXPECT_GE(LinesHolding("/runs/" + kRun + "/level is larger than " + std::to_string(kLevelFileMaxBytes) +
+                           " bytes: refused"),
+              1);
 
     for (std::string id : {kRun.substr(1), kRun + "0", std::string(35, '0') + "g", std::string(36, '-')})
     {
@@ -420,6 +432,7 @@ TEST_F(BackendTest, BestTimesFailOnEveryKindOfBadAnswer)
         {429, "{\"error\":\"slow down\"}", "normal", false, 0},
         {503, "<html>down</html>", "normal", false, 0},
         {200, std::string(5000, '['), "drop", false, 0},
+        {200, "{\"highscores\":[", "endless", false, 0},
     };
     for (Case const& c : cases)
     {
