@@ -15,6 +15,7 @@
 #include "engine/zarn_json.h"
 #include "levels/level_file.h"
 #include "online/internal/online_text.h"
+#include "platform/os_core.h"
 #include "platform/os_credentials.h"
 #include "platform/os_http.h"
 
@@ -112,7 +113,8 @@ void MovePasswordToStore(std::string const& fileText, std::string const& passwor
 {
     if (!OS_Credentials::IsPersistent())
     {
-        gConsole.Out("Backend: backend.cfg holds a password; no credential store keeps it, so it stays in the file");
+        gConsole.Out("Backend: backend.cfg holds a password; no credential store keeps it, so it stays in the file "
+                     "in the clear (readable by its owner only)");
         return;
     }
     if (!OS_Credentials::Set(kBackendPasswordSecret, password.c_str()))
@@ -283,6 +285,9 @@ void StartBackendPlazzo()
     BackendConfig config;
     std::string source;
     std::string fileText = ReadWholeFile(kConfigFile);
+    // The file holds the account: only its owner may read it.
+    if (OS_Core::KeepFileToOwner(kConfigFile) == 1)
+        gConsole.Out("Backend: backend.cfg could be read by others; it is now readable by its owner only");
     std::string filePassword;
     for (std::string const& line : onlinetext::Lines(fileText))
     {

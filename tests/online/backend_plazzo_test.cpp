@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -17,6 +19,7 @@
 #include "online/plazzo_service.h"
 #include "platform/os_core.h"
 #include "platform/os_http.h"
+#include "platform/os_paths.h"
 
 namespace
 {
@@ -162,6 +165,30 @@ TEST_F(BackendTest, APasswordInTheFileStaysThereWhenNoStoreKeepsSecrets)
     EXPECT_NE(settingstest::FileText("sandbox://backend.cfg").find("password=s3cret"), std::string::npos);
     EXPECT_EQ(LinesHolding("stays in the file"), 1);
     EXPECT_EQ(LinesHolding("s3cret"), 0) << "the password is never printed";
+}
+
+// The file that holds the account is made readable by its owner only when it is wider; a
+// narrower mode is left as it is.
+TEST_F(BackendTest, TheConfigurationFileIsKeptToItsOwner)
+{
+    std::string const path = Common::FixPath("sandbox://backend.cfg").c();
+    struct
+    {
+        mode_t given, kept;
+        int told;
+    } const cases[] = {{0644, 0600, 1}, {0666, 0600, 1}, {0640, 0600, 1}, {0600, 0600, 0}, {0400, 0400, 0}};
+    for (auto const& c : cases)
+    {
+        ResetBackendPlazzoForTesting();
+        ConsoleLines().clear();
+        WriteConfig("url=http://127.0.0.1:9\npassword=s3cret\n");
+        ASSERT_EQ(chmod(path.c_str(), c.given), 0);
+        StartBackendPlazzo();
+        struct stat info;
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, c.kept) << std::oct << c.given;
+        EXPECT_EQ(LinesHolding("readable by its owner only"), c.told + 1) << std::oct << c.given;
+    }
 }
 
 TEST_F(BackendTest, PercentEncodingAndTagNames)
