@@ -163,6 +163,22 @@ TEST_F(SheetBundles, PagesWithoutTheirRecordStreamLeaveTheSheetEmptyAndSaySo)
     EXPECT_NE(out.find("no record stream \"images://Loader.bundle\""), std::string::npos) << out;
 }
 
+// A sheet whose picture is missing names it, as a damaged sheet does.
+TEST_F(SheetBundles, AMissingPictureIsNamed)
+{
+    char folder[] = "/tmp/sheet-no-picture-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    Common::PushAlias("images://", (std::string(folder) + "/").c_str());
+    testing::internal::CaptureStdout();
+    Bundle_Loader loader;
+    loader.Load();
+    std::string out = testing::internal::GetCapturedStdout();
+    Common::PopAlias("images://");
+    rmdir(folder);
+    EXPECT_FALSE(loader.mLoadPicture.mLoaded);
+    EXPECT_NE(out.find("Sheet \"Loader\" has no picture: images://Loader is missing"), std::string::npos) << out;
+}
+
 TEST_F(SheetBundles, DialogLayoutIsSetEvenWithoutItsPages)
 {
     Common::PushAlias("images://", "/nonexistent-folder/");
