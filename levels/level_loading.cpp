@@ -1,5 +1,6 @@
 #include "levels/level_loading.h"
 
+#include "engine/zarn_files.h"
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_random.h"
 #include "game/robot.h"
@@ -11,9 +12,11 @@
 namespace
 {
 
-// Reads the whole file at path; an empty string for a missing or empty file.
+// Reads the whole file at path; an empty string for a missing or empty file, or one larger than
+// any level (which is not read at all).
 std::string ReadWholeFile(String const& path)
 {
+    if (GetFileSize(path) > static_cast<long long>(kLevelFileMaxBytes)) return std::string();
     IOBuffer data;
     if (!path.IsUnset()) data.SetFileSource(path.c());
     if (data.GetLength() <= 0 || !data.GetData()) return std::string();
