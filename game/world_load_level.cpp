@@ -84,39 +84,25 @@ int HashOlderLevelContent(IOBuffer& data)
 
 void World::LoadLevel(String path, bool builtIn)
 {
-    if (LoadZibbleLevel(path))
+    if (!LoadZibbleLevel(path))
     {
-        if (robot && !scratch) robot->FixPosition(true);
-        zoomAnimating = true;
-        zoom = 1.0f;
-        zoomStep = 0.005f;
-        flash = 0.0f;
-        shake = 0.0f;
-        messageTime = 0.0f;
-        if (musicTrack >= 4) musicTrack = 0;
-        if (!scratch)
-        {
-            StartMusic();
-            GameReplay().RecorderLevelStarted(*this, path, builtIn);
-        }
-        return;
+        // The older form. The file is read once; the container and the content hash both use
+        // it. (A file larger than any level was refused above, unread.)
+        IOBuffer data;
+        if (!path.IsUnset()) data.SetFileSource(path.c());
+        String refusal = ReadOlderLevel(data, builtIn);
+        // A missing, damaged or other-version file, or one without a grid, would read as an
+        // empty world; show why instead.
+        if (refusal.Len() > 0) RefuseLevel(refusal);
     }
-
-    // The older form. The file is read once; the container and the content hash both use it.
-    // (A file larger than any level was refused above, unread.)
-    IOBuffer data;
-    if (!path.IsUnset()) data.SetFileSource(path.c());
-    String refusal = ReadOlderLevel(data, builtIn);
-    // A missing, damaged or other-version file, or one without a grid, would read as an empty
-    // world; show why instead.
-    if (refusal.Len() > 0) RefuseLevel(refusal);
+    // Either form: the robot settles, the view starts afresh and the level's music plays.
+    if (robot && !scratch) robot->FixPosition(true);
     zoomAnimating = true;
+    zoom = 1.0f;
     zoomStep = 0.005f;
     flash = 0.0f;
     shake = 0.0f;
     messageTime = 0.0f;
-    zoom = 1.0f;
-    if (!scratch && robot) robot->FixPosition(true);
     if (musicTrack >= 4) musicTrack = 0;
     if (!scratch)
     {
