@@ -122,12 +122,27 @@ size_t ReceiveFunction(char* bytes, size_t size, size_t count, void* user)
     return n;
 }
 
+// A request's answer as it arrives, and the most bytes it may have (0: no limit).
+struct TextAnswer
+{
+    std::string text;
+    size_t max_bytes = 0;
+    bool too_large = false;
+};
+
 size_t ReceiveTextFunction(char* bytes, size_t size, size_t count, void* user)
 {
     size_t n = size * count;
+    auto* answer = static_cast<TextAnswer*>(user);
+    if (answer->max_bytes > 0 && n > answer->max_bytes - answer->text.size())
+    {
+        // The transfer stops here, before the answer holds more than its most.
+        answer->too_large = true;
+        return n == 0 ? 1 : 0;
+    }
     try
     {
-        static_cast<std::string*>(user)->append(bytes, n);
+        answer->text.append(bytes, n);
     }
     catch (const std::exception&)
     {
@@ -274,7 +289,8 @@ bool IsSafeRequest(const RequestData& request)
 void PerformRequest(RequestData* request)
 {
     int32_t status = 0;
-    std::string received;
+    TextAnswer answer;
+    answer.max_bytes = request->max_answer_bytes;
     {
         Running running;
         TransferSettings settings = GetTransferSettings();
@@ -315,22 +331,31 @@ void PerformRequest(RequestData* request)
                 ok &= curl_easy_setopt(curl, CURLOPT_HTTPHEADER, header_list) == CURLE_OK;
                 ok &=
                     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, ReceiveTextFunction) == CURLE_OK;
-                ok &= curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received) == CURLE_OK;
+                ok &= curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer) == CURLE_OK;
+                // An answer that announces more than its most is not even begun.
+                if (answer.max_bytes > 0)
+                    ok &= curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+                                           static_cast<curl_off_t>(answer.max_bytes)) == CURLE_OK;
                 ok &= SetCommonOptions(curl, settings, settings.request_ms);
-                if (ok && curl_easy_perform(curl) == CURLE_OK)
+                CURLcode result = ok ? curl_easy_perform(curl) : CURLE_FAILED_INIT;
+                if (result == CURLE_OK)
                 {
                     long code = 0;
                     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
                     status = static_cast<int32_t>(code);
+                }
+                else if (result == CURLE_FILESIZE_EXCEEDED || answer.too_large)
+                {
+                    status = kAnswerTooLarge;
                 }
                 curl_easy_cleanup(curl);
             }
             curl_slist_free_all(header_list);
         }
         // Whatever arrived before a failure is not an answer.
-        if (status == 0) received.clear();
+        if (status <= 0) answer.text.clear();
     }
-    if (request->callback) request->callback(status, received);
+    if (request->callback) request->callback(status, answer.text);
     delete request;
 }
 
@@ -625,9 +650,9 @@ bool UploadA(const char* url, char** data, int* length, float* progress, char** 
 
 void RequestA(const std::string& method, const std::string& url,
               const std::vector<std::string>& headers, const std::string& body,
-              RequestCallback callback)
+              RequestCallback callback, size_t max_answer_bytes)
 {
-    auto* request = new RequestData{method, url, body, headers, std::move(callback)};
+    auto* request = new RequestData{method, url, body, headers, std::move(callback), max_answer_bytes};
     if (StartWorker(PerformRequest, request)) return;
     if (request->callback) request->callback(0, std::string());
     delete request;

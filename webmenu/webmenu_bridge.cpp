@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/zarn_app.h"
+#include "engine/zarn_console.h"
 #include "engine/zarn_json.h"
 #include "game/game_links.h"
 #include "game/world.h"
@@ -172,6 +173,12 @@ void WebMenuBridge::AnswerCommunityFetches()
 
 void WebMenuBridge::Handle(std::string const& message)
 {
+    if (message.size() > kMaxMessageBytes)
+    {
+        gConsole.Out("Web menus: a page message of %lld bytes is refused (the most is %lld)",
+                     static_cast<long long>(message.size()), static_cast<long long>(kMaxMessageBytes));
+        return;
+    }
     Json root;
     if (!ParseJson(message, root))
         return;

@@ -42,6 +42,12 @@ public:
     // Handles every waiting page message, harvests a test-play win, and moves the level start
     // and the won screen on.
     void Update() override;
+    // The largest page message that is read: a level of the largest size the game loads, in
+    // base64, with room to spare. A larger message is refused unread, with a console line.
+    static constexpr size_t kMaxMessageBytes = size_t(32) << 20;
+    // The most bytes of a "log" text that reach the console and the game log; the rest is cut.
+    static constexpr size_t kMaxLogTextBytes = 4096;
+
     // Runs one page message.
     void Handle(std::string const& message);
     // Sends vzdReply({id:N,result:R[,error:E]}).

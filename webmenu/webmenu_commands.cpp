@@ -1,7 +1,9 @@
 // The page's general commands: diagnostics, sound and music, login session, settings, the
 // built-in levels, starting a level, the pause-menu actions, replays, the page's own document,
 // pictures for the page and levels opened from outside.
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -117,6 +119,10 @@ bool WebMenuBridge::GeneralCommand(std::string const& cmd, Json const& args, Jso
     if (cmd == "log")
     {
         std::string text = ArgText(args, "text");
+        // One page line never floods the console or the game log.
+        if (text.size() > kMaxLogTextBytes)
+            text = text.substr(0, kMaxLogTextBytes) + " ... (" + std::to_string(text.size() - kMaxLogTextBytes) +
+                   " more bytes cut)";
         fprintf(stderr, "WEBMENU %s\n", text.c_str());
         if (gConsoleSink)
             gConsoleSink(("Web menus: " + text).c_str());
@@ -154,10 +160,21 @@ bool WebMenuBridge::GeneralCommand(std::string const& cmd, Json const& args, Jso
     else if (cmd == "settings.set")
     {
         auto present = [&args](char const* key) { return !args[key].IsNull(); };
-        if (present("sound"))
-            game.SetSoundVolume((float)atof(ArgText(args, "sound").c_str()));
-        if (present("music"))
-            game.SetMusicVolume((float)atof(ArgText(args, "music").c_str()));
+        // A volume is a number from 0 to 1: one outside is clamped, one that is no number
+        // (NaN, infinity, text) changes nothing.
+        auto volume = [&args](char const* key, float& value)
+        {
+            double v = atof(ArgText(args, key).c_str());
+            if (!std::isfinite(v))
+                return false;
+            value = (float)std::min(std::max(v, 0.0), 1.0);
+            return true;
+        };
+        float level = 0.0f;
+        if (present("sound") && volume("sound", level))
+            game.SetSoundVolume(level);
+        if (present("music") && volume("music", level))
+            game.SetMusicVolume(level);
         if (present("tagFilter"))
             game.SetTagFilter(String(ArgText(args, "tagFilter").c_str()));
         if (present("noFlashes"))

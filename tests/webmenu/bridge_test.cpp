@@ -2,6 +2,7 @@
 // the menu states.
 #include <gtest/gtest.h>
 
+#include "engine/zarn_console.h"
 #include "engine/zarn_files.h"
 #include "game/game_links.h"
 #include "engine/zarn_iobuffer.h"
@@ -353,6 +354,56 @@ TEST_F(BridgeTest, SettingsAndSession)
 
     Ask(R"({"cmd":"session.set","args":{"token":"t\u00e9","name":"Ann"},"id":1})");
     EXPECT_EQ(Ask(R"({"cmd":"session.get","id":2})"), "{id:2,result:{token:\"t\xC3\xA9\",name:\"Ann\"}}");
+}
+
+// Volumes from the page are numbers from 0 to 1: clamped when outside, ignored when no number.
+TEST_F(BridgeTest, VolumesFromThePageAreChecked)
+{
+    struct
+    {
+        char const* sent;
+        float stored;
+    } const cases[] = {
+        {R"("0.25")", 0.25f}, {"0.75", 0.75f},   {"1.5", 1.0f},      {"-2", 0.0f},      {R"("nan")", 0.4f},
+        {R"("inf")", 0.4f},   {"1e999", 0.4f},   {R"("-inf")", 0.4f}, {R"("NaN")", 0.4f},
+    };
+    for (auto const& c : cases)
+    {
+        game.soundVolume = 0.4f;
+        game.musicVolume = 0.4f;
+        Ask(std::string(R"({"cmd":"settings.set","args":{"sound":)") + c.sent + ",\"music\":" + c.sent + R"(},"id":1})");
+        EXPECT_FLOAT_EQ(game.soundVolume, c.stored) << c.sent;
+        EXPECT_FLOAT_EQ(game.musicVolume, c.stored) << c.sent;
+    }
+}
+
+std::vector<std::string>* gSunk = nullptr;
+void Sink(char const* line)
+{
+    if (gSunk) gSunk->push_back(line);
+}
+
+// A page's "log" text is cut to its most; a message larger than any command needs is not read.
+TEST_F(BridgeTest, PageMessagesAreBounded)
+{
+    std::vector<std::string> lines;
+    gSunk = &lines;
+    ConsoleSink before = gConsoleSink;
+    gConsoleSink = Sink;
+    Ask(R"({"cmd":"log","args":{"text":")" + std::string(WebMenuBridge::kMaxLogTextBytes, 'a') + R"("}})");
+    Ask(R"({"cmd":"log","args":{"text":")" + std::string(1 << 20, 'b') + R"("}})");
+    std::string huge = R"({"cmd":"settings.set","args":{"music":"0.125","tagFilter":")" +
+                       std::string(WebMenuBridge::kMaxMessageBytes, 'c') + R"("},"id":1})";
+    EXPECT_EQ(Ask(huge), "<0 replies>");
+    gConsoleSink = before;
+    gSunk = nullptr;
+
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Web menus: " + std::string(WebMenuBridge::kMaxLogTextBytes, 'a'));
+    EXPECT_EQ(lines[1], "Web menus: " + std::string(WebMenuBridge::kMaxLogTextBytes, 'b') + " ... (" +
+                            std::to_string((1 << 20) - WebMenuBridge::kMaxLogTextBytes) + " more bytes cut)");
+    EXPECT_NE(lines[2].find("is refused"), std::string::npos) << lines[2];
+    EXPECT_FLOAT_EQ(game.musicVolume, 0.75f);
 }
 
 TEST_F(BridgeTest, SoundsMusicAndLog)
