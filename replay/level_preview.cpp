@@ -252,7 +252,18 @@ void PreviewTickWatcher::Update()
     capture->width = width;
     capture->height = height;
     capture->levelStart = false;
+    capture->freezeAtFirstUpdate = true;
     gAppPtr->AddCPU(capture);
+}
+
+// The capture's first update comes right after the world's update that follows the watched tick,
+// which is the moment an unhurried machine draws. The world and the animation clock stop there:
+// updates that a busy machine catches up on before the next frame must not change the picture.
+void PreviewCapture::Update()
+{
+    if (!freezeAtFirstUpdate || updateCountAtTick >= 0 || !world || !gAppPtr) return;
+    updateCountAtTick = gAppPtr->mUpdateCount;
+    world->mPauseCount = 1;
 }
 
 void PreviewCapture::Draw()
@@ -263,6 +274,7 @@ void PreviewCapture::Draw()
     w.paused = true;
     w.messageTime = 0.0f;
     int updateCount = gAppPtr ? gAppPtr->mUpdateCount : 0;
+    if (gAppPtr && updateCountAtTick >= 0) gAppPtr->mUpdateCount = updateCountAtTick;
     if (levelStart)
     {
         w.fade = 0.0f;

@@ -64,6 +64,7 @@ public:
 class PreviewCapture : public CPU
 {
 public:
+    void Update() override;
     void Draw() override;
     [[noreturn]] void CullCheck();
 
@@ -72,4 +73,8 @@ public:
     int width = 0;
     int height = 0;
     bool levelStart = false;
+    // Set for a picture of a recording's tick: the first update freezes the world and notes the
+    // application's update count (-1 until then), which the world's animations read at drawing.
+    bool freezeAtFirstUpdate = false;
+    int updateCountAtTick = -1;
 };
