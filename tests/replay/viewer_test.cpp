@@ -154,6 +154,23 @@ TEST(SolutionPlayer, TwoJumpTicksInARowAreFound)
     EXPECT_EQ(FirstHeldJump({}), -1);
 }
 
+TEST(SolutionPlayer, TheSolutionOfALevelIsNamedAfterItsFile)
+{
+    struct Case
+    {
+        char const* level;
+        char const* solution;
+    };
+    Case const cases[] = {
+        {"data://NOVICELEVEL.wumble", "NOVICELEVEL.solution"},
+        {"sandbox://EXTRALEVELS64/My level 1.zibble", "My level 1.solution"},
+        {"sandbox://EXTRALEVELS64\\My level 1.zibble", "My level 1.solution"},
+        {"/tmp/a.b/Castle (2).zibble", "Castle (2).solution"},
+        {"plain", "plain.solution"},
+    };
+    for (Case const& c : cases) EXPECT_EQ(SolutionFileName(c.level), c.solution) << c.level;
+}
+
 TEST(Preview, SizesCropsAndScaling)
 {
     int w = 0;
