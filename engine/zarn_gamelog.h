@@ -92,6 +92,10 @@ void LogLine(char const* text);
 // it is open already.
 void StartGameLog();
 
+// A game path ("sandbox://EXTRALEVELS64\\My level 1.zibble") as the log and the console show
+// it: the game's own paths may separate folders with a backslash, written here as '/'.
+std::string LogPath(char const* path);
+
 // The last n bytes of the program's log; the issue report asks for 262144.
 std::string GameLogTail(unsigned long n);
 

@@ -365,3 +365,11 @@ TEST(GameLog, ProgramLogTakesConsoleLinesAndFormattedLines)
     EXPECT_EQ(tail.substr(18), " direct\n");
     InstallEnginePlatformLink(nullptr);
 }
+
+TEST(GameLog, APathIsShownWithSlashes)
+{
+    EXPECT_EQ(LogPath("sandbox://EXTRALEVELS64\\My level 1.zibble"),
+              "sandbox://EXTRALEVELS64/My level 1.zibble");
+    EXPECT_EQ(LogPath("data://NOVICELEVEL.wumble"), "data://NOVICELEVEL.wumble");
+    EXPECT_EQ(LogPath(nullptr), "");
+}

@@ -270,6 +270,19 @@ def journey_mylevels(g, page):
     check(os.path.exists(level_file), "the level is kept in EXTRALEVELS64")
 
 
+def journey_watch(g, page):
+    """VZD_RUN naming a recording file: the run plays in the replay viewer to its win; the game
+    then ends as a desktop ends it."""
+    g.wait_log(r"^.* Level: started \S+ \(a replay\), recording NOVICELEVEL\.vzdrec")
+    g.wait_screen("watching", since=g.shot("viewer-opens"))
+    g.wait_log(r"^.* Level: won at \d+ ticks")
+    g.settle()
+    g.shot("replay-won")
+    g.game.terminate()
+    code = g.wait_exit()
+    check(code == 0, "the game ends with exit code 0 (got %d)" % code)
+
+
 # name: (function, whether it begins with a first start, extra environment)
 JOURNEYS = {
     "keyboard": (journey_keyboard, True, {}),
@@ -277,6 +290,8 @@ JOURNEYS = {
     "setup": (journey_setup, False, {}),
     "win": (journey_win, False, {"BRINDLEMARK_SOLUTION_KEYS": "solutions"}),
     "mylevels": (journey_mylevels, False, {"BRINDLEMARK_SOLUTION_KEYS": "solutions"}),
+    "watch": (journey_watch, False,
+              {"VZD_RUN": os.path.join(SOURCE, "assets", "levels", "recordings", "NOVICELEVEL.vzdrec")}),
 }
 
 

@@ -147,6 +147,15 @@ TEST(ViewerStart, TheRunIdOfACommandLine)
     EXPECT_EQ(RunIdFromCommandLine("run="), "");
 }
 
+TEST(ViewerStart, ARunIdEndingInVzdrecNamesARecordingFile)
+{
+    EXPECT_TRUE(NamesRecordingFile("/home/me/recordings/20260101-000000-000_NOVICELEVEL.vzdrec"));
+    EXPECT_TRUE(NamesRecordingFile("run.VZDREC"));
+    EXPECT_FALSE(NamesRecordingFile("abc-123"));
+    EXPECT_FALSE(NamesRecordingFile(".vzdrec"));
+    EXPECT_FALSE(NamesRecordingFile("a.vzdrec.txt"));
+}
+
 TEST(SolutionPlayer, TwoJumpTicksInARowAreFound)
 {
     EXPECT_EQ(FirstHeldJump({2, 6, 2, 6, 2}), -1);
