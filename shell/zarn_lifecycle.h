@@ -50,6 +50,8 @@ public:
     std::vector<String> mPaths;
     std::vector<String> mNames;
     int mSelected = 0;
+    // Updates since the list opened.
+    int mUpdates = 0;
 };
 
 extern FirstScreen* gFirstScreen;

@@ -89,6 +89,11 @@ void FirstScreen::Update()
 {
     MyApp* app = TheApp();
     if (!app || !gInputPtr) return;
+    // The key that opened the list (Return or Escape on the won picture) is still pressed in
+    // the update the list arrives: it belongs to the screen before, so keys count from the
+    // list's second update.
+    mUpdates += 1;
+    if (mUpdates < 2) return;
     Input& in = *gInputPtr;
     int count = static_cast<int>(mPaths.size());
     int old = mSelected;

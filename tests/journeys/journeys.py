@@ -283,6 +283,31 @@ def journey_watch(g, page):
     check(code == 0, "the game ends with exit code 0 (got %d)" % code)
 
 
+def journey_fullscreen(g, page):
+    """Full screen from the settings page on a desktop with a window manager: the window covers
+    the display, the whole page shows, and a click lands where it is seen (it turns full screen
+    off again)."""
+    if not page:
+        print("skipped: without the menu page there is no settings page")
+        return
+    g.shot("menu")
+    g.click(0.83, 0.61)  # Settings
+    g.wait_screen("settings")
+    g.click(0.35, 0.61)  # Full screen
+    g.wait(lambda: g.geometry() == (1280, 1024), "the window to cover the display")
+    g.wait(lambda: g.setting("Graphics.Fullscreen") == "true", "settings.txt to say full screen")
+    g.wait_screen("full-screen")
+    # The page is laid out for the band it is shown in (1280 x 720 between the bars): its
+    # Full screen row lies at a quarter of the width, a little below the middle.
+    g.click(0.25, 0.55)
+    g.wait(lambda: g.geometry() == (736, 414), "the window to come back")
+    g.wait(lambda: g.setting("Graphics.Fullscreen") == "false", "settings.txt to say windowed")
+    g.wait_screen("windowed-again")
+    g.game.terminate()
+    code = g.wait_exit()
+    check(code == 0, "the game ends with exit code 0 (got %d)" % code)
+
+
 # name: (function, whether it begins with a first start, extra environment)
 JOURNEYS = {
     "keyboard": (journey_keyboard, True, {}),
@@ -290,6 +315,7 @@ JOURNEYS = {
     "setup": (journey_setup, False, {}),
     "win": (journey_win, False, {"BRINDLEMARK_SOLUTION_KEYS": "solutions"}),
     "mylevels": (journey_mylevels, False, {"BRINDLEMARK_SOLUTION_KEYS": "solutions"}),
+    "fullscreen": (journey_fullscreen, False, {}),
     "watch": (journey_watch, False,
               {"VZD_RUN": os.path.join(SOURCE, "assets", "levels", "recordings", "NOVICELEVEL.vzdrec")}),
 }
