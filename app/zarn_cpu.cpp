@@ -196,7 +196,9 @@ CPU::~CPU()
                 app->mKeyboardFocus = nullptr;  // no dangling focus even while quitting
         }
         if (app->mAccelerometerFocus == this) app->mAccelerometerFocus = nullptr;
-        app->mBackButtonList.Remove(this);
+        while (app->mBackButtonList.Remove(this))
+        {
+        }
         if (app->mHoverCPU == this) app->mHoverCPU = nullptr;
         if (app->mPointerLockCPU == this) app->mPointerLockCPU = nullptr;
         if (app->mToolTipCPU == this) app->mToolTipCPU = nullptr;
@@ -711,10 +713,12 @@ void CPU::FocusAccelerometer(bool on)
 void CPU::FocusBackButton(bool on)
 {
     if (!gAppPtr) return;
-    if (on)
-        gAppPtr->mBackButtonList.Add(this);
-    else
-        gAppPtr->mBackButtonList.Remove(this);
+    // A CPU is in the list at most once: taking the back button again moves it to the end, so
+    // that the removal when it lets go or is destroyed leaves no entry that outlives it.
+    while (gAppPtr->mBackButtonList.Remove(this))
+    {
+    }
+    if (on) gAppPtr->mBackButtonList.Add(this);
 }
 
 void CPU::FocusSpins(bool on)

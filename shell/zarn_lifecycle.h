@@ -29,8 +29,8 @@ extern char const* const kPlayerLevelsFolder;
 String FreeLevelFileName(String const& folder, String const& name, String const& extension);
 
 // The shell's first screen when neither the web menu nor the replay viewer can take the
-// player: the game's name and the levels it can start (the built-in levels in "data://" and
-// the player's own), chosen with the up and down keys or a tap and started with Return, Space
+// player: the game's name and the levels it can start (the built-in levels in "data://" in the
+// order the player meets them, the first level on top, then the player's own), chosen with the up and down keys or a tap and started with Return, Space
 // or the jump key; Escape ends the program. Reached through gFirstScreen.
 class FirstScreen : public CPUPlus
 {

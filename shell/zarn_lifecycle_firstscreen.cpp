@@ -11,6 +11,7 @@
 #include "graphics/zarn_graphics.h"
 #include "levels/game_session.h"
 #include "shell/internal/zarn_menu_text.h"
+#include "shell/zarn_gamedata.h"
 #include "shell/zarn_lifecycle.h"
 #include "shell/zarn_myapp.h"
 
@@ -31,6 +32,16 @@ bool IsLevelName(String const& file)
         return n > k && file.GetSegment(n - k, k).CompareI(suffix) == 0;
     };
     return endsWith(".wumble") || endsWith(".zibble");
+}
+
+// The place of a level file in the list: the built-in levels in the order the player meets them
+// (NOVICELEVEL first), then every other level.
+int BuiltInPlace(String const& file)
+{
+    String name = file.GetSegmentBefore('.');
+    for (int i = 0; i < kBuiltInLevels; i++)
+        if (name.CompareI(kBuiltInLevelOrder[i].name) == 0) return i;
+    return kBuiltInLevels;
 }
 
 }  // namespace
@@ -60,8 +71,10 @@ void FirstScreen::Refresh()
         for (int i = 0; i < files.Size(); i++)
             // The data folder's new-level template is what new levels are made from, not a level.
             if (IsLevelName(files[i]) && files[i].CompareI("new_level.wumble") != 0) found.push_back(files[i]);
-        std::sort(found.begin(), found.end(),
-                  [](String const& a, String const& b) { return a.CompareI(b.c()) < 0; });
+        std::sort(found.begin(), found.end(), [](String const& a, String const& b) {
+            int pa = BuiltInPlace(a), pb = BuiltInPlace(b);
+            return pa != pb ? pa < pb : a.CompareI(b.c()) < 0;
+        });
         for (String const& file : found)
         {
             mPaths.push_back(String(folder) + file);

@@ -31,6 +31,15 @@ void DrawTiles(std::vector<ZarnPoint> const& tiles, int from, int to)
 
 }  // namespace
 
+bool IsOnScreen(CPU const* cpu)
+{
+    CPUManager* children = gAppPtr ? gAppPtr->mChildren : nullptr;
+    if (!cpu || !children) return false;
+    for (int i = 0; i < children->GetCount(); i++)
+        if (children->GetCPU(i) == cpu) return true;
+    return false;
+}
+
 float WipeTint(int k)
 {
     // Unsigned 32-bit arithmetic throughout: the shifts and the negation wrap and are defined
@@ -45,7 +54,7 @@ float WipeTint(int k)
     return static_cast<float>(v % 1000000u) / 1000000.0f;
 }
 
-Transition::Transition(CPU* from, CPU* to) : mFrom(from), mTo(to)
+Transition::Transition(CPU* from, CPU* to) : mFrom(from), mTo(to), mToOnScreen(IsOnScreen(to))
 {
     int width = 0;
     int height = 0;
@@ -114,12 +123,14 @@ void Transition::Update()
     mProgress = std::min(2.0f, mProgress + step);
     if (gMath.CrossTheshold(old, mProgress, 1.0f))
     {
-        if (mFrom) mFrom->Kill();
+        // Either screen may have gone while the page was covered (the pause menu with its
+        // level, the dialog closed another way): only screens still there are touched.
+        if (mFrom && IsOnScreen(mFrom)) mFrom->Kill();
         if (gAppPtr)
         {
             // The new screen is added once (a screen already among the children stays where it
             // is); the wipe moves back on top of it.
-            if (mTo && mTo->mParent != gAppPtr) gAppPtr->AddCPU(mTo);
+            if (mTo && !mToOnScreen && mTo->mParent != gAppPtr) gAppPtr->AddCPU(mTo);
             RaiseToTop();
         }
     }

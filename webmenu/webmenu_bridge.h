@@ -35,6 +35,9 @@ public:
     // Creates the community-play context when none exists, opens the web view and fades the
     // title music in.
     WebMenuBridge();
+    // gWebMenuBridge no longer points at a deleted bridge (the application deletes its background
+    // objects when it stops).
+    ~WebMenuBridge() override;
 
     // Handles every waiting page message, harvests a test-play win, and moves the level start
     // and the won screen on.
@@ -99,10 +102,15 @@ bool WebMenuOn();
 void StartWebMenu();
 // The bridge exists and the state is 1 or 2.
 bool WebMenuPlaying();
+// The bridge exists and runs a level the page started: starting, playing, paused, just won or
+// on the won screen (states 1, 2, 3, 6 and 4).
+bool WebMenuRunsLevel();
 
 // --- Game events to the page ---
 void WebMenuPause();
 void WebMenuLevelWon(World* world);
+// A watched replay was left (state 5): the menu again. A level the page started, left through
+// the engine's own screens: the level ends and the page goes back ('levelLeft').
 void WebMenuLeftLevel();
 void WebMenuWatchFailed(String const& text);
 void WebMenuTell(String const& text);

@@ -13,6 +13,7 @@
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_json.h"
 #include "game/world.h"
+#include "shell/zarn_gamedata.h"
 #include "webmenu/internal/webmenu_text.h"
 #include "webmenu/webmenu_bridge.h"
 #include "webmenu/webmenu_game.h"
@@ -23,20 +24,10 @@ using namespace webmenu;
 
 namespace
 {
-struct BuiltinLevel
-{
-    char const* name;
-    int slot;
-};
-BuiltinLevel const kBuiltins[11] = {
-    {"NOVICELEVEL", 0}, {"EXPERTLEVEL", 2},  {"SHORTBOSSY", 4},   {"ELECTRICMAYHEM", 5},
-    {"MASTERLEVEL", 3}, {"FLASHLEVEL", 1},   {"DISARMED", 6},     {"GIRDERLAND", 7},
-    {"LOVENROCKETS", 8}, {"TELEFORT", 9},    {"SOCLOSE", 10},
-};
 
 String BuiltinResumeSave(int index)
 {
-    return Sprintf("RESUME_%s.sav", kBuiltins[index].name);
+    return Sprintf("RESUME_%s.sav", kBuiltInLevelOrder[index].name);
 }
 
 
@@ -79,12 +70,12 @@ bool WriteTourPicture(std::string const& path, std::string const& png)
 
 char const* WebMenuBuiltinName(int index)
 {
-    return index >= 0 && index < 11 ? kBuiltins[index].name : "";
+    return index >= 0 && index < 11 ? kBuiltInLevelOrder[index].name : "";
 }
 
 int WebMenuBuiltinSlot(int index)
 {
-    return index >= 0 && index < 11 ? kBuiltins[index].slot : -1;
+    return index >= 0 && index < 11 ? kBuiltInLevelOrder[index].slot : -1;
 }
 
 std::string WebMenuTimeText(int score)
@@ -193,7 +184,7 @@ bool WebMenuBridge::GeneralCommand(std::string const& cmd, Json const& args, Jso
         result = "[";
         for (int i = 0; i < 11; ++i)
         {
-            int slot = kBuiltins[i].slot;
+            int slot = kBuiltInLevelOrder[i].slot;
             if (i)
                 result += ",";
             result += "{won:" + Bool(game.BuiltinWon(slot)) +
@@ -318,10 +309,12 @@ bool WebMenuBridge::GeneralCommand(std::string const& cmd, Json const& args, Jso
     }
     else if (cmd == "quit")
     {
-        if (gWebMenuState == 3 || gWebMenuState == 4 || gWebMenuState == 6)
+        if (gWebMenuState == 3 || gWebMenuState == 4)
             LeaveLevel();
-        else if (gWebMenuState == 2)
+        else if (gWebMenuState == 2 || gWebMenuState == 6)
         {
+            // The page is hidden in both: the menu comes back in front, never a hidden page
+            // over an empty window.
             if (World* world = game.CurrentWorld())
                 world->Pause(true);
             WebMenu_Show(true);
@@ -452,8 +445,8 @@ void WebMenuBridge::Play(Json const& args)
         if (index < 0 || index > 10)
             return;
         gWebMenuBuiltin = (int)index;
-        game.SetBuiltinSlot(kBuiltins[index].slot, (int)index);
-        level = Sprintf("data://%s.wumble", kBuiltins[index].name);
+        game.SetBuiltinSlot(kBuiltInLevelOrder[index].slot, (int)index);
+        level = Sprintf("data://%s.wumble", kBuiltInLevelOrder[index].name);
         saveName = BuiltinResumeSave((int)index);
     }
     else if (kind == "community")

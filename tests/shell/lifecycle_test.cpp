@@ -9,6 +9,7 @@
 #include "levels/game_session.h"
 #include "levels/levels_links.h"
 #include "platform/os_core.h"
+#include "shell/zarn_gamedata.h"
 #include "shell/zarn_lifecycle.h"
 #include "shell/zarn_pausemenu.h"
 #include "shell/zarn_wonoverlay.h"
@@ -125,6 +126,21 @@ TEST_F(LifecycleTest, DroppedFilesBecomeThePlayersLevelsWithoutOverwritingOne)
     Array<String> files;
     EnumDirectoryFiles(String("sandbox://"), files);
     for (int i = 0; i < files.Size(); i++) EXPECT_EQ(std::string(files[i].c()).find('\\'), std::string::npos);
+}
+
+// The shell's own level list (a build without the menu page) shows the built-in levels in the
+// order the player meets them, so Return on the first row starts the first level; the data
+// folder's new-level template is no level.
+TEST_F(LifecycleTest, TheFirstScreenListsTheBuiltInLevelsInTheirPlayingOrder)
+{
+    FirstScreen* screen = new FirstScreen();
+    app->AddCPU(screen);
+    std::vector<std::string> names;
+    for (String const& name : screen->mNames) names.push_back(name.c());
+    ASSERT_GE(names.size(), size_t(kBuiltInLevels));
+    for (int i = 0; i < kBuiltInLevels; i++) EXPECT_EQ(names[size_t(i)], kBuiltInLevelOrder[i].name) << i;
+    EXPECT_EQ(std::string(screen->mPaths[0].c()), "data://NOVICELEVEL.wumble");
+    for (std::string const& name : names) EXPECT_NE(name, "NEW_LEVEL");
 }
 
 TEST_F(LifecycleTest, TheGameAndLevelLinksAnswerFromTheApplication)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/zarn_input.h"
+#include "platform/os_core.h"
 #include "game/robot.h"
 #include "game/game_links.h"
 #include "game/world.h"
@@ -104,6 +105,39 @@ TEST_F(PauseMenuTest, QuitLeavesInTwentyUpdatesForTheFirstScreen)
     ASSERT_NE(gFirstScreen, nullptr);
     Step(4);
     EXPECT_EQ(gInGameMenu, nullptr);
+}
+
+// SETUP, then DONE: the settings dialog wipes back to the menu and, once deleted, leaves no
+// entry in the back-button list (the dialog takes the back button twice, in its constructor and
+// when it starts); the menu, which asks that list whether a dialog holds the back button, goes on
+// working and the menu key resumes play. A second Escape during the wipe starts no second wipe.
+TEST_F(PauseMenuTest, SetupThenDoneComesBackToTheMenuAndLeavesNoDeadDialogBehind)
+{
+    InGameMenu* menu = Open();
+    Step(20);
+    int backEntries = app->mBackButtonList.GetCount();
+    menu->Choose(InGameMenu::kSetup);
+    Step(30);
+    CPU* dialog = app->mSettingsDialog;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->mParent, app.get());
+    EXPECT_TRUE(MenuDialogHoldsBack());
+
+    app->System_ProcessMessage(OS_Core::kBack, 0, 0, 0, 0, nullptr);
+    Step(2);
+    app->System_ProcessMessage(OS_Core::kBack, 0, 0, 0, 0, nullptr);
+    Step(40);
+    EXPECT_EQ(app->mSettingsDialog, nullptr);
+    EXPECT_LT(app->mBackButtonList.Find(dialog), 0);
+    EXPECT_EQ(app->mBackButtonList.GetCount(), backEntries);
+    EXPECT_FALSE(MenuDialogHoldsBack());
+    ASSERT_EQ(gInGameMenu, menu);
+    EXPECT_FALSE(menu->IsKilled());
+
+    Tap(app->mKeyMenu);
+    Step(12);
+    EXPECT_EQ(gInGameMenu, nullptr);
+    EXPECT_FALSE(world->paused);
 }
 
 TEST_F(PauseMenuTest, RestartAsksFirstAndOnlyYesRestarts)

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/zarn_files.h"
+#include "game/game_links.h"
 #include "engine/zarn_iobuffer.h"
 #include "platform/os_core.h"
 #include "platform/platform_test_home.h"
+#include "shell/zarn_shell_links.h"
+#include "webmenu/webmenu_program.h"
 #include "webmenu/webmenu_test_support.h"
 
 using namespace webmenutest;
@@ -218,12 +221,49 @@ TEST_F(BridgeTest, WonScreenComesOnTheTwentiethUpdate)
                                                   "highscore:\"NEW BEST \xEF\xBF\xBD\"} +show"}));
     EXPECT_EQ(game.sounds.back(), "win@1.000000");
 
-    // "quit" in state 6 leaves with the page still hidden.
+    // "quit" in state 6 leaves the level and shows the page, which would else stay hidden over
+    // an empty window.
     WebMenuLevelWon(nullptr);
     host.shows.clear();
     Ask(R"({"cmd":"quit","id":1})");
     EXPECT_EQ(gWebMenuState, 0);
-    EXPECT_TRUE(host.shows.empty());
+    ASSERT_FALSE(host.shows.empty());
+    EXPECT_TRUE(host.shows.back());
+}
+
+// The world's pause (menu key, back key, pause button) asks the game's web menu link: a level the
+// page started is the page's until it is left, so a second pause while the page shows its pause
+// or won screen neither opens the engine's own pause menu nor sends another event.
+TEST_F(BridgeTest, TheWorldsPauseBelongsToThePageWhileItRunsALevel)
+{
+    EXPECT_FALSE(GameWebMenu().Playing());
+    Ask(R"({"cmd":"play","args":{"kind":"builtin","index":0},"id":1})");
+    EXPECT_TRUE(GameWebMenu().Playing());
+    Update(2);
+    ASSERT_EQ(gWebMenuState, 2);
+    host.sent.clear();
+    GameWebMenu().Pause();
+    EXPECT_EQ(gWebMenuState, 3);
+    EXPECT_EQ(Events().size(), 1u);
+    EXPECT_TRUE(GameWebMenu().Playing());
+    GameWebMenu().Pause();
+    EXPECT_EQ(gWebMenuState, 3);
+    EXPECT_EQ(Events().size(), 1u);
+
+    Ask(R"({"cmd":"resume","id":1})");
+    WebMenuLevelWon(nullptr);
+    EXPECT_TRUE(GameWebMenu().Playing());
+    GameWebMenu().Pause();
+    EXPECT_EQ(gWebMenuState, 6);
+    Update(20);
+    EXPECT_EQ(gWebMenuState, 4);
+    EXPECT_TRUE(GameWebMenu().Playing());
+    GameWebMenu().Pause();
+    EXPECT_EQ(gWebMenuState, 4);
+
+    Ask(R"({"cmd":"quit","id":1})");
+    EXPECT_EQ(gWebMenuState, 0);
+    EXPECT_FALSE(GameWebMenu().Playing());
 }
 
 TEST_F(BridgeTest, ReplaysAndEvents)
@@ -416,6 +456,37 @@ TEST_F(BridgeTest, GamepadAndTouches)
     EXPECT_TRUE(Events().empty());
 }
 
+// The application deletes its background objects, the bridge among them, when it stops: the
+// events after that find no bridge instead of a deleted one.
+TEST_F(BridgeTest, ADeletedBridgeIsNoLongerReachable)
+{
+    delete gWebMenuBridge;
+    EXPECT_EQ(gWebMenuBridge, nullptr);
+    host.sent.clear();
+    WebMenuTell(String("late"));
+    WebMenuMyLevelsChanged();
+    EXPECT_TRUE(host.sent.empty());
+    EXPECT_FALSE(GameWebMenu().Playing());
+}
+
+// The engine's own screens leaving a level the page started (its pause menu's quit) hand it back
+// to the page, which is shown again; with no level of the page running nothing happens.
+TEST_F(BridgeTest, ALevelLeftThroughTheEnginesScreensReturnsToThePage)
+{
+    Ask(R"({"cmd":"play","args":{"kind":"builtin","index":0},"id":1})");
+    Update(2);
+    host.sent.clear();
+    host.shows.clear();
+    WebMenuLeftLevel();
+    EXPECT_EQ(gWebMenuState, 0);
+    EXPECT_EQ(game.cleanups, 1);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"{ev:'levelLeft'} +show"}));
+    host.sent.clear();
+    WebMenuLeftLevel();
+    EXPECT_TRUE(Events().empty());
+    EXPECT_EQ(game.cleanups, 1);
+}
+
 TEST_F(BridgeTest, ControlsDialog)
 {
     game.dialogOpens = true;
@@ -424,5 +495,15 @@ TEST_F(BridgeTest, ControlsDialog)
     WebMenuControlsDone();
     EXPECT_TRUE(host.IsVisible());
     EXPECT_EQ(game.dialogCloses, 1);
+
+    // The dialog's DONE reaches the web menu through the shell's link, which the program
+    // installs: the page comes back (not a closed dialog over a hidden page).
+    InstallWebMenuLinks();
+    Ask(R"({"cmd":"controls","id":1})");
+    EXPECT_FALSE(host.IsVisible());
+    ShellWebMenu().WebMenuControlsDone();
+    InstallShellWebMenuLink(nullptr);
+    EXPECT_TRUE(host.IsVisible());
+    EXPECT_EQ(game.dialogCloses, 2);
 }
 }  // namespace
