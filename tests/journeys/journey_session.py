@@ -359,6 +359,55 @@ class Session:
             if time.monotonic() > end:
                 raise JourneyFailed("waited %d s for the screen to change (%s)" % (LIMIT, step))
 
+    def wait_blinking(self, what, region, changes=3):
+        """Waits until the region has changed `changes` times (something in it blinks)."""
+        previous = self.capture()
+        seen = 0
+
+        def blinked():
+            nonlocal previous, seen
+            current = self.capture()
+            if current.difference(previous, region) > 0.02:
+                seen += 1
+                previous = current
+            return seen >= changes
+        self.wait(blinked, "%s to blink" % what)
+
+    def wait_quiet(self, step, still=2.0, share=0.02):
+        """Waits until the window stays nearly the same for `still` seconds (the loading
+        screen's bar moves until the first screen replaces it; a menu's small animations stay
+        below `share`) and keeps the picture."""
+        previous = self.capture()
+        since = time.monotonic()
+
+        def quiet():
+            nonlocal previous, since
+            time.sleep(0.2)
+            current = self.capture()
+            if current.difference(previous) > share:
+                since = time.monotonic()
+            previous = current
+            return time.monotonic() - since >= still
+        self.wait(quiet, "the screen to stand still (%s)" % step)
+        return self.shot(step)
+
+    def press_until_log(self, press, pattern, what, every=3.0):
+        """For a screen that may not take keys yet (the first one, while it appears): presses,
+        and presses again each `every` seconds until the log holds a line matching pattern."""
+        end = time.monotonic() + LIMIT
+        while True:
+            press()
+            again = time.monotonic() + every
+            while time.monotonic() < again:
+                if re.search(pattern, self.read("logs/game.log"), re.M):
+                    return
+                if self.game.poll() is not None:
+                    raise JourneyFailed("the game ended (exit code %d) while waiting for %s"
+                                        % (self.game.returncode, what))
+                time.sleep(0.05)
+            if time.monotonic() > end:
+                raise JourneyFailed("waited %d s for %s" % (LIMIT, what))
+
     def settle(self, seconds=3.0):
         """Gives fades and slides a moment to end: returns once two screenshots a moment apart
         hardly differ, or after `seconds` (a running level never stands still). Only the

@@ -24,6 +24,11 @@ SOURCE = os.path.dirname(os.path.dirname(HERE))
 ANSWERED = ["Controls.Pick=false"]
 # The main menu of the page, top to bottom; Play has the focus when it opens.
 MAIN_MENU = ["Play", "My levels", "Replays", "Community", "Settings", "Controls", "Quit"]
+# The page's pause screen, top to bottom; Resume has the focus when it opens.
+PAGE_PAUSE = ["Resume", "Restart", "Map", "Settings", "Quit level"]
+# The page's settings screen, top to bottom; the first has the focus when it opens.
+PAGE_SETTINGS = ["Sound volume", "Music volume", "Fewer flashes", "Ask before restarting",
+                 "Full screen", "Controls and keys", "Back"]
 # SDL game-controller buttons and axes as the scripted pad takes them.
 PAD_A, PAD_B, PAD_START = 0, 1, 6
 PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT = 11, 12, 13, 14
@@ -86,20 +91,19 @@ def answer_controls_question(g, c):
 
 
 def start_first_level(g, c, page):
-    """From the main menu (page) or the level list (no page) into level 1."""
-    if page:
-        c.confirm()  # Play
-        g.wait_screen("levels")
-    c.confirm()  # Level 1, the first in the page's order in both
-    level_started(g)
-    g.wait_screen("level-1")
+    """From the main menu (page: Play, then Level 1) or the level list (no page: its first
+    entry, Level 1 in the page's order in both) into level 1. Confirm is pressed until the level
+    starts, as the first screen may still be appearing."""
+    g.press_until_log(c.confirm, r"^.* Level: started %s," % FIRST_LEVEL.replace(".", r"\."),
+                      "level 1 to start")
+    g.settle()
+    g.shot("level-1")
 
 
 def quit_level_from_pause(g, c, page):
     """From the pause screen to the menu through its Quit level."""
     if page:
-        # The page's pause screen: Resume first, Quit level last.
-        c.move("Down", 3)
+        c.move("Down", PAGE_PAUSE.index("Quit level"))
     else:
         # The game's pause menu: Resume in the middle, Quit level to its right.
         c.move("Right")
@@ -109,10 +113,18 @@ def quit_level_from_pause(g, c, page):
     g.wait_screen("menu-after-level")
 
 
-def quit_game(g, c, page):
+def quit_game(g, c, page, on_main_menu=False):
+    """Quits from the menu: on the page from its main menu (after a level the page shows its
+    Play screen, one step back from there), without it from the level list."""
     if page:
+        if not on_main_menu:
+            c.back()
+            g.wait_screen("main-menu-again")
         c.move("Down", MAIN_MENU.index("Quit"))
         g.shot("quit-focused")
+        c.confirm()
+        # "Quit Brindlemark?" with Quit (focused) and Stay.
+        g.wait_screen("quit-question")
         c.confirm()
     else:
         # The level list: Escape (a pad's back) quits.
@@ -162,14 +174,16 @@ def journey_setup(g, page):
     """Pause, SETUP, change a key, DONE, resume, quit: the settings dialog closes over a live
     level and the change is saved."""
     c = Controls(g, False)
-    g.focus()
-    g.shot("menu")
+    g.wait_quiet("menu")
     start_first_level(g, c, page)
     c.menu()
     g.wait_screen("pause")
     if page:
-        # The page's pause screen: Resume, Restart, Setup, Quit level.
-        c.move("Down", 2)
+        # The page's settings screen, and from it the game's own dialog of keys.
+        c.move("Down", PAGE_PAUSE.index("Settings"))
+        c.confirm()
+        g.wait_screen("settings")
+        c.move("Down", PAGE_SETTINGS.index("Controls and keys"))
         c.confirm()
     else:
         g.click(0.5, 0.80)  # SETUP under RESUME GAME
@@ -177,16 +191,20 @@ def journey_setup(g, page):
     g.click(0.85, 0.70)  # CONTROLS: TWEAK
     g.wait_screen("controls")
     g.click(0.78, 0.63)  # the key of UP
-    g.wait_screen("pick-a-key", region=(0.6, 0.55, 0.95, 0.72))
+    # While the field waits for a key it blinks "PRESS KEY"; then it shows the key taken.
+    g.wait_blinking("the key of UP", region=(0.6, 0.55, 0.95, 0.72))
+    g.shot("press-a-key")
     g.key("w")
-    g.wait_screen("up-is-w", region=(0.6, 0.55, 0.95, 0.72))
+    g.wait_quiet("up-is-w")
     g.click(0.9, 0.1)  # DONE
     g.wait_screen("done")
     check(g.game.poll() is None, "the game runs on after DONE")
-    if not page:
-        c.menu()  # the game's pause menu is back: Escape resumes
+    if page:
+        # Back on the page's settings screen: Escape leads back to the pause screen.
+        g.press_until_screen(c.back, "pause-after-settings")
+        c.confirm()  # Resume
     else:
-        c.confirm()
+        c.menu()  # the game's pause menu is back: Escape resumes
     g.wait_screen("resumed")
     c.menu()
     g.wait_screen("pause-again")
@@ -199,8 +217,7 @@ def journey_setup(g, page):
 def journey_win(g, page):
     """Level 1 won with its solution's keys, the won screen, then on by keyboard."""
     c = Controls(g, False)
-    g.focus()
-    g.shot("menu")
+    g.wait_quiet("menu")
     start_first_level(g, c, page)
     g.wait_console(r"^SOLUTION KEYS %s$" % FIRST_LEVEL)
     g.wait_log(r"^.* Level: won at \d+ ticks")
@@ -235,8 +252,7 @@ def journey_mylevels(g, page):
         return
     c = Controls(g, False)
     name = "Journey level"
-    g.focus()
-    g.shot("menu")
+    g.wait_quiet("menu")
     c.move("Down", MAIN_MENU.index("My levels"))
     g.wait_screen("my-levels-focused")
     c.confirm()
@@ -266,7 +282,7 @@ def journey_mylevels(g, page):
     g.wait_screen("my-levels-listed")
     c.back()
     g.wait_screen("main-menu")
-    quit_game(g, c, page)
+    quit_game(g, c, page, on_main_menu=True)
     check(os.path.exists(level_file), "the level is kept in EXTRALEVELS64")
 
 
@@ -290,7 +306,7 @@ def journey_fullscreen(g, page):
     if not page:
         print("skipped: without the menu page there is no settings page")
         return
-    g.shot("menu")
+    g.wait_quiet("menu")
     g.click(0.83, 0.61)  # Settings
     g.wait_screen("settings")
     g.click(0.35, 0.61)  # Full screen
