@@ -91,19 +91,6 @@ class Image:
                     changed += 1
         return changed / total if total else 0.0
 
-    def mean(self, region=(0.0, 0.0, 1.0, 1.0)):
-        """The mean brightness (0 to 255) of the region."""
-        x0, y0 = int(region[0] * self.width), int(region[1] * self.height)
-        x1, y1 = int(region[2] * self.width), int(region[3] * self.height)
-        total = count = 0
-        for y in range(y0, y1, 4):
-            row = y * self.width * 3
-            for x in range(x0, x1, 4):
-                i = row + x * 3
-                total += self.pixels[i] + self.pixels[i + 1] + self.pixels[i + 2]
-                count += 3
-        return total / count if count else 0.0
-
 
 def package_without_page(package, folder):
     """A copy of the package without its menu page: the program itself copied (it finds its data
@@ -446,15 +433,24 @@ class Session:
 
     # ---- the scripted pad
 
-    def pad(self, line):
-        """Appends one line to the scripted pad and waits until the game applied it."""
+    def pad(self, line, or_ended=False):
+        """Appends one line to the scripted pad and waits until the game applied it (or, with
+        or_ended, until it ended: a release after the press that quit the game)."""
         before = self.console().count("PADSCRIPT " + line)
         with open(self.padscript, "a") as out:
             out.write(line + "\n")
-        self.wait(lambda: self.console().count("PADSCRIPT " + line) > before,
-                  "the pad line '%s' to be applied" % line)
+        game = self.game
+        self.game = None if or_ended else game  # an ended game is no failure then
+        try:
+            self.wait(lambda: self.console().count("PADSCRIPT " + line) > before
+                      or (or_ended and game.poll() is not None),
+                      "the pad line '%s' to be applied" % line)
+        finally:
+            self.game = game
 
     def pad_button(self, button, hold=HOLD):
+        """Presses and releases a pad button; the game sees the press for at least one update,
+        as the release is written only once the press was applied."""
         self.pad("button %d 1" % button)
         time.sleep(hold)
-        self.pad("button %d 0" % button)
+        self.pad("button %d 0" % button, or_ended=True)

@@ -100,15 +100,18 @@ def start_first_level(g, c, page):
     g.shot("level-1")
 
 
-def quit_level_from_pause(g, c, page):
+def quit_level_from_pause(g, c, page, mouse=False):
     """From the pause screen to the menu through its Quit level."""
-    if page:
+    if mouse and not page:
+        g.click(0.75, 0.47)  # the game's pause menu: QUIT LEVEL right of RESUME GAME
+    elif page:
         c.move("Down", PAGE_PAUSE.index("Quit level"))
     else:
         # The game's pause menu: Resume in the middle, Quit level to its right.
         c.move("Right")
-    g.shot("quit-level-focused")
-    c.confirm()
+    if not (mouse and not page):
+        g.shot("quit-level-focused")
+        c.confirm()
     g.wait_log(r"^.* Level: ended, recording .* finished")
     g.wait_screen("menu-after-level")
 
@@ -127,10 +130,20 @@ def quit_game(g, c, page, on_main_menu=False):
         g.wait_screen("quit-question")
         c.confirm()
     else:
-        # The level list: Escape (a pad's back) quits.
-        c.back()
+        # The level list: Escape (a pad's Start) quits.
+        c.menu()
     code = g.wait_exit()
     check(code == 0, "the game ends with exit code 0 (got %d)" % code)
+
+
+def resumed_then_quit(g, c, page, mouse=False):
+    """After a resume: the level runs; pause again, quit the level (by mouse on the game's own
+    pause menu when `mouse`), quit the game."""
+    g.wait_screen("resumed")
+    c.menu()
+    g.wait_screen("pause-again")
+    quit_level_from_pause(g, c, page, mouse)
+    quit_game(g, c, page)
 
 
 def recordings_of(g, name):
@@ -150,11 +163,7 @@ def menu_path(g, page, pad):
         c.confirm()  # Resume has the focus
     else:
         c.menu()  # Escape again resumes the game's own pause menu
-    g.wait_screen("resumed")
-    c.menu()
-    g.wait_screen("pause-again")
-    quit_level_from_pause(g, c, page)
-    quit_game(g, c, page)
+    resumed_then_quit(g, c, page)
     check(g.setting("Controls.Pick") == "false", "settings.txt keeps the answered question")
     check(g.setting("Game.Startups") == "1", "settings.txt counts the start")
     check(recordings_of(g, "NOVICELEVEL"), "the run of level 1 is recorded")
@@ -205,11 +214,7 @@ def journey_setup(g, page):
         c.confirm()  # Resume
     else:
         c.menu()  # the game's pause menu is back: Escape resumes
-    g.wait_screen("resumed")
-    c.menu()
-    g.wait_screen("pause-again")
-    quit_level_from_pause(g, c, page)
-    quit_game(g, c, page)
+    resumed_then_quit(g, c, page, mouse=True)
     check(g.setting("Controls.Up") == "26", "settings.txt keeps Up on W (scancode 26)")
     check(recordings_of(g, "NOVICELEVEL"), "the run of level 1 is recorded")
 
@@ -261,7 +266,7 @@ def journey_mylevels(g, page):
     g.wait_screen("name-question")
     g.xdotool("key", "ctrl+a")
     g.type(name)
-    g.wait_screen("name-typed")
+    g.wait_screen("name-typed", region=(0.25, 0.5, 0.75, 0.75))
     c.confirm()  # Create
     level_file = os.path.join(g.sandbox, "EXTRALEVELS64", name + ".zibble")
     g.wait(lambda: os.path.exists(level_file), "the new level's file")
