@@ -26,7 +26,9 @@ void PickControls::Go(std::function<void(CPU*)> done)
 {
     if (gAppPtr) gAppPtr->AddCPU(this);
     FocusKeyboard(true);
-    Throttle(std::move(done), false, false);
+    // done runs for a choice only: a picker deleted unanswered (the program ending during the
+    // question) does not go on with the start-up of an application that is going away.
+    Throttle(std::move(done), false, true);
 }
 
 namespace
@@ -163,7 +165,7 @@ void PickControls::Choose(bool letters)
         if (gSounds) gSounds->mSndClick.Play(1.0f);
         app->Settings().Save(String(""));
     }
-    ThrottleRelease(0);
+    ThrottleRelease(1);
     Kill();
 }
 

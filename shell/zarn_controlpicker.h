@@ -44,7 +44,8 @@ public:
     void Frame(bool letters);
 
     // Adds the picker to the application as its last child and arms it: done runs with the
-    // picker when the choice is made; the picker kills itself.
+    // picker when the choice is made (never when the picker is deleted unanswered); the picker
+    // kills itself.
     void Go(std::function<void(CPU*)> done);
 
     Bundle_Controls mSheet;

@@ -98,29 +98,77 @@ void FirstScreen::Play(int i)
     app->AddCPU(game);
 }
 
+void FirstScreen::Initialize()
+{
+    FocusKeyboard(true);
+    FocusBackButton(true);
+}
+
 void FirstScreen::Update()
 {
+    mUpdates++;
     MyApp* app = TheApp();
     if (!app || !gInputPtr) return;
     // The key that opened the list (Return or Escape on the won picture) is still pressed in
     // the update the list arrives: it belongs to the screen before, so keys count from the
     // list's second update.
-    mUpdates += 1;
     if (mUpdates < 2) return;
     Input& in = *gInputPtr;
+    if (in.KeyPressed(app->mKeyUp)) Act(kActionUp, false);
+    if (in.KeyPressed(app->mKeyDown)) Act(kActionDown, false);
+    if (in.KeyPressed(40) || in.KeyPressed(44) || in.KeyPressed(app->mKeyJump))
+    {
+        Act(kActionPlay, false);
+        return;
+    }
+    if (in.KeyPressed(41)) Act(kActionQuit, false);
+}
+
+void FirstScreen::KeyDown(int key)
+{
+    // The platform sends Return as 13 and the arrow keys as their scan codes.
+    if (key == 82) Act(kActionUp, true);
+    if (key == 81) Act(kActionDown, true);
+    if (key == 13 || key == 40 || key == 88) Act(kActionPlay, true);
+}
+
+void FirstScreen::Char(int c)
+{
+    if (c == ' ') Act(kActionPlay, true);
+}
+
+void FirstScreen::Back()
+{
+    Act(kActionQuit, true);
+}
+
+void FirstScreen::Act(int action, bool fromEvent)
+{
+    if (IsKilled() || action < 0 || action >= kActionCount) return;
+    if (!fromEvent && mUpdates - mEventAt[action] <= 2) return;
+    if (fromEvent) mEventAt[action] = mUpdates;
     int count = static_cast<int>(mPaths.size());
     int old = mSelected;
-    if (in.KeyPressed(app->mKeyUp)) mSelected = std::max(0, mSelected - 1);
-    if (in.KeyPressed(app->mKeyDown)) mSelected = std::min(count - 1, mSelected + 1);
-    if (mSelected < 0) mSelected = 0;
-    if (old != mSelected && gSounds) gSounds->mSndClick.Play(1.0f);
-    if (count > 0 && (in.KeyPressed(40) || in.KeyPressed(44) || in.KeyPressed(app->mKeyJump)))
+    switch (action)
     {
+    case kActionUp:
+        mSelected = std::max(0, mSelected - 1);
+        break;
+    case kActionDown:
+        mSelected = std::max(0, std::min(count - 1, mSelected + 1));
+        break;
+    case kActionPlay:
+        if (count == 0) return;
         if (gSounds) gSounds->mSndSelect.PlayPitched(1.5f, 1.0f);
         Play(mSelected);
         return;
+    case kActionQuit:
+        if (MyApp* app = TheApp()) app->Quit();
+        return;
+    default:
+        break;
     }
-    if (in.KeyPressed(41)) app->Quit();
+    if (old != mSelected && gSounds) gSounds->mSndClick.Play(1.0f);
 }
 
 void FirstScreen::TouchStart(int, int ty)

@@ -54,7 +54,8 @@ float WipeTint(int k)
     return static_cast<float>(v % 1000000u) / 1000000.0f;
 }
 
-Transition::Transition(CPU* from, CPU* to) : mFrom(from), mTo(to), mToOnScreen(IsOnScreen(to))
+Transition::Transition(CPU* from, CPU* to)
+    : mFrom(from), mTo(to), mFromOnScreen(IsOnScreen(from)), mToOnScreen(IsOnScreen(to))
 {
     int width = 0;
     int height = 0;
@@ -117,20 +118,23 @@ void Transition::Update()
         mRevisitDue = false;
         return;
     }
+    // A screen that was one of the application's when the wipe began and has gone since (the
+    // pause menu with its level, a dialog closed another way) may be deleted: it is forgotten,
+    // never touched. A screen leaves the list an update before it is deleted.
+    if (mFrom && mFromOnScreen && !IsOnScreen(mFrom)) mFrom = nullptr;
+    if (mTo && mToOnScreen && !IsOnScreen(mTo)) mTo = nullptr;
     float step = 0.075f;
     if (mProgress >= 1.0f && static_cast<double>(mProgress) < 1.05) step = 0.01f;
     float old = mProgress;
     mProgress = std::min(2.0f, mProgress + step);
     if (gMath.CrossTheshold(old, mProgress, 1.0f))
     {
-        // Either screen may have gone while the page was covered (the pause menu with its
-        // level, the dialog closed another way): only screens still there are touched.
-        if (mFrom && IsOnScreen(mFrom)) mFrom->Kill();
+        if (mFrom) mFrom->Kill();
         if (gAppPtr)
         {
             // The new screen is added once (a screen already among the children stays where it
             // is); the wipe moves back on top of it.
-            if (mTo && !mToOnScreen && mTo->mParent != gAppPtr) gAppPtr->AddCPU(mTo);
+            if (mTo && mTo->mParent != gAppPtr) gAppPtr->AddCPU(mTo);
             RaiseToTop();
         }
     }

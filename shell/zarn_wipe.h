@@ -27,8 +27,9 @@ public:
 
     CPU* mFrom = nullptr;
     CPU* mTo = nullptr;
-    // The new screen was already one of the application's screens when the wipe began: it is
-    // only looked at again while it still is.
+    // Each screen was one of the application's screens when the wipe began: it is only looked
+    // at again while it still is.
+    bool mFromOnScreen = false;
     bool mToOnScreen = false;
     // Top-left corners of the tiles in page units, in shuffled order.
     std::vector<ZarnPoint> mTiles;

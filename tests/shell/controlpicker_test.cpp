@@ -157,6 +157,16 @@ TEST_F(ControlPickerTest, ShortPressesReachItAsKeyEvents)
     EXPECT_NE(app->mKeyboardFocus, picker);
 }
 
+// A picker deleted unanswered (the program ends during the question) does not go on with the
+// start-up.
+TEST_F(ControlPickerTest, APickerDeletedUnansweredDoesNotGoOn)
+{
+    Open();
+    Step();
+    app->mChildren->Free();
+    EXPECT_TRUE(done->empty());
+}
+
 TEST_F(ControlPickerTest, APadMovesTheFrameAndItsAButtonChooses)
 {
     padtest::VirtualPad pad(true, "Picker Pad");

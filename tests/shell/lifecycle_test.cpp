@@ -143,6 +143,28 @@ TEST_F(LifecycleTest, TheFirstScreenListsTheBuiltInLevelsInTheirPlayingOrder)
     for (std::string const& name : names) EXPECT_NE(name, "NEW_LEVEL");
 }
 
+// The first screen holds the keyboard: presses too short to be seen held (a key event alone)
+// move and start; a press that is both an event and seen held counts once.
+TEST_F(LifecycleTest, TheFirstScreenTakesKeyEventsAndCountsAPressOnce)
+{
+    FirstScreen* screen = new FirstScreen();
+    app->AddCPU(screen);
+    Step();
+    EXPECT_EQ(app->mKeyboardFocus, screen);
+    app->System_ProcessMessage(OS_Core::kKeyDown, 0, 81, 0, 0, nullptr);
+    EXPECT_EQ(screen->mSelected, 1);
+    Tap(81);  // the same press, seen held
+    EXPECT_EQ(screen->mSelected, 1);
+    Step(4);
+    Tap(81);  // a later press held long enough
+    EXPECT_EQ(screen->mSelected, 2);
+    app->System_ProcessMessage(OS_Core::kKeyDown, 0, 82, 0, 0, nullptr);
+    EXPECT_EQ(screen->mSelected, 1);
+    app->System_ProcessMessage(OS_Core::kKeyDown, 0, 13, 0, 0, nullptr);
+    ASSERT_NE(gGame, nullptr);
+    EXPECT_EQ(std::string(gGame->levelPath.c()), std::string(screen->mPaths[1].c()));
+}
+
 TEST_F(LifecycleTest, TheGameAndLevelLinksAnswerFromTheApplication)
 {
     EXPECT_EQ(GameShell().ControlKey(GameShellLink::kJump), 44);
