@@ -240,8 +240,8 @@ def journey_win(g, page):
         # Without the page a key leaves the won picture for the game's level list, and only
         # that: no level starts from the same key.
         g.wait_log(r"^.* Level: ended, recording .* finished")
-        g.settle()
-        g.press_until_screen(c.confirm, "level-list")
+        g.wait_quiet("won-picture")
+        g.press_until_screen(c.confirm, "level-list", share=0.1)
         check(g.log_count(r"Level: started") == 1, "the key that left the won screen started nothing")
     quit_game(g, c, page)
     check(recordings_of(g, "NOVICELEVEL"), "the won run is recorded")
