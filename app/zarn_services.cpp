@@ -136,7 +136,7 @@ String ReplaceMarks(String text, bool touch, char const* lower, char const* capi
                     char const* upper)
 {
     String result = text;
-    bool useTouch = touch || OS_Core::IsTouchDevice();
+    bool useTouch = UsesTouchWords(touch);
     result.Replace("[cl]", useTouch ? lower : "click", 0);
     result.Replace("[Cl]", useTouch ? capital : "Click", 0);
     result.Replace("[CL]", useTouch ? upper : "CLICK", 0);
@@ -144,6 +144,11 @@ String ReplaceMarks(String text, bool touch, char const* lower, char const* capi
 }
 
 }  // namespace
+
+bool UsesTouchWords(bool touch)
+{
+    return touch || OS_Core::IsTouchDevice();
+}
 
 String ClickOrTouch(String text, bool touch)
 {

@@ -68,3 +68,5 @@ public:
 // set, else "click"/"Click"/"CLICK". ClickOrTap says "tap" instead of "touch".
 String ClickOrTouch(String text, bool touch);
 String ClickOrTap(String text, bool touch);
+// Whether texts speak of touches rather than the mouse: on a touch device or when touch is set.
+bool UsesTouchWords(bool touch);

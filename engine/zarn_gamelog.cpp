@@ -192,6 +192,14 @@ void StartGameLog()
     ProgramLog().Start(path, oldPath);
 }
 
+std::string LogPath(char const* path)
+{
+    std::string shown = path ? path : "";
+    for (char& c : shown)
+        if (c == '\\') c = '/';
+    return shown;
+}
+
 std::string GameLogTail(unsigned long n)
 {
     return ProgramLog().Tail(n);

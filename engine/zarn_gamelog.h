@@ -105,6 +105,10 @@ void StartGameLog();
 // RollingLog::Recent of the program's log: how an on-screen reader follows the log live.
 uint64_t GameLogRecent(uint64_t after, std::vector<std::string>& out);
 
+// A game path ("sandbox://EXTRALEVELS64\\My level 1.zibble") as the log and the console show
+// it: the game's own paths may separate folders with a backslash, written here as '/'.
+std::string LogPath(char const* path);
+
 // The last n bytes of the program's log; the issue report asks for 262144.
 std::string GameLogTail(unsigned long n);
 

@@ -149,8 +149,17 @@ void Robot::DrawBot()
         }
         float bob = SinDeg(wheelAngle);
         g.Translate(0, bob);
-        pose(kWalk);
-        if (gunTimer != 0) glows(play.mRobotRun, moveDirection);
+        // The running body holds the gun out; without the gun (taken away, as in DISARMED) the
+        // robot rolls with the empty-handed standing body.
+        if (HasApp(kAppGun))
+        {
+            pose(kWalk);
+            if (gunTimer != 0) glows(play.mRobotRun, moveDirection);
+        }
+        else
+        {
+            pose(kStand);
+        }
         g.Translate(0, -bob);
     }
     else

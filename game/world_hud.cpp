@@ -3,6 +3,8 @@
 // button's sprite, the replay label with the viewer's play bar, and the black fade. The tick
 // moves the values; this file only reads them. Every piece that changes the colour or the clip
 // colour sets it back to opaque white before it ends.
+#include <algorithm>
+
 #include "engine/zarn_color.h"
 #include "engine/zarn_string.h"
 #include "game/game_links.h"
@@ -48,6 +50,16 @@ int HeartPlaces(int maxHearts)
 {
     if (maxHearts < 2) return 0;
     return (maxHearts < 11 ? maxHearts : 11) - 1;
+}
+
+ZarnPoint MenuButtonCentre(CPU const* button, int spriteWidth, int spriteHeight)
+{
+    // By default the button is the 32 x 32 rectangle at the top-left corner.
+    ZarnPoint centre(15.0f, 16.0f);
+    if (button) centre = ZarnPoint(button->x + button->w * 0.5f, button->y + button->h * 0.5f);
+    centre.x = std::max(centre.x, static_cast<float>(spriteWidth) * 0.5f + 1.0f);
+    centre.y = std::max(centre.y, static_cast<float>(spriteHeight) * 0.5f + 1.0f);
+    return centre;
 }
 
 }  // namespace worlddraw
@@ -117,11 +129,8 @@ void World::DrawHud()
     g.Translate(-x, -y);
     DrawTimer();
     if (!play) return;
-    // The back button's sprite, on the centre of its rectangle, 2 lower while held.
-    ZarnPoint centre(15.0f, 16.0f);
-    if (backButton)
-        centre =
-            ZarnPoint(backButton->x + backButton->w * 0.5f, backButton->y + backButton->h * 0.5f);
+    ZarnPoint centre =
+        MenuButtonCentre(backButton, play->mMenuButton.mWidth, play->mMenuButton.mHeight);
     play->mMenuButton.Center(centre.x + x, centre.y + (backButtonPressed ? 2.0f : 0.0f));
     if (replay.ReplayViewing())
     {

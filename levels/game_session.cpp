@@ -5,6 +5,7 @@
 
 #include "app/zarn_app.h"
 #include "engine/zarn_console.h"
+#include "engine/zarn_gamelog.h"
 #include "engine/zarn_files.h"
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_random.h"
@@ -120,7 +121,7 @@ void Game::StartLevel(String path)
     }
     levelPath = path;
     World* world = NewWorld();
-    gConsole.Out("Load Level: [%s]", Text(path));
+    gConsole.Out("Load Level: [%s]", LogPath(Text(path)).c_str());
     bool builtIn;
     LevelsShellLink& shell = LevelsShell();
     if (shell.WebMenuOn())

@@ -16,6 +16,7 @@
 #include "platform/internal/os_core_state.h"
 #include "platform/os_core.h"
 #include "platform/os_gamepad.h"
+#include "platform/os_padscript.h"
 #include "platform/os_window.h"
 
 namespace
@@ -289,6 +290,7 @@ void HandleEvent(SDL_Event& event)
 
 void Pump()
 {
+    PadScript::Pump();
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
 }

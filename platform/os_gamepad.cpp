@@ -11,6 +11,7 @@
 #include "platform/os_core.h"
 #include "platform/os_keys.h"
 #include "platform/os_links.h"
+#include "platform/os_padscript.h"
 #include "platform/os_paths.h"
 #include "platform/os_window.h"
 
@@ -243,6 +244,8 @@ void Startup()
     // Positional buttons: SDL2 would otherwise swap the face buttons of some pads by label.
     SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    // A test's scripted pad is there before the first count, like a pad plugged in at start.
+    PadScript::Start();
 
     int count = SDL_NumJoysticks();
     if (PadLogEnabled())
@@ -267,6 +270,7 @@ void Startup()
 
 void Shutdown()
 {
+    PadScript::Stop();
     // The raw joysticks are closed too: a slot left holding a handle would point at a freed
     // device once SDL stops, and the next start would use it instead of opening the pad again.
     for (int i = 0; i < gGameControllerList.Size(); i++)

@@ -10,6 +10,7 @@
 #include <locale.h>
 
 #include "engine/zarn_console.h"
+#include "engine/zarn_gamelog.h"
 #include "engine/zarn_random.h"
 #include "game/player.h"
 #include "game/robot.h"
@@ -54,7 +55,7 @@ void RecorderLevelStarted(World* world, String path, bool oldVersion)
 {
     if (ReplayActive()) ReplayLevelStarted(world);
     Rec3LevelStarted(world, path, oldVersion);
-    Log("Level: started %s%s, recording %s", OrEmpty(path), ReplayActive() ? " (a replay)" : "",
+    Log("Level: started %s%s, recording %s", LogPath(OrEmpty(path)).c_str(), ReplayActive() ? " (a replay)" : "",
         OrEmpty(Rec3OpenName()));
 }
 
@@ -140,7 +141,7 @@ void RecorderSaved(String path)
 {
     if (ReplayActive()) ReplaySaved(path);
     Rec3Saved(gWorld);
-    Log("Level: saved to %s", OrEmpty(path));
+    Log("Level: saved to %s", LogPath(OrEmpty(path)).c_str());
 }
 
 void RecorderLevelEnded(World* world)

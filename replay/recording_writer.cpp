@@ -236,13 +236,19 @@ RecSegment const& Rec3CurrentSegment()
 // Names
 // ---------------------------------------------------------------------------------------------
 
-String RecordingBaseName(String path)
+String RecordingLevelName(String path)
 {
     std::string p = Text(path);
     size_t slash = p.find_last_of("/\\");
     std::string base = slash == std::string::npos ? p : p.substr(slash + 1);
     size_t dot = base.rfind('.');
     if (dot != std::string::npos) base.resize(dot);
+    return String(base.c_str());
+}
+
+String RecordingBaseName(String path)
+{
+    std::string base = Text(RecordingLevelName(path));
     SanitizeBase(base);
     return String(base.c_str());
 }
@@ -301,7 +307,7 @@ void Rec3LevelStarted(World* world, String path, bool oldVersion)
     // The community-play context lives in the online layer above this one; a level played
     // there is recorded as a file level until that layer reports its identity.
     h.levelSource = IsBuiltIn(path) ? 1 : 4;
-    std::string base = Text(RecordingBaseName(path));
+    std::string base = Text(RecordingLevelName(path));
     h.levelFile = Text(path);
     h.oldVersion = oldVersion;
 
@@ -326,8 +332,10 @@ void Rec3LevelStarted(World* world, String path, bool oldVersion)
         else
             base = h.title;
     }
-    SanitizeBase(base);
+    // The title is what the replays screen shows: the level's name as the player wrote it
+    // ("My level 1"); only the file name needs the safe form ("My_level_1").
     if (h.title.empty()) h.title = base;
+    SanitizeBase(base);
 
     int64_t now = NowMicroseconds();
     gName = Text(RecordingFileName(now, String(base.c_str())));

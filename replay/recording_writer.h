@@ -67,8 +67,11 @@ String Rec3LastFinished();
 // the objects' type ids and positions (NaN made uniform).
 uint32_t Rec3StateHash(World* world);
 
-// The base name of a recording of the level at path: the file name without folders and last
-// extension, every character other than a letter, digit, '-' or '_' made '_'.
+// The name of the level at path as a recording's title shows it: the file name without folders
+// and last extension.
+String RecordingLevelName(String path);
+// The base name of a recording of the level at path: that name with every character other than
+// a letter, digit, '-' or '_' made '_'.
 String RecordingBaseName(String path);
 // The file name "<time>-<ms>_<base>.vzdrec" for a start time in microseconds since the epoch.
 String RecordingFileName(int64_t microseconds, String base);

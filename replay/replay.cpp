@@ -459,6 +459,17 @@ void LookAhead()
     }
 }
 
+std::string ReplayLevelLine(std::string const& title, std::string const& author,
+                            std::string const& plazId, std::string const& seed)
+{
+    // A level of your own has no service number and a run may carry no author: the parts that
+    // are absent are left out rather than printed empty.
+    std::string line = "REPLAY   level: " + title;
+    if (!author.empty()) line += " by " + author;
+    if (!plazId.empty()) line += " (plaz " + plazId + ")";
+    return line + ", seed " + seed + "\n";
+}
+
 std::string ReplayReport(bool passed, std::string const& message)
 {
     char line[4096];
@@ -466,10 +477,8 @@ std::string ReplayReport(bool passed, std::string const& message)
     std::snprintf(line, sizeof line, "REPLAY %s %s\n", passed ? "PASSED" : "FAILED",
                   gReplayName.c_str());
     out += line;
-    std::snprintf(line, sizeof line, "REPLAY   level: %s by %s (plaz %s), seed %s\n",
-                  ReplayHeaderText("title").c_str(), ReplayHeaderText("author").c_str(),
-                  ReplayHeaderText("plaz_id").c_str(), ReplayHeaderText("seed").c_str());
-    out += line;
+    out += ReplayLevelLine(ReplayHeaderText("title"), ReplayHeaderText("author"),
+                           ReplayHeaderText("plaz_id"), ReplayHeaderText("seed"));
     std::snprintf(line, sizeof line, "REPLAY   %d updates matched in %d segment(s)%s",
                   gReplayUpdatesMatched, gSegments, gWinTick < 0 ? "\n" : "");
     out += line;

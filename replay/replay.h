@@ -58,6 +58,10 @@ void LookAhead();
 void ReplayFinish(bool passed, char const* format, ...);
 // The verifier's report, as ReplayFinish prints it.
 std::string ReplayReport(bool passed, std::string const& message);
+// The report's level line: "REPLAY   level: <title> by <author> (plaz <id>), seed <seed>\n",
+// without the author's or the service number's part when that is empty.
+std::string ReplayLevelLine(std::string const& title, std::string const& author,
+                            std::string const& plazId, std::string const& seed);
 
 // Empty when the keyframe of the record matches the world.
 std::string CheckKeyframe(ReplayRecord const& record, World* world);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include "app/zarn_app.h"
 #include "app/zarn_app_links.h"
@@ -103,6 +104,14 @@ size_t RunMarker(std::string const& line)
 
 }  // namespace
 
+bool NamesRecordingFile(std::string const& runId)
+{
+    static constexpr char kExtension[] = ".vzdrec";
+    size_t const length = sizeof kExtension - 1;
+    return runId.size() > length &&
+           strcasecmp(runId.c_str() + runId.size() - length, kExtension) == 0;
+}
+
 std::string RunIdFromCommandLine(std::string const& commandLine)
 {
     // The marker is found and cut alike, ignoring letter case.
@@ -174,10 +183,14 @@ void ReplayViewer::TakeLocalRun(LocalRun const& run)
 ReplayViewer::ReplayViewer(String id) : runId(id), download(std::make_shared<RunDownload>())
 {
     gViewerDriver = this;
-    if (SelfCheckOn())
+    std::string path = runId.c();
+    if (SelfCheckOn() || NamesRecordingFile(path))
     {
-        // The run id names a recording file, played as a local run.
-        TakeLocalRun(SelfCheckRun(std::string(runId.c())));
+        // The run id names a recording file, played as a local run: the player's own, unless
+        // the self-check plays it.
+        LocalRun run = SelfCheckRun(path);
+        if (!SelfCheckOn()) run.player = "YOU";
+        TakeLocalRun(run);
         return;
     }
     std::shared_ptr<RunDownload> record = download;

@@ -144,7 +144,8 @@ extern float const kSpeeds[4];
 extern ReplayViewer* gViewerDriver;
 
 // Opens the viewer for the run named by VZD_RUN or a "run=" word of the command line (which
-// wins); true when a run id was given.
+// wins); true when a run id was given. A run id that names a recording file (NamesRecordingFile)
+// plays that file as the player's own run; any other is a run of the level-sharing service.
 bool StartReplayViewer();
 // Opens a viewer for the run unless one exists.
 void WatchRun(String const& id);
@@ -154,6 +155,9 @@ bool WatchLocalRun(LocalRun const& run);
 // The self-check's run: the recording file at path, with the level found for it as for the
 // player's own recordings (else the viewer reads the level copy beside it).
 LocalRun SelfCheckRun(std::string const& path);
+// Whether a run id names a recording file rather than a run of the service: it ends in
+// ".vzdrec" (any letter case).
+bool NamesRecordingFile(std::string const& runId);
 // The run id of a command line: the text after "run=" (any letter case) up to the next space;
 // empty without one.
 std::string RunIdFromCommandLine(std::string const& commandLine);

@@ -43,6 +43,20 @@ public:
     int wonFor = -1;
 };
 
+// Lends a solution's keys to whichever level runs (BRINDLEMARK_SOLUTION_KEYS).
+class KeyLender : public CPU, public AppKeyInjectLink
+{
+public:
+    void Update() override;
+    void InjectKeys(char* keys) override;
+
+    std::string folder;
+    std::vector<uint32_t> ticks;
+    World const* seen = nullptr;  // the world the solution was read for
+    int seenCount = 0;            // its update count at the last look
+    bool lending = false;
+};
+
 // The action bits of the coming world update.
 uint32_t BitsAt(std::vector<uint32_t> const& ticks, int index)
 {
@@ -57,6 +71,36 @@ void SolutionPlayer::InjectKeys(char* keys)
     // to be played.
     uint32_t bits = gWorld ? BitsAt(ticks, gWorld->updateCount) : 0;
     SolutionKeys(bits, keys);
+}
+
+void KeyLender::InjectKeys(char* keys)
+{
+    // Outside the level (menus, the won screen) the player's own keys stay as they are.
+    if (!lending || !gWorld || gWorld->won) return;
+    SolutionKeys(BitsAt(ticks, gWorld->updateCount), keys);
+}
+
+void KeyLender::Update()
+{
+    if (gInputPtr) gInputPtr->SetKeyInjectLink(this);
+    if (!gWorld || !gGame)
+    {
+        seen = nullptr;
+        lending = false;
+        return;
+    }
+    // A world at the address of the one before, or a restarted one, counts from 0 again.
+    bool same = seen == gWorld && gWorld->updateCount >= seenCount;
+    seenCount = gWorld->updateCount;
+    if (same) return;
+    seen = gWorld;
+    ticks.clear();
+    std::string level = gGame->levelPath.c();
+    std::string text = ReplayReadWhole(folder + "/" + SolutionFileName(level));
+    std::string error;
+    lending = !text.empty() && ReadSolutionText(text, ticks, error) && FirstHeldJump(ticks) < 0;
+    std::printf("SOLUTION %s %s\n", lending ? "KEYS" : "NONE", level.c_str());
+    std::fflush(stdout);
 }
 
 void SolutionPlayer::Update()
@@ -130,8 +174,25 @@ int FirstHeldJump(std::vector<uint32_t> const& ticks)
     return -1;
 }
 
+std::string SolutionFileName(std::string const& levelPath)
+{
+    size_t start = levelPath.find_last_of("/\\:");
+    std::string name = levelPath.substr(start == std::string::npos ? 0 : start + 1);
+    size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name + ".solution";
+}
+
 void StartSolutionPlayer()
 {
+    char const* keys = std::getenv("BRINDLEMARK_SOLUTION_KEYS");
+    if (keys && *keys)
+    {
+        KeyLender* lender = new KeyLender();
+        lender->folder = keys;
+        if (gAppPtr) gAppPtr->mBackgroundObjects.Add(lender);
+        return;
+    }
     char const* path = std::getenv("BRINDLEMARK_SOLUTION");
     if (!path || !*path) return;
     char const* level = std::getenv("BRINDLEMARK_SOLUTION_LEVEL");

@@ -109,6 +109,10 @@ void FirstScreen::Update()
     mUpdates++;
     MyApp* app = TheApp();
     if (!app || !gInputPtr) return;
+    // The key that opened the list (Return or Escape on the won picture) is still pressed in
+    // the update the list arrives: it belongs to the screen before, so keys count from the
+    // list's second update.
+    if (mUpdates < 2) return;
     Input& in = *gInputPtr;
     if (in.KeyPressed(app->mKeyUp)) Act(kActionUp, false);
     if (in.KeyPressed(app->mKeyDown)) Act(kActionDown, false);

@@ -8,6 +8,7 @@
 
 #include "app/zarn_app.h"
 #include "app/zarn_input.h"
+#include "app/zarn_services.h"
 #include "engine/cr_trig.h"
 #include "engine/zarn_math.h"
 #include "engine/zarn_truncate.h"
@@ -284,9 +285,17 @@ void InGameMenu::DrawMap()
     g.FillRect(0.0f, 30.0f, visible, 2.0f);
     g.FillRect(0.0f, 288.0f, visible, 2.0f);
     g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
-    bool pad = MenuPadActive();
-    DrawMenuText(String(pad ? "STICK TO MOVE MAP" : "SWIPE TO MOVE MAP"), w / 2.0f, 20.0f);
-    DrawMenuText(String(pad ? "CIRCLE TO RESUME GAME" : "TAP TO RESUME GAME"), w / 2.0f, 313.0f);
+    MyApp* app = TheApp();
+    MapHelp help = MapHelpTexts(MenuPadActive(), UsesTouchWords(app && app->mTouchControls));
+    DrawMenuText(String(help.move), w / 2.0f, 20.0f);
+    DrawMenuText(String(help.resume), w / 2.0f, 313.0f);
+}
+
+MapHelp MapHelpTexts(bool pad, bool touch)
+{
+    if (pad) return {"STICK TO MOVE MAP", "CIRCLE TO RESUME GAME"};
+    if (touch) return {"SWIPE TO MOVE MAP", "TAP TO RESUME GAME"};
+    return {"DRAG TO MOVE MAP", "CLICK TO RESUME GAME"};
 }
 
 void InGameMenu::CloseMap()

@@ -101,6 +101,15 @@ private:
 
 // The pause menu, or null.
 extern InGameMenu* gInGameMenu;
+
+// The map view's two help lines for the input in use: a pad's stick and circle, a touch
+// screen's swipe and tap, else the mouse's drag and click.
+struct MapHelp
+{
+    char const* move;
+    char const* resume;
+};
+MapHelp MapHelpTexts(bool pad, bool touch);
 // The map view's dragging: a drag is in progress, the distance dragged since the touch
 // started, and the last touch point.
 extern bool gScrolling;

@@ -1,9 +1,25 @@
 // The page's pixels drawn over the game.
 #include "webmenu/webmenu_overlay.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "webmenu/webmenu_gtk.h"
+
+PageView PageViewFor(int resolutionWidth, int resolutionHeight, int pageWidth, int pageHeight,
+                     float marginX, float marginY)
+{
+    PageView view;
+    if (pageWidth <= 0 || pageHeight <= 0) return view;
+    view.width = std::max(0.0f, static_cast<float>(pageWidth) - marginX);
+    view.height = std::max(0.0f, static_cast<float>(pageHeight) - marginY);
+    view.pixelWidth = static_cast<int>(std::lround(static_cast<double>(resolutionWidth) * view.width /
+                                                   static_cast<double>(pageWidth)));
+    view.pixelHeight = static_cast<int>(std::lround(static_cast<double>(resolutionHeight) * view.height /
+                                                    static_cast<double>(pageHeight)));
+    return view;
+}
 
 void WebMenuOverlay::Draw(ZarnRect where)
 {

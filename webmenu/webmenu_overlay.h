@@ -16,6 +16,21 @@
 
 class WebKitMenuHost;
 
+// Where the page is shown: the part of the game's page that is not letterbox margin (in
+// application units, from the application's origin), and the page's size in pixels there.
+// In a window of the page's aspect that is the whole window; full screen on a display of
+// another aspect it is the band between the margins, so the page is laid out for the pixels it
+// is shown on and a click lands where it is seen.
+struct PageView
+{
+    float width = 0.0f;   // application units
+    float height = 0.0f;
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+};
+PageView PageViewFor(int resolutionWidth, int resolutionHeight, int pageWidth, int pageHeight,
+                     float marginX, float marginY);
+
 class WebMenuOverlay
 {
 public:

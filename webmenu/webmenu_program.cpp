@@ -52,10 +52,11 @@ public:
     {
         if (gGraphicsPtr)
         {
-            int w = gGraphicsPtr->GetResolutionWidth(), h = gGraphicsPtr->GetResolutionHeight();
+            PageView view = CurrentView();
+            int w = view.pixelWidth, h = view.pixelHeight;
             if (w > 0 && h > 0 && (w != mHost.Width() || h != mHost.Height()))
                 mHost.Resize(w, h);
-            Size(gGraphicsPtr->GetPageWidth(), gGraphicsPtr->GetPageHeight());
+            Size(view.width, view.height);
         }
         mHost.Pump();
         // Touches reach the game while the page is hidden.
@@ -67,7 +68,10 @@ public:
     void Draw() override
     {
         if (gGraphicsPtr)
-            mOverlay.Draw(ZarnRect(0, 0, (float)gGraphicsPtr->GetPageWidth(), (float)gGraphicsPtr->GetPageHeight()));
+        {
+            PageView view = CurrentView();
+            mOverlay.Draw(ZarnRect(0, 0, view.width, view.height));
+        }
     }
     void TouchStart(int x, int y) override { Mouse(x, y, 1); }
     void TouchMove(int x, int y) override { Mouse(x, y, 0); }
@@ -100,6 +104,15 @@ public:
     }
 
 private:
+    // The page is shown where the application's own screens are: the page less its margins.
+    static PageView CurrentView()
+    {
+        ZarnPoint margin = gGraphicsPtr->GetReservedMargins();
+        return PageViewFor(gGraphicsPtr->GetResolutionWidth(), gGraphicsPtr->GetResolutionHeight(),
+                           gGraphicsPtr->GetPageWidth(), gGraphicsPtr->GetPageHeight(), margin.x,
+                           margin.y);
+    }
+
     void Tap(unsigned keyval)
     {
         mHost.Key(keyval, true);
@@ -107,11 +120,13 @@ private:
     }
     void Mouse(int x, int y, int press)
     {
-        if (!mHost.IsVisible() || !gGraphicsPtr || gGraphicsPtr->GetPageWidth() <= 0 ||
-            gGraphicsPtr->GetPageHeight() <= 0)
+        if (!mHost.IsVisible() || !gGraphicsPtr)
             return;
-        int px = x * mHost.Width() / gGraphicsPtr->GetPageWidth();
-        int py = y * mHost.Height() / gGraphicsPtr->GetPageHeight();
+        PageView view = CurrentView();
+        if (view.width <= 0.0f || view.height <= 0.0f)
+            return;
+        int px = static_cast<int>(static_cast<float>(x) * static_cast<float>(mHost.Width()) / view.width);
+        int py = static_cast<int>(static_cast<float>(y) * static_cast<float>(mHost.Height()) / view.height);
         mHost.MouseMove(px, py);
         if (press)
             mHost.MouseButton(px, py, 1, press > 0);

@@ -4,6 +4,7 @@
 
 #include "engine/zarn_point.h"
 
+class CPU;
 class Font;
 class Graphics;
 class String;
@@ -24,6 +25,11 @@ int AnimationClock();
 // in white, at the same point with the given justification (each font's own is restored).
 void DrawTwoLayerText(Font& back, Font& face, String const& text, float x, float y,
                       int justification);
+
+// Where the back (pause) button's sprite of the given size is centred: on the centre of the
+// button's rectangle (the 32 x 32 one at the top-left corner when there is no button), moved in
+// as far as the sprite needs so that none of it falls off the top or the left of the page.
+ZarnPoint MenuButtonCentre(CPU const* button, int spriteWidth, int spriteHeight);
 
 // The timer's texts: "m:ss" (or "h:mm:ss" from one hour) and the hundredths ":hh".
 String TimerMainText(int shownTime);

@@ -388,3 +388,11 @@ TEST(GameLog, RecentLinesFollowTheLogAndKeepTheLast150)
     EXPECT_EQ(lines.front(), "50");
     EXPECT_EQ(lines.back(), "199");
 }
+
+TEST(GameLog, APathIsShownWithSlashes)
+{
+    EXPECT_EQ(LogPath("sandbox://EXTRALEVELS64\\My level 1.zibble"),
+              "sandbox://EXTRALEVELS64/My level 1.zibble");
+    EXPECT_EQ(LogPath("data://NOVICELEVEL.wumble"), "data://NOVICELEVEL.wumble");
+    EXPECT_EQ(LogPath(nullptr), "");
+}

@@ -142,7 +142,10 @@ TEST_F(RobotDrawTest, EachStateDrawsItsPose)
         {"jumped, helmet", [](Robot& r) { r.jumped = true; r.apps[Robot::kAppHelmet] = true; },
          {"mRobotJump", "mRobotJumpHelmet"}},
         {"jumped, shooting", [](Robot& r) { r.jumped = true; r.shootRequest = true; }, {"mRobotJumpShoot"}},
-        {"walking", [](Robot& r) { r.walking = true; }, {"mRobotRunBase", "mRobotRun"}},
+        {"walking with the gun", [](Robot& r) { r.walking = true; r.apps[Robot::kAppGun] = true; },
+         {"mRobotRunBase", "mRobotRun"}},
+        // The running body holds the gun: without it the robot rolls empty-handed.
+        {"walking without the gun", [](Robot& r) { r.walking = true; }, {"mRobotRunBase", "mRobotStand"}},
         {"gliding", [](Robot& r) { r.walkSpeed = 6.0f; }, {"mRobotDash"}},
         {"rocketing", [](Robot& r) { r.walkSpeed = 15.0f; r.rocketTicks = 50; }, {"mRobotDashFlame", "mRobotDash"}},
         {"rocketing up", [](Robot& r) { r.rocketUpTicks = 50; }, {"mRobotRocketUpFlame", "mRobotRocketUp"}},
@@ -155,7 +158,7 @@ TEST_F(RobotDrawTest, EachStateDrawsItsPose)
         robot->jumped = robot->walking = robot->shootRequest = false;
         robot->walkSpeed = 0.0f;
         robot->rocketTicks = robot->rocketUpTicks = robot->respawnTicks = 0;
-        robot->apps[Robot::kAppHelmet] = false;
+        robot->apps[Robot::kAppHelmet] = robot->apps[Robot::kAppGun] = false;
         c.set(*robot);
         EXPECT_EQ(Drawn(), c.expected) << c.what;
     }
@@ -183,6 +186,7 @@ TEST_F(RobotDrawTest, PushingDrawsTheTreadFrameOfTheXAndNoWheel)
     Crate* crate = reinterpret_cast<Crate*>(robot);  // only tested for null by the drawing
     robot->pushedCrate = crate;
     robot->walking = true;
+    robot->apps[Robot::kAppGun] = true;
     struct Case
     {
         float x;
@@ -196,6 +200,8 @@ TEST_F(RobotDrawTest, PushingDrawsTheTreadFrameOfTheXAndNoWheel)
         robot->facing = c.facing;
         EXPECT_EQ(Drawn(), (Names{c.frame, "mRobotRun"})) << c.x << " " << c.facing;
     }
+    robot->apps[Robot::kAppGun] = false;
+    EXPECT_EQ(Drawn(), (Names{"mRobotPushFrames[2]", "mRobotStand"}));
     robot->pushedCrate = nullptr;
 }
 

@@ -652,8 +652,10 @@ TEST_F(WorldDrawTest, PausedWorldDrawsTheFadeButNoHud)
     world.paused = false;
     quads = Frame(world);
     ASSERT_EQ(With(quads, kMenuButtonTex).size(), 1u);
-    EXPECT_FLOAT_EQ(With(quads, kMenuButtonTex)[0].centre.x, 15);
-    EXPECT_FLOAT_EQ(With(quads, kMenuButtonTex)[0].centre.y, 16);
+    // The default button hugs the top-left corner; the stand-in's 48-unit sprite is moved in
+    // to be whole.
+    EXPECT_FLOAT_EQ(With(quads, kMenuButtonTex)[0].centre.x, 25);
+    EXPECT_FLOAT_EQ(With(quads, kMenuButtonTex)[0].centre.y, 25);
 }
 
 TEST_F(WorldDrawTest, TouchControlsByTheRobotsApps)
@@ -742,6 +744,34 @@ TEST(WorldTimerText, HoursMinutesSecondsAndHundredths)
         EXPECT_STREQ(worlddraw::TimerMainText(c.shownTime).c(), c.main) << c.shownTime;
         EXPECT_STREQ(worlddraw::TimerHundredthsText(c.shownTime).c(), c.hundredths) << c.shownTime;
     }
+}
+
+TEST(WorldMenuButton, TheWholeSpriteStaysOnThePage)
+{
+    struct Case
+    {
+        int width;
+        int height;
+        float x;
+        float y;
+    } cases[] = {{20, 20, 15.0f, 16.0f}, {32, 32, 17.0f, 17.0f}, {48, 44, 25.0f, 23.0f}};
+    for (Case const& c : cases)
+    {
+        ZarnPoint centre = worlddraw::MenuButtonCentre(nullptr, c.width, c.height);
+        EXPECT_FLOAT_EQ(centre.x, c.x) << c.width;
+        EXPECT_FLOAT_EQ(centre.y, c.y) << c.height;
+        EXPECT_GE(centre.x - c.width * 0.5f, 0.0f);
+        EXPECT_GE(centre.y - c.height * 0.5f, 0.0f);
+    }
+    // A button of its own: its rectangle's centre when the sprite fits there.
+    CPU button;
+    button.x = 100.0f;
+    button.y = 50.0f;
+    button.w = 40.0f;
+    button.h = 40.0f;
+    ZarnPoint centre = worlddraw::MenuButtonCentre(&button, 48, 48);
+    EXPECT_FLOAT_EQ(centre.x, 120.0f);
+    EXPECT_FLOAT_EQ(centre.y, 70.0f);
 }
 
 }  // namespace

@@ -222,6 +222,20 @@ TEST(SessionGameTest, SaveNamesFromLevelNamesStayInTheSandboxFolder)
     EXPECT_EQ(links.files.files.begin()->first, "sandbox://MLTEST-_.__._x_y.sav");
 }
 
+TEST(SessionGameTest, TheConsoleShowsAnOwnLevelsPathWithSlashes)
+{
+    apptest::TestApp app;
+    Links links;
+    app.LoadSettings();
+    ConsoleLines console;
+    Game* game = new Game;
+    game->StartLevel(String("sandbox://EXTRALEVELS64\\My level 1.zibble"));
+    EXPECT_TRUE(console.Has("Load Level: [sandbox://EXTRALEVELS64/My level 1.zibble]"));
+    // The level itself is still named as it was built.
+    EXPECT_STREQ(game->levelPath.c(), "sandbox://EXTRALEVELS64\\My level 1.zibble");
+    delete game;
+}
+
 TEST(SessionGameTest, ResumeSaveExistsOnlyForTheLevelAsItIsNow)
 {
     TextWorld t(Level());

@@ -178,6 +178,8 @@ TEST(RecordingFormatTest, FileNamesAndBaseNames)
     EXPECT_STREQ(RecordingBaseName(String("data://NOVICELEVEL.wumble")).c(), "NOVICELEVEL");
     EXPECT_STREQ(RecordingBaseName(String("sandbox://my levels/a b.c.zibble")).c(), "a_b_c");
     EXPECT_STREQ(RecordingBaseName(String("C:\\x\\level-1_z")).c(), "level-1_z");
+    EXPECT_STREQ(RecordingLevelName(String("sandbox://EXTRALEVELS64\\My level 1.zibble")).c(),
+                 "My level 1");
 
     setenv("TZ", "UTC", 1);
     tzset();

@@ -43,6 +43,23 @@ TEST(RecordingListTest, ARecordedRunIsSummedUpFromItsHeaderAndLastSegmentEnd)
     EXPECT_EQ(s.deaths, 0);
 }
 
+TEST(RecordingListTest, AnOwnLevelsRunIsTitledWithTheLevelsNameAsWritten)
+{
+    Home home;
+    {
+        gametest::TextWorld t(LevelRows(), 2);
+        gPhysicsRand.Seed(kSeed);
+        InstallRecorder();
+        RecorderLevelStarted(t.world, String("sandbox://EXTRALEVELS64\\My level 1.zibble"), false);
+        for (int i = 0; i < 10; i++) t.Tick();
+    }
+    std::string file = Rec3LastFinished().c();
+    EXPECT_NE(file.find("_My_level_1.vzdrec"), std::string::npos) << file;
+    RecordingSummary s;
+    ASSERT_TRUE(ReadRecordingSummary(ReadFile(home.folder + "/" + file), s));
+    EXPECT_EQ(s.title, "My level 1");
+}
+
 TEST(RecordingListTest, NewestFirstAtMostTheLimitAndTheLevelFoundBesideOrWhereRecorded)
 {
     Home home;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "replay/replay.h"
 #include "replay/replay_driver.h"
 #include "replay_test_support.h"
 
@@ -42,10 +43,27 @@ TEST(ReplayVerifyTest, AFaithfulReplayPasses)
     std::string name = path.substr(path.rfind('/') + 1);
     EXPECT_EQ(report, "REPLAY PASSED " + name +
                           "\n"
-                          "REPLAY   level: TESTLEVEL by  (plaz ), seed -123456789\n"
+                          "REPLAY   level: TESTLEVEL, seed -123456789\n"
                           "REPLAY   1100 updates matched in 1 segment(s)\n"
                           "REPLAY   deaths: 0\n"
                           "REPLAY   physics: 2\n");
+}
+
+TEST(ReplayVerifyTest, TheLevelLineLeavesOutAnAbsentAuthorAndServiceNumber)
+{
+    struct Case
+    {
+        char const* author;
+        char const* plaz;
+        char const* line;
+    };
+    Case const cases[] = {
+        {"", "", "REPLAY   level: Castle, seed 7\n"},
+        {"ann", "", "REPLAY   level: Castle by ann, seed 7\n"},
+        {"", "42", "REPLAY   level: Castle (plaz 42), seed 7\n"},
+        {"ann", "42", "REPLAY   level: Castle by ann (plaz 42), seed 7\n"},
+    };
+    for (Case const& c : cases) EXPECT_EQ(ReplayLevelLine("Castle", c.author, c.plaz, "7"), c.line);
 }
 
 TEST(ReplayVerifyTest, AFaithfulReplayOfPhysicsOnePasses)

@@ -147,11 +147,37 @@ TEST(ViewerStart, TheRunIdOfACommandLine)
     EXPECT_EQ(RunIdFromCommandLine("run="), "");
 }
 
+TEST(ViewerStart, ARunIdEndingInVzdrecNamesARecordingFile)
+{
+    EXPECT_TRUE(NamesRecordingFile("/home/me/recordings/20260101-000000-000_NOVICELEVEL.vzdrec"));
+    EXPECT_TRUE(NamesRecordingFile("run.VZDREC"));
+    EXPECT_FALSE(NamesRecordingFile("abc-123"));
+    EXPECT_FALSE(NamesRecordingFile(".vzdrec"));
+    EXPECT_FALSE(NamesRecordingFile("a.vzdrec.txt"));
+}
+
 TEST(SolutionPlayer, TwoJumpTicksInARowAreFound)
 {
     EXPECT_EQ(FirstHeldJump({2, 6, 2, 6, 2}), -1);
     EXPECT_EQ(FirstHeldJump({2, 6, 4, 2}), 2);
     EXPECT_EQ(FirstHeldJump({}), -1);
+}
+
+TEST(SolutionPlayer, TheSolutionOfALevelIsNamedAfterItsFile)
+{
+    struct Case
+    {
+        char const* level;
+        char const* solution;
+    };
+    Case const cases[] = {
+        {"data://NOVICELEVEL.wumble", "NOVICELEVEL.solution"},
+        {"sandbox://EXTRALEVELS64/My level 1.zibble", "My level 1.solution"},
+        {"sandbox://EXTRALEVELS64\\My level 1.zibble", "My level 1.solution"},
+        {"/tmp/a.b/Castle (2).zibble", "Castle (2).solution"},
+        {"plain", "plain.solution"},
+    };
+    for (Case const& c : cases) EXPECT_EQ(SolutionFileName(c.level), c.solution) << c.level;
 }
 
 TEST(Preview, SizesCropsAndScaling)

@@ -326,3 +326,26 @@ TEST_F(PauseMenuTest, TheMapKeyClosesTheMapUnlessTouchControlsAreOn)
 }
 
 }  // namespace
+
+TEST(PauseMapHelp, SpeaksOfTheInputInUse)
+{
+    struct Case
+    {
+        bool pad;
+        bool touch;
+        char const* move;
+        char const* resume;
+    };
+    Case const cases[] = {
+        {false, false, "DRAG TO MOVE MAP", "CLICK TO RESUME GAME"},
+        {false, true, "SWIPE TO MOVE MAP", "TAP TO RESUME GAME"},
+        {true, false, "STICK TO MOVE MAP", "CIRCLE TO RESUME GAME"},
+        {true, true, "STICK TO MOVE MAP", "CIRCLE TO RESUME GAME"},
+    };
+    for (Case const& c : cases)
+    {
+        MapHelp help = MapHelpTexts(c.pad, c.touch);
+        EXPECT_STREQ(help.move, c.move) << c.pad << c.touch;
+        EXPECT_STREQ(help.resume, c.resume) << c.pad << c.touch;
+    }
+}

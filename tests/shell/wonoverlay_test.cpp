@@ -123,4 +123,26 @@ TEST_F(WonOverlayTest, WithoutViewerOrWebMenuTheLevelEndsOnTheFirstScreen)
     EXPECT_EQ(gFirstScreen->mParent, app.get());
 }
 
+// The key that leaves the won picture for the level list must not also act on the list.
+TEST_F(WonOverlayTest, TheReturnThatLeavesTheWonPictureStartsNoLevel)
+{
+    Step(100);
+    Tap(40);
+    ASSERT_NE(gFirstScreen, nullptr);
+    Step(3);
+    EXPECT_EQ(gWorld, nullptr);
+    // A Return pressed on the list itself plays.
+    Tap(40);
+    EXPECT_NE(gWorld, nullptr);
+}
+
+TEST_F(WonOverlayTest, TheEscapeThatLeavesTheWonPictureDoesNotQuit)
+{
+    Step(100);
+    Tap(41);
+    ASSERT_NE(gFirstScreen, nullptr);
+    Step(3);
+    EXPECT_FALSE(app->IsQuit());
+}
+
 }  // namespace
