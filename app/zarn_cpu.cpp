@@ -1,5 +1,7 @@
 #include "app/zarn_cpu.h"
 
+#include "app/zarn_deferred.h"
+
 #include <algorithm>
 
 #include "app/zarn_app.h"
@@ -163,6 +165,7 @@ void CPU::SetPageRect()
 
 CPU::~CPU()
 {
+    Notifier::ForgetTarget(this);
     if (mThrottleDone)
     {
         mThrottling = false;
@@ -196,7 +199,9 @@ CPU::~CPU()
                 app->mKeyboardFocus = nullptr;  // no dangling focus even while quitting
         }
         if (app->mAccelerometerFocus == this) app->mAccelerometerFocus = nullptr;
-        app->mBackButtonList.Remove(this);
+        while (app->mBackButtonList.Remove(this))
+        {
+        }
         if (app->mHoverCPU == this) app->mHoverCPU = nullptr;
         if (app->mPointerLockCPU == this) app->mPointerLockCPU = nullptr;
         if (app->mToolTipCPU == this) app->mToolTipCPU = nullptr;
@@ -711,10 +716,12 @@ void CPU::FocusAccelerometer(bool on)
 void CPU::FocusBackButton(bool on)
 {
     if (!gAppPtr) return;
-    if (on)
-        gAppPtr->mBackButtonList.Add(this);
-    else
-        gAppPtr->mBackButtonList.Remove(this);
+    // A CPU is in the list at most once: taking the back button again moves it to the end, so
+    // that the removal when it lets go or is destroyed leaves no entry that outlives it.
+    while (gAppPtr->mBackButtonList.Remove(this))
+    {
+    }
+    if (on) gAppPtr->mBackButtonList.Add(this);
 }
 
 void CPU::FocusSpins(bool on)
@@ -763,6 +770,22 @@ void CPU::AddTimer(void* data, int updates)
 {
     if (!mTimers) mTimers = new std::vector<TimerRecord>;
     mTimers->push_back(TimerRecord{data, updates});
+}
+
+CPU* CPU::Copy(CPU* other)
+{
+    mInitializeHook = other->mInitializeHook;
+    mUpdateHook = other->mUpdateHook;
+    mDrawHook = other->mDrawHook;
+    mDrawOverlayHook = other->mDrawOverlayHook;
+    mCPUFlags = other->mCPUFlags;
+    SetCursor(other->mCursor);
+    mTouchMarginX = other->mTouchMarginX;
+    mTouchMarginY = other->mTouchMarginY;
+    mNotifyTarget = other->mNotifyTarget;
+    mDragThreshold = other->mDragThreshold;
+    mCaptureTouches = other->mCaptureTouches;
+    return this;
 }
 
 void CPU::SetCursor(int n)

@@ -182,6 +182,10 @@ public:
     // --- Other ---
     void AddTimer(void* data, int updates);
     void SetCursor(int n);
+    // Copies another CPU's settings into this one: the four hooks, the state flags, the cursor
+    // id, the hit margins, the notify target, the drag threshold and the touch-focus flag; not
+    // the rectangle, parent, children, delegates, timers or wait state. No FeaturesChanged.
+    CPU* Copy(CPU* other);
     static void SetCurrentCPU(CPU* cpu);
     static CPU* GetCurrentCPU();
     // The CPU that received the last touch start (the user focus); on the next touch start of

@@ -505,6 +505,14 @@ void Settings::SetString(String key, String value)
             WithoutLineBreaks(key));
         return;
     }
+    if (key.Len() + 1 + value.Len() > kMaxLineBytes || HoldsGarbageBytes(key) || HoldsGarbageBytes(value))
+    {
+        // The reader drops such a line: it is never written.
+        gConsole.Out("Settings: the value of \"%s\" is refused (over %d bytes or control bytes); the entry "
+                     "keeps its value",
+                     WithoutLineBreaks(key), kMaxLineBytes);
+        return;
+    }
     if (!mDirty)
     {
         JoinBackgroundList();

@@ -73,6 +73,11 @@ bool IsDirectory(String path)
     return EnginePlatform().IsDirectory(path.c());
 }
 
+long long GetFileSize(String path)
+{
+    return EnginePlatform().FileSize(path.c());
+}
+
 void MakeDirectory(String path)
 {
     EnginePlatform().MakeDirectory(path.c());

@@ -27,6 +27,8 @@ bool DoesFileExist(String path);
 // The path and the path with "." and the suffix appended both name existing files.
 bool DoesFileExist(String path, String suffix);
 bool IsDirectory(String path);
+// The size of a regular file in bytes, read without opening it; -1 when there is none.
+long long GetFileSize(String path);
 void MakeDirectory(String path);
 // Deletes the file and, for an automatic cloud location, its cloud copy.
 void RemoveFile(String path);

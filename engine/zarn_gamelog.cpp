@@ -2,6 +2,7 @@
 // its start marker, rotation at 512 KiB and the tail for issue reports.
 #include "engine/zarn_gamelog.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -22,6 +23,20 @@ RollingLog& ProgramLog()
     return *log;
 }
 }  // namespace
+
+uint64_t RollingLog::Recent(uint64_t after, std::vector<std::string>& out)
+{
+    std::lock_guard<std::mutex> hold(mLock);
+    uint64_t first = mLines - mRecent.size() + 1;
+    for (uint64_t n = std::max(after + 1, first); n <= mLines; n++)
+        out.push_back(mRecent[static_cast<size_t>(n - first)]);
+    return mLines;
+}
+
+uint64_t GameLogRecent(uint64_t after, std::vector<std::string>& out)
+{
+    return ProgramLog().Recent(after, out);
+}
 
 RollingLog::~RollingLog()
 {
@@ -66,6 +81,9 @@ std::string RollingLog::ReadAll(std::string const& path)
 void RollingLog::LogLine(char const* text)
 {
     std::lock_guard<std::mutex> hold(mLock);
+    mRecent.emplace_back(text != nullptr ? text : "");
+    if (mRecent.size() > kRecentLines) mRecent.pop_front();
+    mLines++;
     std::string line = Stamp();
     line += ' ';
     line += (text != nullptr ? text : "");

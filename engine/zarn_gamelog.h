@@ -23,8 +23,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/zarn_console.h"
 #include "engine/zarn_string.h"
@@ -39,6 +41,7 @@ public:
     static constexpr size_t kEarlyKeep = 0x20000;        // how much of its end a trim keeps
     static constexpr size_t kReadChunk = 0x4000;         // ReadAll's chunk
     static constexpr size_t kMaxFormattedLength = 2047;  // GameLog cuts longer texts
+    static constexpr size_t kRecentLines = 150;          // lines kept for live readers
 
     RollingLog() = default;
     ~RollingLog();
@@ -64,6 +67,11 @@ public:
 
     bool IsOpen();
 
+    // The lines logged after line number `after` (counting from 1; 0 for all that are kept),
+    // without their time stamps, oldest first, appended to out; at most the last kRecentLines
+    // are kept. Returns the number of the last line logged, the `after` of the next call.
+    uint64_t Recent(uint64_t after, std::vector<std::string>& out);
+
     // The current local time stamp, "%.2d-%.2d %.2d:%.2d:%.2d.%.3d" of month,
     // day, hours, minutes, seconds and milliseconds.
     static std::string Stamp();
@@ -83,6 +91,8 @@ private:
     std::string mPath;
     std::string mOldPath;
     std::string mEarly;
+    std::deque<std::string> mRecent;
+    uint64_t mLines = 0;
 };
 
 // The program's log. LogLine is also the console sink.
@@ -91,6 +101,9 @@ void LogLine(char const* text);
 // Opens "sandbox://logs/game.log" (making the folder first); does nothing when
 // it is open already.
 void StartGameLog();
+
+// RollingLog::Recent of the program's log: how an on-screen reader follows the log live.
+uint64_t GameLogRecent(uint64_t after, std::vector<std::string>& out);
 
 // The last n bytes of the program's log; the issue report asks for 262144.
 std::string GameLogTail(unsigned long n);

@@ -89,6 +89,11 @@ bool EnginePlatformLink::IsDirectory(char const*)
     return false;
 }
 
+long long EnginePlatformLink::FileSize(char const*)
+{
+    return -1;
+}
+
 void EnginePlatformLink::MakeDirectory(char const*) {}
 
 void EnginePlatformLink::DeleteDirectory(char const*) {}

@@ -52,6 +52,8 @@ public:
     virtual bool RenameFile(char const* from, char const* to);
     virtual bool DoesFileExist(char const* path);
     virtual bool IsDirectory(char const* path);
+    // The size of a regular file in bytes; -1 when there is none.
+    virtual long long FileSize(char const* path);
     // Creates every folder before the last '/' (the whole path when it has none).
     virtual void MakeDirectory(char const* path);
     virtual void DeleteDirectory(char const* path);

@@ -26,7 +26,14 @@
 #include "engine/zarn_point.h"
 #include "engine/zarn_rect.h"
 
+class Matrix;
+class Plane;
 class ZarnRandom;
+struct Line3D;
+struct Vertex2D;
+struct ZarnLine;
+template <class T>
+class CubeT;
 
 class Math
 {
@@ -196,6 +203,78 @@ public:
     bool DoesLineIntersectQuad(ZarnPoint p, ZarnPoint q, QuadT<ZarnPoint> const& quad) const;
     bool RectangleIntersectQuad(ZarnRect r, QuadT<ZarnPoint> const& quad) const;
     bool EllipseIntersectQuad(ZarnPoint c, ZarnPoint rad, QuadT<ZarnPoint> const& quad) const;
+
+    // --- The segment value type's forms (zarn_line.cpp) ---
+    ZarnLine ClipLineToRectangle(ZarnLine l, ZarnRect r) const;
+    bool GetLineEllipseIntersections(ZarnPoint c, ZarnPoint rad, ZarnLine l,
+                                     Array<ZarnPoint>& out) const;
+
+    // --- 3D points, segments, lines and planes (zarn_math3d.cpp). The 3D operations follow
+    // the rules listed in zarn_math3d.h; include it to call them. ---
+    float Dot(Vector a, Vector b) const { return a.Dot(b); }
+    Vector Cross(Vector a, Vector b) const
+    {
+        return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    }
+    // With n = (b - a) × (c - a) normalised: (a - v)·n > 0, v being the viewpoint.
+    bool IsCCW(Vector a, Vector b, Vector c, Vector v) const;
+    // Closest point of the segment a-b (a for a zero-length segment).
+    Vector GetClosestPointOnLine(Vector p, Vector a, Vector b) const;
+    DVector GetClosestPointOnLine(DVector p, DVector a, DVector b) const;
+    Vector ClosestPointOnInfiniteLine(Vector p, Vector a, Vector b) const;
+    // o + axis·((p - o)·axis); the axis should be of unit length.
+    Vector ClosestPointToAxis(Vector p, Vector o, Vector axis) const;
+    // Fraction 0..1 of the closest point along a-b (0 for a zero-length segment).
+    float GetClosestPointOnLinePercent(Vector p, Vector a, Vector b) const;
+    float GetClosestPointOnInfiniteLinePercent(Vector p, Vector a, Vector b) const;
+    double GetClosestPointOnInfiniteLinePercent(DVector p, DVector a, DVector b) const;
+    double GetClosestPointOnInfiniteLinePercentD(Vector p, Vector a, Vector b) const;
+    // Coplanar lines only; true when the crossing lies on a-b (its parameter on c-d is not
+    // tested). Parallel lines give false.
+    bool GetLineIntersection(Vector a, Vector b, Vector c, Vector d, Vector* out) const;
+    bool GetInfiniteLineIntersection(Vector a, Vector b, Vector c, Vector d, Vector* out) const;
+    // The ray parameter (units of dir) of the plane crossing, whatever its sign; -1 when the
+    // ray is parallel.
+    float IntersectRayPlane(Vector o, Vector dir, Vector P, Vector n) const;
+    bool IntersectRayPlane(Vector o, Vector dir, Vector P, Vector n, float& t) const;
+    // +1 in front of the plane by more than 0.0005, -1 behind, 0 on it.
+    int ClassifyPoint(Vector p, Vector P, Vector n) const;
+    bool DoesLineIntersectPlane(Vector a, Vector b, Plane const& pl, Vector* out) const;
+    bool DoesLineIntersectPlane(DVector a, DVector b, Plane const& pl, DVector* out) const;
+    bool DoesRayIntersectPlane(Vector a, Vector b, Plane const& pl, Vector* out) const;
+    bool DoesInfiniteLineIntersectPlane(Vector a, Vector b, Plane const& pl, Vector* out) const;
+
+    // --- 3D triangles (zarn_math3d_triangles.cpp) ---
+    bool IsTriangleDegenerate(Vector a, Vector b, Vector c) const;
+    bool IsTriangleDegenerate(DVector a, DVector b, DVector c) const;
+    bool IsTriangleLinear(Vector a, Vector b, Vector c, float eps) const;
+    bool IsPointInTriangle(ZarnPoint p, Vector const* a, Vector const* b, Vector const* c) const;
+    bool IsPointInTriangle(Vector p, Vector a, Vector b, Vector c) const;
+    bool IsPointInTriangle(DVector p, DVector a, DVector b, DVector c) const;
+    Vector GetFaceNormalUnNormalized(Vector a, Vector b, Vector c) const;
+    Vector GetFaceNormal(Vector a, Vector b, Vector c) const;
+    float GetTriangleArea(Vector a, Vector b, Vector c) const;
+    Vector InterpolateTriangle(Vector p, Vector t0, Vector t1, Vector t2, Vector k0, Vector k1,
+                               Vector k2) const;
+    Vector GetClosestPointOnTriangle(Vector p, Vector a, Vector b, Vector c) const;
+
+    // --- 3D boxes (zarn_math3d_boxes.cpp) ---
+    bool DoesLineIntersectAABB(AABBCube box, Vector a, Vector b) const;
+    bool DoesLineIntersectAABB(CubeT<float> const& cube, Vector a, Vector b) const;
+    bool DoesRayIntersectAABB(AABBCube box, Vector o, Vector dir) const;
+    bool DoesRayIntersectAABB(CubeT<float> const& cube, Vector o, Vector dir) const;
+    Line3D ClipLineToCube(Line3D line, CubeT<float> const& cube) const;
+    Line3D ClipLineToCube(Line3D line, CubeT<float> const& cube, Matrix const& m) const;
+
+    // --- Circles and spheres in space (zarn_math3d_spheres.cpp) ---
+    Vector GetCircleCenter(Vector a, Vector b, Vector c) const;
+    float GetCircleRadius(Vector a, Vector b, Vector c) const;
+    Vector GetCircleNormal(Vector a, Vector b, Vector c) const;
+    bool GetCircleInfo(Vector a, Vector b, Vector c, Vector* centre, float* radius,
+                       Vector* normal) const;
+    bool IsPointInSphere(Vector p, Vector c, float r) const;
+    float IntersectRaySphere(Vector o, Vector dir, Vector c, float r) const;
+    bool DoesLineIntersectSphere(Vector a, Vector b, Vector c, float r) const;
 
     // --- Expressions (zarn_expression.cpp) ---
     // The value of one arithmetic expression read from the start of the text by TinyEvaluator

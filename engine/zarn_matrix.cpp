@@ -9,6 +9,7 @@
 #include "engine/zarn_console.h"
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_links.h"
+#include "engine/zarn_plane.h"
 #include "engine/zarn_string.h"
 
 namespace
@@ -885,4 +886,17 @@ Vector Vector::Slerp(Vector to, float t)
     float k1 = PlatformSin((1.0f - t) * theta) / s;
     float k2 = PlatformSin(t * theta) / s;
     return Vector(a.x * k1 + b.x * k2, a.y * k1 + b.y * k2, a.z * k1 + b.z * k2);
+}
+
+Matrix& Matrix::Planify(Plane const& plane, float scale)
+{
+    Matrix m = *this;
+    m.mData.m[3][0] -= plane.point.x;
+    m.mData.m[3][1] -= plane.point.y;
+    m.mData.m[3][2] -= plane.point.z;
+    Matrix turn = VectorToVectorMatrix(plane.normal, Vector(0.0f, 0.0f, 1.0f));
+    m.Multiply(&turn);
+    m.Scale(scale, scale, 0.0f);
+    *this = m;
+    return *this;
 }

@@ -34,6 +34,8 @@
 #include "engine/zarn_quaternion.h"
 #include "engine/zarn_vertex.h"
 
+class Plane;
+
 struct MatrixData
 {
     float m[4][4];
@@ -84,6 +86,10 @@ public:
     // The same (always normalising), with the turning axis chosen on the side of reference;
     // opposite directions give a half turn about a perpendicular on that side.
     Matrix& VectorToVector(Vector from, Vector to, Vector reference);
+
+    // Flattens onto the plane: moves the plane's point to the origin, turns the plane's normal
+    // onto +z, then scales x and y by scale and z by 0. Returns the matrix.
+    Matrix& Planify(Plane const& plane, float scale);
 
     // --- Builders (overwrite all sixteen entries unless stated) ---
 

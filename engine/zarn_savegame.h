@@ -18,7 +18,8 @@
 // Reading past the end of a chunk's values gives 0, false, 0.0 or the empty text (routines
 // rely on this to read values added after a file was written). Damaged files are refused as a
 // whole: a chunk or text that runs past the data, a count that is negative or larger than the
-// bytes left could hold, or a tree deeper than kSaveGameMaxDepth makes Loading answer false
+// bytes left could hold, bytes after the tree's end (after the root chunk, or after the nested
+// entries when a count of them follows), or a tree deeper than kSaveGameMaxDepth makes Loading answer false
 // and leaves the container empty, so a crafted file costs at most one pass over its bytes.
 #pragma once
 

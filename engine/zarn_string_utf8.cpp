@@ -230,3 +230,45 @@ void StringUTF8::DeleteUTF8(int n)
     SetBytes(text.data(), static_cast<int>(text.size()));
     if (mUTF8Block != nullptr) *mUTF8Block = mData;
 }
+
+int NextUTF8Character(unsigned char const* text, int length, int* at)
+{
+    unsigned char lead = text[*at];
+    ++*at;
+    if (lead < 0x80) return lead;
+    int more;
+    int code;
+    int least;
+    if (lead >= 0xC2 && lead <= 0xDF)
+    {
+        more = 1;
+        code = lead & 0x1F;
+        least = 0x80;
+    }
+    else if (lead >= 0xE0 && lead <= 0xEF)
+    {
+        more = 2;
+        code = lead & 0x0F;
+        least = 0x800;
+    }
+    else if (lead >= 0xF0 && lead <= 0xF4)
+    {
+        more = 3;
+        code = lead & 0x07;
+        least = 0x10000;
+    }
+    else
+    {
+        return -1;
+    }
+    if (*at + more > length) return -1;
+    for (int i = 0; i < more; ++i)
+    {
+        unsigned char next = text[*at + i];
+        if ((next & 0xC0) != 0x80) return -1;
+        code = (code << 6) | (next & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return -1;
+    *at += more;
+    return code;
+}

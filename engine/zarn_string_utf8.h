@@ -92,3 +92,8 @@ private:
     // (after an edit or an assignment); null for an unset or empty text.
     char* ReadPosition();
 };
+
+// Decodes the UTF-8 character at text[*at] (of length bytes) strictly (no overlong forms, no
+// surrogates, nothing above U+10FFFF, no sequence cut by the end) and moves past it; a malformed
+// byte is skipped alone and gives -1. The text's own input paths (typed text, pastes) use it.
+int NextUTF8Character(unsigned char const* text, int length, int* at);

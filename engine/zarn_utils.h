@@ -7,9 +7,14 @@
 #include <cstdint>
 
 #include "engine/zarn_array.h"
+#include "engine/zarn_cube.h"
+#include "engine/zarn_line.h"
 #include "engine/zarn_point.h"
 #include "engine/zarn_pointerlist.h"
 #include "engine/zarn_string.h"
+#include "engine/zarn_vertex.h"
+
+class Image;
 
 class Utils
 {
@@ -117,7 +122,39 @@ public:
     static bool IsIPointInArray(Array<IPoint>& array, IPoint p);
     // --- end lists, sorting and CSV ---
 
-
+    // --- Geometry, vertices and masks (zarn_utils_geometry.cpp) ---
+    // out becomes the six vertices of two triangles over the quad's corners (0, 1, 2) and
+    // (1, 2, 3), with the texture corners of uv, z 1 and opaque white.
+    static void QuadsToVerts(QuadT<ZarnPoint> const& corners, QuadT<ZarnPoint> const& uv,
+                             Array<Vertex2D>& out);
+    // Merges equal vertices: outVerts gets each distinct vertex once, in first-seen order, and
+    // outIndices one index per input vertex. Float fields match within gPrettyCloseNumber
+    // (NaN never matches), colours exactly. Indices are 16-bit signed: input needing more than
+    // 32768 distinct vertices is refused, leaving both outputs empty and answering false.
+    static bool VertsToIndexedVerts(int count, Vertex2D const* verts, Array<Vertex2D>& outVerts,
+                                    Array<short>& outIndices);
+    static bool VertsToIndexedVerts(int count, Vertex2DN const* verts, Array<Vertex2DN>& outVerts,
+                                    Array<short>& outIndices);
+    static bool VertsToIndexedVerts(int count, Vertex2DMT const* verts, Array<Vertex2DMT>& outVerts,
+                                    Array<short>& outIndices);
+    // The same with exact matching, searched through a PointerVolume of 2-unit cells over box;
+    // vertices outside the box are never merged.
+    static bool VertsToIndexedVertsInVolume(CubeT<float> const& box, int count,
+                                            Vertex2DMT const* verts, Array<Vertex2DMT>& outVerts,
+                                            Array<short>& outIndices);
+    // out becomes every crossing (Math::GetLineIntersection) of every ordered pair of different
+    // lines (so each crossing twice), or of each element of lines with line.
+    static void GetLineIntersections(Array<ZarnLine>& lines, Array<ZarnPoint>& out);
+    static void GetLineIntersections(ZarnLine line, Array<ZarnLine>& lines, Array<ZarnPoint>& out);
+    // Index of the lowest set bit; -1 for 0.
+    static int GetBitShift(unsigned int value);
+    // total minus the number of set bits.
+    static int GetBitLength(unsigned int value, int total);
+    // Writes a text file naming every pixel whose alpha is not 255, as source lines
+    // "aImagePtr->GetPixelPtr(x,y)->mA=alpha;" after "Image* aImagePtr;". Defined by the
+    // graphics library, which owns Image.
+    static void ImageToMask(Image& image, String path);
+    // --- end geometry, vertices and masks ---
 
     // --- Checksum and pulse curves (zarn_utils_misc.cpp) ---
     // Adler-32 over little-endian signed 32-bit words instead of bytes (a final partial word is
@@ -129,6 +166,32 @@ public:
     // of length 0 gives 0.
     static float GetFlicker(int offTime, int onTime, int time);
     // --- end checksum and pulse curves ---
+};
+
+// A uniform grid of pointer lists over a box (grown by 0.1 on every side) in cubic cells. The
+// lists hold raw pointers and never delete them. A point outside the box gets the outside list,
+// to which nothing is ever added. A grid that would need more than 2^24 cells (or a box or cell
+// size that is not a positive number) is not made: every point then counts as outside.
+class PointerVolume
+{
+public:
+    // x, y, z, width, height, depth of the covered box.
+    float mBox[6] = {0, 0, 0, 0, 0, 0};
+    float mCellSize = 0.0f;
+    int mAcross = 0;
+    int mDown = 0;
+    int mDeep = 0;
+    Array<PointerList<void*>> mCells;
+    PointerList<void*> mOutside;
+
+    // With unique, a pointer is appended to a cell at most once.
+    void Go(CubeT<float> const& box, float cellSize, bool unique);
+    PointerList<void*>* GetList(Vector p);
+    void Add(Vector p, void* item);
+
+private:
+    // The cell index of p, or -1 outside the box.
+    int CellIndex(Vector p) const;
 };
 
 // A glint in 0..1: a half sine over the last length ticks of each period, 0 before them. A

@@ -71,6 +71,10 @@ namespace Script
 struct Program;
 }
 
+// The most cells a level's grid may have, in either file form (levels/level_file.h gives the
+// reasons for this and the other limits on level files).
+constexpr int64_t kLevelMaxGridCells = 1048576;
+
 // A short-lived timer of the robot, stamped with the application's update count.
 struct ZoingTimer
 {
@@ -350,6 +354,11 @@ public:
     // layer, else the older form (a SaveGame of version 1 when builtIn, else 16). A file that
     // neither form can read leaves the refusal placeholder.
     void LoadLevel(String path, bool builtIn);
+    // The older form's part of LoadLevel, on the whole file in data: checks the version (1 when
+    // builtIn, else 16) and the container, seeds the physics generator with the content hash,
+    // reads the world (Sync) and makes its objects. Answers the refusal text, empty when the
+    // level was read; a refused world is left as the read left it (RefuseLevel tidies it).
+    String ReadOlderLevel(IOBuffer& data, bool builtIn);
     // Writes the world's older-form state into the save's current chunk, or reads it back.
     void Sync(SaveGame& save);
     // Turns the grid's block codes into objects (create: always true), with the goo bubblers,

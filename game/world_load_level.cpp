@@ -84,27 +84,35 @@ int HashOlderLevelContent(IOBuffer& data)
 
 void World::LoadLevel(String path, bool builtIn)
 {
-    if (LoadZibbleLevel(path))
+    if (!LoadZibbleLevel(path))
     {
-        if (robot && !scratch) robot->FixPosition(true);
-        zoomAnimating = true;
-        zoom = 1.0f;
-        zoomStep = 0.005f;
-        flash = 0.0f;
-        shake = 0.0f;
-        messageTime = 0.0f;
-        if (musicTrack >= 4) musicTrack = 0;
-        if (!scratch)
-        {
-            StartMusic();
-            GameReplay().RecorderLevelStarted(*this, path, builtIn);
-        }
-        return;
+        // The older form. The file is read once; the container and the content hash both use
+        // it. (A file larger than any level was refused above, unread.)
+        IOBuffer data;
+        if (!path.IsUnset()) data.SetFileSource(path.c());
+        String refusal = ReadOlderLevel(data, builtIn);
+        // A missing, damaged or other-version file, or one without a grid, would read as an
+        // empty world; show why instead.
+        if (refusal.Len() > 0) RefuseLevel(refusal);
     }
+    // Either form: the robot settles, the view starts afresh and the level's music plays.
+    if (robot && !scratch) robot->FixPosition(true);
+    zoomAnimating = true;
+    zoom = 1.0f;
+    zoomStep = 0.005f;
+    flash = 0.0f;
+    shake = 0.0f;
+    messageTime = 0.0f;
+    if (musicTrack >= 4) musicTrack = 0;
+    if (!scratch)
+    {
+        StartMusic();
+        GameReplay().RecorderLevelStarted(*this, path, builtIn);
+    }
+}
 
-    // The older form. The file is read once; the container and the content hash both use it.
-    IOBuffer data;
-    if (!path.IsUnset()) data.SetFileSource(path.c());
+String World::ReadOlderLevel(IOBuffer& data, bool builtIn)
+{
     SaveGame save;
     save.SetVersion(builtIn ? 1 : 16);
     String refusal;
@@ -126,43 +134,17 @@ void World::LoadLevel(String path, bool builtIn)
     gPhysicsRand.Seed(levelSeed);
     // A quiet load (the old-level upgrade) leaves the running game's songs alone.
     if (!scratch) GameShell().UnloadLevelSongs();
+    if (refusal.Len() > 0) return refusal;
 
-    if (refusal.Len() > 0)
-    {
-        // A missing, damaged or other-version file would read as an empty world; show why
-        // instead.
-        RefuseLevel(refusal);
-    }
-    else
-    {
-        // The first child of the root (the level's header) is not the world's.
-        save.StartChunk();
-        save.EndChunk();
-        Sync(save);
-        if (syncRefusal.Len() > 0)
-        {
-            RefuseLevel(syncRefusal);
-        }
-        else
-        {
-            PositionPlayers(true);
-            if (robot) respawnPoint = robot->position;
-            respawnTrack = musicTrack;
-        }
-    }
-    zoomAnimating = true;
-    zoomStep = 0.005f;
-    flash = 0.0f;
-    shake = 0.0f;
-    messageTime = 0.0f;
-    zoom = 1.0f;
-    if (!scratch && robot) robot->FixPosition(true);
-    if (musicTrack >= 4) musicTrack = 0;
-    if (!scratch)
-    {
-        StartMusic();
-        GameReplay().RecorderLevelStarted(*this, path, builtIn);
-    }
+    // The first child of the root (the level's header) is not the world's.
+    save.StartChunk();
+    save.EndChunk();
+    Sync(save);
+    if (syncRefusal.Len() > 0) return syncRefusal;
+    PositionPlayers(true);
+    if (robot) respawnPoint = robot->position;
+    respawnTrack = musicTrack;
+    return String();
 }
 
 bool World::IsPlayerAlreadyHere(int type, ZarnPoint p)

@@ -23,10 +23,6 @@
 namespace
 {
 
-// The largest grid a level may have: each side at most 1048576 cells, 67108864 cells in all.
-constexpr int64_t kMaxGridSide = 1048576;
-constexpr int64_t kMaxGridCells = 67108864;
-
 int64_t BytesLeft(SaveGame& save)
 {
     SaveGame::Chunk* chunk = save.GetCurrent();
@@ -138,9 +134,10 @@ void World::Sync(SaveGame& save)
         int64_t n = static_cast<int64_t>(w) * static_cast<int64_t>(h);
         if (!saving)
         {
-            if (w < 0 || h < 0 || w > kMaxGridSide || h > kMaxGridSide || n > kMaxGridCells ||
-                n * 5 > BytesLeft(save))
-                return refuse("the grid's size is wrong");
+            // A level has a grid of at least one cell, and the file holds its cells.
+            if (w < 1 || h < 1) return refuse("the level has no grid");
+            if (n > kLevelMaxGridCells) return refuse("the grid is too large");
+            if (n * 5 > BytesLeft(save)) return refuse("the grid's size is wrong");
             InitializeGrid(w, h);
         }
         if (n > 0)

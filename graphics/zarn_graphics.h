@@ -45,38 +45,74 @@ class Sprite;
 class GraphicsCoreLink;
 class GraphicsSettingsLink;
 
-// What the drawing interface uses of a bound shader object (the shader translator's). No shader
-// is bound in this program; the pointer stays null.
-class Shader
+// Built-in globals of shader programs: values the drawing interface keeps and a bound shader
+// uploads when they are marked dirty. The order is the slot order of a stage's register record;
+// kShaderBuiltinBits gives each built-in's bit in the masks.
+enum ShaderBuiltin : int
+{
+    kBuiltinWorldMatrix,
+    kBuiltinViewMatrix,
+    kBuiltinProjectionMatrix,
+    kBuiltinWorldMatrixN,
+    kBuiltinViewMatrixN,
+    kBuiltinProjectionMatrixN,
+    kBuiltinComboMatrix,
+    kBuiltinBillboardMatrix,
+    kBuiltinWorldViewMatrix,
+    kBuiltinColor,
+    kBuiltinZBias,
+    kBuiltinAlphaThreshold,
+    kBuiltinShaderData0,
+    kBuiltinShaderData1,
+    kBuiltinShaderData2,
+    kBuiltinLookAt,
+    kBuiltinTime,
+    kBuiltinResolution,
+    kBuiltinFlags,
+    kBuiltinSaturation,
+    kBuiltinCount
+};
+inline constexpr int kShaderBuiltinBits[kBuiltinCount] = {
+    0x1,    0x2,    0x4,    0x100,   0x200,   0x400,  0x10,    0x40,    0x20,     0x800,
+    0x1000, 0x2000, 0x4000, 0x20000, 0x40000, 0x8000, 0x10000, 0x80000, 0x100000, 0x200000};
+// Mask bit of a stage that declares samplers (no slot).
+inline constexpr int kShaderSamplerBit = 0x80;
+// Bit 0 of the flag word a shader reads as "gG.flags": set while drawing into a texture.
+inline constexpr int kGraphicsFlagRenderTo = 1;
+
+// The part of a shader object that the drawing interface binds, feeds and draws through (the
+// shader objects of tools/ derive from it; no shader is bound in this program). SetShader loads
+// it on first use, uploads what its dirty mask marks through Rehup, and calls Activated; the
+// drawing interface ORs built-in bits into the dirty mask of the bound shader as values change.
+class ShaderBinding
 {
 public:
-    virtual ~Shader() = default;
-    virtual bool IsLoaded() = 0;
-    virtual void GoLive() = 0;
-    // The program handle handed to the core.
-    virtual int GetProgram() = 0;
-    // Re-resolves the shader's globals; called when it is bound while flagged for it.
-    virtual bool NeedsRehup() = 0;
-    virtual void Rehup(int flags) = 0;
-    virtual void OnBind() = 0;
-    // Change flags set by Graphics when the matching state changes.
-    enum
+    // One stage's record: the mask of built-ins it declares and the location of each.
+    struct StageRegisters
     {
-        kChangedColor = 1,
-        kChangedMatrix = 2,
-        kChangedZBias = 4,
-        kChangedAlphaThreshold = 8,
+        int mMask = 0;
+        int mSlots[kBuiltinCount] = {};
     };
-    virtual void MarkChanged(int flags) = 0;
-    virtual bool HasPendingChanges() = 0;
-    virtual void Refresh() = 0;
+
+    virtual ~ShaderBinding() = default;
+    // Loads the shader when it is first needed; nothing here.
+    virtual void Load() {}
+    // Binds the program and uploads the dirty built-ins of stage 0 (vertex) or 1 (pixel).
+    virtual void Rehup(int stage) = 0;
+    // Called after the built-ins were uploaded on activation.
+    virtual void Activated() {}
     // The shader's own drawing of retained shapes and vertex lists.
+    virtual void DrawShape(void* vertices, int count) = 0;
+    virtual void DrawShape(void* vertices, int count, short* indices, int indexCount) = 0;
     virtual void DrawShape(int shape) = 0;
-    virtual void DrawShape(void* vertices, int triangles) = 0;
-    virtual void DrawShape(void* vertices, int vertexCount, short* indices, int indexCount) = 0;
-    // Whether the vertex or pixel stage reads shader-data slot n.
-    virtual bool UsesSlot(int slot) = 0;
-    virtual int GlobalForSlot(int slot) = 0;
+
+    bool mLoaded = false;
+    // The core's program handle; negative when there is no program.
+    int mHandle = -1;
+    // Vertex stage, then pixel stage.
+    StageRegisters mRegisters[2];
+    // Built-in bits to upload at the next rehup; -1 means all.
+    int mDirty = 0;
 };
 
 // Fills of the shared vertex records.
@@ -195,6 +231,7 @@ public:
     // --- Render state ---
     void WrapTextures() { mWrapRequest = 1; }
     void ClampTextures() { mWrapRequest = 0; }
+    bool IsWrappingTextures() const { return mWrapRequest != 0; }
     void FreshenRenderMode();
     void Filter(bool linear, bool unlessZoomed);
     // Whether texture filtering is linear now (fonts restore it after their format codes).
@@ -385,8 +422,23 @@ public:
     void SetRenderToCamera(int w, int h, int resolutionWidth, int resolutionHeight);
     bool IsRenderingToTexture() const { return mRenderingToTexture; }
     IPoint GetRenderTargetSize() const { return IPoint(mRenderTargetWidth, mRenderTargetHeight); }
-    void SetShader(Shader* shader);
-    void SetShaderData(int slot, float a, float b, float c, float d);
+    // Binds a shader (null: the core's own), loading it on first use and uploading its dirty
+    // built-ins; rebinding the bound shader uploads what changed since.
+    void SetShader(ShaderBinding* shader);
+    ShaderBinding* GetShader() const { return mShader; }
+    // Shader-data vector n (0 to 2), uploaded at once to the bound shader's stages that read it.
+    void SetShaderData(int n, float a, float b, float c, float d);
+    float const* GetShaderData(int n) const { return mShaderData[n < 0 || n > 2 ? 0 : n]; }
+
+    // --- Values the built-in globals of a shader read ---
+    // The drawing colour as vertices get it: the colour set times the clip colour.
+    Color GetEffectiveColor() const { return mEffectiveColor; }
+    float GetZBias() const { return mZBias; }
+    float GetAlphaThreshold() const { return mAlphaThreshold; }
+    Vector GetLookAt() const { return m3DTarget; }
+    float GetSaturation() const { return mSaturationRequest; }
+    // Bit 0 (kGraphicsFlagRenderTo) while drawing into a texture.
+    int GetFlags() const { return mRenderingToTexture ? kGraphicsFlagRenderTo : 0; }
 
     // Platform constants.
     float KludgeTexels() { return 0.5f; }
@@ -419,6 +471,9 @@ public:
     Matrix& GetWorldViewMatrix();
     Matrix& GetBillboardMatrix();
     Viewport& GetViewport();
+    // A world point through the camera of the last Go3D: page x and y in its viewport (y up
+    // while drawing into a texture, down on the screen) and z scaled to the requested depth.
+    Vector Project3D(Vector world);
     Vector ManualTransform(Vector v);
     void ManualTransform(Vector* v, int n);
     void ManualTransform(Array<Vector>& in, Array<Vector>& out);
@@ -488,6 +543,10 @@ private:
     void PutQuad(const ZarnPoint* corners, const uint32_t* colors, const ZarnPoint* uv);
     void DirectQuad(Vertex2D* vertices);
     void UnbindTexture();
+    void MarkShaderDirty(int bits)
+    {
+        if (mShader) mShader->mDirty |= bits;
+    }
     void SetMatrixCore(int kind, Matrix& m, Matrix* n);
     void ApplyClip(ZarnRect r);
     uint32_t PackTimesRequested(Color c) const;
@@ -528,8 +587,8 @@ private:
     unsigned char mCull = 0;
     int mCurrentTexture = -1;
     int mMultiTexture[5] = {-1, -1, -1, -1, -1};
-    Shader* mShader = nullptr;
-    float mShaderData[64][4] = {};
+    ShaderBinding* mShader = nullptr;
+    float mShaderData[3][4] = {};
 
     // Translation and clip.
     ZarnPoint mBaseTranslate;

@@ -99,7 +99,7 @@ void Graphics::FlushDrawBuffer()
 void Graphics::SetColor(float r, float g, float b, float a)
 {
     if (mColorHold) return;
-    if (mShader) mShader->MarkChanged(Shader::kChangedColor);
+    MarkShaderDirty(kShaderBuiltinBits[kBuiltinColor]);
     if (a < 0.0f) a = 0.0f;
     if (a > 1.0f) a = 1.0f;
     mRequestedColor = Color(r, g, b, a);

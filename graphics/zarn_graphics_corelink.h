@@ -66,6 +66,27 @@ public:
     virtual void CullCCW() {}
     virtual void SetShader(int program) {}
     virtual void SetShaderGlobal_Float(int global, float* values, int count) {}
+    virtual void SetShaderGlobal_Int(int global, int* values, int count) {}
+    virtual void SetShaderGlobal_Matrix(int global, float* m) {}
+    // Graphics_Core::CreateShader: the program's handle, negative on failure.
+    virtual int CreateShader(char* vertexText, char* pixelText, Array<char*>& formats)
+    {
+        return -1;
+    }
+    // Graphics_Core::GetShaderGlobalRef: the location of a named global of stage 0 or 1, or -1.
+    virtual int GetShaderGlobalRef(int shader, int stage, char* name) { return -1; }
+    // Graphics_Core::CreateShape, DrawShape and DrawIndexedShape with a program handle first:
+    // retained shapes and vertex lists drawn through a shader program.
+    virtual int ShaderCreateShape(int shader, void* vertices, int count, short* indices,
+                                  int indexCount)
+    {
+        return -1;
+    }
+    virtual void ShaderDrawShape(int shader, void* vertices, int count) {}
+    virtual void ShaderDrawIndexedShape(int shader, void* vertices, int count, void* indices,
+                                        int indexCount)
+    {
+    }
 
     // --- Textures ---
     virtual void SetTexture(int texture, char* name) {}

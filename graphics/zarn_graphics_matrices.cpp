@@ -41,7 +41,15 @@ void Graphics::SetMatrixCore(int kind, Matrix& m, Matrix* n)
     if (kind == kMatrixProjection) mStaleProjection = false;
     mCore->SetMatrix(kind, target->mData.m);
     mStaleDraw = mStaleWorldView = mStaleBillboard = true;
-    if (mShader) mShader->MarkChanged(Shader::kChangedMatrix);
+    // A matrix and the products built on it: world 0x171, view 0x272, projection 0x454.
+    int own = kind == kMatrixView    ? kBuiltinViewMatrix
+              : kind == kMatrixWorld ? kBuiltinWorldMatrix
+                                     : kBuiltinProjectionMatrix;
+    int bits = kShaderBuiltinBits[own] | kShaderBuiltinBits[own + 3] |
+               kShaderBuiltinBits[kBuiltinComboMatrix] |
+               kShaderBuiltinBits[kBuiltinBillboardMatrix];
+    if (kind != kMatrixProjection) bits |= kShaderBuiltinBits[kBuiltinWorldViewMatrix];
+    MarkShaderDirty(bits);
 }
 
 void Graphics::SetViewMatrix(Matrix& m)
@@ -265,6 +273,12 @@ Vector ToPage(Vector p, float width, float height, float depth, bool flipped)
 
 }  // namespace
 
+Vector Graphics::Project3D(Vector world)
+{
+    return ToPage(mDrawMatrix3D.ProcessPointNormalized(world), mViewport3D.w, mViewport3D.h,
+                  mZDepth, mRenderingToTexture);
+}
+
 Vector Graphics::ManualTransform(Vector v)
 {
     Vector p = GetDrawMatrix().ProcessPointNormalized(v);
@@ -311,8 +325,12 @@ void Graphics::ManualTransform(Array<Vector>& in, Array<Vector>& out, Matrix& m,
 // Cameras
 // ---------------------------------------------------------------------------------------------
 
+// Every matrix built-in but the world-view and billboard products.
+static constexpr int kCameraBits = 0x717;
+
 void Graphics::Go2D()
 {
+    MarkShaderDirty(kCameraBits);
     mIs3D = 0;
     mCore->SetMatrix(kMatrixWorld, mWorld.mData.m);
     EndRender();
@@ -338,6 +356,7 @@ void Graphics::Go2D()
 
 void Graphics::Go3D(Vector eye, Vector target, Vector up, float fov)
 {
+    MarkShaderDirty(kCameraBits | kShaderBuiltinBits[kBuiltinLookAt]);
     mIs3D = 1;
     m3DTarget = target;
     mCore->SetMatrix(kMatrixWorld, mWorld.mData.m);
@@ -499,7 +518,7 @@ void Graphics::SetZBias(float bias)
     mZBias = bias;
     if (mShader)
     {
-        mShader->MarkChanged(Shader::kChangedZBias);
+        MarkShaderDirty(kShaderBuiltinBits[kBuiltinZBias]);
         FlushDrawBuffer();
     }
 }
@@ -508,6 +527,6 @@ void Graphics::SetAlphaThreshold(float threshold)
 {
     if (threshold == mAlphaThreshold) return;
     mAlphaThreshold = threshold;
-    if (mShader) mShader->MarkChanged(Shader::kChangedAlphaThreshold);
+    MarkShaderDirty(kShaderBuiltinBits[kBuiltinAlphaThreshold]);
     mCore->SetAlphaThreshold(threshold);
 }

@@ -290,7 +290,7 @@ void Graphics::SetRenderToCamera(int w, int h, int resolutionWidth, int resoluti
 // Shaders
 // ---------------------------------------------------------------------------------------------
 
-void Graphics::SetShader(Shader* shader)
+void Graphics::SetShader(ShaderBinding* shader)
 {
     if (!shader)
     {
@@ -299,25 +299,32 @@ void Graphics::SetShader(Shader* shader)
         mCore->SetShader(-1);
         return;
     }
-    if (shader != mShader || shader->HasPendingChanges())
+    bool switching = shader != mShader;
+    if (!switching && shader->mDirty == 0) return;
+    if (switching)
     {
         FlushDrawBuffer();
-        if (!shader->IsLoaded()) shader->GoLive();
-        if (shader->NeedsRehup()) shader->Rehup(0);
-        if (shader != mShader) shader->OnBind();
-        shader->Refresh();
         mShader = shader;
-        mCore->SetShader(shader->GetProgram());
     }
+    if (!shader->mLoaded) shader->Load();
+    shader->mDirty = -1;
+    if (shader->mRegisters[0].mMask != 0) shader->Rehup(0);
+    if (shader->mRegisters[1].mMask != 0) shader->Rehup(1);
+    shader->mDirty = 0;
+    shader->Activated();
+    if (switching) mCore->SetShader(shader->mHandle);
 }
 
-void Graphics::SetShaderData(int slot, float a, float b, float c, float d)
+void Graphics::SetShaderData(int n, float a, float b, float c, float d)
 {
-    if (slot < 0 || slot >= 64) return;
-    mShaderData[slot][0] = a;
-    mShaderData[slot][1] = b;
-    mShaderData[slot][2] = c;
-    mShaderData[slot][3] = d;
-    if (mShader && mShader->UsesSlot(slot))
-        mCore->SetShaderGlobal_Float(mShader->GlobalForSlot(slot), mShaderData[slot], 4);
+    if (n < 0 || n > 2) return;
+    mShaderData[n][0] = a;
+    mShaderData[n][1] = b;
+    mShaderData[n][2] = c;
+    mShaderData[n][3] = d;
+    if (!mShader) return;
+    int slot = kBuiltinShaderData0 + n;
+    for (ShaderBinding::StageRegisters& stage : mShader->mRegisters)
+        if (stage.mMask & kShaderBuiltinBits[slot])
+            mCore->SetShaderGlobal_Float(stage.mSlots[slot], mShaderData[n], 4);
 }

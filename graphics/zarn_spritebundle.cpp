@@ -256,6 +256,7 @@ bool SpriteBundle::Load(String name, bool setLoaded)
 
     mPages.Reset();
     int found = 0;
+    String const asked = name;
     for (int attempt = 0; attempt < 2 && found == 0; attempt++)
     {
         if (attempt == 1) name.Lowercase();
@@ -272,6 +273,11 @@ bool SpriteBundle::Load(String name, bool setLoaded)
         LoadPageTextures(paths, textures);
         for (int texture : textures) mPages[found++] = texture;
     }
+    // A missing picture is named like a damaged one: the sheet's sprites would stay empty
+    // without a word.
+    if (found == 0)
+        gConsole.Out("Sheet \"%s\" has no picture: images://%s is missing; the sheet's sprites stay empty", asked,
+                     asked);
 
     if (setLoaded) mLoaded = true;
     return found > 0;
@@ -325,7 +331,12 @@ void SpriteBundle::CloseStream()
     if (name.Len() > 0)
     {
         if (mData->GetLength() == 0)
-            gConsole.Out("Sheet data \"%s\" is empty: the sheet's sprites stay empty", name);
+        {
+            if (DoesFileExist(name))
+                gConsole.Out("Sheet data \"%s\" is empty: the sheet's sprites stay empty", name);
+            else
+                gConsole.Out("Sheet data \"%s\" is missing: the sheet's sprites stay empty", name);
+        }
         else if (mData->IsError())
             gConsole.Out(
                 "Sheet data \"%s\" is damaged: its %d bytes hold fewer good records than the "

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/zarn_files.h"
 #include "engine/zarn_iobuffer.h"
 #include "levels/internal/level_inflate.h"
 #include "levels/proto_wire.h"
@@ -88,13 +89,13 @@ void DecodeParts(std::string_view message, LevelFileParts& parts)
 
 }  // namespace
 
-bool InflateLevelBlock(char const* in, size_t n, InflatedBlock& out, size_t limit)
+InflateResult InflateLevelBlock(char const* in, size_t n, InflatedBlock& out, size_t limit)
 {
     out.size = 0;
-    if (n > UINT_MAX) return false;
+    if (n > UINT_MAX) return InflateResult::kTooLarge;
     z_stream zs;
     std::memset(&zs, 0, sizeof zs);
-    if (inflateInit(&zs) != Z_OK) return false;
+    if (inflateInit(&zs) != Z_OK) return InflateResult::kDamaged;
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in));
     zs.avail_in = static_cast<uInt>(n);
     // Each step inflates straight into the tail of the block, which grows by doubling (a
@@ -102,6 +103,7 @@ bool InflateLevelBlock(char const* in, size_t n, InflatedBlock& out, size_t limi
     // step is cut so that the block never holds more than limit + 1 bytes: one byte past the
     // limit is enough to refuse.
     int rc = Z_OK;
+    bool tooLarge = false;
     while (rc == Z_OK)
     {
         const size_t room = std::min(kInflateStep, limit - out.size + 1);
@@ -121,18 +123,23 @@ bool InflateLevelBlock(char const* in, size_t n, InflatedBlock& out, size_t limi
         zs.avail_out = static_cast<uInt>(room);
         rc = inflate(&zs, Z_NO_FLUSH);
         if (rc == Z_OK || rc == Z_STREAM_END) out.size += room - zs.avail_out;
-        if (out.size > limit) rc = Z_DATA_ERROR;
+        if (out.size > limit)
+        {
+            tooLarge = true;
+            rc = Z_DATA_ERROR;
+        }
     }
     const bool whole = rc == Z_STREAM_END && zs.avail_in == 0;
     inflateEnd(&zs);
-    if (!whole) out.size = 0;
-    return whole;
+    if (whole) return InflateResult::kWhole;
+    out.size = 0;
+    return tooLarge ? InflateResult::kTooLarge : InflateResult::kDamaged;
 }
 
 bool InflateLevelData(char const* in, size_t n, std::string& out, size_t limit)
 {
     InflatedBlock block;
-    const bool whole = InflateLevelBlock(in, n, block, limit);
+    const bool whole = InflateLevelBlock(in, n, block, limit) == InflateResult::kWhole;
     out.assign(block.data ? block.data : "", block.size);
     return whole;
 }
@@ -150,6 +157,11 @@ bool ReadLevelFile(std::string const& bytes, LevelFileParts& parts, std::string*
         Refuse(message, "not a .zibble file");
         return false;
     }
+    if (bytes.size() > kLevelFileMaxBytes)
+    {
+        Refuse(message, "the file is too large");
+        return false;
+    }
     std::string_view body(bytes.data() + kHeaderBytes, bytes.size() - kHeaderBytes);
     InflatedBlock inflated;
     switch (static_cast<unsigned char>(bytes[4]))
@@ -157,10 +169,16 @@ bool ReadLevelFile(std::string const& bytes, LevelFileParts& parts, std::string*
         case kEncodingRaw:
             break;
         case kEncodingZlib:
-            if (!InflateLevelBlock(body.data(), body.size(), inflated, kLevelFileMaxInflatedBytes))
+            switch (InflateLevelBlock(body.data(), body.size(), inflated, kLevelFileMaxInflatedBytes))
             {
-                Refuse(message, "the file's compressed data is damaged");
-                return false;
+                case InflateResult::kWhole:
+                    break;
+                case InflateResult::kTooLarge:
+                    Refuse(message, "the file is too large");
+                    return false;
+                case InflateResult::kDamaged:
+                    Refuse(message, "the file's compressed data is damaged");
+                    return false;
             }
             body = std::string_view(inflated.data ? inflated.data : "", inflated.size);
             break;
@@ -205,6 +223,13 @@ std::string WriteLevelFile(LevelFileParts const& parts)
 
 bool LoadLevelFile(char const* path, LevelFileParts& parts, std::string* message)
 {
+    // A file larger than any level is refused by its size, before a byte of it is read.
+    if (path && GetFileSize(String(path)) > static_cast<long long>(kLevelFileMaxBytes))
+    {
+        parts = LevelFileParts();
+        Refuse(message, "the file is too large");
+        return false;
+    }
     IOBuffer data;
     if (path) data.SetFileSource(path);
     if (data.GetLength() <= 0)

@@ -15,8 +15,31 @@
 // SaveGame containers (engine/zarn_savegame.h), told apart by the magic.
 //
 // Readers report a refusal as false with one of the messages "not a .zibble file", "the
-// file's encoding is unknown", "the file's compressed data is damaged", "the file is damaged"
-// or "the file can't be read"; callers print "Level refused: %s" or "Save refused: %s".
+// file's encoding is unknown", "the file's compressed data is damaged", "the file is too
+// large", "the file is damaged" or "the file can't be read"; callers print "Level refused: %s"
+// or "Save refused: %s".
+//
+// Limits. Every level file comes from outside (dropped on the window, downloaded, written by
+// the menu page), so its size, what it inflates to and the grid it declares are bounded before
+// anything is allocated for them. The limits follow from what a real level is, not from what
+// the formats could express:
+// - Grid: at most kLevelMaxGridCells = 1,048,576 cells (game/world.h; 1024 x 1024, or any
+//   other shape of that area), in both forms. The largest built-in level has 10,000 cells
+//   (200 x 50), so the limit is a hundred times any real level. A world of that size holds
+//   about 8 bytes a cell (cell word, map, object map, keys, tubes): 8 MiB.
+// - Inflated message: at most kLevelFileMaxInflatedBytes = 16 MiB. The per-cell layers a world
+//   message can carry (block, paint of at most two varint bytes, map, object map, tube and
+//   crate bytes) take at most 7 bytes a cell, 7 MiB at the grid limit, which leaves 9 MiB for
+//   objects, keyed cells, scripts, songs and a save's session part; a built-in level's world
+//   part is a few kilobytes. A compressed file that would inflate to more is refused as "the
+//   file is too large" as soon as its inflated bytes pass the limit, so a zlib bomb costs at
+//   most 16 MiB and the time to inflate them (a few hundredths of a second).
+// - Whole file: at most kLevelFileMaxBytes (the inflated limit and the header). No level of
+//   either form can be larger: the current form's raw message is bounded by the same limit,
+//   and an older-form level holds 5 bytes a cell (5 MiB at the grid limit) and its objects.
+//   Files are measured before they are read, so a larger file is refused at once, unread.
+// - A grid must store its blocks (field 3 of the grid), so a few bytes can never declare a
+//   large empty grid; writers always write them.
 #pragma once
 
 #include <cstddef>
@@ -35,14 +58,10 @@ struct LevelFileParts
     std::vector<std::string> tags;  // part 5, in file order
 };
 
-// The most bytes a level file's message may inflate to; a compressed file that would inflate
-// to more is refused as "the file's compressed data is damaged", so a small download cannot
-// make the game allocate without bound. 1 GiB holds the largest grid the world reader accepts
-// (67,108,864 cells) with every per-cell layer a world message can carry (block, paint of at
-// most two varint bytes, map, object-map, tube and crate bytes: 7 bytes a cell, 448 MiB) and
-// leaves 576 MiB for objects, keyed cells, scripts, songs and the session part. zlib's best
-// ratio is about 1032:1, so reaching the limit at all takes a file of about a megabyte.
-constexpr size_t kLevelFileMaxInflatedBytes = size_t(1) << 30;
+// The most bytes a level file's message may inflate to (see Limits above).
+constexpr size_t kLevelFileMaxInflatedBytes = size_t(16) << 20;
+// The largest level file of either form (see Limits above); larger files are refused unread.
+constexpr size_t kLevelFileMaxBytes = kLevelFileMaxInflatedBytes + 5;
 
 // True when data is not null, length is more than 4 and the data begins with "VZDL".
 bool IsLevelFile(char const* data, int length);
@@ -57,7 +76,8 @@ bool ReadLevelFile(std::string const& bytes, LevelFileParts& parts, std::string*
 std::string WriteLevelFile(LevelFileParts const& parts);
 
 // Reads the file at path (path prefixes allowed) and then ReadLevelFile; a missing or empty
-// file is "the file can't be read".
+// file is "the file can't be read", a file larger than kLevelFileMaxBytes "the file is too
+// large" (measured before it is read).
 bool LoadLevelFile(char const* path, LevelFileParts& parts, std::string* message);
 
 // 32-bit FNV-1a of the bytes of a world part; the empty part hashes to 0x811c9dc5. Users

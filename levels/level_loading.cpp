@@ -1,22 +1,59 @@
 #include "levels/level_loading.h"
 
+#include "engine/zarn_files.h"
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_random.h"
 #include "game/robot.h"
 #include "game/world.h"
 #include "levels/level_file.h"
 #include "levels/world_message.h"
+#include "levels/world_reading.h"
 
 namespace
 {
 
-// Reads the whole file at path; an empty string for a missing or empty file.
+// Reads the whole file at path; an empty string for a missing or empty file, or one larger than
+// any level (which is not read at all).
 std::string ReadWholeFile(String const& path)
 {
+    if (GetFileSize(path) > static_cast<long long>(kLevelFileMaxBytes)) return std::string();
     IOBuffer data;
     if (!path.IsUnset()) data.SetFileSource(path.c());
     if (data.GetLength() <= 0 || !data.GetData()) return std::string();
     return std::string(data.GetData(), static_cast<size_t>(data.GetLength()));
+}
+
+// The version in an older file's first four bytes (little-endian).
+int OlderVersion(std::string const& bytes)
+{
+    int version = 0;
+    for (int i = 3; i >= 0; i--) version = (version << 8) | static_cast<unsigned char>(bytes[static_cast<size_t>(i)]);
+    return version;
+}
+
+// Runs read on a scratch world of physics 2 that plays nothing. The scratch world shares the
+// process's globals with the running game: the world pointer and both random generators are
+// put back afterwards, and a quiet load leaves the song players and the recorder alone.
+template <typename Read>
+void WithScratchWorld(Read read)
+{
+    World* running = gWorld;
+    ZarnRandom physics = gPhysicsRand;
+    ZarnRandom looks = gRandom;
+    {
+        World* scratch = new World;
+        scratch->physicsVersion = 2;
+        scratch->scratch = true;
+        scratch->controlsMusic = false;
+        gRandom.Seed(1);
+        read(*scratch);
+        // A load hands the music to the world; a scratch world never plays it.
+        scratch->controlsMusic = false;
+        delete scratch;
+    }
+    gWorld = running;
+    gPhysicsRand = physics;
+    gRandom = looks;
 }
 
 }  // namespace
@@ -43,38 +80,42 @@ bool UpgradeWumbleWorld(String path, std::string& world, std::string* message)
         if (message) *message = "not a .wumble level";
         return false;
     }
-    int version = 0;
-    for (int i = 3; i >= 0; i--) version = (version << 8) | static_cast<unsigned char>(bytes[static_cast<size_t>(i)]);
-
-    // The scratch world shares the process's globals with the running game: the world pointer
-    // and both random generators are put back afterwards, and the quiet load leaves the song
-    // players and the recorder alone.
-    World* running = gWorld;
-    ZarnRandom physics = gPhysicsRand;
-    ZarnRandom looks = gRandom;
-
+    int const version = OlderVersion(bytes);
     bool ok = false;
-    {
-        World* scratch = new World;
-        scratch->physicsVersion = 2;
-        scratch->scratch = true;
-        scratch->controlsMusic = false;
-        gRandom.Seed(1);
-        scratch->LoadLevel(path, version == 1);
-        // The load hands the music to the world; a scratch world never plays it.
-        scratch->controlsMusic = false;
-        if (scratch->robot && !scratch->refused && scratch->syncRefusal.Len() == 0 &&
-            scratch->gridWidth >= 1 && scratch->gridHeight >= 1)
+    WithScratchWorld(
+        [&](World& scratch)
         {
-            world = WriteWorld(*scratch, static_cast<uint32_t>(scratch->levelSeed), nullptr);
-            ok = true;
-        }
-        delete scratch;
-    }
-
-    gWorld = running;
-    gPhysicsRand = physics;
-    gRandom = looks;
+            scratch.LoadLevel(path, version == 1);
+            if (scratch.robot && !scratch.refused && scratch.syncRefusal.Len() == 0 &&
+                scratch.gridWidth >= 1 && scratch.gridHeight >= 1)
+            {
+                world = WriteWorld(scratch, static_cast<uint32_t>(scratch.levelSeed), nullptr);
+                ok = true;
+            }
+        });
     if (!ok && message) *message = "the level can't be read";
     return ok;
+}
+
+bool CheckLevelBytes(std::string const& bytes, std::string* reason)
+{
+    std::string refusal;
+    if (bytes.size() > kLevelFileMaxBytes)
+        refusal = "the file is too large";
+    else if (IsLevelFile(bytes.data(), static_cast<int>(bytes.size())))
+    {
+        LevelFileParts parts;
+        if (ReadLevelFile(bytes, parts, &refusal))
+            WithScratchWorld([&](World& scratch) { ReadWorld(scratch, parts.world, &refusal); });
+    }
+    else
+    {
+        IOBuffer data;
+        data.SetMemorySource(const_cast<char*>(bytes.data()), static_cast<int>(bytes.size()));
+        int const version = OlderVersion(bytes);
+        WithScratchWorld([&](World& scratch) { refusal = scratch.ReadOlderLevel(data, version == 1).c(); });
+    }
+    if (refusal.empty()) return true;
+    if (reason) *reason = refusal;
+    return false;
 }

@@ -10,7 +10,8 @@
 // The 30-bit content hash of the level file at path (0 to 0x3fffffff). A level file of the
 // current form hashes its world part (LevelContentHash, masked), 0 when it does not read; an
 // older file hashes the bytes after its header chunk (HashOlderLevelContent, game/world.h),
-// 0x011c9dc5 when it is shorter than 13 bytes or has nothing after it.
+// 0x011c9dc5 when it is shorter than 13 bytes or has nothing after it, or when the file is larger
+// than any level (kLevelFileMaxBytes; it is then not read).
 int HashLevelContent(String path);
 
 // Loads the older level at path into a scratch world and writes that world's message into
@@ -18,3 +19,9 @@ int HashLevelContent(String path);
 // level file, "the level can't be read" when the level gives no playable world. The running
 // game is left exactly as it was: gWorld, both random generators and the song players.
 bool UpgradeWumbleWorld(String path, std::string& world, std::string* message);
+
+// Whether bytes are a level of either form that the game can load and play: at most
+// kLevelFileMaxBytes, and read into a scratch world without a refusal (an older-form file of
+// version 1 is read as a built-in level, any other as version 16). False with the refusal text
+// in reason otherwise. The running game is left as it was, as by UpgradeWumbleWorld.
+bool CheckLevelBytes(std::string const& bytes, std::string* reason);

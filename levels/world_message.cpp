@@ -43,13 +43,11 @@ void WriteGrid(ProtoWriter& parent, World& world)
 
     std::string blocks(n, '\0');
     std::vector<uint32_t> paint(n, 0u);
-    bool anyBlock = false;
     bool anyPaint = false;
     for (size_t i = 0; i < n; i++)
     {
         uint32_t word = world.cells[i];
         blocks[i] = static_cast<char>(word & Cell::kBlockCode);
-        anyBlock = anyBlock || (word & Cell::kBlockCode) != 0;
         if (word >= Cell::kPaintedBit)
         {
             paint[i] = ((word >> Cell::kTileIndexShift) & 0x1ffu) + 1u;
@@ -64,7 +62,9 @@ void WriteGrid(ProtoWriter& parent, World& world)
                 anyMap = true;
                 break;
             }
-    if (anyBlock) g.Bytes(3, blocks);
+    // The blocks are always written, also a grid of nothing but air: a reader refuses a grid
+    // without them.
+    g.Bytes(3, blocks);
     if (anyPaint) g.PackedUInt32(4, paint);
     if (anyMap)
         g.Bytes(5, std::string_view(reinterpret_cast<char const*>(world.mapBytes.data()), n));

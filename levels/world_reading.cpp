@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/zarn_console.h"
+#include "engine/zarn_files.h"
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_random.h"
 #include "game/block_codes.h"
@@ -44,9 +45,6 @@ using namespace msg;
 
 namespace
 {
-
-constexpr int64_t kMaxGridSide = 1048576;
-constexpr int64_t kMaxGridCells = 67108864;
 
 // A refusal that ends the read, with its text.
 struct Refusal
@@ -401,9 +399,9 @@ void BuildGrid(World& world, Scan const& s, GridScan const& g, std::string const
 {
     int64_t const width = g.width;
     int64_t const height = g.height;
-    if (width < 1 || width > kMaxGridSide || height < 1 || height > kMaxGridSide ||
-        width * height > kMaxGridCells)
-        Refuse("the grid's size is wrong");
+    if (width < 1 || height < 1) Refuse("the grid's size is wrong");
+    if (width > kLevelMaxGridCells || height > kLevelMaxGridCells || width * height > kLevelMaxGridCells)
+        Refuse("the grid is too large");
     size_t const n = static_cast<size_t>(width * height);
     if (g.hasBlocks && g.blocks.size() != n) Refuse("the grid's blocks don't fit its size");
     if (g.paint.present && g.paint.count != n) Refuse("the grid's paint doesn't fit its size");
@@ -414,6 +412,8 @@ void BuildGrid(World& world, Scan const& s, GridScan const& g, std::string const
     if (g.hasCrates && g.crates.size() != n) Refuse("the grid's crates don't fit its size");
     if (g.hasCrates && world.physicsVersion <= 1)
         Refuse("crates in a level of the original physics");
+    // Every grid stores its blocks, so a few bytes can never declare a large grid of nothing.
+    if (!g.hasBlocks) Refuse("the grid's blocks are missing");
 
     world.InitializeGrid(static_cast<int>(width), static_cast<int>(height));
     char const* paint = g.paint.present && !g.paint.single ? g.paint.bytes.data() : nullptr;
@@ -891,6 +891,13 @@ void SetUpLoadedGrid(World& world, bool regionsGiven)
 
 bool LoadZibbleLevel(World& world, String const& path)
 {
+    // A file larger than any level of either form is refused by its size, unread.
+    if (GetFileSize(path) > static_cast<long long>(kLevelFileMaxBytes))
+    {
+        GameShell().UnloadLevelSongs();
+        world.RefuseLevel(String("the file is too large"));
+        return true;
+    }
     IOBuffer data;
     data.SetFileSource(path.c());
     if (!IsLevelFile(data.GetData(), data.GetLength())) return false;

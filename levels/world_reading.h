@@ -32,5 +32,6 @@ std::string CheckTeleporterCells(World& world, ReadObject const* first, ReadObje
 // Loads a level file into a world that was just constructed: false when the file at path is
 // not a level file (nothing is changed; the caller reads it as an older-form level); true
 // otherwise, also when the level was refused: the world is then a one-cell placeholder level
-// that shows "THIS LEVEL CAN'T BE PLAYED" and why, and "Level refused: ..." is printed.
+// that shows "THIS LEVEL CAN'T BE PLAYED" and why, and "Level refused: ..." is printed. A file
+// larger than any level of either form (kLevelFileMaxBytes) is refused here, unread.
 bool LoadZibbleLevel(World& world, String const& path);

@@ -13,7 +13,9 @@
 #include "engine/zarn_console.h"
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_json.h"
+#include "levels/level_file.h"
 #include "online/internal/online_text.h"
+#include "platform/os_core.h"
 #include "platform/os_credentials.h"
 #include "platform/os_http.h"
 
@@ -29,6 +31,14 @@ int gBackendLock = -1;
 std::map<long long, BackendListing> gListings;
 
 constexpr char kConfigFile[] = "sandbox://backend.cfg";
+
+// The most bytes each kind of answer may have; a larger answer is stopped as it passes the limit
+// and refused. A JSON answer (a run's facts, a best-times list, an upload's reply) is a few
+// hundred bytes; a recording of an hour's run some tens of kilobytes; a level is at most what
+// the game loads at all.
+constexpr size_t kMaxJsonAnswerBytes = size_t(1) << 20;
+constexpr size_t kMaxRecordingAnswerBytes = size_t(16) << 20;
+constexpr size_t kMaxLevelAnswerBytes = kLevelFileMaxBytes;
 constexpr char kTagNames[] = "KIDS|EASY|HARD|INSANE|TRICKY|SILLY|ARCADE|PRANK|UNFAIR|EVIL|RPG|TINY|HUGE|GLITCHY";
 
 class ListingsLock
@@ -103,7 +113,8 @@ void MovePasswordToStore(std::string const& fileText, std::string const& passwor
 {
     if (!OS_Credentials::IsPersistent())
     {
-        gConsole.Out("Backend: backend.cfg holds a password; no credential store keeps it, so it stays in the file");
+        gConsole.Out("Backend: backend.cfg holds a password; no credential store keeps it, so it stays in the file "
+                     "in the clear (readable by its owner only)");
         return;
     }
     if (!OS_Credentials::Set(kBackendPasswordSecret, password.c_str()))
@@ -160,9 +171,10 @@ bool Is2xx(int status) { return status >= 200 && status <= 299; }
 using GetDone = std::function<void(bool ok, std::string const& answer)>;
 using GetJsonDone = std::function<void(bool ok, Json const& answer)>;
 
-// A GET of a path below the base address. The account goes into the address as userinfo, but
-// only to a private address (https or loopback); the console lines name the address without it.
-void Get(std::string const& path, GetDone done)
+// A GET of a path below the base address, whose answer may have at most maxBytes. The account
+// goes into the address as userinfo, but only to a private address (https or loopback); the
+// console lines name the address without it.
+void Get(std::string const& path, size_t maxBytes, GetDone done)
 {
     std::string address = WithScheme(gBackend.url);
     if (!gBackend.user.empty())
@@ -179,7 +191,14 @@ void Get(std::string const& path, GetDone done)
     }
     std::string base = gBackend.url;
     Network_Core::RequestA("GET", address + path, {}, std::string(),
-                           [base, path, done](int32_t status, std::string const& body) {
+                           [base, path, maxBytes, done](int32_t status, std::string const& body) {
+        if (status == Network_Core::kAnswerTooLarge)
+        {
+            gConsole.Out("Backend: the answer to %s%s is larger than %lld bytes: refused", base.c_str(), path.c_str(),
+                         static_cast<long long>(maxBytes));
+            done(false, std::string());
+            return;
+        }
         if (status == 0 || (Is2xx(status) && body.empty()))
         {
             gConsole.Out("Backend: no answer to %s%s (is the backend running? the user and password right?)",
@@ -201,12 +220,12 @@ void Get(std::string const& path, GetDone done)
             return;
         }
         done(true, body);
-    });
+    }, maxBytes);
 }
 
 void GetJson(std::string const& path, GetJsonDone done)
 {
-    Get(path, [path, done](bool ok, std::string const& answer) {
+    Get(path, kMaxJsonAnswerBytes, [path, done](bool ok, std::string const& answer) {
         Json value;
         if (!ok)
         {
@@ -266,6 +285,9 @@ void StartBackendPlazzo()
     BackendConfig config;
     std::string source;
     std::string fileText = ReadWholeFile(kConfigFile);
+    // The file holds the account: only its owner may read it.
+    if (OS_Core::KeepFileToOwner(kConfigFile) == 1)
+        gConsole.Out("Backend: backend.cfg could be read by others; it is now readable by its owner only");
     std::string filePassword;
     for (std::string const& line : onlinetext::Lines(fileText))
     {
@@ -350,13 +372,21 @@ void BackendSendRun(long long levelId, std::string const& recording, BackendSend
                                         "Accept: application/json", "Authorization: Bearer " + token};
     Network_Core::RequestA("POST", WithScheme(gBackend.url) + path, headers, body,
                            [path, done](int32_t status, std::string const& answer) {
+        if (status == Network_Core::kAnswerTooLarge)
+        {
+            // No answer that could be read: as when none came.
+            gConsole.Out("Backend: POST %s: the answer is larger than %lld bytes: refused", path.c_str(),
+                         static_cast<long long>(kMaxJsonAnswerBytes));
+            done(0, false, std::string());
+            return;
+        }
         Json value;
         if (!ParseJson(answer, value)) value = Json();
         std::string error = value["error"].text;
         if (status != 200 && status != 202)
             gConsole.Out("Backend: POST %s: %d %s", path.c_str(), static_cast<int>(status), error.c_str());
         done(status, value["stored"].text == "true", error);
-    });
+    }, kMaxJsonAnswerBytes);
 }
 
 void BackendDownloadRun(std::string const& runId, BackendDownloadDone done)
@@ -381,13 +411,13 @@ void BackendDownloadRun(std::string const& runId, BackendDownloadDone done)
         }
         std::string player = facts["player"].text;
         long long levelId = JsonNumber(facts["level"]["id"]);
-        Get(runPath + "/recording", [runPath, player, levelId, fail, done](bool ok, std::string const& recording) {
+        Get(runPath + "/recording", kMaxRecordingAnswerBytes, [runPath, player, levelId, fail, done](bool ok, std::string const& recording) {
             if (!ok)
             {
                 fail("THE REPLAY'S RECORDING COULDN'T BE LOADED.");
                 return;
             }
-            Get(runPath + "/level", [player, levelId, recording, fail, done](bool ok, std::string const& level) {
+            Get(runPath + "/level", kMaxLevelAnswerBytes, [player, levelId, recording, fail, done](bool ok, std::string const& level) {
                 if (!ok)
                 {
                     fail("THE REPLAY'S LEVEL COULDN'T BE LOADED.");
@@ -406,7 +436,7 @@ void BackendDownloadRunLevel(std::string const& runId, BackendLevelDone done)
         done(false, std::string());
         return;
     }
-    Get("/runs/" + runId + "/level", [done](bool ok, std::string const& level) {
+    Get("/runs/" + runId + "/level", kMaxLevelAnswerBytes, [done](bool ok, std::string const& level) {
         done(ok, ok ? level : std::string());
     });
 }

@@ -94,7 +94,8 @@ int ParseLevel(std::string const& bytes, LevelMetadata& metadata)
     if (IntAt(bytes, 0) != 16) return 3;
     if (size > INT32_MAX) return 2;
     LevelBytes walk{bytes.data(), static_cast<int>(size), 4};
-    if (!walk.Save(0)) return 2;
+    // The file ends where its tree ends, as the game's loader requires.
+    if (!walk.Save(0) || walk.pos != walk.size) return 2;
     auto fits = [size](int64_t at) { return at >= 0 && at + 4 <= size; };
     if (!fits(4)) return 2;
     int64_t const rootLength = IntAt(bytes, 4);

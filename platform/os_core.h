@@ -227,6 +227,12 @@ void DeleteFile(char const* path);
 bool RenameFile(char const* from, char const* to);
 bool DoesFileExist(char const* path);
 bool IsDirectory(char const* path);
+// The size in bytes of a regular file; -1 when there is none (missing, a folder, unreadable).
+long long FileSize(char const* path);
+// Makes a regular file readable and writable by its owner only (mode 0600) when its mode allows
+// more. 1 when the mode was changed, 0 when it was 0600 or narrower already, -1 when there is no
+// such file or the mode could not be changed.
+int KeepFileToOwner(char const* path);
 void SecureLog(char const* path, char const* line);
 void MakeDirectory(char const* path);
 // Deletes the folder and everything in it. Never follows a symbolic link (a link is removed as

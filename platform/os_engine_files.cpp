@@ -82,6 +82,11 @@ bool EngineLink::IsDirectory(char const* path)
     return OS_Core::IsDirectory(path);
 }
 
+long long EngineLink::FileSize(char const* path)
+{
+    return OS_Core::FileSize(path);
+}
+
 void EngineLink::MakeDirectory(char const* path)
 {
     OS_Core::MakeDirectory(path);

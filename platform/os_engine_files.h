@@ -26,6 +26,7 @@ public:
     bool RenameFile(char const* from, char const* to) override;
     bool DoesFileExist(char const* path) override;
     bool IsDirectory(char const* path) override;
+    long long FileSize(char const* path) override;
     void MakeDirectory(char const* path) override;
     void DeleteDirectory(char const* path) override;
     void EnumDirectory(char const* path, Array<String>& out, bool foldersToo) override;

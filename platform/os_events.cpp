@@ -9,7 +9,9 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <cstring>
 
+#include "engine/zarn_string_utf8.h"
 #include "platform/graphics_core.h"
 #include "platform/internal/os_core_state.h"
 #include "platform/os_core.h"
@@ -36,50 +38,6 @@ enum : int
 constexpr int kKeyPaste = 65537;
 constexpr int kKeyCopy = 65538;
 constexpr int kSpinStep = 20;
-
-// Decodes one UTF-8 character at text[*at] (strictly: no overlong forms, no surrogates, nothing
-// above U+10FFFF) and moves past it. A malformed byte is skipped alone and gives -1.
-long NextCharacter(unsigned char const* text, int* at)
-{
-    unsigned char lead = text[*at];
-    ++*at;
-    if (lead < 0x80) return lead;
-    int more;
-    long code;
-    long least;
-    if (lead >= 0xC2 && lead <= 0xDF)
-    {
-        more = 1;
-        code = lead & 0x1F;
-        least = 0x80;
-    }
-    else if (lead >= 0xE0 && lead <= 0xEF)
-    {
-        more = 2;
-        code = lead & 0x0F;
-        least = 0x800;
-    }
-    else if (lead >= 0xF0 && lead <= 0xF4)
-    {
-        more = 3;
-        code = lead & 0x07;
-        least = 0x10000;
-    }
-    else
-    {
-        return -1;
-    }
-    int pos = *at;
-    for (int i = 0; i < more; ++i)
-    {
-        unsigned char next = text[pos + i];
-        if ((next & 0xC0) != 0x80) return -1;  // also stops at the terminator
-        code = (code << 6) | (next & 0x3F);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return -1;
-    *at = pos + more;
-    return code;
-}
 
 // The window's pixels per point (1.0 when SDL gives nothing usable).
 float PixelDensity()
@@ -201,10 +159,11 @@ void QueueTextInput(char const* text)
 {
     if (!text) return;
     auto const* bytes = reinterpret_cast<unsigned char const*>(text);
+    int length = static_cast<int>(std::strlen(text));
     int at = 0;
-    while (bytes[at] != 0)
+    while (at < length)
     {
-        long code = NextCharacter(bytes, &at);
+        long code = NextUTF8Character(bytes, length, &at);
         if (code == 27 && gBackButtonOverride)
             PushOSMessage(kBack, 0, 0, 0, 0, nullptr);
         else if (code >= 32)

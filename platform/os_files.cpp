@@ -394,6 +394,22 @@ bool IsDirectory(char const* path)
     return stat(Resolve(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+int KeepFileToOwner(char const* path)
+{
+    std::string resolved = Resolve(path);
+    struct stat info;
+    if (stat(resolved.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    if ((info.st_mode & 07777 & ~mode_t(0600)) == 0) return 0;
+    return chmod(resolved.c_str(), 0600) == 0 ? 1 : -1;
+}
+
+long long FileSize(char const* path)
+{
+    struct stat info;
+    if (stat(Resolve(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    return static_cast<long long>(info.st_size);
+}
+
 void SecureLog(char const* path, char const* line)
 {
     std::string file = Resolve(path);

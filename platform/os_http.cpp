@@ -65,6 +65,7 @@ struct ReceiveBuffer
     size_t length = 0;
     size_t capacity = 0;  // bytes allocated, the terminating zero included
     bool cancellable = true;
+    size_t limit = 0;  // the most bytes accepted; 0 for no limit of the caller's
 
     bool Begin()
     {
@@ -88,6 +89,12 @@ size_t ReceiveFunction(char* bytes, size_t size, size_t count, void* user)
     size_t n = size * count;
     if (buffer->cancellable && gCancel.load()) return n == 0 ? 1 : 0;  // abort
     if (n == 0) return 0;
+    if (buffer->limit > 0 && n > buffer->limit - std::min(buffer->limit, buffer->length))
+    {
+        OS_Core::Printf("Download refused: the answer is larger than %d bytes\n",
+                        static_cast<int>(buffer->limit));
+        return 0;
+    }
     // The length is handed out as an int: a body that would not fit, like one
     // that cannot be held in memory, fails the transfer.
     if (n > static_cast<size_t>(INT_MAX) - 1 - buffer->length)
@@ -115,12 +122,27 @@ size_t ReceiveFunction(char* bytes, size_t size, size_t count, void* user)
     return n;
 }
 
+// A request's answer as it arrives, and the most bytes it may have (0: no limit).
+struct TextAnswer
+{
+    std::string text;
+    size_t max_bytes = 0;
+    bool too_large = false;
+};
+
 size_t ReceiveTextFunction(char* bytes, size_t size, size_t count, void* user)
 {
     size_t n = size * count;
+    auto* answer = static_cast<TextAnswer*>(user);
+    if (answer->max_bytes > 0 && n > answer->max_bytes - answer->text.size())
+    {
+        // The transfer stops here, before the answer holds more than its most.
+        answer->too_large = true;
+        return n == 0 ? 1 : 0;
+    }
     try
     {
-        static_cast<std::string*>(user)->append(bytes, n);
+        answer->text.append(bytes, n);
     }
     catch (const std::exception&)
     {
@@ -267,7 +289,8 @@ bool IsSafeRequest(const RequestData& request)
 void PerformRequest(RequestData* request)
 {
     int32_t status = 0;
-    std::string received;
+    TextAnswer answer;
+    answer.max_bytes = request->max_answer_bytes;
     {
         Running running;
         TransferSettings settings = GetTransferSettings();
@@ -308,22 +331,31 @@ void PerformRequest(RequestData* request)
                 ok &= curl_easy_setopt(curl, CURLOPT_HTTPHEADER, header_list) == CURLE_OK;
                 ok &=
                     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, ReceiveTextFunction) == CURLE_OK;
-                ok &= curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received) == CURLE_OK;
+                ok &= curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer) == CURLE_OK;
+                // An answer that announces more than its most is not even begun.
+                if (answer.max_bytes > 0)
+                    ok &= curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+                                           static_cast<curl_off_t>(answer.max_bytes)) == CURLE_OK;
                 ok &= SetCommonOptions(curl, settings, settings.request_ms);
-                if (ok && curl_easy_perform(curl) == CURLE_OK)
+                CURLcode result = ok ? curl_easy_perform(curl) : CURLE_FAILED_INIT;
+                if (result == CURLE_OK)
                 {
                     long code = 0;
                     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
                     status = static_cast<int32_t>(code);
+                }
+                else if (result == CURLE_FILESIZE_EXCEEDED || answer.too_large)
+                {
+                    status = kAnswerTooLarge;
                 }
                 curl_easy_cleanup(curl);
             }
             curl_slist_free_all(header_list);
         }
         // Whatever arrived before a failure is not an answer.
-        if (status == 0) received.clear();
+        if (status <= 0) answer.text.clear();
     }
-    if (request->callback) request->callback(status, received);
+    if (request->callback) request->callback(status, answer.text);
     delete request;
 }
 
@@ -336,11 +368,13 @@ struct DownloadRecord
     Completion done;
     void* user;
     int* status;
+    size_t limit = 0;
 };
 
 void RunDownload(DownloadRecord* record)
 {
-    Download(record->url.c_str(), record->data, record->size, record->progress, record->status);
+    Download(record->url.c_str(), record->data, record->size, record->progress, record->status,
+             record->limit);
     if (record->done) record->done(record->user);
     delete record;
 }
@@ -420,6 +454,12 @@ int GetPendingCount()
 
 bool Download(const char* url, char** data, int* size, float* progress, int* status)
 {
+    return Download(url, data, size, progress, status, 0);
+}
+
+bool Download(const char* url, char** data, int* size, float* progress, int* status,
+              size_t max_bytes)
+{
     if (!gIsStarted.load()) return false;
     if (status) *status = 0;
     if (!url || !data || !size)
@@ -434,6 +474,7 @@ bool Download(const char* url, char** data, int* size, float* progress, int* sta
     TransferSettings settings = GetTransferSettings();
 
     ReceiveBuffer buffer;
+    buffer.limit = max_bytes;
     bool ok = buffer.Begin();
     if (!ok) Print("Severe Error: Out of memory while downloading!");
     long code = 0;
@@ -574,8 +615,15 @@ bool Upload(const char* url, char** data, int* length, float* progress, char** r
 void DownloadA(const char* url, char** data, int* size, float* progress, Completion done,
                void* user, int* status)
 {
+    DownloadA(url, data, size, progress, done, user, status, 0);
+}
+
+void DownloadA(const char* url, char** data, int* size, float* progress, Completion done,
+               void* user, int* status, size_t max_bytes)
+{
     // A null address becomes an empty one, which fails on the worker.
-    auto* record = new DownloadRecord{url ? url : "", data, size, progress, done, user, status};
+    auto* record =
+        new DownloadRecord{url ? url : "", data, size, progress, done, user, status, max_bytes};
     if (StartWorker(RunDownload, record)) return;
     // No thread: the transfer fails here, and the caller still hears of it.
     Print("CURL FAILED TO DOWNLOAD\n");
@@ -602,9 +650,9 @@ bool UploadA(const char* url, char** data, int* length, float* progress, char** 
 
 void RequestA(const std::string& method, const std::string& url,
               const std::vector<std::string>& headers, const std::string& body,
-              RequestCallback callback)
+              RequestCallback callback, size_t max_answer_bytes)
 {
-    auto* request = new RequestData{method, url, body, headers, std::move(callback)};
+    auto* request = new RequestData{method, url, body, headers, std::move(callback), max_answer_bytes};
     if (StartWorker(PerformRequest, request)) return;
     if (request->callback) request->callback(0, std::string());
     delete request;

@@ -23,9 +23,11 @@ namespace Network_Core
 // Completion of DownloadA and UploadA; receives the caller's user pointer.
 using Completion = void (*)(void* user);
 
-// Completion of RequestA: the HTTP status (0 when the transfer failed) and the
+// Completion of RequestA: the HTTP status (0 when the transfer failed,
+// kAnswerTooLarge when the answer was larger than the request allowed) and the
 // answer's body (empty when the transfer failed).
 using RequestCallback = std::function<void(int32_t status, const std::string& body)>;
+constexpr int32_t kAnswerTooLarge = -1;
 
 // The heap copy of one asynchronous request, owned by its worker thread.
 struct RequestData
@@ -35,6 +37,7 @@ struct RequestData
     std::string body;
     std::vector<std::string> headers;  // complete header lines: "Name: value"
     RequestCallback callback;
+    size_t max_answer_bytes = 0;  // the most bytes the answer may have; 0 for no limit
 };
 
 // Limits every transfer runs under. The defaults are the layer's own; tests
@@ -79,6 +82,9 @@ int GetPendingCount();
 // at once, touching nothing, when the layer is not started. *status, when
 // given, receives the HTTP status, or 0 when no answer arrived.
 bool Download(const char* url, char** data, int* size, float* progress, int* status = nullptr);
+// The same, refusing (as a failed transfer, with a console line) an answer longer than max_bytes.
+bool Download(const char* url, char** data, int* size, float* progress, int* status,
+              size_t max_bytes);
 
 // Blocking multipart POST of *length bytes at *data (the field named by
 // SetUploadForms, plus one form field per name=value pair of the URL's query).
@@ -91,6 +97,9 @@ bool Upload(const char* url, char** data, int* length, float* progress, char** r
 // caller keeps the targets of the out-pointers alive until done runs.
 void DownloadA(const char* url, char** data, int* size, float* progress, Completion done,
                void* user, int* status = nullptr);
+// The same, refusing an answer longer than max_bytes.
+void DownloadA(const char* url, char** data, int* size, float* progress, Completion done,
+               void* user, int* status, size_t max_bytes);
 
 // Upload on a detached worker thread, then done(user) on that thread. Returns
 // true; false only when no worker could be started (done has then already run
@@ -100,9 +109,11 @@ bool UploadA(const char* url, char** data, int* length, float* progress, char** 
 
 // A request with a method, header lines and a body, on a detached worker
 // thread; callback(status, body) runs on that thread. Unless the method is
-// exactly "GET" the body is sent with its exact length (also when empty).
+// exactly "GET" the body is sent with its exact length (also when empty). With
+// max_answer_bytes, an answer that announces more is not read and one that
+// grows past it is stopped as it does: the callback then gets kAnswerTooLarge.
 void RequestA(const std::string& method, const std::string& url,
               const std::vector<std::string>& headers, const std::string& body,
-              RequestCallback callback);
+              RequestCallback callback, size_t max_answer_bytes = 0);
 
 }  // namespace Network_Core

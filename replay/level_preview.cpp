@@ -22,6 +22,7 @@
 #include "graphics/zarn_image.h"
 #include "graphics/zarn_rendertosprite.h"
 #include "levels/game_session.h"
+#include "levels/level_file.h"
 #include "replay/internal/replay_state.h"
 
 namespace
@@ -209,7 +210,9 @@ void PreviewDriver::Update()
     updates += 1;
     if (updates != 10) return;
     bool opened = false;
-    std::string bytes = ReplayReadWhole(std::string(levelPath.c()), &opened);
+    // A copy of a file larger than any level needs no more than one byte past the largest
+    // level for the game to refuse it by its size.
+    std::string bytes = ReplayReadWhole(std::string(levelPath.c()), &opened, kLevelFileMaxBytes + 1);
     if (!opened) PreviewFail("can't open the level");
     if (bytes.empty()) PreviewFail("the level is empty");
     IOBuffer buffer;

@@ -351,7 +351,9 @@ void Rec3LevelStarted(World* world, String path, bool oldVersion)
     h.levelHash = static_cast<uint32_t>(HashLevelContent(path));
     if (EnvSet("VZD_RECORDINGS") && !replaying)
     {
-        std::string bytes = ReadWholeFile(Text(path));
+        // A file larger than any level (a refused one) is not copied, nor read.
+        std::string bytes;
+        if (GetFileSize(path) <= static_cast<long long>(kLevelFileMaxBytes)) bytes = ReadWholeFile(Text(path));
         bool zibble = IsLevelFile(bytes.data(), static_cast<int>(bytes.size()));
         char copy[64];
         std::snprintf(copy, sizeof copy, "/levels/%08x.%s", h.levelHash, zibble ? "zibble" : "wumble");

@@ -3,6 +3,7 @@
 // target reads recordings with nothing else).
 #include "replay/internal/replay_state.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -79,7 +80,7 @@ bool ReplayEnvOn(char const* name)
     return v && v[0] != 0;
 }
 
-std::string ReplayReadWhole(std::string const& path, bool* opened)
+std::string ReplayReadWhole(std::string const& path, bool* opened, size_t limit)
 {
     std::string bytes;
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -87,7 +88,8 @@ std::string ReplayReadWhole(std::string const& path, bool* opened)
     if (!f) return bytes;
     char chunk[65536];
     size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
+    while (bytes.size() < limit && (n = std::fread(chunk, 1, std::min(sizeof chunk, limit - bytes.size()), f)) > 0)
+        bytes.append(chunk, n);
     std::fclose(f);
     return bytes;
 }

@@ -2,11 +2,13 @@
 #include "shell/zarn_controlpicker.h"
 
 #include "app/zarn_app.h"
+#include "app/zarn_input.h"
 #include "graphics/zarn_bundle_play.h"
 #include "graphics/zarn_bundle_sounds.h"
 #include "graphics/zarn_graphics.h"
 #include "shell/internal/zarn_menutext.h"
 #include "shell/internal/zarn_shellapp.h"
+#include "shell/zarn_padnav.h"
 
 PickControls::PickControls()
 {
@@ -23,7 +25,71 @@ PickControls::~PickControls()
 void PickControls::Go(std::function<void(CPU*)> done)
 {
     if (gAppPtr) gAppPtr->AddCPU(this);
-    Throttle(std::move(done), false, false);
+    FocusKeyboard(true);
+    // done runs for a choice only: a picker deleted unanswered (the program ending during the
+    // question) does not go on with the start-up of an application that is going away.
+    Throttle(std::move(done), false, true);
+}
+
+namespace
+{
+// SDL scan codes of the keys the picker reads.
+constexpr int kScanA = 4;
+constexpr int kScanD = 7;
+constexpr int kScanReturn = 40;
+constexpr int kScanSpace = 44;
+constexpr int kScanRight = 79;
+constexpr int kScanLeft = 80;
+constexpr int kScanKeypadEnter = 88;
+}  // namespace
+
+void PickControls::Update()
+{
+    if (IsKilled()) return;
+    if (mKeyChose)
+    {
+        Choose(mLetters);
+        return;
+    }
+    Input* in = gInputPtr;
+    bool pad = PadUIActive();
+    int move = 0;
+    if (in && (in->KeyPressed(kScanLeft) || in->KeyPressed(kScanA))) move = -1;
+    if (in && (in->KeyPressed(kScanRight) || in->KeyPressed(kScanD))) move = 1;
+    if (pad)
+    {
+        int direction = PadUIDirection();
+        if (direction == 1) move = -1;
+        if (direction == 2) move = 1;
+    }
+    if (move != 0) Frame(move > 0);
+    if ((in && (in->KeyPressed(kScanReturn) || in->KeyPressed(kScanKeypadEnter) || in->KeyPressed(kScanSpace))) ||
+        (pad && PadUIPressed(0)))
+        mKeyChose = true;
+}
+
+void PickControls::KeyDown(int key)
+{
+    // The platform sends Return as 13 and the arrow keys as their scan codes.
+    if (key == 13 || key == kScanReturn || key == kScanKeypadEnter)
+        mKeyChose = true;
+    else if (key == kScanLeft || key == kScanRight)
+        Frame(key == kScanRight);
+}
+
+void PickControls::Char(int c)
+{
+    if (c == ' ')
+        mKeyChose = true;
+    else if (c == 'a' || c == 'A' || c == 'd' || c == 'D')
+        Frame(c == 'd' || c == 'D');
+}
+
+void PickControls::Frame(bool letters)
+{
+    if (mLetters == letters) return;
+    mLetters = letters;
+    if (gSounds) gSounds->mSndClick.Play(1.0f);
 }
 
 void PickControls::Draw()
@@ -33,6 +99,10 @@ void PickControls::Draw()
     g->Clear(0.0f, 0.0f, 0.32f, 1.0f);
     mSheet.mArrowKeysChoice.Center(150.0f, h / 2.0f);
     mSheet.mWasdChoice.Center(w - 150.0f, h / 2.0f);
+    if (mLetters)
+        DrawPadFocus(mSheet.mWasdChoice, ZarnPoint(w - 150.0f, h / 2.0f));
+    else
+        DrawPadFocus(mSheet.mArrowKeysChoice, ZarnPoint(150.0f, h / 2.0f));
     if (!gBundle_Play) return;
     Bundle_Play& play = *gBundle_Play;
     // The title's point is 30 units down; a title font whose line reaches higher than that
@@ -42,6 +112,10 @@ void PickControls::Draw()
     ZarnRect box = play.mFontBigBack.GetBoundingRect(StringUTF8(title), w / 2.0f, titleY, 0);
     if (box.h > 0.0f && box.y < 4.0f) titleY += 4.0f - box.y;
     DrawMenuText(play.mFontBigBack, play.mFontBig, title, w / 2.0f, titleY, kJustifyCentre);
+    DrawMenuText(play.mFontMenuBack, play.mFontMenu,
+                 String(PadUIActive() ? "Click one, or LEFT / RIGHT and RETURN (pad: A)"
+                                      : "Click one, or LEFT / RIGHT and RETURN"),
+                 w / 2.0f, h - 38.0f, kJustifyCentre);
     DrawMenuText(play.mFontMenuBack, play.mFontMenu, String("(You can customize this in settings)"),
                  w / 2.0f, h - 15.0f, kJustifyCentre);
 }
@@ -79,13 +153,19 @@ void ApplyPickedControls(MyApp& app, bool letters)
 
 void PickControls::TouchStart(int x, int y)
 {
+    Choose(static_cast<float>(x) > w / 2.0f);
+}
+
+void PickControls::Choose(bool letters)
+{
+    if (IsKilled()) return;
     if (MyApp* app = ShellApp())
     {
-        ApplyPickedControls(*app, static_cast<float>(x) > w / 2.0f);
+        ApplyPickedControls(*app, letters);
         if (gSounds) gSounds->mSndClick.Play(1.0f);
         app->Settings().Save(String(""));
     }
-    ThrottleRelease(0);
+    ThrottleRelease(1);
     Kill();
 }
 

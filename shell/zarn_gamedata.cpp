@@ -13,6 +13,12 @@
 #include "shell/zarn_pagefit.h"
 #include "app/zarn_social.h"
 
+BuiltInLevel const kBuiltInLevelOrder[kBuiltInLevels] = {
+    {"NOVICELEVEL", 0},  {"EXPERTLEVEL", 2}, {"SHORTBOSSY", 4}, {"ELECTRICMAYHEM", 5},
+    {"MASTERLEVEL", 3},  {"FLASHLEVEL", 1},  {"DISARMED", 6},   {"GIRDERLAND", 7},
+    {"LOVENROCKETS", 8}, {"TELEFORT", 9},    {"SOCLOSE", 10},
+};
+
 // ---------------------------------------------------------------------------------------------
 // Best lists
 // ---------------------------------------------------------------------------------------------

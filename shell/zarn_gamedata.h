@@ -11,6 +11,16 @@
 // The number of built-in levels: slots 0 to 10 of the win flags and the best lists.
 constexpr int kBuiltInLevels = 11;
 
+// A built-in level: its name (its file is "data://" + name + ".wumble") and its game-data slot.
+struct BuiltInLevel
+{
+    char const* name;
+    int slot;
+};
+// The built-in levels in the order the player meets them (the menu page's order, the first
+// level first): every list of the built-in levels shows them so.
+extern BuiltInLevel const kBuiltInLevelOrder[kBuiltInLevels];
+
 // A fixed number of places holding the best (name, score) pairs of one level, kept in a small
 // settings-format file: "NAME<i>" and "SCORE<i>" for each filled place i. A score of 0 marks an
 // empty place; empty places come after the filled ones.

@@ -2,6 +2,9 @@
 // first screen the player goes on from.
 #include "shell/zarn_lifecycle.h"
 
+#include <set>
+#include <string>
+
 #include "app/zarn_app.h"
 #include "engine/zarn_console.h"
 #include "engine/zarn_files.h"
@@ -11,6 +14,7 @@
 #include "graphics/zarn_graphics.h"
 #include "levels/game_session.h"
 #include "levels/level_file.h"
+#include "levels/level_loading.h"
 #include "platform/os_gamepad.h"
 #include "shell/internal/zarn_menu_services.h"
 #include "shell/zarn_myapp.h"
@@ -107,19 +111,54 @@ void MyApp::Multitasking(bool foreground)
 
 String FreeLevelFileName(String const& folder, String const& name, String const& extension)
 {
-    String path = folder + name + extension;
-    for (int n = 2; DoesFileExist(path) && n < 100000; n++)
-        path = folder + name + Sprintf(" (%d)", n) + extension;
-    return path;
+    // A level's name is taken by a file of either form, in any letter case: the game opens a
+    // level by its name from whichever file there is.
+    Array<String> files;
+    EnumDirectoryFiles(folder, files);
+    std::set<std::string> taken;
+    for (int i = 0; i < files.Size(); i++)
+    {
+        String file = GetFilenameFromPath(files[i]);
+        file.Lowercase();
+        std::string text(file.c());
+        for (char const* form : {".zibble", ".wumble"})
+            if (text.size() > 7 && text.compare(text.size() - 7, 7, form) == 0) taken.insert(text.substr(0, text.size() - 7));
+    }
+    auto isTaken = [&taken](String candidate)
+    {
+        candidate.Lowercase();
+        return taken.count(candidate.c()) > 0;
+    };
+    String base = name;
+    for (int n = 2; isTaken(base) && n < 100000; n++) base = name + Sprintf(" (%d)", n);
+    return folder + base + extension;
 }
 
 void MyApp::DroppedFile(String path)
 {
+    // A file larger than any level is refused by its size before a byte is read, so a drop
+    // never holds the window for long.
+    long long const size = GetFileSize(path);
+    if (size > static_cast<long long>(kLevelFileMaxBytes))
+    {
+        gConsole.Out("Dropped file %s is too large to be a level (%lld bytes, a level has at most %lld); no level "
+                     "was added",
+                     path.c(), size, static_cast<long long>(kLevelFileMaxBytes));
+        return;
+    }
     IOBuffer bytes;
     bytes.SetFileSource(path.c());
     if (bytes.GetLength() <= 0)
     {
         gConsole.Out("Dropped file %s could not be read; no level was added", path.c());
+        return;
+    }
+    // Only a level the game can load and play is added.
+    std::string reason;
+    if (!CheckLevelBytes(std::string(bytes.GetData(), static_cast<size_t>(bytes.GetLength())), &reason))
+    {
+        gConsole.Out("Dropped file %s is not a level that can be played (%s); no level was added", path.c(),
+                     reason.c_str());
         return;
     }
     String file = GetFilenameFromPath(path);

@@ -29,18 +29,28 @@ extern char const* const kPlayerLevelsFolder;
 String FreeLevelFileName(String const& folder, String const& name, String const& extension);
 
 // The shell's first screen when neither the web menu nor the replay viewer can take the
-// player: the game's name and the levels it can start (the built-in levels in "data://" and
-// the player's own), chosen with the up and down keys or a tap and started with Return, Space
-// or the jump key; Escape ends the program. Reached through gFirstScreen.
+// player: the game's name and the levels it can start (the built-in levels in "data://" in the
+// order the player meets them, the first level on top, then the player's own), chosen with the
+// up and down keys or a tap and started with Return, Space or the jump key; Escape ends the
+// program. Reached through gFirstScreen.
+//
+// It holds the keyboard and the back key, so a press too short to be seen held in an update
+// (the arrows, Return, Space, Escape) still arrives as an event; the keys as the input service
+// sees them held (the player's own keys, a gamepad's injected ones) count too, a press once.
 class FirstScreen : public CPUPlus
 {
 public:
     FirstScreen();
     ~FirstScreen() override;
 
+    // Takes the keyboard and the back key.
+    void Initialize() override;
     void Update() override;
     void Draw() override;
     void TouchStart(int x, int y) override;
+    void KeyDown(int key) override;
+    void Char(int c) override;
+    void Back() override;
 
     // Lists the levels again.
     void Refresh();
@@ -50,6 +60,21 @@ public:
     std::vector<String> mPaths;
     std::vector<String> mNames;
     int mSelected = 0;
+
+private:
+    enum Action
+    {
+        kActionUp,
+        kActionDown,
+        kActionPlay,
+        kActionQuit,
+        kActionCount
+    };
+    // Carries out an action. A key event's press is seen held an update or two later as well:
+    // that view of the same press is not taken again.
+    void Act(int action, bool fromEvent);
+    int mUpdates = 0;
+    int mEventAt[kActionCount] = {-100, -100, -100, -100};
 };
 
 extern FirstScreen* gFirstScreen;

@@ -11,6 +11,7 @@
 #include "graphics/zarn_graphics.h"
 #include "levels/game_session.h"
 #include "shell/internal/zarn_menu_text.h"
+#include "shell/zarn_gamedata.h"
 #include "shell/zarn_lifecycle.h"
 #include "shell/zarn_myapp.h"
 
@@ -31,6 +32,16 @@ bool IsLevelName(String const& file)
         return n > k && file.GetSegment(n - k, k).CompareI(suffix) == 0;
     };
     return endsWith(".wumble") || endsWith(".zibble");
+}
+
+// The place of a level file in the list: the built-in levels in the order the player meets them
+// (NOVICELEVEL first), then every other level.
+int BuiltInPlace(String const& file)
+{
+    String name = file.GetSegmentBefore('.');
+    for (int i = 0; i < kBuiltInLevels; i++)
+        if (name.CompareI(kBuiltInLevelOrder[i].name) == 0) return i;
+    return kBuiltInLevels;
 }
 
 }  // namespace
@@ -60,8 +71,10 @@ void FirstScreen::Refresh()
         for (int i = 0; i < files.Size(); i++)
             // The data folder's new-level template is what new levels are made from, not a level.
             if (IsLevelName(files[i]) && files[i].CompareI("new_level.wumble") != 0) found.push_back(files[i]);
-        std::sort(found.begin(), found.end(),
-                  [](String const& a, String const& b) { return a.CompareI(b.c()) < 0; });
+        std::sort(found.begin(), found.end(), [](String const& a, String const& b) {
+            int pa = BuiltInPlace(a), pb = BuiltInPlace(b);
+            return pa != pb ? pa < pb : a.CompareI(b.c()) < 0;
+        });
         for (String const& file : found)
         {
             mPaths.push_back(String(folder) + file);
@@ -85,24 +98,73 @@ void FirstScreen::Play(int i)
     app->AddCPU(game);
 }
 
+void FirstScreen::Initialize()
+{
+    FocusKeyboard(true);
+    FocusBackButton(true);
+}
+
 void FirstScreen::Update()
 {
+    mUpdates++;
     MyApp* app = TheApp();
     if (!app || !gInputPtr) return;
     Input& in = *gInputPtr;
+    if (in.KeyPressed(app->mKeyUp)) Act(kActionUp, false);
+    if (in.KeyPressed(app->mKeyDown)) Act(kActionDown, false);
+    if (in.KeyPressed(40) || in.KeyPressed(44) || in.KeyPressed(app->mKeyJump))
+    {
+        Act(kActionPlay, false);
+        return;
+    }
+    if (in.KeyPressed(41)) Act(kActionQuit, false);
+}
+
+void FirstScreen::KeyDown(int key)
+{
+    // The platform sends Return as 13 and the arrow keys as their scan codes.
+    if (key == 82) Act(kActionUp, true);
+    if (key == 81) Act(kActionDown, true);
+    if (key == 13 || key == 40 || key == 88) Act(kActionPlay, true);
+}
+
+void FirstScreen::Char(int c)
+{
+    if (c == ' ') Act(kActionPlay, true);
+}
+
+void FirstScreen::Back()
+{
+    Act(kActionQuit, true);
+}
+
+void FirstScreen::Act(int action, bool fromEvent)
+{
+    if (IsKilled() || action < 0 || action >= kActionCount) return;
+    if (!fromEvent && mUpdates - mEventAt[action] <= 2) return;
+    if (fromEvent) mEventAt[action] = mUpdates;
     int count = static_cast<int>(mPaths.size());
     int old = mSelected;
-    if (in.KeyPressed(app->mKeyUp)) mSelected = std::max(0, mSelected - 1);
-    if (in.KeyPressed(app->mKeyDown)) mSelected = std::min(count - 1, mSelected + 1);
-    if (mSelected < 0) mSelected = 0;
-    if (old != mSelected && gSounds) gSounds->mSndClick.Play(1.0f);
-    if (count > 0 && (in.KeyPressed(40) || in.KeyPressed(44) || in.KeyPressed(app->mKeyJump)))
+    switch (action)
     {
+    case kActionUp:
+        mSelected = std::max(0, mSelected - 1);
+        break;
+    case kActionDown:
+        mSelected = std::max(0, std::min(count - 1, mSelected + 1));
+        break;
+    case kActionPlay:
+        if (count == 0) return;
         if (gSounds) gSounds->mSndSelect.PlayPitched(1.5f, 1.0f);
         Play(mSelected);
         return;
+    case kActionQuit:
+        if (MyApp* app = TheApp()) app->Quit();
+        return;
+    default:
+        break;
     }
-    if (in.KeyPressed(41)) app->Quit();
+    if (old != mSelected && gSounds) gSounds->mSndClick.Play(1.0f);
 }
 
 void FirstScreen::TouchStart(int, int ty)

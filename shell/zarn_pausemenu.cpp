@@ -170,6 +170,7 @@ void InGameMenu::Choose(int entry)
     case kSetup:
         PlaySelect(1.5f);
         MenuOpenSettings(this);
+        KeepKeyboard();
         break;
     case kRestart:
         PlaySelect(1.5f);
@@ -190,6 +191,7 @@ void InGameMenu::Choose(int entry)
                              if (answer.CompareI("YES") != 0) return;
                              if (gInGameMenu == menu) menu->RestartNow();
                          });
+            KeepKeyboard();
         }
         break;
     default:
@@ -219,6 +221,7 @@ void InGameMenu::Notify(void*)
 
 void InGameMenu::Update()
 {
+    KeepKeyboard();
     MyApp* app = TheApp();
     if (mFadeStep != 0.0f)
     {
@@ -281,8 +284,24 @@ void InGameMenu::UpdatePad()
         MapPad();
         return;
     }
+    MoveFocus(MenuPadDirection());
+    if (MenuPadPressed(0))
+    {
+        Choose(mFocus);
+        return;
+    }
+    MyApp* app = TheApp();
+    if (MenuPadPressed(1) || (app && gInputPtr && gInputPtr->KeyPressed(app->mKeyMenu)))
+    {
+        PlaySelect(1.25f);
+        Close(-0.1f, 0);
+    }
+}
+
+void InGameMenu::MoveFocus(int direction)
+{
     int focus = mFocus;
-    switch (MenuPadDirection())
+    switch (direction)
     {
     case 1:
         focus = mFocus == kQuit ? kResume : kRestart;
@@ -304,16 +323,51 @@ void InGameMenu::UpdatePad()
         mFocus = focus;
         if (gSounds) gSounds->mSndClick.Play(1.0f);
     }
-    if (MenuPadPressed(0))
+}
+
+void InGameMenu::Initialize()
+{
+    FocusKeyboard(true);
+    FocusBackButton(true);
+}
+
+void InGameMenu::Back()
+{
+    // Escape as the back key closes the menu, as the menu key does; a dialog or message box over
+    // the menu holds the back key itself.
+    if (mFadeStep != 0.0f || MenuMessageBoxActive() || MenuDialogHoldsBack()) return;
+    PlaySelect(1.25f);
+    Close(-0.1f, 0);
+}
+
+void InGameMenu::KeepKeyboard()
+{
+    // A message box or dialog over the menu needs the keyboard free (the back key goes only to
+    // the holder of the keyboard); once it is gone the menu takes it again.
+    App* app = gAppPtr;
+    if (!app) return;
+    bool covered = MenuMessageBoxActive() || MenuDialogHoldsBack();
+    if (covered && app->mKeyboardFocus == this)
+        app->FocusKeyboard(nullptr);
+    else if (!covered && !app->mKeyboardFocus)
+        app->FocusKeyboard(this);
+}
+
+void InGameMenu::KeyDown(int key)
+{
+    // Only the open cross of buttons, not while it fades or shows the map, nor under a message
+    // box or a dialog. The platform sends Return as 13 and the arrows as their scan codes.
+    if (mFade != 1.0f || mFadeStep != 0.0f || mMapMode || MenuMessageBoxActive() || MenuDialogHoldsBack()) return;
+    int direction = key == 80 ? 1 : key == 79 ? 2 : key == 82 ? 3 : key == 81 ? 4 : 0;
+    if (direction != 0)
     {
-        Choose(mFocus);
-        return;
+        mKeyFocus = true;
+        MoveFocus(direction);
     }
-    MyApp* app = TheApp();
-    if (MenuPadPressed(1) || (app && gInputPtr && gInputPtr->KeyPressed(app->mKeyMenu)))
+    else if (key == 13 || key == 40 || key == 88)
     {
-        PlaySelect(1.25f);
-        Close(-0.1f, 0);
+        mKeyFocus = true;
+        Choose(mFocus);
     }
 }
 
@@ -452,7 +506,7 @@ void InGameMenu::Draw()
             g.Translate(group.dx, group.dy);
             g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
             group.sprite->Center(group.sx, group.sy);
-            if (MenuPadActive() && mFocus == group.entry)
+            if ((MenuPadActive() || mKeyFocus) && mFocus == group.entry)
                 MenuDrawPadFocus(*group.sprite, ZarnPoint(group.sx, group.sy));
             g.SetColor(outline[0], outline[1], outline[2], outline[3]);
             DrawFontText(gBundle_Play->mFontMenuBack, String(group.line1), group.l1x, group.l1y, 0);

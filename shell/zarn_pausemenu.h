@@ -6,7 +6,8 @@
 //
 // A CPUPlus added to the application over the world, which is paused while the menu exists;
 // at most one, reached through gInGameMenu. The keyboard, the gamepad (through the pad
-// navigation helpers) and touches drive it.
+// navigation helpers) and touches drive it: the menu holds the keyboard, the arrows move the
+// amber frame across the cross as the pad's directions do and Return chooses the framed entry.
 #pragma once
 
 #include "app/zarn_cpuplus.h"
@@ -40,8 +41,13 @@ public:
     InGameMenu();
     ~InGameMenu() override;
 
-    void Initialize() override {}
+    // Takes the keyboard and the back key.
+    void Initialize() override;
+    // Escape (the back key): closes the menu as the menu key does.
+    void Back() override;
     void Update() override;
+    // The arrows and Return (key events, so a short press is not missed).
+    void KeyDown(int key) override;
     void Draw() override;
     void Notify(void* source) override;
     void TouchStart(int x, int y) override;
@@ -54,6 +60,8 @@ public:
     // Performs an entry: 0 resume, 1 map, 2 quit, 3 setup, 4 restart; others do nothing.
     void Choose(int entry);
     void UpdatePad();
+    // Moves the frame one step across the cross: 1 left, 2 right, 3 up, 4 down.
+    void MoveFocus(int direction);
     // The map view (zarn_pausemap.cpp).
     void DrawMap();
     void CloseMap();
@@ -75,6 +83,8 @@ public:
     bool mMapMode = false;
     int mLeave = 0;
     int mFocus = 0;
+    // The keyboard moved the frame: it is drawn also without a pad.
+    bool mKeyFocus = false;
     PointerList<void*> mEntries;
     float mRowStart = 0.0f;
     // The world the menu was opened over; the menu's hook into its menu slot is let go when
@@ -84,6 +94,9 @@ public:
 private:
     // Restarts the level (after the confirmation, when one was asked).
     void RestartNow();
+    // Lets go of the keyboard while a message box or dialog is over the menu, takes it again
+    // when none is.
+    void KeepKeyboard();
 };
 
 // The pause menu, or null.

@@ -49,8 +49,10 @@ bool MenuDialogHoldsBack()
 {
     App* app = gAppPtr;
     if (!app || app->mBackButtonList.GetCount() == 0) return false;
+    // A dialog that was killed (closing through its wipe, or closed under the menu) no longer
+    // holds the back button.
     CPU* last = app->mBackButtonList[app->mBackButtonList.GetCount() - 1];
-    return dynamic_cast<Dialog*>(last) != nullptr;
+    return last && !last->IsKilled() && dynamic_cast<Dialog*>(last) != nullptr;
 }
 
 void MenuAskYesNo(String text, ZarnPoint centre, std::function<void(String)> answer)

@@ -185,8 +185,15 @@ void GameSettingsDialog::ResetToDefaults()
 
 bool GameSettingsDialog::Done()
 {
+    // The wipe back to the pause menu is under way: another Escape changes nothing (a second
+    // wipe would kill the dialog long after the first had deleted it).
+    if (mLeaving) return false;
     if (mPauseMenu)
     {
+        // The pause menu goes with its level (a level left under the dialog): the dialog then
+        // only closes.
+        if (!IsOnScreen(mPauseMenu)) return true;
+        mLeaving = true;
         mKeepOpen = true;
         new Transition(this, mPauseMenu);
         return true;

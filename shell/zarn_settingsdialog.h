@@ -51,6 +51,9 @@ public:
     DialogPanel* mControlsPage = nullptr;
     float mSoundVolume = 0.0f;
     float mMusicVolume = 0.0f;
-    // The pause menu to return to; null when the web menu opened the dialog.
+    // The pause menu to return to; null when the web menu opened the dialog. Only looked at
+    // while it is still one of the application's screens.
     CPU* mPauseMenu = nullptr;
+    // The wipe back to the pause menu has begun.
+    bool mLeaving = false;
 };

@@ -11,6 +11,7 @@
 #include "graphics/zarn_bundle_play.h"
 #include "graphics/zarn_graphics.h"
 #include "graphics/zarn_sprite.h"
+#include "shell/zarn_titlebox.h"
 
 namespace
 {
@@ -31,6 +32,15 @@ void DrawTiles(std::vector<ZarnPoint> const& tiles, int from, int to)
 
 }  // namespace
 
+bool IsOnScreen(CPU const* cpu)
+{
+    CPUManager* children = gAppPtr ? gAppPtr->mChildren : nullptr;
+    if (!cpu || !children) return false;
+    for (int i = 0; i < children->GetCount(); i++)
+        if (children->GetCPU(i) == cpu) return true;
+    return false;
+}
+
 float WipeTint(int k)
 {
     // Unsigned 32-bit arithmetic throughout: the shifts and the negation wrap and are defined
@@ -45,7 +55,8 @@ float WipeTint(int k)
     return static_cast<float>(v % 1000000u) / 1000000.0f;
 }
 
-Transition::Transition(CPU* from, CPU* to) : mFrom(from), mTo(to)
+Transition::Transition(CPU* from, CPU* to)
+    : mFrom(from), mTo(to), mFromOnScreen(IsOnScreen(from)), mToOnScreen(IsOnScreen(to))
 {
     int width = 0;
     int height = 0;
@@ -108,12 +119,18 @@ void Transition::Update()
         mRevisitDue = false;
         return;
     }
+    // A screen that was one of the application's when the wipe began and has gone since (the
+    // pause menu with its level, a dialog closed another way) may be deleted: it is forgotten,
+    // never touched. A screen leaves the list an update before it is deleted.
+    if (mFrom && mFromOnScreen && !IsOnScreen(mFrom)) mFrom = nullptr;
+    if (mTo && mToOnScreen && !IsOnScreen(mTo)) mTo = nullptr;
     float step = 0.075f;
     if (mProgress >= 1.0f && static_cast<double>(mProgress) < 1.05) step = 0.01f;
     float old = mProgress;
     mProgress = std::min(2.0f, mProgress + step);
     if (gMath.CrossTheshold(old, mProgress, 1.0f))
     {
+        if (gTitleBox) gTitleBox->Kill();
         if (mFrom) mFrom->Kill();
         if (gAppPtr)
         {

@@ -26,6 +26,22 @@ WinGame::~WinGame()
     if (gWin == this) gWin = nullptr;
 }
 
+void WinGame::Initialize()
+{
+    FocusKeyboard(true);
+}
+
+void WinGame::KeyDown(int)
+{
+    MyApp* app = TheApp();
+    if (app && !app->mTouchControls) TouchStart(1, 1);
+}
+
+void WinGame::Char(int)
+{
+    KeyDown(0);
+}
+
 void WinGame::Update()
 {
     mUpdates += 1;

@@ -16,9 +16,15 @@ public:
     WinGame();
     ~WinGame() override;
 
+    // Takes the keyboard: a key press too short to be seen held in an update still arrives.
+    void Initialize() override;
     void Update() override;
     void Draw() override;
     void TouchStart(int x, int y) override;
+    // Key events (the arrows, Return, Tab) and typed characters (Space, letters) hand over as a
+    // held key does, from update 100 on and not with touch controls.
+    void KeyDown(int key) override;
+    void Char(int c) override;
 
     // Drawn only while above 0; rises by 0.1 per update to 1 (the first 20 updates show
     // nothing).

@@ -45,6 +45,18 @@ void RowDrawText(Font* font, String text, ZarnPoint at)
     if (Dialog* dialog = CurrentDialog()) dialog->DrawText(font, text, at);
 }
 
+void RowDrawValueAndArrow(DialogWidget* row, String value)
+{
+    Font* font = CurrentDialogFont();
+    RowSetColor(CurrentDialogClickableColor());
+    DialogWidgetBundle* bundle = CurrentBundle();
+    float arrow = bundle ? static_cast<float>(bundle->mNextArrow.mWidth) : 0.0f;
+    float width = font ? font->Width(value) : 0.0f;
+    RowDrawText(font, value, ZarnPoint(row->w - width - arrow, 0.0f));
+    if (bundle) bundle->mNextArrow.Center(row->w - arrow / 2.0f, row->h / 2.0f);
+    RowSetColor(Color());
+}
+
 void RowButtonInitialize(DialogWidget* row)
 {
     Font* font = CurrentDialogFont();
@@ -378,16 +390,9 @@ void DialogNextPanel::Initialize()
 
 void DialogNextPanel::Draw()
 {
-    Font* font = CurrentDialogFont();
     RowSetColor(CurrentDialogFontColor());
-    RowDrawText(font, mCaption, ZarnPoint(0.0f, 0.0f));
-    RowSetColor(CurrentDialogClickableColor());
-    DialogWidgetBundle* bundle = CurrentBundle();
-    float arrow = bundle ? static_cast<float>(bundle->mNextArrow.mWidth) : 0.0f;
-    float valueWidth = font ? font->Width(mValue) : 0.0f;
-    RowDrawText(font, mValue, ZarnPoint(w - valueWidth - arrow, 0.0f));
-    if (bundle) bundle->mNextArrow.Center(w - arrow / 2.0f, h / 2.0f);
-    RowSetColor(Color());
+    RowDrawText(CurrentDialogFont(), mCaption, ZarnPoint(0.0f, 0.0f));
+    RowDrawValueAndArrow(this, mValue);
 }
 
 void DialogNextPanel::TouchStart(int tx, int ty)

@@ -16,6 +16,18 @@
 
 int DialogJoystickButtonGrabber::gGrabbingCount = 0;
 
+void DetachGrabber(CPU*& slot, bool kill)
+{
+    CPU* grabber = slot;
+    slot = nullptr;
+    if (!grabber) return;
+    grabber->Unhook();
+    if (!kill) return;
+    grabber->mThrottleDone = nullptr;
+    grabber->mThrottling = false;
+    grabber->Kill();
+}
+
 String DialogPadButtonName(int button)
 {
     static char const* const kNames[] = {
@@ -61,20 +73,6 @@ void DrawGrabberRow(DialogWidget* row, bool grabbing, char const* prompt, String
     font.mJustification = justification;
     g->PopTranslate();
     RowSetColor(Color());
-}
-
-// Detaches a grab from its row: the grabber no longer writes into the row's pointer slot and
-// will not call the row back.
-void DetachGrabber(CPU*& slot, bool kill)
-{
-    CPU* grabber = slot;
-    slot = nullptr;
-    if (!grabber) return;
-    grabber->Unhook();
-    if (!kill) return;
-    grabber->mThrottleDone = nullptr;
-    grabber->mThrottling = false;
-    grabber->Kill();
 }
 
 // The row's dialog, made current, hears the end of a grab.

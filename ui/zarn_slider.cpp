@@ -6,29 +6,6 @@
 #include "graphics/zarn_sprite.h"
 #include "ui/internal/zarn_ui_graphics.h"
 
-namespace
-{
-
-// The CPU settings one control copies from another: hooks, state flags, cursor, hit margins,
-// notify target, drag threshold and the touch-focus flag (not the rectangle).
-void CopyCPUSettings(CPU* to, CPU* from)
-{
-    to->mInitializeHook = from->mInitializeHook;
-    to->mUpdateHook = from->mUpdateHook;
-    to->mDrawHook = from->mDrawHook;
-    to->mDrawOverlayHook = from->mDrawOverlayHook;
-    to->mCPUFlags = from->mCPUFlags;
-    to->FeaturesChanged();
-    to->SetCursor(from->mCursor);
-    to->mTouchMarginX = from->mTouchMarginX;
-    to->mTouchMarginY = from->mTouchMarginY;
-    to->mNotifyTarget = from->mNotifyTarget;
-    to->mDragThreshold = from->mDragThreshold;
-    to->mCaptureTouches = from->mCaptureTouches;
-}
-
-}  // namespace
-
 float SnapToStep(float v, float step)
 {
     if (std::isnan(step) || step == 0.0f) return v;
@@ -203,8 +180,10 @@ void Slider::DrawToolTip()
 void Slider::Copy(Slider* other)
 {
     if (!other || other == this) return;
-    CopyCPUSettings(this, other);
-    CopyCPUSettings(&mThumb, &other->mThumb);
+    CPU::Copy(other);
+    FeaturesChanged();
+    mThumb.CPU::Copy(&other->mThumb);
+    mThumb.FeaturesChanged();
     mBorder = other->mBorder;
     mNormalized = other->mNormalized;
     mMinimum = other->mMinimum;

@@ -70,6 +70,7 @@ public:
     ZarnPoint mDrawOffset;
     bool mInvert = false;
 
-private:
+protected:
+    // The offset clamped to the content (0 on an axis where the box is larger than it).
     ZarnPoint Clamped(float x, float y) const;
 };

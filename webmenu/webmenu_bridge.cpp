@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/zarn_app.h"
+#include "engine/zarn_console.h"
 #include "engine/zarn_json.h"
 #include "game/game_links.h"
 #include "game/world.h"
@@ -26,8 +27,16 @@ namespace
 class BridgeGameLink : public GameWebMenuLink
 {
 public:
-    bool Playing() override { return WebMenuPlaying(); }
-    void Pause() override { WebMenuPause(); }
+    // A level the page started is the page's from its start to its leaving: the world's
+    // pause (its menu key, the back key, its pause button) goes to the page then, also while
+    // the page shows the pause or won screen, and never opens the engine's own pause menu,
+    // whose way out would lead nowhere. Only a level in play is paused.
+    bool Playing() override { return WebMenuRunsLevel(); }
+    void Pause() override
+    {
+        if (gWebMenuState == 2)
+            WebMenuPause();
+    }
     void LevelWon(World& world) override { WebMenuLevelWon(&world); }
     void WatchFailed(String const& text) override { WebMenuWatchFailed(text); }
     void ControlsDone() override { WebMenuControlsDone(); }
@@ -45,11 +54,22 @@ bool WebMenuPlaying()
     return gWebMenuBridge && (gWebMenuState == 1 || gWebMenuState == 2);
 }
 
+bool WebMenuRunsLevel()
+{
+    return gWebMenuBridge && gWebMenuState != 0 && gWebMenuState != 5;
+}
+
 WebMenuBridge::WebMenuBridge()
 {
     WebMenuOnline().EnsurePlazzo();
     WebMenu_Open();
     WebMenuGameInstalled().FadeInMusic("title", 0.5f);
+}
+
+WebMenuBridge::~WebMenuBridge()
+{
+    if (gWebMenuBridge == this)
+        gWebMenuBridge = nullptr;
 }
 
 void StartWebMenu()
@@ -153,6 +173,12 @@ void WebMenuBridge::AnswerCommunityFetches()
 
 void WebMenuBridge::Handle(std::string const& message)
 {
+    if (message.size() > kMaxMessageBytes)
+    {
+        gConsole.Out("Web menus: a page message of %lld bytes is refused (the most is %lld)",
+                     static_cast<long long>(message.size()), static_cast<long long>(kMaxMessageBytes));
+        return;
+    }
     Json root;
     if (!ParseJson(message, root))
         return;

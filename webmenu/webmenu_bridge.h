@@ -35,10 +35,19 @@ public:
     // Creates the community-play context when none exists, opens the web view and fades the
     // title music in.
     WebMenuBridge();
+    // gWebMenuBridge no longer points at a deleted bridge (the application deletes its background
+    // objects when it stops).
+    ~WebMenuBridge() override;
 
     // Handles every waiting page message, harvests a test-play win, and moves the level start
     // and the won screen on.
     void Update() override;
+    // The largest page message that is read: a level of the largest size the game loads, in
+    // base64, with room to spare. A larger message is refused unread, with a console line.
+    static constexpr size_t kMaxMessageBytes = size_t(32) << 20;
+    // The most bytes of a "log" text that reach the console and the game log; the rest is cut.
+    static constexpr size_t kMaxLogTextBytes = 4096;
+
     // Runs one page message.
     void Handle(std::string const& message);
     // Sends vzdReply({id:N,result:R[,error:E]}).
@@ -99,10 +108,15 @@ bool WebMenuOn();
 void StartWebMenu();
 // The bridge exists and the state is 1 or 2.
 bool WebMenuPlaying();
+// The bridge exists and runs a level the page started: starting, playing, paused, just won or
+// on the won screen (states 1, 2, 3, 6 and 4).
+bool WebMenuRunsLevel();
 
 // --- Game events to the page ---
 void WebMenuPause();
 void WebMenuLevelWon(World* world);
+// A watched replay was left (state 5): the menu again. A level the page started, left through
+// the engine's own screens: the level ends and the page goes back ('levelLeft').
 void WebMenuLeftLevel();
 void WebMenuWatchFailed(String const& text);
 void WebMenuTell(String const& text);

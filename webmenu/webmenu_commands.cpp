@@ -1,7 +1,9 @@
 // The page's general commands: diagnostics, sound and music, login session, settings, the
 // built-in levels, starting a level, the pause-menu actions, replays, the page's own document,
 // pictures for the page and levels opened from outside.
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_json.h"
 #include "game/world.h"
+#include "shell/zarn_gamedata.h"
 #include "webmenu/internal/webmenu_text.h"
 #include "webmenu/webmenu_bridge.h"
 #include "webmenu/webmenu_game.h"
@@ -23,20 +26,10 @@ using namespace webmenu;
 
 namespace
 {
-struct BuiltinLevel
-{
-    char const* name;
-    int slot;
-};
-BuiltinLevel const kBuiltins[11] = {
-    {"NOVICELEVEL", 0}, {"EXPERTLEVEL", 2},  {"SHORTBOSSY", 4},   {"ELECTRICMAYHEM", 5},
-    {"MASTERLEVEL", 3}, {"FLASHLEVEL", 1},   {"DISARMED", 6},     {"GIRDERLAND", 7},
-    {"LOVENROCKETS", 8}, {"TELEFORT", 9},    {"SOCLOSE", 10},
-};
 
 String BuiltinResumeSave(int index)
 {
-    return Sprintf("RESUME_%s.sav", kBuiltins[index].name);
+    return Sprintf("RESUME_%s.sav", kBuiltInLevelOrder[index].name);
 }
 
 
@@ -79,12 +72,12 @@ bool WriteTourPicture(std::string const& path, std::string const& png)
 
 char const* WebMenuBuiltinName(int index)
 {
-    return index >= 0 && index < 11 ? kBuiltins[index].name : "";
+    return index >= 0 && index < 11 ? kBuiltInLevelOrder[index].name : "";
 }
 
 int WebMenuBuiltinSlot(int index)
 {
-    return index >= 0 && index < 11 ? kBuiltins[index].slot : -1;
+    return index >= 0 && index < 11 ? kBuiltInLevelOrder[index].slot : -1;
 }
 
 std::string WebMenuTimeText(int score)
@@ -126,6 +119,10 @@ bool WebMenuBridge::GeneralCommand(std::string const& cmd, Json const& args, Jso
     if (cmd == "log")
     {
         std::string text = ArgText(args, "text");
+        // One page line never floods the console or the game log.
+        if (text.size() > kMaxLogTextBytes)
+            text = text.substr(0, kMaxLogTextBytes) + " ... (" + std::to_string(text.size() - kMaxLogTextBytes) +
+                   " more bytes cut)";
         fprintf(stderr, "WEBMENU %s\n", text.c_str());
         if (gConsoleSink)
             gConsoleSink(("Web menus: " + text).c_str());
@@ -163,10 +160,21 @@ bool WebMenuBridge::GeneralCommand(std::string const& cmd, Json const& args, Jso
     else if (cmd == "settings.set")
     {
         auto present = [&args](char const* key) { return !args[key].IsNull(); };
-        if (present("sound"))
-            game.SetSoundVolume((float)atof(ArgText(args, "sound").c_str()));
-        if (present("music"))
-            game.SetMusicVolume((float)atof(ArgText(args, "music").c_str()));
+        // A volume is a number from 0 to 1: one outside is clamped, one that is no number
+        // (NaN, infinity, text) changes nothing.
+        auto volume = [&args](char const* key, float& value)
+        {
+            double v = atof(ArgText(args, key).c_str());
+            if (!std::isfinite(v))
+                return false;
+            value = (float)std::min(std::max(v, 0.0), 1.0);
+            return true;
+        };
+        float level = 0.0f;
+        if (present("sound") && volume("sound", level))
+            game.SetSoundVolume(level);
+        if (present("music") && volume("music", level))
+            game.SetMusicVolume(level);
         if (present("tagFilter"))
             game.SetTagFilter(String(ArgText(args, "tagFilter").c_str()));
         if (present("noFlashes"))
@@ -193,7 +201,7 @@ bool WebMenuBridge::GeneralCommand(std::string const& cmd, Json const& args, Jso
         result = "[";
         for (int i = 0; i < 11; ++i)
         {
-            int slot = kBuiltins[i].slot;
+            int slot = kBuiltInLevelOrder[i].slot;
             if (i)
                 result += ",";
             result += "{won:" + Bool(game.BuiltinWon(slot)) +
@@ -318,10 +326,12 @@ bool WebMenuBridge::GeneralCommand(std::string const& cmd, Json const& args, Jso
     }
     else if (cmd == "quit")
     {
-        if (gWebMenuState == 3 || gWebMenuState == 4 || gWebMenuState == 6)
+        if (gWebMenuState == 3 || gWebMenuState == 4)
             LeaveLevel();
-        else if (gWebMenuState == 2)
+        else if (gWebMenuState == 2 || gWebMenuState == 6)
         {
+            // The page is hidden in both: the menu comes back in front, never a hidden page
+            // over an empty window.
             if (World* world = game.CurrentWorld())
                 world->Pause(true);
             WebMenu_Show(true);
@@ -452,8 +462,8 @@ void WebMenuBridge::Play(Json const& args)
         if (index < 0 || index > 10)
             return;
         gWebMenuBuiltin = (int)index;
-        game.SetBuiltinSlot(kBuiltins[index].slot, (int)index);
-        level = Sprintf("data://%s.wumble", kBuiltins[index].name);
+        game.SetBuiltinSlot(kBuiltInLevelOrder[index].slot, (int)index);
+        level = Sprintf("data://%s.wumble", kBuiltInLevelOrder[index].name);
         saveName = BuiltinResumeSave((int)index);
     }
     else if (kind == "community")

@@ -161,6 +161,15 @@ void WebMenuLevelWon(World* world)
 
 void WebMenuLeftLevel()
 {
+    // A level the page started, left through the engine's own screens: the page takes over as
+    // after its own "quit" and goes back to where the level was started from, instead of a
+    // hidden page over an empty window.
+    if (gWebMenuState != 5 && WebMenuRunsLevel())
+    {
+        gWebMenuBridge->LeaveLevel();
+        Event("{ev:'levelLeft'}", true);
+        return;
+    }
     if (gWebMenuState != 5)
         return;
     gWebMenuState = 0;

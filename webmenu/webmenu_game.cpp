@@ -18,7 +18,9 @@
 #include "shell/zarn_myapp.h"
 #include "shell/zarn_padnav.h"
 #include "shell/zarn_pausemenu.h"
+#include "shell/zarn_settingsdialog.h"
 #include "shell/zarn_shell_links.h"
+#include "shell/zarn_wipe.h"
 
 namespace
 {
@@ -309,7 +311,16 @@ void WebMenuGame::SetUserName(String const& name)
 
 bool WebMenuGame::ToggleSettingsDialog()
 {
-    return false;
+    // The engine's settings dialog through a wipe, as the pause menu opens it; its DONE comes
+    // back through the shell's web menu link (WebMenuControlsDone). An open one is closed.
+    MyApp* app = ProgramApp();
+    if (!app)
+        return false;
+    GameSettingsDialog* dialog = app->GoSettings();
+    if (!dialog)
+        return false;
+    new Transition(nullptr, dialog);
+    return true;
 }
 
 void WebMenuGame::CloseSettingsDialog()

@@ -5,9 +5,8 @@
 // can be tested headless with a fake game: the default object (WebMenuGameInstalled() when
 // nothing is installed) calls the real layers: the game session (levels/game_session.h), the
 // application object and its lifecycle, game data and pause menu (shell/), the shell's replay
-// link. Where a layer does not offer an operation yet (the settings dialog's toggle, watching
-// a run by id, the gamepad's menu navigation) it gives the "not there" answer: nothing opens,
-// no viewer, no pad. It never makes up data.
+// link. Where a layer does not offer an operation it gives the "not there" answer: nothing
+// opens, no viewer, no pad. It never makes up data.
 //
 // Main thread only.
 #pragma once
@@ -91,6 +90,7 @@ public:
 
     // --- Screens ---
     // Toggles the engine's settings dialog; true when that opened one (then shown with a wipe).
+    // Its DONE closes it and shows the page again (WebMenuControlsDone).
     virtual bool ToggleSettingsDialog();
     // Closes the open settings dialog, when there is one.
     virtual void CloseSettingsDialog();

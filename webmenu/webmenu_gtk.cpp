@@ -295,6 +295,11 @@ void WebKitMenuHost::Open()
     webkit_web_view_load_uri(mGtk->view, mAddress.c_str());
 }
 
+void WebKitMenuHost::SetTextInput(bool)
+{
+    WebMenuHost::SetTextInput(true);
+}
+
 void WebKitMenuHost::Show(bool show)
 {
     SetTextInput(!show);

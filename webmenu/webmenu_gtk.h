@@ -54,6 +54,10 @@ public:
     void Snapshot(std::function<void(std::string const&)> done) override;
     void Pump() override;
 
+    // The page's keys and typed text come through the game's window (SDL), so SDL's text input
+    // stays on also while the page is shown: without it no character would reach the page.
+    void SetTextInput(bool on) override;
+
     // The page's size in pixels.
     void Resize(int width, int height);
     int Width() const { return mOptions.width; }

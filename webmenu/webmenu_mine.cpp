@@ -6,6 +6,7 @@
 
 #include "engine/zarn_files.h"
 #include "engine/zarn_iobuffer.h"
+#include "levels/level_loading.h"
 #include "webmenu/internal/webmenu_text.h"
 #include "webmenu/webmenu_bridge.h"
 #include "webmenu/webmenu_game.h"
@@ -185,10 +186,14 @@ bool WebMenuBridge::MineCommand(std::string const& cmd, Json const& args, std::s
     else if (cmd == "mine.write")
     {
         std::string bytes = WebMenu_Base64Decode(ArgText(args, "file"));
+        std::string reason;
         if (!nameOK || !DoesFileExist(online.MyLevelFile(name)))
             error = "no such level";
         else if (bytes.size() <= 4)
             error = "no level file";
+        // Only a level the game can load replaces the stored one.
+        else if (!CheckLevelBytes(bytes, &reason))
+            error = "the level can't be played: " + reason;
         else
             online.WriteMyLevelFile(name, bytes);
     }

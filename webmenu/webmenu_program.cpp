@@ -18,11 +18,13 @@
 
 namespace
 {
-// The GDK key value of an SDL scancode the page needs beyond typed characters; 0 for none.
+// The GDK key value of a key code the platform sends for a key the page needs beyond typed
+// characters (Return as 13, the others as their SDL scancodes); 0 for none.
 unsigned KeyvalOf(int scancode)
 {
     switch (scancode)
     {
+    case 13:
     case 40: return GDK_KEY_Return;
     case 41: return GDK_KEY_Escape;
     case 42: return GDK_KEY_BackSpace;
@@ -70,19 +72,27 @@ public:
     void TouchStart(int x, int y) override { Mouse(x, y, 1); }
     void TouchMove(int x, int y) override { Mouse(x, y, 0); }
     void TouchEnd(int x, int y) override { Mouse(x, y, -1); }
+    // Each key-down reaches the page as a whole press (a held key repeats its key-downs): the
+    // platform's key-ups carry other codes than its key-downs.
     void KeyDown(int key) override
     {
         if (unsigned k = KeyvalOf(key); k && mHost.IsVisible())
-            mHost.Key(k, true);
+            Tap(k);
     }
-    void KeyUp(int key) override
+    // Escape arrives as the back key.
+    void Back() override
     {
-        if (unsigned k = KeyvalOf(key); k && mHost.IsVisible())
-            mHost.Key(k, false);
+        if (mHost.IsVisible())
+            Tap(GDK_KEY_Escape);
     }
     void Char(int c) override
     {
-        if (c < 32 || c == 127 || !mHost.IsVisible())
+        if (!mHost.IsVisible())
+            return;
+        // Backspace arrives as the character 8.
+        if (c == 8)
+            Tap(GDK_KEY_BackSpace);
+        if (c < 32 || c == 127)
             return;
         char utf8[8] = {0};
         g_unichar_to_utf8((gunichar)c, utf8);
@@ -90,6 +100,11 @@ public:
     }
 
 private:
+    void Tap(unsigned keyval)
+    {
+        mHost.Key(keyval, true);
+        mHost.Key(keyval, false);
+    }
     void Mouse(int x, int y, int press)
     {
         if (!mHost.IsVisible() || !gGraphicsPtr || gGraphicsPtr->GetPageWidth() <= 0 ||
@@ -106,6 +121,33 @@ private:
     WebMenuOverlay mOverlay;
 };
 
+// The page's view while it exists (hooked: null once the view is gone, as at the end of the
+// program, when the application's screens are deleted before its background objects).
+CPU* gPageView = nullptr;
+
+// Runs before the application's pass over its children, each update: keeps the view in front
+// of a running level and at the keyboard while the page is shown.
+class PageInFront : public Object
+{
+public:
+    explicit PageInFront(WebMenuHost& host) : mHost(host) {}
+    void Update() override
+    {
+        if (!gPageView)
+        {
+            Kill();
+            return;
+        }
+        bool shown = mHost.IsVisible();
+        KeepPageInFront(*gPageView, shown, mShown);
+        mShown = shown;
+    }
+
+private:
+    WebMenuHost& mHost;
+    bool mShown = false;
+};
+
 // The shell's questions to the web menu.
 class WebMenuShellLink : public ShellWebMenuLink
 {
@@ -115,9 +157,49 @@ public:
     bool WebMenuOn() override { return ::WebMenuOn() && MenuPageInstalled(); }
     void StartWebMenu() override { StartWebMenuInProgram(); }
     void WebMenuLeftLevel() override { ::WebMenuLeftLevel(); }
+    // The settings dialog the page opened is done: closed, and the page shown again (the null
+    // link would only close it and leave the page hidden).
+    void WebMenuControlsDone() override { ::WebMenuControlsDone(); }
 };
 WebMenuShellLink gShellLink;
 }  // namespace
+
+CPU* NewPageView(WebKitMenuHost& host)
+{
+    return new WebMenuView(host);
+}
+
+void KeepPageInFront(CPU& view, bool shown, bool shownBefore)
+{
+    App* app = gAppPtr;
+    if (!app)
+        return;
+    if (!shown)
+    {
+        if (app->mKeyboardFocus == &view)
+            app->FocusKeyboard(nullptr);
+        view.FocusBackButton(false);
+        return;
+    }
+    // A view that is not (or no longer) one of the application's screens takes nothing.
+    int at = -1;
+    for (int i = 0; app->mChildren && i < app->mChildren->GetCount(); ++i)
+        if (app->mChildren->GetCPU(i) == &view)
+            at = i;
+    if (at < 0 || view.IsKilled())
+        return;
+    if (!shownBefore)
+    {
+        // One place up at a time, so the screens it passes keep their order among themselves.
+        CPUManager& children = *app->mChildren;
+        for (int i = at; i + 1 < children.GetCount(); ++i)
+            children.Swap(i, i + 1);
+    }
+    if (!shownBefore)
+        view.FocusBackButton(true);
+    if (!shownBefore || !app->mKeyboardFocus)
+        app->FocusKeyboard(&view);
+}
 
 bool MenuPageInstalled()
 {
@@ -145,7 +227,10 @@ void StartWebMenuInProgram()
         // Made once for the rest of the process, like the view.
         auto* host = new WebKitMenuHost(options);
         InstallWebMenuHost(host);
-        gAppPtr->AddCPU(new WebMenuView(*host));
+        CPU* view = NewPageView(*host);
+        view->HookTo(&gPageView);
+        gAppPtr->AddCPU(view);
+        gAppPtr->mBackgroundObjects.Add(new PageInFront(*host));
     }
     StartWebMenu();
 }

@@ -8,7 +8,26 @@
 // Called once after loading has completed, on the main thread.
 #pragma once
 
+class CPU;
+class WebKitMenuHost;
+
 void StartWebMenuInProgram();
+
+// The page's view over the whole page, made with new: it pumps the host, draws the page over the
+// game while it is shown and hands it the player's input then: touches and the mouse, the keys
+// the page needs beyond typed characters (the arrows, Home, End, Page Up and Down, Delete, Tab;
+// Return, which the platform sends as 13; Escape, which arrives as the back key; Backspace, the
+// character 8) and typed characters.
+CPU* NewPageView(WebKitMenuHost& host);
+
+// Keeps the page's view where a shown page must be. When the page has just been shown (shown,
+// and not at the last call) the view becomes the application's last child, drawn over a running
+// level and the first to be touched (the other screens keep their order), and takes the
+// keyboard and the back key (Escape); while the page stays shown it takes the keyboard again
+// whenever nobody holds it. When the page is hidden the view lets go of both: a running level
+// reads its keys itself.
+// Called between the application's passes over its children (from a background object).
+void KeepPageInFront(CPU& view, bool shown, bool shownBefore);
 
 // Installs the web menu's links to the layers below it (the shell's ShellWebMenuLink: whether
 // the web menu is on, starting it, a watched replay left). The program calls it once at

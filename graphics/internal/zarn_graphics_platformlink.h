@@ -69,6 +69,36 @@ public:
     {
         Graphics_Core::SetShaderGlobal_Float(global, values, count);
     }
+    void SetShaderGlobal_Int(int global, int* values, int count) override
+    {
+        Graphics_Core::SetShaderGlobal_Int(global, values, count);
+    }
+    void SetShaderGlobal_Matrix(int global, float* m) override
+    {
+        Graphics_Core::SetShaderGlobal_Matrix(global, m);
+    }
+    int CreateShader(char* vertexText, char* pixelText, Array<char*>& formats) override
+    {
+        return Graphics_Core::CreateShader(vertexText, pixelText, formats);
+    }
+    int GetShaderGlobalRef(int shader, int stage, char* name) override
+    {
+        return Graphics_Core::GetShaderGlobalRef(shader, stage, name);
+    }
+    int ShaderCreateShape(int shader, void* vertices, int count, short* indices,
+                          int indexCount) override
+    {
+        return Graphics_Core::CreateShape(shader, vertices, count, indices, indexCount);
+    }
+    void ShaderDrawShape(int shader, void* vertices, int count) override
+    {
+        Graphics_Core::DrawShape(shader, vertices, count);
+    }
+    void ShaderDrawIndexedShape(int shader, void* vertices, int count, void* indices,
+                                int indexCount) override
+    {
+        Graphics_Core::DrawIndexedShape(shader, vertices, count, indices, indexCount);
+    }
 
     void SetTexture(int texture, char* name) override { Graphics_Core::SetTexture(texture, name); }
     void SetMultiTexture(int unit, int texture, char* name) override

@@ -18,9 +18,15 @@ struct InflatedBlock
     ~InflatedBlock() { std::free(data); }
 };
 
+enum class InflateResult
+{
+    kWhole,     // the stream ended, every input byte was used, at most limit bytes came out
+    kTooLarge,  // the stream would inflate to more than limit bytes (stopped at limit + 1)
+    kDamaged,   // anything else: a broken stream, bytes after its end, no memory
+};
+
 // Inflates one zlib stream (zlib header, default window) from in[0 .. n) into out, 64 KiB of
-// output at a time. True only when the stream ends, every input byte was used and the output
-// holds at most limit bytes; out then holds the inflated bytes (none after a refusal).
-bool InflateLevelBlock(char const* in, size_t n, InflatedBlock& out, size_t limit);
-// The same into a std::string (a copy of the block), for tests.
+// output at a time. out holds the inflated bytes only when the result is kWhole.
+InflateResult InflateLevelBlock(char const* in, size_t n, InflatedBlock& out, size_t limit);
+// The same into a std::string (a copy of the block), for tests; true for kWhole.
 bool InflateLevelData(char const* in, size_t n, std::string& out, size_t limit);

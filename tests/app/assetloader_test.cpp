@@ -153,11 +153,17 @@ TEST_F(AssetLoaderTest, AssetsAfterABarrierWaitForEverythingBefore)
         EXPECT_EQ(late->mOrder, 2);
     };
     app.Go(false);
-    for (int i = 0; i < 100; ++i)
+    // Update until the held asset has started and its stage-mate has loaded; the generous
+    // limit only guards against a hang, however slow the machine.
+    auto const limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((!first.started || second.loads == 0) && std::chrono::steady_clock::now() < limit)
     {
         app.ThrottleUpdate();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    // A few more sweeps: the barrier must still hold the late asset back.
+    for (int i = 0; i < 20; ++i) app.ThrottleUpdate();
+    EXPECT_TRUE(first.started);
     EXPECT_EQ(second.loads, 1);  // same stage as the held one: runs at once
     EXPECT_EQ(after.loads, 0);   // waits for the held one
     EXPECT_EQ(app.Loader()->GetStage(), 0u);

@@ -255,6 +255,28 @@ TEST_F(CPUTreeTest, DeletingACPUClearsEveryFocusOnIt)
     EXPECT_TRUE(app.mSpinStack.IsStackEmpty());
 }
 
+// Taking the back button again (a dialog does in its constructor and again when it starts)
+// moves the CPU to the end of the list instead of adding it twice, so neither letting go nor
+// deletion leaves an entry behind.
+TEST_F(CPUTreeTest, TakingTheBackButtonAgainMovesItToTheEnd)
+{
+    auto* a = new LogCPU("a", 0, 0, 100, 100);
+    auto* b = new LogCPU("b", 0, 0, 100, 100);
+    app.AddCPU(a);
+    app.AddCPU(b);
+    a->FocusBackButton(true);
+    b->FocusBackButton(true);
+    a->FocusBackButton(true);
+    ASSERT_EQ(app.mBackButtonList.GetCount(), 2);
+    EXPECT_EQ(app.mBackButtonList[1], a);
+    a->FocusBackButton(false);
+    ASSERT_EQ(app.mBackButtonList.GetCount(), 1);
+    EXPECT_EQ(app.mBackButtonList[0], b);
+    b->FocusBackButton(true);
+    app.mChildren->Free();
+    EXPECT_TRUE(app.mBackButtonList.IsEmpty());
+}
+
 TEST_F(CPUTreeTest, HiddenCPUIsNeitherDrawnNorTouched)
 {
     auto* a = new LogCPU("a", 0, 0, 100, 100);

@@ -348,6 +348,35 @@ TEST_F(SettingsTest, LineBreaksInValuesCannotAddLines)
     EXPECT_EQ(again.mEntries.GetCount(), 1);
 }
 
+// A setter never stores a line that the reader would drop: every value written reads back.
+TEST_F(SettingsTest, ValuesTheReaderWouldDropAreRefused)
+{
+    struct
+    {
+        std::string value;
+        bool kept;
+    } const cases[] = {
+        {std::string(Settings::kMaxLineBytes - 2, 'a'), true},  // "k=" and the value: the longest line
+        {std::string(Settings::kMaxLineBytes - 1, 'a'), false},
+        {std::string(100000, 'a'), false},
+        {std::string("a\x01b"), false},
+        {std::string("a\x7f"), false},
+        {std::string("a\tb"), true},
+    };
+    for (auto const& c : cases)
+    {
+        Settings store;
+        store.SetString("k", "old");
+        ConsoleLines().clear();
+        store.SetString("k", String(c.value.c_str()));
+        EXPECT_EQ(std::string(store.GetString("k", "").c()), c.kept ? c.value : "old") << c.value.size();
+        EXPECT_EQ(ConsoleLines().empty(), c.kept) << c.value.size();
+        Settings again;
+        LoadText(again, SaveText(store));
+        EXPECT_EQ(std::string(again.GetString("k", "").c()), c.kept ? c.value : "old") << c.value.size();
+    }
+}
+
 TEST_F(SettingsTest, DumpListsTheEntries)
 {
     Settings store;

@@ -140,6 +140,11 @@ public:
         files[path ? path : ""] = std::string(data ? data : "", data ? length : 0);
         return true;
     }
+    long long FileSize(char const* path) override
+    {
+        auto it = files.find(path ? path : "");
+        return it == files.end() ? -1 : static_cast<long long>(it->second.size());
+    }
 };
 
 }  // namespace enginetest

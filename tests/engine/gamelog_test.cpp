@@ -365,3 +365,26 @@ TEST(GameLog, ProgramLogTakesConsoleLinesAndFormattedLines)
     EXPECT_EQ(tail.substr(18), " direct\n");
     InstallEnginePlatformLink(nullptr);
 }
+
+TEST(GameLog, RecentLinesFollowTheLogAndKeepTheLast150)
+{
+    RollingLog log;
+    std::vector<std::string> lines;
+    EXPECT_EQ(log.Recent(0, lines), 0u);
+    EXPECT_TRUE(lines.empty());
+    log.LogLine("one");
+    log.LogLine("two");
+    uint64_t read = log.Recent(0, lines);
+    EXPECT_EQ(read, 2u);
+    EXPECT_EQ(lines, (std::vector<std::string>{"one", "two"}));
+    lines.clear();
+    EXPECT_EQ(log.Recent(read, lines), 2u);
+    EXPECT_TRUE(lines.empty()) << "nothing new";
+    for (int i = 0; i < 200; i++) log.LogLine(std::to_string(i).c_str());
+    read = log.Recent(read, lines);
+    EXPECT_EQ(read, 202u);
+    ASSERT_EQ(lines.size(), RollingLog::kRecentLines)
+        << "a reader that fell behind gets what is kept";
+    EXPECT_EQ(lines.front(), "50");
+    EXPECT_EQ(lines.back(), "199");
+}

@@ -351,6 +351,10 @@ TEST_F(SaveGameTest, DamagedFilesAreRefused)
         {"chunks nested past the limit", deep, false},
         {"chunks nested to the limit", atLimit, true},
         {"one empty child", Ints({0, 0, 1, 0, 0}), true},
+        {"no nested entries", Ints({0, 0, 0, 0}), true},
+        {"bytes after the nested entries", Ints({0, 0, 0, 0}) + "garbage", false},
+        {"a count after the nested entries", Ints({0, 0, 0, 0, 0}), false},
+        {"bytes after the last nested entry", Ints({0, 0, 0, 1, 1}) + '\0' + Ints({0, 0, 0}) + "x", false},
         {"one nested entry, data ends after its root", Ints({0, 0, 0, 1, 1}) + '\0' + Ints({0, 0}),
          true},
     };

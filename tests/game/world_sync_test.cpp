@@ -252,29 +252,31 @@ std::string GridOnly(int width, int height, int valueBytes)
     return std::string(data.GetData(), static_cast<size_t>(data.GetLength()));
 }
 
+// Sizes are checked before anything is allocated, and each refusal says what is wrong.
 TEST(WorldSyncRulesTest, GridSizesAreCheckedBeforeAllocating)
 {
     struct Case
     {
         int width, height, bytes;
-        bool refused;
+        char const* refusal;  // empty when the grid is read
     };
     Case const cases[] = {
-        {3, 2, 30, false},            // 6 cells: 24 bytes of cells and 6 of map bytes
-        {3, 2, 29, true},             // one byte short
-        {1048577, 1, 0, true},        // a side too long
-        {65536, 65536, 0, true},      // the product overflows 32 bits
-        {-1, 5, 0, true},
-        {0, 0, 0, false},
+        {3, 2, 30, ""},                                // 6 cells: 24 bytes of cells and 6 of map bytes
+        {3, 2, 29, "the grid's size is wrong"},        // one byte short
+        {1048577, 1, 0, "the grid is too large"},      // too many cells
+        {1024, 1025, 0, "the grid is too large"},      // one row past the most cells a grid may have
+        {65536, 65536, 0, "the grid is too large"},    // the product overflows 32 bits
+        {-1, 5, 0, "the level has no grid"},
+        {5, 0, 0, "the level has no grid"},
+        {0, 0, 0, "the level has no grid"},            // an empty file reads as this
     };
     for (Case const& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
         gametest::TextWorld t({"###", "#R#", "###"}, 1);
         World* loaded = LoadWorld(GridOnly(c.width, c.height, c.bytes), 1);
-        EXPECT_EQ(loaded->syncRefusal.Len() > 0, c.refused);
-        if (c.refused) EXPECT_STREQ(loaded->syncRefusal.c(), "the grid's size is wrong");
-        else EXPECT_EQ(loaded->gridWidth, c.width);
+        EXPECT_STREQ(loaded->syncRefusal.c(), c.refusal);
+        if (!*c.refusal) EXPECT_EQ(loaded->gridWidth, c.width);
         delete loaded;
         gWorld = t.world;
     }

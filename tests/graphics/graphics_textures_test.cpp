@@ -140,57 +140,115 @@ TEST(GraphicsTextures, ThreadLockAndThreading)
 namespace
 {
 
-class FakeShader : public Shader
+class FakeShader : public ShaderBinding
 {
 public:
-    bool loaded = false;
-    bool rehup = true;
-    int changes = 0;
     std::vector<std::string> log;
-    bool IsLoaded() override { return loaded; }
-    void GoLive() override
+    std::vector<int> rehupDirty;
+    FakeShader()
     {
-        loaded = true;
-        log.push_back("GoLive");
+        mHandle = 42;
+        mRegisters[0].mMask = 0x800 | 0x20000;
+        mRegisters[0].mSlots[kBuiltinShaderData1] = 113;
+        mRegisters[1].mMask = 0x4000;
+        mRegisters[1].mSlots[kBuiltinShaderData0] = 212;
     }
-    int GetProgram() override { return 42; }
-    bool NeedsRehup() override { return rehup; }
-    void Rehup(int) override
+    void Load() override
     {
-        rehup = false;
-        log.push_back("Rehup");
+        mLoaded = true;
+        log.push_back("Load");
     }
-    void OnBind() override { log.push_back("OnBind"); }
-    void MarkChanged(int flags) override { changes |= flags; }
-    bool HasPendingChanges() override { return changes != 0; }
-    void Refresh() override { changes = 0; }
+    void Rehup(int stage) override
+    {
+        rehupDirty.push_back(mDirty);
+        log.push_back("Rehup " + std::to_string(stage));
+    }
+    void Activated() override { log.push_back("Activated"); }
     void DrawShape(int shape) override { log.push_back("DrawShape " + std::to_string(shape)); }
     void DrawShape(void*, int) override { log.push_back("DrawShape list"); }
     void DrawShape(void*, int, short*, int) override { log.push_back("DrawShape indexed"); }
-    bool UsesSlot(int slot) override { return slot == 3; }
-    int GlobalForSlot(int slot) override { return 100 + slot; }
 };
 
-TEST(GraphicsShader, BindingRefreshAndItsOwnShapeDrawing)
+TEST(GraphicsShader, BindingLoadsUploadsEveryStageAndRebindingUploadsWhatChanged)
 {
     RecordedGraphics rg;
     FakeShader shader;
     rg.g.FillRect(0, 0, 1, 1);
     rg.g.SetShader(&shader);
     EXPECT_EQ(rg.core.Log(), "DrawIndexedShape(4,2); SetShader(42)");
-    EXPECT_EQ(shader.log, (std::vector<std::string>{"GoLive", "Rehup", "OnBind"}));
+    EXPECT_EQ(shader.log, (std::vector<std::string>{"Load", "Rehup 0", "Rehup 1", "Activated"}));
+    EXPECT_EQ(shader.rehupDirty, (std::vector<int>{-1, -1}));
+    EXPECT_EQ(shader.mDirty, 0);
+    shader.log.clear();
     rg.core.Clear();
-    rg.g.SetShader(&shader);  // bound, nothing pending: nothing
+    rg.g.SetShader(&shader);  // bound, nothing dirty: nothing
+    EXPECT_TRUE(shader.log.empty());
+    rg.g.SetColor(1, 0, 0, 1);
+    EXPECT_EQ(shader.mDirty, 0x800);
+    rg.g.SetShader(&shader);  // bound and dirty: uploads again, not bound again
+    EXPECT_EQ(shader.log, (std::vector<std::string>{"Rehup 0", "Rehup 1", "Activated"}));
     EXPECT_EQ(rg.core.Log(), "");
-    rg.g.SetColor(1, 0, 0, 1);  // marks the colour changed
-    rg.g.SetShader(&shader);
-    EXPECT_EQ(rg.core.Log(), "SetShader(42)");
     rg.g.DrawShape(7);
     EXPECT_EQ(shader.log.back(), "DrawShape 7");
     rg.g.SetShader(nullptr);
     rg.core.Clear();
     rg.g.DrawShape(7);
     EXPECT_EQ(rg.core.Log(), "");  // the recorder does not log retained shapes
+}
+
+TEST(GraphicsShader, ValueChangesMarkTheBoundShadersDirtyBits)
+{
+    RecordedGraphics rg;
+    FakeShader shader;
+    rg.g.SetShader(&shader);
+    struct Case
+    {
+        char const* what;
+        void (*change)(Graphics&);
+        int bits;
+    };
+    Case const cases[] = {
+        {"world", [](Graphics& g) { g.SetWorldMatrix(); }, 0x171},
+        {"view", [](Graphics& g) { g.SetViewMatrix(); }, 0x272},
+        {"projection", [](Graphics& g) { g.SetProjectionMatrix(); }, 0x454},
+        {"colour", [](Graphics& g) { g.SetColor(0, 1, 0, 1); }, 0x800},
+        {"z bias", [](Graphics& g) { g.SetZBias(2.0f); }, 0x1000},
+        {"alpha threshold", [](Graphics& g) { g.SetAlphaThreshold(0.5f); }, 0x2000},
+    };
+    for (Case const& c : cases)
+    {
+        shader.mDirty = 0;
+        c.change(rg.g);
+        EXPECT_EQ(shader.mDirty, c.bits) << c.what;
+    }
+    shader.mDirty = 0;
+    rg.g.Go3D(Vector(0, 0, -10), Vector(1, 2, 3), Vector(0, 1, 0), 45.0f);
+    EXPECT_EQ(shader.mDirty & 0x8717, 0x8717);
+    EXPECT_EQ(rg.g.GetLookAt().y, 2.0f);
+}
+
+TEST(GraphicsShader, ShaderDataGoesAtOnceToTheStagesThatReadIt)
+{
+    struct DataCore : RecordingCore
+    {
+        void SetShaderGlobal_Float(int global, float* values, int count) override
+        {
+            calls.push_back("Float(" + std::to_string(global) + "," + std::to_string(count) + ")");
+        }
+    };
+    DataCore core;
+    MemorySettings settings;
+    Graphics g(&core, &settings);
+    FakeShader shader;
+    g.SetShaderData(1, 1, 2, 3, 4);  // no shader: kept only
+    EXPECT_EQ(g.GetShaderData(1)[2], 3.0f);
+    g.SetShader(&shader);
+    core.Clear();
+    g.SetShaderData(1, 5, 6, 7, 8);  // read by the vertex stage
+    g.SetShaderData(0, 5, 6, 7, 8);  // read by the pixel stage
+    g.SetShaderData(2, 5, 6, 7, 8);  // read by neither
+    g.SetShaderData(3, 5, 6, 7, 8);  // no such vector
+    EXPECT_EQ(core.Log(), "Float(113,4); Float(212,4)");
 }
 
 TEST(GraphicsShader, EndRenderDropsTheShader)
@@ -201,7 +259,7 @@ TEST(GraphicsShader, EndRenderDropsTheShader)
     rg.g.EndRender();
     rg.core.Clear();
     rg.g.DrawShape(1);
-    EXPECT_EQ(shader.log.back(), "OnBind");
+    EXPECT_EQ(shader.log.back(), "Activated");
 }
 
 TEST(GraphicsTextures, MultiTextureUnitsAndCulling)

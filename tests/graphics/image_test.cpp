@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/zarn_iobuffer.h"
+#include "engine/zarn_utils.h"
 #include "graphics/image_test_support.h"
 #include "platform/os_picture.h"
 
@@ -258,6 +259,21 @@ TEST_F(ImageLoadTest, ExportRawNamesBySize)
     std::memset(image.mPixels, 7, 24);
     image.ExportRAW("images://dump.bin");
     EXPECT_EQ(ReadBytes(dir + "dump_2_3.raw"), std::string(24, '\x07'));
+}
+
+TEST_F(ImageLoadTest, MaskListsThePixelsThatAreNotOpaque)
+{
+    Image image;
+    MakeImage(image, 2, 2, {0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 128, 0, 0, 0, 255});
+    Utils::ImageToMask(image, "images://mask.txt");
+    EXPECT_EQ(ReadBytes(dir + "mask.txt"),
+              "Image* aImagePtr;\r\n"
+              "aImagePtr->GetPixelPtr(0,1)->mA=128;\r\n"
+              "aImagePtr->GetPixelPtr(1,0)->mA=0;\r\n");
+    Image opaque;
+    Fill(opaque, 3, 3, 1, 2, 3, 255);
+    Utils::ImageToMask(opaque, "images://opaque.txt");
+    EXPECT_EQ(ReadBytes(dir + "opaque.txt"), "Image* aImagePtr;\r\n");
 }
 
 TEST(ImageThumb, VersionOneSwapsTripleIntoRedFirst)

@@ -144,23 +144,36 @@ TEST_F(SheetBundles, DialogSheetReadsItsOwnOrderAndSetsItsLayout)
     EXPECT_EQ(dialog.mHeaderColor.r, 255.0f);
 }
 
-TEST_F(SheetBundles, PagesWithoutTheirRecordStreamLeaveTheSheetEmptyAndSaySo)
+// A sheet with a part of its files missing stays empty and names what is missing: its record
+// stream beside its picture, or its picture (as a damaged sheet is named).
+TEST_F(SheetBundles, ASheetMissingAFileStaysEmptyAndSaysWhich)
 {
-    char folder[] = "/tmp/sheet-no-stream-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    std::string page = std::string(folder) + "/Loader.png";
-    std::string copy = "cp '" + PackageImages() + "Loader.png' '" + page + "'";
-    ASSERT_EQ(system(copy.c_str()), 0);
-    Common::PushAlias("images://", (std::string(folder) + "/").c_str());
-    testing::internal::CaptureStdout();
-    Bundle_Loader loader;
-    loader.Load();
-    std::string out = testing::internal::GetCapturedStdout();
-    Common::PopAlias("images://");
-    unlink(page.c_str());
-    rmdir(folder);
-    EXPECT_FALSE(loader.mLoadPicture.mLoaded);
-    EXPECT_NE(out.find("no record stream \"images://Loader.bundle\""), std::string::npos) << out;
+    struct
+    {
+        bool withPicture;
+        char const* said;
+    } const cases[] = {
+        {true, "no record stream \"images://Loader.bundle\""},
+        {false, "Sheet \"Loader\" has no picture: images://Loader is missing"},
+    };
+    for (auto const& c : cases)
+    {
+        char folder[] = "/tmp/sheet-missing-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        std::string page = std::string(folder) + "/Loader.png";
+        std::string copy = "cp '" + PackageImages() + "Loader.png' '" + page + "'";
+        if (c.withPicture) ASSERT_EQ(system(copy.c_str()), 0);
+        Common::PushAlias("images://", (std::string(folder) + "/").c_str());
+        testing::internal::CaptureStdout();
+        Bundle_Loader loader;
+        loader.Load();
+        std::string out = testing::internal::GetCapturedStdout();
+        Common::PopAlias("images://");
+        unlink(page.c_str());
+        rmdir(folder);
+        EXPECT_FALSE(loader.mLoadPicture.mLoaded);
+        EXPECT_NE(out.find(c.said), std::string::npos) << out;
+    }
 }
 
 TEST_F(SheetBundles, DialogLayoutIsSetEvenWithoutItsPages)

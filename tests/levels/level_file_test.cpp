@@ -265,7 +265,7 @@ TEST(LevelFileTest, InflateLimit)
     EXPECT_TRUE(out.empty());
 
     // The level file's own limit is the documented constant.
-    static_assert(kLevelFileMaxInflatedBytes == size_t(1) << 30);
+    static_assert(kLevelFileMaxInflatedBytes == size_t(16) << 20);
 }
 
 // In-memory files for LoadLevelFile.
@@ -294,6 +294,54 @@ TEST(LevelFileTest, LoadLevelFile)
     EXPECT_EQ(message, "not a .zibble file");
     EXPECT_FALSE(LoadLevelFile(nullptr, parts, &message));
     EXPECT_EQ(message, "the file can't be read");
+    InstallEnginePlatformLink(nullptr);
+}
+
+// Files larger than any level, or that would inflate to more than any level holds, are refused
+// as too large; a file right at the limits is read.
+TEST(LevelFileTest, TooLargeFilesAreRefusedAsSuch)
+{
+    // A message of one world part: its tag, a four-byte length and the bytes.
+    auto worldMessage = [](size_t size)
+    {
+        std::string body;
+        ProtoWriter w(body);
+        w.Bytes(1, std::string(size - 5, '\0'));
+        return body;
+    };
+    const std::string atLimit = File(0, worldMessage(kLevelFileMaxInflatedBytes));
+    ASSERT_EQ(atLimit.size(), kLevelFileMaxBytes);
+    const std::string overLimit = File(0, worldMessage(kLevelFileMaxInflatedBytes + 1));
+    LevelFileParts parts;
+
+    struct Case
+    {
+        char const* name;
+        std::string bytes;
+        char const* refusal;  // empty when the file is read
+    };
+    Case const cases[] = {
+        {"raw, at the limit", atLimit, ""},
+        {"raw, a byte over", overLimit, "the file is too large"},
+        {"compressed, inflating to the limit", File(1, Zlib(atLimit.substr(5))), ""},
+        {"compressed, inflating a byte over", File(1, Zlib(overLimit.substr(5))), "the file is too large"},
+        {"a bomb", File(1, Zlib(std::string(size_t(64) << 20, '\0'))), "the file is too large"},
+        {"a damaged stream", File(1, Zlib(atLimit.substr(5)).substr(0, 100)), "the file's compressed data is damaged"},
+    };
+    for (Case const& c : cases)
+    {
+        std::string message;
+        EXPECT_EQ(ReadLevelFile(c.bytes, parts, &message), !*c.refusal) << c.name;
+        if (*c.refusal) EXPECT_EQ(message, c.refusal) << c.name;
+    }
+
+    // Loading measures the file before reading it.
+    InstallEnginePlatformLink(&gMemory);
+    gFiles.clear();
+    gFiles["sandbox://huge.zibble"] = overLimit;
+    std::string message;
+    EXPECT_FALSE(LoadLevelFile("sandbox://huge.zibble", parts, &message));
+    EXPECT_EQ(message, "the file is too large");
     InstallEnginePlatformLink(nullptr);
 }
 

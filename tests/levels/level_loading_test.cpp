@@ -143,6 +143,14 @@ TEST_F(LevelLoadingTest, UnreadableOlderLevelsShowTheRefusalPlaceholder)
     files.files["sandbox://v16.wumble"] = good;
     files.files["sandbox://truncated.wumble"] = good.substr(0, 40);
     files.files["sandbox://empty.wumble"] = "";
+    // Only the version: a container with nothing in it, so no grid.
+    files.files["sandbox://version1.wumble"] = std::string("\x01\0\0\0", 4);
+    files.files["sandbox://version16.wumble"] = std::string("\x10\0\0\0", 4);
+    // Bytes after the level's data: garbage, and a count with nothing behind it.
+    files.files["sandbox://garbage.wumble"] = good + "garbage";
+    files.files["sandbox://count.wumble"] = good + std::string(4, '\0');
+    // Larger than any level: refused by its size.
+    files.files["sandbox://huge.wumble"] = good + std::string(kLevelFileMaxBytes, '\0');
     struct Case
     {
         char const* path;
@@ -154,6 +162,11 @@ TEST_F(LevelLoadingTest, UnreadableOlderLevelsShowTheRefusalPlaceholder)
         {"sandbox://empty.wumble", false, "the file can't be read"},
         {"sandbox://v16.wumble", true, "the level's version is wrong"},
         {"sandbox://truncated.wumble", false, "the file is damaged"},
+        {"sandbox://version1.wumble", true, "the level has no grid"},
+        {"sandbox://version16.wumble", false, "the level has no grid"},
+        {"sandbox://garbage.wumble", false, "the file is damaged"},
+        {"sandbox://count.wumble", false, "the file is damaged"},
+        {"sandbox://huge.wumble", false, "the file is too large"},
     };
     for (Case const& c : cases)
     {

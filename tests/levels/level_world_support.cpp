@@ -396,7 +396,8 @@ std::string FloatField(int field, float value)
 
 std::string MinimalWorld(int width, int height)
 {
-    std::string grid = VarintField(1, width) + VarintField(2, height);
+    std::string grid = VarintField(1, width) + VarintField(2, height) +
+                       BytesField(3, std::string(static_cast<size_t>(width) * static_cast<size_t>(height), '\0'));
     std::string robot = BytesField(1, FloatField(1, 60.0f) + FloatField(2, 60.0f));
     return VarintField(1, 1) + VarintField(2, 2) + BytesField(6, grid) + BytesField(7, robot);
 }

@@ -54,8 +54,8 @@ T* AddObject(World& world, int col, int row, bool paused = false)
 // The kind numbers (20-47) of the object messages in a world message, in order.
 std::vector<int> ObjectKinds(std::string const& worldMessage);
 
-// A minimal world message that reads: format 1, physics 2, a width x height grid (no layers)
-// and a robot at (60, 60).
+// A minimal world message that reads: format 1, physics 2, a width x height grid of air (its
+// blocks layer all zero, no other layer) and a robot at (60, 60).
 std::string MinimalWorld(int width = 1, int height = 1);
 
 // The bytes of one field: key and value. Varint fields take the value as an int32

@@ -27,10 +27,14 @@ using namespace levelstest;
 namespace
 {
 
-// A grid message of w x h cells with more fields.
+// A grid message of w x h cells with more fields; a grid the reader could hold carries a blocks
+// layer of air first (a blocks field in more replaces it).
 std::string Grid(int64_t w, int64_t h, std::string const& more = "")
 {
-    return BytesField(6, VarintField(1, w) + VarintField(2, h) + more);
+    std::string blocks;
+    if (w >= 1 && h >= 1 && w <= kLevelMaxGridCells && h <= kLevelMaxGridCells && w * h <= kLevelMaxGridCells)
+        blocks = BytesField(3, std::string(static_cast<size_t>(w * h), '\0'));
+    return BytesField(6, VarintField(1, w) + VarintField(2, h) + blocks + more);
 }
 
 std::string Robot(std::string const& fields)
@@ -92,10 +96,15 @@ TEST(WorldReadingTest, RefusalTable)
         {VarintField(1, 1) + VarintField(2, 2) + Robot(""), "the level has no grid"},
         {VarintField(1, 1) + VarintField(2, 2) + Grid(1, 1), "the level has no robot"},
         {base + Grid(1, 1, BytesField(8, BytesField(1, ""))), "a keyed cell without a key"},
-        {base + Grid(1048577, 1), "the grid's size is wrong"},
+        {base + Grid(1048577, 1), "the grid is too large"},
         {base + Grid(1, 0), "the grid's size is wrong"},
-        {base + Grid(1048576, 65), "the grid's size is wrong"},
-        {base + Grid(4294967295LL, 4294967295LL), "the grid's size is wrong"},
+        {base + Grid(1024, 1025), "the grid is too large"},
+        {base + Grid(1048576, 64), "the grid is too large"},
+        {base + Grid(4294967295LL, 4294967295LL), "the grid is too large"},
+        // A grid that declares its size but stores none of its cells.
+        {base + BytesField(6, VarintField(1, 1024) + VarintField(2, 1024)), "the grid's blocks are missing"},
+        {base + BytesField(6, VarintField(1, 2) + VarintField(2, 2) + BytesField(5, std::string(4, '\1'))),
+         "the grid's blocks are missing"},
         {base + Grid(1, 1, BytesField(3, "ab")), "the grid's blocks don't fit its size"},
         {base + Grid(1, 1, BytesField(4, std::string("\x01\x01", 2))), "the grid's paint doesn't fit its size"},
         {base + Grid(1, 1, BytesField(5, "")), "the grid's map doesn't fit its size"},
@@ -138,6 +147,7 @@ TEST(WorldReadingTest, AcceptedEdges)
     std::string const base = MinimalWorld();
     std::string const accepted[] = {
         base + Grid(1048576, 1),
+        base + Grid(1024, 1024),
         base + Grid(1, 1, BytesField(4, std::string("\x80\x04", 2))),  // paint 512
         base + BytesField(19, VarintField(1, 3) + FloatField(2, 1.1f)),
         base + BytesField(19, VarintField(1, 3) + FloatField(2, -1.1f)),
@@ -261,7 +271,7 @@ TEST_F(LoadZibbleLevelTest, ReadsALevelOrShowsWhyItCantBePlayed)
         char const* refusal;
     };
     Case const cases[] = {
-        {"sandbox://refused.zibble", "the grid's size is wrong"},
+        {"sandbox://refused.zibble", "the grid is too large"},
         {"sandbox://encoding.zibble", "the file's encoding is unknown"},
     };
     for (Case const& c : cases)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -13,9 +15,11 @@
 #include "app/app_test_support.h"
 #include "app/settings_test_support.h"
 #include "engine/zarn_iobuffer.h"
+#include "levels/level_file.h"
 #include "online/plazzo_service.h"
 #include "platform/os_core.h"
 #include "platform/os_http.h"
+#include "platform/os_paths.h"
 
 namespace
 {
@@ -163,6 +167,30 @@ TEST_F(BackendTest, APasswordInTheFileStaysThereWhenNoStoreKeepsSecrets)
     EXPECT_EQ(LinesHolding("s3cret"), 0) << "the password is never printed";
 }
 
+// The file that holds the account is made readable by its owner only when it is wider; a
+// narrower mode is left as it is.
+TEST_F(BackendTest, TheConfigurationFileIsKeptToItsOwner)
+{
+    std::string const path = Common::FixPath("sandbox://backend.cfg").c();
+    struct
+    {
+        mode_t given, kept;
+        int told;
+    } const cases[] = {{0644, 0600, 1}, {0666, 0600, 1}, {0640, 0600, 1}, {0600, 0600, 0}, {0400, 0400, 0}};
+    for (auto const& c : cases)
+    {
+        ResetBackendPlazzoForTesting();
+        ConsoleLines().clear();
+        WriteConfig("url=http://127.0.0.1:9\npassword=s3cret\n");
+        ASSERT_EQ(chmod(path.c_str(), c.given), 0);
+        StartBackendPlazzo();
+        struct stat info;
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, c.kept) << std::oct << c.given;
+        EXPECT_EQ(LinesHolding("readable by its owner only"), c.told + 1) << std::oct << c.given;
+    }
+}
+
 TEST_F(BackendTest, PercentEncodingAndTagNames)
 {
     EXPECT_EQ(URLEncode("ada l"), "ada%20l");
@@ -249,6 +277,7 @@ TEST_F(BackendTest, RunDownloadFailuresAreToldInThePlayersWords)
         {"empty recording", 200, good, 200, "", "normal", 200, "l", "THE REPLAY'S RECORDING COULDN'T BE LOADED."},
         {"dropped recording", 200, good, 200, std::string(4000, 'r'), "drop", 200, "l",
          "THE REPLAY'S RECORDING COULDN'T BE LOADED."},
+        {"endless recording", 200, good, 200, "r", "endless", 200, "l", "THE REPLAY'S RECORDING COULDN'T BE LOADED."},
         {"forbidden level", 200, good, 200, "r", "normal", 403, "denied", "THE REPLAY'S LEVEL COULDN'T BE LOADED."},
         {"rate-limited level", 200, good, 200, "r", "normal", 429, "{\"error\":\"slow down\"}",
          "THE REPLAY'S LEVEL COULDN'T BE LOADED."},
@@ -265,6 +294,16 @@ TEST_F(BackendTest, RunDownloadFailuresAreToldInThePlayersWords)
     }
     EXPECT_GE(LinesHolding("is not JSON (is VZD_API_URL the API address, ending in /api/v1?)"), 1);
     EXPECT_GE(LinesHolding("/runs/" + kRun + "/recording: HTTP status 503"), 1);
+    EXPECT_GE(LinesHolding("/runs/" + kRun + "/recording is larger than 16777216 bytes: refused"), 1);
+
+    // An endless level is cut at the largest level the game loads.
+    service.Can("GET", facts, 200, good);
+    service.Can("GET", facts + "/recording", 200, "r");
+    service.Can("GET", facts + "/level", 200, "l", "endless");
+    EXPECT_EQ(DownloadRun(kRun).error, "THE REPLAY'S LEVEL COULDN'T BE LOADED.");
+    EXPECT_GE(LinesHolding("/runs/" + kRun + "/level is larger than " + std::to_string(kLevelFileMaxBytes) +
+                           " bytes: refused"),
+              1);
 
     for (std::string id : {kRun.substr(1), kRun + "0", std::string(35, '0') + "g", std::string(36, '-')})
     {
@@ -420,6 +459,7 @@ TEST_F(BackendTest, BestTimesFailOnEveryKindOfBadAnswer)
         {429, "{\"error\":\"slow down\"}", "normal", false, 0},
         {503, "<html>down</html>", "normal", false, 0},
         {200, std::string(5000, '['), "drop", false, 0},
+        {200, "{\"highscores\":[", "endless", false, 0},
     };
     for (Case const& c : cases)
     {

@@ -78,6 +78,9 @@ TEST_F(LevelImportTest, CheckCodes)
         {Handmade("x", 2000), "Fine", 2},
         {Handmade("x", -5), "Fine", 2},
         {good.substr(0, good.size() / 2), "Fine", 2},
+        // Bytes after the level's data: the game would refuse the file.
+        {good + "garbage", "Fine", 2},
+        {good + std::string(4, '\0'), "Fine", 2},
     };
     for (Case const& c : cases)
     {

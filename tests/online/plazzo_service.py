@@ -9,7 +9,8 @@ It is driven through its standard input, one command per line, each acknowledged
 "OK" (or a JSON line for REQUESTS) on standard output:
   CAN <method> <path> <status> <mode> <length>   then <length> bytes: the answer's body.
        mode: normal | slow (body sent in pieces over ~1 s) | drop (headers, then the
-       connection closes) | silent (never answers)
+       connection closes) | silent (never answers) | endless (no length: the body again and
+       again for as long as the client reads)
   REQUESTS   one JSON line: [{"method","path","headers":{...},"body":<hex>}, ...],
              the requests since the last REQUESTS
   CLEAR      forget every canned answer and recorded request
@@ -47,6 +48,19 @@ class Handler(BaseHTTPRequestHandler):
             status, mode, payload = canned.get((self.command, self.path), (404, "normal", b""))
         if mode == "silent":
             time.sleep(30)
+            return
+        if mode == "endless":
+            self.send_response(status)
+            self.send_header("Content-Type", "application/json")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            block = (payload or b"x") * max(1, 65536 // max(1, len(payload)))
+            try:
+                while True:
+                    self.wfile.write(block)
+            except OSError:
+                pass
+            self.close_connection = True
             return
         self.send_response(status)
         self.send_header("Content-Type", "application/json")

@@ -14,9 +14,8 @@ namespace
 
 std::string ServiceScript()
 {
-    std::string here = __FILE__;
-    size_t slash = here.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : here.substr(0, slash)) + "/plazzo_service.py";
+    // The source tree as the build names it: __FILE__ may be relative under a compiler cache.
+    return std::string(BRINDLEMARK_SOURCE_DIR) + "/tests/online/plazzo_service.py";
 }
 
 std::string ReadLine(int fd)

@@ -17,6 +17,7 @@ Paths:
   /stall              200, Content-Length 1000000, 100 bytes, then silence
   /silent             reads the request, never answers
   /drop               200, Content-Length 100000, 1000 bytes, then the connection closes
+  /endless            200, no length: 64 KiB blocks for as long as the client reads
   /garbage            a reply that is not HTTP
   /echo               any method: the request described (see below), status 200
   /echo/<n>           the same with status n
@@ -110,6 +111,8 @@ class Handler(BaseHTTPRequestHandler):
             self.close_connection = True
         elif name == "drop":
             self.send_drop()
+        elif name == "endless":
+            self.send_endless()
         elif name == "garbage":
             self.wfile.write(b"\x00\xffthis is not an HTTP reply\r\n\r\n")
             self.close_connection = True
@@ -152,6 +155,18 @@ class Handler(BaseHTTPRequestHandler):
         self.wfile.write(b"x" * 100)
         self.wfile.flush()
         time.sleep(60)
+        self.close_connection = True
+
+    def send_endless(self):
+        self.send_response(200)
+        self.send_header("Connection", "close")
+        self.end_headers()
+        block = b"e" * (1 << 16)
+        try:
+            while True:
+                self.wfile.write(block)
+        except OSError:
+            pass
         self.close_connection = True
 
     def send_drop(self):

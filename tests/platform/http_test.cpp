@@ -506,6 +506,34 @@ TEST_F(HttpTest, FailedRequestsReportStatusZeroAndNoBody)
     }
 }
 
+// An answer larger than the request allows is refused: one that announces its length before a
+// byte is read, an endless one as soon as it passes the limit (long before the time limit).
+TEST_F(HttpTest, AnswersAreCutAtTheirLimit)
+{
+    Network_Core::TransferSettings s = ShortLimits();
+    s.request_ms = 20000;
+    Network_Core::SetTransferSettings(s);
+    constexpr size_t kLimit = 1 << 20;
+    struct Case
+    {
+        std::string path;
+        int status;
+        size_t length;
+    } const cases[] = {
+        {"/big/" + std::to_string(kLimit), 200, kLimit},
+        {"/big/" + std::to_string(kLimit + 1), Network_Core::kAnswerTooLarge, 0},
+        {"/endless", Network_Core::kAnswerTooLarge, 0},
+        {"/hello", 200, 26},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        RequestResult r = Request("GET", Url(c.path), {}, "", kLimit);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.body.size(), c.length);
+    }
+}
+
 TEST_F(HttpTest, RequestTotalTimeLimit)
 {
     Network_Core::TransferSettings s = ShortLimits();

@@ -16,10 +16,8 @@ namespace
 
 std::string ServerScript()
 {
-    std::string here = __FILE__;
-    size_t slash = here.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : here.substr(0, slash)) +
-           "/http_server.py";
+    // The source tree as the build names it: __FILE__ may be relative under a compiler cache.
+    return std::string(BRINDLEMARK_SOURCE_DIR) + "/tests/platform/http_server.py";
 }
 
 }  // namespace

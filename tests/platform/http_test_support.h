@@ -66,7 +66,8 @@ struct RequestResult
 
 // Runs one RequestA and waits for its callback.
 inline RequestResult Request(const std::string& method, const std::string& url,
-                             const std::vector<std::string>& headers, const std::string& body)
+                             const std::vector<std::string>& headers, const std::string& body,
+                             size_t max_answer_bytes = 0)
 {
     RequestResult result;
     Signal done;
@@ -77,7 +78,8 @@ inline RequestResult Request(const std::string& method, const std::string& url,
                                result.body = answer;
                                result.thread = std::this_thread::get_id();
                                done.Set();
-                           });
+                           },
+                           max_answer_bytes);
     if (!done.Wait()) result.status = -2;
     return result;
 }

@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/zarn_input.h"
 #include "engine/zarn_files.h"
 #include "menus_fixture.h"
 #include "shell/zarn_controlpicker.h"
@@ -83,6 +84,108 @@ TEST_F(ControlPickerTest, PickArrowKeysChoosesForEveryLivePicker)
     EXPECT_EQ(done->size(), 1u);
     PickArrowKeys();  // a killed picker does not choose again
     EXPECT_EQ(done->size(), 1u);
+}
+
+// The keyboard answers the question like every other screen: Left and Right (or A and D) move
+// the frame, Return or Space takes the framed layout, an update later (so the screen that
+// follows does not see the same press).
+TEST_F(ControlPickerTest, TheKeyboardMovesTheFrameAndReturnChooses)
+{
+    struct Case
+    {
+        std::vector<int> moves;
+        int choose;
+        bool letters;
+    };
+    Case const cases[] = {{{}, 40, false},        {{79}, 40, true},     {{7}, 44, true},
+                          {{79, 80}, 40, false}, {{7, 4, 79}, 88, true}};
+    for (Case const& c : cases)
+    {
+        app->mPickControls = true;
+        done->clear();
+        PickControls* picker = new PickControls;
+        auto log = done;
+        auto seenAgain = std::make_shared<bool>(false);
+        int choose = c.choose;
+        picker->Go([log, seenAgain, choose](CPU* cpu) {
+            log->push_back(cpu);
+            *seenAgain = gInputPtr && gInputPtr->KeyPressed(choose);
+        });
+        Step();
+        for (int key : c.moves)
+        {
+            Key(key, true);
+            Step(2);
+            Key(key, false);
+            Step();
+        }
+        EXPECT_EQ(picker->mLetters, c.letters);
+        Key(c.choose, true);
+        Step(3);
+        Key(c.choose, false);
+        ASSERT_EQ(done->size(), 1u) << c.choose;
+        // The press that chose is no longer new when the next screen starts.
+        EXPECT_FALSE(*seenAgain);
+        EXPECT_EQ(app->mKeyLeft, c.letters ? 4 : 80);
+        EXPECT_FALSE(app->mPickControls);
+        EXPECT_TRUE(picker->IsKilled());
+        Step(3);
+    }
+}
+
+// A press too short to be seen held in an update still counts: the picker holds the keyboard
+// and takes the platform's key events (the arrows by scan code, Return as 13, letters and Space
+// as characters).
+TEST_F(ControlPickerTest, ShortPressesReachItAsKeyEvents)
+{
+    app->mKeyLeft = 99;
+    PickControls* picker = Open();
+    Step();
+    EXPECT_EQ(app->mKeyboardFocus, picker);
+    app->System_ProcessMessage(OS_Core::kKeyDown, 0, 79, 0, 0, nullptr);
+    EXPECT_TRUE(picker->mLetters);
+    app->System_ProcessMessage(OS_Core::kChar, 0, 'a', 0, 0, nullptr);
+    EXPECT_FALSE(picker->mLetters);
+    app->System_ProcessMessage(OS_Core::kChar, 0, 'D', 0, 0, nullptr);
+    EXPECT_TRUE(picker->mLetters);
+    app->System_ProcessMessage(OS_Core::kKeyDown, 0, 13, 0, 0, nullptr);
+    EXPECT_TRUE(done->empty());
+    Step();
+    ASSERT_EQ(done->size(), 1u);
+    EXPECT_EQ(app->mKeyLeft, 4);
+    Step(3);
+    EXPECT_NE(app->mKeyboardFocus, picker);
+}
+
+// A picker deleted unanswered (the program ends during the question) does not go on with the
+// start-up.
+TEST_F(ControlPickerTest, APickerDeletedUnansweredDoesNotGoOn)
+{
+    Open();
+    Step();
+    app->mChildren->Free();
+    EXPECT_TRUE(done->empty());
+}
+
+TEST_F(ControlPickerTest, APadMovesTheFrameAndItsAButtonChooses)
+{
+    padtest::VirtualPad pad(true, "Picker Pad");
+    ASSERT_GE(pad.Index(), 0) << SDL_GetError();
+    Step();
+    app->mKeyLeft = 99;
+    PickControls* picker = Open();
+    Step();
+    pad.Button(14, true);  // d-pad right
+    for (int i = 0; i < 5 && !picker->mLetters; i++) Step();
+    EXPECT_TRUE(picker->mLetters);
+    pad.Button(14, false);
+    Step(2);
+    pad.Button(0, true);
+    for (int i = 0; i < 6 && done->empty(); i++) Step();
+    pad.Button(0, false);
+    ASSERT_EQ(done->size(), 1u);
+    EXPECT_EQ(app->mKeyLeft, 4);
+    Step(3);
 }
 
 class TouchEditorTest : public menutest::MenuTest

@@ -7,8 +7,11 @@
 #include "game/game_links.h"
 #include "game/world.h"
 #include "levels/game_session.h"
+#include "levels/level_file.h"
+#include "levels/world_message.h"
 #include "levels/levels_links.h"
 #include "platform/os_core.h"
+#include "shell/zarn_gamedata.h"
 #include "shell/zarn_lifecycle.h"
 #include "shell/zarn_pausemenu.h"
 #include "shell/zarn_wonoverlay.h"
@@ -88,8 +91,15 @@ TEST_F(LifecycleTest, GoingToTheBackgroundSavesTheGameAndTheSettings)
 
 TEST_F(LifecycleTest, DroppedFilesBecomeThePlayersLevelsWithoutOverwritingOne)
 {
+    // Two level files of one small world, told apart by their level names.
+    MakeLevel({"####", "#R.#", "####"});
+    LevelFileParts parts;
+    parts.world = WriteWorld(*gWorld, static_cast<uint32_t>(gWorld->levelSeed));
+    parts.name = "Castle";
+    std::string const level = WriteLevelFile(parts);
+    parts.name = "Another castle";
+    std::string const other = WriteLevelFile(parts);
     std::string home = std::string(getenv("HOME"));
-    std::string level = "VZDL" + std::string(12, '\1');
     std::string castle = home + "/Castle.old.zibble";
     OS_Core::WriteFile(castle.c_str(), level.data(), static_cast<int>(level.size()));
     app->DroppedFile(String(castle.c_str()));
@@ -101,7 +111,6 @@ TEST_F(LifecycleTest, DroppedFilesBecomeThePlayersLevelsWithoutOverwritingOne)
     EXPECT_EQ(Read("sandbox://EXTRALEVELS64/noext.zibble"), level);
 
     // The same name again: the player's level stays, the new one goes beside it.
-    std::string other = "VZDL" + std::string(20, '\2');
     OS_Core::WriteFile(castle.c_str(), other.data(), static_cast<int>(other.size()));
     console.clear();
     app->DroppedFile(String(castle.c_str()));
@@ -121,10 +130,85 @@ TEST_F(LifecycleTest, DroppedFilesBecomeThePlayersLevelsWithoutOverwritingOne)
     console.clear();
     app->DroppedFile(String(old.c_str()));
     EXPECT_TRUE(ConsoleHas(console, "no level was added"));
+
+    // A name is taken by a level of either form, in any letter case.
+    OS_Core::WriteFile("sandbox://EXTRALEVELS64/Tower.wumble", "WUMB", 4);
+    std::string tower = home + "/tower.zibble";
+    OS_Core::WriteFile(tower.c_str(), level.data(), static_cast<int>(level.size()));
+    app->DroppedFile(String(tower.c_str()));
+    EXPECT_FALSE(OS_Core::DoesFileExist("sandbox://EXTRALEVELS64/tower.zibble"));
+    EXPECT_EQ(Read("sandbox://EXTRALEVELS64/tower (2).zibble"), level);
     // Paths use '/': nothing is named with a backslash.
     Array<String> files;
     EnumDirectoryFiles(String("sandbox://"), files);
     for (int i = 0; i < files.Size(); i++) EXPECT_EQ(std::string(files[i].c()).find('\\'), std::string::npos);
+}
+
+// The shell's own level list (a build without the menu page) shows the built-in levels in the
+// order the player meets them, so Return on the first row starts the first level; the data
+// folder's new-level template is no level.
+TEST_F(LifecycleTest, TheFirstScreenListsTheBuiltInLevelsInTheirPlayingOrder)
+{
+    FirstScreen* screen = new FirstScreen();
+    app->AddCPU(screen);
+    std::vector<std::string> names;
+    for (String const& name : screen->mNames) names.push_back(name.c());
+    ASSERT_GE(names.size(), size_t(kBuiltInLevels));
+    for (int i = 0; i < kBuiltInLevels; i++) EXPECT_EQ(names[size_t(i)], kBuiltInLevelOrder[i].name) << i;
+    EXPECT_EQ(std::string(screen->mPaths[0].c()), "data://NOVICELEVEL.wumble");
+    for (std::string const& name : names) EXPECT_NE(name, "NEW_LEVEL");
+}
+
+// The first screen holds the keyboard: presses too short to be seen held (a key event alone)
+// move and start; a press that is both an event and seen held counts once.
+TEST_F(LifecycleTest, TheFirstScreenTakesKeyEventsAndCountsAPressOnce)
+{
+    FirstScreen* screen = new FirstScreen();
+    app->AddCPU(screen);
+    Step();
+    EXPECT_EQ(app->mKeyboardFocus, screen);
+    app->System_ProcessMessage(OS_Core::kKeyDown, 0, 81, 0, 0, nullptr);
+    EXPECT_EQ(screen->mSelected, 1);
+    Tap(81);  // the same press, seen held
+    EXPECT_EQ(screen->mSelected, 1);
+    Step(4);
+    Tap(81);  // a later press held long enough
+    EXPECT_EQ(screen->mSelected, 2);
+    app->System_ProcessMessage(OS_Core::kKeyDown, 0, 82, 0, 0, nullptr);
+    EXPECT_EQ(screen->mSelected, 1);
+    app->System_ProcessMessage(OS_Core::kKeyDown, 0, 13, 0, 0, nullptr);
+    ASSERT_NE(gGame, nullptr);
+    EXPECT_EQ(std::string(gGame->levelPath.c()), std::string(screen->mPaths[1].c()));
+}
+
+// A dropped file that is no level the game can play adds nothing and says why; one larger than
+// any level is refused by its size alone.
+TEST_F(LifecycleTest, DroppedFilesThatAreNoLevelAreRefused)
+{
+    std::string home = std::string(getenv("HOME"));
+    struct
+    {
+        char const* name;
+        std::string bytes;
+        char const* said;
+    } const cases[] = {
+        {"Garbage.zibble", std::string("VZDL\x01garbage"), "the file's compressed data is damaged"},
+        {"Empty.zibble", WriteLevelFile(LevelFileParts()), "a level format this game doesn't know"},
+        {"Version.wumble", std::string("\x10\0\0\0", 4), "the level has no grid"},
+        {"Huge.zibble", std::string(kLevelFileMaxBytes + 1, 'x'), "too large to be a level"},
+    };
+    for (auto const& c : cases)
+    {
+        std::string path = home + "/" + c.name;
+        OS_Core::WriteFile(path.c_str(), c.bytes.data(), static_cast<int>(c.bytes.size()));
+        console.clear();
+        app->DroppedFile(String(path.c_str()));
+        EXPECT_TRUE(ConsoleHas(console, c.said)) << c.name;
+        EXPECT_TRUE(ConsoleHas(console, "no level was added")) << c.name;
+        Array<String> files;
+        EnumDirectoryFiles(String(kPlayerLevelsFolder), files);
+        EXPECT_EQ(files.Size(), 0) << c.name;
+    }
 }
 
 TEST_F(LifecycleTest, TheGameAndLevelLinksAnswerFromTheApplication)

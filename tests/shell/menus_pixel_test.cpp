@@ -147,6 +147,26 @@ TEST_F(MenusPixelTest, TheControlPickerShowsBothLayoutsUnderItsTitle)
     EXPECT_GT(White(frame, 100, 5, 469, 35), 300);
     EXPECT_GT(White(frame, 150, 290, 419, 310), 100);
     EXPECT_EQ(White(frame, 0, 5, 60, 35), 0);
+
+    // The amber frame of the keyboard's choice: around the arrow keys first, then, after Right,
+    // around the letters (the left edge of each picture's frame).
+    auto amber = [](std::vector<unsigned char> const& p, int x0) {
+        int n = 0;
+        for (int y = 80; y < 240; y++)
+            for (int x = x0; x < x0 + 8; x++)
+            {
+                Rgba c = At(p, x, y);
+                n += c.r > 180 && c.g > 130 && c.b < 90;
+            }
+        return n;
+    };
+    EXPECT_GT(amber(frame, 28), 150);
+    EXPECT_EQ(amber(frame, 298), 0);
+    picker->KeyDown(79);
+    std::vector<unsigned char> right = Frame("control_picker_letters");
+    ASSERT_FALSE(right.empty());
+    EXPECT_EQ(amber(right, 28), 0);
+    EXPECT_GT(amber(right, 298), 150);
 }
 
 TEST_F(MenusPixelTest, TheSettingsDialogShowsItsTwoPages)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/zarn_input.h"
+#include "platform/os_core.h"
 #include "game/robot.h"
 #include "game/game_links.h"
 #include "game/world.h"
@@ -104,6 +105,86 @@ TEST_F(PauseMenuTest, QuitLeavesInTwentyUpdatesForTheFirstScreen)
     ASSERT_NE(gFirstScreen, nullptr);
     Step(4);
     EXPECT_EQ(gInGameMenu, nullptr);
+}
+
+// SETUP, then DONE: the settings dialog wipes back to the menu and, once deleted, leaves no
+// entry in the back-button list (the dialog takes the back button twice, in its constructor and
+// when it starts); the menu, which asks that list whether a dialog holds the back button, goes on
+// working and the menu key resumes play. A second Escape during the wipe starts no second wipe.
+TEST_F(PauseMenuTest, SetupThenDoneComesBackToTheMenuAndLeavesNoDeadDialogBehind)
+{
+    InGameMenu* menu = Open();
+    Step(20);
+    int backEntries = app->mBackButtonList.GetCount();
+    menu->Choose(InGameMenu::kSetup);
+    Step(30);
+    CPU* dialog = app->mSettingsDialog;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->mParent, app.get());
+    EXPECT_TRUE(MenuDialogHoldsBack());
+
+    app->System_ProcessMessage(OS_Core::kBack, 0, 0, 0, 0, nullptr);
+    Step(2);
+    app->System_ProcessMessage(OS_Core::kBack, 0, 0, 0, 0, nullptr);
+    Step(40);
+    EXPECT_EQ(app->mSettingsDialog, nullptr);
+    EXPECT_LT(app->mBackButtonList.Find(dialog), 0);
+    EXPECT_EQ(app->mBackButtonList.GetCount(), backEntries);
+    EXPECT_FALSE(MenuDialogHoldsBack());
+    ASSERT_EQ(gInGameMenu, menu);
+    EXPECT_FALSE(menu->IsKilled());
+
+    Tap(app->mKeyMenu);
+    Step(12);
+    EXPECT_EQ(gInGameMenu, nullptr);
+    EXPECT_FALSE(world->paused);
+}
+
+// The keyboard drives the cross as the pad does: the menu holds the keyboard, the arrows move the
+// frame and Return chooses; QUIT LEVEL reached this way leaves the level.
+TEST_F(PauseMenuTest, TheArrowsAndReturnChooseAnEntry)
+{
+    InGameMenu* menu = Open();
+    Step(20);
+    EXPECT_EQ(app->mKeyboardFocus, menu);
+    auto key = [this](int code) { app->System_ProcessMessage(OS_Core::kKeyDown, 0, code, 0, 0, nullptr); };
+    key(79);  // right
+    EXPECT_EQ(menu->mFocus, InGameMenu::kQuit);
+    EXPECT_TRUE(menu->mKeyFocus);
+    key(80);  // left, back to the middle
+    EXPECT_EQ(menu->mFocus, InGameMenu::kResume);
+    key(81);  // down
+    EXPECT_EQ(menu->mFocus, InGameMenu::kSetup);
+    key(82);
+    key(79);
+    EXPECT_EQ(menu->mFocus, InGameMenu::kQuit);
+    key(13);
+    EXPECT_EQ(menu->mLeave, 1);
+    key(80);  // a closing menu takes no more keys
+    EXPECT_EQ(menu->mFocus, InGameMenu::kQuit);
+    Step(24);
+    EXPECT_EQ(gGame, nullptr);
+    ASSERT_NE(gFirstScreen, nullptr);
+}
+
+// Escape arrives as the back key: the menu, which holds the keyboard, takes it and resumes; with
+// the restart question over it, the question takes it (the menu lets go of the keyboard).
+TEST_F(PauseMenuTest, TheBackKeyResumesAndIsTheQuestionsWhileOneIsAsked)
+{
+    InGameMenu* menu = Open();
+    Step(20);
+    app->mRestartWindow = true;
+    menu->Choose(InGameMenu::kRestart);
+    ASSERT_GT(gMsgBoxList.GetCount(), 0);
+    EXPECT_NE(app->mKeyboardFocus, menu);
+    app->System_ProcessMessage(OS_Core::kBack, 0, 0, 0, 0, nullptr);
+    Step(30);
+    EXPECT_EQ(gMsgBoxList.GetCount(), 0);
+    EXPECT_EQ(menu->mFadeStep, 0.0f);
+    EXPECT_EQ(app->mKeyboardFocus, menu);
+    app->System_ProcessMessage(OS_Core::kBack, 0, 0, 0, 0, nullptr);
+    EXPECT_LT(menu->mFadeStep, 0.0f);
+    EXPECT_EQ(menu->mLeave, 0);
 }
 
 TEST_F(PauseMenuTest, RestartAsksFirstAndOnlyYesRestarts)

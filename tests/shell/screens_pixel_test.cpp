@@ -1,8 +1,8 @@
 // The screens of a running level drawn on a real OpenGL 3.2 core context with the sheets the
 // build made: the pause menu over a level made from text, its map view and the level-won
-// overlay. Each frame is read back, checked and written as a PNG into the folder named by
-// BRINDLEMARK_ARTEFACTS, when set. Runs only in the CTest that wraps the test program in
-// xvfb-run (it sets BRINDLEMARK_XVFB); elsewhere it is skipped.
+// overlay; the title box and the notice banner over it. Each frame is read back, checked and
+// written as a PNG into the folder named by BRINDLEMARK_ARTEFACTS, when set. Runs only in the CTest
+// that wraps the test program in xvfb-run (it sets BRINDLEMARK_XVFB); elsewhere it is skipped.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -30,6 +30,8 @@
 #include "shell/pixel_frame.h"
 #include "shell/zarn_myapp.h"
 #include "shell/zarn_pausemenu.h"
+#include "shell/zarn_popup.h"
+#include "shell/zarn_titlebox.h"
 #include "shell/zarn_wipe.h"
 #include "shell/zarn_wonoverlay.h"
 #include "ui/ui_test_support.h"
@@ -199,6 +201,52 @@ TEST_F(ScreensPixelTest, PauseMenuMapViewAndWonOverlay)
     new Transition(nullptr, nullptr);
     Step(12);
     Frame("wipe_covering");
+}
+
+TEST_F(ScreensPixelTest, TitleBoxOverTheLevel)
+{
+    TitleBox* box = new TitleBox;
+    box->mTitle = "THE GOO CAVERNS OF THE NORTHERN REACHES";
+    box->mByline = "Robo the Builder";
+    box->Go([](CPU* cpu) { cpu->Kill(); });
+    Step(2);
+    std::vector<unsigned char> frame = Frame("title_box");
+    ASSERT_EQ(frame.size(), size_t(kWidth) * kHeight * 4);
+    // Dark blue round the card (the level is cleared away), the card and its texts inside.
+    size_t corner = (size_t(5) * kWidth + 5) * 4;
+    EXPECT_LT(frame[corner], 10);
+    EXPECT_NEAR(frame[corner + 2], 82, 3);
+    EXPECT_GT(CountNot(frame, 0, 0, 82), kWidth * kHeight / 2);
+    EXPECT_FALSE(box->IsKilled());
+}
+
+TEST_F(ScreensPixelTest, NoticeBannerHangsFromTheTopEdge)
+{
+    new GCPopup(String("ACHIEVEMENT"), String("You won every built-in level"));
+    Step(40);
+    ASSERT_NE(gShowingPopup, nullptr);
+    EXPECT_TRUE(gShowingPopup->mDown);
+    std::vector<unsigned char> frame = Frame("notice_banner");
+    ASSERT_EQ(frame.size(), size_t(kWidth) * kHeight * 4);
+    // The frame's gold edge hangs in the band at the top, centred on the page, and nowhere below.
+    auto gold = [&](int x, int y)
+    {
+        size_t i = (size_t(y) * kWidth + x) * 4;
+        return frame[i] > 170 && frame[i + 1] > 130 && frame[i + 2] < 110;
+    };
+    int half = static_cast<int>(gShowingPopup->mWidth / 2.0f) + 20;
+    int inBand = 0;
+    int below = 0;
+    for (int y = 0; y < kHeight; y++)
+        for (int x = 0; x < kWidth; x++)
+        {
+            if (!gold(x, y)) continue;
+            bool band = y < 75 && x >= kWidth / 2 - half - 2 && x <= kWidth / 2 + half + 2;
+            (band ? inBand : below) += 1;
+        }
+    EXPECT_GT(inBand, 4 * half);
+    EXPECT_LT(below, 50);
+    gShowingPopup = nullptr;
 }
 
 }  // namespace

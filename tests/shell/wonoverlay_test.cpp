@@ -2,6 +2,8 @@
 // hand-over, and the way out when neither the replay viewer nor the web menu takes over.
 #include <gtest/gtest.h>
 
+#include "platform/os_core.h"
+
 #include "game/world.h"
 #include "levels/game_session.h"
 #include "shell/zarn_lifecycle.h"
@@ -79,6 +81,23 @@ TEST_F(WonOverlayTest, KeysCountFromUpdateOneHundredAndHandOverOnce)
     overlay->TouchStart(1, 1);
     EXPECT_EQ(web.left, 1);
     EXPECT_FALSE(overlay->IsKilled());
+}
+
+// The overlay holds the keyboard: a press as a key event alone (too short to be seen held) hands
+// over too, from update 100 on, once.
+TEST_F(WonOverlayTest, AKeyEventHandsOverFromUpdateOneHundred)
+{
+    FakeWebMenu web;
+    InstallShellWebMenuLink(&web);
+    Step();
+    EXPECT_EQ(app->mKeyboardFocus, overlay);
+    app->System_ProcessMessage(OS_Core::kKeyDown, 0, 13, 0, 0, nullptr);
+    EXPECT_EQ(web.left, 0);
+    Step(100);
+    app->System_ProcessMessage(OS_Core::kKeyDown, 0, 13, 0, 0, nullptr);
+    EXPECT_EQ(web.left, 1);
+    app->System_ProcessMessage(OS_Core::kChar, 0, ' ', 0, 0, nullptr);
+    EXPECT_EQ(web.left, 1);
 }
 
 TEST_F(WonOverlayTest, TouchControlsLeaveOnlyTouches)

@@ -2,115 +2,20 @@
 // context, read back and checked; the frame is written as a PNG into the folder named by
 // BRINDLEMARK_ARTEFACTS, when set. Runs only in the CTest that wraps the test program in xvfb-run
 // (it sets BRINDLEMARK_XVFB); elsewhere it is skipped.
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "engine/zarn_math.h"
-#include "graphics/graphics_recorder.h"
-#include "graphics/image_test_support.h"
 #include "graphics/zarn_bundle_fundialog.h"
-#include "graphics/internal/zarn_graphics_platformlink.h"
-#include "platform/graphics_core.h"
-#include "platform/os_paths.h"
-#include "platform/platform_test_display.h"
 #include "ui/dialog_test_support.h"
+#include "ui/ui_pixel_support.h"
 
 namespace
 {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 680;
-
-struct Rgba
+class DialogPixelTest : public uitest::PixelFixture<800, 680>
 {
-    int r, g, b, a;
 };
-
-Rgba At(std::vector<unsigned char> const& pixels, int x, int y)
-{
-    unsigned char const* p = &pixels[(size_t(y) * kWidth + x) * 4];
-    return {p[0], p[1], p[2], p[3]};
-}
-
-void SaveFrame(char const* name, std::vector<unsigned char>& pixels)
-{
-    char const* folder = std::getenv("BRINDLEMARK_ARTEFACTS");
-    if (!folder || !*folder) return;
-    mkdir(folder, 0755);
-    std::string path = std::string(folder) + "/" + name + ".png";
-    Graphics_Core::SaveImage_PNG(path.c_str(), pixels.data(), kWidth, kHeight);
-}
-
-// The platform core with the buffer swap held back, so that the test reads the frame it drew.
-class HeldCore : public PlatformGraphicsCoreLink
-{
-public:
-    void Show() override {}
-};
-
-class DialogPixelTest : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        if (!HaveTestDisplay()) return;
-        testhome::Enter();
-        OS_Core::SetResolution(kWidth, kHeight, false);
-        OS_Core::Startup();
-        sSettings = new MemorySettings;
-        sSettings->values["Graphics.Resolution"] = "800,680";
-        sCore = new HeldCore;
-        sGraphics = new Graphics(sCore, sSettings);
-        sGraphics->Go();
-    }
-    static void TearDownTestSuite()
-    {
-        if (!sGraphics) return;
-        sGraphics->Stop();
-        delete sGraphics;
-        sGraphics = nullptr;
-        delete sSettings;
-        sSettings = nullptr;
-        delete sCore;
-        sCore = nullptr;
-        CloseTestWindow();
-    }
-    void SetUp() override
-    {
-        if (!HaveTestDisplay()) GTEST_SKIP() << "needs the X server of the xvfb-run test";
-        std::string images = std::string(BRINDLEMARK_PACKAGE_DIR) + "/images/";
-        if (access((images + "FunDialog.bundle").c_str(), R_OK) != 0)
-            GTEST_SKIP() << "the sheets are not made yet (build the art_sheets target)";
-        ASSERT_NE(sGraphics, nullptr);
-        gMath.Go();
-        imagetest::EnterImages();
-        Common::PushAlias("images://", images.c_str());
-    }
-    void TearDown() override
-    {
-        if (HaveTestDisplay()) Common::PopAlias("images://");
-    }
-
-    static HeldCore* sCore;
-    static MemorySettings* sSettings;
-    static Graphics* sGraphics;
-};
-
-HeldCore* DialogPixelTest::sCore = nullptr;
-MemorySettings* DialogPixelTest::sSettings = nullptr;
-Graphics* DialogPixelTest::sGraphics = nullptr;
 
 TEST_F(DialogPixelTest, EveryRowKindDrawsWithTheGamesSheet)
 {
-    Graphics& g = *sGraphics;
-    uitest::UIApp app(&g);
+    uitest::UIApp app(sGraphics);
     Bundle_FunDialog sheet;
     bool timer = true;
     bool hints = false;
@@ -142,17 +47,10 @@ TEST_F(DialogPixelTest, EveryRowKindDrawsWithTheGamesSheet)
         EXPECT_FALSE(panel->CanScroll()) << "every row fits the page";
     }
 
-    g.ThreadLock(true);
-    g.BeginRender();
-    g.Clear(0.1f, 0.1f, 0.12f, 1.0f);
-    app.Render();
-    g.EndRender();
-    std::vector<unsigned char> frame = ReadBack(kWidth, kHeight);
-    g.ThreadLock(false);
-    SaveFrame("dialog_every_row", frame);
+    std::vector<unsigned char> frame = Frame(app, "dialog_every_row", 0.1f, 0.1f, 0.12f);
 
     // Outside the dialog the clear colour stays.
-    Rgba outside = At(frame, 50, 300);
+    uitest::Rgba outside = At(frame, 50, 300);
     EXPECT_NEAR(outside.r, 26, 1);
     EXPECT_NEAR(outside.b, 31, 1);
     // The dialog covers its rectangle.
@@ -161,7 +59,7 @@ TEST_F(DialogPixelTest, EveryRowKindDrawsWithTheGamesSheet)
     for (int y = 20; y < 660; y += 7)
         for (int x = 114; x < 686; x += 7)
         {
-            Rgba p = At(frame, x, y);
+            uitest::Rgba p = At(frame, x, y);
             samples++;
             covered += (std::abs(p.r - 26) + std::abs(p.g - 26) + std::abs(p.b - 31)) > 6;
         }
@@ -171,7 +69,7 @@ TEST_F(DialogPixelTest, EveryRowKindDrawsWithTheGamesSheet)
     for (int y = 632; y < 660; y++)
         for (int x = 380; x < 460; x++)
         {
-            Rgba p = At(frame, x, y);
+            uitest::Rgba p = At(frame, x, y);
             green += p.g > p.r + 40 && p.g > p.b + 40;
         }
     EXPECT_GT(green, 80 * 28 / 2);
@@ -180,7 +78,7 @@ TEST_F(DialogPixelTest, EveryRowKindDrawsWithTheGamesSheet)
     for (int y = 0; y < kHeight; y++)
         for (int x = 600; x < 660; x++)
         {
-            Rgba p = At(frame, x, y);
+            uitest::Rgba p = At(frame, x, y);
             lime += p.g > 180 && p.b < 120 && p.r < 200;
         }
     EXPECT_GT(lime, 20);

@@ -118,6 +118,16 @@ void UIApp::DrawFrame()
     graphics.FlushDrawBuffer();
 }
 
+void MakeFont(Font& font)
+{
+    static Sprite glyph;
+    MakeSprite(glyph, 40, 8, 10);
+    for (int c = 33; c < 127; c++) font.ManualLoad(c, glyph, ZarnPoint(), 10.0f);
+    for (int c : {0xE9, 0xFC, 0x20AC, 0x1F600}) font.ManualLoad(c, glyph, ZarnPoint(), 10.0f);
+    font.CreateCharacter(32)->mAdvance = 10.0f;
+    font.mLineHeight = 12.0f;
+}
+
 void MakeSprite(Sprite& s, int texture, int w, int h)
 {
     s.mLoaded = true;

@@ -88,6 +88,10 @@ public:
 // A loaded sprite of the given size on a texture id of its own.
 void MakeSprite(Sprite& s, int texture, int w, int h);
 
+// A monospaced font on one hand-made glyph sprite (texture 40): printable ASCII and "é", "ü",
+// "€" and "😀", each advancing 10 units, line height 12.
+void MakeFont(Font& font);
+
 // A dialog look on hand-made sprites (no fonts): the FunDialog sheet's layout values, sprite
 // sizes close to the sheet's, and an empty Load.
 class TestDialogBundle : public DialogWidgetBundle

@@ -2,10 +2,14 @@
 // the menu states.
 #include <gtest/gtest.h>
 
+#include "engine/zarn_console.h"
 #include "engine/zarn_files.h"
+#include "game/game_links.h"
 #include "engine/zarn_iobuffer.h"
 #include "platform/os_core.h"
 #include "platform/platform_test_home.h"
+#include "shell/zarn_shell_links.h"
+#include "webmenu/webmenu_program.h"
 #include "webmenu/webmenu_test_support.h"
 
 using namespace webmenutest;
@@ -218,12 +222,49 @@ TEST_F(BridgeTest, WonScreenComesOnTheTwentiethUpdate)
                                                   "highscore:\"NEW BEST \xEF\xBF\xBD\"} +show"}));
     EXPECT_EQ(game.sounds.back(), "win@1.000000");
 
-    // "quit" in state 6 leaves with the page still hidden.
+    // "quit" in state 6 leaves the level and shows the page, which would else stay hidden over
+    // an empty window.
     WebMenuLevelWon(nullptr);
     host.shows.clear();
     Ask(R"({"cmd":"quit","id":1})");
     EXPECT_EQ(gWebMenuState, 0);
-    EXPECT_TRUE(host.shows.empty());
+    ASSERT_FALSE(host.shows.empty());
+    EXPECT_TRUE(host.shows.back());
+}
+
+// The world's pause (menu key, back key, pause button) asks the game's web menu link: a level the
+// page started is the page's until it is left, so a second pause while the page shows its pause
+// or won screen neither opens the engine's own pause menu nor sends another event.
+TEST_F(BridgeTest, TheWorldsPauseBelongsToThePageWhileItRunsALevel)
+{
+    EXPECT_FALSE(GameWebMenu().Playing());
+    Ask(R"({"cmd":"play","args":{"kind":"builtin","index":0},"id":1})");
+    EXPECT_TRUE(GameWebMenu().Playing());
+    Update(2);
+    ASSERT_EQ(gWebMenuState, 2);
+    host.sent.clear();
+    GameWebMenu().Pause();
+    EXPECT_EQ(gWebMenuState, 3);
+    EXPECT_EQ(Events().size(), 1u);
+    EXPECT_TRUE(GameWebMenu().Playing());
+    GameWebMenu().Pause();
+    EXPECT_EQ(gWebMenuState, 3);
+    EXPECT_EQ(Events().size(), 1u);
+
+    Ask(R"({"cmd":"resume","id":1})");
+    WebMenuLevelWon(nullptr);
+    EXPECT_TRUE(GameWebMenu().Playing());
+    GameWebMenu().Pause();
+    EXPECT_EQ(gWebMenuState, 6);
+    Update(20);
+    EXPECT_EQ(gWebMenuState, 4);
+    EXPECT_TRUE(GameWebMenu().Playing());
+    GameWebMenu().Pause();
+    EXPECT_EQ(gWebMenuState, 4);
+
+    Ask(R"({"cmd":"quit","id":1})");
+    EXPECT_EQ(gWebMenuState, 0);
+    EXPECT_FALSE(GameWebMenu().Playing());
 }
 
 TEST_F(BridgeTest, ReplaysAndEvents)
@@ -313,6 +354,56 @@ TEST_F(BridgeTest, SettingsAndSession)
 
     Ask(R"({"cmd":"session.set","args":{"token":"t\u00e9","name":"Ann"},"id":1})");
     EXPECT_EQ(Ask(R"({"cmd":"session.get","id":2})"), "{id:2,result:{token:\"t\xC3\xA9\",name:\"Ann\"}}");
+}
+
+// Volumes from the page are numbers from 0 to 1: clamped when outside, ignored when no number.
+TEST_F(BridgeTest, VolumesFromThePageAreChecked)
+{
+    struct
+    {
+        char const* sent;
+        float stored;
+    } const cases[] = {
+        {R"("0.25")", 0.25f}, {"0.75", 0.75f},   {"1.5", 1.0f},      {"-2", 0.0f},      {R"("nan")", 0.4f},
+        {R"("inf")", 0.4f},   {"1e999", 0.4f},   {R"("-inf")", 0.4f}, {R"("NaN")", 0.4f},
+    };
+    for (auto const& c : cases)
+    {
+        game.soundVolume = 0.4f;
+        game.musicVolume = 0.4f;
+        Ask(std::string(R"({"cmd":"settings.set","args":{"sound":)") + c.sent + ",\"music\":" + c.sent + R"(},"id":1})");
+        EXPECT_FLOAT_EQ(game.soundVolume, c.stored) << c.sent;
+        EXPECT_FLOAT_EQ(game.musicVolume, c.stored) << c.sent;
+    }
+}
+
+std::vector<std::string>* gSunk = nullptr;
+void Sink(char const* line)
+{
+    if (gSunk) gSunk->push_back(line);
+}
+
+// A page's "log" text is cut to its most; a message larger than any command needs is not read.
+TEST_F(BridgeTest, PageMessagesAreBounded)
+{
+    std::vector<std::string> lines;
+    gSunk = &lines;
+    ConsoleSink before = gConsoleSink;
+    gConsoleSink = Sink;
+    Ask(R"({"cmd":"log","args":{"text":")" + std::string(WebMenuBridge::kMaxLogTextBytes, 'a') + R"("}})");
+    Ask(R"({"cmd":"log","args":{"text":")" + std::string(1 << 20, 'b') + R"("}})");
+    std::string huge = R"({"cmd":"settings.set","args":{"music":"0.125","tagFilter":")" +
+                       std::string(WebMenuBridge::kMaxMessageBytes, 'c') + R"("},"id":1})";
+    EXPECT_EQ(Ask(huge), "<0 replies>");
+    gConsoleSink = before;
+    gSunk = nullptr;
+
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Web menus: " + std::string(WebMenuBridge::kMaxLogTextBytes, 'a'));
+    EXPECT_EQ(lines[1], "Web menus: " + std::string(WebMenuBridge::kMaxLogTextBytes, 'b') + " ... (" +
+                            std::to_string((1 << 20) - WebMenuBridge::kMaxLogTextBytes) + " more bytes cut)");
+    EXPECT_NE(lines[2].find("is refused"), std::string::npos) << lines[2];
+    EXPECT_FLOAT_EQ(game.musicVolume, 0.75f);
 }
 
 TEST_F(BridgeTest, SoundsMusicAndLog)
@@ -416,6 +507,37 @@ TEST_F(BridgeTest, GamepadAndTouches)
     EXPECT_TRUE(Events().empty());
 }
 
+// The application deletes its background objects, the bridge among them, when it stops: the
+// events after that find no bridge instead of a deleted one.
+TEST_F(BridgeTest, ADeletedBridgeIsNoLongerReachable)
+{
+    delete gWebMenuBridge;
+    EXPECT_EQ(gWebMenuBridge, nullptr);
+    host.sent.clear();
+    WebMenuTell(String("late"));
+    WebMenuMyLevelsChanged();
+    EXPECT_TRUE(host.sent.empty());
+    EXPECT_FALSE(GameWebMenu().Playing());
+}
+
+// The engine's own screens leaving a level the page started (its pause menu's quit) hand it back
+// to the page, which is shown again; with no level of the page running nothing happens.
+TEST_F(BridgeTest, ALevelLeftThroughTheEnginesScreensReturnsToThePage)
+{
+    Ask(R"({"cmd":"play","args":{"kind":"builtin","index":0},"id":1})");
+    Update(2);
+    host.sent.clear();
+    host.shows.clear();
+    WebMenuLeftLevel();
+    EXPECT_EQ(gWebMenuState, 0);
+    EXPECT_EQ(game.cleanups, 1);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"{ev:'levelLeft'} +show"}));
+    host.sent.clear();
+    WebMenuLeftLevel();
+    EXPECT_TRUE(Events().empty());
+    EXPECT_EQ(game.cleanups, 1);
+}
+
 TEST_F(BridgeTest, ControlsDialog)
 {
     game.dialogOpens = true;
@@ -424,5 +546,15 @@ TEST_F(BridgeTest, ControlsDialog)
     WebMenuControlsDone();
     EXPECT_TRUE(host.IsVisible());
     EXPECT_EQ(game.dialogCloses, 1);
+
+    // The dialog's DONE reaches the web menu through the shell's link, which the program
+    // installs: the page comes back (not a closed dialog over a hidden page).
+    InstallWebMenuLinks();
+    Ask(R"({"cmd":"controls","id":1})");
+    EXPECT_FALSE(host.IsVisible());
+    ShellWebMenu().WebMenuControlsDone();
+    InstallShellWebMenuLink(nullptr);
+    EXPECT_TRUE(host.IsVisible());
+    EXPECT_EQ(game.dialogCloses, 2);
 }
 }  // namespace

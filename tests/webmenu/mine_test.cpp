@@ -4,6 +4,8 @@
 
 #include "engine/zarn_files.h"
 #include "engine/zarn_iobuffer.h"
+#include "levels/level_file.h"
+#include "levels/level_world_support.h"
 #include "platform/os_core.h"
 #include "platform/platform_test_home.h"
 #include "webmenu/webmenu_test_support.h"
@@ -99,9 +101,27 @@ TEST_F(MineTest, CommandsOverALibrary)
     // Invalid base64 decodes to nothing.
     EXPECT_EQ(Ask(R"({"cmd":"mine.write","args":{"name":"L","file":"VlpETAEx\n"},"id":1})"),
               "{id:1,result:null,error:\"no level file\"}");
+    // Bytes that are no level the game can load never replace the stored one.
+    struct
+    {
+        std::string file;
+        char const* reason;
+    } const refused[] = {
+        {"VZDL\x01" "garbage", "the file's compressed data is damaged"},
+        {std::string("VZDL\0\x0a\x09short", 12), "the file is damaged"},
+        {WriteLevelFile(LevelFileParts()), "a level format this game doesn't know"},
+        {std::string("\x10\0\0\0", 4) + "garbage", "the file is damaged"},
+    };
+    for (auto const& c : refused)
+        EXPECT_EQ(Ask(R"({"cmd":"mine.write","args":{"name":"L","file":")" + WebMenu_Base64Encode(c.file) + R"("},"id":1})"),
+                  std::string("{id:1,result:null,error:\"the level can't be played: ") + c.reason + "\"}");
     EXPECT_TRUE(online.written.empty());
-    EXPECT_EQ(Ask(R"({"cmd":"mine.write","args":{"name":"L","file":"VlpETAEx"},"id":1})"), "{id:1,result:true}");
-    EXPECT_EQ(online.written["L"], std::string("VZDL\x01" "1"));
+    LevelFileParts parts;
+    parts.world = levelstest::MinimalWorld(3, 2);
+    std::string const level = WriteLevelFile(parts);
+    EXPECT_EQ(Ask(R"({"cmd":"mine.write","args":{"name":"L","file":")" + WebMenu_Base64Encode(level) + R"("},"id":1})"),
+              "{id:1,result:true}");
+    EXPECT_EQ(online.written["L"], level);
     EXPECT_EQ(Ask(R"({"cmd":"mine.read","args":{"name":"L"},"id":1})"), "{id:1,result:{file:\"VlpETAFhYmM=\",recording:\"\"}}");
 
     // Creating trims the name.

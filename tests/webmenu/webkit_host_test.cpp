@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include "app/zarn_cpu.h"
 #include "engine/zarn_json.h"
 #include "engine/zarn_math.h"
 #include "graphics/zarn_graphics.h"
@@ -22,6 +23,7 @@
 #include "platform/os_picture.h"
 #include "webmenu/webmenu_gtk.h"
 #include "webmenu/webmenu_overlay.h"
+#include "webmenu/webmenu_program.h"
 
 namespace
 {
@@ -187,6 +189,23 @@ TEST_F(WebKitHostXvfbTest, ClickAndTypedTextReachThePage)
     WaitFor([] { return false; }, 0.3);
     sHost->Text("hi é");
     ASSERT_TRUE(WaitForMessage("{\"cmd\":\"typed\",\"args\":{\"text\":\"hi \xC3\xA9\"}}"));
+}
+
+// The program's view of the page hands the platform's keys on as the page needs them: Return
+// (sent as 13), Escape (the back key), Backspace (the character 8) and the arrows.
+TEST_F(WebKitHostXvfbTest, TheViewHandsThePlatformsKeysToThePage)
+{
+    WaitFor([] { return sHost->PaintSerial() > 0; });
+    CPU* view = NewPageView(*sHost);
+    view->KeyDown(13);
+    ASSERT_TRUE(WaitForMessage("{\"cmd\":\"key\",\"args\":{\"key\":\"Enter\"}}"));
+    view->Back();
+    ASSERT_TRUE(WaitForMessage("{\"cmd\":\"key\",\"args\":{\"key\":\"Escape\"}}"));
+    view->Char(8);
+    ASSERT_TRUE(WaitForMessage("{\"cmd\":\"key\",\"args\":{\"key\":\"Backspace\"}}"));
+    view->KeyDown(82);
+    ASSERT_TRUE(WaitForMessage("{\"cmd\":\"key\",\"args\":{\"key\":\"ArrowUp\"}}"));
+    delete view;
 }
 
 TEST_F(WebKitHostXvfbTest, NavigationAwayIsRefused)

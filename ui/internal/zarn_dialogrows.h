@@ -5,6 +5,7 @@
 #include "engine/zarn_point.h"
 #include "engine/zarn_string.h"
 
+class CPU;
 class DialogWidget;
 class Font;
 
@@ -17,6 +18,11 @@ void RowClick();
 void RowSetColor(Color c);
 // Dialog::DrawText of the current dialog.
 void RowDrawText(Font* font, String text, ZarnPoint at);
+// The value of a row in the clickable colour, ending at the next-panel arrow on the right.
+void RowDrawValueAndArrow(DialogWidget* row, String value);
 // The button rows' Initialize: the caption wrapped to the full width in the dialog's font, the
 // height of the wrapped caption, the hand cursor.
 void RowButtonInitialize(DialogWidget* row);
+// Detaches a grab from the control that started it: the grabber no longer writes into the
+// control's pointer slot and, with kill, ends without calling the control back.
+void DetachGrabber(CPU*& slot, bool kill);

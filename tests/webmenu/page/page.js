@@ -33,3 +33,7 @@ function startSpinner() {
   var a = 0;
   (function step() { a += 3; s.style.transform = 'rotate(' + a + 'deg)'; requestAnimationFrame(step); })();
 }
+// Keys beyond typed characters (Enter, Escape, Backspace, the arrows) as they reach the page.
+window.addEventListener('keydown', function (e) {
+  if (e.key.length > 1) post({cmd: 'key', args: {key: e.key}});
+});

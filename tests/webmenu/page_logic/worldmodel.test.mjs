@@ -23,6 +23,7 @@ function message({format = 1, physics = 2, grid, robot = true, extra = () => {}}
       else {
         g.uint32(1, 1);
         g.uint32(2, 1);
+        g.bytesField(3, new Uint8Array(1));
       }
     });
   }

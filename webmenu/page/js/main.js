@@ -382,8 +382,13 @@ async function restart() {
 // Leaves the level and goes back to where it was started from.
 export async function quitLevel() {
   click();
-  const playing = app.playing;
   await bridge.call('quit');
+  await backFromLevel();
+}
+
+// The level is over: back to where it was started from.
+async function backFromLevel() {
+  const playing = app.playing;
   app.playing = null;
   if (playing?.kind === 'editor') await resetToEditor(playing.name);
   else if (playing?.kind === 'mine') {
@@ -450,6 +455,9 @@ function afterWatching(note) {
 }
 
 bridge.on('left', () => afterWatching('The replay has ended.'));
+
+// The game left a level the page started by itself (its own pause menu's quit).
+bridge.on('levelLeft', () => backFromLevel());
 
 bridge.on('watchFailed', (e) => afterWatching(`The replay could not go on: ${String(e.text ?? '')}`));
 

@@ -12,7 +12,7 @@ import {Writer, WireError, readFields, concatBytes} from './wire.js';
 export const CELL_SIZE = 40;
 export const GRID_ORIGIN = 20;
 export const MAX_GRID_SIDE = 1048576;
-export const MAX_GRID_CELLS = 67108864;
+export const MAX_GRID_CELLS = 1048576;  // the game refuses larger grids
 
 // Kind numbers of object messages (20-47) and the object each stands for.
 export const KIND_NAMES = {
@@ -369,7 +369,8 @@ export class GridModel {
     const w = new Writer();
     w.uint32(1, this.width);
     w.uint32(2, this.height);
-    if (this.blocks.some((b) => b !== 0)) w.bytesField(3, this.blocks);
+    // The blocks are always written: the game refuses a grid without them.
+    w.bytesField(3, this.blocks);
     if (this.paint.some((p) => p !== 0)) w.packed(4, this.paint);
     if (this.map.some((b) => b !== 0)) w.bytesField(5, this.map);
     if (this.markers.some((b) => b !== 0)) w.bytesField(9, this.markers);

@@ -1,0 +1,42 @@
+// Translating the test shaders outside any graphics: a single-file source split into its stage
+// sources, each translated by a fresh shader as Shader::Load would, stage flag and all.
+#pragma once
+
+#include <string>
+
+#include "tools/zarn_shader.h"
+
+struct Translation
+{
+    std::string vertex;
+    std::string pixel;
+};
+
+// The translations of both stages of a single-file source into GLSL or HLSL, by one shader.
+inline Translation Translate(Shader& shader, char const* source, bool hlsl)
+{
+    String vertex, pixel;
+    Shader::SplitSource(String(source), vertex, pixel);
+    String* stages[2] = {&vertex, &pixel};
+    for (int stage = 0; stage < 2; stage++)
+    {
+        stages[stage]->Delete(0, 5);  // "#ZLSL"
+        shader.mStage = static_cast<unsigned char>(stage);
+        *stages[stage] = hlsl ? shader.MakeHLSL(*stages[stage]) : shader.MakeGLSL(*stages[stage]);
+    }
+    return {vertex.c(), pixel.c()};
+}
+
+inline Translation Translate(char const* source, bool hlsl)
+{
+    Shader shader;
+    return Translate(shader, source, hlsl);
+}
+
+// One stage source (without "#ZLSL") translated for a stage.
+inline std::string TranslateStage(Shader& shader, char const* source, int stage, bool hlsl)
+{
+    shader.mStage = static_cast<unsigned char>(stage);
+    String text(source);
+    return (hlsl ? shader.MakeHLSL(text) : shader.MakeGLSL(text)).c();
+}

@@ -1,0 +1,147 @@
+// The widget pixel tests' fixture: a real OpenGL 3.2 core context in the xvfb-run test's X
+// server with the buffer swap held back, the FunDialog sheet's images, and frames read back and
+// written as PNGs into the folder named by BRINDLEMARK_ARTEFACTS, when set. Elsewhere the tests
+// skip.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/zarn_math.h"
+#include "graphics/graphics_recorder.h"
+#include "graphics/image_test_support.h"
+#include "graphics/internal/zarn_graphics_platformlink.h"
+#include "platform/graphics_core.h"
+#include "platform/os_paths.h"
+#include "platform/platform_test_display.h"
+#include "platform/platform_test_home.h"
+
+namespace uitest
+{
+
+struct Rgba
+{
+    int r, g, b, a;
+};
+
+// The platform core with the buffer swap held back, so that the test reads the frame it drew.
+class HeldCore : public PlatformGraphicsCoreLink
+{
+public:
+    void Show() override {}
+};
+
+template <int Width, int Height>
+class PixelFixture : public ::testing::Test
+{
+public:
+    static constexpr int kWidth = Width;
+    static constexpr int kHeight = Height;
+
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!HaveTestDisplay()) return;
+        testhome::Enter();
+        OS_Core::SetResolution(kWidth, kHeight, false);
+        OS_Core::Startup();
+        sSettings = new MemorySettings;
+        sSettings->values["Graphics.Resolution"] =
+            std::to_string(kWidth) + "," + std::to_string(kHeight);
+        sCore = new HeldCore;
+        sGraphics = new Graphics(sCore, sSettings);
+        sGraphics->Go();
+    }
+    static void TearDownTestSuite()
+    {
+        if (!sGraphics) return;
+        sGraphics->Stop();
+        delete sGraphics;
+        sGraphics = nullptr;
+        delete sSettings;
+        sSettings = nullptr;
+        delete sCore;
+        sCore = nullptr;
+        CloseTestWindow();
+    }
+    void SetUp() override
+    {
+        if (!HaveTestDisplay()) GTEST_SKIP() << "needs the X server of the xvfb-run test";
+        std::string images = std::string(BRINDLEMARK_PACKAGE_DIR) + "/images/";
+        if (access((images + "FunDialog.bundle").c_str(), R_OK) != 0)
+            GTEST_SKIP() << "the sheets are not made yet (build the art_sheets target)";
+        ASSERT_NE(sGraphics, nullptr);
+        gMath.Go();
+        imagetest::EnterImages();
+        Common::PushAlias("images://", images.c_str());
+    }
+    void TearDown() override
+    {
+        if (HaveTestDisplay()) Common::PopAlias("images://");
+    }
+
+    // Renders the application over the clear colour and reads the frame back; saved as
+    // <name>.png among the artefacts.
+    template <class A>
+    std::vector<unsigned char> Frame(A& app, char const* name, float r, float g, float b)
+    {
+        Graphics& gr = *sGraphics;
+        gr.ThreadLock(true);
+        gr.BeginRender();
+        gr.Clear(r, g, b, 1.0f);
+        app.Render();
+        gr.EndRender();
+        std::vector<unsigned char> frame = ReadBack(kWidth, kHeight);
+        gr.ThreadLock(false);
+        Save(name, frame);
+        return frame;
+    }
+    static Rgba At(std::vector<unsigned char> const& pixels, int x, int y)
+    {
+        unsigned char const* p = &pixels[(size_t(y) * kWidth + x) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+    // Pixels in the rectangle that differ from the colour by more than the tolerance.
+    static int CountDifferent(std::vector<unsigned char> const& pixels, int x0, int y0, int x1,
+                              int y1, Rgba c, int tolerance)
+    {
+        int n = 0;
+        for (int y = y0; y < y1; y++)
+            for (int x = x0; x < x1; x++)
+            {
+                Rgba p = At(pixels, x, y);
+                n += std::abs(p.r - c.r) + std::abs(p.g - c.g) + std::abs(p.b - c.b) > tolerance;
+            }
+        return n;
+    }
+    static void Save(char const* name, std::vector<unsigned char>& pixels)
+    {
+        char const* folder = std::getenv("BRINDLEMARK_ARTEFACTS");
+        if (!folder || !*folder) return;
+        mkdir(folder, 0755);
+        std::string path = std::string(folder) + "/" + name + ".png";
+        // The frame is what the window shows: opaque, whatever alpha the blending left behind.
+        std::vector<unsigned char> opaque = pixels;
+        for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
+        Graphics_Core::SaveImage_PNG(path.c_str(), opaque.data(), kWidth, kHeight);
+    }
+
+    static HeldCore* sCore;
+    static MemorySettings* sSettings;
+    static Graphics* sGraphics;
+};
+
+template <int W, int H>
+HeldCore* PixelFixture<W, H>::sCore = nullptr;
+template <int W, int H>
+MemorySettings* PixelFixture<W, H>::sSettings = nullptr;
+template <int W, int H>
+Graphics* PixelFixture<W, H>::sGraphics = nullptr;
+
+}  // namespace uitest
