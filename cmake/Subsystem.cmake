@@ -1,3 +1,17 @@
+# The standard headers that most sources include: each library and test program compiles them
+# once, as a precompiled header (forced in before a file's own includes, which changes nothing for
+# a file that includes them itself).
+set(BRINDLEMARK_STD_HEADERS <string> <string_view> <vector> <array> <memory> <functional>
+    <unordered_map> <set> <limits> <atomic> <cmath> <cstring> <cstdio> <cstdlib> <cstdint> <ostream>)
+
+# brindlemark_precompile(TARGET header...): the headers as the target's precompiled header for
+# its C++ files.
+function(brindlemark_precompile target)
+  list(TRANSFORM ARGN PREPEND "$<$<COMPILE_LANGUAGE:CXX>:" OUTPUT_VARIABLE headers)
+  list(TRANSFORM headers APPEND ">")
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 # brindlemark_library(NAME DEPS dep...)
 # Makes the library target NAME from every .cpp/.c file in the calling folder
 # (not recursing), with the repository root on the include path so headers are
@@ -10,6 +24,7 @@ function(brindlemark_library name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    brindlemark_precompile(${name} ${BRINDLEMARK_STD_HEADERS})
   else()
     # A folder whose code is all in headers so far.
     add_library(${name} INTERFACE)
