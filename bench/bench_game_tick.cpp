@@ -3,12 +3,15 @@
 // every tick and turn by the physics generator), so the far half parks itself and the tick's
 // cost is what is near the player; BM_GameTickPlainPlayers uses plain Players, which only run
 // the base step. Each iteration builds the world and runs 10,000 ticks through the
-// application's update pass; the counter us_per_tick is the cost of one tick.
+// application's update pass; the counter us_per_tick is the cost of one tick in the ticking
+// thread's CPU time (wall time on a loaded machine would count the time the thread waits for a
+// core), wall_us_per_tick the same in wall time.
 // Goal: under 10 microseconds per tick (5,000 times real time at 50 ticks a second), so that a
 // recording can be verified thousands of times faster than it was played.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -61,10 +64,18 @@ std::vector<std::string> WorldRows(char object)
     return rows;
 }
 
+double ThreadMicroseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
 void RunTicks(benchmark::State& state, char object)
 {
     std::vector<std::string> const rows = WorldRows(object);
     double microseconds = 0.0;
+    double wallMicroseconds = 0.0;
     int parked = 0;
     for (auto _ : state)
     {
@@ -73,14 +84,18 @@ void RunTicks(benchmark::State& state, char object)
         gPhysicsRand.Seed(4242);
         state.ResumeTiming();
         auto start = std::chrono::steady_clock::now();
+        double cpuStart = ThreadMicroseconds();
         for (int i = 0; i < kTicks; i++)
             t.Tick(i % 200 < 100 ? World::kActionRight : World::kActionLeft);
+        microseconds += ThreadMicroseconds() - cpuStart;
         auto end = std::chrono::steady_clock::now();
-        microseconds += std::chrono::duration<double, std::micro>(end - start).count();
+        wallMicroseconds += std::chrono::duration<double, std::micro>(end - start).count();
         parked = t.world->pausedObjects.GetCount();
     }
     state.counters["us_per_tick"] =
         benchmark::Counter(microseconds / kTicks, benchmark::Counter::kAvgIterations);
+    state.counters["wall_us_per_tick"] =
+        benchmark::Counter(wallMicroseconds / kTicks, benchmark::Counter::kAvgIterations);
     state.counters["parked"] = parked;
 }
 // 400 wanderers: the far half parks itself.

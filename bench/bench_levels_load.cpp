@@ -3,10 +3,13 @@
 // world written back into a level file.
 //   BM_ReadLevel   level file bytes -> ReadLevelFile -> ReadWorld (the world built and set up)
 //   BM_ReadWorld   ReadWorld alone (the message already inflated)
-//   BM_WriteLevel  WriteWorld -> WriteLevelFile (zlib level 9)
+//   BM_WriteLevel  WriteWorld -> WriteLevelFile (zlib at the writer's level for its size)
 //   BM_WriteWorld  WriteWorld alone (the message, before compression)
-// Goal: under 20 ms each for reading and writing.
+//   BM_CompressAtLevel  the world message compressed at each zlib level: time and stream size
+// Goal: under 20 ms each for reading and for the world message; writing the whole file (with
+// compression) under 100 ms.
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <string>
@@ -197,5 +200,30 @@ void BM_WriteWorld(benchmark::State& state)
     delete world;
 }
 BENCHMARK(BM_WriteWorld)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The trade behind the writer's compression level: the benchmark's world message compressed by
+// compress2 at each zlib level, with the stream's size.
+void BM_CompressAtLevel(benchmark::State& state)
+{
+    int level = static_cast<int>(state.range(0));
+    LevelFileParts parts;
+    std::string error;
+    ReadLevelFile(LevelFile(), parts, &error);
+    std::string const& message = parts.world;
+    uLongf bound = compressBound(static_cast<uLong>(message.size()));
+    std::string packed(bound, '\0');
+    uLongf size = 0;
+    for (auto _ : state)
+    {
+        size = bound;
+        compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+                  reinterpret_cast<Bytef const*>(message.data()), static_cast<uLong>(message.size()),
+                  level);
+        benchmark::DoNotOptimize(packed.data());
+    }
+    state.counters["stream_bytes"] = static_cast<double>(size);
+    state.counters["message_bytes"] = static_cast<double>(message.size());
+}
+BENCHMARK(BM_CompressAtLevel)->DenseRange(1, 9)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

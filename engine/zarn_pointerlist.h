@@ -126,15 +126,15 @@ public:
     virtual void Insert(T p, int i)
     {
         if (!Admits(p)) return;
-        if (mCount >= mCapacity)
-        {
-            if (!mGrowable || mCount == INT32_MAX) return;
-            Reallocate(Clamp(static_cast<int64_t>(mCount) + mCapacity / 2 + 1));
-        }
-        int pos = i < 0 ? 0 : (i > mCount ? mCount : i);
-        for (int k = mCount; k > pos; k--) mSlots[k] = mSlots[k - 1];
-        mSlots[pos] = p;
-        mCount++;
+        Place(p, i);
+    }
+
+    // Appends p, which the caller has just made, so that it cannot be in the list yet: Add
+    // without the unique rule's search through every entry (the null rule still applies).
+    void AddNew(T p)
+    {
+        if (IsNullEntry(p) && !mAllowNull) return;
+        Place(p, mCount);
     }
 
     // Stores p in slot i, growing to i + 1 + capacity / 2 slots when needed; the count becomes
@@ -301,6 +301,21 @@ protected:
 
 private:
     static int Clamp(int64_t n) { return n > INT32_MAX ? INT32_MAX : static_cast<int>(n); }
+
+    // Insert once p is admitted: grows when full (refused when the list cannot grow), then moves
+    // the later entries up.
+    void Place(T p, int i)
+    {
+        if (mCount >= mCapacity)
+        {
+            if (!mGrowable || mCount == INT32_MAX) return;
+            Reallocate(Clamp(static_cast<int64_t>(mCount) + mCapacity / 2 + 1));
+        }
+        int pos = i < 0 ? 0 : (i > mCount ? mCount : i);
+        for (int k = mCount; k > pos; k--) mSlots[k] = mSlots[k - 1];
+        mSlots[pos] = p;
+        mCount++;
+    }
 
     // Moves the first min(capacity, new capacity) slots into new storage of exactly `capacity`
     // slots (the rest null) and frees the old storage, releasing what it still held.

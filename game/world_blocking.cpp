@@ -3,6 +3,7 @@
 // cell is goo raises the world's touchedGoo flag, which is how objects learn that they touched
 // goo. The crate lookups and the breaking of crates live here too.
 #include <climits>
+#include <cstring>
 
 #include "game/anim_effect.h"
 #include "game/block_codes.h"
@@ -237,16 +238,44 @@ inline void AxisMeets(int centre, int cells, float start, float size, bool isY, 
     }
 }
 
+// Which cells around a rect's centre the rect overlaps: a function of the rect's bits and the
+// grid's size only. A moving object asks about the same rect under two rules in a row (across,
+// then up or down), so the last answer is kept.
+struct CellSpan
+{
+    float box[4] = {};
+    int width = -1;
+    int height = -1;
+    IPoint centre;
+    bool colMeets[3] = {};
+    bool rowMeets[3] = {};
+};
+
+CellSpan const& SpanOf(World const& world, ZarnRect const& rect)
+{
+    static thread_local CellSpan last;
+    float box[4] = {rect.x, rect.y, rect.w, rect.h};
+    if (last.width == world.gridWidth && last.height == world.gridHeight &&
+        std::memcmp(last.box, box, sizeof box) == 0)
+        return last;
+    std::memcpy(last.box, box, sizeof box);
+    last.width = world.gridWidth;
+    last.height = world.gridHeight;
+    last.centre = World::WorldToGrid(rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f);
+    AxisMeets(last.centre.x, world.gridWidth, rect.x, rect.w, false, last.colMeets);
+    AxisMeets(last.centre.y, world.gridHeight, rect.y, rect.h, true, last.rowMeets);
+    return last;
+}
+
 // The rectangle query under one cell rule: the centre cell, then the eight neighbours. A cell
 // counts when the rect overlaps its square and its rule blocks; the overlap has no side
 // effects, so it is tested first.
 bool CollideCells(World& world, ZarnRect const& rect, Rule rule, float d, bool gooSolid)
 {
-    IPoint centre = World::WorldToGrid(rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f);
-    bool colMeets[3];
-    bool rowMeets[3];
-    AxisMeets(centre.x, world.gridWidth, rect.x, rect.w, false, colMeets);
-    AxisMeets(centre.y, world.gridHeight, rect.y, rect.h, true, rowMeets);
+    CellSpan const& span = SpanOf(world, rect);
+    IPoint const centre = span.centre;
+    bool const* colMeets = span.colMeets;
+    bool const* rowMeets = span.rowMeets;
     if (colMeets[1] && rowMeets[1] && Blocks(world, rule, centre.x, centre.y, d, gooSolid))
     {
         if (world.GetGrid(centre.x, centre.y) == kBlockGoo) world.touchedGoo = true;

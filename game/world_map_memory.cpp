@@ -192,10 +192,11 @@ void World::UpdateMapMemory()
     auto mark = [&](Player* p)
     {
         if (!p || p->IsKilled() || p->typeId == kTypeRobot) return;
-        IPoint cell = WorldToGrid(p->position);
-        if (cell.x < c0 || cell.x > c1 || cell.y < r0 || cell.y > r1) return;
+        // Most objects draw no symbol; the kind is cheaper to ask than the cell.
         int symbol = MapMarker(p);
         if (symbol == 0) return;
+        IPoint cell = WorldToGrid(p->position);
+        if (cell.x < c0 || cell.x > c1 || cell.y < r0 || cell.y > r1) return;
         uint8_t& marker = markers[CellIndex(cell.x, cell.y)];
         marker = static_cast<uint8_t>((marker & 0x80) | (symbol & 0x7f));
     };

@@ -198,6 +198,11 @@ bool ReadLevelFile(std::string const& bytes, LevelFileParts& parts, std::string*
     return true;
 }
 
+int LevelFileCompressionLevel(size_t messageBytes)
+{
+    return messageBytes <= kLevelFileBestCompressionBytes ? 9 : 4;
+}
+
 std::string WriteLevelFile(LevelFileParts const& parts)
 {
     const std::string encoded = EncodeParts(parts);
@@ -208,7 +213,8 @@ std::string WriteLevelFile(LevelFileParts const& parts)
     file.resize(kHeaderBytes + packed);
     const int rc = compress2(reinterpret_cast<Bytef*>(file.data() + kHeaderBytes), &packed,
                              reinterpret_cast<Bytef const*>(encoded.data()),
-                             static_cast<uLong>(encoded.size()), 9);
+                             static_cast<uLong>(encoded.size()),
+                             LevelFileCompressionLevel(encoded.size()));
     if (rc == Z_OK && packed < encoded.size())
     {
         file[4] = static_cast<char>(kEncodingZlib);

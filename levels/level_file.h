@@ -71,8 +71,16 @@ bool IsLevelFile(char const* data, int length);
 // parts. On success the message is left untouched.
 bool ReadLevelFile(std::string const& bytes, LevelFileParts& parts, std::string* message);
 
-// The whole file: compressed (encoding 1, zlib level 9) when that is strictly shorter than
-// the encoded message, otherwise raw (encoding 0).
+// The zlib level the writer compresses at: level 9 for messages up to
+// kLevelFileBestCompressionBytes, where it costs a few milliseconds at most, and level 4 above
+// that. On a 2.6 MB world message (bench_levels_load, BM_CompressAtLevel) level 9 takes about
+// 1.5 s for a 1,006 KB stream, level 4 about 65 ms for 1,054 KB (5% more); level 1 is 40 ms for
+// 1,119 KB, level 6 260 ms for 1,029 KB.
+constexpr size_t kLevelFileBestCompressionBytes = 64 * 1024;
+int LevelFileCompressionLevel(size_t messageBytes);
+
+// The whole file: compressed (encoding 1, zlib at LevelFileCompressionLevel) when that is
+// strictly shorter than the encoded message, otherwise raw (encoding 0).
 std::string WriteLevelFile(LevelFileParts const& parts);
 
 // Reads the file at path (path prefixes allowed) and then ReadLevelFile; a missing or empty

@@ -445,7 +445,7 @@ void World::PromoteScriptBlocks()
         if (!object) continue;
         if (!keep) ScriptSetLayout(column, row, kBlockEmpty);
         object->position = GridToWorld(column, row);
-        objects.Add(object);
+        objects.AddNew(object);
     }
     ConsolidateDoors(*this);
 }

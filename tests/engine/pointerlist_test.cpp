@@ -178,6 +178,23 @@ TEST(PointerList, NullAndUniqueRules)
     EXPECT_EQ(Entries(unique), (std::vector<void*>{t[0]}));
 }
 
+TEST(PointerList, AddNewAppendsAsAddDoesButKeepsTheNullRule)
+{
+    Targets t;
+    PointerList<void*> list;
+    list.SetUnique(true);
+    list.AddNew(nullptr);
+    EXPECT_EQ(list.GetCount(), 0);
+    for (int i = 0; i < 6; i++) list.AddNew(t[i]);
+    EXPECT_EQ(Entries(list), (std::vector<void*>{t[0], t[1], t[2], t[3], t[4], t[5]}));
+    EXPECT_EQ(list.GetCapacity(), 7);  // grown as Add grows
+
+    PointerList<void*> sized;
+    sized.SetGrowable(false);
+    sized.AddNew(t[0]);
+    EXPECT_EQ(sized.GetCount(), 0);
+}
+
 TEST(PointerList, SetGrowsAndFillsWithNull)
 {
     Targets t;

@@ -168,6 +168,27 @@ TEST(LevelFileTest, WrittenLayout)
     EXPECT_EQ(packed.substr(5), Zlib(body));
 }
 
+TEST(LevelFileTest, LargeMessagesAreCompressedAtTheFasterLevel)
+{
+    EXPECT_EQ(LevelFileCompressionLevel(kLevelFileBestCompressionBytes), 9);
+    EXPECT_EQ(LevelFileCompressionLevel(kLevelFileBestCompressionBytes + 1), 4);
+    LevelFileParts big;
+    for (int i = 0; big.world.size() < kLevelFileBestCompressionBytes + 1000; i++)
+        big.world += "cell " + std::to_string(i % 977) + ";";
+    std::string body;
+    {
+        ProtoWriter w(body);
+        w.Bytes(1, big.world);
+    }
+    const std::string packed = WriteLevelFile(big);
+    ASSERT_EQ(packed[4], 1);
+    EXPECT_EQ(packed.substr(5), Zlib(body, 4));
+    LevelFileParts back;
+    std::string error;
+    ASSERT_TRUE(ReadLevelFile(packed, back, &error)) << error;
+    EXPECT_EQ(back.world, big.world);
+}
+
 TEST(LevelFileTest, RoundTripsInBothEncodings)
 {
     LevelFileParts compressible = SampleParts();
