@@ -7,9 +7,8 @@
 // at 10,000), so each edit meets more pieces and the result alone is 21 times larger: no method
 // can grow like N log N there. Each edit and query only looks at the pieces near its rect, and a
 // cut replaces a piece without moving the others, so at a steady density
-// (BM_RectComplexEditSameDensity, the field growing with N) the cost grows close to N log N: 10
-// times the edits take about 14 times as long (N log N alone gives 13; the larger region no
-// longer fitting the caches adds the rest).
+// (BM_RectComplexEditSameDensity, the field growing with N) the cost grows as N log N: 10 times
+// the edits take 12 to 14 times as long (N log N gives 13).
 //
 //   build/bench/bench_engine_rectcomplex
 #include "engine/zarn_rectcomplex.h"
@@ -83,34 +82,10 @@ BENCHMARK(BM_RectComplexEditAndQuery)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond);
 
-// The editing alone, for the growth figure without the queries.
-void BM_RectComplexEdit(benchmark::State& state)
+// N random adds and cuts on a square field of the given side.
+void EditOnField(benchmark::State& state, float field)
 {
     int n = static_cast<int>(state.range(0));
-    std::vector<ZarnRect> adds = RandomRects(n, 1);
-    std::vector<ZarnRect> cuts = RandomRects(n, 2);
-    int pieces = 0;
-    for (auto _ : state)
-    {
-        RectComplex region;
-        for (int i = 0; i < n; i++)
-        {
-            region.Add(adds[i]);
-            region.Subtract(cuts[i]);
-        }
-        pieces = region.GetCount();
-        benchmark::DoNotOptimize(pieces);
-    }
-    state.counters["pieces"] = pieces;
-}
-BENCHMARK(BM_RectComplexEdit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-
-// The editing on a field whose area grows with N, as dense at 10,000 edits as the fixed field is
-// at 1,000.
-void BM_RectComplexEditSameDensity(benchmark::State& state)
-{
-    int n = static_cast<int>(state.range(0));
-    float field = kField * std::sqrt(static_cast<float>(n) / 1000.0f);
     std::vector<ZarnRect> adds = RandomRects(n, 1, field);
     std::vector<ZarnRect> cuts = RandomRects(n, 2, field);
     int pieces = 0;
@@ -126,6 +101,20 @@ void BM_RectComplexEditSameDensity(benchmark::State& state)
         benchmark::DoNotOptimize(pieces);
     }
     state.counters["pieces"] = pieces;
+}
+
+// The editing alone, for the growth figure without the queries.
+void BM_RectComplexEdit(benchmark::State& state)
+{
+    EditOnField(state, kField);
+}
+BENCHMARK(BM_RectComplexEdit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The editing on a field whose area grows with N, as dense at 10,000 edits as the fixed field is
+// at 1,000.
+void BM_RectComplexEditSameDensity(benchmark::State& state)
+{
+    EditOnField(state, kField * std::sqrt(static_cast<float>(state.range(0)) / 1000.0f));
 }
 BENCHMARK(BM_RectComplexEditSameDensity)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
