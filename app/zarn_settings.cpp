@@ -1,7 +1,9 @@
 // Settings: entries, the settings file, typed getters and setters.
 #include "app/zarn_settings.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "app/zarn_app.h"
 #include "app/zarn_app_links.h"
@@ -72,6 +74,12 @@ std::string FoldedKey(char const* text)
     for (char& c : folded)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return folded;
+}
+
+uint32_t KeyHash(std::string const& folded)
+{
+    size_t h = std::hash<std::string>()(folded);
+    return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
 bool NameMatchesKey(String& name, char const* key)
@@ -176,17 +184,51 @@ void Settings::LeaveBackgroundList()
 // Lookup
 // ---------------------------------------------------------------------------------------------
 
+Settings::IndexSlot& Settings::FindSlot(std::string const& folded, uint32_t hash)
+{
+    size_t mask = mIndex.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask)
+    {
+        IndexSlot& slot = mIndex[i];
+        if (slot.key < 0 || (slot.hash == hash && mIndexKeys[slot.key].folded == folded))
+            return slot;
+    }
+}
+
 void Settings::SyncIndex()
 {
     int count = mEntries.GetCount();
     if (mIndexStale || mIndexedCount > count)
     {
         mIndex.clear();
+        mIndexKeys.clear();
         mIndexedCount = 0;
         mIndexStale = false;
     }
     for (int i = mIndexedCount; i < count; i++)
-        mIndex.emplace(FoldedKey(mEntries[i]->mName.c()), i);  // the first entry of a name wins
+    {
+        if (2 * (mIndexKeys.size() + 1) > mIndex.size())
+        {
+            // Twice the room: every key moves to its slot in the larger table.
+            std::vector<IndexSlot> old(std::max<size_t>(16, 2 * mIndex.size()));
+            old.swap(mIndex);
+            size_t mask = mIndex.size() - 1;
+            for (IndexSlot const& slot : old)
+            {
+                if (slot.key < 0) continue;
+                size_t k = slot.hash & mask;
+                while (mIndex[k].key >= 0) k = (k + 1) & mask;
+                mIndex[k] = slot;
+            }
+        }
+        std::string folded = FoldedKey(mEntries[i]->mName.c());
+        uint32_t hash = KeyHash(folded);
+        IndexSlot& slot = FindSlot(folded, hash);
+        if (slot.key >= 0) continue;  // the first entry of a name wins
+        slot.hash = hash;
+        slot.key = static_cast<int32_t>(mIndexKeys.size());
+        mIndexKeys.push_back({std::move(folded), i});
+    }
     mIndexedCount = count;
 }
 
@@ -194,11 +236,14 @@ SmartPointer<SettingEntry> Settings::GetEntry(String key)
 {
     char const* text = key.c();
     SyncIndex();
-    auto found = mIndex.find(FoldedKey(text));
-    if (found == mIndex.end()) return SmartPointer<SettingEntry>();
-    if (found->second < mEntries.GetCount())
+    if (mIndex.empty()) return SmartPointer<SettingEntry>();
+    std::string folded = FoldedKey(text);
+    IndexSlot const& found = FindSlot(folded, KeyHash(folded));
+    if (found.key < 0) return SmartPointer<SettingEntry>();
+    int position = mIndexKeys[found.key].position;
+    if (position < mEntries.GetCount())
     {
-        SmartPointer<SettingEntry>& entry = mEntries[found->second];
+        SmartPointer<SettingEntry>& entry = mEntries[position];
         if (NameMatchesKey(entry->mName, text)) return entry;
     }
     // A name that must match exactly (or a list changed behind the index): look at every entry.

@@ -30,8 +30,9 @@
 // store's own lock exists only after ThreadLock(true).
 #pragma once
 
+#include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "app/zarn_cpu.h"
 #include "engine/zarn_array.h"
@@ -211,8 +212,24 @@ private:
     SmartPointer<RegisteredVariable> NewRecord(String const& key, void* variable, int type);
     void Watch(SmartPointer<RegisteredVariable>& record, void const* bytes, int size);
 
-    // Key index: the key with A-Z lowered, to the position of the first entry of that name.
-    std::unordered_map<std::string, int> mIndex;
+    // Key index: the key with A-Z lowered, to the position of the first entry of that name. The
+    // keys are kept in the order they were indexed; an open-addressed table (linear probing, at
+    // most half full) of small slots holding a key's hash and number finds them, so that a
+    // lookup costs about one memory access however many keys there are.
+    struct IndexKey
+    {
+        std::string folded;
+        int position;
+    };
+    struct IndexSlot
+    {
+        uint32_t hash = 0;
+        int32_t key = -1;  // -1: an empty slot
+    };
+    std::vector<IndexKey> mIndexKeys;
+    std::vector<IndexSlot> mIndex;
+    // The slot holding the key, or the empty slot where it would go (the table is never full).
+    IndexSlot& FindSlot(std::string const& folded, uint32_t hash);
     int mIndexedCount = 0;
     bool mIndexStale = false;
 };

@@ -1,6 +1,6 @@
 // Settings store: loading a file of n keys and setting n new keys. Both look every key up, so
-// they show whether lookups stay constant-time as the store grows (the time per key should not
-// grow with n).
+// they show whether lookups stay constant-time as the store grows: from 1,000 to 100,000 keys the
+// time per key (items_per_second) may fall by at most half.
 #include <benchmark/benchmark.h>
 
 #include <string>

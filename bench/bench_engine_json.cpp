@@ -5,7 +5,10 @@
 //
 //   build/bench/bench_engine_json
 //
-// Compare the times of BM_ZarnJson with BM_NlohmannJson and BM_RapidJsonDom.
+// Compare the times of BM_ZarnJson with BM_NlohmannJson and BM_RapidJsonDom; the goal is at
+// most 1.2 times RapidJSON's. BM_ZarnJsonTreeOnly shows how much of BM_ZarnJson the tree alone
+// costs: every value holds its own text and member vectors, each allocated and freed through
+// malloc, where RapidJSON keeps its whole tree in one pool of blocks.
 
 #include "engine/zarn_json.h"
 
@@ -102,6 +105,23 @@ void BM_ZarnJson(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * doc.size());
 }
 BENCHMARK(BM_ZarnJson)->Unit(benchmark::kMillisecond);
+
+// The floor of the engine's tree: copying an already parsed document and destroying the copy
+// allocates and frees exactly what a parse does (every value's vectors and long texts), without
+// reading a byte of JSON.
+void BM_ZarnJsonTreeOnly(benchmark::State& state)
+{
+    const std::string& doc = Document();
+    Json parsed;
+    if (!ParseJson(doc, parsed)) state.SkipWithError("parse failed");
+    for (auto _ : state)
+    {
+        Json v = parsed;
+        benchmark::DoNotOptimize(v.items.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * doc.size());
+}
+BENCHMARK(BM_ZarnJsonTreeOnly)->Unit(benchmark::kMillisecond);
 
 void BM_NlohmannJson(benchmark::State& state)
 {

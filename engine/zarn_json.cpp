@@ -214,7 +214,28 @@ bool ParseString(const char*& cursor, std::string& out)
     for (;;)
     {
         const char* run = p;
-        while (!Is(*p, kStringStop)) ++p;
+        // Four bytes a step: a stop byte (the zero byte among them) ends the run before any
+        // byte past it is read.
+        for (;;)
+        {
+            if (Is(p[0], kStringStop)) break;
+            if (Is(p[1], kStringStop))
+            {
+                p += 1;
+                break;
+            }
+            if (Is(p[2], kStringStop))
+            {
+                p += 2;
+                break;
+            }
+            if (Is(p[3], kStringStop))
+            {
+                p += 3;
+                break;
+            }
+            p += 4;
+        }
         out.append(run, static_cast<size_t>(p - run));
         if (*p == '"')
         {

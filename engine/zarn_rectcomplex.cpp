@@ -6,6 +6,8 @@
 #include <cstring>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -189,8 +191,9 @@ struct RectComplex::Index
 {
     std::unordered_map<uint64_t, std::vector<Entry>> cells;
     std::vector<Entry> wide;
-    // The order keys of the pieces, parallel to the list and increasing along it.
-    std::vector<uint64_t> order;
+    // The pieces by order key, in list order. Keys are unique but for the parts of one cut that
+    // ran out of room between two neighbours; the index is then dropped at the end of the cut.
+    std::multimap<uint64_t, ZarnRect*> order;
 
     // The cells a piece is filed under; false for a wide piece.
     static bool Cells(ZarnRect const& r, int64_t& cx0, int64_t& cy0, int64_t& cx1, int64_t& cy1)
@@ -290,6 +293,23 @@ void RectComplex::DeletePieces()
     DeleteAll(mPieces);
 }
 
+int RectComplex::GetCount() const
+{
+    return mIndex ? static_cast<int>(mIndex->order.size()) : mPieces.GetCount();
+}
+
+PointerList<ZarnRect*>& RectComplex::Pieces() const
+{
+    if (!mListStale) return mPieces;
+    mListStale = false;
+    std::multimap<uint64_t, ZarnRect*> const& order = mIndex->order;
+    while (!mPieces.IsEmpty()) mPieces.Remove(mPieces.GetCount() - 1);
+    if (order.empty()) return mPieces;
+    mPieces.GuaranteeSize(static_cast<int>(order.size()));
+    for (auto const& [key, piece] : order) mPieces.Add(piece);
+    return mPieces;
+}
+
 void RectComplex::RemovePiece(int i)
 {
     DropIndex();
@@ -299,27 +319,27 @@ void RectComplex::RemovePiece(int i)
 
 // --- The spatial index ---
 
-void RectComplex::DropIndex()
+void RectComplex::DropIndex() const
 {
+    Pieces();
     mIndex.reset();
 }
 
 RectComplex::Index* RectComplex::UseIndex() const
 {
-    if (mPieces.GetCount() < kIndexFrom)
+    if (GetCount() < kIndexFrom)
     {
-        mIndex.reset();
+        DropIndex();
         return nullptr;
     }
     if (!mIndex)
     {
         mIndex = std::make_unique<Index>();
-        mIndex->order.reserve(static_cast<size_t>(mPieces.GetCount()));
         uint64_t key = 0;
         for (ZarnRect* r : mPieces)
         {
             key += kKeyStep;
-            mIndex->order.push_back(key);
+            mIndex->order.emplace_hint(mIndex->order.end(), key, r);
             mIndex->Insert(r, key);
         }
     }
@@ -328,11 +348,12 @@ RectComplex::Index* RectComplex::UseIndex() const
 
 void RectComplex::AppendPiece(ZarnRect* piece)
 {
-    mPieces.Add(piece);
+    if (!mListStale) mPieces.Add(piece);
     if (mIndex)
     {
-        uint64_t key = (mIndex->order.empty() ? 0 : mIndex->order.back()) + kKeyStep;
-        mIndex->order.push_back(key);
+        std::multimap<uint64_t, ZarnRect*>& order = mIndex->order;
+        uint64_t key = (order.empty() ? 0 : order.rbegin()->first) + kKeyStep;
+        order.emplace_hint(order.end(), key, piece);
         mIndex->Insert(piece, key);
     }
 }
@@ -342,10 +363,16 @@ void RectComplex::Candidates(float x0, float y0, float x1, float y1, std::vector
     out.clear();
     Index* index = UseIndex();
     int64_t cx0, cy0, cx1, cy1;
-    if (!index || !CellRange(x0, x1, cx0, cx1) || !CellRange(y0, y1, cy0, cy1) ||
-        (cx1 - cx0 + 1) * (cy1 - cy0 + 1) > kQueryLimit)
+    if (!index)
     {
         for (int i = mPieces.GetCount() - 1; i >= 0; i--) out.push_back({i, mPieces.Get(i), 0});
+        return;
+    }
+    if (!CellRange(x0, x1, cx0, cx1) || !CellRange(y0, y1, cy0, cy1) ||
+        (cx1 - cx0 + 1) * (cy1 - cy0 + 1) > kQueryLimit)
+    {
+        for (auto it = index->order.rbegin(); it != index->order.rend(); ++it)
+            out.push_back({-1, it->second, it->first});
         return;
     }
     for (Entry const& e : index->wide) out.push_back({-1, e.piece, e.key});
@@ -362,12 +389,6 @@ void RectComplex::Candidates(float x0, float y0, float x1, float y1, std::vector
               out.end());
 }
 
-int RectComplex::PositionOf(uint64_t key) const
-{
-    std::vector<uint64_t> const& order = mIndex->order;
-    return static_cast<int>(std::lower_bound(order.begin(), order.end(), key) - order.begin());
-}
-
 // --- Editing ---
 
 void RectComplex::AppendRect(float x, float y, float w, float h)
@@ -378,7 +399,7 @@ void RectComplex::AppendRect(float x, float y, float w, float h)
 void RectComplex::Add(float x, float y, float w, float h)
 {
     if (w == 0.0f || h == 0.0f) return;
-    if (mPieces.IsEmpty())
+    if (IsEmpty())
     {
         AppendRect(x, y, w, h);
         return;
@@ -395,10 +416,11 @@ void RectComplex::Add(float x, float y, float w, float h)
         if (p.x < ex && x < p.x + p.w && y < p.y + p.h && p.y < ey)
         {
             rest.Subtract(p.x, p.y, p.w, p.h);
-            if (rest.mPieces.IsEmpty()) return;
+            if (rest.IsEmpty()) return;
         }
     }
     // The uncovered parts move over, last first.
+    rest.DropIndex();
     for (int i = rest.mPieces.GetCount() - 1; i >= 0; i--)
     {
         AppendPiece(rest.mPieces.Get(i));
@@ -410,12 +432,12 @@ void RectComplex::Add(RectComplex const& o)
 {
     // A region added to itself covers nothing new; walking a copy keeps the walk finite.
     if (&o == this) return;
-    for (ZarnRect const* r : o.mPieces) Add(r->x, r->y, r->w, r->h);
+    for (ZarnRect const* r : o.Pieces()) Add(r->x, r->y, r->w, r->h);
 }
 
 void RectComplex::Subtract(float x, float y, float w, float h)
 {
-    if (w == 0.0f || h == 0.0f || mPieces.IsEmpty()) return;
+    if (w == 0.0f || h == 0.0f || IsEmpty()) return;
     Whole cut = Truncated(x, y, w, h);
 
     // The walk goes from the last piece to the first and splits each piece that overlaps the
@@ -423,7 +445,7 @@ void RectComplex::Subtract(float x, float y, float w, float h)
     // is replaced, where it stands, by what is left of it.
     struct Replacement
     {
-        int index;
+        Hit at;
         std::vector<ZarnRect> parts;
     };
     std::vector<Replacement> replacements;
@@ -439,35 +461,49 @@ void RectComplex::Subtract(float x, float y, float w, float h)
     {
         ZarnRect const& piece = *hit.piece;
         if (!Overlaps(Truncated(piece.x, piece.y, piece.w, piece.h), cut)) continue;
-        replacements.push_back({hit.index >= 0 ? hit.index : PositionOf(hit.key), {}});
+        replacements.push_back({hit, {}});
         stopped = CutPiece(piece, cut, steps, replacements.back().parts);
         if (stopped) break;
     }
 
-    // Replace the pieces where they stand, from the last position to the first, so that the
-    // positions still to come do not move.
     Index* index = mIndex.get();
     bool relabel = false;
+    if (index)
+    {
+        // Each piece gives way to its parts under order keys between its own and the next
+        // piece's; the list is brought up to date when it is next read.
+        std::multimap<uint64_t, ZarnRect*>& order = index->order;
+        for (Replacement const& r : replacements)
+        {
+            auto at = order.find(r.at.key);
+            auto next = std::next(at);
+            uint64_t key = r.at.key;
+            uint64_t end = next != order.end() ? next->first : key + kKeyStep;
+            int m = static_cast<int>(r.parts.size());
+            uint64_t gap = m > 0 ? (end - key) / static_cast<uint64_t>(m) : 0;
+            if (m > 1 && gap == 0) relabel = true;
+            index->Erase(at->second);
+            delete at->second;
+            order.erase(at);
+            for (int k = 0; k < m; k++)
+            {
+                ZarnRect* part = new ZarnRect(r.parts[k]);
+                uint64_t partKey = key + static_cast<uint64_t>(k) * gap;
+                order.emplace_hint(next, partKey, part);
+                index->Insert(part, partKey);
+            }
+        }
+        if (!replacements.empty()) mListStale = true;
+    }
+    // Without the index, the pieces are replaced where they stand, from the last position to
+    // the first, so that the positions still to come do not move.
     for (Replacement const& r : replacements)
     {
-        int i = r.index;
+        if (index) break;
+        int i = r.at.index;
         int count = mPieces.GetCount();
-        ZarnRect* piece = mPieces.Get(i);
         int m = static_cast<int>(r.parts.size());
-        uint64_t key = 0;
-        uint64_t gap = 0;
-        if (index)
-        {
-            key = index->order[i];
-            uint64_t end = i + 1 < count ? index->order[i + 1] : key + kKeyStep;
-            if (m > 0)
-            {
-                gap = (end - key) / static_cast<uint64_t>(m);
-                if (gap == 0) relabel = true;
-            }
-            index->Erase(piece);
-        }
-        delete piece;
+        delete mPieces.Get(i);
         int tail = count - i - 1;
         if (m > 1)
         {
@@ -475,7 +511,6 @@ void RectComplex::Subtract(float x, float y, float w, float h)
             ZarnRect** slots = mPieces.begin();
             std::memmove(slots + i + m, slots + i + 1,
                          static_cast<size_t>(tail) * sizeof(ZarnRect*));
-            if (index) index->order.insert(index->order.begin() + i + 1, m - 1, key);
         }
         else if (m == 0)
         {
@@ -483,20 +518,9 @@ void RectComplex::Subtract(float x, float y, float w, float h)
             std::memmove(slots + i, slots + i + 1, static_cast<size_t>(tail) * sizeof(ZarnRect*));
             slots[count - 1] = mPieces.Get(0);  // a live entry for the removal to clear
             mPieces.Remove(count - 1);
-            if (index) index->order.erase(index->order.begin() + i);
         }
         ZarnRect** slots = mPieces.begin();
-        for (int k = 0; k < m; k++)
-        {
-            ZarnRect* part = new ZarnRect(r.parts[k]);
-            slots[i + k] = part;
-            if (index)
-            {
-                uint64_t partKey = key + static_cast<uint64_t>(k) * gap;
-                index->order[i + k] = partKey;
-                index->Insert(part, partKey);
-            }
-        }
+        for (int k = 0; k < m; k++) slots[i + k] = new ZarnRect(r.parts[k]);
     }
     // Keys that ran out of room between two neighbours: the index is built afresh.
     if (relabel) DropIndex();
@@ -511,7 +535,7 @@ void RectComplex::Subtract(RectComplex const& o)
         Subtract(copy);
         return;
     }
-    for (ZarnRect const* r : o.mPieces) Subtract(r->x, r->y, r->w, r->h);
+    for (ZarnRect const* r : o.Pieces()) Subtract(r->x, r->y, r->w, r->h);
 }
 
 int RectComplex::Consolidate()
@@ -612,7 +636,7 @@ bool RectComplex::ContainsPoint(float px, float py) const
             if (e.piece->ContainsPoint(px, py)) return true;
         return false;
     }
-    for (ZarnRect const* r : mPieces)
+    for (ZarnRect const* r : Pieces())
         if (r->ContainsPoint(px, py)) return true;
     return false;
 }
@@ -630,7 +654,7 @@ bool RectComplex::Intersects(ZarnRect r) const
 
 bool RectComplex::Intersects(RectComplex const& o) const
 {
-    for (ZarnRect const* q : o.mPieces)
+    for (ZarnRect const* q : o.Pieces())
         if (Intersects(*q)) return true;
     return false;
 }
@@ -638,44 +662,44 @@ bool RectComplex::Intersects(RectComplex const& o) const
 float RectComplex::GetArea() const
 {
     float area = 0.0f;
-    for (ZarnRect const* r : mPieces) area += r->w * r->h;
+    for (ZarnRect const* r : Pieces()) area += r->w * r->h;
     return area;
 }
 
 float RectComplex::GetMinX() const
 {
-    if (mPieces.IsEmpty()) return 0.0f;
-    float v = mPieces.Get(0)->x;
-    for (ZarnRect const* r : mPieces)
+    if (Pieces().IsEmpty()) return 0.0f;
+    float v = Pieces().Get(0)->x;
+    for (ZarnRect const* r : Pieces())
         if (r->x < v) v = r->x;
     return v;
 }
 
 float RectComplex::GetMinY() const
 {
-    if (mPieces.IsEmpty()) return 0.0f;
-    float v = mPieces.Get(0)->y;
-    for (ZarnRect const* r : mPieces)
+    if (Pieces().IsEmpty()) return 0.0f;
+    float v = Pieces().Get(0)->y;
+    for (ZarnRect const* r : Pieces())
         if (r->y < v) v = r->y;
     return v;
 }
 
 float RectComplex::GetMaxX() const
 {
-    if (mPieces.IsEmpty()) return 0.0f;
-    ZarnRect const* first = mPieces.Get(0);
+    if (Pieces().IsEmpty()) return 0.0f;
+    ZarnRect const* first = Pieces().Get(0);
     float v = first->x + first->w;
-    for (ZarnRect const* r : mPieces)
+    for (ZarnRect const* r : Pieces())
         if (r->x + r->w > v) v = r->x + r->w;
     return v;
 }
 
 float RectComplex::GetMaxY() const
 {
-    if (mPieces.IsEmpty()) return 0.0f;
-    ZarnRect const* first = mPieces.Get(0);
+    if (Pieces().IsEmpty()) return 0.0f;
+    ZarnRect const* first = Pieces().Get(0);
     float v = first->y + first->h;
-    for (ZarnRect const* r : mPieces)
+    for (ZarnRect const* r : Pieces())
         if (r->y + r->h > v) v = r->y + r->h;
     return v;
 }
@@ -694,7 +718,7 @@ void RectComplex::BuildPerimeterCorner(PointerList<Corner*>* corners,
     };
     bool inside[4] = {};
     int found = 0;
-    for (ZarnRect const* r : mPieces)
+    for (ZarnRect const* r : Pieces())
     {
         for (int k = 0; k < 4; k++)
         {
@@ -773,19 +797,19 @@ void RectComplex::CalculatePerimeter(float probe)
 
     // Candidate corners: every piece's four corners, and the points where another piece's top
     // or bottom edge meets this piece's left or right side.
-    for (int i = 0; i < mPieces.GetCount(); i++)
+    for (int i = 0; i < Pieces().GetCount(); i++)
     {
-        ZarnRect const r = *mPieces.Get(i);
+        ZarnRect const r = *Pieces().Get(i);
         float ex = r.x + r.w;
         float ey = r.y + r.h;
         BuildPerimeterCorner(&pd.corners, &pd.cornerPoints, &pd.cornerNormals, {r.x, r.y}, probe);
         BuildPerimeterCorner(&pd.corners, &pd.cornerPoints, &pd.cornerNormals, {ex, r.y}, probe);
         BuildPerimeterCorner(&pd.corners, &pd.cornerPoints, &pd.cornerNormals, {ex, ey}, probe);
         BuildPerimeterCorner(&pd.corners, &pd.cornerPoints, &pd.cornerNormals, {r.x, ey}, probe);
-        for (int j = 0; j < mPieces.GetCount(); j++)
+        for (int j = 0; j < Pieces().GetCount(); j++)
         {
             if (j == i) continue;
-            ZarnRect const o = *mPieces.Get(j);
+            ZarnRect const o = *Pieces().Get(j);
             float oex = o.x + o.w;
             float values[2] = {o.y + o.h, o.y};
             if (o.x <= r.x && r.x <= oex)

@@ -115,24 +115,28 @@ public:
     // without corners or for an index out of range.
     bool IsInnerLine(int i) const;
 
-    int GetCount() const { return mPieces.GetCount(); }
+    int GetCount() const;
     // Piece i, or null for an index out of range.
-    ZarnRect const* GetPiece(int i) const { return mPieces.Get(i); }
+    ZarnRect const* GetPiece(int i) const { return Pieces().Get(i); }
     PerimeterData const* GetPerimeter() const { return mPerimeter; }
 
 private:
-    PointerList<ZarnRect*> mPieces;
+    // The pieces in list order. While the index exists, its ordered keys are the list and this
+    // copy may be stale (see Pieces).
+    mutable PointerList<ZarnRect*> mPieces;
+    mutable bool mListStale = false;
     PerimeterData* mPerimeter = nullptr;
 
-    // A spatial index of the pieces (a grid of cells, and an order key per piece that follows
-    // the list order), so that editing and queries touch only the pieces near a rect instead of
-    // walking the whole list. Built on demand for larger regions; the editing operations that do
-    // not keep it up to date drop it. It never changes what an operation does, only how fast.
+    // A spatial index of the pieces (a grid of cells, and the pieces ordered by a key that
+    // follows the list order), so that editing and queries touch only the pieces near a rect
+    // instead of walking the whole list, and a cut replaces a piece without moving the pieces
+    // after it. Built on demand for larger regions; the editing operations that do not keep it
+    // up to date drop it. It never changes what an operation does, only how fast.
     struct Index;
     mutable std::unique_ptr<Index> mIndex;
 
-    // A candidate piece, with its list position when known (else -1, and its order key in the
-    // index: see PositionOf).
+    // A candidate piece, with its list position when there is no index (else -1, and its order
+    // key in the index).
     struct Hit
     {
         int index;
@@ -140,14 +144,16 @@ private:
         uint64_t key;
     };
 
+    // The list, brought up to date from the index first when it is stale.
+    PointerList<ZarnRect*>& Pieces() const;
+    bool IsEmpty() const { return GetCount() == 0; }
     void DeletePieces();
     void RemovePiece(int i);
-    void DropIndex();
+    // Brings the list up to date and drops the index.
+    void DropIndex() const;
     Index* UseIndex() const;
     void AppendPiece(ZarnRect* piece);
     // The pieces whose bounds may reach the closed box lo..hi (a superset), from the last to the
     // first in list order.
     void Candidates(float x0, float y0, float x1, float y1, std::vector<Hit>& out) const;
-    // The list position of the indexed piece with this order key.
-    int PositionOf(uint64_t key) const;
 };
