@@ -264,15 +264,17 @@ def journey_mylevels(g, page):
     g.wait_screen("my-levels")
     c.confirm()  # New level
     g.wait_screen("name-question")
-    g.xdotool("key", "ctrl+a")
+    # The field opens with its proposed name selected, so typing replaces it.
     g.type(name)
-    g.wait_screen("name-typed", region=(0.25, 0.5, 0.75, 0.75))
+    g.wait_screen("name-typed", region=(0.25, 0.4, 0.75, 0.6))
     c.confirm()  # Create
     level_file = os.path.join(g.sandbox, "EXTRALEVELS64", name + ".zibble")
     g.wait(lambda: os.path.exists(level_file), "the new level's file")
     g.wait_screen("editor")
-    c.back()  # from the grid to the buttons: Save, Undo, Redo, Test, Done
-    c.move("Right", 3)
+    # From the grid to the buttons: Save, Undo, Redo, Test, Done; Undo and Redo are greyed out
+    # and passed over while nothing was changed.
+    c.back()
+    c.move("Right")
     g.shot("test-focused")
     c.confirm()
     g.wait_log(r"^.* Level: started .*%s\.zibble," % name)
@@ -282,7 +284,7 @@ def journey_mylevels(g, page):
     c.confirm()  # back to the editor
     g.wait_screen("editor-again")
     c.back()
-    c.move("Right", 4)  # Done
+    c.move("Right", 2)  # Done
     c.confirm()
     g.wait_screen("my-levels-listed")
     c.back()
