@@ -236,6 +236,8 @@ def journey_win(g, page):
         c.menu()
         g.wait_screen("pause")
         quit_level_from_pause(g, c, page)
+        check(g.log_count(r"Level: ended, recording \S+_EXPERTLEVEL\.vzdrec finished") == 1,
+              "the next level's recording went on until the level was quit")
     else:
         # Without the page a key leaves the won picture for the game's level list, and only
         # that: no level starts from the same key.
@@ -245,8 +247,13 @@ def journey_win(g, page):
         check(g.log_count(r"Level: started") == 1, "the key that left the won screen started nothing")
     quit_game(g, c, page)
     check(recordings_of(g, "NOVICELEVEL"), "the won run is recorded")
-    won = g.read("HS64_0.HS")
-    check(won != "", "level 1's best time is kept")
+    if page:
+        # A win from the page marks the level won in the game's data; the best lists belong to the
+        # game's own level list.
+        check(g.setting("WIN_0") == "true", "level 1 is kept as won")
+    else:
+        won = g.read("HS64_0.HS")
+        check(won != "", "level 1's best time is kept")
 
 
 def journey_mylevels(g, page):
