@@ -94,7 +94,9 @@ Game::Game()
 
 Game::~Game()
 {
-    if (gWorld) gWorld->Kill();
+    // Only this session's own world: a session killed when the next one starts (the page's
+    // Next level) is deleted after the new session's world has become the current one.
+    if (gWorld && gWorld->mParent == this) gWorld->Kill();
     if (gGame == this) gGame = nullptr;
 }
 

@@ -236,6 +236,8 @@ def journey_win(g, page):
         c.menu()
         g.wait_screen("pause")
         quit_level_from_pause(g, c, page)
+        check(g.log_count(r"Level: ended, recording \S+_EXPERTLEVEL\.vzdrec finished") == 1,
+              "the next level's recording went on until the level was quit")
     else:
         # Without the page a key leaves the won picture for the game's level list, and only
         # that: no level starts from the same key.
@@ -245,8 +247,13 @@ def journey_win(g, page):
         check(g.log_count(r"Level: started") == 1, "the key that left the won screen started nothing")
     quit_game(g, c, page)
     check(recordings_of(g, "NOVICELEVEL"), "the won run is recorded")
-    won = g.read("HS64_0.HS")
-    check(won != "", "level 1's best time is kept")
+    if page:
+        # A win from the page marks the level won in the game's data; the best lists belong to the
+        # game's own level list.
+        check(g.setting("WIN_0") == "true", "level 1 is kept as won")
+    else:
+        won = g.read("HS64_0.HS")
+        check(won != "", "level 1's best time is kept")
 
 
 def journey_mylevels(g, page):
@@ -264,15 +271,17 @@ def journey_mylevels(g, page):
     g.wait_screen("my-levels")
     c.confirm()  # New level
     g.wait_screen("name-question")
-    g.xdotool("key", "ctrl+a")
+    # The field opens with its proposed name selected, so typing replaces it.
     g.type(name)
-    g.wait_screen("name-typed", region=(0.25, 0.5, 0.75, 0.75))
+    g.wait_screen("name-typed", region=(0.25, 0.4, 0.75, 0.6))
     c.confirm()  # Create
     level_file = os.path.join(g.sandbox, "EXTRALEVELS64", name + ".zibble")
     g.wait(lambda: os.path.exists(level_file), "the new level's file")
     g.wait_screen("editor")
-    c.back()  # from the grid to the buttons: Save, Undo, Redo, Test, Done
-    c.move("Right", 3)
+    # From the grid to the buttons: Save, Undo, Redo, Test, Done; Undo and Redo are greyed out
+    # and passed over while nothing was changed.
+    c.back()
+    c.move("Right")
     g.shot("test-focused")
     c.confirm()
     g.wait_log(r"^.* Level: started .*%s\.zibble," % name)
@@ -282,7 +291,7 @@ def journey_mylevels(g, page):
     c.confirm()  # back to the editor
     g.wait_screen("editor-again")
     c.back()
-    c.move("Right", 4)  # Done
+    c.move("Right", 2)  # Done
     c.confirm()
     g.wait_screen("my-levels-listed")
     c.back()

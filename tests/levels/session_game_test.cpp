@@ -124,6 +124,27 @@ TEST(SessionGameTest, StartAndRestartCountPlaysAndNameTheLevel)
     EXPECT_EQ(gGame, nullptr);
 }
 
+// A session killed as the next one starts is deleted later, when the new session's world is
+// already the current one: that world goes on.
+TEST(SessionGameTest, ASessionDeletedAfterTheNextOneStartedLeavesItsWorldAlone)
+{
+    apptest::TestApp app;
+    Links links;
+    Game* old = new Game;
+    old->StartLevel(String("data://FIRST.wumble"));
+    World* oldWorld = gWorld;
+    old->Kill();
+    Game* next = new Game;
+    next->StartLevel(String("data://SECOND.wumble"));
+    World* nextWorld = gWorld;
+    ASSERT_NE(nextWorld, oldWorld);
+    delete old;
+    EXPECT_EQ(gWorld, nextWorld);
+    EXPECT_FALSE(nextWorld->IsKilled());
+    EXPECT_EQ(gGame, next);
+    delete next;
+}
+
 TEST(SessionGameTest, SavesInTheFormOfThePhysicsVersion)
 {
     for (int physics : {1, 2})
