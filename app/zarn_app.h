@@ -162,6 +162,25 @@ public:
     String GetCrashInfo();
     void CatchCrashes(String) {}
 
+    // --- Daily seeds and the date of now (zarn_calendar.cpp; the date `days` days from today) ---
+    // YYYYMMDD of the day as an int.
+    virtual int DailySeed(int days);
+    // YYYYMM of the day as an int.
+    virtual int MonthlySeed(int days);
+    // DailySeed of the first of the next 13 days (today too when includeToday) that falls on the
+    // weekday (0 = Sunday); 0 when none does.
+    virtual int NextWeekdaySeed(int weekday, bool includeToday);
+    // Digits 1-4, 5-6 and 7-8 of the seed; a missing part reads 0.
+    virtual void DailySeedToMDY(int seed, int& month, int& day, int& year);
+    // The day number (DateToInt) of the seed's date; today's when a part is -1.
+    virtual int DailySeedToInt(int seed);
+    int GetNowWeekday(int days);
+    int GetNowMonth(int days);
+    int GetNowDay(int days);
+    int GetNowYear(int days);
+    int GetNowHour(int days);
+    int GetNowMinute(int days);
+
     // --- Links to the subsystems (null restores the base link; for the settings and the input,
     // the link to the application's own store or service) ---
     void SetGraphicsLink(AppGraphicsLink* link);

@@ -1,5 +1,7 @@
 #include "app/zarn_cpu.h"
 
+#include "app/zarn_deferred.h"
+
 #include <algorithm>
 
 #include "app/zarn_app.h"
@@ -163,6 +165,7 @@ void CPU::SetPageRect()
 
 CPU::~CPU()
 {
+    Notifier::ForgetTarget(this);
     if (mThrottleDone)
     {
         mThrottling = false;

@@ -5,6 +5,7 @@
 #include "app/zarn_app.h"
 #include "engine/zarn_files.h"
 #include "engine/zarn_iobuffer.h"
+#include "platform/os_social.h"
 
 Social gSocial;
 
@@ -41,21 +42,53 @@ void Social::Go()
     if (!mStarted)
     {
         mStarted = true;
+        Social_Core::Startup();
         LoadLocalData();
     }
-    mName = String("");
+    mName = String(Social_Core::GetPlayerName());
 }
 
 void Social::Stop()
 {
+    if (mStarted) Social_Core::Shutdown();
     mStarted = false;
     mName = String("");
 }
 
+void Social::Pump()
+{
+    Social_Core::Pump();
+}
+
 void Social::SignOut()
 {
+    Social_Core::SignOut();
     mStarted = false;
     mName = String("");
+}
+
+bool Social::IsConnected()
+{
+    return Social_Core::IsConnected();
+}
+
+bool Social::IsConnecting()
+{
+    return Social_Core::IsConnecting();
+}
+
+bool Social::ShowScores()
+{
+    if (!IsConnected()) return false;
+    Social_Core::ShowScores();
+    return true;
+}
+
+bool Social::ShowAchievements()
+{
+    if (!IsConnected()) return false;
+    Social_Core::ShowAchievements();
+    return true;
 }
 
 String Social::GetName()
@@ -83,6 +116,7 @@ void Social::SubmitScore(String board, String name, int score)
 {
     if (score < 1) return;
     SubmitLocalScore(board, name, score);
+    if (IsConnected()) Social_Core::SubmitScore(board.c(), score);
 }
 
 void Social::SubmitLocalScore(String board, String name, int score)
@@ -132,6 +166,7 @@ void Social::SubmitAchievement(String name, float progress)
 {
     progress = std::min(std::max(progress, 0.0f), 1.0f);
     SubmitLocalAchievement(name, progress);
+    if (IsConnected()) Social_Core::SubmitAchievement(name.c(), progress);
 }
 
 bool Social::SubmitLocalAchievement(String name, float progress)

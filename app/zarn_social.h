@@ -1,6 +1,7 @@
 // Social: the player's score boards and achievements, kept on the local disk under
 // "social://" (one file per board, one file for all achievements). The platform has no score
-// service, so it is never connected and everything works from the local files.
+// service (platform/os_social.h), so it is never connected and everything works from the local
+// files; the operations of the service are only called while it reports a connection.
 //
 // Score file "social://_scores.<board in lower case>.dat" (IOBuffer framing): text board name;
 // int32 N (0 to 25); N times text player name, int32 score, best first.
@@ -45,11 +46,13 @@ public:
     // Starts (loading the local data the first time after a stop) and refreshes the name.
     void Go() override;
     void Stop() override;
+    void Pump() override;
     void SignOut();
-    bool IsConnected() { return false; }
-    bool IsConnecting() { return false; }
-    bool ShowScores() { return IsConnected(); }
-    bool ShowAchievements() { return IsConnected(); }
+    bool IsConnected();
+    bool IsConnecting();
+    // Shows the service's boards or achievements when connected; answers whether it did.
+    bool ShowScores();
+    bool ShowAchievements();
     // The stored name, filled from the application's user name when empty.
     String GetName();
 

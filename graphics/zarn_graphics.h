@@ -195,6 +195,7 @@ public:
     // --- Render state ---
     void WrapTextures() { mWrapRequest = 1; }
     void ClampTextures() { mWrapRequest = 0; }
+    bool IsWrappingTextures() const { return mWrapRequest != 0; }
     void FreshenRenderMode();
     void Filter(bool linear, bool unlessZoomed);
     // Whether texture filtering is linear now (fonts restore it after their format codes).

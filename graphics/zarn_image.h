@@ -52,6 +52,12 @@ public:
     bool Load(String name);
     void LoadThumb(String file);
     void LoadThumb(IOBuffer& buffer);
+    // --- Pictures from the web (zarn_image_web.cpp, graphics/zarn_imagedownload.h) ---
+    // Loads the cached picture of the URL when it is current for the version, else downloads it
+    // on this thread, caches it and loads it.
+    void LoadFromWeb(String url, String version);
+    // True when the cached picture is current for the version; it has then been loaded.
+    bool LoadFromWebCache(String url, String version);
     void ExportPNG(String name);
     void ExportRAW(String name);
     void CopyFrom(Image& source);

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "graphics/zarn_graphics_links.h"
 #include "levels/level_file.h"
 #include "online/backend_plazzo.h"
 #include "online/highscores.h"
@@ -10,6 +11,7 @@
 #include "online/my_levels.h"
 #include "online/plazzo.h"
 #include "online/publishing.h"
+#include "online/zcomm.h"
 #include "replay/replay_links.h"
 #include "shell/zarn_shell_links.h"
 #include "webmenu/webmenu_links.h"
@@ -241,6 +243,35 @@ public:
 
 OnlineReplayLink gReplayLink;
 
+// The dynamic sprite pool's level previews, fetched with the older query client.
+class ZCommPreviewRequest : public LevelPreviewRequest
+{
+public:
+    explicit ZCommPreviewRequest(ZComm::QueryRef query) : mQuery(std::move(query)) {}
+    bool IsDone() override { return mQuery->done.load(); }
+    bool IsMarkup() override { return mQuery->IsZML(); }
+    std::string Answer() override
+    {
+        IOBuffer& answer = mQuery->response;
+        return answer.GetData() ? std::string(answer.GetData(), static_cast<size_t>(answer.GetLength()))
+                                : std::string();
+    }
+
+private:
+    ZComm::QueryRef mQuery;
+};
+
+class OnlineGraphicsLink : public GraphicsOnlineLink
+{
+public:
+    std::unique_ptr<LevelPreviewRequest> RequestLevelPreview(int levelId) override
+    {
+        return std::make_unique<ZCommPreviewRequest>(ZComm::LevelSharing_DownloadLevelPreview(levelId, nullptr));
+    }
+};
+
+OnlineGraphicsLink gGraphicsLink;
+
 }  // namespace
 
 void InstallOnlineLinks()
@@ -248,4 +279,5 @@ void InstallOnlineLinks()
     InstallShellOnlineLink(&gShellLink);
     InstallWebMenuOnlineLink(&gWebMenuLink);
     InstallReplayOnlineLink(&gReplayLink);
+    InstallGraphicsOnlineLink(&gGraphicsLink);
 }

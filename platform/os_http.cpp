@@ -65,6 +65,7 @@ struct ReceiveBuffer
     size_t length = 0;
     size_t capacity = 0;  // bytes allocated, the terminating zero included
     bool cancellable = true;
+    size_t limit = 0;  // the most bytes accepted; 0 for no limit of the caller's
 
     bool Begin()
     {
@@ -88,6 +89,12 @@ size_t ReceiveFunction(char* bytes, size_t size, size_t count, void* user)
     size_t n = size * count;
     if (buffer->cancellable && gCancel.load()) return n == 0 ? 1 : 0;  // abort
     if (n == 0) return 0;
+    if (buffer->limit > 0 && n > buffer->limit - std::min(buffer->limit, buffer->length))
+    {
+        OS_Core::Printf("Download refused: the answer is larger than %d bytes\n",
+                        static_cast<int>(buffer->limit));
+        return 0;
+    }
     // The length is handed out as an int: a body that would not fit, like one
     // that cannot be held in memory, fails the transfer.
     if (n > static_cast<size_t>(INT_MAX) - 1 - buffer->length)
@@ -336,11 +343,13 @@ struct DownloadRecord
     Completion done;
     void* user;
     int* status;
+    size_t limit = 0;
 };
 
 void RunDownload(DownloadRecord* record)
 {
-    Download(record->url.c_str(), record->data, record->size, record->progress, record->status);
+    Download(record->url.c_str(), record->data, record->size, record->progress, record->status,
+             record->limit);
     if (record->done) record->done(record->user);
     delete record;
 }
@@ -420,6 +429,12 @@ int GetPendingCount()
 
 bool Download(const char* url, char** data, int* size, float* progress, int* status)
 {
+    return Download(url, data, size, progress, status, 0);
+}
+
+bool Download(const char* url, char** data, int* size, float* progress, int* status,
+              size_t max_bytes)
+{
     if (!gIsStarted.load()) return false;
     if (status) *status = 0;
     if (!url || !data || !size)
@@ -434,6 +449,7 @@ bool Download(const char* url, char** data, int* size, float* progress, int* sta
     TransferSettings settings = GetTransferSettings();
 
     ReceiveBuffer buffer;
+    buffer.limit = max_bytes;
     bool ok = buffer.Begin();
     if (!ok) Print("Severe Error: Out of memory while downloading!");
     long code = 0;
@@ -574,8 +590,15 @@ bool Upload(const char* url, char** data, int* length, float* progress, char** r
 void DownloadA(const char* url, char** data, int* size, float* progress, Completion done,
                void* user, int* status)
 {
+    DownloadA(url, data, size, progress, done, user, status, 0);
+}
+
+void DownloadA(const char* url, char** data, int* size, float* progress, Completion done,
+               void* user, int* status, size_t max_bytes)
+{
     // A null address becomes an empty one, which fails on the worker.
-    auto* record = new DownloadRecord{url ? url : "", data, size, progress, done, user, status};
+    auto* record =
+        new DownloadRecord{url ? url : "", data, size, progress, done, user, status, max_bytes};
     if (StartWorker(RunDownload, record)) return;
     // No thread: the transfer fails here, and the caller still hears of it.
     Print("CURL FAILED TO DOWNLOAD\n");

@@ -79,6 +79,9 @@ int GetPendingCount();
 // at once, touching nothing, when the layer is not started. *status, when
 // given, receives the HTTP status, or 0 when no answer arrived.
 bool Download(const char* url, char** data, int* size, float* progress, int* status = nullptr);
+// The same, refusing (as a failed transfer, with a console line) an answer longer than max_bytes.
+bool Download(const char* url, char** data, int* size, float* progress, int* status,
+              size_t max_bytes);
 
 // Blocking multipart POST of *length bytes at *data (the field named by
 // SetUploadForms, plus one form field per name=value pair of the URL's query).
@@ -91,6 +94,9 @@ bool Upload(const char* url, char** data, int* length, float* progress, char** r
 // caller keeps the targets of the out-pointers alive until done runs.
 void DownloadA(const char* url, char** data, int* size, float* progress, Completion done,
                void* user, int* status = nullptr);
+// The same, refusing an answer longer than max_bytes.
+void DownloadA(const char* url, char** data, int* size, float* progress, Completion done,
+               void* user, int* status, size_t max_bytes);
 
 // Upload on a detached worker thread, then done(user) on that thread. Returns
 // true; false only when no worker could be started (done has then already run

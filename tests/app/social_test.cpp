@@ -8,6 +8,7 @@
 #include "app/zarn_social.h"
 #include "engine/zarn_iobuffer.h"
 #include "platform/os_core.h"
+#include "platform/os_social.h"
 #include "platform/platform_test_home.h"
 
 namespace
@@ -133,6 +134,33 @@ TEST_F(SocialTest, ADamagedFileIsCutShort)
     again.GetAllScores(String("Broken"), names, scores);
     EXPECT_LE(names.Size(), 1);
     again.Stop();
+}
+
+TEST(SocialCoreTest, AnswersAreFixed)
+{
+    Social_Core::Startup();
+    Social_Core::Pump();
+    EXPECT_FALSE(Social_Core::IsConnected());
+    EXPECT_FALSE(Social_Core::IsConnecting());
+    ASSERT_NE(Social_Core::GetPlayerName(), nullptr);
+    EXPECT_STREQ(Social_Core::GetPlayerName(), "");
+    Social_Core::SignOut();
+    Social_Core::Shutdown();
+}
+
+TEST_F(SocialTest, NeverReachesTheServiceWithoutAConnection)
+{
+    int before = Social_Core::CallsNeedingConnection();
+    social.SubmitScore(String("Board"), String("ANN"), 10);
+    social.SubmitAchievement(String("Gatherbot"), 0.5f);
+    EXPECT_FALSE(social.ShowScores());
+    EXPECT_FALSE(social.ShowAchievements());
+    social.Pump();
+    social.SignOut();
+    EXPECT_EQ(Social_Core::CallsNeedingConnection(), before);
+    // The local files still took the score and the achievement.
+    EXPECT_EQ(Scores("board"), std::vector<int>{10});
+    EXPECT_FLOAT_EQ(social.GetAchievement(String("gatherbot")), 0.5f);
 }
 
 }  // namespace
