@@ -263,7 +263,7 @@ public:
 
     // Limits that keep hostile markup and downloads bounded.
     // Items one formatting makes; layout walks back over lines and tabs, so a page is bounded.
-    static constexpr int kMaxItems = 20000;
+    static constexpr int kMaxItems = 10000;
     static constexpr int kMaxMarkupBytes = 4 << 20;    // markup read from a file or the web
     static constexpr int kMaxDownloadBytes = 8 << 20;  // one picture or archive download
     static constexpr float kMaxValue = 1.0e6f;         // magnitude of any number from markup

@@ -134,12 +134,18 @@ void MLBox::Format(String text)
                 while (pos < end && mItemBudget > 0)
                 {
                     float available = w - mSetup.mPadLeft - mSetup.mPadRight;
-                    String word = piece.GetSubString(pos, std::min(end - pos, kCutWindow));
-                    int take = word.Len();
-                    if (mCurrentFont->Width(StringUTF8(word)) > available)
-                        take = FittingPrefix(mCurrentFont, word, available);
-                    else if (end - pos > kCutWindow)
-                        take = word.Len();
+                    // Measure a stretch that grows until it no longer fits (or is the whole
+                    // word), so that cutting a long word costs about its own length.
+                    int window = std::min(end - pos, 64);
+                    String word = piece.GetSubString(pos, window);
+                    bool fits = mCurrentFont->Width(StringUTF8(word)) <= available;
+                    while (fits && window < end - pos && window < kCutWindow)
+                    {
+                        window = std::min(std::min(end - pos, kCutWindow), window * 2);
+                        word = piece.GetSubString(pos, window);
+                        fits = mCurrentFont->Width(StringUTF8(word)) <= available;
+                    }
+                    int take = fits ? word.Len() : FittingPrefix(mCurrentFont, word, available);
                     MLText* item = new MLText;
                     item->mText = take == word.Len() ? word : word.GetSubString(0, take);
                     item->mFont = mCurrentFont;

@@ -11,7 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "assets/common/asset_records.h"
 #include "engine/zarn_iobuffer.h"
 #include "graphics/zarn_font.h"
 #include "markup/zarn_mlbox.h"
@@ -22,30 +21,13 @@ namespace markuptest
 {
 
 // A font whose printable ASCII bytes (33..126) all advance by `advance`, with the given line
-// height and space advance.
+// height and space advance (glyphs without sprites: measured, drawn as nothing).
 inline std::unique_ptr<Font> EvenFont(float advance, float lineHeight, float space)
 {
-    AssetRecords::FontRecordFields f;
-    f.lineHeight = lineHeight;
-    f.spaceAdvance = space;
-    for (int code = 33; code <= 126; code++)
-    {
-        AssetRecords::GlyphEntry g;
-        g.code = code;
-        g.advance = advance;
-        g.sprite.srcW = g.sprite.drawW = advance;
-        g.sprite.srcH = g.sprite.drawH = lineHeight;
-        g.sprite.width = static_cast<int>(advance);
-        g.sprite.height = static_cast<int>(lineHeight);
-        f.glyphs.push_back(g);
-    }
-    IOBuffer buffer;
-    AssetRecords::AppendFontRecord(buffer, f);
-    buffer.Seek(0);
-    Array<int> pages;
-    pages[0] = 0;
     auto font = std::make_unique<Font>();
-    font->BundleLoad(0, pages, buffer);
+    font->mLineHeight = lineHeight;
+    font->CreateCharacter(32)->mAdvance = space;
+    for (int code = 33; code <= 126; code++) font->CreateCharacter(code)->mAdvance = advance;
     return font;
 }
 
