@@ -2,6 +2,7 @@
 #include "markup/zarn_browser.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/zarn_app.h"
@@ -269,8 +270,9 @@ void Browser::Initialize()
         mBox.AddIMG(&play.mMsgButtonFirst, "OK_BUTTON");
         mBox.AddIMG(&play.mMsgButtonSecond, "CANCEL_BUTTON");
     }
-    String width;
-    width.ParseDouble(mBox.w, 0x1402);
+    // The width as a signed decimal with six decimals.
+    char width[64];
+    std::snprintf(width, sizeof width, "%f", static_cast<double>(mBox.w));
     mBox.Define("#width", width);
     mBox.Define("#username", gAppPtr ? gAppPtr->mUserName : String(""));
     mBox.Define("#avatar_width", "110");
