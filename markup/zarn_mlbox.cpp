@@ -99,9 +99,10 @@ MLBox::~MLBox()
 // Loading
 // ---------------------------------------------------------------------------------------------
 
+// Both entry points leave the margins to Format, which resets them when it starts: a worker
+// still formatting an older load may be reading them.
 void MLBox::Load(String name)
 {
-    mSetup = Setup();
     ThreadLock(mLock);
     ClearContents();
     ThreadUnlock(mLock);
@@ -116,7 +117,6 @@ void MLBox::Load(String name)
 
 void MLBox::LoadFromString(String text)
 {
-    mSetup = Setup();
     ThreadLock(mLock);
     ClearContents();
     ThreadUnlock(mLock);
@@ -225,13 +225,14 @@ void MLBox::ClearContents()
     EmptyList(mItems);
     EmptyList(mRecords);
     mOpenLink.Release();
-    if (mContentWidth != 0 || mContentHeight != 0)
-    {
-        mContentWidth = 0;
-        mContentHeight = 0;
-        mResizePending = true;
-    }
+    SetContentSize(0, 0);
     ThreadUnlock(mLock);
+}
+
+void MLBox::SetContentSize(float width, float height)
+{
+    mPendingContent = ZarnPoint(width, height);
+    mResizePending = true;
 }
 
 void MLBox::SettleChildren()
@@ -253,7 +254,12 @@ void MLBox::SettleChildren()
     if (mResizePending)
     {
         mResizePending = false;
-        SwipeAreaResized();
+        if (mPendingContent.x != mContentWidth || mPendingContent.y != mContentHeight)
+        {
+            mContentWidth = mPendingContent.x;
+            mContentHeight = mPendingContent.y;
+            SwipeAreaResized();
+        }
     }
     if (mAttachPending)
     {

@@ -375,8 +375,11 @@ private:
     // Buttons and controls made by layout that the main thread has not yet attached, and those
     // retired by ClearContents with the items and links that must outlive them.
     bool mAttachPending = false;
-    // The content size changed off the main thread; SwipeAreaResized is due.
+    // The content size that clearing or layout asked for; the main thread applies it (and calls
+    // SwipeAreaResized when it differs), since the scroller reads the size as it updates.
     bool mResizePending = false;
+    ZarnPoint mPendingContent;
+    void SetContentSize(float width, float height);
     PointerList<CPU*> mRetiredButtons;
     PointerList<CPU*> mRetiredControls;
     PointerList<SmartPointer<MLObject> > mRetiredItems;

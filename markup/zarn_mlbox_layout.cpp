@@ -346,10 +346,5 @@ void MLBox::Layout()
 
     // Size step; the scroller hears of it on the main thread.
     float contentHeight = content.h + (content.h > h ? mSetup.mPadBottom : 0);
-    if (content.w != mContentWidth || contentHeight != mContentHeight)
-    {
-        mContentWidth = content.w;
-        mContentHeight = contentHeight;
-        mResizePending = true;
-    }
+    SetContentSize(content.w, contentHeight);
 }
