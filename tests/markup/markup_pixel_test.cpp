@@ -4,7 +4,6 @@
 // xvfb-run (it sets BRINDLEMARK_XVFB); elsewhere it is skipped.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,16 +12,13 @@
 #include <vector>
 
 #include "engine/zarn_math.h"
-#include "graphics/graphics_recorder.h"
+#include "graphics/held_display.h"
 #include "graphics/image_test_support.h"
-#include "graphics/internal/zarn_graphics_platformlink.h"
 #include "graphics/zarn_bundle_fundialog.h"
 #include "graphics/zarn_bundle_play.h"
 #include "graphics/zarn_bundle_tiles.h"
 #include "markup/zarn_browser.h"
-#include "platform/graphics_core.h"
 #include "platform/os_paths.h"
-#include "platform/platform_test_display.h"
 #include "ui/ui_test_support.h"
 
 namespace
@@ -55,21 +51,6 @@ int Changed(std::vector<unsigned char> const& pixels, int x0, int y0, int x1, in
     return n;
 }
 
-void SaveFrame(char const* name, std::vector<unsigned char>& pixels)
-{
-    char const* folder = std::getenv("BRINDLEMARK_ARTEFACTS");
-    if (!folder || !*folder) return;
-    mkdir(folder, 0755);
-    std::string path = std::string(folder) + "/" + name + ".png";
-    Graphics_Core::SaveImage_PNG(path.c_str(), pixels.data(), kWidth, kHeight);
-}
-
-class HeldCore : public PlatformGraphicsCoreLink
-{
-public:
-    void Show() override {}
-};
-
 // The page of every item kind: words in three fonts, colours, alignment, a picture, a scaled
 // picture, custom areas (frame, button, experience bar), a check box, a text field, a fill
 // line, a link, a record with a custom area over it, confine, tab and cursor moves.
@@ -87,40 +68,20 @@ char const* const kEveryKind =
 class MarkupPixelTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!HaveTestDisplay()) return;
-        testhome::Enter();
-        OS_Core::SetResolution(kWidth, kHeight, false);
-        OS_Core::Startup();
-        sSettings = new MemorySettings;
-        sSettings->values["Graphics.Resolution"] = "800,600";
-        sCore = new HeldCore;
-        sGraphics = new Graphics(sCore, sSettings);
-        sGraphics->Go();
-    }
-    static void TearDownTestSuite()
-    {
-        if (!sGraphics) return;
-        sGraphics->Stop();
-        delete sGraphics;
-        sGraphics = nullptr;
-        delete sSettings;
-        sSettings = nullptr;
-        delete sCore;
-        sCore = nullptr;
-        CloseTestWindow();
-    }
+    static void SetUpTestSuite() { sDisplay.Open(kWidth, kHeight); }
+    static void TearDownTestSuite() { sDisplay.Close(); }
     void SetUp() override
     {
         if (!HaveTestDisplay()) GTEST_SKIP() << "needs the X server of the xvfb-run test";
         std::string images = std::string(BRINDLEMARK_PACKAGE_DIR) + "/images/";
         if (access((images + "Play.bundle").c_str(), R_OK) != 0)
             GTEST_SKIP() << "the sheets are not made yet (build the art_sheets target)";
+        graphics = sDisplay.GetGraphics();
+        ASSERT_NE(graphics, nullptr);
         gMath.Go();
         imagetest::EnterImages();
         Common::PushAlias("images://", images.c_str());
-        app = std::make_unique<uitest::UIApp>(sGraphics);
+        app = std::make_unique<uitest::UIApp>(graphics);
         play = std::make_unique<Bundle_Play>();
         tiles = std::make_unique<Bundle_Tiles>();
         dialog = std::make_unique<Bundle_FunDialog>();
@@ -143,7 +104,7 @@ protected:
 
     std::vector<unsigned char> Frame(char const* name)
     {
-        Graphics& g = *sGraphics;
+        Graphics& g = *graphics;
         g.ThreadLock(true);
         g.BeginRender();
         g.Clear(0.1f, 0.1f, 0.12f, 1.0f);
@@ -151,22 +112,19 @@ protected:
         g.EndRender();
         std::vector<unsigned char> frame = ReadBack(kWidth, kHeight);
         g.ThreadLock(false);
-        SaveFrame(name, frame);
+        sDisplay.SaveFrame(name, frame);
         return frame;
     }
 
-    static HeldCore* sCore;
-    static MemorySettings* sSettings;
-    static Graphics* sGraphics;
+    static pixeltest::HeldDisplay sDisplay;
+    Graphics* graphics = nullptr;
     std::unique_ptr<uitest::UIApp> app;
     std::unique_ptr<Bundle_Play> play;
     std::unique_ptr<Bundle_Tiles> tiles;
     std::unique_ptr<Bundle_FunDialog> dialog;
 };
 
-HeldCore* MarkupPixelTest::sCore = nullptr;
-MemorySettings* MarkupPixelTest::sSettings = nullptr;
-Graphics* MarkupPixelTest::sGraphics = nullptr;
+pixeltest::HeldDisplay MarkupPixelTest::sDisplay;
 
 TEST_F(MarkupPixelTest, APageOfEveryItemKind)
 {

@@ -4,7 +4,6 @@
 // (it sets BRINDLEMARK_XVFB); elsewhere it is skipped.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,13 +12,10 @@
 #include <vector>
 
 #include "engine/zarn_math.h"
-#include "graphics/graphics_recorder.h"
+#include "graphics/held_display.h"
 #include "graphics/image_test_support.h"
 #include "graphics/zarn_bundle_fundialog.h"
-#include "graphics/internal/zarn_graphics_platformlink.h"
-#include "platform/graphics_core.h"
 #include "platform/os_paths.h"
-#include "platform/platform_test_display.h"
 #include "ui/dialog_test_support.h"
 
 namespace
@@ -39,56 +35,19 @@ Rgba At(std::vector<unsigned char> const& pixels, int x, int y)
     return {p[0], p[1], p[2], p[3]};
 }
 
-void SaveFrame(char const* name, std::vector<unsigned char>& pixels)
-{
-    char const* folder = std::getenv("BRINDLEMARK_ARTEFACTS");
-    if (!folder || !*folder) return;
-    mkdir(folder, 0755);
-    std::string path = std::string(folder) + "/" + name + ".png";
-    Graphics_Core::SaveImage_PNG(path.c_str(), pixels.data(), kWidth, kHeight);
-}
-
-// The platform core with the buffer swap held back, so that the test reads the frame it drew.
-class HeldCore : public PlatformGraphicsCoreLink
-{
-public:
-    void Show() override {}
-};
-
 class DialogPixelTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!HaveTestDisplay()) return;
-        testhome::Enter();
-        OS_Core::SetResolution(kWidth, kHeight, false);
-        OS_Core::Startup();
-        sSettings = new MemorySettings;
-        sSettings->values["Graphics.Resolution"] = "800,680";
-        sCore = new HeldCore;
-        sGraphics = new Graphics(sCore, sSettings);
-        sGraphics->Go();
-    }
-    static void TearDownTestSuite()
-    {
-        if (!sGraphics) return;
-        sGraphics->Stop();
-        delete sGraphics;
-        sGraphics = nullptr;
-        delete sSettings;
-        sSettings = nullptr;
-        delete sCore;
-        sCore = nullptr;
-        CloseTestWindow();
-    }
+    static void SetUpTestSuite() { sDisplay.Open(kWidth, kHeight); }
+    static void TearDownTestSuite() { sDisplay.Close(); }
     void SetUp() override
     {
         if (!HaveTestDisplay()) GTEST_SKIP() << "needs the X server of the xvfb-run test";
         std::string images = std::string(BRINDLEMARK_PACKAGE_DIR) + "/images/";
         if (access((images + "FunDialog.bundle").c_str(), R_OK) != 0)
             GTEST_SKIP() << "the sheets are not made yet (build the art_sheets target)";
-        ASSERT_NE(sGraphics, nullptr);
+        graphics = sDisplay.GetGraphics();
+        ASSERT_NE(graphics, nullptr);
         gMath.Go();
         imagetest::EnterImages();
         Common::PushAlias("images://", images.c_str());
@@ -98,18 +57,15 @@ protected:
         if (HaveTestDisplay()) Common::PopAlias("images://");
     }
 
-    static HeldCore* sCore;
-    static MemorySettings* sSettings;
-    static Graphics* sGraphics;
+    static pixeltest::HeldDisplay sDisplay;
+    Graphics* graphics = nullptr;
 };
 
-HeldCore* DialogPixelTest::sCore = nullptr;
-MemorySettings* DialogPixelTest::sSettings = nullptr;
-Graphics* DialogPixelTest::sGraphics = nullptr;
+pixeltest::HeldDisplay DialogPixelTest::sDisplay;
 
 TEST_F(DialogPixelTest, EveryRowKindDrawsWithTheGamesSheet)
 {
-    Graphics& g = *sGraphics;
+    Graphics& g = *graphics;
     uitest::UIApp app(&g);
     Bundle_FunDialog sheet;
     bool timer = true;
@@ -149,7 +105,7 @@ TEST_F(DialogPixelTest, EveryRowKindDrawsWithTheGamesSheet)
     g.EndRender();
     std::vector<unsigned char> frame = ReadBack(kWidth, kHeight);
     g.ThreadLock(false);
-    SaveFrame("dialog_every_row", frame);
+    sDisplay.SaveFrame("dialog_every_row", frame);
 
     // Outside the dialog the clear colour stays.
     Rgba outside = At(frame, 50, 300);
