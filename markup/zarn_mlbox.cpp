@@ -47,12 +47,12 @@ bool MLIsWebAddress(String const& name)
 
 MLLink::~MLLink()
 {
-    std::free(mID);
+    delete[] mID;
 }
 
 MLObject::~MLObject()
 {
-    std::free(mID);
+    delete[] mID;
 }
 
 MLBox::IMGStruct::~IMGStruct()

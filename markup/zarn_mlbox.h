@@ -87,7 +87,7 @@ public:
     String mRecordName;
     bool mWeb = false;
     Button* mButton = nullptr;
-    char* mID = nullptr;
+    char* mID = nullptr;  // a String::c_copy (new[])
 };
 
 // An item: its area in content coordinates (w below 0: no area), kind, flags, link, owner, id.
@@ -107,7 +107,7 @@ public:
     uint32_t mFlags = 0;
     SmartPointer<MLLink> mLink;
     MLBox* mBox = nullptr;
-    char* mID = nullptr;
+    char* mID = nullptr;  // a String::c_copy (new[])
 };
 
 class MLText : public MLObject
@@ -267,6 +267,9 @@ public:
     static constexpr int kMaxMarkupBytes = 4 << 20;    // markup read from a file or the web
     static constexpr int kMaxDownloadBytes = 8 << 20;  // one picture or archive download
     static constexpr float kMaxValue = 1.0e6f;         // magnitude of any number from markup
+    // Pictures made from files, and sprites cut from bundles, that one box keeps (they live as
+    // long as the box); an IMG past the bound shows nothing.
+    static constexpr int kMaxPictures = 1000;
 
     MLBox();
     ~MLBox() override;

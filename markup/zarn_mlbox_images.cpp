@@ -36,7 +36,6 @@ bool StartsWithI(String const& text, char const* prefix)
 
 void MLDownload(String url, int maxBytes, IOBuffer& buffer)
 {
-    if (!Network_Core::IsStarted()) Network_Core::Startup();
     char* data = nullptr;
     int size = 0;
     int status = 0;
@@ -100,6 +99,8 @@ namespace
 // the picture loader finds it by its base name).
 Sprite* MakePictureSprite(MLBox& box, String file)
 {
+    // The records live as long as the box, so one box keeps a bounded number of them.
+    if (box.mWebImageList.GetCount() >= MLBox::kMaxPictures) return nullptr;
     file.DeleteI(".png");
     file.DeleteI(".jpg");
     file.DeleteI(".gif");
@@ -152,8 +153,8 @@ void MLBox::PictureLookup(String word, String first, MLImage* item)
     if (StartsWithI(word, "http://") || StartsWithI(word, "http:\\\\"))
     {
         item->mSprite = GetWebImage(word);
-        item->w = static_cast<float>(item->mSprite->mWidth);
-        item->h = static_cast<float>(item->mSprite->mHeight);
+        item->w = item->mSprite ? static_cast<float>(item->mSprite->mWidth) : 0;
+        item->h = item->mSprite ? static_cast<float>(item->mSprite->mHeight) : 0;
         return;
     }
     if (StartsWithI(word, "::"))
@@ -168,6 +169,7 @@ void MLBox::PictureLookup(String word, String first, MLImage* item)
     {
         WebBundleStruct* bundle = mWebBundleList[i].GetPointer();
         if (!(bundle->mName == bundleName)) continue;
+        if (mIMGList.GetCount() >= kMaxPictures) return;
         IMGStruct* entry = new IMGStruct;
         entry->mSprite = new Sprite;
         entry->mName = first;

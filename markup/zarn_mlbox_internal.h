@@ -4,8 +4,8 @@
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_string.h"
 
-// A blocking GET of at most maxBytes bytes into the buffer; nothing when it fails or the answer
-// is longer (with a console line).
+// A blocking GET of at most maxBytes bytes into the buffer; nothing when it fails, when the answer
+// is longer (with a console line) or when the application has not started the HTTP layer.
 void MLDownload(String url, int maxBytes, IOBuffer& buffer);
 
 // True for names that start with "http:\\", "http://" or "www." (ignoring the case of A-Z

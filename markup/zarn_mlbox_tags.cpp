@@ -86,7 +86,7 @@ char* CopyID(String value)
 
 void SetID(char*& slot, String value)
 {
-    std::free(slot);
+    delete[] slot;
     slot = CopyID(value);
 }
 

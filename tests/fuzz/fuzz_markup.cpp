@@ -34,12 +34,29 @@ MLBox& Box()
 
 }  // namespace
 
+// The registry's lock lives as long as the program, by design.
+extern "C" char const* __lsan_default_suppressions()
+{
+    return "leak:OS_Core::CreateThreadLock";
+}
+
+// No HTTP layer is started, so picture and page addresses in the markup download nothing.
+
+// The box and its locks live for the whole run: made before the first input, so that the leak
+// check of an input never counts them.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    Box().Define("#width", "300.000000");
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
     std::string text(reinterpret_cast<char const*>(data), size);
     MLBox& box = Box();
-    box.Define("#width", "300.000000");
     box.Preload(String(text.c_str()));
     if (box.mItems.GetCount() > MLBox::kMaxItems) __builtin_trap();
+    // One turn of the main loop: the new buttons and controls join the box, the old ones leave.
+    box.Core_Update();
     return 0;
 }

@@ -204,7 +204,7 @@ TEST_F(MarkupLifecycleTest, AWebAddressLinkLoadsTheBoxAndOthersGoToTheListener)
     EXPECT_EQ(listener->links, (std::vector<std::string>{"menu"}));
     // A web address with a port nothing listens on: the box clears and loads it.
     EXPECT_TRUE(box->ClickLink("http://127.0.0.1:9/page"));
-    EXPECT_FALSE(box->IsReady());
+    EXPECT_EQ(box->mSource, String("http://127.0.0.1:9/page"));
     ASSERT_TRUE(WaitReady(box));
     EXPECT_EQ(box->mItems.GetCount(), 0);
 }
@@ -216,6 +216,7 @@ protected:
     void SetUp() override
     {
         MarkupFixture::SetUp();
+        Network_Core::Startup();
         Network_Core::TransferSettings s = Network_Core::GetTransferSettings();
         saved = s;
         s.connect_ms = 5000;

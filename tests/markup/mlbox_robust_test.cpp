@@ -68,6 +68,14 @@ TEST_F(MarkupRobustTest, DefinesCannotGrowTheMarkupWithoutBound)
     EXPECT_LE(box->mItems.GetCount(), MLBox::kMaxItems);
 }
 
+TEST_F(MarkupRobustTest, PicturesAPageMakesAreBoundedPerBox)
+{
+    std::string markup = Repeat("<IMG ::icons/none.png>", MLBox::kMaxPictures + 50);
+    box->Preload(String(markup.c_str()));
+    box->Preload(String(markup.c_str()));
+    EXPECT_EQ(box->mWebImageList.GetCount(), MLBox::kMaxPictures);
+}
+
 TEST_F(MarkupRobustTest, RandomBytesNeverBreakTheBox)
 {
     std::mt19937 random(61);
