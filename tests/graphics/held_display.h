@@ -1,17 +1,23 @@
 // The real display of a pixel test suite: the platform started at a resolution, a Graphics on
 // the platform's OpenGL core with the buffer swap held back (so that the test reads the frame
-// it drew), and the frame saved as a PNG into the folder named by BRINDLEMARK_ARTEFACTS.
+// it drew), the game's sheets from the package folder, and the frame saved as a PNG into the
+// folder named by BRINDLEMARK_ARTEFACTS. The including test program defines
+// BRINDLEMARK_PACKAGE_DIR.
 #pragma once
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "engine/zarn_math.h"
 #include "graphics/graphics_recorder.h"
+#include "graphics/image_test_support.h"
 #include "graphics/internal/zarn_graphics_platformlink.h"
 #include "platform/graphics_core.h"
+#include "platform/os_paths.h"
 #include "platform/platform_test_display.h"
 #include "platform/platform_test_home.h"
 
@@ -57,6 +63,27 @@ public:
     }
     Graphics* GetGraphics() const { return mGraphics; }
 
+    // Points "images://" at the package folder the build made, when it holds the sheet; the
+    // reason to skip otherwise ("" when the test can draw). LeaveSheets undoes it.
+    std::string EnterSheets(char const* bundle)
+    {
+        if (!HaveTestDisplay()) return "needs the X server of the xvfb-run test";
+        std::string images = std::string(BRINDLEMARK_PACKAGE_DIR) + "/images/";
+        if (access((images + bundle).c_str(), R_OK) != 0)
+            return "the sheets are not made yet (build the art_sheets target)";
+        if (!mGraphics) return "the display did not open";
+        gMath.Go();
+        imagetest::EnterImages();
+        Common::PushAlias("images://", images.c_str());
+        mEntered = true;
+        return "";
+    }
+    void LeaveSheets()
+    {
+        if (mEntered) Common::PopAlias("images://");
+        mEntered = false;
+    }
+
     // Writes the pixels as name.png into the artefacts folder, when one is named.
     void SaveFrame(char const* name, std::vector<unsigned char>& pixels) const
     {
@@ -73,6 +100,7 @@ private:
     HeldCore* mCore = nullptr;
     MemorySettings* mSettings = nullptr;
     Graphics* mGraphics = nullptr;
+    bool mEntered = false;
 };
 
 }  // namespace pixeltest

@@ -4,21 +4,17 @@
 // xvfb-run (it sets BRINDLEMARK_XVFB); elsewhere it is skipped.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/zarn_math.h"
 #include "graphics/held_display.h"
-#include "graphics/image_test_support.h"
 #include "graphics/zarn_bundle_fundialog.h"
 #include "graphics/zarn_bundle_play.h"
 #include "graphics/zarn_bundle_tiles.h"
 #include "markup/zarn_browser.h"
-#include "platform/os_paths.h"
 #include "ui/ui_test_support.h"
 
 namespace
@@ -72,15 +68,9 @@ protected:
     static void TearDownTestSuite() { sDisplay.Close(); }
     void SetUp() override
     {
-        if (!HaveTestDisplay()) GTEST_SKIP() << "needs the X server of the xvfb-run test";
-        std::string images = std::string(BRINDLEMARK_PACKAGE_DIR) + "/images/";
-        if (access((images + "Play.bundle").c_str(), R_OK) != 0)
-            GTEST_SKIP() << "the sheets are not made yet (build the art_sheets target)";
+        std::string skip = sDisplay.EnterSheets("Play.bundle");
+        if (!skip.empty()) GTEST_SKIP() << skip;
         graphics = sDisplay.GetGraphics();
-        ASSERT_NE(graphics, nullptr);
-        gMath.Go();
-        imagetest::EnterImages();
-        Common::PushAlias("images://", images.c_str());
         app = std::make_unique<uitest::UIApp>(graphics);
         play = std::make_unique<Bundle_Play>();
         tiles = std::make_unique<Bundle_Tiles>();
@@ -94,12 +84,11 @@ protected:
     }
     void TearDown() override
     {
-        if (!HaveTestDisplay() || !app) return;
         app.reset();
         gBundle_Play = nullptr;
         gBundle_Tiles = nullptr;
         gBundle_FunDialog = nullptr;
-        Common::PopAlias("images://");
+        sDisplay.LeaveSheets();
     }
 
     std::vector<unsigned char> Frame(char const* name)

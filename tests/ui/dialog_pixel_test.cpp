@@ -4,18 +4,14 @@
 // (it sets BRINDLEMARK_XVFB); elsewhere it is skipped.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/zarn_math.h"
 #include "graphics/held_display.h"
-#include "graphics/image_test_support.h"
 #include "graphics/zarn_bundle_fundialog.h"
-#include "platform/os_paths.h"
 #include "ui/dialog_test_support.h"
 
 namespace
@@ -42,20 +38,11 @@ protected:
     static void TearDownTestSuite() { sDisplay.Close(); }
     void SetUp() override
     {
-        if (!HaveTestDisplay()) GTEST_SKIP() << "needs the X server of the xvfb-run test";
-        std::string images = std::string(BRINDLEMARK_PACKAGE_DIR) + "/images/";
-        if (access((images + "FunDialog.bundle").c_str(), R_OK) != 0)
-            GTEST_SKIP() << "the sheets are not made yet (build the art_sheets target)";
+        std::string skip = sDisplay.EnterSheets("FunDialog.bundle");
+        if (!skip.empty()) GTEST_SKIP() << skip;
         graphics = sDisplay.GetGraphics();
-        ASSERT_NE(graphics, nullptr);
-        gMath.Go();
-        imagetest::EnterImages();
-        Common::PushAlias("images://", images.c_str());
     }
-    void TearDown() override
-    {
-        if (HaveTestDisplay()) Common::PopAlias("images://");
-    }
+    void TearDown() override { sDisplay.LeaveSheets(); }
 
     static pixeltest::HeldDisplay sDisplay;
     Graphics* graphics = nullptr;
