@@ -8,7 +8,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 cd "$root"
 seconds="${FUZZ_SECONDS:-15}"
-targets=(json base64 utf8 level_file proto_reader savegame read_world recording level_import shader poly older_level)
+targets=(json base64 utf8 level_file proto_reader savegame read_world recording level_import shader poly older_level markup)
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
