@@ -217,7 +217,7 @@ void MyMLBox::Changed()
     {
         if (mItems[i]->mKind != kMLTextBox) continue;
         TextBox& field = static_cast<MLTextBox*>(mItems[i].GetPointer())->mTextBox;
-        field.mFrameColor = Color(1, 1, 1, 1);
+        field.mBackgroundColor = Color(1, 1, 1, 1);
         field.mTextColor = mBackgroundColor;
         field.mTextOffset = ZarnPoint(3, -2);
         field.mCaretWidth = 4;

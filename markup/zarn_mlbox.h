@@ -34,8 +34,9 @@
 #include "engine/zarn_rect.h"
 #include "engine/zarn_string.h"
 #include "graphics/zarn_spritebundle.h"
-#include "markup/zarn_mlcontrols.h"
+#include "ui/zarn_simplecontrols.h"
 #include "ui/zarn_swipebox.h"
+#include "ui/zarn_textbox.h"
 
 class Font;
 class Sprite;
@@ -270,6 +271,8 @@ public:
     // Pictures made from files, and sprites cut from bundles, that one box keeps (they live as
     // long as the box); an IMG past the bound shows nothing.
     static constexpr int kMaxPictures = 1000;
+    // Characters a text field holds: its starting text is cut there and typing stops there.
+    static constexpr int kMaxFieldLength = 4096;
 
     MLBox();
     ~MLBox() override;

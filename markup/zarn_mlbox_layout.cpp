@@ -199,7 +199,7 @@ void MLBox::Layout()
                     if (item->w == -1) item->w = confine.x + confine.w - cursor.x;
                     TextBox& box = field->mTextBox;
                     box.Resize(0, 0, item->w, item->h + 10);
-                    box.mFrameColor = Color(1, 1, 1, 0);
+                    box.mBackgroundColor = Color(1, 1, 1, 0);
                     box.mFont = mCurrentFont;
                     box.mInsetX = box.mInsetY = 5;
                     box.mTextOffset = ZarnPoint(0, -5);
@@ -207,10 +207,12 @@ void MLBox::Layout()
                     box.mCaretOffset = ZarnPoint(0, 5);
                     if (field->mAcceptChars.Len() > 0)
                     {
-                        box.mAcceptOnly = true;
-                        box.mAcceptChars = field->mAcceptChars;
+                        box.mFilter |= TextBox::kFilterAllow;
+                        box.mAllowed = field->mAcceptChars;
                         field->mAcceptChars = String();
                     }
+                    // The starting text came before the font and the width: wrap it now.
+                    box.ChangedText();
                     mControls.Add(&box);
                     break;
                 }

@@ -37,6 +37,14 @@ float Clamped(float v)
                                 : (v < -MLBox::kMaxValue ? -MLBox::kMaxValue : v);
 }
 
+// A text field's starting text, cut after MLBox::kMaxFieldLength characters.
+String FieldText(String text)
+{
+    StringUTF8 utf8(text);
+    if (utf8.LenUTF8() <= MLBox::kMaxFieldLength) return text;
+    return text.GetSubString(0, utf8.PosUTF8(MLBox::kMaxFieldLength));
+}
+
 // Text between the first double quote and the next; empty when there is no second one.
 String Unquoted(String text)
 {
@@ -333,6 +341,7 @@ void TextBoxTag(TagContext& c)
     MLTextBox* item = new MLTextBox;
     item->w = -1;
     TextBox& field = item->mTextBox;
+    field.mMaxLength = MLBox::kMaxFieldLength;
     for (int i = 0; i < c.Count(); i++)
     {
         Param p = Quoted(c.params[i]);
@@ -343,7 +352,7 @@ void TextBoxTag(TagContext& c)
             field.mTitle.Replace('_', ' ', 0);
         }
         else if (Is(p.name, "DEFAULT"))
-            field.SetText(p.value);
+            field.SetText(FieldText(p.value));
         else if (Is(p.name, "WIDTH"))
             item->w = Number(p.value) + 10;
         else if (Is(p.name, "ALLOW"))
@@ -352,8 +361,8 @@ void TextBoxTag(TagContext& c)
         {
             if (p.value.ToBool())
             {
-                field.mMultiLine = field.mMultiLineInput = true;
-                field.mSideButton = false;
+                field.mMultiLine = field.mAllowNewlines = true;
+                field.mClearButtonOn = false;
             }
         }
         else if (Is(p.name, "PASSWORD"))

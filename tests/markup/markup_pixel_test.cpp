@@ -2,50 +2,21 @@
 // real OpenGL 3.2 core context, read back and checked; the frames are written as PNGs into the
 // folder named by BRINDLEMARK_ARTEFACTS. Runs only in the CTest that wraps the test program in
 // xvfb-run (it sets BRINDLEMARK_XVFB); elsewhere it is skipped.
-#include <gtest/gtest.h>
-
-
-#include <cstdlib>
 #include <functional>
-#include <string>
-#include <vector>
+#include <memory>
 
-#include "graphics/held_display.h"
 #include "graphics/zarn_bundle_fundialog.h"
 #include "graphics/zarn_bundle_play.h"
 #include "graphics/zarn_bundle_tiles.h"
 #include "markup/zarn_browser.h"
+#include "ui/ui_pixel_support.h"
 #include "ui/ui_test_support.h"
 
 namespace
 {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
-
-struct Rgba
-{
-    int r, g, b, a;
-};
-
-Rgba At(std::vector<unsigned char> const& pixels, int x, int y)
-{
-    unsigned char const* p = &pixels[(size_t(y) * kWidth + x) * 4];
-    return {p[0], p[1], p[2], p[3]};
-}
-
-// Pixels in the rectangle that differ from the clear colour.
-int Changed(std::vector<unsigned char> const& pixels, int x0, int y0, int x1, int y1)
-{
-    int n = 0;
-    for (int y = y0; y < y1; y++)
-        for (int x = x0; x < x1; x++)
-        {
-            Rgba p = At(pixels, x, y);
-            n += (std::abs(p.r - 26) + std::abs(p.g - 26) + std::abs(p.b - 31)) > 6;
-        }
-    return n;
-}
+using Pixels = std::vector<unsigned char>;
+uitest::Rgba const kBackdrop{26, 26, 31, 255};
 
 // The page of every item kind: words in three fonts, colours, alignment, a picture, a scaled
 // picture, custom areas (frame, button, experience bar), a check box, a text field, a fill
@@ -61,17 +32,14 @@ char const* const kEveryKind =
     "<CONFINE 10% 50%>confined words wrap inside their band here</CONFINE>"
     "<RECORD r>recorded</RECORD><CUSTOMFROMRECORD r><MOVECURSOR +20,0>moved<NULL>";
 
-class MarkupPixelTest : public ::testing::Test
+class MarkupPixelTest : public uitest::PixelFixture<800, 600>
 {
 protected:
-    static void SetUpTestSuite() { sDisplay.Open(kWidth, kHeight); }
-    static void TearDownTestSuite() { sDisplay.Close(); }
     void SetUp() override
     {
-        std::string skip = sDisplay.EnterSheets("Play.bundle");
-        if (!skip.empty()) GTEST_SKIP() << skip;
-        graphics = sDisplay.GetGraphics();
-        app = std::make_unique<uitest::UIApp>(graphics);
+        PixelFixture::SetUp();
+        if (IsSkipped()) return;
+        app = std::make_unique<uitest::UIApp>(sGraphics);
         play = std::make_unique<Bundle_Play>();
         tiles = std::make_unique<Bundle_Tiles>();
         dialog = std::make_unique<Bundle_FunDialog>();
@@ -88,32 +56,20 @@ protected:
         gBundle_Play = nullptr;
         gBundle_Tiles = nullptr;
         gBundle_FunDialog = nullptr;
-        sDisplay.LeaveSheets();
+        PixelFixture::TearDown();
     }
-
-    std::vector<unsigned char> Frame(char const* name)
+    Pixels Shot(char const* name) { return Frame(*app, name, 0.1f, 0.1f, 0.12f); }
+    // Pixels in the rectangle that differ from the backdrop.
+    static int Changed(Pixels const& frame, int x0, int y0, int x1, int y1)
     {
-        Graphics& g = *graphics;
-        g.ThreadLock(true);
-        g.BeginRender();
-        g.Clear(0.1f, 0.1f, 0.12f, 1.0f);
-        app->Render();
-        g.EndRender();
-        std::vector<unsigned char> frame = ReadBack(kWidth, kHeight);
-        g.ThreadLock(false);
-        sDisplay.SaveFrame(name, frame);
-        return frame;
+        return CountDifferent(frame, x0, y0, x1, y1, kBackdrop, 6);
     }
 
-    static pixeltest::HeldDisplay sDisplay;
-    Graphics* graphics = nullptr;
     std::unique_ptr<uitest::UIApp> app;
     std::unique_ptr<Bundle_Play> play;
     std::unique_ptr<Bundle_Tiles> tiles;
     std::unique_ptr<Bundle_FunDialog> dialog;
 };
-
-pixeltest::HeldDisplay MarkupPixelTest::sDisplay;
 
 TEST_F(MarkupPixelTest, APageOfEveryItemKind)
 {
@@ -129,7 +85,7 @@ TEST_F(MarkupPixelTest, APageOfEveryItemKind)
     for (int i = 0; i < box.mItems.GetCount(); i++) kinds[box.mItems[i]->mKind] = true;
     for (int kind : {kMLText, kMLColor, kMLImage, kMLFillLine, kMLSpace, kMLTextBox, kMLCheckBox})
         EXPECT_TRUE(kinds[kind]) << kind;
-    std::vector<unsigned char> frame = Frame("markup_every_kind");
+    Pixels frame = Shot("markup_every_kind");
     // The box area holds drawing all over: words, pictures and frames.
     EXPECT_GT(Changed(frame, 90, 120, 700, 400), 20000);
     // The red word is drawn in red.
@@ -137,7 +93,7 @@ TEST_F(MarkupPixelTest, APageOfEveryItemKind)
     for (int y = 100; y < 300; y++)
         for (int x = 60; x < 740; x++)
         {
-            Rgba p = At(frame, x, y);
+            uitest::Rgba p = At(frame, x, y);
             red += p.r > 200 && p.g < 140 && p.b < 140;
         }
     EXPECT_GT(red, 20);
@@ -194,7 +150,7 @@ TEST_F(MarkupPixelTest, EachBrowserScreen)
         b->Resize(100, 60, 600, 440);
         app->AddCPU(b);
         app->Step(2);
-        std::vector<unsigned char> frame = Frame(s.name);
+        Pixels frame = Shot(s.name);
         EXPECT_GT(Changed(frame, 100, 60, 700, 500), 600 * 440 / 4);
         b->Kill();
         app->Step(2);
