@@ -71,6 +71,18 @@ void Button::SetSprites(Array<Sprite>& sprites)
         mPressedSprite = &sprites.Element(1);
         mHoverSprite = &sprites.Element(2);
     }
+    ShowSprites();
+}
+
+void Button::SetSprites(Sprite& normal, Sprite& pressed)
+{
+    mNormalSprite = &normal;
+    mPressedSprite = &pressed;
+    ShowSprites();
+}
+
+void Button::ShowSprites()
+{
     mCPUFlags |= kVisible;
     FeaturesChanged();
     if (mNormalSprite)

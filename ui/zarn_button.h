@@ -56,6 +56,8 @@ public:
     // Two sprites: normal and pressed; three or more: normal, pressed, hover; fewer than two:
     // no sprite changes. Then the Button becomes visible and takes the normal sprite's size.
     void SetSprites(Array<Sprite>& sprites);
+    // Normal and pressed sprites (no hover sprite change), then as the array form.
+    void SetSprites(Sprite& normal, Sprite& pressed);
     // Origin at the point, sized to element 0, the first form; with centre the point becomes
     // the Button's centre.
     void SetSprites(ZarnPoint at, Array<Sprite>& sprites, bool centre);
@@ -100,4 +102,6 @@ public:
 
 private:
     void PassThrough();
+    // Visible, at the normal sprite's size (when it has one).
+    void ShowSprites();
 };

@@ -49,6 +49,7 @@ TextBox::TextBox()
     mText = &mOwnText;
     mOwnText = "";
     mHint = "";
+    mTitle = "";
     mSuffix = "";
     mAllowed = "";
     mForbidden = "";

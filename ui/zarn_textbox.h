@@ -202,6 +202,10 @@ public:
     SmartPointer<TotalConversion> mConversion;
     // The other end of the selection (a character index), or -1 for none.
     int mAnchor = -1;
+    // Set by owners that describe the field (a markup page's text field sets both); the box
+    // itself reads neither.
+    bool mDialog = false;
+    String mTitle;
 
 private:
     // Writes the code, calls the notify target, then the callback.

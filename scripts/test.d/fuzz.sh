@@ -11,7 +11,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 cd "$root"
 seconds="${FUZZ_SECONDS:-15}"
-targets=(json base64 utf8 level_file proto_reader savegame read_world recording level_import shader poly older_level)
+targets=(json base64 utf8 level_file proto_reader savegame read_world recording level_import shader poly older_level markup)
 # Time shares in percent (100 if not listed). The library code that these targets' inputs run
 # through carries the sanitizers and the coverage instrumentation too, which makes each input
 # dearer: each gets enough more time to run at least as many inputs as when only its own sources

@@ -287,6 +287,21 @@ TEST_F(ButtonTest, SpritesSetTheStatesAndTheSize)
     EXPECT_FALSE(button->IsVisible());
 }
 
+TEST_F(ButtonTest, TwoSpritesSetTheNormalAndPressedFacesAndTheNormalSize)
+{
+    Sprite normal, pressed;
+    uitest::MakeSprite(normal, 1, 20, 18);
+    uitest::MakeSprite(pressed, 2, 22, 24);
+    button->mHoverSprite = &pressed;
+    button->SetSprites(normal, pressed);
+    EXPECT_TRUE(button->IsVisible());
+    EXPECT_EQ(button->mNormalSprite, &normal);
+    EXPECT_EQ(button->mPressedSprite, &pressed);
+    EXPECT_EQ(button->mHoverSprite, &pressed);  // left as it was
+    EXPECT_EQ(button->w, 20.0f);
+    EXPECT_EQ(button->h, 18.0f);
+}
+
 TEST_F(ButtonTest, DrawsTheSpriteOfItsStateCentred)
 {
     Array<Sprite> faces;

@@ -1,7 +1,8 @@
-// The widget pixel tests' fixture: a real OpenGL 3.2 core context in the xvfb-run test's X
-// server with the buffer swap held back, the FunDialog sheet's images, and frames read back and
-// written as PNGs into the folder named by BRINDLEMARK_ARTEFACTS, when set. Elsewhere the tests
-// skip.
+// The pixel tests' fixture: a real OpenGL 3.2 core context in the xvfb-run test's X server with
+// the buffer swap held back, the game's sheets from the package folder the build made, and frames
+// read back and written as PNGs into the folder named by BRINDLEMARK_ARTEFACTS, when set.
+// Elsewhere, or before the sheets are made, the tests skip. The including test program defines
+// BRINDLEMARK_PACKAGE_DIR.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -80,10 +81,12 @@ protected:
         gMath.Go();
         imagetest::EnterImages();
         Common::PushAlias("images://", images.c_str());
+        mEntered = true;
     }
     void TearDown() override
     {
-        if (HaveTestDisplay()) Common::PopAlias("images://");
+        if (mEntered) Common::PopAlias("images://");
+        mEntered = false;
     }
 
     // Renders the application over the clear colour and reads the frame back; saved as
@@ -135,6 +138,9 @@ protected:
     static HeldCore* sCore;
     static MemorySettings* sSettings;
     static Graphics* sGraphics;
+
+private:
+    bool mEntered = false;
 };
 
 template <int W, int H>

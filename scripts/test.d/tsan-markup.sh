@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the markup box's tests under ThreadSanitizer in build-tsan-markup/ and runs them: the
+# box loads and formats on worker threads, so its lifecycle tests (deletion while loading, many
+# boxes at once, reloads) must be free of races. The pixel tests are left out (no display).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+cd "$root"
+
+cmake -S . -B build-tsan-markup -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDLEMARK_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
+  -DCMAKE_C_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
+cmake --build build-tsan-markup -j "$(nproc)" --target markup_tests
+
+# setarch -R: this compiler's ThreadSanitizer cannot map its shadow memory under the address
+# randomisation of newer kernels.
+launch=()
+if command -v setarch >/dev/null; then launch=(setarch "$(uname -m)" -R); fi
+BRINDLEMARK_TESTING=1 \
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/markup/markup_tsan.supp" \
+  "${launch[@]}" build-tsan-markup/tests/markup_tests --gtest_filter=-MarkupPixelTest.*
+echo "tsan-markup: ok"
