@@ -102,10 +102,22 @@ void SetIcon()
     std::string path = folder;
     while (!path.empty() && path.back() == '/') path.pop_back();
     path += "/icon.png";
-    if (!OS_Core::DoesFileExist(path.c_str())) return;
+    // The icon is set again whenever the window is remade; a fault in it is said once.
+    static bool told = false;
+    if (!OS_Core::DoesFileExist(path.c_str()))
+    {
+        if (!told) gConsole.Out("!Graphics_Core:: the window icon %s is missing", path.c_str());
+        told = true;
+        return;
+    }
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;
-    if (!LoadImage_PNG(path.c_str(), &pixels, &w, &h)) return;
+    if (!LoadImage_PNG(path.c_str(), &pixels, &w, &h))
+    {
+        if (!told) gConsole.Out("!Graphics_Core:: the window icon %s is damaged", path.c_str());
+        told = true;
+        return;
+    }
     SDL_Surface* icon =
         SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
     if (icon)

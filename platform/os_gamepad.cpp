@@ -59,7 +59,12 @@ void LoadMappings()
 {
     char path[Common::kPathSize];
     Common::FixPath("data://gamecontrollerdb.txt", path);
-    SDL_GameControllerAddMappingsFromFile(path);
+    // Without the mappings only pads that SDL knows by itself work as gamepads: say why.
+    if (!OS_Core::DoesFileExist(path))
+        gConsole.Out("!Input_Core:: the gamepad mappings file %s is missing", path);
+    else if (SDL_GameControllerAddMappingsFromFile(path) < 0)
+        gConsole.Out("!Input_Core:: the gamepad mappings file %s could not be read: %s", path,
+                     SDL_GetError());
 }
 
 void AttachJoystick(int pad)

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/zarn_console.h"
 #include "platform/gamepad_test_support.h"
+#include "platform/os_core.h"
 #include "platform/os_gamepad.h"
 #include "platform/os_window.h"
 #include "platform/platform_test_home.h"
@@ -452,6 +454,37 @@ TEST_F(PadLogTest, PrefixWithoutAnApplicationCountsMinusOne)
     std::string line;
     std::getline(in, line);
     EXPECT_TRUE(std::regex_match(line, std::regex(" *[0-9]{8,} f-1     hello pad"))) << line;
+}
+
+}  // namespace
+
+namespace
+{
+
+std::vector<std::string> gMappingLines;
+void CollectMappingLine(char const* text)
+{
+    gMappingLines.push_back(text ? text : "");
+}
+
+// Without the mappings file only the pads SDL knows by itself work as gamepads, so its absence
+// is said, naming the file.
+TEST_F(GamepadTest, AMissingMappingsFileIsSaid)
+{
+    char before[Common::kPathSize] = {};
+    OS_Core::GetPackageFolder(before);
+    OS_Core::SetPackageFolder(home.c_str());
+    auto saved = gConsoleSink;
+    gConsoleSink = CollectMappingLine;
+    gMappingLines.clear();
+    Input_Core::MapJoysticks();
+    gConsoleSink = saved;
+    OS_Core::SetPackageFolder(before);
+    bool said = false;
+    for (std::string const& line : gMappingLines)
+        said = said || (line.find("gamepad mappings file") != std::string::npos &&
+                        line.find("gamecontrollerdb.txt is missing") != std::string::npos);
+    EXPECT_TRUE(said);
 }
 
 }  // namespace
