@@ -26,14 +26,20 @@ namespace
 // The lock table: handles are indexes, empty slots hold null and are handed out again. Lookups
 // from any thread and changes (main thread) are serialised by the table's own mutex; a lock is
 // taken outside it so that a waiting thread never blocks the table.
-Array<OS_Core::ThreadLockStruct*> gThreadLockList;
+// The table lives as long as the process: a lock held for the whole run (a registry's, say) is
+// still in it when static objects are destroyed and a late thread may still look it up.
+Array<OS_Core::ThreadLockStruct*>& LockTable()
+{
+    static auto* table = new Array<OS_Core::ThreadLockStruct*>;
+    return *table;
+}
 std::mutex gTableMutex;
 
 OS_Core::ThreadLockStruct* Lookup(int handle)
 {
     std::lock_guard<std::mutex> hold(gTableMutex);
-    if (handle < 0 || handle >= gThreadLockList.Size()) return nullptr;
-    return gThreadLockList[handle];
+    if (handle < 0 || handle >= LockTable().Size()) return nullptr;
+    return LockTable()[handle];
 }
 
 void Destroy(OS_Core::ThreadLockStruct* lock)
@@ -99,8 +105,8 @@ int CreateThreadLock()
 
     std::lock_guard<std::mutex> hold(gTableMutex);
     int slot = 0;
-    while (slot < gThreadLockList.Size() && gThreadLockList[slot] != nullptr) ++slot;
-    gThreadLockList[slot] = lock;
+    while (slot < LockTable().Size() && LockTable()[slot] != nullptr) ++slot;
+    LockTable()[slot] = lock;
     return slot;
 }
 
@@ -109,9 +115,9 @@ void ReleaseThreadLock(int handle)
     ThreadLockStruct* lock = nullptr;
     {
         std::lock_guard<std::mutex> hold(gTableMutex);
-        if (handle < 0 || handle >= gThreadLockList.Size()) return;
-        lock = gThreadLockList[handle];
-        gThreadLockList[handle] = nullptr;
+        if (handle < 0 || handle >= LockTable().Size()) return;
+        lock = LockTable()[handle];
+        LockTable()[handle] = nullptr;
     }
     if (lock) Destroy(lock);
 }
@@ -129,15 +135,15 @@ void ThreadUnlock(int handle)
 void ReleaseAllThreadLocks()
 {
     std::lock_guard<std::mutex> hold(gTableMutex);
-    for (int i = 0; i < gThreadLockList.Size(); ++i)
-        if (gThreadLockList[i]) Destroy(gThreadLockList[i]);
-    gThreadLockList.Reset();
+    for (int i = 0; i < LockTable().Size(); ++i)
+        if (LockTable()[i]) Destroy(LockTable()[i]);
+    LockTable().Reset();
 }
 
 int ThreadLockTableSize()
 {
     std::lock_guard<std::mutex> hold(gTableMutex);
-    return gThreadLockList.Size();
+    return LockTable().Size();
 }
 
 void Sleep(int ms)
