@@ -25,8 +25,10 @@ namespace
 // Scancodes the key-down rules look at (USB HID usage numbers).
 enum : int
 {
+    kScanA = 4,
     kScanC = 6,
     kScanV = 25,
+    kScanZ = 29,
     kScanReturn = 40,
     kScanEscape = 41,
     kScanBackspace = 42,
@@ -93,8 +95,13 @@ void KeyDown(SDL_KeyboardEvent const& key)
     {
         if (scancode == kScanC)
             OS_Core::PushOSMessage(OS_Core::kKeyDown, 0, kKeyCopy, 0, 0, nullptr);
-        if (scancode == kScanV)
+        else if (scancode == kScanV)
             OS_Core::PushOSMessage(OS_Core::kKeyDown, 0, kKeyPaste, 0, 0, nullptr);
+        else if (scancode >= kScanA && scancode <= kScanZ)
+        {
+            int letter = ((mod & KMOD_SHIFT) ? 'A' : 'a') + (scancode - kScanA);
+            OS_Core::PushOSMessage(OS_Core::kKeyDown, 0, OS_Core::kKeyControlLetter + letter, 0, 0, nullptr);
+        }
     }
     if (scancode == kScanReturn)
         OS_Core::PushOSMessage(OS_Core::kKeyDown, 0, 13, 0, 0, nullptr);

@@ -9,6 +9,11 @@ union SDL_Event;
 namespace OS_Core
 {
 
+// The key-down code of Ctrl (or the command key) with a letter other than C and V (which keep
+// their copy and paste codes): this base plus the letter, lowercase ('a' to 'z'), or uppercase
+// ('A' to 'Z') with Shift held too.
+constexpr int kKeyControlLetter = 0x20000;
+
 // Drains SDL's event queue into OS messages; the main loop calls it once before every update.
 void Pump();
 // Handles one event the way Pump does (Pump calls it for each event it takes).

@@ -100,6 +100,10 @@ extern String gEditorLevel;
 extern std::deque<OpenedLevel> gOpenedLevels;
 extern std::string gLevelShot;
 extern int gLevelShotWidth;
+// Draws the installed game's current world off screen into gLevelShot (gLevelShotWidth x 320,
+// RGBA): the level itself, without the white flash of a win or a hit; nothing without a world
+// or graphics. The game's random sequence is kept.
+void WebMenuTakeLevelShot();
 
 // False when QJT_HIDDEN is set (any value, also empty): the web menu is off.
 bool WebMenuOn();

@@ -33,11 +33,32 @@ public:
 void LevelShot::Draw()
 {
     Kill();
+    WebMenuTakeLevelShot();
+}
+
+void AddLevelShot()
+{
+    if (gAppPtr)
+        gAppPtr->AddCPU(new LevelShot());
+}
+
+void Event(std::string const& text, bool show)
+{
+    WebMenu_Call("vzdEvent", text, show);
+}
+}  // namespace
+
+void WebMenuTakeLevelShot()
+{
     World* world = WebMenuGameInstalled().CurrentWorld();
     if (!world || !gGraphicsPtr)
         return;
     // Drawing must not move the game's random sequence.
     ZarnRandom saved = gRandom;
+    // The shot is taken on the frame after a win, whose flash would cover the whole level in
+    // white (the HUD alone drawn over it).
+    float flash = world->flash;
+    world->flash = 0.0f;
     Graphics& g = *gGraphicsPtr;
     int width = std::max(480, (int)(g.GetPageWidth() - g.GetReservedMargins().x));
     {
@@ -55,20 +76,9 @@ void LevelShot::Draw()
         }
         g.RenderTo();
     }
+    world->flash = flash;
     gRandom = saved;
 }
-
-void AddLevelShot()
-{
-    if (gAppPtr)
-        gAppPtr->AddCPU(new LevelShot());
-}
-
-void Event(std::string const& text, bool show)
-{
-    WebMenu_Call("vzdEvent", text, show);
-}
-}  // namespace
 
 void WebMenuPause()
 {

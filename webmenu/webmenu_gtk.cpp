@@ -466,7 +466,7 @@ void WebKitMenuHost::Scroll(int x, int y, int dy)
     Send(e);
 }
 
-void WebKitMenuHost::Key(unsigned keyval, bool down)
+void WebKitMenuHost::Key(unsigned keyval, bool down, unsigned modifiers)
 {
     if (!mOpen || !EventWindow(mGtk->view))
         return;
@@ -475,6 +475,7 @@ void WebKitMenuHost::Key(unsigned keyval, bool down)
     e->key.send_event = TRUE;
     e->key.time = GDK_CURRENT_TIME;
     e->key.keyval = keyval;
+    e->key.state = modifiers;
     GdkKeymapKey* keys = nullptr;
     gint count = 0;
     if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys,
@@ -487,7 +488,7 @@ void WebKitMenuHost::Key(unsigned keyval, bool down)
     g_free(keys);
     gunichar ch = gdk_keyval_to_unicode(keyval);
     char utf8[8] = {0};
-    if (ch >= 32)
+    if (ch >= 32 && !(modifiers & (GDK_CONTROL_MASK | GDK_META_MASK)))
         g_unichar_to_utf8(ch, utf8);
     e->key.string = g_strdup(utf8);
     e->key.length = (gint)strlen(utf8);

@@ -72,8 +72,9 @@ public:
     void MouseMove(int x, int y);
     void MouseButton(int x, int y, int button, bool down);
     void Scroll(int x, int y, int dy);
-    // A key by its GDK key value (GDK_KEY_Return, ...).
-    void Key(unsigned keyval, bool down);
+    // A key by its GDK key value (GDK_KEY_Return, ...), with GDK modifier flags held
+    // (GDK_CONTROL_MASK, ...); a key with Control types nothing.
+    void Key(unsigned keyval, bool down, unsigned modifiers = 0);
     // Typed text, one key press and release per character.
     void Text(std::string const& utf8);
 

@@ -2,11 +2,13 @@
 #include "webmenu/webmenu_program.h"
 
 #include <glib.h>
+#include <gdk/gdk.h>
 #include <gdk/gdkkeysyms.h>
 
 #include "app/zarn_app.h"
 #include "app/zarn_cpu.h"
 #include "graphics/zarn_graphics.h"
+#include "platform/os_events.h"
 #include "shell/zarn_shell_links.h"
 #include "webmenu/webmenu_bridge.h"
 #include "webmenu/webmenu_gtk.h"
@@ -40,6 +42,20 @@ unsigned KeyvalOf(int scancode)
     case 82: return GDK_KEY_Up;
     default: return 0;
     }
+}
+
+// The platform's codes for Ctrl (or the command key) with V, with C, and with another letter
+// (kKeyControlLetter plus the letter, uppercase with Shift).
+constexpr int kKeyPaste = 65537;
+constexpr int kKeyCopy = 65538;
+
+// The letter of a Ctrl+letter key code, or 0 for another code.
+int ControlLetterOf(int key)
+{
+    if (key == kKeyPaste) return 'v';
+    if (key == kKeyCopy) return 'c';
+    int letter = key - OS_Core::kKeyControlLetter;
+    return (letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z') ? letter : 0;
 }
 
 // The page's view: a CPU over the whole page.
@@ -78,9 +94,20 @@ public:
     void TouchEnd(int x, int y) override { Mouse(x, y, -1); }
     // Each key-down reaches the page as a whole press (a held key repeats its key-downs): the
     // platform's key-ups carry other codes than its key-downs.
+    // Ctrl+letter reaches it as that key with the control modifier (the page's editor shortcuts,
+    // select all, copy and paste in its text fields).
     void KeyDown(int key) override
     {
-        if (unsigned k = KeyvalOf(key); k && mHost.IsVisible())
+        if (!mHost.IsVisible())
+            return;
+        if (int letter = ControlLetterOf(key))
+        {
+            unsigned modifiers = GDK_CONTROL_MASK;
+            if (letter >= 'A' && letter <= 'Z')
+                modifiers |= GDK_SHIFT_MASK;
+            Tap(gdk_unicode_to_keyval((gunichar)letter), modifiers);
+        }
+        else if (unsigned k = KeyvalOf(key))
             Tap(k);
     }
     // Escape arrives as the back key.
@@ -113,10 +140,10 @@ private:
                            margin.y);
     }
 
-    void Tap(unsigned keyval)
+    void Tap(unsigned keyval, unsigned modifiers = 0)
     {
-        mHost.Key(keyval, true);
-        mHost.Key(keyval, false);
+        mHost.Key(keyval, true, modifiers);
+        mHost.Key(keyval, false, modifiers);
     }
     void Mouse(int x, int y, int press)
     {

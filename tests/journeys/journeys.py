@@ -256,6 +256,16 @@ def journey_win(g, page):
         check(won != "", "level 1's best time is kept")
 
 
+def history_step(path):
+    """The step a kept undo history is at (its second field), or None while there is none."""
+    try:
+        with open(path, "rb") as f:
+            data = f.read(4)
+    except OSError:
+        return None
+    return data[3] if len(data) == 4 and data[0] == 0x08 and data[2] == 0x10 else None
+
+
 def journey_mylevels(g, page):
     """My levels: a new level named by typing, the editor, Test, win, back to the editor, Done,
     the level listed."""
@@ -278,10 +288,20 @@ def journey_mylevels(g, page):
     level_file = os.path.join(g.sandbox, "EXTRALEVELS64", name + ".zibble")
     g.wait(lambda: os.path.exists(level_file), "the new level's file")
     g.wait_screen("editor")
-    # From the grid to the buttons: Save, Undo, Redo, Test, Done; Undo and Redo are greyed out
-    # and passed over while nothing was changed.
+    # A block put above the robot, then taken back with Ctrl+Z: the kept undo history (fields
+    # 1 and 2 as varints: its version, then the step it is at) steps forward and back again.
+    history = os.path.join(g.sandbox, "PUBLISHING64", name + ".undo")
+    c.move("Up", 3)
+    c.confirm()
+    g.wait(lambda: history_step(history) == 1, "the block in the undo history")
+    g.shot("block-put")
+    g.key("ctrl+z")
+    g.wait(lambda: history_step(history) == 0, "Ctrl+Z to undo the block")
+    g.shot("block-undone")
+    # From the grid to the buttons: Save, Undo, Redo, Test, Done; Undo is greyed out and passed
+    # over with nothing left to undo, Redo is not.
     c.back()
-    c.move("Right")
+    c.move("Right", 2)
     g.shot("test-focused")
     c.confirm()
     g.wait_log(r"^.* Level: started .*%s\.zibble," % name)
@@ -291,7 +311,7 @@ def journey_mylevels(g, page):
     c.confirm()  # back to the editor
     g.wait_screen("editor-again")
     c.back()
-    c.move("Right", 2)  # Done
+    c.move("Right", 3)  # Done
     c.confirm()
     g.wait_screen("my-levels-listed")
     c.back()

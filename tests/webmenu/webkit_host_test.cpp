@@ -19,6 +19,7 @@
 #include "graphics/zarn_graphics.h"
 #include "graphics/graphics_recorder.h"
 #include "platform/graphics_core.h"
+#include "platform/os_events.h"
 #include "platform/platform_test_display.h"
 #include "platform/os_picture.h"
 #include "webmenu/webmenu_gtk.h"
@@ -205,6 +206,45 @@ TEST_F(WebKitHostXvfbTest, TheViewHandsThePlatformsKeysToThePage)
     ASSERT_TRUE(WaitForMessage("{\"cmd\":\"key\",\"args\":{\"key\":\"Backspace\"}}"));
     view->KeyDown(82);
     ASSERT_TRUE(WaitForMessage("{\"cmd\":\"key\",\"args\":{\"key\":\"ArrowUp\"}}"));
+    delete view;
+}
+
+// Ctrl with a letter reaches the page as that key with the control modifier (the editor's undo,
+// redo and save, select all in a text field) and types nothing.
+TEST_F(WebKitHostXvfbTest, TheViewHandsCtrlLettersToThePageWithControl)
+{
+    WaitFor([] { return sHost->PaintSerial() > 0; });
+    CPU* view = NewPageView(*sHost);
+    view->KeyDown(OS_Core::kKeyControlLetter + 'z');
+    ASSERT_TRUE(WaitForMessage("{\"cmd\":\"key\",\"args\":{\"key\":\"Control+z\"}}"));
+    view->KeyDown(OS_Core::kKeyControlLetter + 'Z');
+    ASSERT_TRUE(WaitForMessage("{\"cmd\":\"key\",\"args\":{\"key\":\"Control+Shift+Z\"}}"));
+    view->KeyDown(OS_Core::kKeyControlLetter + 'y');
+    ASSERT_TRUE(WaitForMessage("{\"cmd\":\"key\",\"args\":{\"key\":\"Control+y\"}}"));
+    view->KeyDown(OS_Core::kKeyControlLetter + 's');
+    ASSERT_TRUE(WaitForMessage("{\"cmd\":\"key\",\"args\":{\"key\":\"Control+s\"}}"));
+    // The platform's own codes for Ctrl+C and Ctrl+V.
+    view->KeyDown(65538);
+    ASSERT_TRUE(WaitForMessage("{\"cmd\":\"key\",\"args\":{\"key\":\"Control+c\"}}"));
+    view->KeyDown(65537);
+    ASSERT_TRUE(WaitForMessage("{\"cmd\":\"key\",\"args\":{\"key\":\"Control+v\"}}"));
+
+    // In the text field Ctrl+A selects everything, so the next character replaces it.
+    sHost->MouseButton(260, 135, 1, true);
+    sHost->MouseButton(260, 135, 1, false);
+    WaitFor([] { return false; }, 0.3);
+    view->Char('q');
+    ASSERT_TRUE(WaitFor([] { return !Messages().empty() && Messages().back().find("q\"}}") != std::string::npos; }));
+    size_t mark = Messages().size();
+    view->KeyDown(OS_Core::kKeyControlLetter + 'a');
+    ASSERT_TRUE(WaitForMessage("{\"cmd\":\"key\",\"args\":{\"key\":\"Control+a\"}}"));
+    view->Char('x');
+    ASSERT_TRUE(WaitForMessage("{\"cmd\":\"typed\",\"args\":{\"text\":\"x\"}}"));
+    for (size_t i = mark; i < Messages().size(); ++i)
+    {
+        if (Messages()[i].find("typed") != std::string::npos)
+            EXPECT_EQ(Messages()[i], "{\"cmd\":\"typed\",\"args\":{\"text\":\"x\"}}");
+    }
     delete view;
 }
 

@@ -33,7 +33,9 @@ function startSpinner() {
   var a = 0;
   (function step() { a += 3; s.style.transform = 'rotate(' + a + 'deg)'; requestAnimationFrame(step); })();
 }
-// Keys beyond typed characters (Enter, Escape, Backspace, the arrows) as they reach the page.
+// Keys beyond typed characters (Enter, Escape, Backspace, the arrows) as they reach the page,
+// and keys held with Control named with their modifiers ("Control+z", "Control+Shift+Z").
 window.addEventListener('keydown', function (e) {
-  if (e.key.length > 1) post({cmd: 'key', args: {key: e.key}});
+  if (e.ctrlKey) post({cmd: 'key', args: {key: 'Control+' + (e.shiftKey ? 'Shift+' : '') + e.key}});
+  else if (e.key.length > 1) post({cmd: 'key', args: {key: e.key}});
 });
