@@ -136,7 +136,6 @@ void MLBox::StartWorker()
 
 void MLBox::LoadStub(void* arg)
 {
-    if (gGraphicsPtr) gGraphicsPtr->Threading();
     MLBox* box = static_cast<MLBox*>(arg);
 
     // Copies are made byte by byte: the box's Strings share counted buffers with the main
@@ -179,6 +178,10 @@ void MLBox::LoadStub(void* arg)
         box->mFormatting++;
         ThreadUnlock(gMLBoxListLock);
     }
+    // Only now, counted as formatting, may the worker reach the drawing interface: the box's
+    // deletion waits for this count, and the application drops its drawing interface only after
+    // its boxes are gone.
+    if (gGraphicsPtr) gGraphicsPtr->Threading();
 
     {
         std::lock_guard<std::mutex> guard(box->mFormatMutex);
