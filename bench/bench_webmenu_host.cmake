@@ -1,1 +1,3 @@
 target_compile_definitions(bench_webmenu_host PRIVATE BRINDLEMARK_WEBMENU_PAGE="${PROJECT_SOURCE_DIR}/tests/webmenu/page")
+# The menu page as the build copies it into the package.
+target_compile_definitions(bench_webmenu_host PRIVATE BRINDLEMARK_MENU_PAGE="${BRINDLEMARK_PACKAGE_DIR}/data/WebMenu")
