@@ -16,6 +16,7 @@ counted; the pause screen appears at once.
 """
 
 import os
+import shutil
 import struct
 import sys
 import tempfile
@@ -122,10 +123,13 @@ def report(stop, root, goal_mb):
     unique /= 1024.0
     parts = ", ".join("%s %.0f/%.0f" % (name, r / 1024.0, s / 1024.0)
                       for _, name, r, s in processes if r)
-    verdict = "" if goal_mb is None else ("  goal <= %d MB: %s" % (goal_mb, "met" if unique <= goal_mb else "MISSED"))
+    # Without root the page numbers read as zero: the goal is then judged on PSS.
+    judged = unique if unique > 0 else pss
+    verdict = "  goal <= %d MB%s: %s" % (goal_mb, "" if unique > 0 else " (PSS, not root)",
+                                         "met" if judged <= goal_mb else "MISSED")
     print("%-22s RSS %6.1f  PSS %6.1f  each page once %6.1f MB%s" % (stop, rss, pss, unique, verdict))
     print("%-22s (RSS/PSS MB by process: %s)" % ("", parts))
-    return unique
+    return judged
 
 
 def settle():
@@ -196,18 +200,22 @@ def main():
         print(__doc__)
         return 2
     package = os.path.abspath(sys.argv[1])
-    artefacts = sys.argv[2] if len(sys.argv) == 3 else tempfile.mkdtemp(prefix="brindlemark-memory-")
+    # Screenshots are kept only in a folder the caller names.
+    keep = len(sys.argv) == 3
+    artefacts = sys.argv[2] if keep else tempfile.mkdtemp(prefix="brindlemark-memory-")
     session = Session("webmenu-memory", package, artefacts, settings=["Controls.Pick=false"])
     try:
         with session as g:
             g.focus()
             menu, level, after = measure(g)
     except JourneyFailed as failure:
-        print("FAILED: %s (screenshots in %s)" % (failure, session.folder))
+        print("FAILED: %s%s" % (failure, " (screenshots in %s)" % session.folder if keep else ""))
         return 1
+    finally:
+        if not keep:
+            shutil.rmtree(artefacts, ignore_errors=True)
     met = menu <= GOAL_MENU_MB and level <= GOAL_LEVEL_MB and after <= GOAL_MENU_MB
-    print("goals, each page once (menu <= %d MB, level <= %d MB): %s   (screenshots in %s)"
-          % (GOAL_MENU_MB, GOAL_LEVEL_MB, "met" if met else "MISSED", session.folder))
+    print("goals (menu <= %d MB, level <= %d MB): %s" % (GOAL_MENU_MB, GOAL_LEVEL_MB, "met" if met else "MISSED"))
     return 0
 
 
