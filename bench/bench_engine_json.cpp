@@ -6,9 +6,10 @@
 //   build/bench/bench_engine_json
 //
 // Compare the times of BM_ZarnJson with BM_NlohmannJson and BM_RapidJsonDom; the goal is at
-// most 1.2 times RapidJSON's, which BM_ZarnJsonOverRapidJson measures directly as a ratio. BM_ZarnJsonTreeOnly shows how much of BM_ZarnJson the tree alone
-// costs: every value holds its own text and member vectors, each allocated and freed through
-// malloc, where RapidJSON keeps its whole tree in one pool of blocks.
+// most 1.2 times RapidJSON's, which BM_ZarnJsonOverRapidJson measures directly as a ratio.
+// BM_ZarnJsonTreeOnly shows how much of BM_ZarnJson the tree alone costs: every value holds its
+// own text and member vectors, each allocated and freed through malloc, where RapidJSON keeps its
+// whole tree in one pool of blocks.
 
 #include "engine/zarn_json.h"
 

@@ -104,18 +104,22 @@ void BM_MenuPageReloadAfterItsWebProcessEnded(benchmark::State& state)
         int reloads = host.Reloads();
         auto start = std::chrono::steady_clock::now();
         host.CrashWebProcess();
-        bool ok = PumpUntil(host, [reloads](WebKitMenuHost& h) { return h.Reloads() > reloads && h.Loaded(); });
-        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        auto back = [reloads](WebKitMenuHost& h) { return h.Reloads() > reloads && h.Loaded(); };
+        bool ok = PumpUntil(host, back);
+        std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
         if (!ok)
         {
             state.SkipWithError("the page did not come back");
             break;
         }
-        state.SetIterationTime(ms / 1000.0);
+        state.SetIterationTime(taken.count());
     }
 }
 
 BENCHMARK(BM_FrameMenuHidden)->Iterations(500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameMenuShown)->Iterations(500)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MenuPageReloadAfterItsWebProcessEnded)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuPageReloadAfterItsWebProcessEnded)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 }  // namespace

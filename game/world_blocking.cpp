@@ -272,8 +272,10 @@ CellSpan const& SpanOf(World const& world, ZarnRect const& rect)
         last.cells[last.count++] = {world.CellIndex(centre.x, centre.y), true, false};
     for (IPoint const& offset : kNeighbors)
         if (colMeets[offset.x + 1] && rowMeets[offset.y + 1])
-            last.cells[last.count++] = {world.CellIndex(centre.x + offset.x, centre.y + offset.y), false,
-                                        offset.y == -1};
+        {
+            size_t index = world.CellIndex(centre.x + offset.x, centre.y + offset.y);
+            last.cells[last.count++] = {index, false, offset.y == -1};
+        }
     return last;
 }
 

@@ -200,7 +200,8 @@ void World::UpdateMapMemory()
                 if (rule.overVisited || map != kVisited) map = rule.value;
             }
             uint8_t tube = haveTubes ? static_cast<uint8_t>(tubes[i]) : 0;
-            markers[i] = static_cast<uint8_t>((markers[i] & 0x80) | (tube >= 1 && tube <= 63 ? 0x80 : 0));
+            bool tubeSeen = tube >= 1 && tube <= 63;
+            markers[i] = static_cast<uint8_t>((markers[i] & 0x80) | (tubeSeen ? 0x80 : 0));
         }
     }
     auto mark = [&](Player* p)
