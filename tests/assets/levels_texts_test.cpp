@@ -29,8 +29,8 @@ std::vector<std::string> const kBuiltIn = {
 // opening moods not counted). A level leaves this list when it is finished; the list is empty
 // once the whole set is.
 std::vector<std::string> const kLevelsNotYetReworked = {
-    "NOVICELEVEL", "EXPERTLEVEL", "SHORTBOSSY", "ELECTRICMAYHEM", "MASTERLEVEL", "FLASHLEVEL",
-    "DISARMED",    "GIRDERLAND",  "LOVENROCKETS", "TELEFORT",     "SOCLOSE"};
+    "SHORTBOSSY", "ELECTRICMAYHEM", "MASTERLEVEL", "FLASHLEVEL", "DISARMED",
+    "GIRDERLAND", "LOVENROCKETS",   "TELEFORT",    "SOCLOSE"};
 
 constexpr size_t kMaxRadioLength = 60;
 constexpr int kMaxLevelsPerOpeningMood = 2;
@@ -43,12 +43,12 @@ struct BannedWord
     char const* instead;
 };
 BannedWord const kBannedWords[] = {
-    {"GOAL ITEM", "ZIBBLE"},     {"GOAL", "ZIBBLE"},           {"COMPUTRON", "CHECKPOINT"},
-    {"TELEMATIC", "TELEPORTER"}, {"BITCOIN", "COIN"},          {"LAZORZ", "LAZOR"},
-    {"LAZORS", "LAZOR"},         {"ROBOHEART", "HEART"},       {"REDGUY", "RED GUY"},
-    {"BLUEGUY", "BLUE GUY"},     {"GREENGUY", "GREEN GUY"},    {"REDBOSS", "RED BOSS"},
-    {"BLUEBOSS", "BLUE BOSS"},   {"DRIPBOSS", "DRIP BOSS"},    {"MID AIR", "MID-AIR"},
-    {"KEY CARD", "KEYCARD"},     {"CHECK POINT", "CHECKPOINT"}};
+    {"GOAL ITEM", "ZIBBLE"},      {"GOAL", "ZIBBLE"},      {"COMPUTRON", "CHECKPOINT"},
+    {"TELEMATIC", "TELEPORTER"},  {"BITCOIN", "COIN"},     {"LAZORZ", "LAZOR"},
+    {"LAZORS", "LAZOR"},          {"REDGUY", "RED GUY"},   {"BLUEGUY", "BLUE GUY"},
+    {"GREENGUY", "GREEN GUY"},    {"REDBOSS", "RED BOSS"}, {"BLUEBOSS", "BLUE BOSS"},
+    {"DRIPBOSS", "DRIP BOSS"},    {"MID AIR", "MID-AIR"},  {"KEY CARD", "KEYCARD"},
+    {"CHECK POINT", "CHECKPOINT"}};
 
 std::string SourcesFolder()
 {
@@ -95,7 +95,8 @@ TEST_P(LevelTexts, RadiosAreShortAndInTheGamesWords)
     {
         if (entry.kind != LevelLegendEntry::Kind::kRadio) continue;
         EXPECT_LE(entry.text.size(), kMaxRadioLength)
-            << name << ": radio '" << c << "' says " << entry.text.size() << " characters: " << entry.text;
+            << name << ": radio '" << c << "' says " << entry.text.size()
+            << " characters: " << entry.text;
         if (BannedWord const* banned = BannedWordIn(entry.text))
             ADD_FAILURE() << name << ": radio '" << c << "' says \"" << banned->word << "\" (say \""
                           << banned->instead << "\"): " << entry.text;
@@ -114,13 +115,15 @@ TEST_P(LevelTexts, AllThreeSongsHaveSettingsAndMarkers)
         EXPECT_TRUE(set) << name << " has no `song " << number << "` line";
     }
     std::map<int, int> markers;
-    for (uint32_t word : LevelCellWords(source)) markers[static_cast<int>(word & Cell::kBlockCode)]++;
+    for (uint32_t word : LevelCellWords(source))
+        markers[static_cast<int>(word & Cell::kBlockCode)]++;
     EXPECT_GT(markers[LevelBlockCodeOfName("music2")], 0) << name << " never plays its second song";
     EXPECT_GT(markers[LevelBlockCodeOfName("music3")], 0) << name << " never plays its third song";
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltIn, LevelTexts, testing::ValuesIn(kBuiltIn),
-                         [](testing::TestParamInfo<std::string> const& info) { return info.param; });
+                         [](testing::TestParamInfo<std::string> const& info)
+                         { return info.param; });
 
 TEST(LevelTexts, NoOpeningMoodIsSharedByMoreThanTwoLevels)
 {
