@@ -30,7 +30,7 @@ std::vector<std::string> const kBuiltIn = {
 // once the whole set is.
 std::vector<std::string> const kLevelsNotYetReworked = {
     "NOVICELEVEL", "EXPERTLEVEL", "SHORTBOSSY", "ELECTRICMAYHEM", "MASTERLEVEL", "FLASHLEVEL",
-    "DISARMED",    "LOVENROCKETS", "SOCLOSE"};
+    "SOCLOSE"};
 
 constexpr size_t kMaxRadioLength = 60;
 constexpr int kMaxLevelsPerOpeningMood = 2;
