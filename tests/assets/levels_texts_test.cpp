@@ -29,7 +29,7 @@ std::vector<std::string> const kBuiltIn = {
 // opening moods not counted). A level leaves this list when it is finished; the list is empty
 // once the whole set is.
 std::vector<std::string> const kLevelsNotYetReworked = {
-    "NOVICELEVEL", "EXPERTLEVEL", "SHORTBOSSY", "ELECTRICMAYHEM", "FLASHLEVEL"};
+    "NOVICELEVEL", "EXPERTLEVEL", "SHORTBOSSY", "ELECTRICMAYHEM"};
 
 constexpr size_t kMaxRadioLength = 60;
 constexpr int kMaxLevelsPerOpeningMood = 2;
