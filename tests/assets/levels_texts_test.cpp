@@ -52,7 +52,10 @@ BannedWord const kBannedWords[] = {
 std::string SourcesFolder()
 {
     char const* other = std::getenv("BRINDLEMARK_LEVEL_SOURCES");
-    return other && *other ? other : std::string(BRINDLEMARK_SOURCE_DIR) + "/assets/levels/src";
+    if (other && *other) return other;
+    std::string folder = BRINDLEMARK_SOURCE_DIR;
+    folder += "/assets/levels/src";
+    return folder;
 }
 
 bool NotYetReworked(std::string const& name)
