@@ -387,25 +387,31 @@ SongSketch ComposeLevelSketch(LevelSongSettings const& settings, std::string con
     int close = bridge;
     phrase("c", 5, progressionC, {2, 3}, close, true);
     for (Section const& section : sections)
-        melody.arrangement.insert(melody.arrangement.end(), section.lead.begin(), section.lead.end());
+        melody.arrangement.insert(melody.arrangement.end(), section.lead.begin(),
+                                  section.lead.end());
 
     // Harmony and bass: one pattern per chord root, the section's progression round and round.
     auto chords = [&](SketchChannel& channel, auto bar, Scale const& scale)
     {
-        auto progressionOf = [&](char name) -> std::vector<int> const&
-        { return name == 'A' ? style.progressionA : name == 'B' ? style.progressionB : progressionC; };
+        auto progressionOf = [&](char name) -> std::vector<int> const& {
+            return name == 'A'   ? style.progressionA
+                   : name == 'B' ? style.progressionB
+                                 : progressionC;
+        };
         std::vector<int> seen;
         for (char name : {'A', 'B', 'C'})
             for (int root : progressionOf(name))
                 if (std::find(seen.begin(), seen.end(), root) == seen.end())
                 {
                     seen.push_back(root);
-                    channel.patterns.push_back({"c" + std::to_string(root), bar(style, scale, root)});
+                    channel.patterns.push_back(
+                        {"c" + std::to_string(root), bar(style, scale, root)});
                 }
         for (Section const& section : sections)
             for (int i = 0; i < section.bars; i++)
                 channel.arrangement.push_back(
-                    "c" + std::to_string(progressionOf(section.progression)[static_cast<size_t>(i % 4)]));
+                    "c" +
+                    std::to_string(progressionOf(section.progression)[static_cast<size_t>(i % 4)]));
     };
     SketchChannel harmony;
     harmony.octave = 3;

@@ -57,7 +57,8 @@ TEST(LevelSongs, EveryLevelsSongsAreHeardAndDiffer)
 // rhythm section changing between sections (the hats rest somewhere and play somewhere).
 TEST(LevelSongs, SongsHaveSectionsRatherThanOneLoopedPhrase)
 {
-    for (std::string const& path : LevelSourcePaths(std::string(BRINDLEMARK_SOURCE_DIR) + "/assets/levels/src"))
+    for (std::string const& path :
+         LevelSourcePaths(std::string(BRINDLEMARK_SOURCE_DIR) + "/assets/levels/src"))
     {
         LevelSource source = ReadLevelSourceFile(path);
         for (LevelSongSettings const& settings : source.songs)
