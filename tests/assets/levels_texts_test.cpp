@@ -25,12 +25,6 @@ std::vector<std::string> const kBuiltIn = {
     "NOVICELEVEL", "EXPERTLEVEL", "SHORTBOSSY",   "ELECTRICMAYHEM", "MASTERLEVEL", "FLASHLEVEL",
     "DISARMED",    "GIRDERLAND",  "LOVENROCKETS", "TELEFORT",       "SOCLOSE"};
 
-// Levels whose texts and songs are still being reworked: their checks are skipped (and their
-// opening moods not counted). A level leaves this list when it is finished; the list is empty
-// once the whole set is.
-std::vector<std::string> const kLevelsNotYetReworked = {
-    "MASTERLEVEL", "FLASHLEVEL", "DISARMED", "GIRDERLAND", "LOVENROCKETS", "TELEFORT", "SOCLOSE"};
-
 constexpr size_t kMaxRadioLength = 60;
 constexpr int kMaxLevelsPerOpeningMood = 2;
 
@@ -58,13 +52,6 @@ std::string SourcesFolder()
     return folder;
 }
 
-bool NotYetReworked(std::string const& name)
-{
-    for (std::string const& n : kLevelsNotYetReworked)
-        if (n == name) return true;
-    return false;
-}
-
 // The first banned word text uses (nullptr when none).
 BannedWord const* BannedWordIn(std::string const& text)
 {
@@ -88,7 +75,6 @@ class LevelTexts : public testing::TestWithParam<std::string>
 TEST_P(LevelTexts, RadiosAreShortAndInTheGamesWords)
 {
     std::string const& name = GetParam();
-    if (NotYetReworked(name)) GTEST_SKIP() << name << " is still listed as not yet reworked";
     LevelSource source = ReadLevelSourceFile(SourcesFolder() + "/" + name + ".level");
     for (auto const& [c, entry] : source.legend)
     {
@@ -105,7 +91,6 @@ TEST_P(LevelTexts, RadiosAreShortAndInTheGamesWords)
 TEST_P(LevelTexts, AllThreeSongsHaveSettingsAndMarkers)
 {
     std::string const& name = GetParam();
-    if (NotYetReworked(name)) GTEST_SKIP() << name << " is still listed as not yet reworked";
     LevelSource source = ReadLevelSourceFile(SourcesFolder() + "/" + name + ".level");
     for (int number = 1; number <= 3; number++)
     {
@@ -129,7 +114,6 @@ TEST(LevelTexts, NoOpeningMoodIsSharedByMoreThanTwoLevels)
     std::map<std::string, std::vector<std::string>> levelsByMood;
     for (std::string const& name : kBuiltIn)
     {
-        if (NotYetReworked(name)) continue;
         LevelSource source = ReadLevelSourceFile(SourcesFolder() + "/" + name + ".level");
         for (LevelSongSettings const& song : source.songs)
             if (song.number == 1) levelsByMood[song.mood].push_back(name);
