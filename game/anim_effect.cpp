@@ -375,24 +375,6 @@ void Anim_GooSink::DrawFigure()
     figure.DrawBot();
 }
 
-Anim_GooSinkWumble::Anim_GooSinkWumble(ZarnPoint point, IPoint cell) : Anim_GooSinkBase(point, cell) {}
-
-void Anim_GooSinkWumble::DrawFigure()
-{
-    figure.position = position;
-    figure.Draw();
-}
-
-Anim_GooSinkRedguy::Anim_GooSinkRedguy(ZarnPoint point, IPoint cell) : Anim_GooSinkBase(point, cell)
-{
-}
-
-void Anim_GooSinkRedguy::DrawFigure()
-{
-    figure.position = position;
-    figure.Draw();
-}
-
 float Anim_GooSinkBase::BubbleX()
 {
     auto r = [] { return 60.0f * RandomFraction() - 30.0f; };

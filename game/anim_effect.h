@@ -212,29 +212,36 @@ protected:
     void DrawFigure() override;
 };
 
-// The goal item sinking into goo.
-class Anim_GooSinkWumble : public Anim_GooSinkBase
+// A figure that draws itself whole (its Draw) sinking into goo.
+template <class Figure>
+class Anim_GooSinkDrawn : public Anim_GooSinkBase
 {
 public:
-    Anim_GooSinkWumble(ZarnPoint point, IPoint cell);
+    using Anim_GooSinkBase::Anim_GooSinkBase;
 
-    Wumble figure;  // held by value, never in a list
+    Figure figure;  // held by value, never in a list
 
 protected:
-    void DrawFigure() override;
+    void DrawFigure() override
+    {
+        figure.position = position;
+        figure.Draw();
+    }
 };
 
-// A RedGuy sinking into goo, drawn as the RedGuy draws itself. Nothing in the game makes one
-// yet; it completes the family with the third figure that can sink.
-class Anim_GooSinkRedguy : public Anim_GooSinkBase
+// The goal item sinking into goo.
+class Anim_GooSinkWumble : public Anim_GooSinkDrawn<Wumble>
 {
 public:
-    Anim_GooSinkRedguy(ZarnPoint point, IPoint cell);
+    using Anim_GooSinkDrawn::Anim_GooSinkDrawn;
+};
 
-    RedGuy figure;  // held by value, never in a list
-
-protected:
-    void DrawFigure() override;
+// A RedGuy sinking into goo. Nothing in the game makes one yet; it completes the family with
+// the third figure that can sink.
+class Anim_GooSinkRedguy : public Anim_GooSinkDrawn<RedGuy>
+{
+public:
+    using Anim_GooSinkDrawn::Anim_GooSinkDrawn;
 };
 
 // A spinning bit bouncing off blocks.
