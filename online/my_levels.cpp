@@ -120,15 +120,6 @@ bool HasLevelIgnoringCase(std::string const& name)
 
 }  // namespace
 
-std::string ReadWholeFile(String const& path)
-{
-    if (path.IsUnset() || path.Len() == 0) return std::string();
-    IOBuffer data;
-    data.SetFileSource(path.c());
-    if (data.GetLength() <= 0 || !data.GetData()) return std::string();
-    return std::string(data.GetData(), static_cast<size_t>(data.GetLength()));
-}
-
 bool IsSameFile(String const& a, String const& b)
 {
     if (Str(a) == Str(b)) return true;

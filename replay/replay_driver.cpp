@@ -106,7 +106,7 @@ std::string ReplayLevelCopy()
     if (gViewer) return ReplayViewerLevel();
     std::string path = LevelCopyPath();
     if (ReplayEnvOn("QJT_REPLAY_LEVEL")) path = std::getenv("QJT_REPLAY_LEVEL");
-    std::string bytes = path.empty() ? std::string() : ReplayReadWhole(path);
+    std::string bytes = path.empty() ? std::string() : ReadWholeFile(String(path.c_str()));
     if (bytes.empty()) ReplayFinish(false, "level copy %s is missing", path.c_str());
     return bytes;
 }

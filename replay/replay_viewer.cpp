@@ -153,7 +153,7 @@ LocalRun SelfCheckRun(std::string const& path)
     LocalRun run;
     run.path = path;
     run.player = "Tester";
-    run.recording = ReplayReadWhole(path);
+    run.recording = ReadWholeFile(String(path.c_str()));
     size_t slash = path.rfind('/');
     String folder(slash == std::string::npos ? "." : path.substr(0, slash).c_str());
     RecordingSummary summary;

@@ -290,7 +290,7 @@ void RunsDrop(BridgeCall&)
 void WinsGet(BridgeCall& call)
 {
     // The page gets the parsed document written back, never the file's own text.
-    std::string text = webmenu::ReadWhole(String("sandbox://wins.json"));
+    std::string text = ReadWholeFile(String("sandbox://wins.json"));
     Json doc;
     call.result = !text.empty() && ParseJson(text, doc) ? WebMenuWriteJson(doc) : "null";
 }

@@ -228,10 +228,11 @@ bool WebMenuOpened(String const& path)
     if (dot != std::string::npos)
         name = name.substr(0, dot);
     level.name = String(name.c_str());
-    IOBuffer buffer;
-    buffer.SetFileSource(path.c());
-    if (!buffer.IsError() && buffer.GetLength() > 0 && buffer.GetLength() <= 16777216)
-        level.bytes.assign(buffer.GetData(), (size_t)buffer.GetLength());
+    // A file over 16 MiB is no level: it is offered with no bytes (and refused), and no more
+    // than one byte past that is read.
+    size_t const most = 16777216;
+    if (!ReadWholeFile(path, level.bytes, most + 1) || level.bytes.size() > most)
+        level.bytes.clear();
     gOpenedLevels.push_back(std::move(level));
     NudgeOpened();
     return true;

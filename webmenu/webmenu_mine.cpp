@@ -219,8 +219,8 @@ void MineRead(BridgeCall& call)
     std::string file, recording;
     if (level.ok)
     {
-        file = webmenu::ReadWhole(online.MyLevelFile(level.name));
-        recording = webmenu::ReadWhole(online.ValidationRecordingFile(level.name));
+        file = ReadWholeFile(online.MyLevelFile(level.name));
+        recording = ReadWholeFile(online.ValidationRecordingFile(level.name));
     }
     call.result = PageObject()
                       .Text("file", WebMenu_Base64Encode(file))
@@ -259,7 +259,7 @@ void MineHistory(BridgeCall& call)
 {
     NamedLevel level(call);
     call.result = JsonQuote(
-        level.ok ? WebMenu_Base64Encode(webmenu::ReadWhole(WebMenuOnline().UndoHistoryFile(level.name))) : "");
+        level.ok ? WebMenu_Base64Encode(ReadWholeFile(WebMenuOnline().UndoHistoryFile(level.name))) : "");
 }
 
 void MineKeepHistory(BridgeCall& call)

@@ -22,9 +22,6 @@ inline std::string ArgText(Json const& args, char const* key)
     return args[key].text;
 }
 
-// The whole file, or empty when it cannot be read (webmenu_text.cpp).
-std::string ReadWhole(String const& path);
-
 // strtoll base 10 of the argument's text (0 when missing).
 inline long long ArgNumber(Json const& args, char const* key)
 {
