@@ -14,6 +14,7 @@
 #include "app/zarn_app.h"
 #include "app/zarn_input.h"
 #include "engine/zarn_files.h"
+#include "engine/zarn_string_std.h"
 #include "engine/zarn_random.h"
 #include "game/block_codes.h"
 #include "game/drip_boss.h"
@@ -129,7 +130,7 @@ bool ReplayOpen(char const* path)
     if (n >= 8 && gReplayPath.compare(n - 7, 7, ".vzdrec") == 0)
     {
         std::string bytes;
-        if (!ReadWholeFile(String(gReplayPath.c_str()), bytes))
+        if (!ReadWholeFile(FromStdString(gReplayPath), bytes))
         {
             std::printf("REPLAY cannot open %s\n", gReplayPath.c_str());
             std::fflush(stdout);
@@ -140,7 +141,7 @@ bool ReplayOpen(char const* path)
     else
     {
         std::string text;
-        if (!ReadWholeFile(String(gReplayPath.c_str()), text))
+        if (!ReadWholeFile(FromStdString(gReplayPath), text))
         {
             std::printf("REPLAY cannot open %s\n", gReplayPath.c_str());
             std::fflush(stdout);

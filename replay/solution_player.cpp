@@ -10,6 +10,7 @@
 #include "app/zarn_app_links.h"
 #include "app/zarn_input.h"
 #include "engine/zarn_files.h"
+#include "engine/zarn_string_std.h"
 #include "game/world.h"
 #include "levels/game_session.h"
 #include "levels/solution_text.h"
@@ -97,7 +98,7 @@ void KeyLender::Update()
     seen = gWorld;
     ticks.clear();
     std::string level = gGame->levelPath.c();
-    std::string text = ReadWholeFile(String((folder + "/" + SolutionFileName(level)).c_str()));
+    std::string text = ReadWholeFile(FromStdString(folder + "/" + SolutionFileName(level)));
     std::string error;
     lending = !text.empty() && ReadSolutionText(text, ticks, error) && FirstHeldJump(ticks) < 0;
     std::printf("SOLUTION %s %s\n", lending ? "KEYS" : "NONE", level.c_str());

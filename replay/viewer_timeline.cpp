@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/zarn_files.h"
+#include "engine/zarn_string_std.h"
 #include "replay/internal/replay_state.h"
 #include "replay/replay.h"
 #include "replay/replay_driver.h"
@@ -138,7 +139,7 @@ bool ReplayOpenViewer(std::string const& path, std::string const& player,
     if (gViewerLevel.empty())
     {
         std::string copy = LevelCopyPath();
-        gViewerLevel = copy.empty() ? std::string() : ReadWholeFile(String(copy.c_str()));
+        gViewerLevel = copy.empty() ? std::string() : ReadWholeFile(FromStdString(copy));
         if (gViewerLevel.empty())
         {
             std::printf("REPLAY %s: no level copy\n", path.c_str());

@@ -155,8 +155,8 @@ void SessionGet(BridgeCall& call)
 void SessionSet(BridgeCall& call)
 {
     WebMenuGame& game = WebMenuGameInstalled();
-    game.SetToken(String(ArgText(call.args, "token").c_str()));
-    game.SetUserName(String(ArgText(call.args, "name").c_str()));
+    game.SetToken(FromStdString(ArgText(call.args, "token")));
+    game.SetUserName(FromStdString(ArgText(call.args, "name")));
     game.SaveSettings();
 }
 
@@ -195,7 +195,7 @@ void SettingsSet(BridgeCall& call)
     if (present("music") && volume("music", level))
         game.SetMusicVolume(level);
     if (present("tagFilter"))
-        game.SetTagFilter(String(ArgText(args, "tagFilter").c_str()));
+        game.SetTagFilter(FromStdString(ArgText(args, "tagFilter")));
     if (present("noFlashes"))
         game.SetFlag("NoFlashes", ArgTrue(args, "noFlashes"));
     if (present("restartConfirm"))
@@ -445,7 +445,7 @@ void RunsWatch(BridgeCall& call)
         break;
     }
     String player = game.UserName();
-    run.player = player.Len() > 0 ? Str(player) : std::string("YOU");
+    run.player = player.Len() > 0 ? ToStdString(player) : std::string("YOU");
     WatchWith(call, [&game, &run] { return game.WatchRecording(run); });
 }
 
@@ -614,8 +614,8 @@ void WebMenuBridge::Play(Json const& args)
         std::string name = ArgText(args, "name");
         if (!LevelNameOK(name))
             return;
-        online.SetTestPlayLevel(String(name.c_str()));
-        level = online.MyLevelFile(String(name.c_str()));
+        online.SetTestPlayLevel(FromStdString(name));
+        level = online.MyLevelFile(FromStdString(name));
         if (level.Len() == 0)
             return;
         saveName = Sprintf("MLTEST-%s.sav", name.c_str());

@@ -221,13 +221,13 @@ bool WebMenuOpened(String const& path)
         return false;
     OpenedLevel level;
     level.file = path;
-    std::string p = Str(path);
+    std::string p = ToStdString(path);
     size_t slash = p.find_last_of("/\\");
     std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
     size_t dot = name.rfind('.');
     if (dot != std::string::npos)
         name = name.substr(0, dot);
-    level.name = String(name.c_str());
+    level.name = FromStdString(name);
     // A file over 16 MiB is no level: it is offered with no bytes (and refused), and no more
     // than one byte past that is read.
     size_t const most = 16777216;

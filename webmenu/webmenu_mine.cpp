@@ -51,7 +51,7 @@ bool EqualIgnoringCase(std::string const& a, std::string const& b)
 
 bool EndsWithZibble(String const& path)
 {
-    std::string p = Str(path);
+    std::string p = ToStdString(path);
     return p.size() >= 7 && EqualIgnoringCase(p.substr(p.size() - 7), ".zibble");
 }
 
@@ -60,7 +60,7 @@ char const kBadNameMessage[] = "A LEVEL'S NAME CAN'T HAVE ANY OF THESE IN IT: / 
 
 std::string WebMenuBridge::MineInfo(String const& name)
 {
-    return MineInfo(Str(name));
+    return MineInfo(ToStdString(name));
 }
 
 std::string WebMenuBridge::MineInfo(std::string const& n)
@@ -100,7 +100,7 @@ std::string WebMenuBridge::MyLevels()
     PageList out;
     for (String const& entry : WebMenuOnline().MyLevelFilesInOrder())
     {
-        std::string name = Str(entry);
+        std::string name = ToStdString(entry);
         if (name.empty())
             continue;
         // A name that still holds ".wumble" (any case) is cut before the first exact ".wumble".
@@ -114,7 +114,7 @@ std::string WebMenuBridge::MyLevels()
             if (at != std::string::npos)
                 name = name.substr(0, at);
         }
-        out.Add(MineInfo(String(name.c_str())));
+        out.Add(MineInfo(FromStdString(name)));
     }
     return out.Done();
 }
@@ -122,7 +122,7 @@ std::string WebMenuBridge::MyLevels()
 void WebMenuBridge::TestFromEditor(String const& name)
 {
     WebMenuOnlineLink& online = WebMenuOnline();
-    std::string n = Str(name);
+    std::string n = ToStdString(name);
     if (!LevelNameOK(n))
         return;
     String level = online.MyLevelFile(name);
@@ -155,7 +155,7 @@ struct NamedLevel
 // empty one.
 String CheckNewName(std::string const& trimmed, String const& oldName)
 {
-    String message = WebMenuOnline().CheckNewLevelName(String(trimmed.c_str()), oldName);
+    String message = WebMenuOnline().CheckNewLevelName(FromStdString(trimmed), oldName);
     if (message.Len() == 0 && !trimmed.empty() && !LevelNameOK(trimmed))
         message = kBadNameMessage;
     return message;
@@ -184,7 +184,7 @@ void MineCreate(BridgeCall& call)
     String newName(trimmed.c_str());
     String message = CheckNewName(trimmed, String(""));
     if (message.Len() > 0)
-        call.error = Str(message);
+        call.error = ToStdString(message);
     else if (trimmed.empty() || !online.CreateMyLevel(newName))
         call.error = "the new level couldn't be made";
     else
@@ -250,7 +250,7 @@ void MineUpgrade(BridgeCall& call)
     NamedLevel level(call);
     String message = level.ok ? WebMenuOnline().UpgradeMyLevel(level.name) : String("NO SUCH LEVEL.");
     if (message.Len() > 0)
-        call.error = Str(message);
+        call.error = ToStdString(message);
     else
         call.result = call.bridge.MineInfo(level.text);
 }
@@ -280,7 +280,7 @@ void MineRename(BridgeCall& call)
     String newName(trimmed.c_str());
     String message = CheckNewName(trimmed, level.name);
     if (message.Len() > 0)
-        call.error = Str(message);
+        call.error = ToStdString(message);
     else if (trimmed.empty())
         call.error = "PLEASE ENTER A NAME FOR YOUR LEVEL!";
     else if (!level.ok)
@@ -292,7 +292,7 @@ void MineRename(BridgeCall& call)
         if (!EqualIgnoringCase(level.text, trimmed))
             failed = online.RenameMyLevelFile(level.name, newName);
         if (failed.Len() > 0)
-            call.error = Str(failed);
+            call.error = ToStdString(failed);
         else
         {
             if (WebMenuEditing(level.name))

@@ -100,7 +100,7 @@ bool webmenu::LevelNameOK(std::string const& name)
 
 bool WebMenuLevelNameOK(String const& name)
 {
-    return webmenu::LevelNameOK(webmenu::Str(name));
+    return webmenu::LevelNameOK(ToStdString(name));
 }
 
 std::string WebMenuWriteJson(Json const& value)

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "engine/zarn_json.h"
-#include "engine/zarn_string.h"
+#include "engine/zarn_string_std.h"
 
 namespace webmenu
 {
@@ -34,15 +34,10 @@ inline bool ArgTrue(Json const& args, char const* key)
     return args[key].text == "true";
 }
 
-inline std::string Str(String const& s)
-{
-    return std::string(s.c(), (size_t)(s.Len() > 0 ? s.Len() : 0));
-}
-
 // A data text for the page: JSON string literal, always valid UTF-8.
 inline std::string Quote(String const& s)
 {
-    return JsonQuote(Str(s));
+    return JsonQuote(ToStdString(s));
 }
 
 inline std::string Bool(bool b)
