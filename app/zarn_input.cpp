@@ -276,3 +276,16 @@ ZarnPoint GetJoystickDirClampThumbsticks(int pad, ZarnPoint scale)
         data.stick[0].x * scale.x + data.stick[1].x * scale.x + static_cast<float>(data.hat.x),
         data.stick[0].y * scale.y + data.stick[1].y * scale.y + static_cast<float>(data.hat.y));
 }
+
+String PadButtonName(int button)
+{
+    static char const* const kNames[] = {
+        "CROSS", "CIRCLE", "SQUARE", "TRIANGLE", "SHARE",      "PS",         "OPTIONS",    "L3",
+        "R3",    "L1",     "R1",     "D-PAD UP", "D-PAD DOWN", "D-PAD LEFT", "D-PAD RIGHT"};
+    if (button < 0) return String("NONE");
+    if (button <= 14) return String(kNames[button]);
+    if (button == 20) return String("TOUCHPAD");
+    if (button == 21) return String("L2");
+    if (button == 22) return String("R2");
+    return Sprintf("BUTTON %d", button);
+}

@@ -17,6 +17,10 @@
 #include "engine/zarn_string.h"
 #include "platform/os_keys.h"
 
+// The display name of a gamepad button code: "CROSS" ... "R2", "BUTTON n" for codes without a
+// name, "NONE" below 0.
+String PadButtonName(int button);
+
 class Input : public CPU
 {
 public:

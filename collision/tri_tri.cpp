@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/zarn_math3d.h"
+#include "engine/zarn_triangle.h"
 
 namespace SomeoneElse_TriangleTriangleCollision
 {
@@ -314,8 +314,8 @@ int ccw_tri_tri_intersection_2d(float const* p1, float const* q1, float const* r
 
 }  // namespace SomeoneElse_TriangleTriangleCollision
 
-bool Math3D::DoesTriangleIntersectTriangle(Vector a0, Vector a1, Vector a2, Vector b0, Vector b1,
-                                           Vector b2, float grow) const
+bool DoesTriangleIntersectTriangle(Vector a0, Vector a1, Vector a2, Vector b0, Vector b1, Vector b2,
+                                   float grow)
 {
     Triangle3D a(a0, a1, a2);
     Triangle3D b(b0, b1, b2);

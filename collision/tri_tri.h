@@ -11,6 +11,13 @@
 // triangles run through the same steps. No state, no allocation: callable from any thread.
 #pragma once
 
+#include "engine/zarn_point.h"
+
+// The overlap test of two triangles in space after growing both by grow (Triangle3D::Expand; 0
+// leaves them as they are).
+bool DoesTriangleIntersectTriangle(Vector a0, Vector a1, Vector a2, Vector b0, Vector b1, Vector b2,
+                                   float grow);
+
 namespace SomeoneElse_TriangleTriangleCollision
 {
 

@@ -1,6 +1,8 @@
 // Files, folders and paths.
 #include "engine/zarn_files.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -255,6 +257,40 @@ void EnumFiles(String dir, Array<String>& out)
 // ---------------------------------------------------------------------------------------------
 // Whole text files
 // ---------------------------------------------------------------------------------------------
+
+bool ReadWholeFile(String const& path, std::string& bytes, size_t limit)
+{
+    bytes.clear();
+    if (path.IsUnset() || path.Len() == 0) return false;
+    EnginePlatformLink& platform = EnginePlatform();
+    if (limit < SIZE_MAX)
+    {
+        long long size = platform.FileSize(path.c());
+        if (size >= 0 && static_cast<unsigned long long>(size) > limit)
+        {
+            if (limit == 0) return true;
+            int n = limit > INT32_MAX ? INT32_MAX : static_cast<int>(limit);
+            char* block = platform.ReadPartialFile(path.c(), n);
+            if (!block) return false;
+            bytes.assign(block, static_cast<size_t>(n));
+            std::free(block);
+            return true;
+        }
+    }
+    int size = 0;
+    char* block = platform.ReadFile(path.c(), &size);
+    if (!block) return false;
+    bytes.assign(block, size > 0 ? std::min(static_cast<size_t>(size), limit) : 0);
+    std::free(block);
+    return true;
+}
+
+std::string ReadWholeFile(String const& path)
+{
+    std::string bytes;
+    ReadWholeFile(path, bytes);
+    return bytes;
+}
 
 String FileToString(String path)
 {

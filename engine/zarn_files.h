@@ -12,6 +12,10 @@
 // that nothing was written; without an application nothing is mirrored to the cloud store.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
 #include "engine/zarn_array.h"
 #include "engine/zarn_string.h"
 
@@ -57,8 +61,16 @@ void EnumDirectory(String dir, Array<String>& out, bool recursive);
 void EnumFiles(String dir, Array<String>& out);
 
 // ---------------------------------------------------------------------------------------------
-// Whole text files
+// Whole files
 // ---------------------------------------------------------------------------------------------
+// The bytes of the file at a prefixed or plain path. False, with no bytes, when there is no such
+// file or it cannot be read; an empty file is read (true, no bytes). A file longer than limit
+// gives its first limit bytes, and only those are read: a caller that refuses files over a size
+// asks for one byte more and sees whether it came.
+bool ReadWholeFile(String const& path, std::string& bytes, size_t limit = SIZE_MAX);
+// The same as a value: empty for a missing, unreadable or empty file.
+std::string ReadWholeFile(String const& path);
+
 String FileToString(String path);
 void FileToArray(String path, Array<String>& lines);
 void ArrayToFile(String path, Array<String>& lines);

@@ -20,8 +20,8 @@
 //
 // Files: points, lines and planes in zarn_math3d.cpp; triangles in zarn_math3d_triangles.cpp;
 // boxes and clipping in zarn_math3d_boxes.cpp; circles, spheres, cylinders and cones in
-// zarn_math3d_spheres.cpp. DoesTriangleIntersectTriangle is defined by the collision library,
-// which holds the triangle-triangle test (collision/tri_tri.h); link collision to call it.
+// zarn_math3d_spheres.cpp. The triangle-triangle overlap test is the collision library's
+// (collision/tri_tri.h).
 #pragma once
 
 #include "engine/zarn_array.h"
@@ -93,10 +93,6 @@ public:
     // The first triangle's edge that runs parallel to and within tolerance of an edge of the
     // second; the all-zero line when none does.
     Line3D GetSharedSeam(Triangle3D const* first, Triangle3D const* second, float tolerance) const;
-    // The triangle-triangle overlap test after growing both triangles by grow (defined in the
-    // collision library).
-    bool DoesTriangleIntersectTriangle(Vector a0, Vector a1, Vector a2, Vector b0, Vector b1,
-                                       Vector b2, float grow) const;
     // The triangle's bounding box (grown by the union rule, corner at a first) strictly
     // overlapping the cube.
     bool DoesTriangleIntersectCubeQD(Vector a, Vector b, Vector c, CubeT<float> const& cube) const;

@@ -516,9 +516,18 @@ int StringFormatter::Specifier(Sink& out, char const* spec, String::FormatArgLis
             case 'L':
                 if (spec[i + 1] == 'l')
                 {
-                    // long long: the unsigned decimal of all 64 bits, nothing else applies.
+                    // long long: the decimal of all 64 bits, signed for "%lld" and "%lli" and
+                    // unsigned otherwise ("%llu"); no flag applies.
                     ++i;
-                    PutUnsigned(out, static_cast<uint64_t>(args.Next().AsLong()));
+                    int64_t value = args.Next().AsLong();
+                    bool const isSigned = spec[i + 1] == 'd' || spec[i + 1] == 'i';
+                    if (isSigned && value < 0)
+                    {
+                        out.Put('-');
+                        PutUnsigned(out, 0 - static_cast<uint64_t>(value));
+                    }
+                    else
+                        PutUnsigned(out, static_cast<uint64_t>(value));
                 }
                 else
                     Long(out, args.Next().AsLong(), word & ~kKeepDecimals);

@@ -14,7 +14,6 @@
 #include "engine/zarn_string.h"
 #include "engine/zarn_vertex.h"
 
-class Image;
 
 class Utils
 {
@@ -150,10 +149,6 @@ public:
     static int GetBitShift(unsigned int value);
     // total minus the number of set bits.
     static int GetBitLength(unsigned int value, int total);
-    // Writes a text file naming every pixel whose alpha is not 255, as source lines
-    // "aImagePtr->GetPixelPtr(x,y)->mA=alpha;" after "Image* aImagePtr;". Defined by the
-    // graphics library, which owns Image.
-    static void ImageToMask(Image& image, String path);
     // --- end geometry, vertices and masks ---
 
     // --- Checksum and pulse curves (zarn_utils_misc.cpp) ---

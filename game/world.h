@@ -656,6 +656,3 @@ void SkipSaveGameChunk(IOBuffer& data);
 // The integer scramble of the physics mix (also the tile animations' scramble).
 uint32_t ScrambleInt(int32_t k);
 
-// The display name of a gamepad button code: "CROSS" ... "R2", "BUTTON n" for codes without a
-// name, "NONE" below 0.
-String PadButtonName(int button);

@@ -24,19 +24,6 @@ String WrapToMessage(String const& text, float width)
 
 }  // namespace
 
-String PadButtonName(int button)
-{
-    static char const* const kNames[] = {
-        "CROSS", "CIRCLE", "SQUARE", "TRIANGLE", "SHARE",      "PS",         "OPTIONS",    "L3",
-        "R3",    "L1",     "R1",     "D-PAD UP", "D-PAD DOWN", "D-PAD LEFT", "D-PAD RIGHT"};
-    if (button < 0) return String("NONE");
-    if (button <= 14) return String(kNames[button]);
-    if (button == 20) return String("TOUCHPAD");
-    if (button == 21) return String("L2");
-    if (button == 22) return String("R2");
-    return Sprintf("BUTTON %d", button);
-}
-
 void World::AddMessage(String text, String title, float time)
 {
     gMessageYMod = 0.0f;

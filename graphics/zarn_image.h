@@ -144,3 +144,7 @@ private:
 
 bool DoesImageExist(String name);
 bool DoesImageExist(String name, String suffix);
+
+// Writes a text file naming every pixel whose alpha is not 255, as source lines
+// "aImagePtr->GetPixelPtr(x,y)->mA=alpha;" after "Image* aImagePtr;" (zarn_image_mask.cpp).
+void ImageToMask(Image& image, String path);

@@ -1,11 +1,9 @@
-// Utils::ImageToMask: the engine's utility that lists an image's transparent pixels as source
-// text. It is declared with the engine's utilities and lives here, beside Image.
+// ImageToMask: an image's transparent pixels listed as source text.
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_string.h"
-#include "engine/zarn_utils.h"
 #include "graphics/zarn_image.h"
 
-void Utils::ImageToMask(Image& image, String path)
+void ImageToMask(Image& image, String path)
 {
     IOBuffer out;
     out.WriteLine("Image* aImagePtr;");

@@ -35,7 +35,7 @@ namespace
 // Releases a texture the sprite made itself before the sprite takes another one (or none).
 void ReleaseOwned(Sprite& sprite, int keep)
 {
-    if (sprite.mOwnsTexture && sprite.mTexture >= 0 && sprite.mTexture != keep && gAppPtr)
+    if (sprite.mOwnsTexture && sprite.mTexture >= 0 && sprite.mTexture != keep && gAppPtr && gGraphicsPtr)
     {
         SpriteGraphics().UnloadTexture(sprite.mTexture);
     }
@@ -360,7 +360,8 @@ void Sprite::Unload()
     mLoaded = false;
     if (mTexture >= 0)
     {
-        if (mOwnsTexture) SpriteGraphics().UnloadTexture(mTexture);
+        // Without the drawing interface (gone before the sprite) its textures went with it.
+        if (mOwnsTexture && gGraphicsPtr) SpriteGraphics().UnloadTexture(mTexture);
         mTexture = -1;
         mOwnsTexture = false;
     }

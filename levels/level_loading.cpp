@@ -13,14 +13,13 @@ namespace
 {
 
 // Reads the whole file at path; an empty string for a missing or empty file, or one larger than
-// any level (which is not read at all).
-std::string ReadWholeFile(String const& path)
+// any level (of which no more than one byte past the largest level is read).
+std::string ReadLevelBytes(String const& path)
 {
-    if (GetFileSize(path) > static_cast<long long>(kLevelFileMaxBytes)) return std::string();
-    IOBuffer data;
-    if (!path.IsUnset()) data.SetFileSource(path.c());
-    if (data.GetLength() <= 0 || !data.GetData()) return std::string();
-    return std::string(data.GetData(), static_cast<size_t>(data.GetLength()));
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes, kLevelFileMaxBytes + 1) || bytes.size() > kLevelFileMaxBytes)
+        return std::string();
+    return bytes;
 }
 
 // The version in an older file's first four bytes (little-endian).
@@ -60,7 +59,7 @@ void WithScratchWorld(Read read)
 
 int HashLevelContent(String path)
 {
-    std::string bytes = ReadWholeFile(path);
+    std::string bytes = ReadLevelBytes(path);
     if (IsLevelFile(bytes.data(), static_cast<int>(bytes.size())))
     {
         LevelFileParts parts;
@@ -74,7 +73,7 @@ int HashLevelContent(String path)
 
 bool UpgradeWumbleWorld(String path, std::string& world, std::string* message)
 {
-    std::string bytes = ReadWholeFile(path);
+    std::string bytes = ReadLevelBytes(path);
     if (bytes.size() < 5 || IsLevelFile(bytes.data(), static_cast<int>(bytes.size())))
     {
         if (message) *message = "not a .wumble level";

@@ -11,6 +11,7 @@
 #include "app/zarn_app.h"
 #include "app/zarn_services.h"
 #include "engine/zarn_console.h"
+#include "engine/zarn_files.h"
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_json.h"
 #include "levels/level_file.h"
@@ -61,14 +62,6 @@ std::string Env(char const* name)
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string ReadWholeFile(char const* path)
-{
-    IOBuffer data;
-    data.SetFileSource(path);
-    if (data.GetLength() <= 0) return std::string();
-    return std::string(data.GetData(), static_cast<size_t>(data.GetLength()));
-}
 
 // One "key=value" line of backend.cfg; false for blank lines, comments and lines without '='.
 bool ParseConfigLine(std::string line, std::string& key, std::string& value)
@@ -284,7 +277,7 @@ void StartBackendPlazzo()
 {
     BackendConfig config;
     std::string source;
-    std::string fileText = ReadWholeFile(kConfigFile);
+    std::string fileText = ReadWholeFile(String(kConfigFile));
     // The file holds the account: only its owner may read it.
     if (OS_Core::KeepFileToOwner(kConfigFile) == 1)
         gConsole.Out("Backend: backend.cfg could be read by others; it is now readable by its owner only");

@@ -26,7 +26,6 @@
 namespace
 {
 
-using onlinetext::Str;
 using onlinetext::UpperAscii;
 
 constexpr char kPendingFile[] = "sandbox://highscores.pending";
@@ -157,7 +156,7 @@ void HighscoreWon(World* world)
         if (times.known)
         {
             bool fast = times.times.size() < 5 || ticks < times.times[4].ticks;
-            unsigned long long tags = std::strtoull(Str(BackendPlazzoListing(level, "TAGS")).c_str(), nullptr, 10);
+            unsigned long long tags = std::strtoull(ToStdString(BackendPlazzoListing(level, "TAGS")).c_str(), nullptr, 10);
             if (!fast && (world->hasDied || (tags >> 63) != 0)) reason = "too slow for the best times";
         }
     }
@@ -167,14 +166,14 @@ void HighscoreWon(World* world)
         if (found != gWins.end() && found->second.state == 0 && found->second.ticks <= ticks)
             reason = "a faster one waits";
     }
-    if (!reason && !PlainRecordingName(Str(Rec3OpenName()))) reason = "not recorded";
+    if (!reason && !PlainRecordingName(ToStdString(Rec3OpenName()))) reason = "not recorded";
     if (reason)
     {
         GameLog("Highscores: the win of level %d isn't sent: %s", level, reason);
         return;
     }
     Win win;
-    win.recording = Str(Rec3OpenName());
+    win.recording = ToStdString(Rec3OpenName());
     win.ticks = ticks;
     win.serial = ++gSerial;
     gWins[level] = win;
@@ -214,7 +213,7 @@ void HighscoresUpdate(int now, HighscoreSendRun const& send)
         {
             win.state = 4;
             win.reason = answer.error.empty() ? Sprintf("error %d", answer.status) : String(answer.error.c_str());
-            WebMenuTell(String(UpperAscii("THE LEVEL SERVER DIDN'T TAKE YOUR TIME: " + Str(win.reason)).c_str()));
+            WebMenuTell(String(UpperAscii("THE LEVEL SERVER DIDN'T TAKE YOUR TIME: " + ToStdString(win.reason)).c_str()));
             text = "refused";
         }
         GameLog("Highscores: sent the win of level %d: %d %s: %s", level, answer.status, answer.error.c_str(), text);
@@ -223,8 +222,8 @@ void HighscoresUpdate(int now, HighscoreSendRun const& send)
     if (changed) SavePending();
 
     if (!LoggedIn()) return;
-    std::string const open = Str(Rec3OpenName());
-    std::string const finished = Str(Rec3LastFinished());
+    std::string const open = ToStdString(Rec3OpenName());
+    std::string const finished = ToStdString(Rec3LastFinished());
     for (auto& [level, win] : gWins)
     {
         if (win.state != 0 || now < win.retryAt) continue;
@@ -299,7 +298,7 @@ String HighscoreMessage(int level)
     if (LoggedIn())
     {
         std::string user;
-        if (Settings* settings = AppSettings()) user = Str(settings->GetString(String("Game.Username"), String("")));
+        if (Settings* settings = AppSettings()) user = ToStdString(settings->GetString(String("Game.Username"), String("")));
         for (BackendHighscore const& entry : TimesOf(level).times)
             if (UpperAscii(entry.player) == UpperAscii(user) && entry.ticks == win.ticks) return String("");
     }
@@ -342,7 +341,7 @@ void DrawHighscoreMessage(String const& text, float x, float y, float width)
     Font& front = gBundle_Play->mFontScore;
     Font& back = gBundle_Play->mFontScoreBack;
     auto measure = [&front](std::string const& line) { return front.Width(StringUTF8(line.c_str())); };
-    for (std::string const& line : HighscoreMessageLines(Str(text), width, measure))
+    for (std::string const& line : HighscoreMessageLines(ToStdString(text), width, measure))
     {
         int const backJustification = back.mJustification;
         int const frontJustification = front.mJustification;

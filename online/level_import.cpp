@@ -15,7 +15,6 @@
 namespace
 {
 
-using onlinetext::Str;
 using onlinetext::UpperAscii;
 
 constexpr int kMaxDepth = 64;
@@ -120,7 +119,7 @@ int LevelImportCheck(std::string const& bytes, char const* name)
 {
     String levelName(name ? name : "");
     if (!LevelNameCanBeFile(levelName)) return 1;
-    if (!NameCharactersAllowed(Str(levelName))) return 1;
+    if (!NameCharactersAllowed(ToStdString(levelName))) return 1;
     if (WebMenuEditing(levelName)) return 4;
     if (IsLevelFile(bytes.data(), static_cast<int>(bytes.size())))
     {
@@ -188,7 +187,7 @@ int LevelImport(std::string const& bytes, char const* name)
     EnumDirectoryFiles(String(kMyLevelsFolder), files);
     for (int i = 0; i < files.Size(); ++i)
     {
-        std::string const old = Str(MyLevelName(GetFilenameFromPath(files[i])));
+        std::string const old = ToStdString(MyLevelName(GetFilenameFromPath(files[i])));
         if (old.empty() || old == importName || UpperAscii(old) != UpperAscii(importName)) continue;
         String const oldName(old.c_str());
         String const oldFile = MyLevelFile(oldName);
@@ -209,7 +208,7 @@ String LevelImportExisting(char const* name)
     EnumDirectoryFiles(String(kMyLevelsFolder), files);
     for (int i = 0; i < files.Size(); ++i)
     {
-        std::string const level = Str(MyLevelName(GetFilenameFromPath(files[i])));
+        std::string const level = ToStdString(MyLevelName(GetFilenameFromPath(files[i])));
         if (!level.empty() && UpperAscii(level) == wanted) return String(level.c_str());
     }
     return String("");

@@ -18,7 +18,6 @@
 namespace
 {
 
-using onlinetext::Str;
 using onlinetext::UpperAscii;
 using onlinetext::EqualIgnoringCase;
 
@@ -112,7 +111,7 @@ bool HasLevelIgnoringCase(std::string const& name)
     EnumDirectoryFiles(String(kMyLevelsFolder), files);
     for (int i = 0; i < files.Size(); ++i)
     {
-        std::string level = Str(MyLevelName(GetFilenameFromPath(files[i])));
+        std::string level = ToStdString(MyLevelName(GetFilenameFromPath(files[i])));
         if (!level.empty() && EqualIgnoringCase(level, name)) return true;
     }
     return false;
@@ -120,20 +119,11 @@ bool HasLevelIgnoringCase(std::string const& name)
 
 }  // namespace
 
-std::string ReadWholeFile(String const& path)
-{
-    if (path.IsUnset() || path.Len() == 0) return std::string();
-    IOBuffer data;
-    data.SetFileSource(path.c());
-    if (data.GetLength() <= 0 || !data.GetData()) return std::string();
-    return std::string(data.GetData(), static_cast<size_t>(data.GetLength()));
-}
-
 bool IsSameFile(String const& a, String const& b)
 {
-    if (Str(a) == Str(b)) return true;
-    std::string first = Str(EnginePlatform().FixPath(a.c()));
-    std::string second = Str(EnginePlatform().FixPath(b.c()));
+    if (ToStdString(a) == ToStdString(b)) return true;
+    std::string first = ToStdString(EnginePlatform().FixPath(a.c()));
+    std::string second = ToStdString(EnginePlatform().FixPath(b.c()));
     if (first.empty() || second.empty()) return false;
     std::error_code error;
     return std::filesystem::equivalent(first, second, error) && !error;
@@ -180,7 +170,7 @@ String MyLevelFile(String const& name)
 
 String MyLevelName(String const& fileName)
 {
-    std::string file = Str(fileName);
+    std::string file = ToStdString(fileName);
     if (EndsWithIgnoringCase(file, ".wumble") || EndsWithIgnoringCase(file, ".zibble"))
         return String(file.substr(0, file.size() - 7).c_str());
     return String("");
@@ -188,18 +178,18 @@ String MyLevelName(String const& fileName)
 
 bool LevelNameCanBeFile(String const& name)
 {
-    std::string text = Str(name);
+    std::string text = ToStdString(name);
     if (text.empty() || text[0] == '.') return false;
     return text.find_first_of("/\\:*?\"<>|") == std::string::npos;
 }
 
 String CheckNewLevelName(String const& newName, String const& oldName)
 {
-    std::string name = Str(newName);
+    std::string name = ToStdString(newName);
     if (name.empty()) return String("PLEASE ENTER A NAME FOR YOUR LEVEL!");
     if (!LevelNameCanBeFile(newName))
         return String("A LEVEL'S NAME CAN'T HAVE ANY OF THESE IN IT: / \\ ? % * : | \" < > . [ ]");
-    if (!EqualIgnoringCase(name, Str(oldName)) && (DoesFileExist(MyLevelFile(newName)) || HasLevelIgnoringCase(name)))
+    if (!EqualIgnoringCase(name, ToStdString(oldName)) && (DoesFileExist(MyLevelFile(newName)) || HasLevelIgnoringCase(name)))
         return String(("MY LEVELS ALREADY HAS A LEVEL NAMED " + UpperAscii(name) + ".").c_str());
     return String("");
 }
@@ -242,7 +232,7 @@ String UpgradeMyLevel(String const& name)
     std::string reason;
     if (!UpgradeWumbleWorld(wumble, parts.world, &reason))
         return String(("THE LEVEL CAN'T USE THE NEW PHYSICS: " + UpperAscii(reason) + ".").c_str());
-    parts.name = Str(name);
+    parts.name = ToStdString(name);
     std::vector<std::string> const& tags = TagListNames();
     for (int i = 0; i < static_cast<int>(tags.size()); ++i)
         if (fingerprint.tags & (1ll << i)) parts.tags.push_back(tags[static_cast<size_t>(i)]);
@@ -281,7 +271,7 @@ String RenameMyLevelFile(String const& oldName, String const& newName)
     if (LoadLevelFile(oldZibble.c(), parts, nullptr))
     {
         std::string oldBytes = ReadWholeFile(oldZibble);
-        parts.name = Str(newName);
+        parts.name = ToStdString(newName);
         if (WriteMyZibble(newName, parts))
         {
             moved = true;

@@ -60,9 +60,8 @@ void KeepUndoHistory(String const& name, std::string const& bytes);
 // glitchy: bit i of a tag mask is the i-th name.
 std::vector<std::string> const& TagListNames();
 
-// Whole-file helpers shared by the level library: the bytes of a file ("" when missing), and
-// a write that is read back before it counts (the commit goes through a temporary file).
-std::string ReadWholeFile(String const& path);
+// A write that is read back before it counts (the commit goes through a temporary file); files
+// are read with the engine's ReadWholeFile.
 bool WriteFileChecked(String const& path, std::string const& bytes);
 // Two paths name one file (a file system that ignores letter case, or the same path).
 bool IsSameFile(String const& a, String const& b);

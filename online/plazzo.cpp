@@ -12,7 +12,6 @@ Plazzo* gPlazzo = nullptr;
 namespace
 {
 
-using onlinetext::Str;
 using onlinetext::UpperAscii;
 using onlinetext::EqualIgnoringCase;
 
@@ -23,7 +22,7 @@ std::string ReadSetting(char const* key)
 {
     Settings* settings = AppSettings();
     if (!settings) return std::string();
-    return Str(settings->GetString(String(key), String("")));
+    return ToStdString(settings->GetString(String(key), String("")));
 }
 
 void WriteSetting(char const* key, std::string const& value)
@@ -36,7 +35,7 @@ void WriteSetting(char const* key, std::string const& value)
 
 std::string WithWumble(String const& name)
 {
-    std::string entry = Str(name);
+    std::string entry = ToStdString(name);
     if (UpperAscii(entry).find(".WUMBLE") == std::string::npos) entry += ".wumble";
     return entry;
 }
@@ -44,7 +43,7 @@ std::string WithWumble(String const& name)
 // The level name of a list entry or file name: without a final ".wumble" or ".zibble".
 std::string EntryLevelName(std::string const& entry)
 {
-    return Str(MyLevelName(String(entry.c_str())));
+    return ToStdString(MyLevelName(String(entry.c_str())));
 }
 
 // The list as the writers see it: an empty setting is one empty entry (so the first level
@@ -142,7 +141,7 @@ Plazzo::~Plazzo()
 
 void Plazzo::FillTags(String const& list)
 {
-    std::string text = Str(list);
+    std::string text = ToStdString(list);
     if (text.empty()) return;
     tags.Reset();
     size_t at = 0;
@@ -199,7 +198,7 @@ void MyLevelFilesInOrder(Array<String>& out)
     std::vector<std::string> names;
     for (int i = 0; i < files.Size(); ++i)
     {
-        std::string name = EntryLevelName(Str(GetFilenameFromPath(files[i])));
+        std::string name = EntryLevelName(ToStdString(GetFilenameFromPath(files[i])));
         if (!name.empty()) names.push_back(name);
     }
     std::vector<std::string> taken;

@@ -18,17 +18,16 @@
 namespace
 {
 
-using onlinetext::Str;
 using onlinetext::UpperAscii;
 
 bool Same(String const& a, char const* b)
 {
-    return UpperAscii(Str(a)) == UpperAscii(b);
+    return UpperAscii(ToStdString(a)) == UpperAscii(b);
 }
 
 bool Same(String const& a, String const& b)
 {
-    return UpperAscii(Str(a)) == UpperAscii(Str(b));
+    return UpperAscii(ToStdString(a)) == UpperAscii(ToStdString(b));
 }
 
 // A value on one line: line feeds become spaces, carriage returns go.
@@ -114,19 +113,19 @@ void LevelPublishing::Save()
     if (live >= 0)
     {
         Line(text, "live", live);
-        Line(text, "livestatus", Str(livestatus));
+        Line(text, "livestatus", ToStdString(livestatus));
         Line(text, "liveworld", liveFingerprint.hash);
-        Line(text, "livename", Str(liveFingerprint.name));
+        Line(text, "livename", ToStdString(liveFingerprint.name));
         Line(text, "livetags", liveFingerprint.tags);
     }
     if (upload >= 0)
     {
         Line(text, "upload", upload);
-        Line(text, "uploadstatus", Str(uploadstatus));
+        Line(text, "uploadstatus", ToStdString(uploadstatus));
         Line(text, "uploadworld", uploadFingerprint.hash);
-        Line(text, "uploadname", Str(uploadFingerprint.name));
+        Line(text, "uploadname", ToStdString(uploadFingerprint.name));
         Line(text, "uploadtags", uploadFingerprint.tags);
-        Line(text, "reason", Str(reason));
+        Line(text, "reason", ToStdString(reason));
         Flag(text, "reasonshown", reasonshown);
     }
     if (testedworld != 0)
@@ -166,7 +165,7 @@ int LevelPublishing::State() const
 bool LevelPublishing::Heard(String const& answer)
 {
     String text = answer;
-    int id = std::atoi(Str(text.GetZML(String("ID"))).c_str());
+    int id = std::atoi(ToStdString(text.GetZML(String("ID"))).c_str());
     String status = text.GetZML(String("STATUS"));
     if (id <= 0 || status.Len() == 0) return false;
     if (id == upload)
@@ -201,7 +200,7 @@ bool LevelPublishing::Heard(String const& answer)
         if (Same(status, livestatus)) return false;
         if (Same(status, "live") || Same(status, "withdrawn") || Same(status, "replaced"))
         {
-            livestatus = String(Str(status).c_str());
+            livestatus = String(ToStdString(status).c_str());
             return true;
         }
     }
@@ -262,8 +261,8 @@ void PublishingTestWon(World* world)
 void HarvestTestWin()
 {
     if (!gPlazzo || gPlazzo->testWinRecording.Len() == 0) return;
-    std::string noted = Str(gPlazzo->testWinRecording);
-    if (Str(Rec3OpenName()) == noted && Str(Rec3LastFinished()) != noted) return;
+    std::string noted = ToStdString(gPlazzo->testWinRecording);
+    if (ToStdString(Rec3OpenName()) == noted && ToStdString(Rec3LastFinished()) != noted) return;
     // The recording's name comes from the recorder; it is still only taken as a plain name.
     bool plain = noted.find_first_of("/\\") == std::string::npos && noted != "." && noted != "..";
     std::string bytes = plain ? ReadWholeFile(Rec3Folder() + String("/") + gPlazzo->testWinRecording) : std::string();
@@ -336,7 +335,7 @@ void PublishingImport(String const& name, std::string const& bytes, int id, bool
     {
         LevelFileParts parts;
         if (!ReadLevelFile(bytes, parts, nullptr)) return;
-        parts.name = Str(name);
+        parts.name = ToStdString(name);
         parts.hasSession = false;
         parts.session.clear();
         parts.hasMarker = true;

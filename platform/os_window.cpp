@@ -4,7 +4,6 @@
 
 #include <GL/glew.h>
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -207,11 +206,8 @@ bool Startup()
     // SDL2's text input is global rather than per window.
     SDL_StartTextInput();
 
-    if (SDL_Surface* icon = IMG_Load("icon.png"))
-    {
-        SDL_SetWindowIcon(gWindow, icon);
-        SDL_FreeSurface(icon);
-    }
+    // The window's icon comes from the package folder when the drawing context is made
+    // (graphics_core_context.cpp), never from the working folder.
 
     // SDL2 hands out the base path as a copy that must be freed.
     std::string folder;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/zarn_app.h"
+#include "engine/zarn_files.h"
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_random.h"
 #include "game/anim_effect.h"
@@ -209,11 +210,10 @@ void PreviewDriver::Update()
     if (!gAppPtr || !gAppPtr->mLoadComplete) return;
     updates += 1;
     if (updates != 10) return;
-    bool opened = false;
     // A copy of a file larger than any level needs no more than one byte past the largest
     // level for the game to refuse it by its size.
-    std::string bytes = ReplayReadWhole(std::string(levelPath.c()), &opened, kLevelFileMaxBytes + 1);
-    if (!opened) PreviewFail("can't open the level");
+    std::string bytes;
+    if (!ReadWholeFile(levelPath, bytes, kLevelFileMaxBytes + 1)) PreviewFail("can't open the level");
     if (bytes.empty()) PreviewFail("the level is empty");
     IOBuffer buffer;
     buffer.WriteRaw(bytes.data(), static_cast<int>(bytes.size()));

@@ -13,6 +13,8 @@
 
 #include "app/zarn_app.h"
 #include "app/zarn_input.h"
+#include "engine/zarn_files.h"
+#include "engine/zarn_string_std.h"
 #include "engine/zarn_random.h"
 #include "game/block_codes.h"
 #include "game/drip_boss.h"
@@ -125,11 +127,10 @@ bool ReplayOpen(char const* path)
         gReplayName = gReplayPath.substr(slash + 1);
     }
     size_t n = gReplayPath.size();
-    bool opened = false;
     if (n >= 8 && gReplayPath.compare(n - 7, 7, ".vzdrec") == 0)
     {
-        std::string bytes = ReplayReadWhole(gReplayPath, &opened);
-        if (!opened)
+        std::string bytes;
+        if (!ReadWholeFile(FromStdString(gReplayPath), bytes))
         {
             std::printf("REPLAY cannot open %s\n", gReplayPath.c_str());
             std::fflush(stdout);
@@ -139,8 +140,8 @@ bool ReplayOpen(char const* path)
     }
     else
     {
-        std::string text = ReplayReadWhole(gReplayPath, &opened);
-        if (!opened)
+        std::string text;
+        if (!ReadWholeFile(FromStdString(gReplayPath), text))
         {
             std::printf("REPLAY cannot open %s\n", gReplayPath.c_str());
             std::fflush(stdout);

@@ -11,6 +11,7 @@
 #include "app/zarn_app_links.h"
 #include "app/zarn_input.h"
 #include "engine/zarn_files.h"
+#include "engine/zarn_string_std.h"
 #include "engine/zarn_iobuffer.h"
 #include "game/game_links.h"
 #include "game/world.h"
@@ -106,7 +107,7 @@ std::string ReplayLevelCopy()
     if (gViewer) return ReplayViewerLevel();
     std::string path = LevelCopyPath();
     if (ReplayEnvOn("QJT_REPLAY_LEVEL")) path = std::getenv("QJT_REPLAY_LEVEL");
-    std::string bytes = path.empty() ? std::string() : ReplayReadWhole(path);
+    std::string bytes = path.empty() ? std::string() : ReadWholeFile(FromStdString(path));
     if (bytes.empty()) ReplayFinish(false, "level copy %s is missing", path.c_str());
     return bytes;
 }

@@ -80,20 +80,6 @@ bool ReplayEnvOn(char const* name)
     return v && v[0] != 0;
 }
 
-std::string ReplayReadWhole(std::string const& path, bool* opened, size_t limit)
-{
-    std::string bytes;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (opened) *opened = f != nullptr;
-    if (!f) return bytes;
-    char chunk[65536];
-    size_t n;
-    while (bytes.size() < limit && (n = std::fread(chunk, 1, std::min(sizeof chunk, limit - bytes.size()), f)) > 0)
-        bytes.append(chunk, n);
-    std::fclose(f);
-    return bytes;
-}
-
 std::string ReplayHeaderText(char const* key, char const* fallback)
 {
     auto it = gHeader.find(key);

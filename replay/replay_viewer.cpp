@@ -11,6 +11,7 @@
 #include "app/zarn_app_links.h"
 #include "app/zarn_audio.h"
 #include "engine/zarn_files.h"
+#include "engine/zarn_string_std.h"
 #include "engine/zarn_iobuffer.h"
 #include "game/game_links.h"
 #include "game/world.h"
@@ -153,7 +154,7 @@ LocalRun SelfCheckRun(std::string const& path)
     LocalRun run;
     run.path = path;
     run.player = "Tester";
-    run.recording = ReplayReadWhole(path);
+    run.recording = ReadWholeFile(FromStdString(path));
     size_t slash = path.rfind('/');
     String folder(slash == std::string::npos ? "." : path.substr(0, slash).c_str());
     RecordingSummary summary;

@@ -9,6 +9,8 @@
 #include "app/zarn_app.h"
 #include "app/zarn_app_links.h"
 #include "app/zarn_input.h"
+#include "engine/zarn_files.h"
+#include "engine/zarn_string_std.h"
 #include "game/world.h"
 #include "levels/game_session.h"
 #include "levels/solution_text.h"
@@ -96,7 +98,7 @@ void KeyLender::Update()
     seen = gWorld;
     ticks.clear();
     std::string level = gGame->levelPath.c();
-    std::string text = ReplayReadWhole(folder + "/" + SolutionFileName(level));
+    std::string text = ReadWholeFile(FromStdString(folder + "/" + SolutionFileName(level)));
     std::string error;
     lending = !text.empty() && ReadSolutionText(text, ticks, error) && FirstHeldJump(ticks) < 0;
     std::printf("SOLUTION %s %s\n", lending ? "KEYS" : "NONE", level.c_str());
@@ -197,7 +199,7 @@ void StartSolutionPlayer()
     if (!path || !*path) return;
     char const* level = std::getenv("BRINDLEMARK_SOLUTION_LEVEL");
     if (!level || !*level) Finish(false, "BRINDLEMARK_SOLUTION_LEVEL names no level");
-    std::string text = ReplayReadWhole(path);
+    std::string text = ReadWholeFile(String(path));
     if (text.empty()) Finish(false, std::string(path) + " can't be read");
     SolutionPlayer* player = new SolutionPlayer();
     std::string error;

@@ -4,6 +4,8 @@
 #include <map>
 #include <utility>
 
+#include "engine/zarn_files.h"
+#include "engine/zarn_string_std.h"
 #include "replay/internal/replay_state.h"
 #include "replay/replay.h"
 #include "replay/replay_driver.h"
@@ -137,7 +139,7 @@ bool ReplayOpenViewer(std::string const& path, std::string const& player,
     if (gViewerLevel.empty())
     {
         std::string copy = LevelCopyPath();
-        gViewerLevel = copy.empty() ? std::string() : ReplayReadWhole(copy);
+        gViewerLevel = copy.empty() ? std::string() : ReadWholeFile(FromStdString(copy));
         if (gViewerLevel.empty())
         {
             std::printf("REPLAY %s: no level copy\n", path.c_str());

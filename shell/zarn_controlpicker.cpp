@@ -6,7 +6,7 @@
 #include "graphics/zarn_bundle_play.h"
 #include "graphics/zarn_bundle_sounds.h"
 #include "graphics/zarn_graphics.h"
-#include "shell/internal/zarn_menutext.h"
+#include "shell/internal/zarn_menu_text.h"
 #include "shell/internal/zarn_shellapp.h"
 #include "shell/zarn_padnav.h"
 

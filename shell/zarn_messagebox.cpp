@@ -7,7 +7,7 @@
 #include "graphics/zarn_bundle_sounds.h"
 #include "graphics/zarn_font.h"
 #include "graphics/zarn_graphics.h"
-#include "shell/internal/zarn_menutext.h"
+#include "shell/internal/zarn_menu_text.h"
 #include "shell/zarn_padinject.h"
 #include "shell/zarn_padnav.h"
 #include "ui/zarn_grabbers.h"

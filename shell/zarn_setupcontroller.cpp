@@ -9,7 +9,7 @@
 #include "graphics/zarn_bundle_play.h"
 #include "graphics/zarn_bundle_sounds.h"
 #include "graphics/zarn_graphics.h"
-#include "shell/internal/zarn_menutext.h"
+#include "shell/internal/zarn_menu_text.h"
 #include "shell/internal/zarn_shellapp.h"
 #include "shell/zarn_pagefit.h"
 #include "shell/zarn_touchedit.h"
@@ -133,7 +133,7 @@ void SetupController::DrawMenuLevel3()
     auto pass = [&](Font& font)
     {
         for (Line const& line : lines)
-            DrawJustified(font, String(line.text), line.x, line.y,
+            DrawFontText(font, String(line.text), line.x, line.y,
                           line.justification < 0 ? font.mJustification : line.justification);
     };
     SetMenuOutlineColor();

@@ -5,7 +5,7 @@
 
 #include "graphics/zarn_bundle_play.h"
 #include "graphics/zarn_graphics.h"
-#include "shell/internal/zarn_menutext.h"
+#include "shell/internal/zarn_menu_text.h"
 #include "shell/internal/zarn_shellapp.h"
 #include "shell/zarn_pagefit.h"
 
@@ -101,10 +101,10 @@ void ControlGadget::Draw()
     {
         SetMenuOutlineColor();
         for (int i = pair * 2; i < pair * 2 + 2; i++)
-            DrawJustified(outline, String(lines[i]), cx, lineY[i], kJustifyCentre);
+            DrawFontText(outline, String(lines[i]), cx, lineY[i], kJustifyCentre);
         SetMenuWhite();
         for (int i = pair * 2; i < pair * 2 + 2; i++)
-            DrawJustified(face, String(lines[i]), cx, lineY[i], kJustifyCentre);
+            DrawFontText(face, String(lines[i]), cx, lineY[i], kJustifyCentre);
     }
     g->Translate(0.0f, -35.0f);
     for (int c = app->mUseJoypad ? kJoypad : kJump; c < kControls; c++)

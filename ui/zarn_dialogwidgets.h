@@ -205,7 +205,3 @@ public:
 private:
     void Finish(CPU* grabber);
 };
-
-// The display name of a pad button index: the names of the buttons 0 to 14 and 20 to 22,
-// "BUTTON %d" for other non-negative indices, "NONE" for a negative one.
-String DialogPadButtonName(int button);

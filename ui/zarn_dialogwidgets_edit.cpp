@@ -28,19 +28,6 @@ void DetachGrabber(CPU*& slot, bool kill)
     grabber->Kill();
 }
 
-String DialogPadButtonName(int button)
-{
-    static char const* const kNames[] = {
-        "CROSS", "CIRCLE", "SQUARE", "TRIANGLE", "SHARE",      "PS",         "OPTIONS",    "L3",
-        "R3",    "L1",     "R1",     "D-PAD UP", "D-PAD DOWN", "D-PAD LEFT", "D-PAD RIGHT"};
-    if (button < 0) return String("NONE");
-    if (button <= 14) return String(kNames[button]);
-    if (button == 20) return String("TOUCHPAD");
-    if (button == 21) return String("L2");
-    if (button == 22) return String("R2");
-    return Sprintf("BUTTON %d", button);
-}
-
 namespace
 {
 
@@ -225,7 +212,7 @@ void DialogJoystickButtonGrabber::Initialize()
 
 void DialogJoystickButtonGrabber::Draw()
 {
-    DrawGrabberRow(this, mGrabbing, "PRESS BUTTON", DialogPadButtonName(mButton ? *mButton : -1));
+    DrawGrabberRow(this, mGrabbing, "PRESS BUTTON", PadButtonName(mButton ? *mButton : -1));
 }
 
 void DialogJoystickButtonGrabber::TouchStart(int tx, int ty)

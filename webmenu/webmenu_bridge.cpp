@@ -8,6 +8,7 @@
 #include "engine/zarn_json.h"
 #include "game/game_links.h"
 #include "game/world.h"
+#include "webmenu/internal/webmenu_commands.h"
 #include "webmenu/internal/webmenu_text.h"
 #include "webmenu/webmenu_game.h"
 #include "webmenu/webmenu_host.h"
@@ -117,7 +118,7 @@ void WebMenuBridge::Update()
     {
         WebMenuOnline().HarvestTestWin();
         if (WebMenuOnline().TestWinRecording().Len() == 0)
-            WebMenu_Call("vzdEvent", "{ev:'tested'}", false);
+            WebMenu_Call("vzdEvent", webmenu::PageObject().Word("ev", "tested").Done(), false);
     }
 
     // 3. The level start: the page goes in the second update after the one that started it.
@@ -127,7 +128,7 @@ void WebMenuBridge::Update()
             return;
         WebMenu_Show(false);
         gWebMenuState = 2;
-        WebMenu_Call("vzdEvent", "{ev:'playing'}", false);
+        WebMenu_Call("vzdEvent", webmenu::PageObject().Word("ev", "playing").Done(), false);
     }
 
     // 4. Just won: the won screen opens on the twentieth update after the win.
@@ -161,11 +162,13 @@ void WebMenuBridge::AnswerCommunityFetches()
             ++i;
             continue;
         }
-        std::string text = "{id:" + std::to_string(later) + ",result:";
+        webmenu::PageObject reply;
+        reply.Number("id", later);
         if (fetch->error.empty())
-            text += WebMenuCommunityLevelResult(*fetch) + "}";
+            reply.Value("result", WebMenuCommunityLevelResult(*fetch));
         else
-            text += "null,error:" + JsonQuote(fetch->error) + "}";
+            reply.Value("result", "null").Text("error", fetch->error);
+        std::string const text = reply.Done();
         communityFetches.erase(communityFetches.begin() + (long)i);
         WebMenu_Call("vzdReply", text, false);
     }
@@ -183,31 +186,28 @@ void WebMenuBridge::Handle(std::string const& message)
     if (!ParseJson(message, root))
         return;
     std::string const cmd = root["cmd"].text;
-    Json const& args = root["args"];
-    Json const& id = root["id"];
-
-    std::string result = "true";
-    std::string error;
-    bool answered = false;
-    if (!GeneralCommand(cmd, args, id, result, error, answered) && !MineCommand(cmd, args, result, error))
-        result.clear();
-    if (answered || id.IsNull())
+    webmenu::BridgeCall call{*this, root["args"], root["id"]};
+    if (webmenu::BridgeCommand const* command = webmenu::FindBridgeCommand(cmd))
+    {
+        if (command->states & webmenu::StateBit(gWebMenuState))
+            command->handler(call);
+        else
+            call.result = command->refused;
+    }
+    else
+        call.error = "unknown command " + cmd;
+    if (call.answered || call.id.IsNull())
         return;
-    if (!error.empty())
-        result = "null";
-    else if (result.empty())
-        error = "unknown command " + cmd;
-    Reply(id, result, error);
+    Reply(call.id, call.error.empty() ? call.result : "null", call.error);
 }
 
 void WebMenuBridge::Reply(Json const& id, std::string const& result, std::string const& error)
 {
-    std::string text = "{id:" + std::to_string(strtoll(id.text.c_str(), nullptr, 10)) + ",result:";
-    text += result.empty() ? std::string("null") : result;
+    webmenu::PageObject reply;
+    reply.Number("id", strtoll(id.text.c_str(), nullptr, 10)).Value("result", result.empty() ? "null" : result);
     if (!error.empty())
-        text += ",error:" + JsonQuote(error);
-    text += "}";
-    WebMenu_Call("vzdReply", text, false);
+        reply.Text("error", error);
+    WebMenu_Call("vzdReply", reply.Done(), false);
 }
 
 void WebMenuBridge::Start(String const& level, String const& saveName)

@@ -5,8 +5,9 @@
 // the bridge's update (in the application's background object list, so it runs whatever screen
 // is modal) handles every message that arrived and answers with vzdReply({id:..,result:..}).
 // Events go to the page's vzdEvent({ev:'..', ...}). Replies and events are JavaScript object
-// literals built by concatenation: bare keys, data texts through JsonQuote (always valid UTF-8),
-// fixed words in single quotes, bytes as base64.
+// literals (webmenu::PageObject): bare keys, data texts through JsonQuote (always valid UTF-8),
+// fixed words in single quotes, bytes as base64. Each command is one entry of the command table
+// (internal/webmenu_commands.h): its name, its handler and the menu states it runs in.
 //
 // Menu states (gWebMenuState): 0 menu, 1 level starting, 2 playing, 3 paused, 4 won screen,
 // 5 watching a replay, 6 just won.
@@ -78,11 +79,6 @@ public:
     // The fetches waiting for their answer, with the answer's id.
     std::vector<std::pair<int, std::shared_ptr<WebMenuCommunityFetch>>> communityFetches;
 
-private:
-    // The command groups; each returns true when it knew the command.
-    bool GeneralCommand(std::string const& cmd, Json const& args, Json const& id, std::string& result,
-                        std::string& error, bool& answered);
-    bool MineCommand(std::string const& cmd, Json const& args, std::string& result, std::string& error);
 };
 
 // One level file opened from outside, waiting to be offered to the page.

@@ -1,6 +1,6 @@
 // The page's general commands: diagnostics, sound and music, login session, settings, the
 // built-in levels, starting a level, the pause-menu actions, replays, the page's own document,
-// pictures for the page and levels opened from outside.
+// pictures for the page and levels opened from outside; their table closes the file.
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "engine/zarn_console.h"
 #include "engine/zarn_files.h"
@@ -16,6 +17,7 @@
 #include "engine/zarn_json.h"
 #include "game/world.h"
 #include "shell/zarn_gamedata.h"
+#include "webmenu/internal/webmenu_commands.h"
 #include "webmenu/internal/webmenu_text.h"
 #include "webmenu/webmenu_bridge.h"
 #include "webmenu/webmenu_game.h"
@@ -95,354 +97,481 @@ std::string WebMenuTimeText(int score)
 
 std::string WebMenuCommunityLevelResult(WebMenuCommunityFetch const& fetch)
 {
-    std::string text = "{level:" + std::to_string(fetch.level) + ",times:[";
-    bool first = true;
+    PageList times;
     for (WebMenuBestTime const& row : fetch.times)
-    {
-        if (!first)
-            text += ",";
-        first = false;
-        text += "{player:" + JsonQuote(row.player) + ",time:" + JsonQuote(WebMenuTimeText(row.ticks > 0 ? row.ticks : 0)) +
-                ",ticks:" + std::to_string(row.ticks) + ",deaths:" + std::to_string(row.deaths) +
-                ",run:" + JsonQuote(row.run) + "}";
-    }
-    text += "],file:" + JsonQuote(fetch.file.empty() ? std::string() : WebMenu_Base64Encode(fetch.file)) + "}";
-    return text;
+        times.Add(PageObject()
+                      .Text("player", row.player)
+                      .Text("time", WebMenuTimeText(row.ticks > 0 ? row.ticks : 0))
+                      .Number("ticks", row.ticks)
+                      .Number("deaths", row.deaths)
+                      .Text("run", row.run)
+                      .Done());
+    return PageObject()
+        .Number("level", fetch.level)
+        .Value("times", times.Done())
+        .Text("file", fetch.file.empty() ? std::string() : WebMenu_Base64Encode(fetch.file))
+        .Done();
 }
 
-bool WebMenuBridge::GeneralCommand(std::string const& cmd, Json const& args, Json const& id,
-                                   std::string& result, std::string& error, bool& answered)
+namespace
+{
+void Log(BridgeCall& call)
+{
+    std::string text = ArgText(call.args, "text");
+    // One page line never floods the console or the game log.
+    size_t const most = WebMenuBridge::kMaxLogTextBytes;
+    if (text.size() > most)
+        text = text.substr(0, most) + " ... (" + std::to_string(text.size() - most) + " more bytes cut)";
+    fprintf(stderr, "WEBMENU %s\n", text.c_str());
+    if (gConsoleSink)
+        gConsoleSink(("Web menus: " + text).c_str());
+}
+
+void Info(BridgeCall& call)
+{
+    call.result = PageObject().Word("platform", "mac").Text("version", "10.0").Text("release", "v0.0.53").Done();
+}
+
+void Sound(BridgeCall& call)
+{
+    if (ArgText(call.args, "name") == "click")
+        WebMenuGameInstalled().PlaySound("click", 1.0f, 1.0f);
+    else
+        WebMenuGameInstalled().PlaySound("select", 1.25f, 1.0f);
+}
+
+void Music(BridgeCall& call)
+{
+    std::string name = ArgText(call.args, "name");
+    WebMenuGameInstalled().FadeInMusic(name == "erase" ? "erase" : name == "title" ? "title" : "", 0.5f);
+}
+
+void SessionGet(BridgeCall& call)
 {
     WebMenuGame& game = WebMenuGameInstalled();
-    WebMenuOnlineLink& online = WebMenuOnline();
+    call.result = PageObject().Text("token", game.Token()).Text("name", game.UserName()).Done();
+}
 
-    if (cmd == "log")
+void SessionSet(BridgeCall& call)
+{
+    WebMenuGame& game = WebMenuGameInstalled();
+    game.SetToken(FromStdString(ArgText(call.args, "token")));
+    game.SetUserName(FromStdString(ArgText(call.args, "name")));
+    game.SaveSettings();
+}
+
+void SettingsGet(BridgeCall& call)
+{
+    WebMenuGame& game = WebMenuGameInstalled();
+    call.result = PageObject()
+                      .Fixed("sound", game.SoundVolume(), 6)
+                      .Fixed("music", game.MusicVolume(), 6)
+                      .Text("tagFilter", game.TagFilter())
+                      .Bool("noFlashes", game.Flag("NoFlashes"))
+                      .Bool("restartConfirm", game.Flag("RestartWindow"))
+                      .Bool("touch", game.Flag("TouchControls"))
+                      .Bool("fullscreen", game.Fullscreen())
+                      .Done();
+}
+
+void SettingsSet(BridgeCall& call)
+{
+    WebMenuGame& game = WebMenuGameInstalled();
+    Json const& args = call.args;
+    auto present = [&args](char const* key) { return !args[key].IsNull(); };
+    // A volume is a number from 0 to 1: one outside is clamped, one that is no number
+    // (NaN, infinity, text) changes nothing.
+    auto volume = [&args](char const* key, float& value)
     {
-        std::string text = ArgText(args, "text");
-        // One page line never floods the console or the game log.
-        if (text.size() > kMaxLogTextBytes)
-            text = text.substr(0, kMaxLogTextBytes) + " ... (" + std::to_string(text.size() - kMaxLogTextBytes) +
-                   " more bytes cut)";
-        fprintf(stderr, "WEBMENU %s\n", text.c_str());
-        if (gConsoleSink)
-            gConsoleSink(("Web menus: " + text).c_str());
+        double v = atof(ArgText(args, key).c_str());
+        if (!std::isfinite(v))
+            return false;
+        value = (float)std::min(std::max(v, 0.0), 1.0);
+        return true;
+    };
+    float level = 0.0f;
+    if (present("sound") && volume("sound", level))
+        game.SetSoundVolume(level);
+    if (present("music") && volume("music", level))
+        game.SetMusicVolume(level);
+    if (present("tagFilter"))
+        game.SetTagFilter(FromStdString(ArgText(args, "tagFilter")));
+    if (present("noFlashes"))
+        game.SetFlag("NoFlashes", ArgTrue(args, "noFlashes"));
+    if (present("restartConfirm"))
+        game.SetFlag("RestartWindow", ArgTrue(args, "restartConfirm"));
+    if (present("fullscreen"))
+    {
+        std::string f = ArgText(args, "fullscreen");
+        if (f == "true")
+            game.SetFullscreen(true);
+        else if (f == "false")
+            game.SetFullscreen(false);
     }
-    else if (cmd == "info")
-        result = "{platform:'mac',version:\"10.0\",release:\"v0.0.53\"}";
-    else if (cmd == "sound")
+    game.SaveSettings();
+}
+
+void Controls(BridgeCall&)
+{
+    if (WebMenuGameInstalled().ToggleSettingsDialog())
+        WebMenu_Show(false);
+}
+
+void BuiltinList(BridgeCall& call)
+{
+    WebMenuGame& game = WebMenuGameInstalled();
+    PageList levels;
+    for (int i = 0; i < 11; ++i)
     {
-        if (ArgText(args, "name") == "click")
-            game.PlaySound("click", 1.0f, 1.0f);
-        else
-            game.PlaySound("select", 1.25f, 1.0f);
-    }
-    else if (cmd == "music")
-    {
-        std::string name = ArgText(args, "name");
-        game.FadeInMusic(name == "erase" ? "erase" : name == "title" ? "title" : "", 0.5f);
-    }
-    else if (cmd == "session.get")
-        result = "{token:" + Quote(game.Token()) + ",name:" + Quote(game.UserName()) + "}";
-    else if (cmd == "session.set")
-    {
-        game.SetToken(String(ArgText(args, "token").c_str()));
-        game.SetUserName(String(ArgText(args, "name").c_str()));
-        game.SaveSettings();
-    }
-    else if (cmd == "settings.get")
-    {
-        result = "{sound:" + JsonFormatFixed(game.SoundVolume(), 6) + ",music:" +
-                 JsonFormatFixed(game.MusicVolume(), 6) + ",tagFilter:" + Quote(game.TagFilter()) +
-                 ",noFlashes:" + Bool(game.Flag("NoFlashes")) +
-                 ",restartConfirm:" + Bool(game.Flag("RestartWindow")) +
-                 ",touch:" + Bool(game.Flag("TouchControls")) + ",fullscreen:" + Bool(game.Fullscreen()) + "}";
-    }
-    else if (cmd == "settings.set")
-    {
-        auto present = [&args](char const* key) { return !args[key].IsNull(); };
-        // A volume is a number from 0 to 1: one outside is clamped, one that is no number
-        // (NaN, infinity, text) changes nothing.
-        auto volume = [&args](char const* key, float& value)
+        int slot = kBuiltInLevelOrder[i].slot;
+        PageList times;
+        for (int place = 0; place < 3; ++place)
         {
-            double v = atof(ArgText(args, key).c_str());
-            if (!std::isfinite(v))
-                return false;
-            value = (float)std::min(std::max(v, 0.0), 1.0);
-            return true;
-        };
-        float level = 0.0f;
-        if (present("sound") && volume("sound", level))
-            game.SetSoundVolume(level);
-        if (present("music") && volume("music", level))
-            game.SetMusicVolume(level);
-        if (present("tagFilter"))
-            game.SetTagFilter(String(ArgText(args, "tagFilter").c_str()));
-        if (present("noFlashes"))
-            game.SetFlag("NoFlashes", ArgTrue(args, "noFlashes"));
-        if (present("restartConfirm"))
-            game.SetFlag("RestartWindow", ArgTrue(args, "restartConfirm"));
-        if (present("fullscreen"))
-        {
-            std::string f = ArgText(args, "fullscreen");
-            if (f == "true")
-                game.SetFullscreen(true);
-            else if (f == "false")
-                game.SetFullscreen(false);
-        }
-        game.SaveSettings();
-    }
-    else if (cmd == "controls")
-    {
-        if (game.ToggleSettingsDialog())
-            WebMenu_Show(false);
-    }
-    else if (cmd == "builtin.list")
-    {
-        result = "[";
-        for (int i = 0; i < 11; ++i)
-        {
-            int slot = kBuiltInLevelOrder[i].slot;
-            if (i)
-                result += ",";
-            result += "{won:" + Bool(game.BuiltinWon(slot)) +
-                      ",resume:" + Bool(game.ResumeSaveExists(String("sandbox://") + BuiltinResumeSave(i))) + ",times:[";
-            for (int place = 0; place < 3; ++place)
-            {
-                int score = game.BuiltinScore(slot, place);
-                if (score / 50 == 0)
-                    break;
-                if (place)
-                    result += ",";
-                result += JsonQuote(WebMenuTimeText(score));
-            }
-            result += "]}";
-        }
-        result += "]";
-    }
-    else if (cmd == "builtin.reset")
-    {
-        long long index = ArgNumber(args, "index");
-        if (index >= 0 && index <= 10)
-            RemoveFile(String("sandbox://") + BuiltinResumeSave((int)index));
-    }
-    else if (cmd == "resume.exists")
-        result = Bool(game.ResumeSaveExists(Sprintf("sandbox://PZRESUME-%d.sav", (int)ArgNumber(args, "id"))));
-    else if (cmd == "play")
-    {
-        if (gWebMenuState == 0)
-            Play(args);
-    }
-    else if (cmd == "issue.level")
-    {
-        if (gLevelShot.empty())
-            result = "null";
-        else
-            result = "{width:" + std::to_string(gLevelShotWidth) + ",height:320,pixels:" +
-                     JsonQuote(WebMenu_Base64Encode(gLevelShot)) + "}";
-    }
-    else if (cmd == "issue.log")
-    {
-        std::string tail = GameLogTail(262144);
-        result = !tail.empty() ? JsonQuote(WebMenu_Base64Encode(tail)) : "null";
-    }
-    else if (cmd == "runs.waiting")
-        result = std::to_string(online.HighscoresWaiting());
-    else if (cmd == "runs.drop")
-        online.HighscoresDropWaiting();
-    else if (cmd == "wins.get")
-    {
-        // The page gets the parsed document written back, never the file's own text.
-        std::string text = webmenu::ReadWhole(String("sandbox://wins.json"));
-        Json doc;
-        result = !text.empty() && ParseJson(text, doc) ? WebMenuWriteJson(doc) : "null";
-    }
-    else if (cmd == "wins.set")
-        WriteWhole("sandbox://wins.json", ArgText(args, "text"));
-    else if (cmd == "issue.screen")
-    {
-        answered = true;
-        int later = LaterId(id);
-        WebMenu_Snapshot([later](std::string const& png) {
-            std::string text = "{id:" + std::to_string(later) + ",result:" +
-                               (png.empty() ? std::string("null") : JsonQuote(WebMenu_Base64Encode(png))) + "}";
-            WebMenu_Call("vzdReply", text, false);
-        });
-    }
-    else if (cmd == "tour.shot")
-    {
-        char const* folder = getenv("VZD_TOUR_DIR");
-        std::string name = ArgText(args, "name");
-        if (!folder || !TourNameOK(name))
-            result = "false";
-        else
-        {
-            answered = true;
-            int later = LaterId(id);
-            std::string path = std::string(folder) + "/" + name + ".png";
-            WebMenu_Snapshot([later, path](std::string const& png) {
-                bool ok = !png.empty() && WriteTourPicture(path, png);
-                WebMenu_Call("vzdReply", "{id:" + std::to_string(later) + ",result:" + Bool(ok) + "}", false);
-            });
-        }
-    }
-    else if (cmd == "pause")
-    {
-        World* world = game.CurrentWorld();
-        if (gWebMenuState == 2 && world)
-            world->Notify(static_cast<void*>(world->backButton));
-    }
-    else if (cmd == "resume")
-    {
-        if (gWebMenuState == 3)
-        {
-            WebMenu_Show(false);
-            if (World* world = game.CurrentWorld())
-                world->Pause(false);
-            game.RefreshTouches();
-            gWebMenuState = 2;
-        }
-    }
-    else if (cmd == "restart")
-    {
-        World* world = game.CurrentWorld();
-        if (gWebMenuState == 3 && game.SessionExists() && world)
-        {
-            WebMenu_Show(false);
-            world->controlsMusic = false;
-            game.RestartLevel();
-            game.RefreshTouches();
-            gWebMenuState = 2;
-        }
-    }
-    else if (cmd == "map")
-    {
-        World* world = game.CurrentWorld();
-        if (gWebMenuState == 3 && world)
-        {
-            WebMenu_Show(false);
-            game.OpenMapMenu(*world);
-            gWebMenuState = 2;
-        }
-    }
-    else if (cmd == "quit")
-    {
-        if (gWebMenuState == 3 || gWebMenuState == 4)
-            LeaveLevel();
-        else if (gWebMenuState == 2 || gWebMenuState == 6)
-        {
-            // The page is hidden in both: the menu comes back in front, never a hidden page
-            // over an empty window.
-            if (World* world = game.CurrentWorld())
-                world->Pause(true);
-            WebMenu_Show(true);
-            gWebMenuState = 3;
-            LeaveLevel();
-        }
-    }
-    else if (cmd == "watch")
-    {
-        if (gWebMenuState != 0 || game.ReplayViewerBusy())
-            result = "false";
-        else
-        {
-            WebMenu_Show(false);
-            gWebMenuState = 5;
-            if (!game.WatchRun(ArgText(args, "run")) && gWebMenuState == 5)
-            {
-                // No viewer could be made: the menu stays in front.
-                gWebMenuState = 0;
-                WebMenu_Show(true);
-                result = "false";
-            }
-        }
-    }
-    else if (cmd == "runs.mine")
-    {
-        result = "[";
-        bool first = true;
-        for (RecordingSummary const& run : game.Recordings())
-        {
-            if (!first)
-                result += ",";
-            first = false;
-            result += "{file:" + JsonQuote(run.file) + ",title:" + JsonQuote(run.title) +
-                      ",level:" + JsonQuote(run.levelFile) + ",started:" + std::to_string(run.started) +
-                      ",won:" + Bool(run.won) + ",ticks:" + std::to_string(run.ticks) +
-                      ",deaths:" + std::to_string(run.deaths) + ",watchable:" + Bool(run.watchable) + "}";
-        }
-        result += "]";
-    }
-    else if (cmd == "runs.watch")
-    {
-        LocalRun run;
-        if (gWebMenuState != 0 || game.ReplayViewerBusy())
-            result = "false";
-        else
-            switch (game.FindRecording(ArgText(args, "file"), run))
-            {
-            case LocalRunFound::kNoSuchRecording:
-                error = "no such recording";
+            int score = game.BuiltinScore(slot, place);
+            if (score / 50 == 0)
                 break;
-            case LocalRunFound::kLevelGone:
-                error = "the level this run was played on has changed or is gone";
-                break;
-            case LocalRunFound::kFound:
-            {
-                String player = game.UserName();
-                run.player = player.Len() > 0 ? Str(player) : std::string("YOU");
-                WebMenu_Show(false);
-                gWebMenuState = 5;
-                if (!game.WatchRecording(run) && gWebMenuState == 5)
-                {
-                    // No viewer could be made: the menu stays in front.
-                    gWebMenuState = 0;
-                    WebMenu_Show(true);
-                    result = "false";
-                }
-                break;
-            }
-            }
-    }
-    else if (cmd == "community.on")
-        result = Bool(online.CommunityOn());
-    else if (cmd == "community.level")
-    {
-        // Answered from the update once the fetch is done (with an id of 0 when none was sent).
-        answered = true;
-        communityFetches.emplace_back(LaterId(id), online.FetchCommunityLevel(ArgNumber(args, "id")));
-    }
-    else if (cmd == "leave")
-        game.ReplayViewerLeave();
-    else if (cmd == "state")
-        result = "{game:" + Bool(game.SessionExists()) + ",viewing:" + Bool(game.ReplayViewing()) +
-                 ",state:" + std::to_string(gWebMenuState) + "}";
-    else if (cmd == "opened.next")
-    {
-        if (!gOpenedLevels.empty() && OpenedCanBeAsked())
-        {
-            OpenedLevel const& level = gOpenedLevels.front();
-            result = "{file:" + Quote(level.file) + ",name:" + Quote(level.name) +
-                     ",existing:" + Quote(online.LevelImportExisting(level.name)) +
-                     ",check:" + std::to_string(online.LevelImportCheck(level.bytes, level.name)) + "}";
+            times.Add(JsonQuote(WebMenuTimeText(score)));
         }
-        else
-            result = "null";
+        levels.Add(PageObject()
+                       .Bool("won", game.BuiltinWon(slot))
+                       .Bool("resume", game.ResumeSaveExists(String("sandbox://") + BuiltinResumeSave(i)))
+                       .Value("times", times.Done())
+                       .Done());
     }
-    else if (cmd == "opened.take")
-    {
-        int code = 0;
-        if (!gOpenedLevels.empty())
-        {
-            OpenedLevel level = gOpenedLevels.front();
-            gOpenedLevels.pop_front();
-            if (ArgTrue(args, "add"))
-                code = online.LevelImport(level.bytes, level.name);
-        }
-        result = std::to_string(code);
-    }
+    call.result = levels.Done();
+}
+
+void BuiltinReset(BridgeCall& call)
+{
+    long long index = ArgNumber(call.args, "index");
+    if (index >= 0 && index <= 10)
+        RemoveFile(String("sandbox://") + BuiltinResumeSave((int)index));
+}
+
+void ResumeExists(BridgeCall& call)
+{
+    int id = (int)ArgNumber(call.args, "id");
+    call.result = Bool(WebMenuGameInstalled().ResumeSaveExists(Sprintf("sandbox://PZRESUME-%d.sav", id)));
+}
+
+void PlayCommand(BridgeCall& call)
+{
+    call.bridge.Play(call.args);
+}
+
+void IssueLevel(BridgeCall& call)
+{
+    if (gLevelShot.empty())
+        call.result = "null";
     else
-        return false;
-    return true;
+        call.result = PageObject()
+                          .Number("width", gLevelShotWidth)
+                          .Number("height", 320)
+                          .Text("pixels", WebMenu_Base64Encode(gLevelShot))
+                          .Done();
+}
+
+void IssueLog(BridgeCall& call)
+{
+    std::string tail = GameLogTail(262144);
+    call.result = !tail.empty() ? JsonQuote(WebMenu_Base64Encode(tail)) : "null";
+}
+
+void RunsWaiting(BridgeCall& call)
+{
+    call.result = std::to_string(WebMenuOnline().HighscoresWaiting());
+}
+
+void RunsDrop(BridgeCall&)
+{
+    WebMenuOnline().HighscoresDropWaiting();
+}
+
+void WinsGet(BridgeCall& call)
+{
+    // The page gets the parsed document written back, never the file's own text.
+    std::string text = ReadWholeFile(String("sandbox://wins.json"));
+    Json doc;
+    call.result = !text.empty() && ParseJson(text, doc) ? WebMenuWriteJson(doc) : "null";
+}
+
+void WinsSet(BridgeCall& call)
+{
+    WriteWhole("sandbox://wins.json", ArgText(call.args, "text"));
+}
+
+void IssueScreen(BridgeCall& call)
+{
+    call.answered = true;
+    int later = LaterId(call.id);
+    WebMenu_Snapshot([later](std::string const& png) {
+        std::string shot = png.empty() ? std::string("null") : JsonQuote(WebMenu_Base64Encode(png));
+        WebMenu_Call("vzdReply", PageObject().Number("id", later).Value("result", shot).Done(), false);
+    });
+}
+
+void TourShot(BridgeCall& call)
+{
+    char const* folder = getenv("VZD_TOUR_DIR");
+    std::string name = ArgText(call.args, "name");
+    if (!folder || !TourNameOK(name))
+    {
+        call.result = "false";
+        return;
+    }
+    call.answered = true;
+    int later = LaterId(call.id);
+    std::string path = std::string(folder) + "/" + name + ".png";
+    WebMenu_Snapshot([later, path](std::string const& png) {
+        bool ok = !png.empty() && WriteTourPicture(path, png);
+        WebMenu_Call("vzdReply", PageObject().Number("id", later).Bool("result", ok).Done(), false);
+    });
+}
+
+void Pause(BridgeCall&)
+{
+    if (World* world = WebMenuGameInstalled().CurrentWorld())
+        world->Notify(static_cast<void*>(world->backButton));
+}
+
+void Resume(BridgeCall&)
+{
+    WebMenuGame& game = WebMenuGameInstalled();
+    WebMenu_Show(false);
+    if (World* world = game.CurrentWorld())
+        world->Pause(false);
+    game.RefreshTouches();
+    gWebMenuState = 2;
+}
+
+void Restart(BridgeCall&)
+{
+    WebMenuGame& game = WebMenuGameInstalled();
+    World* world = game.CurrentWorld();
+    if (!game.SessionExists() || !world)
+        return;
+    WebMenu_Show(false);
+    world->controlsMusic = false;
+    game.RestartLevel();
+    game.RefreshTouches();
+    gWebMenuState = 2;
+}
+
+void Map(BridgeCall&)
+{
+    WebMenuGame& game = WebMenuGameInstalled();
+    World* world = game.CurrentWorld();
+    if (!world)
+        return;
+    WebMenu_Show(false);
+    game.OpenMapMenu(*world);
+    gWebMenuState = 2;
+}
+
+void Quit(BridgeCall& call)
+{
+    if (gWebMenuState == 2 || gWebMenuState == 6)
+    {
+        // The page is hidden in both: the menu comes back in front, never a hidden page over an
+        // empty window.
+        if (World* world = WebMenuGameInstalled().CurrentWorld())
+            world->Pause(true);
+        WebMenu_Show(true);
+        gWebMenuState = 3;
+    }
+    call.bridge.LeaveLevel();
+}
+
+// Hides the page for a viewer that start() makes; when none could be made the menu stays in
+// front and the page is told "false".
+template <typename Start>
+void WatchWith(BridgeCall& call, Start const& start)
+{
+    if (WebMenuGameInstalled().ReplayViewerBusy())
+    {
+        call.result = "false";
+        return;
+    }
+    WebMenu_Show(false);
+    gWebMenuState = 5;
+    if (!start() && gWebMenuState == 5)
+    {
+        gWebMenuState = 0;
+        WebMenu_Show(true);
+        call.result = "false";
+    }
+}
+
+void Watch(BridgeCall& call)
+{
+    WatchWith(call, [&call] { return WebMenuGameInstalled().WatchRun(ArgText(call.args, "run")); });
+}
+
+void RunsMine(BridgeCall& call)
+{
+    PageList runs;
+    for (RecordingSummary const& run : WebMenuGameInstalled().Recordings())
+        runs.Add(PageObject()
+                     .Text("file", run.file)
+                     .Text("title", run.title)
+                     .Text("level", run.levelFile)
+                     .Number("started", run.started)
+                     .Bool("won", run.won)
+                     .Number("ticks", run.ticks)
+                     .Number("deaths", run.deaths)
+                     .Bool("watchable", run.watchable)
+                     .Done());
+    call.result = runs.Done();
+}
+
+void RunsWatch(BridgeCall& call)
+{
+    WebMenuGame& game = WebMenuGameInstalled();
+    if (game.ReplayViewerBusy())
+    {
+        call.result = "false";
+        return;
+    }
+    LocalRun run;
+    switch (game.FindRecording(ArgText(call.args, "file"), run))
+    {
+    case LocalRunFound::kNoSuchRecording:
+        call.error = "no such recording";
+        return;
+    case LocalRunFound::kLevelGone:
+        call.error = "the level this run was played on has changed or is gone";
+        return;
+    case LocalRunFound::kFound:
+        break;
+    }
+    String player = game.UserName();
+    run.player = player.Len() > 0 ? ToStdString(player) : std::string("YOU");
+    WatchWith(call, [&game, &run] { return game.WatchRecording(run); });
+}
+
+void CommunityOn(BridgeCall& call)
+{
+    call.result = Bool(WebMenuOnline().CommunityOn());
+}
+
+void CommunityLevel(BridgeCall& call)
+{
+    // Answered from the update once the fetch is done (with an id of 0 when none was sent).
+    call.answered = true;
+    call.bridge.communityFetches.emplace_back(LaterId(call.id),
+                                              WebMenuOnline().FetchCommunityLevel(ArgNumber(call.args, "id")));
+}
+
+void Leave(BridgeCall&)
+{
+    WebMenuGameInstalled().ReplayViewerLeave();
+}
+
+void State(BridgeCall& call)
+{
+    WebMenuGame& game = WebMenuGameInstalled();
+    call.result = PageObject()
+                      .Bool("game", game.SessionExists())
+                      .Bool("viewing", game.ReplayViewing())
+                      .Number("state", gWebMenuState)
+                      .Done();
+}
+
+void OpenedNext(BridgeCall& call)
+{
+    if (gOpenedLevels.empty() || !OpenedCanBeAsked())
+    {
+        call.result = "null";
+        return;
+    }
+    WebMenuOnlineLink& online = WebMenuOnline();
+    OpenedLevel const& level = gOpenedLevels.front();
+    call.result = PageObject()
+                      .Text("file", level.file)
+                      .Text("name", level.name)
+                      .Text("existing", online.LevelImportExisting(level.name))
+                      .Number("check", online.LevelImportCheck(level.bytes, level.name))
+                      .Done();
+}
+
+void OpenedTake(BridgeCall& call)
+{
+    int code = 0;
+    if (!gOpenedLevels.empty())
+    {
+        OpenedLevel level = gOpenedLevels.front();
+        gOpenedLevels.pop_front();
+        if (ArgTrue(call.args, "add"))
+            code = WebMenuOnline().LevelImport(level.bytes, level.name);
+    }
+    call.result = std::to_string(code);
+}
+
+constexpr unsigned kPaused = StateBit(3);
+// A level the page started and that is not over: playing, paused, on the won screen or just won.
+constexpr unsigned kInLevel = StateBit(2) | StateBit(3) | StateBit(4) | StateBit(6);
+
+BridgeCommand const kGeneralCommands[] = {
+    // name            handler         runs in         refused
+    {"log",            Log,            kAnyState,      "true"},
+    {"info",           Info,           kAnyState,      "true"},
+    {"sound",          Sound,          kAnyState,      "true"},
+    {"music",          Music,          kAnyState,      "true"},
+    {"session.get",    SessionGet,     kAnyState,      "true"},
+    {"session.set",    SessionSet,     kAnyState,      "true"},
+    {"settings.get",   SettingsGet,    kAnyState,      "true"},
+    {"settings.set",   SettingsSet,    kAnyState,      "true"},
+    {"controls",       Controls,       kAnyState,      "true"},
+    {"builtin.list",   BuiltinList,    kAnyState,      "true"},
+    {"builtin.reset",  BuiltinReset,   kAnyState,      "true"},
+    {"resume.exists",  ResumeExists,   kAnyState,      "true"},
+    {"play",           PlayCommand,    StateBit(0),    "true"},
+    {"issue.level",    IssueLevel,     kAnyState,      "true"},
+    {"issue.log",      IssueLog,       kAnyState,      "true"},
+    {"runs.waiting",   RunsWaiting,    kAnyState,      "true"},
+    {"runs.drop",      RunsDrop,       kAnyState,      "true"},
+    {"wins.get",       WinsGet,        kAnyState,      "true"},
+    {"wins.set",       WinsSet,        kAnyState,      "true"},
+    {"issue.screen",   IssueScreen,    kAnyState,      "true"},
+    {"tour.shot",      TourShot,       kAnyState,      "true"},
+    {"pause",          Pause,          StateBit(2),    "true"},
+    {"resume",         Resume,         kPaused,        "true"},
+    {"restart",        Restart,        kPaused,        "true"},
+    {"map",            Map,            kPaused,        "true"},
+    {"quit",           Quit,           kInLevel,       "true"},
+    {"watch",          Watch,          StateBit(0),    "false"},
+    {"runs.mine",      RunsMine,       kAnyState,      "true"},
+    {"runs.watch",     RunsWatch,      StateBit(0),    "false"},
+    {"community.on",   CommunityOn,    kAnyState,      "true"},
+    {"community.level", CommunityLevel, kAnyState,     "true"},
+    {"leave",          Leave,          kAnyState,      "true"},
+    {"state",          State,          kAnyState,      "true"},
+    {"opened.next",    OpenedNext,     kAnyState,      "true"},
+    {"opened.take",    OpenedTake,     kAnyState,      "true"},
+};
+}  // namespace
+
+std::span<BridgeCommand const> webmenu::GeneralCommands()
+{
+    return kGeneralCommands;
+}
+
+std::span<BridgeCommand const> webmenu::BridgeCommands()
+{
+    static std::vector<BridgeCommand> const table = [] {
+        std::vector<BridgeCommand> all(GeneralCommands().begin(), GeneralCommands().end());
+        all.insert(all.end(), MineCommands().begin(), MineCommands().end());
+        return all;
+    }();
+    return table;
+}
+
+BridgeCommand const* webmenu::FindBridgeCommand(std::string const& name)
+{
+    for (BridgeCommand const& command : BridgeCommands())
+        if (name == command.name)
+            return &command;
+    return nullptr;
 }
 
 void WebMenuBridge::Play(Json const& args)
@@ -485,8 +614,8 @@ void WebMenuBridge::Play(Json const& args)
         std::string name = ArgText(args, "name");
         if (!LevelNameOK(name))
             return;
-        online.SetTestPlayLevel(String(name.c_str()));
-        level = online.MyLevelFile(String(name.c_str()));
+        online.SetTestPlayLevel(FromStdString(name));
+        level = online.MyLevelFile(FromStdString(name));
         if (level.Len() == 0)
             return;
         saveName = Sprintf("MLTEST-%s.sav", name.c_str());

@@ -89,24 +89,30 @@ void WebMenuPause()
     gWebMenuState = 3;
     AddLevelShot();
 
-    std::string items;
+    PageList items;
     for (WebMenuGame::PowerupIcon const& icon : game.FillPowerups())
     {
         int id = icon.id == 34 ? 65 : icon.id == 35 ? 72 : icon.id;
-        if (!items.empty())
-            items += ",";
-        items += "{id:" + (id == Pickup::PowerupID(21) ? std::string("'tracks'") : std::to_string(id)) +
-                 ",count:" + std::to_string(icon.count) + ",step:" + std::to_string((int)icon.width);
+        PageObject item;
+        if (id == Pickup::PowerupID(21))
+            item.Word("id", "tracks");
+        else
+            item.Number("id", id);
+        item.Number("count", icon.count).Number("step", (int)icon.width);
         if (id == 57 && world)
-            items += ",coins:" + std::to_string(world->coinsTaken) + ",maxCoins:" + std::to_string(world->coinsTotal);
+            item.Number("coins", world->coinsTaken).Number("maxCoins", world->coinsTotal);
         else if (id == 72)
-            items += ",lazor:" + std::to_string(world && world->robot ? world->robot->lazorPower : 0);
-        items += "}";
+            item.Number("lazor", world && world->robot ? world->robot->lazorPower : 0);
+        items.Add(item.Done());
     }
     Robot* robot = world ? world->robot : nullptr;
-    Event("{ev:'paused',timer:" + std::to_string(world ? world->shownTime : 0) +
-              ",halted:" + Bool(world && world->timeCatchUp != 0) +
-              ",goldKeys:" + std::to_string(robot ? robot->goldKeys : 0) + ",apps:[" + items + "]}",
+    Event(PageObject()
+              .Word("ev", "paused")
+              .Number("timer", world ? world->shownTime : 0)
+              .Bool("halted", world && world->timeCatchUp != 0)
+              .Number("goldKeys", robot ? robot->goldKeys : 0)
+              .Value("apps", items.Done())
+              .Done(),
           true);
 }
 
@@ -127,13 +133,10 @@ void WebMenuLevelWon(World* world)
         RemoveFile(Sprintf("sandbox://RESUME_%s.sav", WebMenuBuiltinName(gWebMenuBuiltin)));
     }
 
-    std::string counters;
+    PageObject counters;
     auto counter = [&counters](char const* key, int value) {
-        if (value < 1)
-            return;
-        if (!counters.empty())
-            counters += ",";
-        counters += std::string(key) + ":" + std::to_string(value);
+        if (value >= 1)
+            counters.Number(key, value);
     };
     if (world && world->robot)
     {
@@ -160,11 +163,15 @@ void WebMenuLevelWon(World* world)
     if (world)
         counter("bitcoins", world->coinsTaken);
 
-    std::string text = "{ev:'won',timer:" + std::to_string(world ? world->shownTime : 0) +
-                       ",died:" + Bool(world && world->hasDied) +
-                       ",deaths:" + std::to_string(world ? world->timePenalty / 1000 : 0) + ",apps:{" + counters +
-                       "},level:" + std::to_string(level) +
-                       ",highscore:" + Quote(WebMenuOnline().HighscoreMessage(level)) + "}";
+    std::string text = PageObject()
+                           .Word("ev", "won")
+                           .Number("timer", world ? world->shownTime : 0)
+                           .Bool("died", world && world->hasDied)
+                           .Number("deaths", world ? world->timePenalty / 1000 : 0)
+                           .Value("apps", counters.Done())
+                           .Number("level", level)
+                           .Text("highscore", WebMenuOnline().HighscoreMessage(level))
+                           .Done();
     if (gWebMenuBridge)
         gWebMenuBridge->pendingWonEvent = text;
 }
@@ -177,14 +184,14 @@ void WebMenuLeftLevel()
     if (gWebMenuState != 5 && WebMenuRunsLevel())
     {
         gWebMenuBridge->LeaveLevel();
-        Event("{ev:'levelLeft'}", true);
+        Event(PageObject().Word("ev", "levelLeft").Done(), true);
         return;
     }
     if (gWebMenuState != 5)
         return;
     gWebMenuState = 0;
     WebMenuGameInstalled().FadeInMusic("title", 1.0f);
-    Event("{ev:'left'}", true);
+    Event(PageObject().Word("ev", "left").Done(), true);
     NudgeOpened();
 }
 
@@ -192,20 +199,20 @@ void WebMenuWatchFailed(String const& text)
 {
     gWebMenuState = 0;
     WebMenuGameInstalled().FadeInMusic("title", 1.0f);
-    Event("{ev:'watchFailed',text:" + Quote(text) + "}", true);
+    Event(PageObject().Word("ev", "watchFailed").Text("text", text).Done(), true);
     NudgeOpened();
 }
 
 void WebMenuTell(String const& text)
 {
     if (gWebMenuBridge)
-        Event("{ev:'tell',text:" + Quote(text) + "}", false);
+        Event(PageObject().Word("ev", "tell").Text("text", text).Done(), false);
 }
 
 void WebMenuMyLevelsChanged()
 {
     if (gWebMenuBridge)
-        Event("{ev:'tested'}", false);
+        Event(PageObject().Word("ev", "tested").Done(), false);
 }
 
 bool WebMenuOpened(String const& path)
@@ -214,17 +221,18 @@ bool WebMenuOpened(String const& path)
         return false;
     OpenedLevel level;
     level.file = path;
-    std::string p = Str(path);
+    std::string p = ToStdString(path);
     size_t slash = p.find_last_of("/\\");
     std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
     size_t dot = name.rfind('.');
     if (dot != std::string::npos)
         name = name.substr(0, dot);
-    level.name = String(name.c_str());
-    IOBuffer buffer;
-    buffer.SetFileSource(path.c());
-    if (!buffer.IsError() && buffer.GetLength() > 0 && buffer.GetLength() <= 16777216)
-        level.bytes.assign(buffer.GetData(), (size_t)buffer.GetLength());
+    level.name = FromStdString(name);
+    // A file over 16 MiB is no level: it is offered with no bytes (and refused), and no more
+    // than one byte past that is read.
+    size_t const most = 16777216;
+    if (!ReadWholeFile(path, level.bytes, most + 1) || level.bytes.size() > most)
+        level.bytes.clear();
     gOpenedLevels.push_back(std::move(level));
     NudgeOpened();
     return true;
@@ -238,7 +246,7 @@ bool OpenedCanBeAsked()
 void NudgeOpened()
 {
     if (gWebMenuBridge && !gOpenedLevels.empty() && OpenedCanBeAsked())
-        Event("{ev:'opened'}", false);
+        Event(PageObject().Word("ev", "opened").Done(), false);
 }
 
 bool WebMenuEditing(String const& name)
@@ -272,5 +280,5 @@ void WebMenuBridge::ForwardPad()
     else if (direction == 2)
         button = "right";
     if (button)
-        Event(std::string("{ev:'pad',button:'") + button + "'}", false);
+        Event(PageObject().Word("ev", "pad").Word("button", button).Done(), false);
 }

@@ -1,7 +1,6 @@
 // The level-name check and JSON written back from a parsed tree.
 #include <cstring>
 
-#include "engine/zarn_iobuffer.h"
 #include "engine/zarn_json.h"
 #include "webmenu/internal/webmenu_text.h"
 #include "webmenu/webmenu_bridge.h"
@@ -99,20 +98,9 @@ bool webmenu::LevelNameOK(std::string const& name)
     return true;
 }
 
-std::string webmenu::ReadWhole(String const& path)
-{
-    if (path.Len() == 0)
-        return std::string();
-    IOBuffer buffer;
-    buffer.SetFileSource(path.c());
-    if (buffer.IsError() || buffer.GetLength() <= 0)
-        return std::string();
-    return std::string(buffer.GetData(), (size_t)buffer.GetLength());
-}
-
 bool WebMenuLevelNameOK(String const& name)
 {
-    return webmenu::LevelNameOK(webmenu::Str(name));
+    return webmenu::LevelNameOK(ToStdString(name));
 }
 
 std::string WebMenuWriteJson(Json const& value)

@@ -1,20 +1,15 @@
-// Small text helpers the level library's files share: the bytes of a String, the lines of a
+// Small text helpers the level library's files share: the bytes of a String (the engine's
+// ToStdString), the lines of a
 // file, and comparisons of level names that ignore the letter case of ASCII letters.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "engine/zarn_string.h"
+#include "engine/zarn_string_std.h"
 
 namespace onlinetext
 {
-
-// The String's bytes (empty for an unset String).
-inline std::string Str(String const& text)
-{
-    return text.IsUnset() ? std::string() : std::string(text.c(), static_cast<size_t>(text.Len()));
-}
 
 inline std::string UpperAscii(std::string text)
 {

@@ -54,9 +54,6 @@ extern uint64_t gViewerStep;
 std::string ReplayHeaderText(char const* key, char const* fallback = "");
 // An environment variable that is set and not empty.
 bool ReplayEnvOn(char const* name);
-// A whole file read in chunks of 65536 bytes, or its first limit bytes when it is longer; empty
-// when it cannot be opened (opened, when given, tells the two empty cases apart).
-std::string ReplayReadWhole(std::string const& path, bool* opened = nullptr, size_t limit = SIZE_MAX);
 
 // Puts every value above back to its start value (tests; one replay per process otherwise).
 void ReplayResetState();

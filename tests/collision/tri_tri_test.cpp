@@ -197,14 +197,14 @@ TEST(TriTriTest, PlaneTestEitherOrientation)
     EXPECT_EQ(test(cw, apart), 0);
 }
 
-TEST(TriTriTest, MathCallerGrowsTheTriangles)
+TEST(TriTriTest, TheVectorFormGrowsTheTriangles)
 {
     Vector a0(0, 0, 0), a1(1, 0, 0), a2(0, 1, 0);
     Vector b0(0, 0, 0.5f), b1(1, 0, 0.5f), b2(0, 1, 0.5f);
-    EXPECT_FALSE(gMath3D.DoesTriangleIntersectTriangle(a0, a1, a2, b0, b1, b2, 0.0f));
+    EXPECT_FALSE(DoesTriangleIntersectTriangle(a0, a1, a2, b0, b1, b2, 0.0f));
     Vector c0(1.2f, 0.1f, -1), c1(1.2f, 0.1f, 1), c2(1.2f, 1, 0);
-    EXPECT_FALSE(gMath3D.DoesTriangleIntersectTriangle(a0, a1, a2, c0, c1, c2, 0.0f));
-    EXPECT_TRUE(gMath3D.DoesTriangleIntersectTriangle(a0, a1, a2, c0, c1, c2, 0.5f));
+    EXPECT_FALSE(DoesTriangleIntersectTriangle(a0, a1, a2, c0, c1, c2, 0.0f));
+    EXPECT_TRUE(DoesTriangleIntersectTriangle(a0, a1, a2, c0, c1, c2, 0.5f));
 }
 
 // --- The exact oracle ---

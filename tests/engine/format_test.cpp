@@ -155,7 +155,12 @@ TEST(FormatTest, TextsAndCharacters)
 TEST(FormatTest, LongConversions)
 {
     EXPECT_EQ(Text(Sprintf("%lld", 12ll)), "12");
-    EXPECT_EQ(Text(Sprintf("%lld", -1ll)), "18446744073709551615");
+    // "%lld" and "%lli" are signed, the whole 64-bit range; "%llu" unsigned.
+    EXPECT_EQ(Text(Sprintf("%lld", -1ll)), "-1");
+    EXPECT_EQ(Text(Sprintf("%lli|", -5000000000ll)), "-5000000000|");
+    EXPECT_EQ(Text(Sprintf("%lld", static_cast<long long>(INT64_MIN))), "-9223372036854775808");
+    EXPECT_EQ(Text(Sprintf("%lld", static_cast<long long>(INT64_MAX))), "9223372036854775807");
+    EXPECT_EQ(Text(Sprintf("%llu", -1ll)), "18446744073709551615");
     EXPECT_EQ(Text(Sprintf("%llu|", 18446744073709551615ull)), "18446744073709551615|");
     EXPECT_EQ(Text(Sprintf("%-20Llx|", 5ll)), "5|");  // flags do nothing for "ll"
     EXPECT_EQ(Text(Sprintf("%ld", -5l)), "-5");

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/zarn_input.h"
 #include "game/game_links.h"
 #include "game/game_state.h"
 #include "game/text_world_support.h"

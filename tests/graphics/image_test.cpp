@@ -265,14 +265,14 @@ TEST_F(ImageLoadTest, MaskListsThePixelsThatAreNotOpaque)
 {
     Image image;
     MakeImage(image, 2, 2, {0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 128, 0, 0, 0, 255});
-    Utils::ImageToMask(image, "images://mask.txt");
+    ImageToMask(image, "images://mask.txt");
     EXPECT_EQ(ReadBytes(dir + "mask.txt"),
               "Image* aImagePtr;\r\n"
               "aImagePtr->GetPixelPtr(0,1)->mA=128;\r\n"
               "aImagePtr->GetPixelPtr(1,0)->mA=0;\r\n");
     Image opaque;
     Fill(opaque, 3, 3, 1, 2, 3, 255);
-    Utils::ImageToMask(opaque, "images://opaque.txt");
+    ImageToMask(opaque, "images://opaque.txt");
     EXPECT_EQ(ReadBytes(dir + "opaque.txt"), "Image* aImagePtr;\r\n");
 }
 

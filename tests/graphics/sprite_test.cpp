@@ -396,6 +396,20 @@ TEST_F(SpriteTest, UnloadWithoutApplicationDoesNothing)
     EXPECT_TRUE(core.Alive(own));
 }
 
+TEST_F(SpriteTest, UnloadWithoutGraphicsForgetsTheTexture)
+{
+    Image image;
+    image.MakeBlank(4, 4);
+    Sprite s;
+    s.Load(image, 8888, true);
+    ASSERT_TRUE(s.mOwnsTexture);
+    gGraphicsPtr = nullptr;
+    s.Unload();
+    EXPECT_FALSE(s.mLoaded);
+    EXPECT_EQ(s.mTexture, -1);
+    EXPECT_FALSE(s.mOwnsTexture);
+}
+
 TEST_F(SpriteTest, DrawUsesIntegerHalves)
 {
     Sprite s;

@@ -110,6 +110,19 @@ def package_without_page(package, folder):
     return os.path.join(folder, "brindlemark")
 
 
+def remove_folder(folder, limit=30.0):
+    """Removes the folder and all in it; a helper process that is still ending may write into it
+    for a moment, so the removal is tried again until the folder is gone (or limit seconds)."""
+    end = time.monotonic() + limit
+    while os.path.exists(folder):
+        shutil.rmtree(folder, ignore_errors=True)
+        if not os.path.exists(folder) or time.monotonic() > end:
+            break
+        time.sleep(0.2)
+    if os.path.exists(folder):
+        print("could not remove %s" % folder)
+
+
 class Session:
     """The game started for one journey. Use as a context manager; the private X server, the
     window manager and the game (if still running) are ended on leaving."""
@@ -201,9 +214,10 @@ class Session:
         self.spawn(["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL)
         self.log_file = open(self.output, "wb")
+        # Its own process group: the web view's helper processes end with it.
         self.game = self.spawn([self.program], env=self.env, cwd=self.home,
                                stdout=self.log_file, stderr=subprocess.STDOUT,
-                               stdin=subprocess.DEVNULL)
+                               stdin=subprocess.DEVNULL, start_new_session=True)
         self.window = self.wait(self.find_window, "the game's window")
         self.wait(lambda: "Game.Startups=1" in self.read("settings.txt"), "start-up to complete")
 
@@ -216,6 +230,12 @@ class Session:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
+        # What is left of the game's group (the web view's helpers) goes too.
+        if getattr(self, "game", None) is not None:
+            try:
+                os.killpg(self.game.pid, signal.SIGKILL)
+            except (ProcessLookupError, PermissionError):
+                pass
         self.processes = []
         if getattr(self, "log_file", None):
             self.log_file.close()
@@ -224,7 +244,7 @@ class Session:
             path = os.path.join(self.sandbox, name)
             if os.path.exists(path):
                 shutil.copy(path, os.path.join(self.folder, os.path.basename(name)))
-        shutil.rmtree(self.home, ignore_errors=True)
+        remove_folder(self.home)
 
     # ---- waiting
 

@@ -151,6 +151,41 @@ TEST_F(EngineFilesTest, MissingAndEmptyFiles)
     EXPECT_TRUE(DoesFileExist("cache://empty.bin"));
 }
 
+// The one whole-file reader, on prefixed and plain paths: bytes with zeros kept, a missing file
+// told from an empty one, and a limit that reads no more than it keeps.
+TEST_F(EngineFilesTest, ReadWholeFileOnPrefixedAndPlainPaths)
+{
+    std::string const bytes("level\0bytes\xff", 13);
+    Write("sandbox://runs/one.vzdrec", bytes);
+    std::string read;
+    EXPECT_TRUE(ReadWholeFile("sandbox://runs/one.vzdrec", read));
+    EXPECT_EQ(read, bytes);
+    EXPECT_EQ(ReadWholeFile(String("sandbox://runs/one.vzdrec")), bytes);
+    EXPECT_TRUE(ReadWholeFile(GetTruePath("sandbox://runs/one.vzdrec"), read)) << "the plain path";
+    EXPECT_EQ(read, bytes);
+
+    struct Case
+    {
+        size_t limit;
+        size_t kept;
+    };
+    for (Case c : {Case{0, 0}, Case{1, 1}, Case{12, 12}, Case{13, 13}, Case{14, 13}, Case{SIZE_MAX, 13}})
+    {
+        EXPECT_TRUE(ReadWholeFile("sandbox://runs/one.vzdrec", read, c.limit)) << c.limit;
+        EXPECT_EQ(read, bytes.substr(0, c.kept)) << c.limit;
+    }
+
+    read = "left over";
+    EXPECT_FALSE(ReadWholeFile("sandbox://runs/none.vzdrec", read));
+    EXPECT_EQ(read, "");
+    EXPECT_FALSE(ReadWholeFile("sandbox://runs", read)) << "a folder is no file";
+    EXPECT_FALSE(ReadWholeFile(String(""), read));
+    Write("sandbox://runs/empty.vzdrec", "");
+    EXPECT_TRUE(ReadWholeFile("sandbox://runs/empty.vzdrec", read));
+    EXPECT_EQ(read, "");
+    EXPECT_TRUE(ReadWholeFile("sandbox://runs/empty.vzdrec", read, 4));
+}
+
 TEST_F(EngineFilesTest, LoadFromString)
 {
     IOBuffer b;

@@ -110,11 +110,32 @@ inline void VirtualPad::Trigger(int axis, int value)
     Axis(axis, static_cast<int>(raw));
 }
 
+// The pad log file StartPadLog made: still there to be read after StopPadLog, removed by the next
+// StartPadLog or when the process ends.
+inline std::string& PadLogFile()
+{
+    static std::string path;
+    return path;
+}
+
+inline void RemovePadLogFile()
+{
+    if (!PadLogFile().empty()) unlink(PadLogFile().c_str());
+    PadLogFile().clear();
+}
+
 inline std::string StartPadLog()
 {
+    // The name outlives the handler: made before the handler is registered, it is destroyed after
+    // the handler ran.
+    PadLogFile();
+    static bool const removedAtExit = std::atexit(RemovePadLogFile) == 0;
+    (void)removedAtExit;
+    RemovePadLogFile();
     char pattern[] = "/tmp/brindlemark-padlog-XXXXXX";
     int fd = mkstemp(pattern);
     if (fd >= 0) close(fd);
+    PadLogFile() = pattern;
     setenv("QJT_PADLOG", pattern, 1);
     Input_Core::ResetForTesting();
     return pattern;

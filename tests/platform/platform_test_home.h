@@ -36,11 +36,24 @@ inline std::string Enter()
     std::string& base = HomeText();
     if (base.empty())
     {
-        char pattern[] = "/tmp/brindlemark-test-XXXXXX";
-        char* made = mkdtemp(pattern);
-        if (!made) std::abort();
-        base = made;
-        std::atexit(RemoveHomeAtExit);
+        // A test process started by another (a death test's child, which may end with _exit and
+        // so never remove anything) lives inside the folder of the process that started it,
+        // which removes the whole folder when it ends.
+        char const* parent = std::getenv("BRINDLEMARK_TEST_BASE");
+        if (parent && *parent && access(parent, W_OK) == 0)
+        {
+            base = std::string(parent) + "/child-" + std::to_string(getpid());
+            mkdir(base.c_str(), 0700);
+        }
+        else
+        {
+            char pattern[] = "/tmp/brindlemark-test-XXXXXX";
+            char* made = mkdtemp(pattern);
+            if (!made) std::abort();
+            base = made;
+            std::atexit(RemoveHomeAtExit);
+            setenv("BRINDLEMARK_TEST_BASE", base.c_str(), 1);
+        }
     }
     // A fresh home for every test, also when several run in one process.
     std::string home = base + "/" + std::to_string(++HomeCount());

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/zarn_iobuffer.h"
 #include "replay/replay.h"
 #include "replay/replay_driver.h"
 #include "replay_test_support.h"
@@ -112,6 +113,28 @@ TEST(ReplayVerifyTest, AnotherSeedFailsAtTheLevelStart)
                                   "copy?)\n"),
               std::string::npos)
         << gReplayOutcome;
+}
+
+// A recording named by a prefixed path is read through the platform like every other file.
+TEST(ReplayVerifyTest, ARecordingInTheSandboxIsReadByItsPrefixedPath)
+{
+    Home home;
+    std::string path = Record(home, WalkScript(20));
+    IOBuffer copy;
+    std::string const bytes = ReadFile(path);
+    copy.WriteRaw(bytes.data(), static_cast<int>(bytes.size()));
+    ASSERT_TRUE(copy.CommitFile("sandbox://runs/copy.vzdrec"));
+    unsetenv("VZD_RECORDINGS");
+    ReplayResetState();
+    gReplayNoExit = true;
+    ASSERT_TRUE(ReplayOpen("sandbox://runs/copy.vzdrec"));
+    EXPECT_EQ(gReplayName, "copy.vzdrec");
+    {
+        gametest::TextWorld t(LevelRows(), 2);
+        StartLevel(t);
+        for (int i = 0; i < 100 && !gViewerDone && gViewerStopped.empty(); i++) t.Tick();
+    }
+    EXPECT_NE(gReplayOutcome.find("REPLAY PASSED"), std::string::npos) << gReplayOutcome;
 }
 
 TEST(ReplayVerifyTest, ATimerDifferenceFailsUnlessTheVerifiersSwitchSaysOtherwise)

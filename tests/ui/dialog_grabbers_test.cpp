@@ -170,7 +170,7 @@ TEST(PadButtonNameTest, NamesOfTheIndices)
     Case const cases[] = {
         {-1, "NONE"},      {0, "CROSS"},     {3, "TRIANGLE"}, {11, "D-PAD UP"}, {14, "D-PAD RIGHT"},
         {17, "BUTTON 17"}, {20, "TOUCHPAD"}, {21, "L2"},      {22, "R2"},       {23, "BUTTON 23"}};
-    for (Case const& c : cases) EXPECT_EQ(DialogPadButtonName(c.index), String(c.name)) << c.index;
+    for (Case const& c : cases) EXPECT_EQ(PadButtonName(c.index), String(c.name)) << c.index;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // the menu states.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/zarn_console.h"
 #include "engine/zarn_files.h"
 #include "game/game_links.h"
@@ -9,6 +11,7 @@
 #include "platform/os_core.h"
 #include "platform/platform_test_home.h"
 #include "shell/zarn_shell_links.h"
+#include "webmenu/internal/webmenu_commands.h"
 #include "webmenu/webmenu_program.h"
 #include "webmenu/webmenu_test_support.h"
 
@@ -194,6 +197,35 @@ TEST_F(BridgeTest, PauseResumeQuitAndStates)
     // "quit" in states 0, 1 and 5 does nothing.
     Ask(R"({"cmd":"quit","id":1})");
     EXPECT_EQ(game.cleanups, 1);
+}
+
+// Every command of the table sent in each state it is not allowed in: the entry's refused
+// result, and the state, the page and the game are left as they were.
+TEST_F(BridgeTest, CommandsOutsideTheirStatesAnswerTheirRefusedResult)
+{
+    std::set<std::string> names;
+    for (webmenu::BridgeCommand const& command : webmenu::BridgeCommands())
+    {
+        EXPECT_TRUE(names.insert(command.name).second) << "twice in the table: " << command.name;
+        EXPECT_EQ(webmenu::FindBridgeCommand(command.name), &command);
+        for (int state = 0; state <= 6; ++state)
+        {
+            if (command.states & webmenu::StateBit(state))
+                continue;
+            gWebMenuState = state;
+            gWebMenuBridge->updateCount = 0;  // the level start and the win wait their updates
+            bool const visible = host.IsVisible();
+            int const cleanups = game.cleanups;
+            EXPECT_EQ(Ask(std::string(R"({"cmd":")") + command.name + R"(","id":1})"),
+                      std::string("{id:1,result:") + command.refused + "}")
+                << command.name << " in state " << state;
+            EXPECT_EQ(gWebMenuState, state) << command.name;
+            EXPECT_EQ(host.IsVisible(), visible) << command.name;
+            EXPECT_EQ(game.cleanups, cleanups) << command.name;
+        }
+    }
+    gWebMenuState = 0;
+    EXPECT_EQ(webmenu::FindBridgeCommand(std::string("state\0x", 7)), nullptr) << "the whole name counts";
 }
 
 TEST_F(BridgeTest, WonScreenComesOnTheTwentiethUpdate)

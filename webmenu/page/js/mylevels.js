@@ -1,7 +1,9 @@
 // The player's own levels: their list with the publishing state, and the level editor, which
 // reads and writes the level file itself and keeps its undo history with the level.
 
-import {bridge, show, back, toast, click, confirmDialog, askText, errorText, app, playMine, focusFirst} from './main.js';
+import {bridge, register, show, back, toast, click, errorText, app, focusFirst} from './app.js';
+import {confirmDialog, askText} from './dialogs.js';
+import {playMine} from './screen_playing.js';
 import {h, button, clear} from './dom.js';
 import {bytesToBase64, base64ToBytes} from './base64.js';
 import {publishState} from './menudata.js';
@@ -684,3 +686,24 @@ export async function editorScreen(params) {
     tour: {session, chooseTool: (id) => el.querySelector(`[data-id="${id}"]`)?.click(), cursor, applyAt, edited, save, testPlay, draw, get saved() { return saved; }},
   };
 }
+
+register('mine', (params) => myLevelsScreen(params));
+register('editor', (params) => editorScreen(params));
+
+// A level file opened from outside the game: offered to the player's own levels.
+bridge.on('opened', async () => {
+  let next = null;
+  try {
+    next = await bridge.call('opened.next');
+  } catch (e) {
+    return;
+  }
+  if (!next) return;
+  let question = `Add the level "${next.name}" to your levels?`;
+  if (next.check !== 0) question = `The file "${next.name}" can't be added (code ${next.check}). Drop it?`;
+  else if (next.existing) question = `Replace your level "${next.existing}" with the opened "${next.name}"?`;
+  const yes = await confirmDialog(question, next.check === 0 ? 'Add' : 'Drop', next.check === 0 ? 'Skip' : 'Keep');
+  const code = await bridge.call('opened.take', {add: next.check === 0 && yes});
+  if (next.check === 0 && yes) toast(code === 0 ? `Added "${next.name}"` : `"${next.name}" couldn't be added (${code})`);
+  if (app.screen?.name === 'mine') show('mine', {}, false);
+});

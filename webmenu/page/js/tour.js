@@ -7,7 +7,7 @@
 // "E2E ok ..." or "E2E FAIL ...", ending with "E2E done"; then it quits the game through the main
 // menu. The game's end-to-end test reads those lines from the game's log.
 
-import {app, bridge, log, show, focusFirst as focusFirstControl} from './main.js';
+import {app, bridge, log, show, focusFirst as focusFirstControl} from './app.js';
 import {keyboardState} from './osk.js';
 import {movesTo, keyForChar} from './keyboard.js';
 

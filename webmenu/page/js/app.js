@@ -1,0 +1,204 @@
+// The menu page's shell: the page's state, the screens by name and the way between them (show,
+// back), the focus and the way the keyboard, the mouse and the gamepad move through a screen, and
+// the short messages at the bottom. Screens are registered by their own modules; each is a
+// function that builds its elements from scratch each time it is shown; the game keeps every
+// state that matters.
+
+import {installBridge, CommandError} from './bridge.js';
+import {clear} from './dom.js';
+import {pickNext, keyAction} from './nav.js';
+import {isTextField, keyboardOpen, openKeyboard, closeKeyboard, keyboardAction, keyboardType} from './osk.js';
+
+export const bridge = installBridge(window);
+const root = document.getElementById('screen');
+const toastEl = document.getElementById('toast');
+const hintEl = document.getElementById('hint');
+
+// --- app state ------------------------------------------------------------------------------
+
+export const app = {
+  screen: null,        // {name, el, back, pad?, key?}
+  stack: [],           // screens to go back to: [name, params]
+  playing: null,       // {kind: 'builtin'|'mine'|'editor'|'community', index?, name?, id?}
+  watching: null,      // {screen, params}: where a watched replay was started from
+  settings: null,
+  padUsed: false,
+};
+
+export function toast(text, ms = 2600) {
+  toastEl.textContent = String(text);
+  toastEl.classList.add('show');
+  clearTimeout(toast.timer);
+  toast.timer = setTimeout(() => toastEl.classList.remove('show'), ms);
+}
+
+export function log(text) {
+  bridge.send('log', {text: String(text)});
+}
+
+export function click() {
+  bridge.send('sound', {name: 'click'});
+}
+
+export function errorText(e) {
+  if (e instanceof CommandError) return e.message;
+  return 'something went wrong';
+}
+
+// The game's settings as the page last read them (app.settings), or null.
+export async function loadSettings() {
+  try {
+    app.settings = await bridge.call('settings.get');
+  } catch (e) {
+    app.settings = null;
+  }
+  return app.settings;
+}
+
+// --- screens --------------------------------------------------------------------------------
+
+const screens = {};
+
+export function register(name, build) {
+  screens[name] = build;
+}
+
+// Shows a screen; push keeps the current one to go back to.
+export async function show(name, params = {}, push = true) {
+  if (push && app.screen && app.screen.name !== name) app.stack.push([app.screen.name, app.screen.params]);
+  const built = await screens[name](params);
+  closeKeyboard();
+  if (app.screen?.leave) app.screen.leave();
+  clear(root);
+  document.querySelectorAll('.dialog-back').forEach((d) => d.remove());
+  document.body.classList.toggle('over-level', !!built.overLevel);
+  root.appendChild(built.el);
+  app.screen = {name, params, ...built};
+  updateHint();
+  focusFirst(built.focus);
+  return built;
+}
+
+export function back() {
+  if (app.screen?.back) {
+    app.screen.back();
+    return;
+  }
+  const prev = app.stack.pop();
+  if (prev) show(prev[0], prev[1], false);
+}
+
+export function resetTo(name, params = {}) {
+  app.stack = [];
+  return show(name, params, false);
+}
+
+function focusables() {
+  const scope = document.querySelector('.dialog-back .dialog') ?? root;
+  return [...scope.querySelectorAll('button, input, select, textarea, [data-nav]')]
+      .filter((el) => !el.disabled && el.offsetParent !== null);
+}
+
+export function focusFirst(which) {
+  const list = focusables();
+  const el = (which && list.find((e) => e.dataset.id === which)) ?? list[0];
+  if (el) el.focus({preventScroll: false});
+}
+
+// Moves the focus or acts on it: direction, 'confirm' or 'back'.
+export function act(action, fromPad = false) {
+  if (keyboardAction(action)) return;
+  if (app.screen?.handle && app.screen.handle(action, fromPad)) return;
+  const dialog = document.querySelector('.dialog-back .dialog');
+  if (action === 'back') {
+    if (dialog) dialog.parentElement.dismiss?.();
+    else back();
+    return;
+  }
+  const list = focusables();
+  const current = list.indexOf(document.activeElement);
+  if (action === 'confirm') {
+    const el = list[current];
+    if (!el) return focusFirst();
+    // A gamepad cannot type: its confirm on a text field opens the on-screen keyboard.
+    if (fromPad && isTextField(el)) openKeyboard(el, () => updateHint());
+    else if (el.tagName === 'BUTTON' || el.type === 'checkbox') el.click();
+    else if (fromPad && el.tagName === 'SELECT') stepSelect(el, 1);
+    return;
+  }
+  const el = list[current];
+  const stepsByPad = el && el.type === 'number' && fromPad;
+  if (el && (el.type === 'range' || stepsByPad) && (action === 'left' || action === 'right')) {
+    if (action === 'left') el.stepDown();
+    else el.stepUp();
+    el.dispatchEvent(new Event('input', {bubbles: true}));
+    el.dispatchEvent(new Event('change', {bubbles: true}));
+    return;
+  }
+  if (el && el.tagName === 'SELECT' && (action === 'left' || action === 'right')) {
+    stepSelect(el, action === 'left' ? -1 : 1);
+    return;
+  }
+  const rects = list.map((e) => e.getBoundingClientRect());
+  const next = pickNext(rects, current, action);
+  if (next >= 0) {
+    list[next].focus();
+    list[next].scrollIntoView({block: 'nearest'});
+  }
+}
+
+function stepSelect(el, by) {
+  const n = el.options.length;
+  if (!n) return;
+  el.selectedIndex = (el.selectedIndex + by + n) % n;
+  el.dispatchEvent(new Event('change', {bubbles: true}));
+}
+
+// The focused control always shows it, however the focus came there (the view gets its keys
+// from the game, so the browser's own guess about keyboard use is not reliable).
+document.addEventListener('focusin', (e) => e.target.classList?.add('nav-focus'));
+document.addEventListener('focusout', (e) => e.target.classList?.remove('nav-focus'));
+
+document.addEventListener('keydown', (e) => {
+  if (keyboardOpen()) {
+    // The on-screen keyboard is open (from the pad): real keys work it as well.
+    e.preventDefault();
+    if (e.key === 'Backspace') keyboardAction('erase');
+    else if (e.key.length === 1 && !e.ctrlKey && !e.metaKey && !e.altKey) keyboardType(e.key);
+    else if (keyAction(e.key)) keyboardAction(keyAction(e.key));
+    return;
+  }
+  const action = keyAction(e.key);
+  if (!action) return;
+  const t = e.target;
+  const typing = t && (t.tagName === 'TEXTAREA' || (t.tagName === 'INPUT' && (t.type === 'text' || t.type === 'number')));
+  if (typing && action !== 'up' && action !== 'down' && e.key !== 'Escape' && e.key !== 'Enter') return;
+  if (typing && t.tagName === 'TEXTAREA' && e.key === 'Enter') return;
+  if (typing && e.key === 'Enter') {
+    t.dispatchEvent(new CustomEvent('submit-field', {bubbles: true}));
+    e.preventDefault();
+    return;
+  }
+  if (action === 'confirm' && t && t.tagName === 'BUTTON') {
+    // The button's own click follows; nothing more to do.
+    return;
+  }
+  if (t && t.type === 'range' && (action === 'left' || action === 'right')) return;
+  e.preventDefault();
+  app.padUsed = false;
+  act(action, false);
+});
+
+bridge.on('pad', (e) => {
+  if (!app.padUsed) {
+    app.padUsed = true;
+    updateHint();
+  }
+  act(e.button, true);
+});
+
+function updateHint() {
+  hintEl.textContent = app.screen?.hint ?? (app.padUsed ? 'A select or type · B back' : 'Arrows move · Enter select · Esc back');
+}
+
+bridge.on('tell', (e) => toast(e.text ?? '', 5000));

@@ -1,0 +1,31 @@
+// The pause screen over the level: the level's picture, its time and what the robot holds.
+
+import {h, button} from './dom.js';
+import {formatTimer, pausedItems} from './menudata.js';
+import {app, bridge, register, show} from './app.js';
+import {levelPicture, playingTitle, resume, restart, quitLevel} from './screen_playing.js';
+
+register('paused', async (ev) => {
+  const picture = await levelPicture();
+  const items = pausedItems(ev.apps);
+  const leaveLabel = app.playing?.kind === 'editor' ? 'Back to editor' : 'Quit level';
+  const el = h('div', {},
+               h('h2', {text: `Paused — ${playingTitle()}`}),
+               h('div', {class: 'overlay-layout'},
+                 picture,
+                 h('div', {class: 'panel', style: {display: 'flex', flexDirection: 'column', gap: '1em'}},
+                   h('div', {class: 'facts'},
+                     h('span', {class: 'k', text: 'Time'}), h('span', {class: 'v', text: formatTimer(ev.timer)}),
+                     h('span', {class: 'k', text: 'Gold keys'}), h('span', {class: 'v', text: String(ev.goldKeys ?? 0)}),
+                     ev.halted ? [h('span', {class: 'k', text: 'Robot'}), h('span', {class: 'v error', text: 'down!'})] : null),
+                   items.length ? h('div', {class: 'chips'}, items.map(([k, v]) => h('span', {class: 'chip', text: `${k}: ${v}`}))) : null,
+                   h('div', {class: 'menu', style: {width: 'auto'}},
+                     button('resume', 'Resume', resume, {icon: '▶', class: 'go'}),
+                     button('restart', 'Restart', restart, {icon: '⟲'}),
+                     button('map', 'Map', () => bridge.call('map'), {icon: '▦'}),
+                     button('settings', 'Settings', () => show('settings'), {icon: '⚙'}),
+                     button('quit', leaveLabel, quitLevel, {icon: '⏏', class: 'danger'})))));
+  return {el, overLevel: true, back: resume, focus: 'resume'};
+});
+
+bridge.on('paused', (e) => show('paused', e, false));

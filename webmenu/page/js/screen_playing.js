@@ -1,0 +1,97 @@
+// A level in play: the empty screen while the game is in front, starting an own level, and the
+// way back to where a level was started from when it ends. The pause and won screens use the
+// level's picture and the actions here.
+
+import {h} from './dom.js';
+import {base64ToBytes} from './base64.js';
+import {pictureIsBlank} from './menudata.js';
+import {app, bridge, register, show, click} from './app.js';
+import {confirmDialog} from './dialogs.js';
+
+// Starts an own level (a test play from the list); from: the screen to come back to.
+export async function playMine(name, from) {
+  app.playing = {kind: 'mine', name, title: name, from};
+  await bridge.call('play', {kind: 'mine', name, resume: false});
+}
+
+// --- while a level runs ---------------------------------------------------------------------
+
+register('playing', async () => ({el: h('div', {}), back: () => {}, hint: ''}));
+
+bridge.on('playing', () => {
+  if (app.screen?.name !== 'playing') show('playing', {}, false);
+});
+
+// The game's picture of the level (the issue.level command) as a canvas, or null.
+export async function levelPicture() {
+  let shot = null;
+  try {
+    shot = await bridge.call('issue.level');
+  } catch (e) {
+    return null;
+  }
+  if (!shot || !shot.width || !shot.pixels) return null;
+  const bytes = base64ToBytes(shot.pixels);
+  const width = shot.width | 0;
+  const height = shot.height | 0;
+  if (bytes.length !== width * height * 4 || pictureIsBlank(bytes, width, height)) return null;
+  const canvas = h('canvas', {class: 'shot', width, height});
+  const ctx = canvas.getContext('2d');
+  const image = ctx.createImageData(width, height);
+  image.data.set(bytes);
+  // The game's picture has no transparency worth keeping.
+  for (let i = 3; i < image.data.length; i += 4) image.data[i] = 255;
+  ctx.putImageData(image, 0, 0);
+  return canvas;
+}
+
+// The title of the level in play, for the pause and won screens.
+export function playingTitle() {
+  return app.playing?.title ?? 'Level';
+}
+
+// Back into the paused level.
+export async function resume() {
+  click();
+  await bridge.call('resume');
+}
+
+// Restarts the level, after asking when the settings say so.
+export async function restart() {
+  const confirmFirst = app.settings?.restartConfirm ?? true;
+  if (confirmFirst && !(await confirmDialog('Restart the level from the beginning?', 'Restart', 'Cancel'))) return;
+  click();
+  await bridge.call('restart');
+}
+
+// Leaves the level and goes back to where it was started from.
+export async function quitLevel() {
+  click();
+  await bridge.call('quit');
+  await backFromLevel();
+}
+
+// The level is over: back to where it was started from.
+async function backFromLevel() {
+  const playing = app.playing;
+  app.playing = null;
+  if (playing?.kind === 'editor') await resetToEditor(playing.name);
+  else if (playing?.kind === 'mine') {
+    app.stack = [['main', {}]];
+    await show('mine', {}, false);
+  } else if (playing?.kind === 'community') {
+    app.stack = [['main', {}]];
+    await show('community', {level: playing.id}, false);
+  } else {
+    app.stack = [['main', {}]];
+    await show('levels', {}, false);
+  }
+}
+
+async function resetToEditor(name) {
+  app.stack = [['main', {}], ['mine', {}]];
+  await show('editor', {name}, false);
+}
+
+// The game left a level the page started by itself (its own pause menu's quit).
+bridge.on('levelLeft', () => backFromLevel());
