@@ -14,12 +14,9 @@
 #include "app/zarn_cpu.h"
 #include "engine/zarn_array.h"
 #include "engine/zarn_point.h"
+#include "app/zarn_pad_names.h"
 #include "engine/zarn_string.h"
 #include "platform/os_keys.h"
-
-// The display name of a gamepad button code: "CROSS" ... "R2", "BUTTON n" for codes without a
-// name, "NONE" below 0.
-String PadButtonName(int button);
 
 class Input : public CPU
 {

@@ -2,6 +2,7 @@
 // a text line below in the large two-layer font, optionally with a half-size sprite (the touch
 // button to press) set into the text. A new message replaces the current one at once. The tick
 // lowers messageTime by 0.25 a tick; the message shows while it is above 0.
+#include "app/zarn_pad_names.h"
 #include "engine/zarn_string.h"
 #include "game/game_links.h"
 #include "game/game_state.h"
