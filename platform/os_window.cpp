@@ -234,6 +234,38 @@ bool Startup()
     return true;
 }
 
+void DrawOffscreenWithoutDisplay()
+{
+    if (DisplayNamed()) return;
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("EGL_PLATFORM", "surfaceless", 1);
+}
+
+void StartupHeadless()
+{
+    SetCommandLine("");
+    SetAppName("");
+    SetAppVersion("");
+    SetPublisher("");
+    SetPackageFolder("");
+    InstallEngineLink();
+    // The program's own folder, as SDL's base path would give it.
+    std::string folder;
+    char self[Common::kPathSize];
+    ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    if (length > 0)
+    {
+        folder.assign(self, static_cast<size_t>(length));
+        folder.resize(folder.rfind('/') + 1);
+    }
+    else if (getcwd(self, sizeof(self)))
+    {
+        folder = std::string(self) + "/";
+    }
+    SetPackageFolder(folder.c_str());
+    KeepStorageInMemory();
+}
+
 void Shutdown()
 {
     if (gContext)
