@@ -22,7 +22,8 @@ void HeadlessLinks::Install(App& app, AppPlatformLink* platformLink, AppGraphics
     }
     app.mTimingStartTick = app.Platform().FrameTick();
     AppGraphicsLink& drawing = app.Graphics();
-    app.Resize(0, 0, static_cast<float>(drawing.PageWidth()), static_cast<float>(drawing.PageHeight()));
+    app.Resize(0, 0, static_cast<float>(drawing.PageWidth()),
+               static_cast<float>(drawing.PageHeight()));
 }
 
 void HeadlessLinks::Remove()

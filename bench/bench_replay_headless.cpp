@@ -46,7 +46,8 @@ Run Verify(std::string const& recording, std::string const& level)
     pid_t child = fork();
     if (child == 0)
     {
-        for (char const* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "QJT_REPLAY_LEVEL"})
+        for (char const* name :
+             {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "QJT_REPLAY_LEVEL"})
             unsetenv(name);
         setenv("HOME", home.c_str(), 1);
         setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);

@@ -30,20 +30,20 @@ std::map<std::string, std::string> gMemory;
 // libsecret and the GLib functions under it, loaded on the first use of the store
 // (platform/internal/os_library.h): a run that never asks the keyring (a headless tool mode, whose
 // secrets stay in memory) never loads them. Each function once, here.
-#define BRINDLEMARK_SECRET_FUNCTIONS(X) \
-    X(g_cancellable_cancel) \
-    X(g_cancellable_new) \
-    X(g_dbus_connection_call_sync) \
-    X(g_dbus_connection_close_sync) \
+#define BRINDLEMARK_SECRET_FUNCTIONS(X)       \
+    X(g_cancellable_cancel)                   \
+    X(g_cancellable_new)                      \
+    X(g_dbus_connection_call_sync)            \
+    X(g_dbus_connection_close_sync)           \
     X(g_dbus_connection_new_for_address_sync) \
-    X(g_error_free) \
-    X(g_object_unref) \
-    X(g_variant_get) \
-    X(g_variant_new) \
-    X(g_variant_unref) \
-    X(secret_password_clear_sync) \
-    X(secret_password_free) \
-    X(secret_password_lookup_sync) \
+    X(g_error_free)                           \
+    X(g_object_unref)                         \
+    X(g_variant_get)                          \
+    X(g_variant_new)                          \
+    X(g_variant_unref)                        \
+    X(secret_password_clear_sync)             \
+    X(secret_password_free)                   \
+    X(secret_password_lookup_sync)            \
     X(secret_password_store_sync)
 
 struct SecretFunctions
@@ -139,7 +139,8 @@ bool ServiceReachable()
             GVariant* reply = gSecret.g_dbus_connection_call_sync(
                 bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                 "NameHasOwner", gSecret.g_variant_new("(s)", "org.freedesktop.secrets"),
-                reinterpret_cast<GVariantType const*>("(b)"), G_DBUS_CALL_FLAGS_NONE, gTimeoutMs, cancellable, &error);
+                reinterpret_cast<GVariantType const*>("(b)"), G_DBUS_CALL_FLAGS_NONE, gTimeoutMs,
+                cancellable, &error);
             if (reply)
             {
                 gboolean has = FALSE;
@@ -207,8 +208,8 @@ bool Get(char const* name, String& out)
         [&](GCancellable* cancellable)
         {
             GError* error = nullptr;
-            secret =
-                gSecret.secret_password_lookup_sync(Schema(), cancellable, &error, "name", name, nullptr);
+            secret = gSecret.secret_password_lookup_sync(Schema(), cancellable, &error, "name",
+                                                         name, nullptr);
             if (error)
             {
                 failed = true;
@@ -235,9 +236,9 @@ bool Set(char const* name, char const* secret)
             [&](GCancellable* cancellable)
             {
                 GError* error = nullptr;
-                stored =
-                    gSecret.secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                                               secret, cancellable, &error, "name", name, nullptr);
+                stored = gSecret.secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT,
+                                                            label.c_str(), secret, cancellable,
+                                                            &error, "name", name, nullptr);
                 if (error) gSecret.g_error_free(error);
             });
         if (stored) return true;
@@ -260,7 +261,8 @@ bool Remove(char const* name)
         [&](GCancellable* cancellable)
         {
             GError* error = nullptr;
-            gSecret.secret_password_clear_sync(Schema(), cancellable, &error, "name", name, nullptr);
+            gSecret.secret_password_clear_sync(Schema(), cancellable, &error, "name", name,
+                                               nullptr);
             if (error)
             {
                 failed = true;

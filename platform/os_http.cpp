@@ -34,22 +34,22 @@ const char gAgent[] = "Mozilla/5.0";
 // network (a headless tool mode) never loads it or the TLS and other libraries under it. Each
 // function once, here.
 #define BRINDLEMARK_CURL_FUNCTIONS(X) \
-    X(easy_cleanup) \
-    X(easy_getinfo) \
-    X(easy_init) \
-    X(easy_perform) \
-    X(easy_setopt) \
-    X(global_cleanup) \
-    X(global_init) \
-    X(mime_addpart) \
-    X(mime_data) \
-    X(mime_data_cb) \
-    X(mime_filename) \
-    X(mime_free) \
-    X(mime_init) \
-    X(mime_name) \
-    X(mime_type) \
-    X(slist_append) \
+    X(easy_cleanup)                   \
+    X(easy_getinfo)                   \
+    X(easy_init)                      \
+    X(easy_perform)                   \
+    X(easy_setopt)                    \
+    X(global_cleanup)                 \
+    X(global_init)                    \
+    X(mime_addpart)                   \
+    X(mime_data)                      \
+    X(mime_data_cb)                   \
+    X(mime_filename)                  \
+    X(mime_free)                      \
+    X(mime_init)                      \
+    X(mime_name)                      \
+    X(mime_type)                      \
+    X(slist_append)                   \
     X(slist_free_all)
 
 struct CurlFunctions
@@ -374,9 +374,9 @@ void PerformRequest(RequestData* request)
                       CURLE_OK;
                 if (request->method != "GET")
                 {
-                    ok &=
-                        gCurl.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
-                                         static_cast<curl_off_t>(request->body.size())) == CURLE_OK;
+                    ok &= gCurl.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                                            static_cast<curl_off_t>(request->body.size())) ==
+                          CURLE_OK;
                     ok &= gCurl.easy_setopt(curl, CURLOPT_POSTFIELDS, request->body.data()) ==
                           CURLE_OK;
                 }
@@ -387,7 +387,7 @@ void PerformRequest(RequestData* request)
                 // An answer that announces more than its most is not even begun.
                 if (answer.max_bytes > 0)
                     ok &= gCurl.easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
-                                           static_cast<curl_off_t>(answer.max_bytes)) == CURLE_OK;
+                                            static_cast<curl_off_t>(answer.max_bytes)) == CURLE_OK;
                 ok &= SetCommonOptions(curl, settings, settings.request_ms);
                 CURLcode result = ok ? gCurl.easy_perform(curl) : CURLE_FAILED_INIT;
                 if (result == CURLE_OK)
@@ -624,7 +624,7 @@ bool Upload(const char* url, char** data, int* length, float* progress, char** r
              gCurl.mime_filename(part, filename) == CURLE_OK &&
              gCurl.mime_type(part, "application/octet-stream") == CURLE_OK &&
              gCurl.mime_data_cb(part, static_cast<curl_off_t>(send.length), UploadMemoryCallback,
-                               UploadSeekCallback, nullptr, &send) == CURLE_OK;
+                                UploadSeekCallback, nullptr, &send) == CURLE_OK;
         ok = ok && AddQueryParts(mime, url);
     }
     if (ok)

@@ -62,7 +62,8 @@ bool UnderRoot(std::string const& resolved)
         }
     }
     std::vector<std::string> roots;
-    for (std::string const& folder : OS_Core::Private::StorageFolders()) roots.push_back(AsFolder(folder));
+    for (std::string const& folder : OS_Core::Private::StorageFolders())
+        roots.push_back(AsFolder(folder));
     bool under = false;
     for (std::string const& root : roots)
         if (resolved.compare(0, root.size(), root) == 0 || resolved + "/" == root) under = true;
@@ -169,7 +170,8 @@ void MemoryRemoveFolder(std::string const& resolved)
     std::string folder = AsFolder(resolved);
     auto first = storage.files.lower_bound(folder);
     auto last = first;
-    while (last != storage.files.end() && last->first.compare(0, folder.size(), folder) == 0) ++last;
+    while (last != storage.files.end() && last->first.compare(0, folder.size(), folder) == 0)
+        ++last;
     storage.files.erase(first, last);
 }
 

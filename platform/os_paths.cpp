@@ -454,7 +454,8 @@ std::vector<std::string> StorageFolders()
     if (storage[0]) folders.push_back(storage);
     // The cache folder as CacheFolder names it, without creating it (the legacy one lies in the
     // sandbox, inside the storage folder).
-    if (!gLegacySandbox) folders.push_back(XdgFolder("XDG_CACHE_HOME", "/.cache") + AppNameOrDefault() + "/");
+    if (!gLegacySandbox)
+        folders.push_back(XdgFolder("XDG_CACHE_HOME", "/.cache") + AppNameOrDefault() + "/");
     return folders;
 }
 

@@ -170,7 +170,12 @@ void StoreResolution(int width, int height)
 
 }  // namespace Private
 
-bool Startup()
+namespace
+{
+
+// The start common to a run with a display and one without: empty identity texts and package
+// folder, and the engine's platform link.
+void StartIdentityAndEngineLink()
 {
     SetCommandLine("");
     SetAppName("");
@@ -178,6 +183,13 @@ bool Startup()
     SetPublisher("");
     SetPackageFolder("");
     InstallEngineLink();
+}
+
+}  // namespace
+
+bool Startup()
+{
+    StartIdentityAndEngineLink();
 
     // SDL2 spells "high pixel density" as ALLOW_HIGHDPI.
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -243,12 +255,7 @@ void DrawOffscreenWithoutDisplay()
 
 void StartupHeadless()
 {
-    SetCommandLine("");
-    SetAppName("");
-    SetAppVersion("");
-    SetPublisher("");
-    SetPackageFolder("");
-    InstallEngineLink();
+    StartIdentityAndEngineLink();
     // The program's own folder, as SDL's base path would give it.
     std::string folder;
     char self[Common::kPathSize];

@@ -17,11 +17,14 @@ PageEngine* LoadPageEngine(PageEngine::Options const& options)
         if (!module)
         {
             char const* error = dlerror();
-            gConsole.Out("The menu page's engine could not be loaded: %s", error ? error : path.c_str());
+            gConsole.Out("The menu page's engine could not be loaded: %s",
+                         error ? error : path.c_str());
             return nullptr;
         }
-        auto entry = reinterpret_cast<NewPageEngineFunction>(dlsym(module, "BrindlemarkNewPageEngine"));
-        if (!entry) gConsole.Out("The menu page's engine module %s has no entry point", path.c_str());
+        auto entry =
+            reinterpret_cast<NewPageEngineFunction>(dlsym(module, "BrindlemarkNewPageEngine"));
+        if (!entry)
+            gConsole.Out("The menu page's engine module %s has no entry point", path.c_str());
         return entry;
     }();
     return create ? create(&options) : nullptr;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Plays one physics-harness scenario with the real program, which runs it headless (no window,
-# no audio device, updates as fast as they run): a private home, no session bus. The program ends by itself with the scenario's verdict; the run
-# passes when its exit code is the expected one and, for 0, the verdict line says PASSED. A run
-# that outlasts the time limit is ended and fails.
+# no audio device, updates as fast as they run): a private home, no session bus. The program ends
+# by itself with the scenario's verdict; the run passes when its exit code is the expected one
+# and, for 0, the verdict line says PASSED. A run that outlasts the time limit is ended and fails.
 #
 # Usage: run_glitch_test.sh PROGRAM TEST PHYSICS [EXPECTED-EXIT-CODE] [SECONDS]
 #        (no display needed; CTest runs it with none)

@@ -54,11 +54,10 @@ TEST_F(HeadlessAppTest, PlaysALevelWithoutWindowContextAudioOrDrawing)
     EXPECT_FALSE(app->mInputService.HasPlatformInput());
     // The Graphics started on its core (a HeadlessWindowCore in the program, which does nothing
     // then), and never asked it for a frame, a texture or a draw.
-    for (char const* call :
-         {"BeginRender", "EndRender", "Show", "Clear", "LoadTexture", "SetTexture", "SetRenderTarget"})
+    for (char const* call : {"BeginRender", "EndRender", "Show", "Clear", "LoadTexture",
+                             "SetTexture", "SetRenderTarget"})
         EXPECT_EQ(recorded->core.Count(call), 0) << call;
     EXPECT_TRUE(recorded->core.draws.empty());
-
 }
 
 // The storage kept in memory: files written, read back, listed, renamed and removed there, and

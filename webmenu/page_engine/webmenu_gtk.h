@@ -1,6 +1,6 @@
-// The page engine on WebKitGTK 4.1 (built into the module that webmenu_engine.h loads): the page in a GtkOffscreenWindow with an RGBA visual and a
-// transparent background, whose pixels (alpha included) the game uploads into a texture drawn
-// over its own frame.
+// The page engine on WebKitGTK 4.1 (built into the module that webmenu_engine.h loads): the page in
+// a GtkOffscreenWindow with an RGBA visual and a transparent background, whose pixels (alpha
+// included) the game uploads into a texture drawn over its own frame.
 //
 // - Files come from the "vzd" scheme (webmenu_scheme.h).
 // - The page posts through window.webkit.messageHandlers.vzd.postMessage(text). The handler
