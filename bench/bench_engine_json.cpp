@@ -6,9 +6,10 @@
 //   build/bench/bench_engine_json
 //
 // Compare the times of BM_ZarnJson with BM_NlohmannJson and BM_RapidJsonDom; the goal is at
-// most 1.2 times RapidJSON's. BM_ZarnJsonTreeOnly shows how much of BM_ZarnJson the tree alone
-// costs: every value holds its own text and member vectors, each allocated and freed through
-// malloc, where RapidJSON keeps its whole tree in one pool of blocks.
+// most 1.2 times RapidJSON's, which BM_ZarnJsonOverRapidJson measures directly as a ratio.
+// BM_ZarnJsonTreeOnly shows how much of BM_ZarnJson the tree alone costs: every value holds its
+// own text and member vectors, each allocated and freed through malloc, where RapidJSON keeps its
+// whole tree in one pool of blocks.
 
 #include "engine/zarn_json.h"
 
@@ -16,8 +17,11 @@
 #include <nlohmann/json.hpp>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <ctime>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -149,6 +153,60 @@ void BM_RapidJsonDom(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * doc.size());
 }
 BENCHMARK(BM_RapidJsonDom)->Unit(benchmark::kMillisecond);
+
+double ThreadCpuSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The goal in one figure: each iteration parses the document with the engine's reader and with
+// RapidJSON's DOM back to back (in alternating order) and times both by the thread's CPU, so
+// the load of a shared machine falls on both alike. "ratio" is the median over the iterations of
+// the engine's CPU time over RapidJSON's (goal: at most 1.2); "ratio_best" the ratio of each
+// one's fastest parse.
+void BM_ZarnJsonOverRapidJson(benchmark::State& state)
+{
+    const std::string& doc = Document();
+    double zarnBest = 1e9, rapidBest = 1e9;
+    std::vector<double> ratios;
+    bool zarnFirst = true;
+    for (auto _ : state)
+    {
+        double zarn = 0, rapid = 0;
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            const double start = ThreadCpuSeconds();
+            if ((pass == 0) == zarnFirst)
+            {
+                Json v;
+                if (!ParseJson(doc, v)) state.SkipWithError("parse failed");
+                benchmark::DoNotOptimize(v.items.data());
+                const double t = ThreadCpuSeconds() - start;
+                zarn = t;
+                zarnBest = std::min(zarnBest, t);
+            }
+            else
+            {
+                rapidjson::Document v;
+                v.Parse(doc.c_str(), doc.size());
+                if (v.HasParseError()) state.SkipWithError("parse failed");
+                benchmark::DoNotOptimize(v.MemberCount());
+                const double t = ThreadCpuSeconds() - start;
+                rapid = t;
+                rapidBest = std::min(rapidBest, t);
+            }
+        }
+        zarnFirst = !zarnFirst;
+        if (rapid > 0) ratios.push_back(zarn / rapid);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+    state.counters["ratio_best"] = rapidBest > 0 ? zarnBest / rapidBest : 0;
+    state.counters["goal"] = 1.2;
+}
+BENCHMARK(BM_ZarnJsonOverRapidJson)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The other half of the traffic: quoting texts for the page.
 void BM_ZarnJsonQuote(benchmark::State& state)

@@ -3,6 +3,11 @@
 // animating a block on every animation frame. Needs an X server:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_webmenu_host
 // The goal: at most 2 ms per frame while the menu is hidden.
+//
+// BM_MenuPageReloadAfterItsWebProcessEnded is what giving the page's web process up while a
+// level runs would cost the pause screen: the built menu page loaded afresh, from the moment its
+// web process ended until the document finished loading (its scripts' first work and the
+// game's answers come on top), wall time in ms.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -66,6 +71,55 @@ void BM_FrameMenuShown(benchmark::State& state)
 {
     Frame(state, true);
 }
+template <typename Done>
+bool PumpUntil(WebKitMenuHost& host, Done done)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done(host) && std::chrono::steady_clock::now() < until)
+    {
+        host.Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done(host);
+}
+
+void BM_MenuPageReloadAfterItsWebProcessEnded(benchmark::State& state)
+{
+    if (!WebKitMenuHost::Available())
+    {
+        state.SkipWithError("no X display");
+        return;
+    }
+    WebKitMenuHost::Options options;
+    options.folder = BRINDLEMARK_MENU_PAGE;
+    WebKitMenuHost host(options);
+    host.Open();
+    if (!PumpUntil(host, [](WebKitMenuHost& h) { return h.Loaded(); }))
+    {
+        state.SkipWithError("the menu page did not load (build the webmenu_page target)");
+        return;
+    }
+    for (auto _ : state)
+    {
+        int reloads = host.Reloads();
+        auto start = std::chrono::steady_clock::now();
+        host.CrashWebProcess();
+        auto back = [reloads](WebKitMenuHost& h) { return h.Reloads() > reloads && h.Loaded(); };
+        bool ok = PumpUntil(host, back);
+        std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
+        if (!ok)
+        {
+            state.SkipWithError("the page did not come back");
+            break;
+        }
+        state.SetIterationTime(taken.count());
+    }
+}
+
 BENCHMARK(BM_FrameMenuHidden)->Iterations(500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameMenuShown)->Iterations(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MenuPageReloadAfterItsWebProcessEnded)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 }  // namespace

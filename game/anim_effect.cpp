@@ -10,6 +10,7 @@
 #include "engine/zarn_matrix.h"
 #include "engine/zarn_random.h"
 #include "game/block_codes.h"
+#include "game/game_links.h"
 #include "game/world.h"
 #include "graphics/zarn_graphics.h"
 #include "graphics/zarn_sprite.h"
@@ -51,12 +52,7 @@ float RandomFraction()
 
 void PlayGameSound(Sound Bundle_Sounds::*member, float pitch, float volume)
 {
-    if (!gSounds) return;
-    Sound& sound = gSounds->*member;
-    if (pitch == 1.0f)
-        sound.Play(volume);
-    else
-        sound.PlayPitched(pitch, volume);
+    GameEffects().PlaySound(member, pitch, volume);
 }
 
 Sprite* PlaySprite(Sprite Bundle_Play::*member)
@@ -377,14 +373,6 @@ void Anim_GooSink::DrawFigure()
 {
     figure.position = position;
     figure.DrawBot();
-}
-
-Anim_GooSinkWumble::Anim_GooSinkWumble(ZarnPoint point, IPoint cell) : Anim_GooSinkBase(point, cell) {}
-
-void Anim_GooSinkWumble::DrawFigure()
-{
-    figure.position = position;
-    figure.Draw();
 }
 
 float Anim_GooSinkBase::BubbleX()

@@ -18,6 +18,7 @@
 #include "engine/zarn_array.h"
 #include "engine/zarn_color.h"
 #include "engine/zarn_point.h"
+#include "game/red_guy.h"
 #include "game/robot.h"
 #include "game/wumble.h"
 #include "graphics/zarn_bundle_play.h"
@@ -27,8 +28,8 @@ class Sprite;
 
 // A fresh random fraction 0..1 of gRandom: Get(resolution + 1) / resolution.
 float RandomFraction();
-// Plays a member of the game's sound list at a pitch (1 normal) and a volume 0..1; silent when
-// no sound list is loaded.
+// Plays a member of the game's sound list at a pitch (1 normal) and a volume 0..1 through the
+// effects link (GameEffects); silent while none is installed.
 void PlayGameSound(Sound Bundle_Sounds::*member, float pitch, float volume);
 // A sprite of the play sheet, or null when the sheet is not there.
 Sprite* PlaySprite(Sprite Bundle_Play::*member);
@@ -211,16 +212,36 @@ protected:
     void DrawFigure() override;
 };
 
-// The goal item sinking into goo.
-class Anim_GooSinkWumble : public Anim_GooSinkBase
+// A figure that draws itself whole (its Draw) sinking into goo.
+template <class Figure>
+class Anim_GooSinkDrawn : public Anim_GooSinkBase
 {
 public:
-    Anim_GooSinkWumble(ZarnPoint point, IPoint cell);
+    using Anim_GooSinkBase::Anim_GooSinkBase;
 
-    Wumble figure;  // held by value, never in a list
+    Figure figure;  // held by value, never in a list
 
 protected:
-    void DrawFigure() override;
+    void DrawFigure() override
+    {
+        figure.position = position;
+        figure.Draw();
+    }
+};
+
+// The goal item sinking into goo.
+class Anim_GooSinkWumble : public Anim_GooSinkDrawn<Wumble>
+{
+public:
+    using Anim_GooSinkDrawn::Anim_GooSinkDrawn;
+};
+
+// A RedGuy sinking into goo. Nothing in the game makes one yet; it completes the family with
+// the third figure that can sink.
+class Anim_GooSinkRedguy : public Anim_GooSinkDrawn<RedGuy>
+{
+public:
+    using Anim_GooSinkDrawn::Anim_GooSinkDrawn;
 };
 
 // A spinning bit bouncing off blocks.

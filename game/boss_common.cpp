@@ -40,7 +40,7 @@ Sprite* BossFrame(Array<Sprite>* set, int i)
 void BossDeathStart(World& world, Player& boss)
 {
     boss.Kill();
-    GameShell().GetAchievement("DavidBotVsGoliathoid");
+    GameShellScores().GetAchievement("DavidBotVsGoliathoid");
     PlayGameSound(&Bundle_Sounds::mSndLaserOuch, BossRand(0.95f, 1.05f), 1.0f);
     PlayGameSound(&Bundle_Sounds::mSndKillBoss, 1.0f, 1.0f);
     world.flash = 1.0f;

@@ -6,6 +6,7 @@
 #include "engine/zarn_random.h"
 #include "engine/zarn_string.h"
 #include "game/block_codes.h"
+#include "game/game_links.h"
 #include "game/robot.h"
 #include "game/world.h"
 #include "graphics/zarn_bundle_play.h"
@@ -45,7 +46,7 @@ void Coin::Update()
     }
     else if (world.robot && ReachRect(world.robot->CollisionBox()).Intersects(CollisionBox()))
     {
-        if (gSounds) gSounds->mSndGotCoin.Play(1.0f);
+        GameEffects().PlaySound(&Bundle_Sounds::mSndGotCoin, 1.0f, 1.0f);
         rise = -1.0f;
         int n = world.coinsTaken + 1;
         world.coinsTaken = std::min(n, world.coinsTotal);

@@ -7,6 +7,7 @@
 #include "engine/zarn_math.h"
 #include "engine/zarn_random.h"
 #include "game/block_codes.h"
+#include "game/game_links.h"
 #include "game/robot.h"
 #include "game/world.h"
 #include "graphics/zarn_bundle_play.h"
@@ -40,7 +41,7 @@ void Computer::Update()
         if (d2 <= 0.0f || std::sqrt(d2) < 60.0f)
         {
             hacked = true;
-            if (gSounds) gSounds->mSndHappyComputer.Play(1.0f);
+            GameEffects().PlaySound(&Bundle_Sounds::mSndHappyComputer, 1.0f, 1.0f);
             glow = 1.0f;
             hackCountdown = 50;
         }

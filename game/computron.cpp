@@ -7,6 +7,7 @@
 #include "engine/zarn_color.h"
 #include "engine/zarn_random.h"
 #include "game/block_codes.h"
+#include "game/game_links.h"
 #include "game/robot.h"
 #include "game/world.h"
 #include "graphics/zarn_bundle_play.h"
@@ -29,7 +30,7 @@ void ShowEncoded(World& world)
 
 void PlayComputron()
 {
-    if (gSounds) gSounds->mSndComputron.Play(1.0f);
+    GameEffects().PlaySound(&Bundle_Sounds::mSndComputron, 1.0f, 1.0f);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/block_codes.h"
+#include "game/game_links.h"
 #include "game/robot.h"
 #include "game/world.h"
 #include "graphics/zarn_bundle_play.h"
@@ -92,11 +93,11 @@ void Crate::Update()
     {
         falling = false;
         fallSpeed = 0.0f;
-        if (fallDistance > 0.0f && gSounds)
+        if (fallDistance > 0.0f)
         {
-            Sound& thud = fallDistance > 40.01f ? gSounds->mSndCrateThudHard
-                                                : gSounds->mSndCrateThudSoft;
-            thud.Play(world.GetVolume(position));
+            Sound Bundle_Sounds::*thud = fallDistance > 40.01f ? &Bundle_Sounds::mSndCrateThudHard
+                                                               : &Bundle_Sounds::mSndCrateThudSoft;
+            GameEffects().PlaySound(thud, 1.0f, world.GetVolume(position));
         }
         fallDistance = 0.0f;
     }
@@ -226,7 +227,8 @@ void Crate::Fall()
 void Crate::Sink()
 {
     World& world = *gWorld;
-    if (sinkDepth == 0.0f && gSounds) gSounds->mSndGooped.Play(world.GetVolume(position));
+    if (sinkDepth == 0.0f)
+        GameEffects().PlaySound(&Bundle_Sounds::mSndGooped, 1.0f, world.GetVolume(position));
     std::vector<Player*> riders;
     RidersOf(riders);
     sinkDepth += 1.0f;

@@ -5,6 +5,7 @@
 
 #include "game/block_codes.h"
 #include "game/crate.h"
+#include "game/game_links.h"
 #include "game/world.h"
 #include "graphics/zarn_bundle_play.h"
 #include "graphics/zarn_bundle_sounds.h"
@@ -39,7 +40,7 @@ void CrateButton::Update()
     pressed = Pressed();
     if (!pressed || was || switchId == 0) return;
     World& world = *gWorld;
-    if (gSounds) gSounds->mSndPlateClack.Play(world.GetVolume(position));
+    GameEffects().PlaySound(&Bundle_Sounds::mSndPlateClack, 1.0f, world.GetVolume(position));
     world.Activate(switchId, World::WorldToGrid(position));
 }
 

@@ -5,13 +5,21 @@ namespace
 
 GameReplayLink gNullReplay;
 GameLevelsLink gNullLevels;
-GameShellLink gNullShell;
+GameShellInputLink gNullShellInput;
+GameShellMusicLink gNullShellMusic;
+GameShellMenusLink gNullShellMenus;
+GameShellScoresLink gNullShellScores;
+GameEffectsLink gNullEffects;
 GameWebMenuLink gNullWebMenu;
 GamePhysicsCheckLink gNullPhysicsCheck;
 
 GameReplayLink* gReplayLink = &gNullReplay;
 GameLevelsLink* gLevelsLink = &gNullLevels;
-GameShellLink* gShellLink = &gNullShell;
+GameShellInputLink* gShellInputLink = &gNullShellInput;
+GameShellMusicLink* gShellMusicLink = &gNullShellMusic;
+GameShellMenusLink* gShellMenusLink = &gNullShellMenus;
+GameShellScoresLink* gShellScoresLink = &gNullShellScores;
+GameEffectsLink* gEffectsLink = &gNullEffects;
 GameWebMenuLink* gWebMenuLink = &gNullWebMenu;
 GamePhysicsCheckLink* gPhysicsCheckLink = &gNullPhysicsCheck;
 
@@ -27,9 +35,29 @@ GameLevelsLink& GameLevels()
     return *gLevelsLink;
 }
 
-GameShellLink& GameShell()
+GameShellInputLink& GameShellInput()
 {
-    return *gShellLink;
+    return *gShellInputLink;
+}
+
+GameShellMusicLink& GameShellMusic()
+{
+    return *gShellMusicLink;
+}
+
+GameShellMenusLink& GameShellMenus()
+{
+    return *gShellMenusLink;
+}
+
+GameShellScoresLink& GameShellScores()
+{
+    return *gShellScoresLink;
+}
+
+GameEffectsLink& GameEffects()
+{
+    return *gEffectsLink;
 }
 
 GameWebMenuLink& GameWebMenu()
@@ -52,9 +80,29 @@ void InstallGameLevelsLink(GameLevelsLink* link)
     gLevelsLink = link ? link : &gNullLevels;
 }
 
-void InstallGameShellLink(GameShellLink* link)
+void InstallGameShellInputLink(GameShellInputLink* link)
 {
-    gShellLink = link ? link : &gNullShell;
+    gShellInputLink = link ? link : &gNullShellInput;
+}
+
+void InstallGameShellMusicLink(GameShellMusicLink* link)
+{
+    gShellMusicLink = link ? link : &gNullShellMusic;
+}
+
+void InstallGameShellMenusLink(GameShellMenusLink* link)
+{
+    gShellMenusLink = link ? link : &gNullShellMenus;
+}
+
+void InstallGameShellScoresLink(GameShellScoresLink* link)
+{
+    gShellScoresLink = link ? link : &gNullShellScores;
+}
+
+void InstallGameEffectsLink(GameEffectsLink* link)
+{
+    gEffectsLink = link ? link : &gNullEffects;
 }
 
 void InstallGameWebMenuLink(GameWebMenuLink* link)
@@ -67,7 +115,7 @@ void InstallGamePhysicsCheckLink(GamePhysicsCheckLink* link)
     gPhysicsCheckLink = link ? link : &gNullPhysicsCheck;
 }
 
-ZarnPoint GameShellLink::TouchButtonCentre(int button)
+ZarnPoint GameShellInputLink::TouchButtonCentre(int button)
 {
     // The centres of the rectangles the world gives its buttons first.
     static constexpr float kCentres[5][2] = {

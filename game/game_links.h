@@ -1,8 +1,9 @@
 // The game's links to the subsystems above it: everything the world and its objects may ask of
-// the replay tools, the level layer, the application shell, the web menu and the physics test
-// harness. Each link's base class is the null link ("that subsystem is not there"); the higher
-// subsystem installs its own once at start-up with the matching Install...Link call (a test
-// installs a fake the same way and puts the null link back with nullptr when done).
+// the replay tools, the level layer, the application shell (one link per concern), the web menu
+// and the physics test harness, and the effects link through which the sounds of the
+// simulation leave it. Each link's base class is the null link ("that subsystem is not there");
+// the higher subsystem installs its own once at start-up with the matching Install...Link call
+// (a test installs a fake the same way and puts the null link back with nullptr when done).
 //
 // Main thread only, like the world itself.
 #pragma once
@@ -12,8 +13,11 @@
 #include "engine/zarn_point.h"
 #include "engine/zarn_rect.h"
 #include "engine/zarn_string.h"
+#include "game/tick_input.h"
 
+class Bundle_Sounds;
 class CPU;
+class Sound;
 class World;
 
 // Recording and replay: the recorder's hooks in the tick, the replay being played or viewed and
@@ -94,8 +98,12 @@ public:
     virtual bool LoadZibbleLevel(World& world, String const& path) { return false; }
 };
 
-// Keys, settings, screen area, menus and music of the application shell.
-class GameShellLink
+// The application shell, one link per concern: input and keys, music, menus and the play
+// screen, scores and achievements.
+
+// Input and keys: the sampled input of a tick, the key and pad bindings, the touch controls and
+// the pad log.
+class GameShellInputLink
 {
 public:
     enum Control
@@ -112,47 +120,20 @@ public:
         kMap
     };
 
-    virtual ~GameShellLink() = default;
+    virtual ~GameShellInputLink() = default;
+    // The keys, pads and settings of this update as one value, sampled before the tick (see
+    // game/tick_input.h); without a shell nothing is pressed.
+    virtual TickInput SampleTickInput() { return TickInput(); }
+    // Writes a line to the pad log (the gamepad diagnostics), when it is on.
+    virtual void PadLogLine(String const& line) {}
     // The key code bound to a control; -1 for none.
     virtual int ControlKey(Control control) { return -1; }
-    // The on-screen touch controls replace the keys.
-    virtual bool TouchControls() { return false; }
-    // True while the gamepad's look stick is used, with its direction.
-    virtual bool PadLook(ZarnPoint& direction) { return false; }
-    // The usable screen rectangle; empty without a shell.
-    virtual ZarnRect SafeArea() { return ZarnRect(); }
-    virtual void KeepInSafeArea(CPU* cpu) {}
-    // Points the music slots at the shell's in-game streams and loads the level's non-empty
-    // songs (three texts) into the song players.
-    virtual void LoadLevelSongs(String const* songs) {}
-    // Unloads the application's three level-song players, so that a level's own songs can be
-    // loaded (a level being loaded calls it before it reads its songs).
-    virtual void UnloadLevelSongs() {}
-    // Fades music slot 0-3 in over the time, every other music out.
-    virtual void FadeInMusicSlot(int slot, float seconds) {}
-    virtual void FadeOutAllMusic(float seconds) {}
-    // Opens the in-game menu (in map mode when asked) over the world; the menu, or null.
-    virtual CPU* OpenInGameMenu(World& world, bool mapMode) { return nullptr; }
-    // Grants an achievement by name (a boss's death grants "DavidBotVsGoliathoid").
-    virtual void GetAchievement(char const* name) {}
-
-    // The application's two ambient loops.
-    enum AmbientSound
-    {
-        kHiss,   // falling in water
-        kThrob   // standing on a slow cell
-    };
-    // Raises an ambient loop's wanted volume to at least the volume for this update.
-    virtual void WantAmbientVolume(AmbientSound sound, float volume) {}
     // The gamepad button bound to a control; -1 for none.
     virtual int ControlPadButton(Control control) { return -1; }
-    // A level's text made ready for display (the goal item's words swapped); without a shell
-    // the text as it is.
-    virtual String FilterText(String const& text) { return text; }
-
-    // The play screen's drawing and touch layout.
-    // The setting "NoFlashes": flashes become a soft edge glow and the screen does not shake.
-    virtual bool NoFlashes() { return false; }
+    // The short name of a key code as the messages show it; empty without a shell.
+    virtual String ShortKeyName(int key) { return String(); }
+    // The on-screen touch controls replace the keys.
+    virtual bool TouchControls() { return false; }
     // The game-data flag "Usejoypad": the touch direction pad is shown; set when the buttons
     // are placed.
     virtual bool UseJoypad() { return true; }
@@ -162,11 +143,61 @@ public:
     // The saved centre of touch button 0-4 (pad, JUMP, SHOOT, ROCKET, ROCKETUP); without a
     // shell, the centres of their first rectangles.
     virtual ZarnPoint TouchButtonCentre(int button);
+    // What the recorder and the replay read of the application shell.
+    // The setting "Controls.UseController".
+    virtual bool UseController() { return false; }
+    // The key code bound to the Up and Down controls (the settings "Controls.Up" and
+    // "Controls.Down", which the play controls do not use); -1 for none.
+    virtual int UpDownKey(bool down) { return -1; }
+};
+
+// Music: the level's songs and the fades between the music slots.
+class GameShellMusicLink
+{
+public:
+    virtual ~GameShellMusicLink() = default;
+    // Points the music slots at the shell's in-game streams and loads the level's non-empty
+    // songs (three texts) into the song players.
+    virtual void LoadLevelSongs(String const* songs) {}
+    // Unloads the application's three level-song players, so that a level's own songs can be
+    // loaded (a level being loaded calls it before it reads its songs).
+    virtual void UnloadLevelSongs() {}
+    // Fades music slot 0-3 in over the time, every other music out.
+    virtual void FadeInMusicSlot(int slot, float seconds) {}
+    virtual void FadeOutAllMusic(float seconds) {}
+};
+
+// Menus over the world and the play screen they share: the in-game menu, the won overlay, the
+// usable screen area, the flash setting and the level texts made ready for display.
+class GameShellMenusLink
+{
+public:
+    virtual ~GameShellMenusLink() = default;
+    // Opens the in-game menu (in map mode when asked) over the world; the menu, or null.
+    virtual CPU* OpenInGameMenu(World& world, bool mapMode) { return nullptr; }
     // Asks the open in-game menu to close with its resume choice; it resumes the world
     // (World::Pause(false)) once it has closed.
     virtual void CloseInGameMenu(CPU* menu) {}
     // Opens the level-won overlay over the world.
     virtual void OpenWonOverlay(World& world) {}
+    // The usable screen rectangle; empty without a shell.
+    virtual ZarnRect SafeArea() { return ZarnRect(); }
+    virtual void KeepInSafeArea(CPU* cpu) {}
+    // The setting "NoFlashes": flashes become a soft edge glow and the screen does not shake.
+    virtual bool NoFlashes() { return false; }
+    // A level's text made ready for display (the goal item's words swapped); without a shell
+    // the text as it is.
+    virtual String FilterText(String const& text) { return text; }
+};
+
+// Scores and achievements: a won level's records, the best lists, the leaderboard and the
+// online services' notes.
+class GameShellScoresLink
+{
+public:
+    virtual ~GameShellScoresLink() = default;
+    // Grants an achievement by name (a boss's death grants "DavidBotVsGoliathoid").
+    virtual void GetAchievement(char const* name) {}
     // Winning, for the online services the shell runs: a test play of the player's own level
     // notes the winning run; a community level's run may be queued for the best times.
     virtual void PublishingTestWon(World& world) {}
@@ -188,13 +219,30 @@ public:
     virtual void WinLevelKillEverything(int level) {}
     // Writes the game data and the best lists.
     virtual void SaveGameData() {}
+};
 
-    // What the recorder and the replay read and set of the application shell.
-    // The setting "Controls.UseController".
-    virtual bool UseController() { return false; }
-    // The key code bound to the Up and Down controls (the settings "Controls.Up" and
-    // "Controls.Down", which the play controls do not use); -1 for none.
-    virtual int UpDownKey(bool down) { return -1; }
+// The sounds the simulation makes, for the audio side to play. The tick and the objects only
+// say which sound of the game's sound list (a member of Bundle_Sounds) to play, at which pitch
+// and volume; their looks generator draws (a random pitch) happen before the call, so they are
+// the same whether anything plays or not. The null link is silent: a headless run installs
+// nothing.
+class GameEffectsLink
+{
+public:
+    virtual ~GameEffectsLink() = default;
+    // Plays a sound at a pitch (1 normal) and a volume 0..1.
+    virtual void PlaySound(Sound Bundle_Sounds::*sound, float pitch, float volume) {}
+    // Stops every voice of a sound.
+    virtual void StopSound(Sound Bundle_Sounds::*sound) {}
+
+    // The application's two ambient loops.
+    enum AmbientSound
+    {
+        kHiss,  // falling in water
+        kThrob  // standing on a slow cell
+    };
+    // Raises an ambient loop's wanted volume to at least the volume for this update.
+    virtual void WantAmbientVolume(AmbientSound sound, float volume) {}
 };
 
 // The web menu host and bridge.
@@ -226,13 +274,21 @@ public:
 // The installed links, or the null ones.
 GameReplayLink& GameReplay();
 GameLevelsLink& GameLevels();
-GameShellLink& GameShell();
+GameShellInputLink& GameShellInput();
+GameShellMusicLink& GameShellMusic();
+GameShellMenusLink& GameShellMenus();
+GameShellScoresLink& GameShellScores();
+GameEffectsLink& GameEffects();
 GameWebMenuLink& GameWebMenu();
 GamePhysicsCheckLink& GamePhysicsCheck();
 
 // Installs a link (nullptr puts the null link back); the caller keeps ownership.
 void InstallGameReplayLink(GameReplayLink* link);
 void InstallGameLevelsLink(GameLevelsLink* link);
-void InstallGameShellLink(GameShellLink* link);
+void InstallGameShellInputLink(GameShellInputLink* link);
+void InstallGameShellMusicLink(GameShellMusicLink* link);
+void InstallGameShellMenusLink(GameShellMenusLink* link);
+void InstallGameShellScoresLink(GameShellScoresLink* link);
+void InstallGameEffectsLink(GameEffectsLink* link);
 void InstallGameWebMenuLink(GameWebMenuLink* link);
 void InstallGamePhysicsCheckLink(GamePhysicsCheckLink* link);

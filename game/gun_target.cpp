@@ -1,3 +1,4 @@
+#include "game/game_links.h"
 #include "game/gun_target.h"
 
 #include "engine/zarn_savegame.h"
@@ -51,11 +52,8 @@ void GunTarget::Hit()
     if (offWindowCount > 0 || !armed) return;
     World& world = *gWorld;
     armed = false;
-    if (gSounds)
-    {
-        gSounds->mSndExplodeCrate.PlayPitched(1.25f, 1.0f);
-        gSounds->mSndHappyComputer.PlayPitched(1.25f, 1.0f);
-    }
+    GameEffects().PlaySound(&Bundle_Sounds::mSndExplodeCrate, 1.25f, 1.0f);
+    GameEffects().PlaySound(&Bundle_Sounds::mSndHappyComputer, 1.25f, 1.0f);
     world.flash = 1.0f;
     AddGreenBurst(world, position);
     hitCountdown = 50;

@@ -1,3 +1,4 @@
+#include "game/game_links.h"
 #include "game/lever.h"
 
 #include "engine/zarn_savegame.h"
@@ -30,13 +31,13 @@ void Lever::Update()
     }
     touched = true;
     if (was) return;
-    if (gSounds) gSounds->mSndClick.Play(1.0f);
+    GameEffects().PlaySound(&Bundle_Sounds::mSndClick, 1.0f, 1.0f);
     on = !on;
     if (switchId != 0)
         world.Activate(switchId, World::WorldToGrid(position));
     else
         world.beltTargetSpeed = -world.beltTargetSpeed;
-    if (gSounds) gSounds->mSndSwitch.Play(1.0f);
+    GameEffects().PlaySound(&Bundle_Sounds::mSndSwitch, 1.0f, 1.0f);
 }
 
 void Lever::Draw()

@@ -1,3 +1,4 @@
+#include "game/game_links.h"
 #include "game/monster_common.h"
 
 #include "engine/zarn_math.h"
@@ -50,12 +51,12 @@ void GiveKillCredit(World& world)
 
 void PlaySoundOf(Sound Bundle_Sounds::*member, float volume)
 {
-    if (gSounds) (gSounds->*member).Play(volume);
+    GameEffects().PlaySound(member, 1.0f, volume);
 }
 
 void PlaySoundOf(Sound Bundle_Sounds::*member, float pitch, float volume)
 {
-    if (gSounds) (gSounds->*member).PlayPitched(pitch, volume);
+    GameEffects().PlaySound(member, pitch, volume);
 }
 
 int EnergySet(int energyLevel)

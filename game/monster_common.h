@@ -57,8 +57,8 @@ void AddAcidSplash(World& world, ZarnPoint at);
 // The puff of a Phage stopping.
 void AddPhageStopPuff(World& world, ZarnPoint at);
 
-// Plays a sound of the game's sound list (gSounds) by member; nothing plays while there is no
-// sound list (tests, tools).
+// Plays a sound of the game's sound list by member through the effects link (GameEffects);
+// nothing plays while no effects link is installed (tests, tools, headless runs).
 void PlaySoundOf(Sound Bundle_Sounds::*member, float volume);
 void PlaySoundOf(Sound Bundle_Sounds::*member, float pitch, float volume);
 

@@ -221,33 +221,34 @@ void ShowMessage(KindRow const& row, World& world)
         world.AddMessage(row.first, row.second, 0.0f);
         return;
     }
-    GameShellLink::Control control = GameShellLink::kJump;
+    GameShellInputLink::Control control = GameShellInputLink::kJump;
     Sprite* icon = nullptr;
     Bundle_Play* play = gBundle_Play;
     switch (row.action)
     {
     case Action::kJump:
-        control = GameShellLink::kJump;
+        control = GameShellInputLink::kJump;
         if (play) icon = &play->mTouchJump;
         break;
     case Action::kShoot:
-        control = GameShellLink::kShoot;
+        control = GameShellInputLink::kShoot;
         if (play) icon = &play->mTouchShoot;
         break;
     case Action::kRocket:
-        control = GameShellLink::kRocket;
+        control = GameShellInputLink::kRocket;
         if (play) icon = &play->mTouchRocket;
         break;
     case Action::kRocketUp:
-        control = GameShellLink::kRocketUp;
+        control = GameShellInputLink::kRocketUp;
         if (play) icon = &play->mTouchRocketUp;
         break;
     case Action::kNone: break;
     }
     // Without the play sheet (tools, tests) the icon is a blank sprite of its own.
     static Sprite blank;
-    world.AddActionMessage(row.actionText, icon ? *icon : blank, GameShell().ControlKey(control),
-                           GameShell().ControlPadButton(control), row.first, row.second);
+    world.AddActionMessage(row.actionText, icon ? *icon : blank,
+                           GameShellInput().ControlKey(control),
+                           GameShellInput().ControlPadButton(control), row.first, row.second);
 }
 
 }  // namespace
@@ -302,13 +303,7 @@ void Pickup::Update()
     float dy = position.y - robot->position.y;
     float d2 = dx * dx + dy * dy;
     if (!(d2 <= 0.0f || std::sqrt(d2) < 26.666666f)) return;
-    if (gSounds)
-    {
-        if (IsLoss(kind))
-            gSounds->mSndPowerup.PlayPitched(0.7f, 1.0f);
-        else
-            gSounds->mSndPowerup.Play(1.0f);
-    }
+    GameEffects().PlaySound(&Bundle_Sounds::mSndPowerup, IsLoss(kind) ? 0.7f : 1.0f, 1.0f);
     collected = true;
     Give(*robot);
 }

@@ -34,8 +34,8 @@ void Radio::Update()
             if (radioText.Len() == 0) radioText = world.GetRadioMessage(cell);
             if (radioText.Len() != 0)
             {
-                world.AddMessage("", GameShell().FilterText(radioText), 0.0f);
-                if (gSounds) gSounds->mSndRadio.Play(1.0f);
+                world.AddMessage("", GameShellMenus().FilterText(radioText), 0.0f);
+                GameEffects().PlaySound(&Bundle_Sounds::mSndRadio, 1.0f, 1.0f);
             }
         }
     }

@@ -34,7 +34,7 @@ void Robot::UpdateGravity()
     World& world = *gWorld;
     if (verticalSpeed > 0.1f && world.GetGrid(cell.x, cell.y) == kBlockWater)
     {
-        GameShell().WantAmbientVolume(GameShellLink::kHiss, 0.5f);
+        GameEffects().WantAmbientVolume(GameEffectsLink::kHiss, 0.5f);
         gravityFactor = std::max(0.2f, gravityFactor - 0.05f);
         AddWaterBubble();
     }

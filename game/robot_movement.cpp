@@ -215,7 +215,7 @@ void Robot::UpdateControls()
     if (onSlowCell)
     {
         walkSpeed = std::min(walkSpeed, 0.5f);
-        GameShell().WantAmbientVolume(GameShellLink::kThrob, 1.0f);
+        GameEffects().WantAmbientVolume(GameEffectsLink::kThrob, 1.0f);
     }
 
     if (rocketTicks != 0)

@@ -6,6 +6,7 @@
 
 #include "engine/zarn_random.h"
 #include "game/crate.h"
+#include "game/game_links.h"
 #include "game/robot.h"
 #include "game/world.h"
 #include "graphics/zarn_bundle_sounds.h"
@@ -53,7 +54,7 @@ bool Robot::PushCrate()
     float gap = k > 0.0f ? best->Left() - (box.x + box.w) : box.x - best->Right();
     if (gap > 0.0f) Move(ZarnPoint(k, 0.0f), gap);
     bool second = gRandom.Get(2) != 0;
-    if (gSounds)
-        (second ? gSounds->mSndScratch2 : gSounds->mSndScratch).Play(world.GetVolume(best->position));
+    GameEffects().PlaySound(second ? &Bundle_Sounds::mSndScratch2 : &Bundle_Sounds::mSndScratch,
+                            1.0f, world.GetVolume(best->position));
     return true;
 }

@@ -1,3 +1,4 @@
+#include "game/game_links.h"
 #include "game/teleporter_pad.h"
 
 #include <algorithm>
@@ -53,7 +54,7 @@ void Telepad::Update()
     if (RobotOnPad())
     {
         if (cooldown != 0) return;
-        if (charge == 0.0f && gSounds) gSounds->mSndTeleSizzle.Play(1.0f);
+        if (charge == 0.0f) GameEffects().PlaySound(&Bundle_Sounds::mSndTeleSizzle, 1.0f, 1.0f);
         charge += 0.03f;
         if (charge >= 1.0f)
         {
@@ -63,7 +64,7 @@ void Telepad::Update()
         }
         return;
     }
-    if (charge != 0.0f && gSounds) gSounds->mSndTeleSizzle.Stop();
+    if (charge != 0.0f) GameEffects().StopSound(&Bundle_Sounds::mSndTeleSizzle);
     charge = 0.0f;
     cooldown = std::max(0, cooldown - 1);
 }

@@ -1,3 +1,4 @@
+#include "game/game_links.h"
 #include "game/teleporter_slot.h"
 
 #include "engine/zarn_savegame.h"
@@ -50,7 +51,7 @@ void Telematic_Slot::Update()
     {
         filled = true;
         robot->crystals -= 1;
-        if (gSounds) gSounds->mSndCrystal.Play(1.0f);
+        GameEffects().PlaySound(&Bundle_Sounds::mSndCrystal, 1.0f, 1.0f);
         if (Telematic* hub = world.GetTelematic(hubCell)) hub->AddCrystal(1);
     }
     else if (!wasNear)

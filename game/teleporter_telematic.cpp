@@ -1,3 +1,4 @@
+#include "game/game_links.h"
 #include "game/teleporter_telematic.h"
 
 #include <algorithm>
@@ -51,7 +52,7 @@ void Telematic::AddCrystal(int n)
     }
     if (slotsNeeded > 0)
     {
-        if (gSounds) gSounds->mSndTelematicOn.Play(1.0f);
+        GameEffects().PlaySound(&Bundle_Sounds::mSndTelematicOn, 1.0f, 1.0f);
         whiteFlash = 1.0f;
     }
     if (!gWorld) return;
@@ -94,7 +95,7 @@ void Telematic::SortTelepads()
 
 void Telematic::Teleport(Player* from)
 {
-    if (gSounds) gSounds->mSndTeleSizzle.Stop();
+    GameEffects().StopSound(&Bundle_Sounds::mSndTeleSizzle);
     if (!gWorld) return;
     World& world = *gWorld;
     world.flash = 1.5f;
@@ -116,7 +117,7 @@ void Telematic::Teleport(Player* from)
         robot->FixPosition(false);
     }
     target->cooldown = 10;
-    if (gSounds) gSounds->mSndTeleport.Play(1.0f);
+    GameEffects().PlaySound(&Bundle_Sounds::mSndTeleport, 1.0f, 1.0f);
     world.shake = 20.0f;
     lastPadCell = World::WorldToGrid(from->position);
 }

@@ -132,6 +132,7 @@ private:
     void DrawGlints(float x, float y, float sign);
     void DrawBelt(int col, int row, float x, float y, bool right);
     void DrawColumn(int col, int row, uint32_t word, float x, float y);
+    void DrawWater(int col, int row, float x, float y);
     void DrawSpecks(int col, int row, float x, float y);
     void DrawPlatform(int col, float x, float y);
     float BeltPhaseAt(int col, int row);
@@ -199,6 +200,7 @@ void TilePass::DrawAnimated(int code, int col, int row, uint32_t word, float x, 
             DrawColumn(col, row, word, x, y);
             break;
         case kBlockOpen:
+            DrawWater(col, row, x, y);
             DrawSpecks(col, row, x, y);
             break;
         case kBlockPlatform:
@@ -261,6 +263,18 @@ void TilePass::DrawColumn(int col, int row, uint32_t word, float x, float y)
         break;
     }
     tiles.mColumnTop.Center(x, y + dy);
+}
+
+// The water's body, and a light surface line along its top where no water lies above.
+void TilePass::DrawWater(int col, int row, float x, float y)
+{
+    CenterIf(Entry(tiles.mBlocks, kBlockWater), x, y);
+    if (world.GetGrid(col, row - 1) == kBlockWater) return;
+    g.SetColor(0.72f, 0.9f, 1.0f, 0.85f);
+    g.FillRect(x - 20.0f, y - 20.0f, 40.0f, 3.0f);
+    g.SetColor(1.0f, 1.0f, 1.0f, 0.45f);
+    g.FillRect(x - 20.0f, y - 17.0f, 40.0f, 1.5f);
+    g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 // Three specks rising through the cell, each cycle scattered anew by a reseeded generator.

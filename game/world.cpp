@@ -34,7 +34,7 @@ World::~World()
     backEffects.Free();
     robot = nullptr;
     goal = nullptr;
-    if (controlsMusic) GameShell().FadeOutAllMusic(1.0f);
+    if (controlsMusic) GameShellMusic().FadeOutAllMusic(1.0f);
     FreeLayers();
     // Each parked object leaves the list before it is deleted, so a destructor that walks the
     // list (a Drip freeing its drops) meets only live objects.
@@ -67,10 +67,10 @@ void World::FreeLayers()
 
 void World::Initialize()
 {
-    GameShell().KeepInSafeArea(this);
+    GameShellMenus().KeepInSafeArea(this);
     StartMusic();
     FocusBackButton(true);
-    if (controlsMusic && !resumed) GameShell().FadeInMusicSlot(1, 1.0f);
+    if (controlsMusic && !resumed) GameShellMusic().FadeInMusicSlot(1, 1.0f);
     if (!resumed)
     {
         musicTrack = 1;
@@ -85,9 +85,9 @@ void World::Initialize()
 
 void World::StartMusic()
 {
-    GameShell().LoadLevelSongs(songs);
+    GameShellMusic().LoadLevelSongs(songs);
     int slot = musicTrack < 0 ? 0 : (musicTrack > 3 ? 3 : musicTrack);
-    GameShell().FadeInMusicSlot(slot, 0.1f);
+    GameShellMusic().FadeInMusicSlot(slot, 0.1f);
 }
 
 // --- Grid ---

@@ -53,6 +53,7 @@
 #include "engine/zarn_rect.h"
 #include "engine/zarn_rectcomplex.h"
 #include "engine/zarn_string.h"
+#include "game/tick_input.h"
 #include "game/touch_buttons.h"
 #include "game/monster_state.h"
 
@@ -168,8 +169,13 @@ public:
 
     // --- CPU ---
     void Initialize() override;
-    // One tick (world_tick.cpp).
+    // One update of the application's tree (world_tick.cpp): samples the shell's input, runs
+    // the tick on it and carries out what the tick asked of the shell.
     void Update() override;
+    // One tick on the sampled input; what it leaves to the shell comes back.
+    TickRequests Tick(TickInput const& input);
+    // The tick's requests: the pad-log line, the back button, the map.
+    void CarryOut(TickRequests const& requests);
     // One frame of play: background, world layer, flash, message, HUD, fade (world_draw.cpp).
     void Draw() override;
 
@@ -241,6 +247,10 @@ public:
     void UpdateKeys();
     // Camera zoom: clamp(zoom + d, 0.5, 1.3), ending the start animation.
     void ChangeZoom(float d);
+    // The player's own zoom (the zoom keys, the pinch): clamp(zoom + d, 0.8, 1.0).
+    void ZoomPlay(float d);
+    // The look offset from the pad's look stick in the sampled input (a step of the tick).
+    void UpdatePadLook(TickInput const& input);
     // Opens the in-game menu in map mode and pauses the world.
     void OpenMap();
 
@@ -429,8 +439,9 @@ public:
     void TouchMove(int x, int y) override;
     void TouchEnd(int x, int y) override;
     void Spin(int direction) override;
-    // The replay viewer's keys, called by the viewer each update.
-    void ViewerKeys();
+    // The replay viewer's keys (the menu, map and zoom presses of this update's sampled input),
+    // called by the viewer each update.
+    void ViewerKeys(TickInput const& input);
     void MouseDoubleClick(int x, int y, int unused);
     // Places the touch buttons from the saved layout and enables them by the robot's apps.
     void PositionButtons();
@@ -580,6 +591,9 @@ public:
     String songs[3];
     RectComplex computerDoorRegions;
     RectComplex virusDoorRegions;
+    // The sampled input of the tick in progress (or of the last one): what the objects read of
+    // the player's controls during the tick (the action message's control scheme).
+    TickInput tickInput;
     // The play screen's touch buttons and the cached top-left corners of buttons 0-4.
     TouchButtons touchButtons;
     ZarnPoint buttonCorners[5];
@@ -606,18 +620,17 @@ private:
     void DrawFade();
     void DrawMessage(float w);
     // Tick steps, in order (world_tick.cpp).
-    void ZoomKeys();
+    void ZoomKeys(TickInput const& input);
     void EaseBelts();
     void FadeAndDecay();
     void DropOldZoingTimers();
-    void UpdateLookOffset();
     void AnimateStartZoom();
     bool WakeCheck();
     void WonTick();
     void AdvanceTimer();
-    uint32_t TakeActions(bool& supplied);
-    uint32_t KeyActions();
-    void ApplyActions(uint32_t mask, bool supplied);
+    uint32_t TakeActions(TickInput const& input, bool& supplied, TickRequests& requests);
+    uint32_t KeyActions(TickInput const& input, TickRequests& requests);
+    void ApplyActions(uint32_t mask, bool supplied, TickInput const& input, TickRequests& requests);
     void MoveCamera();
     void SettleCamera(ZarnRect const& view);
     void RenewRectangles(ZarnRect const& view);

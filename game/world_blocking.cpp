@@ -37,6 +37,8 @@ bool OpenToAll(int code)
     }
 }
 
+// The cell rules: kAny (IsBlocked) for a move without a direction, kDir (IsBlockedDir) across,
+// where one-way walls let one direction through, kY (IsBlockedY) up or down.
 enum class Rule
 {
     kAny,
@@ -44,26 +46,47 @@ enum class Rule
     kY
 };
 
+// Whether a cell inside the grid with this block code blocks under the rule (d: the move's
+// direction along x for kDir, along y for kY; goo blocks when gooSolid).
+bool Blocks(Rule rule, int code, float d, bool gooSolid)
+{
+    if (code == kBlockGoo) return gooSolid;
+    if (OpenToAll(code)) return false;
+    switch (rule)
+    {
+    case Rule::kAny:
+        return code != kBlockOneWayLeft && code != kBlockOneWayRight && code != kBlockPlatform;
+    case Rule::kDir:
+        if (code == kBlockPlatform) return false;
+        if (code == kBlockOneWayLeft) return !(d < 0.0f);
+        if (code == kBlockOneWayRight) return !(d > 0.0f);
+        return true;
+    case Rule::kY:
+        switch (code)
+        {
+        case kBlockOneWayLeft:
+        case kBlockOneWayRight:
+        case kBlockPlatform:
+        case kBlockVerticalOpen1:
+        case kBlockVerticalOpen2:
+            return false;
+        default:
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool World::IsBlocked(int col, int row, bool gooSolid) const
 {
-    if (!IsInsideGrid(col, row)) return false;
-    int code = GetGrid(col, row);
-    if (code == kBlockGoo) return gooSolid;
-    if (OpenToAll(code)) return false;
-    return code != kBlockOneWayLeft && code != kBlockOneWayRight && code != kBlockPlatform;
+    return IsInsideGrid(col, row) && Blocks(Rule::kAny, GetGrid(col, row), 0.0f, gooSolid);
 }
 
 bool World::IsBlockedDir(int col, int row, float dx, bool gooSolid) const
 {
-    if (!IsInsideGrid(col, row)) return false;
-    int code = GetGrid(col, row);
-    if (code == kBlockGoo) return gooSolid;
-    if (OpenToAll(code) || code == kBlockPlatform) return false;
-    if (code == kBlockOneWayLeft) return !(dx < 0.0f);
-    if (code == kBlockOneWayRight) return !(dx > 0.0f);
-    return true;
+    return IsInsideGrid(col, row) && Blocks(Rule::kDir, GetGrid(col, row), dx, gooSolid);
 }
 
 bool World::IsBlockedGround(int col, int row, bool gooSolid) const
@@ -76,21 +99,7 @@ bool World::IsBlockedGround(int col, int row, bool gooSolid) const
 
 bool World::IsBlockedY(int col, int row, float dy, bool gooSolid) const
 {
-    if (!IsInsideGrid(col, row)) return false;
-    int code = GetGrid(col, row);
-    if (code == kBlockGoo) return gooSolid;
-    if (OpenToAll(code)) return false;
-    switch (code)
-    {
-    case kBlockOneWayLeft:
-    case kBlockOneWayRight:
-    case kBlockPlatform:
-    case kBlockVerticalOpen1:
-    case kBlockVerticalOpen2:
-        return false;
-    default:
-        return true;
-    }
+    return IsInsideGrid(col, row) && Blocks(Rule::kY, GetGrid(col, row), dy, gooSolid);
 }
 
 bool World::IsBlockedOneWayWall(int col, int row, float dx) const
@@ -205,20 +214,6 @@ void World::BreakCrateIn(ZarnRect rect)
 namespace
 {
 
-bool Blocks(World const& world, Rule rule, int col, int row, float d, bool gooSolid)
-{
-    switch (rule)
-    {
-    case Rule::kAny:
-        return world.IsBlocked(col, row, true);
-    case Rule::kDir:
-        return world.IsBlockedDir(col, row, d, true);
-    case Rule::kY:
-        return world.IsBlockedY(col, row, d, gooSolid);
-    }
-    return false;
-}
-
 // Which of the three columns (or rows) around the centre's lie inside the grid and overlap the
 // rect: the per-axis halves of ZarnRect::Intersects against GridToWorldRect, so that a cell
 // meets the rect exactly when its column and its row do.
@@ -238,17 +233,23 @@ inline void AxisMeets(int centre, int cells, float start, float size, bool isY, 
     }
 }
 
-// Which cells around a rect's centre the rect overlaps: a function of the rect's bits and the
-// grid's size only. A moving object asks about the same rect under two rules in a row (across,
-// then up or down), so the last answer is kept.
+// The cells a rect overlaps among the nine around its centre, in the order the queries test
+// them: the centre, then the neighbours row by row (kNeighbors). A function of the rect's bits
+// and the grid's size only; a moving object asks about the same rect under two rules in a row
+// (across, then up or down), so the last answer is kept.
 struct CellSpan
 {
+    struct Cell
+    {
+        size_t index;  // into World::cells
+        bool centre;
+        bool above;  // the row above the centre's
+    };
     float box[4] = {};
     int width = -1;
     int height = -1;
-    IPoint centre;
-    bool colMeets[3] = {};
-    bool rowMeets[3] = {};
+    int count = 0;
+    Cell cells[9];
 };
 
 CellSpan const& SpanOf(World const& world, ZarnRect const& rect)
@@ -261,34 +262,38 @@ CellSpan const& SpanOf(World const& world, ZarnRect const& rect)
     std::memcpy(last.box, box, sizeof box);
     last.width = world.gridWidth;
     last.height = world.gridHeight;
-    last.centre = World::WorldToGrid(rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f);
-    AxisMeets(last.centre.x, world.gridWidth, rect.x, rect.w, false, last.colMeets);
-    AxisMeets(last.centre.y, world.gridHeight, rect.y, rect.h, true, last.rowMeets);
+    IPoint centre = World::WorldToGrid(rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f);
+    bool colMeets[3], rowMeets[3];
+    AxisMeets(centre.x, world.gridWidth, rect.x, rect.w, false, colMeets);
+    AxisMeets(centre.y, world.gridHeight, rect.y, rect.h, true, rowMeets);
+    last.count = 0;
+    // A meeting column or row lies inside the grid, so its index neither overflows nor wraps.
+    if (colMeets[1] && rowMeets[1])
+        last.cells[last.count++] = {world.CellIndex(centre.x, centre.y), true, false};
+    for (IPoint const& offset : kNeighbors)
+        if (colMeets[offset.x + 1] && rowMeets[offset.y + 1])
+        {
+            size_t index = world.CellIndex(centre.x + offset.x, centre.y + offset.y);
+            last.cells[last.count++] = {index, false, offset.y == -1};
+        }
     return last;
 }
 
-// The rectangle query under one cell rule: the centre cell, then the eight neighbours. A cell
-// counts when the rect overlaps its square and its rule blocks; the overlap has no side
-// effects, so it is tested first.
+// The rectangle query under one cell rule: the centre cell, then the eight neighbours, then the
+// live crates. A cell counts when the rect overlaps its square and its rule blocks; goo that
+// blocks marks the world's touchedGoo, except goo above the centre's row while the robot wears
+// its helmet (the centre's own cell always marks it).
 bool CollideCells(World& world, ZarnRect const& rect, Rule rule, float d, bool gooSolid)
 {
     CellSpan const& span = SpanOf(world, rect);
-    IPoint const centre = span.centre;
-    bool const* colMeets = span.colMeets;
-    bool const* rowMeets = span.rowMeets;
-    if (colMeets[1] && rowMeets[1] && Blocks(world, rule, centre.x, centre.y, d, gooSolid))
+    uint32_t const* cells = world.cells.data();
+    for (int i = 0; i < span.count; i++)
     {
-        if (world.GetGrid(centre.x, centre.y) == kBlockGoo) world.touchedGoo = true;
-        return true;
-    }
-    for (IPoint const& offset : kNeighbors)
-    {
-        if (!colMeets[offset.x + 1] || !rowMeets[offset.y + 1]) continue;
-        int col = centre.x + offset.x;  // inside the grid, so no overflow
-        int row = centre.y + offset.y;
-        if (!Blocks(world, rule, col, row, d, gooSolid)) continue;
-        bool helmet = world.robot && world.robot->HasApp(Robot::kAppHelmet);
-        if (world.GetGrid(col, row) == kBlockGoo && !(offset.y == -1 && helmet))
+        CellSpan::Cell const& cell = span.cells[i];
+        int code = static_cast<int>(cells[cell.index] & 0x7fu);
+        if (!Blocks(rule, code, d, gooSolid)) continue;
+        if (code == kBlockGoo &&
+            (cell.centre || !(cell.above && world.robot && world.robot->HasApp(Robot::kAppHelmet))))
             world.touchedGoo = true;
         return true;
     }

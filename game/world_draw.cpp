@@ -64,7 +64,7 @@ void World::ResetReplayView()
 void World::Draw()
 {
     Graphics* g = gGraphicsPtr;
-    bool noFlashes = GameShell().NoFlashes();
+    bool noFlashes = GameShellMenus().NoFlashes();
 
     // 1. Shake, from the global generator.
     ZarnPoint v;

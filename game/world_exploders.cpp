@@ -107,9 +107,9 @@ void World::UpdateAmbient()
             musicTrack = pendingTrack;
             musicHold = 250;
             if (controlsMusic)
-                GameShell().FadeInMusicSlot(std::min(std::max(musicTrack, 0), 4), 0.1f);
+                GameShellMusic().FadeInMusicSlot(std::min(std::max(musicTrack, 0), 4), 0.1f);
             else
-                GameShell().FadeOutAllMusic(1.0f);
+                GameShellMusic().FadeOutAllMusic(1.0f);
         }
     }
 

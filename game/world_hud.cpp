@@ -78,7 +78,7 @@ void World::DrawFlash(float visibleW)
 {
     if (flash == 0.0f) return;
     Graphics& g = *gGraphicsPtr;
-    if (!GameShell().NoFlashes())
+    if (!GameShellMenus().NoFlashes())
     {
         g.SetColor(1.0f, 1.0f, 1.0f, flash < 1.0f ? flash : 1.0f);
         g.FillRect(-10.0f, -10.0f, visibleW + 20.0f, 340.0f);
@@ -104,9 +104,9 @@ void World::DrawHud()
     Bundle_Play* play = gBundle_Play;
     if (play && robot)
     {
-        if (GameShell().TouchControls() && !replay.ReplayViewing())
+        if (GameShellInput().TouchControls() && !replay.ReplayViewing())
         {
-            if (GameShell().UseJoypad())
+            if (GameShellInput().UseJoypad())
                 play->mTouchPad.Draw(buttonCorners[0].x, buttonCorners[0].y);
             if (robot->HasApp(Robot::kAppJump))
                 play->mTouchJump.Draw(buttonCorners[1].x, buttonCorners[1].y);
@@ -162,7 +162,7 @@ void World::DrawTimer()
     if ((AnimationClock() / 5) % 2 != 0 && shownTime > rawTime + timePenalty - timeBonus && !won)
         return;
     if (timeCatchUp != 0) g.SetClipColor(1.0f, 0.0f, 0.0f, 1.0f);
-    ZarnRect safe = GameShell().SafeArea();
+    ZarnRect safe = GameShellMenus().SafeArea();
     float right = safe.x + safe.w - 5.0f;
     DrawTwoLayerText(play->mFontBigBack, play->mFontBig, TimerMainText(shownTime), right - 44.0f,
                      23.0f, kJustifyRight);

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "app/zarn_app.h"
-#include "app/zarn_input.h"
 #include "engine/zarn_math.h"
 #include "game/game_links.h"
 #include "game/game_state.h"
@@ -41,12 +40,6 @@ float ViewerZoomBase()
     return gWorld ? gWorld->zoom : 1.0f;
 }
 
-bool ControlPressed(GameShellLink::Control control)
-{
-    int key = GameShell().ControlKey(control);
-    return gInputPtr && key >= 0 && key < 512 && gInputPtr->KeyPressed(key);
-}
-
 }  // namespace
 
 void World::AddTouchButtons()
@@ -61,8 +54,8 @@ void World::AddTouchButtons()
 
 void World::PositionButtons()
 {
-    GameShellLink& shell = GameShell();
-    float width = shell.SafeArea().w;
+    GameShellInputLink& shell = GameShellInput();
+    float width = GameShellMenus().SafeArea().w;
     ZarnPoint centre[5];
     for (int i = 0; i < 5; i++) centre[i] = shell.TouchButtonCentre(i);
     // Action buttons that would stick out on the right move left together.
@@ -157,7 +150,7 @@ void World::TouchMove(int tx, int ty)
         if (viewing)
             gViewZoom = Clamp(ViewerZoomBase() + 3.0f * delta, 0.5f, 1.3f);
         else
-            zoom = Clamp(zoom + delta, 0.8f, 1.0f);
+            ZoomPlay(delta);
         gPinchyDistance = d;
         return;
     }
@@ -193,23 +186,21 @@ void World::Spin(int direction)
     gViewZoom = Clamp(ViewerZoomBase() + (direction > 0 ? 0.1f : -0.1f), 0.5f, 1.3f);
 }
 
-void World::ViewerKeys()
+void World::ViewerKeys(TickInput const& input)
 {
     if (menuHook || mPauseCount > 0) return;
-    if (ControlPressed(GameShellLink::kMenu))
+    if (input.menu)
     {
         BackPressed();  // what the back button's notification does, also without the button
         return;
     }
-    if (ControlPressed(GameShellLink::kMap))
+    if (input.map)
     {
         OpenMap();
         return;
     }
-    if (ControlPressed(GameShellLink::kZoomIn))
-        gViewZoom = Clamp(ViewerZoomBase() + 0.1f, 0.5f, 1.3f);
-    if (ControlPressed(GameShellLink::kZoomOut))
-        gViewZoom = Clamp(ViewerZoomBase() - 0.1f, 0.5f, 1.3f);
+    if (input.zoomIn) gViewZoom = Clamp(ViewerZoomBase() + 0.1f, 0.5f, 1.3f);
+    if (input.zoomOut) gViewZoom = Clamp(ViewerZoomBase() - 0.1f, 0.5f, 1.3f);
 }
 
 void World::MouseDoubleClick(int tx, int ty, int)

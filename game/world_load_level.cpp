@@ -133,7 +133,7 @@ String World::ReadOlderLevel(IOBuffer& data, bool builtIn)
     levelSeed = HashOlderLevelContent(data);
     gPhysicsRand.Seed(levelSeed);
     // A quiet load (the old-level upgrade) leaves the running game's songs alone.
-    if (!scratch) GameShell().UnloadLevelSongs();
+    if (!scratch) GameShellMusic().UnloadLevelSongs();
     if (refusal.Len() > 0) return refusal;
 
     // The first child of the root (the level's header) is not the world's.

@@ -160,11 +160,33 @@ void World::UpdateMapMemory()
     int r0 = std::max(r.y - 10, 0);
     int r1 = std::min(gridHeight - 1, r.y + 10);
     bool haveTubes = tubes.size() == n;
-    for (int row = r0; row <= r1; row++)
+    // What a cell's block code makes of its map byte, looked up by code (goo aside): the map
+    // value, and whether it replaces a visited mark (a seen, empty cell keeps the robot's path;
+    // a gate's bottom half always shows).
+    struct CodeRule
     {
-        for (int col = c0; col <= c1; col++)
+        uint8_t value;
+        bool overVisited;
+    };
+    static thread_local CodeRule rules[Cell::kBlockCode + 1];
+    static thread_local int rulesFixing = -1;
+    if (rulesFixing != (gNoFixing ? 0 : 1))
+    {
+        rulesFixing = gNoFixing ? 0 : 1;
+        for (int code = 0; code <= static_cast<int>(Cell::kBlockCode); code++)
         {
-            size_t i = CellIndex(col, row);
+            int m = FixMe(code);
+            bool gateHalf = code == kBlockRedGateBottom || code == kBlockGreenGateBottom ||
+                            code == kBlockBlueGateBottom;
+            rules[code] = {static_cast<uint8_t>(m), gateHalf || !(m == kSeen || m == kSeenOld)};
+        }
+    }
+    for (int row = r0; row <= r1 && c0 <= c1; row++)
+    {
+        size_t const first = CellIndex(c0, row);
+        size_t const last = CellIndex(c1, row);
+        for (size_t i = first; i <= last; i++)
+        {
             uint32_t word = cells[i];
             int code = static_cast<int>(word & Cell::kBlockCode);
             uint8_t& map = mapBytes[i];
@@ -174,19 +196,12 @@ void World::UpdateMapMemory()
             }
             else
             {
-                int m = FixMe(code);
-                bool gateHalf = code == kBlockRedGateBottom || code == kBlockGreenGateBottom ||
-                                code == kBlockBlueGateBottom;
-                if (gateHalf || !(map == kVisited && (m == kSeen || m == kSeenOld)))
-                    map = static_cast<uint8_t>(m);
+                CodeRule const rule = rules[code];
+                if (rule.overVisited || map != kVisited) map = rule.value;
             }
-            uint8_t& marker = markers[i];
-            marker &= 0x80;
-            if (haveTubes)
-            {
-                int t = static_cast<uint8_t>(tubes[i]);
-                if (t >= 1 && t <= 63) marker |= 0x80;
-            }
+            uint8_t tube = haveTubes ? static_cast<uint8_t>(tubes[i]) : 0;
+            bool tubeSeen = tube >= 1 && tube <= 63;
+            markers[i] = static_cast<uint8_t>((markers[i] & 0x80) | (tubeSeen ? 0x80 : 0));
         }
     }
     auto mark = [&](Player* p)

@@ -2,7 +2,6 @@
 // a text line below in the large two-layer font, optionally with a half-size sprite (the touch
 // button to press) set into the text. A new message replaces the current one at once. The tick
 // lowers messageTime by 0.25 a tick; the message shows while it is above 0.
-#include "app/zarn_input.h"
 #include "engine/zarn_string.h"
 #include "game/game_links.h"
 #include "game/game_state.h"
@@ -51,8 +50,7 @@ void World::AddMessage(String text, String title, float time)
 void World::AddActionMessage(String action, Sprite& icon, int key, int padButton, String text,
                              String title)
 {
-    GameShellLink& shell = GameShell();
-    if (shell.TouchControls())
+    if (tickInput.touchControls)
     {
         if (GameReplay().ReplayViewing())
         {
@@ -76,13 +74,13 @@ void World::AddActionMessage(String action, Sprite& icon, int key, int padButton
         messageIcon = &icon;
         return;
     }
-    if (shell.PadInUse())
+    if (tickInput.padInUse)
     {
         AddMessage(Sprintf("PRESS %s TO %s!", PadButtonName(padButton).c(), action.c()), title,
                    0.0f);
         return;
     }
-    String name = gInputPtr ? gInputPtr->GetShortKeyName(key) : String();
+    String name = GameShellInput().ShortKeyName(key);
     AddMessage(Sprintf("PRESS '%s' TO %s!", name.c(), action.c()), title, 0.0f);
 }
 

@@ -1,10 +1,13 @@
 // The world's tick: one World::Update, 50 per second, in a fixed order with fixed constants.
 // Recorded runs replay by re-running ticks and the recorder checks the world after every tick,
 // so nothing here may change order, constant or precision.
+//
+// World::Update samples the shell's input into one TickInput, runs the tick (World::Tick) on it
+// and carries out the requests the tick hands back; the tick itself reads no key, pad or input
+// service.
 #include <algorithm>
 
 #include "app/zarn_app.h"
-#include "app/zarn_input.h"
 #include "engine/zarn_random.h"
 #include "engine/zarn_string.h"
 #include "game/game_links.h"
@@ -12,7 +15,6 @@
 #include "game/player.h"
 #include "game/robot.h"
 #include "game/world.h"
-#include "platform/os_gamepad.h"
 
 namespace
 {
@@ -46,25 +48,6 @@ ZarnRect Grow(ZarnRect const& r, float nx, float ny)
     return ZarnRect(r.x - nx, r.y - ny, r.w + 2.0f * nx, r.h + 2.0f * ny);
 }
 
-Input* KeyInput()
-{
-    return gInputPtr;
-}
-
-bool KeyHeld(GameShellLink::Control control)
-{
-    int key = GameShell().ControlKey(control);
-    Input* input = KeyInput();
-    return input && key >= 0 && key < 512 && input->KeyState(key);
-}
-
-bool KeyPressedNow(GameShellLink::Control control)
-{
-    int key = GameShell().ControlKey(control);
-    Input* input = KeyInput();
-    return input && key >= 0 && key < 512 && input->KeyPressed(key);
-}
-
 }  // namespace
 
 void ResetPadLogLine()
@@ -92,9 +75,17 @@ void World::MixPhysicsRandom()
 
 void World::Update()
 {
-    ZoomKeys();
+    TickInput input = GameShellInput().SampleTickInput();
+    CarryOut(Tick(input));
+}
+
+TickRequests World::Tick(TickInput const& input)
+{
+    TickRequests requests;
+    tickInput = input;
+    ZoomKeys(input);
     GameReplayLink& replay = GameReplay();
-    if (replay.ReplayViewing() && replay.ReplayViewerHeld()) return;
+    if (replay.ReplayViewing() && replay.ReplayViewerHeld()) return requests;
     replay.WorldUpdateStart(*this);
     World* belts = gWorld ? gWorld : this;
     beltPhase += belts->beltSpeed * 5.0f;
@@ -103,21 +94,21 @@ void World::Update()
     EaseBelts();
     FadeAndDecay();
     DropOldZoingTimers();
-    UpdateLookOffset();
+    UpdatePadLook(input);
     AnimateStartZoom();
     WakeCheck();
     if (won)
     {
         WonTick();
-        return;
+        return requests;
     }
     AdvanceTimer();
     MixPhysicsRandom();
     replay.BeginTick(*this);
     bool supplied = false;
-    uint32_t mask = TakeActions(supplied);
+    uint32_t mask = TakeActions(input, supplied, requests);
     replay.Actions(*this, mask);
-    ApplyActions(mask, supplied);
+    ApplyActions(mask, supplied, input, requests);
     UpdateExploders();
     UpdateAmbient();
     MoveCamera();
@@ -137,15 +128,30 @@ void World::Update()
     backEffects.Update();
     updateCount += 1;
     replay.EndTick(*this);
+    return requests;
+}
+
+// After the tick: the pad-log line, then the menu key's back and the map key's menu, in the
+// order the tick met them.
+void World::CarryOut(TickRequests const& requests)
+{
+    if (requests.padLogLine.Len() > 0) GameShellInput().PadLogLine(requests.padLogLine);
+    if (requests.back) BackPressed();
+    if (requests.openMap) OpenMap();
 }
 
 // Step 1: the zoom keys, unless a recording is replayed, the touch controls are on or the level
 // is won.
-void World::ZoomKeys()
+void World::ZoomKeys(TickInput const& input)
 {
-    if (GameReplay().ReplayActive() || GameShell().TouchControls() || won) return;
-    if (KeyPressedNow(GameShellLink::kZoomIn)) zoom = Clamp(zoom + 0.1f, 0.8f, 1.0f);
-    if (KeyPressedNow(GameShellLink::kZoomOut)) zoom = Clamp(zoom - 0.1f, 0.8f, 1.0f);
+    if (GameReplay().ReplayActive() || input.touchControls || won) return;
+    if (input.zoomIn) ZoomPlay(0.1f);
+    if (input.zoomOut) ZoomPlay(-0.1f);
+}
+
+void World::ZoomPlay(float d)
+{
+    zoom = Clamp(zoom + d, 0.8f, 1.0f);
 }
 
 void World::UpdateKeys()
@@ -190,15 +196,16 @@ void World::DropOldZoingTimers()
     }
 }
 
-void World::UpdateLookOffset()
+// Step 11: the pad's look stick moves the look offset, kept so that the robot stays on screen;
+// without it the offset eases back unless a swipe holds it.
+void World::UpdatePadLook(TickInput const& input)
 {
-    ZarnPoint direction;
-    if (GameShell().PadLook(direction))
+    if (input.padLooking)
     {
-        lookOffset -= 7.0f * direction;
+        lookOffset -= 7.0f * input.padLook;
         if (!robot) return;
         ZarnPoint d = zoom * (robot->position - (camera + cameraOffset));
-        float h = GameShell().SafeArea().w * 0.5f - 24.0f;
+        float h = GameShellMenus().SafeArea().w * 0.5f - 24.0f;
         lookOffset.x = Clamp(lookOffset.x, -h - d.x, h - d.x);
         lookOffset.y = Clamp(lookOffset.y, -136.0f - d.y, 136.0f - d.y);
     }
@@ -258,40 +265,37 @@ void World::AdvanceTimer()
         shownTime += (real - shownTime) / ((c + 1) / 2);
 }
 
-// Step 18: the tick's action bits from the replay, else from the keys, or-ed with the harness's.
-uint32_t World::TakeActions(bool& supplied)
+// Step 18: the tick's action bits from the replay, else from the touch buttons or the sampled
+// keys, or-ed with the harness's.
+uint32_t World::TakeActions(TickInput const& input, bool& supplied, TickRequests& requests)
 {
     uint32_t mask = 0;
     supplied = GameReplay().ReplayActions(*this, mask);
-    if (!supplied) mask = GameShell().TouchControls() ? TouchActions() : KeyActions();
+    if (!supplied) mask = input.touchControls ? TouchActions() : KeyActions(input, requests);
     mask |= GamePhysicsCheck().GlitchActions();
     return mask;
 }
 
-uint32_t World::KeyActions()
+uint32_t World::KeyActions(TickInput const& input, TickRequests& requests)
 {
-    uint32_t mask = 0;
-    if (KeyHeld(GameShellLink::kLeft)) mask |= kActionLeft;
-    if (KeyHeld(GameShellLink::kRight)) mask |= kActionRight;
-    if (KeyPressedNow(GameShellLink::kJump)) mask |= kActionJump;
-    if (KeyHeld(GameShellLink::kShoot)) mask |= kActionShoot;
-    if (KeyHeld(GameShellLink::kRocket)) mask |= kActionRocket;
-    if (KeyHeld(GameShellLink::kRocketUp)) mask |= kActionRocketUp;
-    if (PadLogEnabled())
+    uint32_t const kKeyBits =
+        kActionLeft | kActionRight | kActionJump | kActionShoot | kActionRocket | kActionRocketUp;
+    uint32_t mask = input.keyActions & kKeyBits;
+    if (input.padLog)
     {
         String line("GAME robot control sees:");
         if (mask & kActionLeft) line += " LEFT";
         if (mask & kActionRight) line += " RIGHT";
         if (mask & kActionJump)
             line += " JUMP(pressed)";
-        else if (KeyHeld(GameShellLink::kJump))
+        else if (input.jumpHeld)
             line += " JUMP(held)";
         if (mask & kActionShoot) line += " SHOOT";
         if (mask & kActionRocket) line += " ROCKET";
         if (mask & kActionRocketUp) line += " ROCKETUP";
         if (line.CompareS(aLast.c()) != 0)
         {
-            PadLog("%s", line.c());
+            requests.padLogLine = line;
             aLast = line;
         }
     }
@@ -306,14 +310,16 @@ void World::ChangeZoom(float d)
 
 void World::OpenMap()
 {
-    menuHook = GameShell().OpenInGameMenu(*this, true);
-    PadLog("WORLD pause=%d", 1);
+    menuHook = GameShellMenus().OpenInGameMenu(*this, true);
+    GameShellInput().PadLogLine(String("WORLD pause=1"));
     paused = true;
     mPauseCount += 1;
 }
 
-// Step 20: the bits applied, in this order.
-void World::ApplyActions(uint32_t mask, bool supplied)
+// Step 20: the bits applied, in this order. The menu and map keys become requests, carried out
+// after the tick (nothing later in the tick reads what they change).
+void World::ApplyActions(uint32_t mask, bool supplied, TickInput const& input,
+                         TickRequests& requests)
 {
     if (mask & kActionZoomIn) ChangeZoom(0.1f);
     if (mask & kActionZoomOut) ChangeZoom(-0.1f);
@@ -323,10 +329,10 @@ void World::ApplyActions(uint32_t mask, bool supplied)
         if (mask & kActionRight) robot->GoRight();
         if (mask & kActionJump) robot->Jump();
     }
-    if (!supplied && !GameShell().TouchControls())
+    if (!supplied && !input.touchControls)
     {
-        if (KeyPressedNow(GameShellLink::kMenu)) BackPressed();
-        if (KeyPressedNow(GameShellLink::kMap)) OpenMap();
+        requests.back = input.menu;
+        requests.openMap = input.map;
     }
     if (!robot) return;
     if (mask & kActionShoot) robot->Shoot();

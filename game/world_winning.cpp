@@ -13,7 +13,6 @@
 #include "game/player.h"
 #include "game/world.h"
 #include "graphics/zarn_bundle_sounds.h"
-#include "platform/os_gamepad.h"
 
 namespace
 {
@@ -67,8 +66,8 @@ void World::Win()
     }
     if (gAppPtr) gAppPtr->ForceTouchEnd(true, ZarnPoint(FLT_MAX, FLT_MAX));
     touchButtons.Reset();
-    GameShellLink& shell = GameShell();
-    shell.FadeOutAllMusic(0.5f);
+    GameShellMusic().FadeOutAllMusic(0.5f);
+    GameShellScoresLink& shell = GameShellScores();
 
     won = true;
     flash = 1.0f;
@@ -87,7 +86,7 @@ void World::Win()
         return;
     }
 
-    shell.OpenWonOverlay(*this);
+    GameShellMenus().OpenWonOverlay(*this);
     mCPUFlags &= static_cast<uint16_t>(~(kTouchable | kHitChildrenOutside));
     FeaturesChanged();
     if (gAppPtr) gAppPtr->RefreshTouches();
@@ -110,7 +109,7 @@ void World::Win()
 
 void World::Pause(bool pause)
 {
-    PadLog("WORLD pause=%d", pause ? 1 : 0);
+    GameShellInput().PadLogLine(String(pause ? "WORLD pause=1" : "WORLD pause=0"));
     paused = pause;
     if (pause)
     {
@@ -142,12 +141,12 @@ void World::BackPressed()
     }
     if (!menuHook)
     {
-        menuHook = GameShell().OpenInGameMenu(*this, false);
-        PadLog("WORLD pause=%d", 1);
+        menuHook = GameShellMenus().OpenInGameMenu(*this, false);
+        GameShellInput().PadLogLine(String("WORLD pause=1"));
         paused = true;
         mPauseCount += 1;
         return;
     }
-    if (gSounds) gSounds->mSndSelect.PlayPitched(1.25f, 1.0f);
-    GameShell().CloseInGameMenu(menuHook);
+    GameEffects().PlaySound(&Bundle_Sounds::mSndSelect, 1.25f, 1.0f);
+    GameShellMenus().CloseInGameMenu(menuHook);
 }

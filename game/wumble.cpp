@@ -1,3 +1,4 @@
+#include "game/game_links.h"
 #include "game/wumble.h"
 
 #include <algorithm>
@@ -201,12 +202,12 @@ void Wumble::DieWumble(int how, IPoint cell)
     Kill();
     if (how == kDieGoo)
     {
-        if (gSounds) gSounds->mSndGooped.Play(1.0f);
+        GameEffects().PlaySound(&Bundle_Sounds::mSndGooped, 1.0f, 1.0f);
         AddGooSink(world, ZarnPoint(position.x, position.y + 2.0f), cell);
     }
     else if (how == kDieSpikes)
     {
-        if (gSounds) gSounds->mSndLaserOuch.Play(1.0f);
+        GameEffects().PlaySound(&Bundle_Sounds::mSndLaserOuch, 1.0f, 1.0f);
         AddSpikeSparks(world, position);
     }
 }

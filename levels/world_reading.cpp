@@ -894,7 +894,7 @@ bool LoadZibbleLevel(World& world, String const& path)
     // A file larger than any level of either form is refused by its size, unread.
     if (GetFileSize(path) > static_cast<long long>(kLevelFileMaxBytes))
     {
-        GameShell().UnloadLevelSongs();
+        GameShellMusic().UnloadLevelSongs();
         world.RefuseLevel(String("the file is too large"));
         return true;
     }
@@ -902,7 +902,7 @@ bool LoadZibbleLevel(World& world, String const& path)
     data.SetFileSource(path.c());
     if (!IsLevelFile(data.GetData(), data.GetLength())) return false;
 
-    GameShell().UnloadLevelSongs();
+    GameShellMusic().UnloadLevelSongs();
     LevelFileParts parts;
     std::string message;
     bool ok = ReadLevelFile(std::string(data.GetData(), static_cast<size_t>(data.GetLength())),

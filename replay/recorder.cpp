@@ -194,21 +194,21 @@ String RecorderStateString(World* world)
 
 int RecorderInputKey(int input)
 {
-    GameShellLink& shell = GameShell();
+    GameShellInputLink& shell = GameShellInput();
     switch (input)
     {
-    case 0: return shell.ControlKey(GameShellLink::kLeft);
-    case 1: return shell.ControlKey(GameShellLink::kRight);
+    case 0: return shell.ControlKey(GameShellInputLink::kLeft);
+    case 1: return shell.ControlKey(GameShellInputLink::kRight);
     case 2: return shell.UpDownKey(false);
     case 3: return shell.UpDownKey(true);
-    case 4: return shell.ControlKey(GameShellLink::kJump);
-    case 5: return shell.ControlKey(GameShellLink::kShoot);
-    case 6: return shell.ControlKey(GameShellLink::kRocket);
-    case 7: return shell.ControlKey(GameShellLink::kRocketUp);
-    case 8: return shell.ControlKey(GameShellLink::kZoomIn);
-    case 9: return shell.ControlKey(GameShellLink::kZoomOut);
-    case 10: return shell.ControlKey(GameShellLink::kMap);
-    case 11: return shell.ControlKey(GameShellLink::kMenu);
+    case 4: return shell.ControlKey(GameShellInputLink::kJump);
+    case 5: return shell.ControlKey(GameShellInputLink::kShoot);
+    case 6: return shell.ControlKey(GameShellInputLink::kRocket);
+    case 7: return shell.ControlKey(GameShellInputLink::kRocketUp);
+    case 8: return shell.ControlKey(GameShellInputLink::kZoomIn);
+    case 9: return shell.ControlKey(GameShellInputLink::kZoomOut);
+    case 10: return shell.ControlKey(GameShellInputLink::kMap);
+    case 11: return shell.ControlKey(GameShellInputLink::kMenu);
     default: return -1;
     }
 }

@@ -373,7 +373,7 @@ void Rec3LevelStarted(World* world, String path, bool oldVersion)
         }
     }
 
-    GameShellLink& shell = GameShell();
+    GameShellInputLink& shell = GameShellInput();
     h.gameType = LevelsShell().GameType();
     h.seed = gPhysicsRand.seed;
     if (world->physicsVersion <= 1)

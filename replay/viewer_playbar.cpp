@@ -7,6 +7,7 @@
 #include "app/zarn_app.h"
 #include "app/zarn_input.h"
 #include "engine/zarn_string_utf8.h"
+#include "game/game_links.h"
 #include "game/world.h"
 #include "graphics/zarn_bundle_play.h"
 #include "graphics/zarn_font.h"
@@ -202,7 +203,7 @@ void ReplayViewer::BarUpdate()
     if (handled)
         barShownUntil = Now() + kShowMs;
     else if (gWorld)
-        gWorld->ViewerKeys();
+        gWorld->ViewerKeys(GameShellInput().SampleTickInput());
 }
 
 void ReplayViewer::BarDraw()

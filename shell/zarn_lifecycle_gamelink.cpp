@@ -1,16 +1,62 @@
-// The shell's side of the game's link (GameShellLink) and of the level layer's link
-// (LevelsShellLink): the keys, settings, screen area, music, menus, wins and game data the
-// world and the game session ask for. MyApp makes both and installs them when it is built.
+// The shell's side of the game's links (input, music, menus, scores, effects) and of the level
+// layer's link (LevelsShellLink): the keys, settings, screen area, music, sounds, menus, wins
+// and game data the world and the game session ask for. MyApp makes both objects and installs
+// them when it is built.
 #include "shell/internal/zarn_shell_gamelink.h"
 
+#include "app/zarn_input.h"
 #include "game/world.h"
+#include "graphics/zarn_bundle_sounds.h"
 #include "levels/zibble_words.h"
+#include "platform/os_gamepad.h"
 #include "shell/internal/zarn_menu_services.h"
 #include "shell/zarn_myapp.h"
 #include "shell/zarn_pagefit.h"
 #include "shell/zarn_pausemenu.h"
 #include "shell/zarn_shell_links.h"
 #include "shell/zarn_wonoverlay.h"
+
+TickInput ShellGameLink::SampleTickInput()
+{
+    Input* input = gInputPtr;
+    auto held = [&](Control control)
+    {
+        int key = ControlKey(control);
+        return input && key >= 0 && key < 512 && input->KeyState(key);
+    };
+    auto pressed = [&](Control control)
+    {
+        int key = ControlKey(control);
+        return input && key >= 0 && key < 512 && input->KeyPressed(key);
+    };
+    TickInput sample;
+    if (held(kLeft)) sample.keyActions |= World::kActionLeft;
+    if (held(kRight)) sample.keyActions |= World::kActionRight;
+    if (pressed(kJump)) sample.keyActions |= World::kActionJump;
+    if (held(kShoot)) sample.keyActions |= World::kActionShoot;
+    if (held(kRocket)) sample.keyActions |= World::kActionRocket;
+    if (held(kRocketUp)) sample.keyActions |= World::kActionRocketUp;
+    sample.jumpHeld = held(kJump);
+    sample.zoomIn = pressed(kZoomIn);
+    sample.zoomOut = pressed(kZoomOut);
+    sample.menu = pressed(kMenu);
+    sample.map = pressed(kMap);
+    sample.touchControls = TouchControls();
+    sample.padInUse = PadInUse();
+    sample.padLooking = MenuPadLook(sample.padLook);
+    sample.padLog = PadLogEnabled();
+    return sample;
+}
+
+void ShellGameLink::PadLogLine(String const& line)
+{
+    PadLog("%s", line.c());
+}
+
+String ShellGameLink::ShortKeyName(int key)
+{
+    return gInputPtr ? gInputPtr->GetShortKeyName(key) : String();
+}
 
 int ShellGameLink::ControlKey(Control control)
 {
@@ -49,11 +95,6 @@ int ShellGameLink::ControlPadButton(Control control)
 bool ShellGameLink::TouchControls()
 {
     return mApp.mTouchControls;
-}
-
-bool ShellGameLink::PadLook(ZarnPoint& direction)
-{
-    return MenuPadLook(direction);
 }
 
 ZarnRect ShellGameLink::SafeArea()
@@ -114,6 +155,16 @@ void ShellGameLink::GetAchievement(char const* name)
     mApp.GetAchievement(String(name));
 }
 
+void ShellGameLink::PlaySound(Sound Bundle_Sounds::*sound, float pitch, float volume)
+{
+    if (gSounds) (gSounds->*sound).PlayPitched(pitch, volume);
+}
+
+void ShellGameLink::StopSound(Sound Bundle_Sounds::*sound)
+{
+    if (gSounds) (gSounds->*sound).Stop();
+}
+
 void ShellGameLink::WantAmbientVolume(AmbientSound sound, float volume)
 {
     if (sound == kHiss)
@@ -156,7 +207,8 @@ ZarnPoint ShellGameLink::TouchButtonCentre(int button)
     case 2: return mApp.mShootPosition;
     case 3: return mApp.mRocketPosition;
     case 4: return mApp.mRocketUpPosition;
-    default: return GameShellLink::TouchButtonCentre(button);
+    default:
+        return GameShellInputLink::TouchButtonCentre(button);
     }
 }
 

@@ -41,7 +41,11 @@ MyApp::MyApp()
     SetSocialLink(&gSocial);
     mGameShellLink = new ShellGameLink(*this);
     mLevelsShellLink = new ShellLevelsLink(*this);
-    InstallGameShellLink(mGameShellLink);
+    InstallGameShellInputLink(mGameShellLink);
+    InstallGameShellMusicLink(mGameShellLink);
+    InstallGameShellMenusLink(mGameShellLink);
+    InstallGameShellScoresLink(mGameShellLink);
+    InstallGameEffectsLink(mGameShellLink);
     InstallLevelsShellLink(mLevelsShellLink);
     // The level layer's side of the game's links: level files, scripts and saves.
     InstallLevelsLinks();
@@ -51,7 +55,11 @@ MyApp::~MyApp()
 {
     // The final save belongs to Stop, while every service still runs; an application object
     // destroyed without having run saves nothing here.
-    if (&GameShell() == mGameShellLink) InstallGameShellLink(nullptr);
+    if (&GameShellInput() == mGameShellLink) InstallGameShellInputLink(nullptr);
+    if (&GameShellMusic() == mGameShellLink) InstallGameShellMusicLink(nullptr);
+    if (&GameShellMenus() == mGameShellLink) InstallGameShellMenusLink(nullptr);
+    if (&GameShellScores() == mGameShellLink) InstallGameShellScoresLink(nullptr);
+    if (&GameEffects() == mGameShellLink) InstallGameEffectsLink(nullptr);
     if (&LevelsShell() == mLevelsShellLink) InstallLevelsShellLink(nullptr);
     delete mGameShellLink;
     delete mLevelsShellLink;

@@ -29,7 +29,7 @@
 
 class CPU;
 class Game;
-class GameShellLink;
+class ShellGameLink;
 class LevelsShellLink;
 // The shell's menus (zarn_settingsdialog.h, zarn_textfit.h).
 class Font;
@@ -197,7 +197,7 @@ public:
     std::map<std::string, int> mAchievementRequests;
     // The shell's side of the game's and the level layer's links, installed by the constructor
     // and put back to the null links by the destructor.
-    GameShellLink* mGameShellLink = nullptr;
+    ShellGameLink* mGameShellLink = nullptr;
     LevelsShellLink* mLevelsShellLink = nullptr;
     // Stop has made the final save.
     bool mFinalSaveDone = false;

@@ -2,7 +2,7 @@
 // before they are shown (radio messages, texts of level scripts), and the ellipsis fit
 // (MyApp::StringDisplayFit, declared with the application object, defined in zarn_textfit.cpp).
 //
-// The application's GameShellLink::FilterText answers with PFilter.
+// The application's GameShellMenusLink::FilterText answers with PFilter.
 #pragma once
 
 #include "engine/zarn_string.h"

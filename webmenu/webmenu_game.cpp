@@ -101,7 +101,7 @@ World* WebMenuGame::CurrentWorld()
 
 void WebMenuGame::OpenMapMenu(World& world)
 {
-    world.menuHook = GameShell().OpenInGameMenu(world, true);
+    world.menuHook = GameShellMenus().OpenInGameMenu(world, true);
 }
 
 std::vector<WebMenuGame::PowerupIcon> WebMenuGame::FillPowerups()

@@ -356,11 +356,21 @@ void Block(Canvas& c, int code)
     case 44: AppIcon(c, App::Gun, true); break;
     case 45: AppIcon(c, App::RocketUp, true); break;
     case 46: AppIcon(c, App::Helmet, true); break;
-    case 47:  // girder
-        c.Paint(Box(0.5f, 4, 39, 32, 2), S(Pal::Orange, 1.5f, 0.3f));
-        for (int i = 0; i < 3; i++)
-            c.Fill(Polygon({4.0f + i * 11, 8, 14.0f + i * 11, 8, 9.0f + i * 11, 32}), RGB(0x2a1a10));
+    case 47:  // girder: a red steel truss, flanges top and bottom, a lattice web and rivets
+    {
+        Color steel = RGB(0xc0452a);
+        c.Fill(Box(3, 9, 34, 22), WithAlpha(Pal::Ink, 0.35f));
+        for (float x0 : {0.0f, 20.0f})
+        {
+            c.Paint(Rotate(Box(x0 + 7, 7, 4, 27), x0 + 9, 20, 35), S(steel, 1.2f, 0.25f));
+            c.Paint(Rotate(Box(x0 + 9, 7, 4, 27), x0 + 11, 20, -35), S(steel, 1.2f, 0.25f));
+        }
+        c.Paint(Box(0.5f, 1, 39, 8, 1), S(steel, 1.5f, 0.3f));
+        c.Paint(Box(0.5f, 31, 39, 8, 1), S(steel, 1.5f, 0.3f));
+        for (float x : {5.0f, 15.0f, 25.0f, 35.0f})
+            for (float y : {5.0f, 35.0f}) c.Paint(Circle(x, y, 1.4f), S(RGB(0xf0a080), 0.8f, 0.2f));
         break;
+    }
     case 48:  // gun target mount
         Plate(c, Pal::Grey, true);
         c.Paint(Box(14, 14, 12, 12, 3), S(Pal::Dark, 1.2f));
@@ -387,11 +397,13 @@ void Block(Canvas& c, int code)
     case 60: Belt(c, false); break;
     case 61: Column(c); break;
     case 62: Thumbnail(c, "mLever", {{0}}, 40, 40, 4, 4, 32); break;
-    case 63:  // an open shimmering field
+    case 63:  // water: a translucent blue body with ripples (the tile pass adds the surface)
         c.FillWith(Box(0, 0, 40, 40), [](float x, float y) {
-            return WithAlpha(Pal::Cyan, 0.12f + 0.15f * Noise(x / 5, y / 5, 63));
+            return WithAlpha(RGB(0x2f7fe0), 0.42f + 0.12f * Noise(x / 7, y / 4, 63));
         });
-        for (auto [x, y] : {std::pair{10.0f, 12.0f}, {28.0f, 20.0f}, {16.0f, 31.0f}}) c.Glow(x, y, 3, Pal::White, 1.0f);
+        for (auto [x, y] : {std::pair{6.0f, 14.0f}, {22.0f, 26.0f}, {12.0f, 35.0f}})
+            c.Fill(Box(x, y, 12, 1.5f, 0.75f), WithAlpha(RGB(0xb8e4ff), 0.55f));
+        for (auto [x, y] : {std::pair{31.0f, 11.0f}, {9.0f, 24.0f}}) c.Paint(Circle(x, y, 1.8f), S(WithAlpha(Pal::White, 0.5f), 0.8f, 0.0f));
         break;
     case 64:  // platform ledge
         c.Paint(Box(0.5f, 0.5f, 39, 9, 3), S(Pal::Tan, 1.5f, 0.4f));
@@ -410,12 +422,17 @@ void Block(Canvas& c, int code)
         for (int i = 0; i < 4; i++) c.Fill(Box(6.5f + i * 8, 3, 2.5f, 34), WithAlpha(Pal::Grey, 0.8f));
         break;
     case 68:
-    case 69:  // solid except to vertical movement: vertical rails
+    case 69:  // spikes: a row of steel spikes on a base plate, up from the floor or down from the ceiling
     {
-        Color rail = code == 68 ? Pal::Blue : Pal::Orange;
-        c.Fill(Box(0, 0, 40, 40), WithAlpha(rail, 0.25f));
-        for (float x : {4.0f, 33.0f}) c.Paint(Box(x, -2, 3, 44), S(rail, 1.2f, 0.2f));
-        c.Paint(Rotate(ArrowRight(10, 20, 20, 7), 20, 20, -90), S(WithAlpha(Pal::White, 0.8f), 1.0f));
+        bool floor = code == 68;
+        auto yOf = [floor](float y) { return floor ? y : 40.0f - y; };
+        for (int i = 0; i < 4; i++)
+        {
+            float x0 = 1.0f + i * 9.5f;
+            c.Paint(Polygon({x0, yOf(34), x0 + 4.75f, yOf(6), x0 + 9.5f, yOf(34)}), S(Pal::Light, 1.5f, 0.45f));
+            c.Fill(Polygon({x0 + 4.75f, yOf(6), x0 + 6.5f, yOf(20), x0 + 4.75f, yOf(22)}), WithAlpha(Pal::White, 0.8f));
+        }
+        c.Paint(Box(0.5f, floor ? 33 : 1, 39, 6, 1), S(Pal::Dark, 1.5f, 0.3f));
         break;
     }
     case 70: Thumbnail(c, "mRadio", {{0}}, 40, 40, 4, 4, 32); break;

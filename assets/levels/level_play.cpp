@@ -15,9 +15,12 @@
 #include "app/zarn_app_links.h"
 #include "app/zarn_headless.h"
 #include "engine/zarn_links.h"
+#include "engine/zarn_math.h"
 #include "game/block_codes.h"
 #include "game/game_links.h"
+#include "game/energy_bolt.h"
 #include "game/game_state.h"
+#include "game/phage.h"
 #include "game/robot.h"
 #include "game/world.h"
 #include "levels/game_session.h"
@@ -63,7 +66,14 @@ public:
 class PlayApp : public App
 {
 public:
-    PlayApp() { links.Install(*this); }
+    PlayApp()
+    {
+        links.Install(*this);
+        // The start-up step of App::Go that the simulation depends on: the engine's pi of every
+        // degree/radian conversion (without it, everything that aims or turns, a Phage chasing
+        // the robot or a boss's shot, would move as if every angle were 0).
+        gMath.Go();
+    }
     ~PlayApp() override { links.Remove(); }
     HeadlessLinks links{569, 320};
 };
@@ -95,6 +105,15 @@ char const* TypeName(int type)
     return type >= 0 && type < kTypeCount ? kNames[type] : "object";
 }
 
+// The object's kind: a Phage and an energy bolt carry the type id of another kind under physics
+// 1 (the radio's and the plain player's), so those two are named by their class.
+char const* ObjectName(Player const& o)
+{
+    if (dynamic_cast<Phage const*>(&o)) return "phage";
+    if (dynamic_cast<EnergyBolt const*>(&o)) return "energy bolt";
+    return TypeName(o.typeId);
+}
+
 // A guess at what killed the robot, from what is at and around it in its death tick.
 std::string DeathCause(World& world, Robot& robot, bool touchedGoo, float burn)
 {
@@ -120,7 +139,7 @@ std::string DeathCause(World& world, Robot& robot, bool touchedGoo, float burn)
     {
         Player* o = static_cast<Player*>(world.objects[i]);
         if (!o || o == &robot ||
-            !(o->monster || o->typeId == kTypeEnergyBolt || o->typeId == kTypeAcid))
+            !(o->monster || dynamic_cast<EnergyBolt*>(o) || o->typeId == kTypeAcid))
             continue;
         float d = std::hypot(o->position.x - robot.position.x, o->position.y - robot.position.y);
         if (d < best)
@@ -129,7 +148,7 @@ std::string DeathCause(World& world, Robot& robot, bool touchedGoo, float burn)
             nearest = o;
         }
     }
-    if (nearest) return std::string("hurt by a ") + TypeName(nearest->typeId);
+    if (nearest) return std::string("hurt by a ") + ObjectName(*nearest);
     return "hurt (cause not found)";
 }
 

@@ -281,6 +281,35 @@ std::string BassBar(MoodStyle const& style, Scale const& scale, int root)
     }
 }
 
+// How the drums play a section.
+enum class Drums
+{
+    kSparse,  // the kick alone, a fill on the fourth bar (intro, outro)
+    kHalf,    // half time, no hats (the bridge)
+    kFull     // the mood's groove with hats
+};
+
+// A section of a song: its name, length in bars, the progression under it ('A', 'B' or 'C'),
+// the lead's bar patterns ("." rests) and the drums.
+struct Section
+{
+    char const* name;
+    int bars;
+    char progression;
+    std::vector<std::string> lead;
+    Drums drums;
+};
+
+// The bridge's chords: the mood's second progression turned round, starting away from the
+// tonic, so the bridge sounds like somewhere else before the song comes home.
+std::vector<int> BridgeProgression(MoodStyle const& style)
+{
+    std::vector<int> b = style.progressionB;
+    std::vector<int> c = {b[2], b[0], b[1], b[3]};
+    if (c[0] == 0) std::swap(c[0], c[1]);
+    return c;
+}
+
 }  // namespace
 
 std::vector<std::string> const& LevelSongMoods()
@@ -310,42 +339,79 @@ SongSketch ComposeLevelSketch(LevelSongSettings const& settings, std::string con
     song.beatsPerBar = 4;
     song.rhythm = 1;
 
-    // Lead: phrase A (a1-a4), its ending a5 for A', phrase B (b1-b4).
+    // The sections in order: each names its length in bars, the progression its chords walk (A,
+    // B or C, four bars round), the lead's bars and what the drums do.
+    std::vector<int> const progressionC = BridgeProgression(style);
+    std::vector<Section> const sections = {
+        {"intro", 4, 'A', {".", ".", "a3", "a4"}, Drums::kSparse},
+        {"A", 8, 'A', {"a1", "a2", "a3", "a4", "a1", "a2", "a3", "a5"}, Drums::kFull},
+        {"B", 8, 'B', {"b1", "b2", "b3", "b4", "b1", "b2", "b5", "b6"}, Drums::kFull},
+        {"A'", 8, 'A', {"a1", "a2", "v3", "v4", "a1", "v2", "a3", "a5"}, Drums::kFull},
+        {"C", 8, 'C', {"c1", "c2", "c3", "c4", "c1", "c2", "c5", "c6"}, Drums::kHalf},
+        {"B'", 8, 'B', {"b1", "b2", "b3", "b4", "w1", "w2", "b5", "b6"}, Drums::kFull},
+        {"outro", 4, 'A', {"a1", "a2", "a3", "a5"}, Drums::kSparse},
+    };
+
+    // Lead: phrase A (a1-a4) with its ending a5 and varied bars v2-v4 for A', phrase B (b1-b4)
+    // with its turn b5-b6 and varied bars w1-w2 for B', the bridge (c1-c6) over progression C.
     SketchChannel melody;
     melody.octave = 4;
     melody.instrument = style.lead;
+    // Bars named name1, name2, ... over the progression's chords at positions (0-3), the melody
+    // walking on from degree; the last one ends on the tonic when endsOnTonic.
+    auto phrase = [&](char const* name, int number, std::vector<int> const& roots,
+                      std::vector<int> const& positions, int& degree, bool endsOnTonic)
+    {
+        for (size_t i = 0; i < positions.size(); i++)
+        {
+            int root = roots[static_cast<size_t>(positions[i])];
+            bool last = endsOnTonic && i + 1 == positions.size();
+            melody.patterns.push_back({name + std::to_string(number + static_cast<int>(i)),
+                                       MelodyBar(dice, style, lead, root, degree, last)});
+        }
+    };
     int degree = 2 + dice.Below(3);
-    for (int i = 0; i < 4; i++)
-        melody.patterns.push_back(
-            {"a" + std::to_string(i + 1),
-             MelodyBar(dice, style, lead, style.progressionA[i], degree, false)});
+    phrase("a", 1, style.progressionA, {0, 1, 2, 3}, degree, false);
     int ending = degree;
-    melody.patterns.push_back(
-        {"a5", MelodyBar(dice, style, lead, style.progressionA[3], ending, true)});
+    phrase("a", 5, style.progressionA, {3}, ending, true);
+    int variation = degree;
+    phrase("v", 2, style.progressionA, {1, 2, 3}, variation, false);
     degree = 4;
-    for (int i = 0; i < 4; i++)
-        melody.patterns.push_back(
-            {"b" + std::to_string(i + 1),
-             MelodyBar(dice, style, lead, style.progressionB[i], degree, false)});
-    melody.arrangement = {"a1", "a2", "a3", "a4", "a1", "a2", "a3", "a5",
-                          "b1", "b2", "b3", "b4", "a1", "a2", "a3", "a5"};
+    phrase("b", 1, style.progressionB, {0, 1, 2, 3}, degree, false);
+    int turn = degree;
+    phrase("b", 5, style.progressionB, {2, 3}, turn, false);
+    int again = 4;
+    phrase("w", 1, style.progressionB, {0, 1}, again, false);
+    int bridge = 5;
+    phrase("c", 1, progressionC, {0, 1, 2, 3}, bridge, false);
+    int close = bridge;
+    phrase("c", 5, progressionC, {2, 3}, close, true);
+    for (Section const& section : sections)
+        melody.arrangement.insert(melody.arrangement.end(), section.lead.begin(),
+                                  section.lead.end());
 
+    // Harmony and bass: one pattern per chord root, the section's progression round and round.
     auto chords = [&](SketchChannel& channel, auto bar, Scale const& scale)
     {
-        std::vector<int> roots = style.progressionA;
-        roots.insert(roots.end(), style.progressionB.begin(), style.progressionB.end());
+        auto progressionOf = [&](char name) -> std::vector<int> const& {
+            return name == 'A'   ? style.progressionA
+                   : name == 'B' ? style.progressionB
+                                 : progressionC;
+        };
         std::vector<int> seen;
-        for (int root : roots)
-            if (std::find(seen.begin(), seen.end(), root) == seen.end())
-            {
-                seen.push_back(root);
-                channel.patterns.push_back({"c" + std::to_string(root), bar(style, scale, root)});
-            }
-        for (int phrase = 0; phrase < 4; phrase++)
-            for (int i = 0; i < 4; i++)
+        for (char name : {'A', 'B', 'C'})
+            for (int root : progressionOf(name))
+                if (std::find(seen.begin(), seen.end(), root) == seen.end())
+                {
+                    seen.push_back(root);
+                    channel.patterns.push_back(
+                        {"c" + std::to_string(root), bar(style, scale, root)});
+                }
+        for (Section const& section : sections)
+            for (int i = 0; i < section.bars; i++)
                 channel.arrangement.push_back(
-                    "c" + std::to_string(phrase == 2 ? style.progressionB[static_cast<size_t>(i)]
-                                                     : style.progressionA[static_cast<size_t>(i)]));
+                    "c" +
+                    std::to_string(progressionOf(section.progression)[static_cast<size_t>(i % 4)]));
     };
     SketchChannel harmony;
     harmony.octave = 3;
@@ -356,22 +422,38 @@ SongSketch ComposeLevelSketch(LevelSongSettings const& settings, std::string con
     bassLine.instrument = style.bass;
     chords(bassLine, BassBar, bass);
 
+    // Drums: the groove with a fill closing every fourth bar; the bridge in half time without
+    // hats; intro and outro with the kick alone until their last bar.
     SketchChannel kit;
     kit.drum = true;
     kit.instrument = Drum(0, 1);
     kit.drumNames = {{"K", 1}, {"S", 7}, {"T", 9}};
-    kit.patterns = {{"k", style.kit}, {"f", style.fill}};
+    kit.patterns = {{"k", style.kit}, {"f", style.fill}, {"p", "K:8 -:8"}, {"s", "K:8 S:8"}};
     SketchChannel hats;
     hats.drum = true;
     hats.instrument = Drum(1, 3);
     hats.drumNames = {{"H", 11}, {"O", 9}};
     hats.patterns = {{"h", style.hats}};
-    for (int bar = 0; bar < 16; bar++)
-    {
-        kit.arrangement.push_back(bar % 4 == 3 ? "f" : "k");
-        // The hats wait for the first phrase to end.
-        hats.arrangement.push_back(bar < 4 ? "." : "h");
-    }
+    for (Section const& section : sections)
+        for (int bar = 0; bar < section.bars; bar++)
+        {
+            bool lastOfFour = bar % 4 == 3;
+            switch (section.drums)
+            {
+                case Drums::kSparse:
+                    kit.arrangement.push_back(lastOfFour ? "f" : "p");
+                    hats.arrangement.push_back(".");
+                    break;
+                case Drums::kHalf:
+                    kit.arrangement.push_back(lastOfFour ? "f" : "s");
+                    hats.arrangement.push_back(".");
+                    break;
+                case Drums::kFull:
+                    kit.arrangement.push_back(lastOfFour ? "f" : "k");
+                    hats.arrangement.push_back("h");
+                    break;
+            }
+        }
 
     song.channels = {melody, harmony, bassLine, kit, hats};
     return song;

@@ -2,11 +2,13 @@
 // seed) and written as version-6 song texts by the music maker's song writer, the form a level
 // stores its songs in.
 //
-// A song is sixteen bars in four phrases (A A' B A'): a lead melody that walks the mode's scale
-// and lands on the chord tones, a harmony channel that breaks the chords, a bass line and two
-// drum channels. The mood picks the progression, the instruments, the rhythms of the melody,
-// the bass figure and the drums; the seed and the level's name pick the melody. The same
-// settings always give the same text.
+// A song is 48 bars in seven sections (intro, A, B, A', the bridge C, B', outro), so a level of
+// two minutes hears it once or twice rather than one phrase over and over: a lead melody that
+// walks the mode's scale and lands on the chord tones (varied where a section comes back), a
+// harmony channel that breaks the chords, a bass line and two drum channels that thin out in
+// the intro, the bridge and the outro. The mood picks the progressions, the instruments, the
+// rhythms of the melody, the bass figure and the drums; the seed and the level's name pick the
+// melody. The same settings always give the same text.
 #pragma once
 
 #include <string>

@@ -1,5 +1,7 @@
-// The shell's implementations of the game's GameShellLink and the level layer's
-// LevelsShellLink, answering from the application object they were made for.
+// The shell's implementations of the game's shell links (input and keys, music, menus, scores
+// and achievements), of the game's effects link (the sounds of play) and of the level layer's
+// LevelsShellLink, answering from the application object they were made for. One object serves
+// the game's five links; MyApp installs it as each of them.
 #pragma once
 
 #include "game/game_links.h"
@@ -7,32 +9,46 @@
 
 class MyApp;
 
-class ShellGameLink : public GameShellLink
+class ShellGameLink : public GameShellInputLink,
+                      public GameShellMusicLink,
+                      public GameShellMenusLink,
+                      public GameShellScoresLink,
+                      public GameEffectsLink
 {
 public:
     explicit ShellGameLink(MyApp& app) : mApp(app) {}
 
+    // Input and keys.
+    // The keys through the bindings ("Controls.*"), the touch setting, the pad's look stick
+    // and whether the pad log is on, as the input service holds them in this update.
+    TickInput SampleTickInput() override;
+    void PadLogLine(String const& line) override;
     int ControlKey(Control control) override;
-    bool TouchControls() override;
-    bool PadLook(ZarnPoint& direction) override;
-    ZarnRect SafeArea() override;
-    void KeepInSafeArea(CPU* cpu) override;
-    void LoadLevelSongs(String const* songs) override;
-    void FadeInMusicSlot(int slot, float seconds) override;
-    void FadeOutAllMusic(float seconds) override;
-    CPU* OpenInGameMenu(World& world, bool mapMode) override;
-    void GetAchievement(char const* name) override;
-    void WantAmbientVolume(AmbientSound sound, float volume) override;
     int ControlPadButton(Control control) override;
-    String FilterText(String const& text) override;
-    bool NoFlashes() override;
+    String ShortKeyName(int key) override;
+    bool TouchControls() override;
     bool UseJoypad() override;
     void SetUseJoypad(bool on) override;
     bool PadInUse() override;
     ZarnPoint TouchButtonCentre(int button) override;
+    // Music.
+    void LoadLevelSongs(String const* songs) override;
+    void FadeInMusicSlot(int slot, float seconds) override;
+    void FadeOutAllMusic(float seconds) override;
+    // Menus and the play screen.
+    CPU* OpenInGameMenu(World& world, bool mapMode) override;
     void CloseInGameMenu(CPU* menu) override;
     void OpenWonOverlay(World& world) override;
-    // Winning: handed on to the online layer's link.
+    ZarnRect SafeArea() override;
+    void KeepInSafeArea(CPU* cpu) override;
+    bool NoFlashes() override;
+    String FilterText(String const& text) override;
+    // The sounds of play, through the loaded sound list (silent while none is loaded).
+    void PlaySound(Sound Bundle_Sounds::*sound, float pitch, float volume) override;
+    void StopSound(Sound Bundle_Sounds::*sound) override;
+    void WantAmbientVolume(AmbientSound sound, float volume) override;
+    // Scores and achievements; winning is handed on to the online layer's link.
+    void GetAchievement(char const* name) override;
     void PublishingTestWon(World& world) override;
     void HighscoreWon(World& world) override;
     bool CommunityPlay(int& id) override;

@@ -330,6 +330,25 @@ TEST(LevelSolution, RunLengthTextReadsBack)
         EXPECT_THROW(ReadSolution(bad, "s"), LevelSourceError) << bad;
 }
 
+// The player runs the simulation as the game does, angles included: a Phage creeps up on a robot
+// whose back is turned and bites it, and drifts to a stop while the robot faces it.
+TEST(LevelSolution, ThePlayersPhagesChaseAndStopAsInTheGame)
+{
+    std::string level = std::string(LEVEL_EXAMPLES_DIR) + "/PHAGECHASE.wumble";
+    PlayOptions options;
+    options.every = 0;
+    options.grace = 0;
+    options.stopAtDeath = true;
+    PlayOutcome turned = PlayLevel(level, "", std::vector<uint32_t>(600, World::kActionLeft), options);
+    EXPECT_EQ(turned.deaths, 1) << turned.summary;
+    EXPECT_EQ(turned.firstDeathCause, "hurt by a phage") << turned.summary;
+
+    std::vector<uint32_t> facing(600, 0);
+    facing[0] = World::kActionRight;
+    PlayOutcome faced = PlayLevel(level, "", facing, options);
+    EXPECT_EQ(faced.deaths, 0) << faced.summary;
+}
+
 TEST(LevelSolution, ThePlayerReportsWinsDeathsAndStalls)
 {
     std::string level = std::string(LEVEL_EXAMPLES_DIR) + "/TINYEXAMPLE.wumble";

@@ -51,3 +51,34 @@ TEST(LevelSongs, EveryLevelsSongsAreHeardAndDiffer)
         }
     }
 }
+
+// A song is long enough that a level of two minutes does not hear one phrase loop over and
+// over: 48 to 64 bars in every channel, the lead made of several different four-bar phrases, the
+// rhythm section changing between sections (the hats rest somewhere and play somewhere).
+TEST(LevelSongs, SongsHaveSectionsRatherThanOneLoopedPhrase)
+{
+    for (std::string const& path :
+         LevelSourcePaths(std::string(BRINDLEMARK_SOURCE_DIR) + "/assets/levels/src"))
+    {
+        LevelSource source = ReadLevelSourceFile(path);
+        for (LevelSongSettings const& settings : source.songs)
+        {
+            SCOPED_TRACE(source.name + " song " + std::to_string(settings.number));
+            SongSketch sketch = ComposeLevelSketch(settings, source.name);
+            ASSERT_FALSE(sketch.channels.empty());
+            for (SketchChannel const& channel : sketch.channels)
+            {
+                EXPECT_GE(channel.arrangement.size(), 48u);
+                EXPECT_LE(channel.arrangement.size(), 64u);
+            }
+            std::vector<std::string> const& lead = sketch.channels.front().arrangement;
+            std::set<std::string> phrases;
+            for (size_t bar = 0; bar + 4 <= lead.size(); bar += 4)
+                phrases.insert(lead[bar] + lead[bar + 1] + lead[bar + 2] + lead[bar + 3]);
+            EXPECT_GE(phrases.size(), 7u) << "different four-bar phrases of the lead";
+            std::vector<std::string> const& hats = sketch.channels.back().arrangement;
+            EXPECT_NE(std::count(hats.begin(), hats.end(), "."), 0);
+            EXPECT_NE(std::count(hats.begin(), hats.end(), "."), static_cast<long>(hats.size()));
+        }
+    }
+}

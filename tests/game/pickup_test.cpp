@@ -10,6 +10,7 @@
 #include "game/touch_buttons.h"
 #include "goal_test_support.h"
 #include "graphics/zarn_bundle_tiles.h"
+#include "shell_fake.h"
 
 namespace
 {
@@ -18,10 +19,15 @@ using gametest::TextWorld;
 using goaltest::GoalLegend;
 
 // The player is on a gamepad: jump on L2, shoot on R2, rocket on L1, rocket up on R1.
-class PadShell : public GameShellLink
+class PadShell : public gametest::ShellFake
 {
 public:
-    bool PadInUse() override { return true; }
+    TickInput SampleTickInput() override
+    {
+        TickInput input;
+        input.padInUse = true;
+        return input;
+    }
     int ControlPadButton(Control control) override
     {
         switch (control)
@@ -215,7 +221,7 @@ TEST(PickupTest, EveryKindGivesItsEffectMessageAndListChange)
          [](Robot& r, World&) { return r.lazorPower == 0; }},
     };
     PadShell shell;
-    InstallGameShellLink(&shell);
+    gametest::InstallShellFake(&shell);
     for (Case const& c : cases)
     {
         PickupWorld w(c.kind);
@@ -233,7 +239,7 @@ TEST(PickupTest, EveryKindGivesItsEffectMessageAndListChange)
         }
         EXPECT_TRUE(c.after(*w.robot, *w.t.world));
     }
-    InstallGameShellLink(nullptr);
+    gametest::InstallShellFake(nullptr);
 }
 
 TEST(PickupTest, KindsWithoutAListChangeLeaveTheShownCountAlone)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "goal_test_support.h"
+#include "shell_fake.h"
 
 namespace
 {
@@ -11,7 +12,7 @@ using gametest::TextWorld;
 using goaltest::GoalLegend;
 
 // Marks every text the radio hands to the shell for display.
-class MarkingShell : public GameShellLink
+class MarkingShell : public gametest::ShellFake
 {
 public:
     String FilterText(String const& text) override
@@ -39,7 +40,7 @@ void AddRadioText(World& world, IPoint cell, char const* text)
 TEST(RadioTest, ShowsItsCellsTextThroughTheShellsFilterOnEachArrival)
 {
     MarkingShell shell;
-    InstallGameShellLink(&shell);
+    gametest::InstallShellFake(&shell);
     {
         TextWorld t(kRows, 2, GoalLegend());
         Radio* radio = t.Placed<Radio>('Y');
@@ -67,13 +68,13 @@ TEST(RadioTest, ShowsItsCellsTextThroughTheShellsFilterOnEachArrival)
         EXPECT_EQ(shell.calls, 2);
         EXPECT_STREQ(t.world->messageSubtext.c(), "<Find the cat>");
     }
-    InstallGameShellLink(nullptr);
+    gametest::InstallShellFake(nullptr);
 }
 
 TEST(RadioTest, WithoutATextItStaysSilentButFiresItsSwitchId)
 {
     MarkingShell shell;
-    InstallGameShellLink(&shell);
+    gametest::InstallShellFake(&shell);
     {
         TextWorld t(kRows, 2, GoalLegend());
         Radio* radio = t.Placed<Radio>('Y');
@@ -93,7 +94,7 @@ TEST(RadioTest, WithoutATextItStaysSilentButFiresItsSwitchId)
         t.Tick();
         EXPECT_STREQ(t.world->messageSubtext.c(), "<Now I speak>");
     }
-    InstallGameShellLink(nullptr);
+    gametest::InstallShellFake(nullptr);
 }
 
 TEST(RadioTest, WithoutAShellTheTextIsShownAsItIs)

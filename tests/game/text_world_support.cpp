@@ -611,7 +611,8 @@ uint64_t StateHash(World& world)
     return f.hash;
 }
 
-uint64_t ScriptedRunHash(std::function<void(TextWorld&)> const& inspect)
+uint64_t ScriptedRunHash(std::function<void(TextWorld&)> const& inspect,
+                         std::function<void(TextWorld&)> const& prepare)
 {
     std::string const wall(130, '#');
     std::string const open = "#" + std::string(128, '.') + "#";
@@ -643,6 +644,7 @@ uint64_t ScriptedRunHash(std::function<void(TextWorld&)> const& inspect)
         if (i == 300) bits |= World::kActionZoomIn;
         script.push_back(bits);
     }
+    if (prepare) prepare(t);
     t.Run(script);
     if (inspect) inspect(t);
     return StateHash(*t.world);

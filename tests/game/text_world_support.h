@@ -143,7 +143,9 @@ uint64_t ObjectHash(Player* object);
 constexpr uint64_t kPinnedScriptedRunHash = 0xf7af367d55817739ull;
 // The fixed scripted run: a world of walls, belts, goo, an energy block and wanderers under
 // physics 2, seeded with 20240611, 600 ticks of scripted action bits; its StateHash.
-// inspect, when given, sees the world at the end of the run.
-uint64_t ScriptedRunHash(std::function<void(TextWorld&)> const& inspect = {});
+// inspect, when given, sees the world at the end of the run; prepare, when given, sees it built
+// and seeded, before the first tick.
+uint64_t ScriptedRunHash(std::function<void(TextWorld&)> const& inspect = {},
+                         std::function<void(TextWorld&)> const& prepare = {});
 
 }  // namespace gametest

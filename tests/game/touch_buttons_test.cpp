@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "app/app_test_support.h"
-#include "app/zarn_input.h"
 #include "game/game_links.h"
 #include "game/game_state.h"
 #include "game/text_world_support.h"
@@ -127,9 +126,15 @@ TEST_F(TouchButtonsTest, SharedIdsAndMissingIds)
 }
 
 // The world's touch routing, on a text world whose tick reads the touch buttons.
-class TouchShell : public GameShellLink
+class TouchShell : public GameShellInputLink, public GameShellMenusLink
 {
 public:
+    TickInput SampleTickInput() override
+    {
+        TickInput input;
+        input.touchControls = true;
+        return input;
+    }
     bool TouchControls() override { return true; }
     ZarnRect SafeArea() override { return ZarnRect(0, 0, 569, 320); }
 };
@@ -150,7 +155,8 @@ struct TouchWorld
         t.app.graphics.width = 569;
         t.app.graphics.height = 320;
         t.world->Size(569, 320);
-        InstallGameShellLink(&shell);
+        InstallGameShellInputLink(&shell);
+        InstallGameShellMenusLink(&shell);
         InstallGameReplayLink(&notes);  // the bits come from the buttons
         t.robot->apps[Robot::kAppJump] = true;
         t.Tick();  // initialises the world: its buttons are placed
@@ -158,7 +164,8 @@ struct TouchWorld
     }
     ~TouchWorld()
     {
-        InstallGameShellLink(nullptr);
+        InstallGameShellInputLink(nullptr);
+        InstallGameShellMenusLink(nullptr);
         InstallGameReplayLink(&t.replay);
     }
     TouchShell shell;
@@ -264,7 +271,8 @@ TEST(WorldTouches, ButtonsMoveInsideANarrowSafeArea)
     } narrow;
     TouchWorld tw;
     World& world = *tw.t.world;
-    InstallGameShellLink(&narrow);
+    InstallGameShellInputLink(&narrow);
+    InstallGameShellMenusLink(&narrow);
     world.PositionButtons();
     // The rightmost action buttons (centre 445 + 33 = 478) move left by 78 together.
     ZarnRect jump = world.touchButtons.GetButtonRect(1);
@@ -287,41 +295,24 @@ namespace
 
 TEST(WorldTouches, ViewerKeysZoomTheViewerUnlessHeld)
 {
-    struct Keys : public GameShellLink
-    {
-        int ControlKey(Control c) override { return 100 + c; }
-    } keys;
     TextWorld t({"R"});
-    InstallGameShellLink(&keys);
-    Input& input = *gInputPtr;
-    auto press = [&](GameShellLink::Control c)
-    {
-        input.keys[input.current][100 + c] = 1;
-        input.keys[1 - input.current][100 + c] = 0;
-    };
-    auto releaseAll = [&]
-    {
-        for (int c = 100; c < 110; c++) input.keys[0][c] = input.keys[1][c] = 0;
-    };
+    TickInput zoomIn;
+    zoomIn.zoomIn = true;
+    TickInput both = zoomIn;
+    both.zoomOut = true;
+    TickInput zoomOut;
+    zoomOut.zoomOut = true;
     t.world->zoom = 0.9f;
-    press(GameShellLink::kZoomIn);
-    t.world->ViewerKeys();
+    t.world->ViewerKeys(zoomIn);
     EXPECT_FLOAT_EQ(gViewZoom, 1.0f);  // from the world's zoom
-    press(GameShellLink::kZoomOut);
-    t.world->ViewerKeys();  // both keys act in one update
+    t.world->ViewerKeys(both);         // both keys act in one update
     EXPECT_FLOAT_EQ(gViewZoom, 1.0f);
-    releaseAll();
-    press(GameShellLink::kZoomIn);
-    for (int i = 0; i < 5; i++) t.world->ViewerKeys();
+    for (int i = 0; i < 5; i++) t.world->ViewerKeys(zoomIn);
     EXPECT_FLOAT_EQ(gViewZoom, 1.3f);  // clamped
     t.world->mPauseCount = 1;
-    releaseAll();
-    press(GameShellLink::kZoomOut);
-    t.world->ViewerKeys();
+    t.world->ViewerKeys(zoomOut);
     EXPECT_FLOAT_EQ(gViewZoom, 1.3f);  // a paused world takes no viewer keys
     t.world->mPauseCount = 0;
-    releaseAll();
-    InstallGameShellLink(nullptr);
 }
 
 }  // namespace

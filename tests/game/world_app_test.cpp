@@ -1,15 +1,14 @@
 // The world as a CPU in the application's tree: ticking at the application's fixed rate,
-// initialising through the tree, reading the keys through the shell's bindings when no replay
-// supplies the bits, and drawing its object lists in order.
+// initialising through the tree, taking the shell's sampled input when no replay supplies the
+// bits, and drawing its object lists in order.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "app/zarn_input.h"
 #include "game/game_state.h"
-#include "platform/gamepad_test_support.h"
+#include "shell_fake.h"
 #include "text_world_support.h"
 
 namespace
@@ -17,10 +16,12 @@ namespace
 
 using gametest::TextWorld;
 
-class KeyShell : public GameShellLink
+class KeyShell : public gametest::ShellFake
 {
 public:
-    int ControlKey(Control control) override { return 100 + control; }
+    // The input of the next update, as the shell would sample it.
+    TickInput SampleTickInput() override { return input; }
+    void PadLogLine(String const& line) override { padLog.push_back(line.c()); }
     void LoadLevelSongs(String const* songs) override { notes.push_back("songs"); }
     void FadeInMusicSlot(int slot, float seconds) override
     {
@@ -32,7 +33,9 @@ public:
         notes.push_back(mapMode ? "map" : "menu");
         return nullptr;
     }
+    TickInput input;
     std::vector<std::string> notes;
+    std::vector<std::string> padLog;
 };
 
 // A replay link that supplies nothing, so the keys are read.
@@ -57,7 +60,7 @@ TEST(WorldApp, TheWorldTicksFiftyTimesASecondInTheApplicationsLoop)
 TEST(WorldApp, InitializeRunsOnceThroughTheTreeAndStartsTheMusic)
 {
     KeyShell shell;
-    InstallGameShellLink(&shell);
+    gametest::InstallShellFake(&shell);
     {
         TextWorld t({"."});
         t.Tick();
@@ -66,100 +69,70 @@ TEST(WorldApp, InitializeRunsOnceThroughTheTreeAndStartsTheMusic)
         EXPECT_EQ(shell.notes, expected);
         EXPECT_EQ(t.world->musicTrack, 1);
     }
-    InstallGameShellLink(nullptr);
+    gametest::InstallShellFake(nullptr);
 }
 
-TEST(WorldApp, WithoutAReplayTheKeysGiveTheActionBits)
+TEST(WorldApp, WithoutAReplayTheSampledKeysGiveTheActionBits)
 {
     KeyShell shell;
     NoReplay none;
-    InstallGameShellLink(&shell);
+    gametest::InstallShellFake(&shell);
     {
         TextWorld t({"#R#"});
         InstallGameReplayLink(&none);
-        class Keep : public gametest::TestRobot
-        {
-        public:
-            void Update() override {}
-        };
-        Input& input = *gInputPtr;
-        auto press = [&](GameShellLink::Control c, bool down) {
-            input.keys[input.current][100 + c] = down ? 1 : 0;
-        };
-        auto next = [&] {  // the next update's snapshot starts from this one
-            input.current = 1 - input.current;
-            std::copy(std::begin(input.keys[1 - input.current]),
-                      std::end(input.keys[1 - input.current]), std::begin(input.keys[input.current]));
-        };
         t.robot->lockTicks = 0;
-        press(GameShellLink::kRight, true);
-        press(GameShellLink::kJump, true);
-        press(GameShellLink::kZoomOut, true);
+        shell.input.keyActions = World::kActionRight | World::kActionJump;
+        shell.input.zoomOut = true;
         t.Tick();
         EXPECT_FALSE(t.robot->rightRequest);  // the test robot acts on it and clears it...
         EXPECT_GT(t.robot->position.x, 60.0f);  // ...by walking right
         EXPECT_FLOAT_EQ(t.world->zoom, 0.9f);   // the zoom key: -0.1, clamped at 0.8
-        next();
-        t.Tick();
-        EXPECT_FLOAT_EQ(t.world->zoom, 0.9f);  // held, not pressed again
-        press(GameShellLink::kMap, true);
-        next();
-        input.keys[1 - input.current][100 + GameShellLink::kMap] = 0;
+        shell.input = TickInput();
+        shell.input.map = true;
         t.Tick();
         EXPECT_TRUE(t.world->paused);
         EXPECT_EQ(t.world->mPauseCount, 1);
         EXPECT_EQ(shell.notes.back(), "map");
+        shell.input = TickInput();
         int ticks = t.world->updateCount;
         t.Tick();  // a paused world is not updated by the tree
         EXPECT_EQ(t.world->updateCount, ticks);
-        for (auto& row : input.keys) std::fill(std::begin(row), std::end(row), 0);
         InstallGameReplayLink(&t.replay);
     }
-    InstallGameShellLink(nullptr);
+    gametest::InstallShellFake(nullptr);
 }
 
 TEST(WorldApp, ThePadLogGetsEachNewControlLineOnce)
 {
     KeyShell shell;
     NoReplay none;
-    std::string path = padtest::StartPadLog();
-    InstallGameShellLink(&shell);
+    gametest::InstallShellFake(&shell);
     {
         TextWorld t({"#R#"});
         InstallGameReplayLink(&none);
-        Input& input = *gInputPtr;
-        auto set = [&](GameShellLink::Control c, bool down) {
-            input.keys[input.current][100 + c] = down ? 1 : 0;
-        };
-        auto next = [&] {
-            input.current = 1 - input.current;
-            std::copy(std::begin(input.keys[1 - input.current]),
-                      std::end(input.keys[1 - input.current]), std::begin(input.keys[input.current]));
-        };
-        set(GameShellLink::kRight, true);
-        set(GameShellLink::kJump, true);
+        TickInput& input = shell.input;
+        input.padLog = true;
+        input.keyActions = World::kActionRight | World::kActionJump;
+        input.jumpHeld = true;
         t.Tick();  // RIGHT JUMP(pressed)
-        next();
+        input.keyActions = World::kActionRight;
         t.Tick();  // RIGHT JUMP(held)
-        next();
         t.Tick();  // the same line again: not written
-        set(GameShellLink::kJump, false);
-        set(GameShellLink::kShoot, true);
-        next();
+        input.jumpHeld = false;
+        input.keyActions = World::kActionRight | World::kActionShoot;
         t.Tick();
-        for (auto& row : input.keys) std::fill(std::begin(row), std::end(row), 0);
+        input.padLog = false;
+        input.keyActions = 0;
+        t.Tick();  // the log is off: nothing is written
         InstallGameReplayLink(&t.replay);
     }
-    InstallGameShellLink(nullptr);
-    padtest::StopPadLog();
-    std::vector<std::string> lines = padtest::PadLogLines(path, nullptr);
-    std::remove(path.c_str());
+    gametest::InstallShellFake(nullptr);
     std::vector<std::string> expected = {
         "GAME robot control sees: RIGHT JUMP(pressed)",
         "GAME robot control sees: RIGHT JUMP(held)",
         "GAME robot control sees: RIGHT SHOOT",
     };
-    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(shell.padLog, expected);
 }
 
 class DrawNote : public Player

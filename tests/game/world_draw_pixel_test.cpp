@@ -32,6 +32,7 @@
 #include "platform/graphics_core.h"
 #include "platform/os_paths.h"
 #include "platform/platform_test_display.h"
+#include "shell_fake.h"
 
 namespace
 {
@@ -58,7 +59,7 @@ public:
     float scale;
 };
 
-class PlayShell : public GameShellLink
+class PlayShell : public gametest::ShellFake
 {
 public:
     bool TouchControls() override { return touch; }
@@ -94,13 +95,13 @@ protected:
         play.Load();
         ASSERT_GT(tiles.mPages.Size(), 0);
         ASSERT_GT(play.mPages.Size(), 0);
-        InstallGameShellLink(&shell);
+        gametest::InstallShellFake(&shell);
         BuildLevel();
     }
     void TearDown() override
     {
         if (!app) return;
-        InstallGameShellLink(nullptr);
+        gametest::InstallShellFake(nullptr);
         delete world;
         app->mBackgroundObjects.Free();
         app.reset();

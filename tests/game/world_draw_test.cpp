@@ -27,6 +27,7 @@
 #include "graphics/graphics_recorder.h"
 #include "graphics/zarn_bundle_play.h"
 #include "graphics/zarn_bundle_tiles.h"
+#include "shell_fake.h"
 
 namespace
 {
@@ -129,7 +130,7 @@ struct Quad
 };
 
 // A shell with the play screen's settings.
-class PlayShell : public GameShellLink
+class PlayShell : public gametest::ShellFake
 {
 public:
     bool TouchControls() override { return touch; }
@@ -146,11 +147,11 @@ protected:
     {
         previous = gGraphicsPtr;
         gGraphicsPtr = &recorded.g;
-        InstallGameShellLink(&shell);
+        gametest::InstallShellFake(&shell);
     }
     void TearDown() override
     {
-        InstallGameShellLink(nullptr);
+        gametest::InstallShellFake(nullptr);
         gGraphicsPtr = previous;
     }
 

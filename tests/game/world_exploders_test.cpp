@@ -9,6 +9,7 @@
 #include "game/block_codes.h"
 #include "game/crate.h"
 #include "text_world_support.h"
+#include "shell_fake.h"
 
 namespace
 {
@@ -144,7 +145,7 @@ TEST(WorldExploders, TwoBossesKilledOnOneTickRemoveTheirBlocksOneTickApart)
 }
 
 // The music slots the world asks for.
-class MusicShell : public GameShellLink
+class MusicShell : public gametest::ShellFake
 {
 public:
     void FadeInMusicSlot(int slot, float) override
@@ -162,7 +163,7 @@ TEST(WorldExploders, TheMusicChangesAtMostOnceInTwoHundredFiftyTicks)
 {
     TextWorld t({"R23."}, 2, BlastLegend());
     MusicShell shell;
-    InstallGameShellLink(&shell);
+    gametest::InstallShellFake(&shell);
     World& w = *t.world;
     t.Tick();  // the world starts its music
     shell.notes.clear();
@@ -184,7 +185,7 @@ TEST(WorldExploders, TheMusicChangesAtMostOnceInTwoHundredFiftyTicks)
     t.Run(250);
     EXPECT_EQ(w.musicTrack, 2);
     EXPECT_EQ(shell.notes.back(), "all out 1.000000");
-    InstallGameShellLink(nullptr);
+    gametest::InstallShellFake(nullptr);
 }
 
 // Counts its updates.

@@ -15,15 +15,6 @@ namespace
 
 using gametest::TextWorld;
 
-class Controls : public GameShellLink
-{
-public:
-    bool TouchControls() override { return touch; }
-    bool PadInUse() override { return pad; }
-    bool touch = false;
-    bool pad = false;
-};
-
 TEST(WorldMessages, AddMessageSetsTextsTimeAndOffset)
 {
     TextWorld t({"R"});
@@ -49,8 +40,7 @@ TEST(WorldMessages, ActionMessageByControlScheme)
 {
     TextWorld t({"R"});
     World& world = *t.world;
-    Controls controls;
-    InstallGameShellLink(&controls);
+    TickInput& controls = world.tickInput;  // the control scheme the tick sampled
     Sprite icon;
 
     // Keyboard: the key's short name in quotes.
@@ -62,13 +52,13 @@ TEST(WorldMessages, ActionMessageByControlScheme)
     EXPECT_EQ(world.messageIcon, nullptr);
 
     // Gamepad: the button's name without quotes.
-    controls.pad = true;
+    controls.padInUse = true;
     world.AddActionMessage(String("SHOOT"), icon, 44, 2, String("T"), String("GUN"));
     EXPECT_STREQ(world.messageText.c(), "PRESS SQUARE TO SHOOT!");
     EXPECT_EQ(world.messageIcon, nullptr);
 
     // Touch: the icon stands in the gap of "TOUCH", three spaces, "TO".
-    controls.touch = true;
+    controls.touchControls = true;
     world.AddActionMessage(String("JUMP"), icon, 44, 2, String("T"), String("JUMP ADDON"));
     EXPECT_STREQ(world.messageText.c(), "TOUCH   TO JUMP!");
     EXPECT_EQ(world.messageIcon, &icon);
@@ -83,7 +73,6 @@ TEST(WorldMessages, ActionMessageByControlScheme)
     EXPECT_STREQ(world.messageText.c(), "PLAIN");
     EXPECT_EQ(world.messageIcon, nullptr);
     InstallGameReplayLink(&t.replay);
-    InstallGameShellLink(nullptr);
 }
 
 TEST(WorldMessages, PadButtonNames)

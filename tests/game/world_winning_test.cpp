@@ -8,6 +8,7 @@
 #include "app/zarn_cpu.h"
 #include "game/block_codes.h"
 #include "text_world_support.h"
+#include "shell_fake.h"
 
 namespace
 {
@@ -15,7 +16,7 @@ namespace
 using gametest::TextWorld;
 
 // The shell's side of the end of a level and of the menus, noted in order.
-class NotingShell : public GameShellLink
+class NotingShell : public gametest::ShellFake
 {
 public:
     void FadeOutAllMusic(float seconds) override { Note("fade out " + std::to_string(seconds)); }
@@ -94,14 +95,14 @@ struct Links
         web.shell = &shell;
         levels.shell = &shell;
         replay.shell = &shell;
-        InstallGameShellLink(&shell);
+        gametest::InstallShellFake(&shell);
         InstallGameWebMenuLink(&web);
         InstallGameLevelsLink(&levels);
         InstallGameReplayLink(&replay);
     }
     ~Links()
     {
-        InstallGameShellLink(nullptr);
+        gametest::InstallShellFake(nullptr);
         InstallGameWebMenuLink(nullptr);
         InstallGameLevelsLink(nullptr);
         InstallGameReplayLink(nullptr);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/zarn_input.h"
 #include "engine/zarn_files.h"
 #include "game/game_links.h"
 #include "game/world.h"
@@ -50,7 +51,7 @@ TEST_F(LifecycleTest, CleanupEndsTheLevelAndItsScreens)
 {
     Game* game = MakeLevel({"####", "#R.#", "####"});
     Step();
-    GameShell().OpenInGameMenu(*world, false);
+    GameShellMenus().OpenInGameMenu(*world, false);
     InGameMenu* menu = gInGameMenu;
     WinGame* won = new WinGame();
     app->AddCPU(won);
@@ -213,26 +214,98 @@ TEST_F(LifecycleTest, DroppedFilesThatAreNoLevelAreRefused)
 
 TEST_F(LifecycleTest, TheGameAndLevelLinksAnswerFromTheApplication)
 {
-    EXPECT_EQ(GameShell().ControlKey(GameShellLink::kJump), 44);
+    GameShellInputLink& input = GameShellInput();
+    EXPECT_EQ(input.ControlKey(GameShellInputLink::kJump), 44);
     app->mKeyShoot = 9;
-    EXPECT_EQ(GameShell().ControlKey(GameShellLink::kShoot), 9);
-    EXPECT_EQ(GameShell().ControlKey(GameShellLink::kMap), 43);
-    EXPECT_EQ(GameShell().ControlPadButton(GameShellLink::kLeft), -1);
+    EXPECT_EQ(input.ControlKey(GameShellInputLink::kShoot), 9);
+    EXPECT_EQ(input.ControlKey(GameShellInputLink::kMap), 43);
+    EXPECT_EQ(input.ControlPadButton(GameShellInputLink::kLeft), -1);
     app->mCurrentLevelSlot = 7;
-    EXPECT_EQ(GameShell().BuiltInLevel(), 7);
+    EXPECT_EQ(GameShellScores().BuiltInLevel(), 7);
     EXPECT_EQ(LevelsShell().GameType(), 7);
     LevelsShell().SetGameType(4);
     EXPECT_EQ(app->mCurrentLevelSlot, 4);
     app->mJumpPosition = ZarnPoint(10, 20);
-    EXPECT_EQ(GameShell().TouchButtonCentre(1), ZarnPoint(10, 20));
-    GameShell().WinLevel(2);
+    EXPECT_EQ(input.TouchButtonCentre(1), ZarnPoint(10, 20));
+    GameShellScores().WinLevel(2);
     EXPECT_TRUE(app->mWon[2]);
+    // One application object answers as each of the game's shell links and its effects link.
+    void const* links[] = {&GameShellMusic(), &GameShellMenus(), &GameShellScores(),
+                           &GameEffects()};
+    for (void const* link : links) EXPECT_NE(link, nullptr);
     // The links go back to the null ones with the application.
-    GameShellLink* installed = &GameShell();
+    GameShellInputLink* installed = &GameShellInput();
+    GameEffectsLink* effects = &GameEffects();
     app.reset();
-    EXPECT_NE(&GameShell(), installed);
-    EXPECT_EQ(GameShell().ControlKey(GameShellLink::kJump), -1);
+    EXPECT_NE(&GameShellInput(), installed);
+    EXPECT_NE(&GameEffects(), effects);
+    EXPECT_EQ(GameShellInput().ControlKey(GameShellInputLink::kJump), -1);
     app = std::make_unique<MyApp>();
+}
+
+// The shell samples the keys through the player's bindings into the tick's input: held keys
+// for the moves, SHOOT and the rockets, the press edge for JUMP, the zooms, the menu and the map.
+TEST_F(LifecycleTest, TheTicksInputIsSampledThroughTheBindings)
+{
+    ASSERT_NE(gInputPtr, nullptr);
+    Input& keys = *gInputPtr;
+    auto clear = [&]
+    {
+        for (auto& row : keys.keys) std::fill(std::begin(row), std::end(row), 0);
+    };
+    clear();
+    app->mKeyLeft = 30;
+    app->mKeyJump = 31;
+    app->mKeyShoot = 32;
+    app->mKeyMap = 33;
+    app->mKeyMenu = 34;
+    app->mKeyZoomIn = 35;
+    app->mTouchControls = false;
+    int now = keys.current;
+    for (int key : {30, 31, 32, 33, 34, 35}) keys.keys[now][key] = 1;
+    keys.keys[1 - now][31] = 1;  // JUMP was already down: held, not pressed
+    keys.keys[1 - now][33] = 1;  // so was the map key
+    TickInput sampled = GameShellInput().SampleTickInput();
+    EXPECT_EQ(sampled.keyActions, World::kActionLeft | World::kActionShoot);
+    EXPECT_TRUE(sampled.jumpHeld);
+    EXPECT_FALSE(sampled.map);
+    EXPECT_TRUE(sampled.menu);
+    EXPECT_TRUE(sampled.zoomIn);
+    EXPECT_FALSE(sampled.zoomOut);
+    EXPECT_FALSE(sampled.touchControls);
+    keys.keys[1 - now][31] = 0;
+    app->mTouchControls = true;
+    sampled = GameShellInput().SampleTickInput();
+    EXPECT_EQ(sampled.keyActions, World::kActionLeft | World::kActionJump | World::kActionShoot);
+    EXPECT_TRUE(sampled.touchControls);
+    clear();
+}
+
+// The menu key reaches the tick as a request, and the shell's side opens the in-game menu over
+// the world after the tick, pausing it.
+TEST_F(LifecycleTest, TheMenuKeysRequestOpensTheInGameMenuAfterTheTick)
+{
+    MakeLevel({"####", "#R.#", "####"});
+    Step();
+    ASSERT_NE(world, nullptr);
+    app->mTouchControls = false;
+    TickInput input;
+    input.menu = true;
+    int ticks = world->updateCount;
+    TickRequests requests = world->Tick(input);
+    EXPECT_EQ(world->updateCount, ticks + 1);
+    EXPECT_TRUE(requests.back);
+    EXPECT_FALSE(requests.openMap);
+    EXPECT_EQ(gInGameMenu, nullptr);  // the tick itself opens nothing
+    EXPECT_FALSE(world->paused);
+    world->CarryOut(requests);
+    EXPECT_NE(gInGameMenu, nullptr);
+    EXPECT_EQ(world->menuHook, static_cast<CPU*>(gInGameMenu));
+    EXPECT_TRUE(world->paused);
+    // On touch controls the keys give no request.
+    input.touchControls = true;
+    world->paused = false;
+    EXPECT_FALSE(world->Tick(input).Any());
 }
 
 }  // namespace

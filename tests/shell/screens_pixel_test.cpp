@@ -163,7 +163,7 @@ TEST_F(ScreensPixelTest, PauseMenuMapViewAndWonOverlay)
 {
     Step(2);
     std::vector<unsigned char> play = Frame("play_before_pause");
-    CPU* menu = GameShell().OpenInGameMenu(*world, false);
+    CPU* menu = GameShellMenus().OpenInGameMenu(*world, false);
     world->menuHook = menu;
     world->Pause(true);
     Step(20);

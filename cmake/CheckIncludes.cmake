@@ -1,0 +1,28 @@
+# cmake -DDIR=<folder> -DFORBIDDEN=<prefix> -P CheckIncludes.cmake
+#
+# Fails, naming each file and line, when a source or header under DIR (its sub-folders too)
+# includes a header whose path starts with FORBIDDEN. The tests use it to keep a layer off the
+# headers of one below it that it must reach only through another (game/ off platform/).
+if(NOT DIR OR NOT FORBIDDEN)
+  message(FATAL_ERROR "CheckIncludes.cmake needs -DDIR=<folder> and -DFORBIDDEN=<prefix>")
+endif()
+file(GLOB_RECURSE files "${DIR}/*.h" "${DIR}/*.hpp" "${DIR}/*.cpp" "${DIR}/*.c")
+if(NOT files)
+  message(FATAL_ERROR "CheckIncludes.cmake: no sources under ${DIR}")
+endif()
+set(found "")
+foreach(file IN LISTS files)
+  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*[<\"]${FORBIDDEN}")
+      file(RELATIVE_PATH name "${DIR}" "${file}")
+      string(STRIP "${line}" line)
+      string(APPEND found "  ${name}: ${line}\n")
+    endif()
+  endforeach()
+endforeach()
+if(found)
+  message(FATAL_ERROR "${DIR} includes headers of ${FORBIDDEN}:\n${found}")
+endif()
+list(LENGTH files count)
+message(STATUS "${count} files under ${DIR}, none includes ${FORBIDDEN}")
