@@ -78,9 +78,10 @@ public:
     // Makes the application headless before it goes (the platform started with
     // OS_Core::StartupHeadless): the shared headless links (app/zarn_headless.h) with the
     // application's loop headless, a Graphics on a core without a window (core: a
-    // HeadlessWindowCore of the application's own, or a test's recorder), no audio device and no
-    // platform input. It then loads no picture, sound or song, writes no game log, draws no
-    // loading screen and opens no first screen: the tool mode opens what it plays.
+    // HeadlessWindowCore of the application's own, or a test's recorder), no audio device, the
+    // null game-effects link (the simulation's sounds go nowhere) and no platform input. It then
+    // loads no picture, sound or song, writes no game log, draws no loading screen and opens no
+    // first screen: the tool mode opens what it plays.
     void MakeHeadless(GraphicsCoreLink* core = nullptr);
     bool IsHeadless() const { return mHeadless; }
 

@@ -1,6 +1,7 @@
 // MyApp without a display: the tool modes that only simulate (verifying a recording, playing a
 // solution, the physics scenarios) run on the shared headless links.
 #include "app/zarn_headless.h"
+#include "game/game_links.h"
 #include "graphics/zarn_graphics.h"
 #include "graphics/zarn_graphics_corelink.h"
 #include "shell/zarn_myapp.h"
@@ -23,4 +24,6 @@ void MyApp::MakeHeadless(GraphicsCoreLink* core)
     // The drawing link is the Graphics' own (the game's page fit works on it); no audio link, so
     // no device is opened and every voice stays silent.
     mHeadlessLinks->Install(*this, nullptr, &Graphics(), nullptr, true);
+    // Nobody hears the run: the simulation's sounds go to the null effects link.
+    InstallGameEffectsLink(nullptr);
 }
