@@ -82,6 +82,11 @@ public:
     void ToolTip(CPU* cpu);
     // Called by the asset loader on the background-load thread's behalf.
     static void LoadingBackgroundThread(void* app);
+    // The end of loading, once everything queued has loaded (the asset loader calls it; a
+    // headless application, which queues nothing, at once): the loading-complete flag, the
+    // loading screen's last stage, the cloud queue, LoadComplete, then the background loading
+    // (on a thread of its own; headless, right here) and a fresh schedule.
+    void FinishLoading();
 
     // --- OS message dispatch ---
     virtual void System_Process();
@@ -229,6 +234,9 @@ public:
     float mUpdatesPerSecond = 100.0f;
     int mSleepPerFrame = 1;
     bool mFastMode = false;
+    // A run without a display (app/zarn_headless.h): every loop turn runs one update, from the
+    // first turn on (loading too), and nothing is ever drawn or waited for.
+    bool mHeadless = false;
     uint32_t mTimingStartTick;
     int mUpdatesRun = 0;
     bool mResynced = true;

@@ -5,6 +5,7 @@
 #include "app/zarn_app.h"
 #include "app/zarn_app_engine_hooks.h"
 #include "app/zarn_services.h"
+#include "engine/zarn_cloudqueue.h"
 #include "engine/zarn_console.h"
 #include "engine/zarn_math.h"
 #include "engine/zarn_random.h"
@@ -32,7 +33,8 @@ void App::RecoverTime()
 void App::Go(bool run)
 {
     if (mCrashInfoLock < 0) mCrashInfoLock = OS_Core::CreateThreadLock();
-    Network_Core::Startup();
+    // A headless run makes no transfer: the network (and libcurl) is never started.
+    if (!mHeadless) Network_Core::Startup();
     OS_Core::SetAppName(mAppName.c());
     OS_Core::SetPublisher(mPublisher.c());
     OS_Core::SetAppVersion(mVersion.c());
@@ -50,10 +52,14 @@ void App::Go(bool run)
     Initialize();
     CPU::Resize(0.0f, 0.0f, UsableWidth(), UsableHeight());
     mGraphics->Threading();
-    mAssetLoader = mLoader->CreateLoader(false);
+    // A headless application loads nothing that would need an asset loader's workers.
+    mAssetLoader = mHeadless ? nullptr : mLoader->CreateLoader(false);
     Load();
     ResetSchedule();
-    AddCPU(mAssetLoader);
+    if (mAssetLoader)
+        AddCPU(mAssetLoader);
+    else if (mHeadless)
+        FinishLoading();
     if (!run) return;
 
     int16_t countdown = 10;
@@ -105,6 +111,20 @@ String App::GetLoadStatus()
 int App::TickUpdates()
 {
     return static_cast<int>(static_cast<float>(OS_Core::Tick() / 1000) * mUpdatesPerSecond);
+}
+
+void App::FinishLoading()
+{
+    mLoadComplete = true;
+    mAssetLoader = nullptr;
+    DrawLoadingScreen(2);
+    if (OS_Core::HasCloud()) CloudQueue::Enable();
+    LoadComplete();
+    if (mHeadless)
+        LoadingBackgroundThread(this);
+    else
+        OS_Core::Thread(&App::LoadingBackgroundThread, this);
+    RecoverTime();
 }
 
 void App::LoadingBackgroundThread(void* app)
@@ -160,8 +180,8 @@ void App::FrameController()
 {
     AppPlatformLink& platform = *mPlatform;
 
-    // Fast mode: one update per turn, no drawing, no sleeping.
-    if (mFastMode && mLoadComplete)
+    // Fast mode: one update per turn, no drawing, no sleeping; headless, from the first turn.
+    if (mHeadless || (mFastMode && mLoadComplete))
     {
         UpdateStep();
         return;

@@ -271,15 +271,8 @@ void AssetLoader::Update()
 
 void AssetLoader::Complete()
 {
-    App* app = gAppPtr;
-    app->mLoadComplete = true;
-    app->mAssetLoader = nullptr;
-    app->DrawLoadingScreen(2);
     Kill();
-    if (OS_Core::HasCloud()) CloudQueue::Enable();
-    app->LoadComplete();
-    OS_Core::Thread(&App::LoadingBackgroundThread, app);
-    app->RecoverTime();
+    gAppPtr->FinishLoading();
 }
 
 void AssetLoader::Draw()

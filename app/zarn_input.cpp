@@ -46,19 +46,19 @@ int Input::UpdateCount()
 
 void Input::Go()
 {
-    Input_Core::Startup();
+    if (mPlatformInput) Input_Core::Startup();
     if (gAppPtr) gAppPtr->mBackgroundObjects.Add(this);
 }
 
 void Input::Stop()
 {
     if (gAppPtr) gAppPtr->mBackgroundObjects.Remove(static_cast<Object*>(this));
-    Input_Core::Shutdown();
+    if (mPlatformInput) Input_Core::Shutdown();
 }
 
 void Input::Multitasking(bool active)
 {
-    Input_Core::Multitasking(active);
+    if (mPlatformInput) Input_Core::Multitasking(active);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -71,8 +71,11 @@ void Input::Update()
     if (keyboard)
     {
         char* record = keys[current];
-        Input_Core::PollKeyboard(record);
-        if (gAppPtr && !gAppPtr->IsTouchDevice())
+        if (mPlatformInput)
+            Input_Core::PollKeyboard(record);
+        else
+            std::memset(record, 0, sizeof(keys[current]));
+        if (mPlatformInput && gAppPtr && !gAppPtr->IsTouchDevice())
         {
             uint16_t buttons = gAppPtr->mButtonsDown;
             record[Input_Core::kKeyLeftMouse] = (buttons & 1) ? 1 : 0;
@@ -87,7 +90,7 @@ void Input::Update()
         int before = aUpdates++;
         if (before % 300 == 0)
             PadLog("INPUT heartbeat updates=%d keyboard=%d injecthook=%d joysticks=%d", aUpdates,
-                   keyboard ? 1 : 0, mInject ? 1 : 0, Input_Core::GetJoystickCount());
+                   keyboard ? 1 : 0, mInject ? 1 : 0, GetJoystickCount());
     }
 }
 
@@ -134,7 +137,7 @@ String Input::GetShortKeyName(int code)
 
 int Input::GetJoystickCount()
 {
-    return Input_Core::GetJoystickCount();
+    return mPlatformInput ? Input_Core::GetJoystickCount() : 0;
 }
 
 Input::JoystickData& Input::GetJoystickData(int pad)

@@ -77,6 +77,12 @@ public:
     bool HasAccelerometer() { return false; }
     Vector PollAccelerometer() { return Vector(0, 0, 0); }
 
+    // Reads the platform's keyboard, mouse buttons and pads. Off in a run without a display: the
+    // platform's input is never started, no pad is there, and the key states are only what the
+    // key injection sets.
+    void SetPlatformInput(bool on) { mPlatformInput = on; }
+    bool HasPlatformInput() const { return mPlatformInput; }
+
     // --- State (in the order of the service's fields) ---
     bool keyboard = true;
     char keys[2][Input_Core::kKeyStateSize] = {};
@@ -91,6 +97,7 @@ private:
     int UpdateCount();
 
     AppKeyInjectLink* mInject = nullptr;
+    bool mPlatformInput = true;
 };
 
 // The input service, or null.

@@ -6,47 +6,19 @@
 #include <benchmark/benchmark.h>
 
 #include "app/zarn_app.h"
+#include "app/zarn_headless.h"
 #include "app/zarn_cpu.h"
 
 namespace
 {
 
-class IdlePlatform : public AppPlatformLink
-{
-public:
-    void Pump() override {}
-    bool WantShutdown() override { return false; }
-    void RequestShutdown() override {}
-    void Sleep(int) override {}
-    uint32_t FrameTick() override { return 100000; }
-};
-
-class IdleGraphics : public AppGraphicsLink
-{
-public:
-    int PageWidth() override { return 1280; }
-    int PageHeight() override { return 720; }
-};
-
+// An application on the shared headless links: a clock that never moves, a 1280 x 720 page.
 class LoopApp : public App
 {
 public:
-    LoopApp()
-    {
-        SetPlatformLink(&platform);
-        SetGraphicsLink(&graphics);
-        Resize(0, 0, 1280, 720);
-    }
-    ~LoopApp() override
-    {
-        delete mChildren;
-        mChildren = nullptr;
-        mBackgroundObjects.Free();
-        SetPlatformLink(nullptr);
-        SetGraphicsLink(nullptr);
-    }
-    IdlePlatform platform;
-    IdleGraphics graphics;
+    LoopApp() { links.Install(*this); }
+    ~LoopApp() override { links.Remove(); }
+    HeadlessLinks links{1280, 720};
 };
 
 // parents x children CPUs (children == 0: a flat list of `parents` CPUs).

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "webmenu/webmenu_gtk.h"
+#include "webmenu/page_engine/webmenu_gtk.h"
 
 namespace
 {

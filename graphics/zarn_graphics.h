@@ -635,3 +635,8 @@ extern Graphics* gGraphicsPtr;
 // the application object may use them up to the end of its destructor. Calling it again for
 // the same application returns the same Graphics.
 Graphics& InstallGraphics(App* app);
+// The same for a run without a display: a new Graphics on the given core (a HeadlessWindowCore,
+// or a test's recorder) takes the place of the application's; it reads the default window from
+// the settings as the first did. It too lives to the end of the process; each call makes a new
+// one.
+Graphics& InstallHeadlessGraphics(App* app, GraphicsCoreLink* core);

@@ -178,6 +178,36 @@ public:
 // The link to the platform's Graphics_Core and OS_Core (one shared instance).
 GraphicsCoreLink* DefaultGraphicsCoreLink();
 
+// The core of a run without a display: a window that only keeps the size and fullscreen state it
+// is given, no OpenGL context, and nothing drawn. Every other operation is the null one.
+class HeadlessWindowCore : public GraphicsCoreLink
+{
+public:
+    void OS_SetResolution(int w, int h, bool fullscreen) override
+    {
+        mWidth = w;
+        mHeight = h;
+        mFullscreen = fullscreen;
+    }
+    void OS_GetResolution(int* w, int* h) override
+    {
+        if (w) *w = mWidth;
+        if (h) *h = mHeight;
+    }
+    bool OS_QueryWindow(int* record) override
+    {
+        record[0] = mWidth;
+        record[1] = mHeight;
+        record[2] = mFullscreen ? 1 : 0;
+        return true;
+    }
+
+private:
+    int mWidth = 0;
+    int mHeight = 0;
+    bool mFullscreen = false;
+};
+
 // The settings that Graphics reads and writes (downward too, into the application's settings
 // store, which the default link uses; tests hand in settings of their own).
 class GraphicsSettingsLink

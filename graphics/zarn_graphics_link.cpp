@@ -15,6 +15,7 @@ namespace
 class GraphicsAppLink : public AppGraphicsLink
 {
 public:
+    explicit GraphicsAppLink(GraphicsCoreLink* core = nullptr) : mGraphics(core) {}
     Graphics mGraphics;
 
     void Go() override { mGraphics.Go(); }
@@ -63,6 +64,15 @@ Graphics& InstallGraphics(App* app)
     // Never destroyed: the application object is static and uses its links to the end of its
     // destructor.
     static GraphicsAppLink* link = new GraphicsAppLink;
+    gGraphicsPtr = &link->mGraphics;
+    if (app) app->SetGraphicsLink(link);
+    return link->mGraphics;
+}
+
+Graphics& InstallHeadlessGraphics(App* app, GraphicsCoreLink* core)
+{
+    // The default window is in the settings already (SetDefaultResolution writes it there).
+    auto* link = new GraphicsAppLink(core);  // lives to the end of the process, as above
     gGraphicsPtr = &link->mGraphics;
     if (app) app->SetGraphicsLink(link);
     return link->mGraphics;

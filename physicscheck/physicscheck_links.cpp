@@ -1,6 +1,8 @@
 // The physics test harness's links (see physicscheck_links.h).
 #include "physicscheck/physicscheck_links.h"
 
+#include <cstdlib>
+
 #include "game/game_links.h"
 #include "physicscheck/glitch_test.h"
 #include "shell/zarn_shell_links.h"
@@ -12,6 +14,11 @@ class GlitchShellLink : public ShellPhysicsCheckLink
 {
 public:
     void StartGlitchTest() override { ::StartGlitchTest(); }
+    bool RunsHeadless() override
+    {
+        char const* name = std::getenv("QJT_GLITCHTEST");
+        return name && name[0];
+    }
 };
 
 class GlitchGameLink : public GamePhysicsCheckLink

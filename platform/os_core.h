@@ -240,6 +240,13 @@ void MakeDirectory(char const* path);
 // name: a ".." component, or an absolute path not given through a prefix.
 void DeleteDirectory(char const* path);
 void EnumDirectory(char const* path, Array<char*>& names, bool foldersToo);
+// From now on the files of the player's storage (sandbox://, cloud://, cache:// and the fake
+// cloud store) live in this process's memory: they start empty, every operation above works on
+// them there, and nothing of them is read from or written to the disk. The headless tool modes
+// run so: a verification reads none of the player's files and leaves none behind. Off again
+// (tests), the files in memory are forgotten.
+void KeepStorageInMemory(bool on = true);
+bool IsStorageInMemory();
 
 bool HasCloud();
 int GetCloudStatus();

@@ -14,6 +14,8 @@
 #include <thread>
 
 #include "engine/zarn_console.h"
+#include "platform/os_core.h"
+#include "platform/internal/os_library.h"
 
 namespace
 {
@@ -24,6 +26,50 @@ int gMode = 0;
 int gTimeoutMs = 5000;
 bool gToldNotRemembered = false;
 std::map<std::string, std::string> gMemory;
+
+// libsecret and the GLib functions under it, loaded on the first use of the store
+// (platform/internal/os_library.h): a run that never asks the keyring (a headless tool mode, whose
+// secrets stay in memory) never loads them. Each function once, here.
+#define BRINDLEMARK_SECRET_FUNCTIONS(X)       \
+    X(g_cancellable_cancel)                   \
+    X(g_cancellable_new)                      \
+    X(g_dbus_connection_call_sync)            \
+    X(g_dbus_connection_close_sync)           \
+    X(g_dbus_connection_new_for_address_sync) \
+    X(g_error_free)                           \
+    X(g_object_unref)                         \
+    X(g_variant_get)                          \
+    X(g_variant_new)                          \
+    X(g_variant_unref)                        \
+    X(secret_password_clear_sync)             \
+    X(secret_password_free)                   \
+    X(secret_password_lookup_sync)            \
+    X(secret_password_store_sync)
+
+struct SecretFunctions
+{
+#define BRINDLEMARK_SECRET_FIELD(name) decltype(::name)* name = nullptr;
+    BRINDLEMARK_SECRET_FUNCTIONS(BRINDLEMARK_SECRET_FIELD)
+#undef BRINDLEMARK_SECRET_FIELD
+};
+
+SecretFunctions gSecret;
+
+// Loads libsecret and finds the functions once; false when any is missing (the secrets then stay
+// in memory).
+bool LoadSecret()
+{
+    static bool const loaded = []
+    {
+        static OS_Core::Private::LazyLibrary library("libsecret-1.so.0");
+        bool ok = library.Load();
+#define BRINDLEMARK_SECRET_FIND(name) ok = ok && library.Find(gSecret.name, #name);
+        BRINDLEMARK_SECRET_FUNCTIONS(BRINDLEMARK_SECRET_FIND)
+#undef BRINDLEMARK_SECRET_FIND
+        return ok;
+    }();
+    return loaded;
+}
 
 SecretSchema const* Schema()
 {
@@ -47,7 +93,7 @@ SecretSchema const* Schema()
 template <class Call>
 void Bounded(Call call)
 {
-    GCancellable* cancellable = g_cancellable_new();
+    GCancellable* cancellable = gSecret.g_cancellable_new();
     std::mutex m;
     std::condition_variable done;
     bool finished = false;
@@ -57,7 +103,7 @@ void Bounded(Call call)
             std::unique_lock<std::mutex> hold(m);
             if (!done.wait_for(hold, std::chrono::milliseconds(gTimeoutMs),
                                [&] { return finished; }))
-                g_cancellable_cancel(cancellable);
+                gSecret.g_cancellable_cancel(cancellable);
         });
     call(cancellable);
     {
@@ -66,7 +112,7 @@ void Bounded(Call call)
     }
     done.notify_one();
     watchdog.join();
-    g_object_unref(cancellable);
+    gSecret.g_object_unref(cancellable);
 }
 
 // The session bus named in the environment answers and a Secret Service owns its name there.
@@ -80,30 +126,31 @@ bool ServiceReachable()
         [&](GCancellable* cancellable)
         {
             GError* error = nullptr;
-            GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+            GDBusConnection* bus = gSecret.g_dbus_connection_new_for_address_sync(
                 address,
                 static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                                   G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
                 nullptr, cancellable, &error);
             if (!bus)
             {
-                if (error) g_error_free(error);
+                if (error) gSecret.g_error_free(error);
                 return;
             }
-            GVariant* reply = g_dbus_connection_call_sync(
+            GVariant* reply = gSecret.g_dbus_connection_call_sync(
                 bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                "NameHasOwner", g_variant_new("(s)", "org.freedesktop.secrets"),
-                G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, gTimeoutMs, cancellable, &error);
+                "NameHasOwner", gSecret.g_variant_new("(s)", "org.freedesktop.secrets"),
+                reinterpret_cast<GVariantType const*>("(b)"), G_DBUS_CALL_FLAGS_NONE, gTimeoutMs,
+                cancellable, &error);
             if (reply)
             {
                 gboolean has = FALSE;
-                g_variant_get(reply, "(b)", &has);
+                gSecret.g_variant_get(reply, "(b)", &has);
                 owned = has != FALSE;
-                g_variant_unref(reply);
+                gSecret.g_variant_unref(reply);
             }
-            if (error) g_error_free(error);
-            g_dbus_connection_close_sync(bus, nullptr, nullptr);
-            g_object_unref(bus);
+            if (error) gSecret.g_error_free(error);
+            gSecret.g_dbus_connection_close_sync(bus, nullptr, nullptr);
+            gSecret.g_object_unref(bus);
         });
     return owned;
 }
@@ -121,7 +168,13 @@ void TellNotRemembered()
 void Decide()
 {
     if (gMode != 0) return;
-    gMode = ServiceReachable() ? 1 : -1;
+    // A run whose storage is kept in memory keeps its secrets there too, and asks no keyring.
+    if (OS_Core::IsStorageInMemory())
+    {
+        gMode = -1;
+        return;
+    }
+    gMode = LoadSecret() && ServiceReachable() ? 1 : -1;
 }
 
 // Under the lock: the service failed or could not be reached; the rest of the run keeps its
@@ -155,18 +208,18 @@ bool Get(char const* name, String& out)
         [&](GCancellable* cancellable)
         {
             GError* error = nullptr;
-            secret =
-                secret_password_lookup_sync(Schema(), cancellable, &error, "name", name, nullptr);
+            secret = gSecret.secret_password_lookup_sync(Schema(), cancellable, &error, "name",
+                                                         name, nullptr);
             if (error)
             {
                 failed = true;
-                g_error_free(error);
+                gSecret.g_error_free(error);
             }
         });
     if (failed) FallBackToMemory();
     if (!secret) return false;
     out = String(secret);
-    secret_password_free(secret);
+    gSecret.secret_password_free(secret);
     return true;
 }
 
@@ -183,10 +236,10 @@ bool Set(char const* name, char const* secret)
             [&](GCancellable* cancellable)
             {
                 GError* error = nullptr;
-                stored =
-                    secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                                               secret, cancellable, &error, "name", name, nullptr);
-                if (error) g_error_free(error);
+                stored = gSecret.secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT,
+                                                            label.c_str(), secret, cancellable,
+                                                            &error, "name", name, nullptr);
+                if (error) gSecret.g_error_free(error);
             });
         if (stored) return true;
         FallBackToMemory();
@@ -208,11 +261,12 @@ bool Remove(char const* name)
         [&](GCancellable* cancellable)
         {
             GError* error = nullptr;
-            secret_password_clear_sync(Schema(), cancellable, &error, "name", name, nullptr);
+            gSecret.secret_password_clear_sync(Schema(), cancellable, &error, "name", name,
+                                               nullptr);
             if (error)
             {
                 failed = true;
-                g_error_free(error);
+                gSecret.g_error_free(error);
             }
         });
     return !failed;

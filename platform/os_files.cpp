@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -216,6 +217,11 @@ namespace Private
 bool DeleteTree(char const* resolved)
 {
     std::string path = resolved;
+    if (IsInMemory(path))
+    {
+        MemoryRemoveFolder(path);
+        return true;
+    }
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
@@ -245,12 +251,19 @@ char* ReadResolved(char const* resolved, int* size)
 {
     if (size) *size = 0;
     errno = 0;
-    int fd = OpenRegularToRead(resolved);
-    if (fd < 0) return nullptr;
     std::string data;
-    bool ok = ReadAll(fd, data);
-    close(fd);
-    if (!ok) return nullptr;
+    if (IsInMemory(resolved))
+    {
+        if (!MemoryRead(resolved, data)) return nullptr;
+    }
+    else
+    {
+        int fd = OpenRegularToRead(resolved);
+        if (fd < 0) return nullptr;
+        bool ok = ReadAll(fd, data);
+        close(fd);
+        if (!ok) return nullptr;
+    }
     char* buffer = new char[data.size() ? data.size() : 1];
     std::memcpy(buffer, data.data(), data.size());
     if (size) *size = static_cast<int>(data.size());
@@ -262,6 +275,18 @@ char* ReadResolved(char const* resolved, int* size)
 char* ReadPartialFile(char const* path, int n)
 {
     std::string resolved = Resolve(path);
+    if (Private::IsInMemory(resolved))
+    {
+        std::string data;
+        if (n < 0 || !Private::MemoryRead(resolved, data))
+        {
+            gConsole.Out("unable to read file %s", resolved.c_str());
+            return nullptr;
+        }
+        char* buffer = new char[n ? n : 1]();
+        std::memcpy(buffer, data.data(), std::min(data.size(), static_cast<size_t>(n)));
+        return buffer;
+    }
     int fd = OpenRegularToRead(resolved.c_str());
     if (fd < 0 || n < 0)
     {
@@ -298,12 +323,18 @@ bool WriteResolved(char const* resolved, char const* data, int length)
         gConsole.Out("unable to open file %s", resolved);
         return false;
     }
-    MakeFolders(target);
     if (length < 0 || (length > 0 && !data))
     {
         gConsole.Out("unable to open file %s", target.c_str());
         return false;
     }
+    if (IsInMemory(target))
+    {
+        if (target.back() == '/') return false;
+        MemoryWrite(target, data, static_cast<size_t>(length));
+        return true;
+    }
+    MakeFolders(target);
     // A symbolic link is followed, as editors do: the new file is written beside the file the
     // link names and renamed over that file, so the link stays and goes on naming the saved
     // file. A link that names nothing is refused rather than replaced.
@@ -374,29 +405,43 @@ bool WriteResolved(char const* resolved, char const* data, int length)
 
 void DeleteFile(char const* path)
 {
-    std::remove(Resolve(path).c_str());
+    std::string resolved = Resolve(path);
+    if (Private::IsInMemory(resolved))
+        Private::MemoryRemove(resolved);
+    else
+        std::remove(resolved.c_str());
 }
 
 bool RenameFile(char const* from, char const* to)
 {
-    return std::rename(Resolve(from).c_str(), Resolve(to).c_str()) == 0;
+    std::string source = Resolve(from);
+    std::string target = Resolve(to);
+    bool sourceInMemory = Private::IsInMemory(source);
+    if (sourceInMemory != Private::IsInMemory(target)) return false;
+    if (sourceInMemory) return Private::MemoryRename(source, target);
+    return std::rename(source.c_str(), target.c_str()) == 0;
 }
 
 bool DoesFileExist(char const* path)
 {
+    std::string resolved = Resolve(path);
+    if (Private::IsInMemory(resolved)) return Private::MemoryFileSize(resolved) >= 0;
     struct stat info;
-    return stat(Resolve(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    return stat(resolved.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
 bool IsDirectory(char const* path)
 {
+    std::string resolved = Resolve(path);
+    if (Private::IsInMemory(resolved)) return Private::MemoryIsFolder(resolved);
     struct stat info;
-    return stat(Resolve(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return stat(resolved.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 int KeepFileToOwner(char const* path)
 {
     std::string resolved = Resolve(path);
+    if (Private::IsInMemory(resolved)) return Private::MemoryFileSize(resolved) >= 0 ? 0 : -1;
     struct stat info;
     if (stat(resolved.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
     if ((info.st_mode & 07777 & ~mode_t(0600)) == 0) return 0;
@@ -405,8 +450,10 @@ int KeepFileToOwner(char const* path)
 
 long long FileSize(char const* path)
 {
+    std::string resolved = Resolve(path);
+    if (Private::IsInMemory(resolved)) return Private::MemoryFileSize(resolved);
     struct stat info;
-    if (stat(Resolve(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    if (stat(resolved.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
     return static_cast<long long>(info.st_size);
 }
 
@@ -415,6 +462,11 @@ void SecureLog(char const* path, char const* line)
     std::string file = Resolve(path);
     if (file.empty()) return;
     std::string text = line ? line : "";
+    if (Private::IsInMemory(file))
+    {
+        Private::MemoryAppend(file, text + "\r\n");
+        return;
+    }
     struct stat info;
     bool exists = stat(file.c_str(), &info) == 0;
     if (exists && !S_ISREG(info.st_mode))
@@ -449,6 +501,8 @@ void MakeDirectory(char const* path)
 
 void Private::MakeFolders(std::string const& resolved)
 {
+    // Folders in memory exist while a file lies in them.
+    if (IsInMemory(resolved)) return;
     mode_t const mode = 0777;
     if (resolved.find('/') == std::string::npos)
     {
@@ -485,6 +539,12 @@ void EnumDirectory(char const* path, Array<char*>& names, bool foldersToo)
     std::string folder = Resolve(path);
     if (IsRefusedFolderPath(folder)) return;
     if (folder.back() != '/' && folder.back() != '\\') folder += '/';
+    if (Private::IsInMemory(folder))
+    {
+        for (std::string const& name : Private::MemoryList(folder, foldersToo))
+            names.Add(QuickString(name.c_str()));
+        return;
+    }
     DIR* dir = opendir(folder.c_str());
     if (!dir) return;
     while (dirent* entry = readdir(dir))
@@ -578,7 +638,11 @@ void DeleteCloud(char const* key)
         return;
     }
     std::string record = CloudRecordPath(key);
-    if (!record.empty()) std::remove(record.c_str());
+    if (record.empty()) return;
+    if (Private::IsInMemory(record))
+        Private::MemoryRemove(record);
+    else
+        std::remove(record.c_str());
 }
 
 bool IsCloudEmpty()
@@ -597,6 +661,13 @@ bool IsCloudEmpty()
 void EnumCloud(Array<char*>& names)
 {
     std::string folder = FakeCloudFolder();
+    if (Private::IsInMemory(folder))
+    {
+        int index = 0;
+        for (std::string const& name : Private::MemoryList(folder, false))
+            names[index++] = QuickString(name.c_str());
+        return;
+    }
     DIR* dir = opendir(folder.c_str());
     if (!dir) return;
     int index = 0;

@@ -1,6 +1,7 @@
 #include "platform/os_http.h"
 
 #include "platform/os_core.h"
+#include "platform/internal/os_library.h"
 
 #include <curl/curl.h>
 
@@ -28,6 +29,53 @@ std::atomic<int32_t> gProcessCount{0};
 // begun counting yet); Shutdown leaves libcurl alone while any remain.
 std::atomic<int32_t> gWorkerCount{0};
 const char gAgent[] = "Mozilla/5.0";
+
+// libcurl, loaded by Startup (platform/internal/os_library.h): a run that never starts the
+// network (a headless tool mode) never loads it or the TLS and other libraries under it. Each
+// function once, here.
+#define BRINDLEMARK_CURL_FUNCTIONS(X) \
+    X(easy_cleanup)                   \
+    X(easy_getinfo)                   \
+    X(easy_init)                      \
+    X(easy_perform)                   \
+    X(easy_setopt)                    \
+    X(global_cleanup)                 \
+    X(global_init)                    \
+    X(mime_addpart)                   \
+    X(mime_data)                      \
+    X(mime_data_cb)                   \
+    X(mime_filename)                  \
+    X(mime_free)                      \
+    X(mime_init)                      \
+    X(mime_name)                      \
+    X(mime_type)                      \
+    X(slist_append)                   \
+    X(slist_free_all)
+
+struct CurlFunctions
+{
+#define BRINDLEMARK_CURL_FIELD(name) decltype(::curl_##name)* name = nullptr;
+    BRINDLEMARK_CURL_FUNCTIONS(BRINDLEMARK_CURL_FIELD)
+#undef BRINDLEMARK_CURL_FIELD
+};
+
+CurlFunctions gCurl;
+
+// Loads libcurl and finds its functions once; false when any is missing (no transfer is made
+// then). Any thread.
+bool LoadCurl()
+{
+    static bool const loaded = []
+    {
+        static OS_Core::Private::LazyLibrary library("libcurl.so.4");
+        bool ok = library.Load();
+#define BRINDLEMARK_CURL_FIND(name) ok = ok && library.Find(gCurl.name, "curl_" #name);
+        BRINDLEMARK_CURL_FUNCTIONS(BRINDLEMARK_CURL_FIND)
+#undef BRINDLEMARK_CURL_FIND
+        return ok;
+    }();
+    return loaded;
+}
 
 std::mutex gSettingsLock;  // guards the settings and the two form names
 TransferSettings gSettings;
@@ -166,18 +214,18 @@ int ProgressFunction(void* user, curl_off_t download_total, curl_off_t downloade
 bool SetCommonOptions(CURL* curl, const TransferSettings& settings, long total_ms)
 {
     bool ok = true;
-    ok &= curl_easy_setopt(curl, CURLOPT_USERAGENT, gAgent) == CURLE_OK;
-    ok &= curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
-    ok &= curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
-    ok &= curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
-    ok &= curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
-    ok &= curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
-    ok &= curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, settings.connect_ms) == CURLE_OK;
-    ok &= curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, total_ms) == CURLE_OK;
-    ok &= curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, settings.low_speed_bytes) == CURLE_OK;
-    ok &= curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, settings.low_speed_seconds) == CURLE_OK;
+    ok &= gCurl.easy_setopt(curl, CURLOPT_USERAGENT, gAgent) == CURLE_OK;
+    ok &= gCurl.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+    ok &= gCurl.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
+    ok &= gCurl.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
+    ok &= gCurl.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    ok &= gCurl.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    ok &= gCurl.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, settings.connect_ms) == CURLE_OK;
+    ok &= gCurl.easy_setopt(curl, CURLOPT_TIMEOUT_MS, total_ms) == CURLE_OK;
+    ok &= gCurl.easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, settings.low_speed_bytes) == CURLE_OK;
+    ok &= gCurl.easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, settings.low_speed_seconds) == CURLE_OK;
     if (!settings.ca_file.empty())
-        ok &= curl_easy_setopt(curl, CURLOPT_CAINFO, settings.ca_file.c_str()) == CURLE_OK;
+        ok &= gCurl.easy_setopt(curl, CURLOPT_CAINFO, settings.ca_file.c_str()) == CURLE_OK;
     return ok;
 }
 
@@ -263,11 +311,11 @@ bool AddQueryParts(curl_mime* mime, const char* url)
         std::string value = eq == std::string::npos ? std::string() : pair.substr(eq + 1);
         if (name.size() > kMaxFormName) name.resize(kMaxFormName);
         if (value.size() > kMaxFormValue) value.resize(kMaxFormValue);
-        curl_mimepart* part = curl_mime_addpart(mime);
+        curl_mimepart* part = gCurl.mime_addpart(mime);
         if (!part) return false;
-        if (curl_mime_name(part, name.c_str()) != CURLE_OK) return false;
-        if (curl_mime_data(part, value.data(), value.size()) != CURLE_OK) return false;
-        if (curl_mime_type(part, "application/x-www-form-urlencoded") != CURLE_OK) return false;
+        if (gCurl.mime_name(part, name.c_str()) != CURLE_OK) return false;
+        if (gCurl.mime_data(part, value.data(), value.size()) != CURLE_OK) return false;
+        if (gCurl.mime_type(part, "application/x-www-form-urlencoded") != CURLE_OK) return false;
     }
     return true;
 }
@@ -294,7 +342,11 @@ void PerformRequest(RequestData* request)
     {
         Running running;
         TransferSettings settings = GetTransferSettings();
-        if (!IsSafeRequest(*request))
+        if (!LoadCurl())
+        {
+            Print("Network_Core: no transfer without libcurl\n");
+        }
+        else if (!IsSafeRequest(*request))
         {
             Print(
                 "Network_Core: refused a request with a line break or zero byte in its method, "
@@ -306,7 +358,7 @@ void PerformRequest(RequestData* request)
             bool ok = true;
             for (const std::string& line : request->headers)
             {
-                curl_slist* longer = curl_slist_append(header_list, line.c_str());
+                curl_slist* longer = gCurl.slist_append(header_list, line.c_str());
                 if (!longer)
                 {
                     ok = false;
@@ -314,43 +366,43 @@ void PerformRequest(RequestData* request)
                 }
                 header_list = longer;
             }
-            CURL* curl = ok ? curl_easy_init() : nullptr;
+            CURL* curl = ok ? gCurl.easy_init() : nullptr;
             if (curl)
             {
-                ok &= curl_easy_setopt(curl, CURLOPT_URL, request->url.c_str()) == CURLE_OK;
-                ok &= curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request->method.c_str()) ==
+                ok &= gCurl.easy_setopt(curl, CURLOPT_URL, request->url.c_str()) == CURLE_OK;
+                ok &= gCurl.easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request->method.c_str()) ==
                       CURLE_OK;
                 if (request->method != "GET")
                 {
-                    ok &=
-                        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
-                                         static_cast<curl_off_t>(request->body.size())) == CURLE_OK;
-                    ok &= curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request->body.data()) ==
+                    ok &= gCurl.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                                            static_cast<curl_off_t>(request->body.size())) ==
+                          CURLE_OK;
+                    ok &= gCurl.easy_setopt(curl, CURLOPT_POSTFIELDS, request->body.data()) ==
                           CURLE_OK;
                 }
-                ok &= curl_easy_setopt(curl, CURLOPT_HTTPHEADER, header_list) == CURLE_OK;
+                ok &= gCurl.easy_setopt(curl, CURLOPT_HTTPHEADER, header_list) == CURLE_OK;
                 ok &=
-                    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, ReceiveTextFunction) == CURLE_OK;
-                ok &= curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer) == CURLE_OK;
+                    gCurl.easy_setopt(curl, CURLOPT_WRITEFUNCTION, ReceiveTextFunction) == CURLE_OK;
+                ok &= gCurl.easy_setopt(curl, CURLOPT_WRITEDATA, &answer) == CURLE_OK;
                 // An answer that announces more than its most is not even begun.
                 if (answer.max_bytes > 0)
-                    ok &= curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
-                                           static_cast<curl_off_t>(answer.max_bytes)) == CURLE_OK;
+                    ok &= gCurl.easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+                                            static_cast<curl_off_t>(answer.max_bytes)) == CURLE_OK;
                 ok &= SetCommonOptions(curl, settings, settings.request_ms);
-                CURLcode result = ok ? curl_easy_perform(curl) : CURLE_FAILED_INIT;
+                CURLcode result = ok ? gCurl.easy_perform(curl) : CURLE_FAILED_INIT;
                 if (result == CURLE_OK)
                 {
                     long code = 0;
-                    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+                    gCurl.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
                     status = static_cast<int32_t>(code);
                 }
                 else if (result == CURLE_FILESIZE_EXCEEDED || answer.too_large)
                 {
                     status = kAnswerTooLarge;
                 }
-                curl_easy_cleanup(curl);
+                gCurl.easy_cleanup(curl);
             }
-            curl_slist_free_all(header_list);
+            gCurl.slist_free_all(header_list);
         }
         // Whatever arrived before a failure is not an answer.
         if (status <= 0) answer.text.clear();
@@ -417,7 +469,7 @@ TransferSettings GetTransferSettings()
 void Startup()
 {
     if (gIsStarted.load()) return;
-    if (curl_global_init(CURL_GLOBAL_ALL) != CURLE_OK) return;
+    if (!LoadCurl() || gCurl.global_init(CURL_GLOBAL_ALL) != CURLE_OK) return;
     SetUploadForms("upload_file", "file.dat");
     gIsStarted.store(true);
 }
@@ -427,7 +479,7 @@ void Shutdown()
     if (!gIsStarted.exchange(false)) return;
     // A worker still inside libcurl would be cut off from its global state;
     // with transfers running the clean-up is left to the end of the process.
-    if (gProcessCount.load() == 0 && gWorkerCount.load() == 0) curl_global_cleanup();
+    if (gProcessCount.load() == 0 && gWorkerCount.load() == 0) gCurl.global_cleanup();
 }
 
 bool IsStarted()
@@ -478,21 +530,21 @@ bool Download(const char* url, char** data, int* size, float* progress, int* sta
     bool ok = buffer.Begin();
     if (!ok) Print("Severe Error: Out of memory while downloading!");
     long code = 0;
-    CURL* curl = ok ? curl_easy_init() : nullptr;
+    CURL* curl = ok ? gCurl.easy_init() : nullptr;
     if (curl)
     {
-        ok &= curl_easy_setopt(curl, CURLOPT_URL, url) == CURLE_OK;
-        ok &= curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, ReceiveFunction) == CURLE_OK;
-        ok &= curl_easy_setopt(curl, CURLOPT_WRITEDATA, &buffer) == CURLE_OK;
+        ok &= gCurl.easy_setopt(curl, CURLOPT_URL, url) == CURLE_OK;
+        ok &= gCurl.easy_setopt(curl, CURLOPT_WRITEFUNCTION, ReceiveFunction) == CURLE_OK;
+        ok &= gCurl.easy_setopt(curl, CURLOPT_WRITEDATA, &buffer) == CURLE_OK;
         // The progress function also lets a cancel stop a stalled transfer.
-        ok &= curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
-        ok &= curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ProgressFunction) == CURLE_OK;
-        ok &= curl_easy_setopt(curl, CURLOPT_XFERINFODATA, progress) == CURLE_OK;
+        ok &= gCurl.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
+        ok &= gCurl.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ProgressFunction) == CURLE_OK;
+        ok &= gCurl.easy_setopt(curl, CURLOPT_XFERINFODATA, progress) == CURLE_OK;
         ok &= SetCommonOptions(curl, settings, settings.transfer_ms);
         StoreProgress(progress, 0.0f);
-        ok = ok && curl_easy_perform(curl) == CURLE_OK;
-        if (ok) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
-        curl_easy_cleanup(curl);
+        ok = ok && gCurl.easy_perform(curl) == CURLE_OK;
+        if (ok) gCurl.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+        gCurl.easy_cleanup(curl);
     }
     else
     {
@@ -562,36 +614,36 @@ bool Upload(const char* url, char** data, int* length, float* progress, char** r
     answer.cancellable = true;
     bool ok = answer.Begin();
     long code = 0;
-    CURL* curl = ok ? curl_easy_init() : nullptr;
-    curl_mime* mime = curl ? curl_mime_init(curl) : nullptr;
+    CURL* curl = ok ? gCurl.easy_init() : nullptr;
+    curl_mime* mime = curl ? gCurl.mime_init(curl) : nullptr;
     ok = ok && mime;
     if (ok)
     {
-        curl_mimepart* part = curl_mime_addpart(mime);
-        ok = part && curl_mime_name(part, field) == CURLE_OK &&
-             curl_mime_filename(part, filename) == CURLE_OK &&
-             curl_mime_type(part, "application/octet-stream") == CURLE_OK &&
-             curl_mime_data_cb(part, static_cast<curl_off_t>(send.length), UploadMemoryCallback,
-                               UploadSeekCallback, nullptr, &send) == CURLE_OK;
+        curl_mimepart* part = gCurl.mime_addpart(mime);
+        ok = part && gCurl.mime_name(part, field) == CURLE_OK &&
+             gCurl.mime_filename(part, filename) == CURLE_OK &&
+             gCurl.mime_type(part, "application/octet-stream") == CURLE_OK &&
+             gCurl.mime_data_cb(part, static_cast<curl_off_t>(send.length), UploadMemoryCallback,
+                                UploadSeekCallback, nullptr, &send) == CURLE_OK;
         ok = ok && AddQueryParts(mime, url);
     }
     if (ok)
     {
-        ok &= curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime) == CURLE_OK;
-        ok &= curl_easy_setopt(curl, CURLOPT_URL, url) == CURLE_OK;
-        ok &= curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, ReceiveFunction) == CURLE_OK;
-        ok &= curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer) == CURLE_OK;
-        ok &= curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
-        ok &= curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ProgressFunction) == CURLE_OK;
-        ok &= curl_easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr) == CURLE_OK;
+        ok &= gCurl.easy_setopt(curl, CURLOPT_MIMEPOST, mime) == CURLE_OK;
+        ok &= gCurl.easy_setopt(curl, CURLOPT_URL, url) == CURLE_OK;
+        ok &= gCurl.easy_setopt(curl, CURLOPT_WRITEFUNCTION, ReceiveFunction) == CURLE_OK;
+        ok &= gCurl.easy_setopt(curl, CURLOPT_WRITEDATA, &answer) == CURLE_OK;
+        ok &= gCurl.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
+        ok &= gCurl.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ProgressFunction) == CURLE_OK;
+        ok &= gCurl.easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr) == CURLE_OK;
         ok &= SetCommonOptions(curl, settings, settings.transfer_ms);
     }
     bool performed = false;
     if (ok)
     {
         StoreProgress(progress, 0.0f);
-        performed = curl_easy_perform(curl) == CURLE_OK;
-        if (performed) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+        performed = gCurl.easy_perform(curl) == CURLE_OK;
+        if (performed) gCurl.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
     }
     bool success = performed && !gCancel.load() && IsSuccessStatus(code);
     if (status) *status = performed ? static_cast<int>(code) : 0;
@@ -607,8 +659,8 @@ bool Upload(const char* url, char** data, int* length, float* progress, char** r
         if (reply) *reply = nullptr;
         if (reply_length) *reply_length = 0;
     }
-    curl_mime_free(mime);
-    if (curl) curl_easy_cleanup(curl);
+    gCurl.mime_free(mime);
+    if (curl) gCurl.easy_cleanup(curl);
     return success;
 }
 

@@ -443,6 +443,24 @@ void GetTempFolder(char* out)
     CopyWhole(out, PrivateFolder());
 }
 
+namespace Private
+{
+
+std::vector<std::string> StorageFolders()
+{
+    char storage[Common::kPathSize] = {};
+    GetAppStorageFolder(storage);
+    std::vector<std::string> folders;
+    if (storage[0]) folders.push_back(storage);
+    // The cache folder as CacheFolder names it, without creating it (the legacy one lies in the
+    // sandbox, inside the storage folder).
+    if (!gLegacySandbox)
+        folders.push_back(XdgFolder("XDG_CACHE_HOME", "/.cache") + AppNameOrDefault() + "/");
+    return folders;
+}
+
+}  // namespace Private
+
 void GetCacheFolder(char* out)
 {
     if (gLegacySandbox)

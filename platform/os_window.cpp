@@ -169,7 +169,12 @@ void StoreResolution(int width, int height)
 
 }  // namespace Private
 
-bool Startup()
+namespace
+{
+
+// The start common to a run with a display and one without: empty identity texts and package
+// folder, and the engine's platform link.
+void StartIdentityAndEngineLink()
 {
     SetCommandLine("");
     SetAppName("");
@@ -177,6 +182,13 @@ bool Startup()
     SetPublisher("");
     SetPackageFolder("");
     InstallEngineLink();
+}
+
+}  // namespace
+
+bool Startup()
+{
+    StartIdentityAndEngineLink();
 
     // SDL2 spells "high pixel density" as ALLOW_HIGHDPI.
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -228,6 +240,33 @@ bool Startup()
 
     CreateCursors();
     return true;
+}
+
+void DrawOffscreenWithoutDisplay()
+{
+    if (DisplayNamed()) return;
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("EGL_PLATFORM", "surfaceless", 1);
+}
+
+void StartupHeadless()
+{
+    StartIdentityAndEngineLink();
+    // The program's own folder, as SDL's base path would give it.
+    std::string folder;
+    char self[Common::kPathSize];
+    ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    if (length > 0)
+    {
+        folder.assign(self, static_cast<size_t>(length));
+        folder.resize(folder.rfind('/') + 1);
+    }
+    else if (getcwd(self, sizeof(self)))
+    {
+        folder = std::string(self) + "/";
+    }
+    SetPackageFolder(folder.c_str());
+    KeepStorageInMemory();
 }
 
 void Shutdown()

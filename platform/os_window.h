@@ -26,6 +26,18 @@ namespace OS_Core
 // unset or empty) nothing is started: the console says that no display was found and false is
 // answered, for the program to end with a failure. True otherwise.
 bool Startup();
+// The start of a run without a display (the headless tool modes): the identity texts and the
+// engine's platform link as Startup sets them, the package folder from the program's own path,
+// and the player's storage kept in memory (KeepStorageInMemory). Nothing of SDL, the window,
+// OpenGL or audio is started or called, then or later, as long as the layers above keep to their
+// headless links.
+void StartupHeadless();
+// For a program that draws pictures but shows nothing (the level preview tool): when the
+// environment names no display, Startup makes its window with SDL's offscreen video driver on an
+// EGL context of Mesa's surfaceless platform instead of refusing to start. No display server is
+// needed, and the pictures read back are those a window on a display gives. With a display
+// named, nothing changes. Call before Startup.
+void DrawOffscreenWithoutDisplay();
 // Deletes the OpenGL context, destroys the window, releases every thread lock, waits while
 // critical threads run, frees the cursors and quits SDL.
 void Shutdown();

@@ -2,6 +2,8 @@
 // shell's replay link (the start of the headless replay verifier).
 #include "replay/replay_links.h"
 
+#include <cstdlib>
+
 #include "replay/level_preview.h"
 #include "replay/recorder.h"
 #include "replay/recording_writer.h"
@@ -27,6 +29,22 @@ public:
         StartSolutionPlayer();
     }
     void StartPreview() override { ::StartPreview(); }
+    // Verifying a recording and playing a solution draw nothing; a preview of a recorded run
+    // (QJT_REPLAY with VZD_PREVIEW_TICK) draws, and so needs its window, as does the key lender
+    // (BRINDLEMARK_SOLUTION_KEYS, which takes the place of the solution player).
+    bool RunsHeadless() override
+    {
+        if (DrawsUnseen() || Set("BRINDLEMARK_SOLUTION_KEYS")) return false;
+        return Set("QJT_REPLAY") || Set("BRINDLEMARK_SOLUTION");
+    }
+    bool DrawsUnseen() override { return Set("VZD_PREVIEW_TICK") || Set("VZD_PREVIEW_LEVEL"); }
+
+private:
+    static bool Set(char const* name)
+    {
+        char const* value = std::getenv(name);
+        return value && value[0];
+    }
 };
 
 ReplayShellLink gShellLink;

@@ -113,7 +113,8 @@ void ShellGameLink::LoadLevelSongs(String const* songs)
     mApp.mLevelMusic[1] = &mApp.mSong1;
     mApp.mLevelMusic[2] = &mApp.mSong2;
     mApp.mLevelMusic[3] = &mApp.mSong3;
-    if (!songs) return;
+    // Nobody hears a headless run: its songs are not composed.
+    if (!songs || mApp.IsHeadless()) return;
     BeepBox* players[3] = {&mApp.mSong1, &mApp.mSong2, &mApp.mSong3};
     for (int i = 0; i < 3; i++)
         if (!songs[i].IsUnset() && songs[i].Len() > 0) players[i]->Load(songs[i]);

@@ -5,9 +5,11 @@
 #include <cstdlib>
 
 #include "app/zarn_assetloader.h"
+#include "app/zarn_headless.h"
 #include "engine/zarn_gamelog.h"
 #include "graphics/zarn_assetloader_graphics.h"
 #include "graphics/zarn_graphics.h"
+#include "graphics/zarn_graphics_corelink.h"
 #include "levels/levels_links.h"
 #include "platform/os_core.h"
 #include "shell/internal/zarn_loadingscreen.h"
@@ -67,7 +69,8 @@ MyApp::~MyApp()
 void MyApp::Initialize()
 {
     OS_Core::SetWindowName("Brindlemark");
-    StartGameLog();
+    // A headless run leaves no files behind: its storage is in memory, and so is its log.
+    if (!mHeadless) StartGameLog();
     ShellOnline().StartBackend();
 
     char const* fast = std::getenv("QJT_FAST");
@@ -108,6 +111,8 @@ void MyApp::Initialize()
 void MyApp::Load()
 {
     SetLoadingPageSize();
+    // Nothing is drawn or heard without a display.
+    if (mHeadless) return;
     if (AssetLoader* loader = dynamic_cast<AssetLoader*>(mAssetLoader))
     {
         loader->Add(&mBundlePlay);
@@ -135,7 +140,7 @@ void MyApp::ThrottleDraw()
 
 void MyApp::DrawLoadingScreen(int)
 {
-    if (!gGraphicsPtr) return;
+    if (!gGraphicsPtr || mHeadless) return;
     ::Graphics& g = *gGraphicsPtr;
     Bundle_Loader& sheet = GetBundleLoader();
     g.Clear(0.0f, 0.0f, 0.32f, 1.0f);

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "app/zarn_app.h"
@@ -33,6 +34,8 @@ class LevelsShellLink;
 // The shell's menus (zarn_settingsdialog.h, zarn_textfit.h).
 class Font;
 class GameSettingsDialog;
+class GraphicsCoreLink;
+class HeadlessLinks;
 
 class MyApp : public App
 {
@@ -67,6 +70,20 @@ public:
     void Multitasking(bool foreground) override;
     // A file dropped on the window becomes one of the player's levels (zarn_lifecycle.cpp).
     void DroppedFile(String path) override;
+
+    // --- Runs without a display (zarn_myapp_headless.cpp) ---
+    // Whether the tool mode the environment asks for runs without a display: the replay
+    // verifier, the solution player and the physics scenarios (their links answer).
+    static bool WantsHeadless();
+    // Makes the application headless before it goes (the platform started with
+    // OS_Core::StartupHeadless): the shared headless links (app/zarn_headless.h) with the
+    // application's loop headless, a Graphics on a core without a window (core: a
+    // HeadlessWindowCore of the application's own, or a test's recorder), no audio device, the
+    // null game-effects link (the simulation's sounds go nowhere) and no platform input. It then
+    // loads no picture, sound or song, writes no game log, draws no loading screen and opens no
+    // first screen: the tool mode opens what it plays.
+    void MakeHeadless(GraphicsCoreLink* core = nullptr);
+    bool IsHeadless() const { return mHeadless; }
 
     // --- Level lifecycle (zarn_lifecycle.cpp) ---
     // Ends the running level and returns a new Game for the level file; the caller adds it to
@@ -187,6 +204,9 @@ public:
     bool mFinalSaveDone = false;
     // The window resolution the loading page was last made for (0 x 0: not yet).
     IPoint mLoadingPageResolution;
+    // The links of a headless run (MakeHeadless), and the core without a window it draws on.
+    std::unique_ptr<HeadlessLinks> mHeadlessLinks;
+    std::unique_ptr<GraphicsCoreLink> mHeadlessCore;
 
     // Key codes (SDL scancodes; 512 to 514 are mouse buttons, -1 no key).
     int mKeyZoomIn = 75;   // Page Up

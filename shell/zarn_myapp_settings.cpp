@@ -68,6 +68,8 @@ void MyApp::LoadComplete()
 
 void MyApp::OpenFirstScreen()
 {
+    // Without a display nobody sees a screen: the tool mode opens what it plays.
+    if (mHeadless) return;
     if (mPickControls && !std::getenv("VZD_WEBMENU_TOUR"))
         MenuPickControls([this]() { StartRunning(); });
     else

@@ -27,6 +27,12 @@ public:
     // At start-up: starts the headless replay verifier when QJT_REPLAY names a recording.
     // Without a replay layer: nothing.
     virtual void StartReplay() {}
+    // Before start-up: whether the tool mode the environment asks for runs without a display
+    // (verifying a recording, playing a solution to record it), and whether it draws pictures
+    // that nobody watches (the level preview tool), which need no display either. Without a
+    // replay layer: false.
+    virtual bool RunsHeadless() { return false; }
+    virtual bool DrawsUnseen() { return false; }
     // The folder recordings are written to, and the file name of the last recording that was
     // finished (empty when none). Without a replay layer: both empty.
     virtual String RecordingsFolder() { return String(); }
@@ -87,6 +93,9 @@ public:
     virtual ~ShellPhysicsCheckLink() = default;
     // At start-up: starts the scenario that QJT_GLITCHTEST names. Without the harness: nothing.
     virtual void StartGlitchTest() {}
+    // Before start-up: whether QJT_GLITCHTEST names a scenario, which runs without a display.
+    // Without the harness: false.
+    virtual bool RunsHeadless() { return false; }
 };
 
 // The installed links, or the null ones.

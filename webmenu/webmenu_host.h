@@ -2,8 +2,8 @@
 //
 // The menu page runs in a web view over the game window. The bridge and the game events reach
 // it only through the seven WebMenu_* functions below (all on the main thread). They forward to
-// the installed host: the WebKitGTK host (webmenu_gtk.h) in the program, or the null host, the
-// base class here, which shows no page at all: its queue is empty unless a test injects
+// the installed host: the WebKitGTK page engine (webmenu_engine.h) in the program, or the null
+// host, the base class here, which shows no page at all: its queue is empty unless a test injects
 // messages, calls and shows do nothing but keep track of visibility, and a snapshot delivers
 // empty bytes later (at the next WebMenu_Pump), never inside the call that asked for it.
 // Headless tests and QJT_HIDDEN runs use the null host.

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "webmenu/webmenu_gtk.h"
+#include "webmenu/webmenu_engine.h"
 
 PageView PageViewFor(int resolutionWidth, int resolutionHeight, int pageWidth, int pageHeight,
                      float marginX, float marginY)

@@ -14,7 +14,7 @@
 #include "graphics/zarn_image.h"
 #include "graphics/zarn_sprite.h"
 
-class WebKitMenuHost;
+class PageEngine;
 
 // Where the page is shown: the part of the game's page that is not letterbox margin (in
 // application units, from the application's origin), and the page's size in pixels there.
@@ -34,14 +34,14 @@ PageView PageViewFor(int resolutionWidth, int resolutionHeight, int pageWidth, i
 class WebMenuOverlay
 {
 public:
-    explicit WebMenuOverlay(WebKitMenuHost& host) : mHost(host) {}
+    explicit WebMenuOverlay(PageEngine& host) : mHost(host) {}
 
     void Draw(ZarnRect where);
     // Whether a picture of the page is held.
     bool HasPicture() const { return mHave; }
 
 private:
-    WebKitMenuHost& mHost;
+    PageEngine& mHost;
     uint64_t mSerial = ~0ull;
     bool mHave = false;
     std::vector<uint8_t> mPixels;

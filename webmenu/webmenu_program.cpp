@@ -1,7 +1,8 @@
 // The web menu in the running program.
 #include "webmenu/webmenu_program.h"
 
-#include <glib.h>
+// GDK's key values and modifier flags only (macros and enumerations, nothing that is linked):
+// GDK itself is the page engine module's.
 #include <gdk/gdk.h>
 #include <gdk/gdkkeysyms.h>
 
@@ -11,7 +12,7 @@
 #include "platform/os_events.h"
 #include "shell/zarn_shell_links.h"
 #include "webmenu/webmenu_bridge.h"
-#include "webmenu/webmenu_gtk.h"
+#include "webmenu/webmenu_engine.h"
 #include "webmenu/webmenu_overlay.h"
 #include "webmenu/webmenu_scheme.h"
 
@@ -58,11 +59,30 @@ int ControlLetterOf(int key)
     return (letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z') ? letter : 0;
 }
 
+// The UTF-8 bytes of a character code (codes past U+10FFFF, and surrogates, give U+FFFD).
+std::string Utf8Of(int c)
+{
+    unsigned u = static_cast<unsigned>(c);
+    if (u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) u = 0xFFFD;
+    std::string out;
+    if (u < 0x80)
+        out += static_cast<char>(u);
+    else if (u < 0x800)
+        out += {static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F))};
+    else if (u < 0x10000)
+        out += {static_cast<char>(0xE0 | (u >> 12)), static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
+                static_cast<char>(0x80 | (u & 0x3F))};
+    else
+        out += {static_cast<char>(0xF0 | (u >> 18)), static_cast<char>(0x80 | ((u >> 12) & 0x3F)),
+                static_cast<char>(0x80 | ((u >> 6) & 0x3F)), static_cast<char>(0x80 | (u & 0x3F))};
+    return out;
+}
+
 // The page's view: a CPU over the whole page.
 class WebMenuView : public CPU
 {
 public:
-    explicit WebMenuView(WebKitMenuHost& host) : mHost(host), mOverlay(host) {}
+    explicit WebMenuView(PageEngine& host) : mHost(host), mOverlay(host) {}
 
     void Update() override
     {
@@ -105,7 +125,8 @@ public:
             unsigned modifiers = GDK_CONTROL_MASK;
             if (letter >= 'A' && letter <= 'Z')
                 modifiers |= GDK_SHIFT_MASK;
-            Tap(gdk_unicode_to_keyval((gunichar)letter), modifiers);
+            // A Latin-1 character's GDK key value is its code.
+            Tap(static_cast<unsigned>(letter), modifiers);
         }
         else if (unsigned k = KeyvalOf(key))
             Tap(k);
@@ -125,9 +146,7 @@ public:
             Tap(GDK_KEY_BackSpace);
         if (c < 32 || c == 127)
             return;
-        char utf8[8] = {0};
-        g_unichar_to_utf8((gunichar)c, utf8);
-        mHost.Text(utf8);
+        mHost.Text(Utf8Of(c));
     }
 
 private:
@@ -159,7 +178,7 @@ private:
             mHost.MouseButton(px, py, 1, press > 0);
     }
 
-    WebKitMenuHost& mHost;
+    PageEngine& mHost;
     WebMenuOverlay mOverlay;
 };
 
@@ -206,7 +225,7 @@ public:
 WebMenuShellLink gShellLink;
 }  // namespace
 
-CPU* NewPageView(WebKitMenuHost& host)
+CPU* NewPageView(PageEngine& host)
 {
     return new WebMenuView(host);
 }
@@ -258,16 +277,15 @@ void StartWebMenuInProgram()
 {
     if (!WebMenuOn() || gWebMenuBridge)
         return;
-    if (gAppPtr && WebKitMenuHost::Available())
+    PageEngine::Options options;
+    if (gGraphicsPtr && gGraphicsPtr->GetResolutionWidth() > 0)
     {
-        WebKitMenuHost::Options options;
-        if (gGraphicsPtr && gGraphicsPtr->GetResolutionWidth() > 0)
-        {
-            options.width = gGraphicsPtr->GetResolutionWidth();
-            options.height = gGraphicsPtr->GetResolutionHeight();
-        }
-        // Made once for the rest of the process, like the view.
-        auto* host = new WebKitMenuHost(options);
+        options.width = gGraphicsPtr->GetResolutionWidth();
+        options.height = gGraphicsPtr->GetResolutionHeight();
+    }
+    // Made once for the rest of the process, like the view.
+    if (PageEngine* host = gAppPtr ? LoadPageEngine(options) : nullptr)
+    {
         InstallWebMenuHost(host);
         CPU* view = NewPageView(*host);
         view->HookTo(&gPageView);

@@ -2,14 +2,15 @@
 // application and starts the bridge.
 //
 // With QJT_HIDDEN set nothing starts (the null host stays and no bridge exists). Otherwise the
-// WebKitGTK host is made for the window's size when GTK can run (else the null host stays), a
-// full-page view CPU pumps it once per update, draws the page over the game, and forwards
-// touches, keys and typed characters to the page while it is shown; then StartWebMenu.
+// WebKitGTK page engine is loaded (webmenu_engine.h) and made for the window's size when it can
+// run (else the null host stays), a full-page view CPU pumps it once per update, draws the page
+// over the game, and forwards touches, keys and typed characters to the page while it is shown;
+// then StartWebMenu.
 // Called once after loading has completed, on the main thread.
 #pragma once
 
 class CPU;
-class WebKitMenuHost;
+class PageEngine;
 
 void StartWebMenuInProgram();
 
@@ -18,7 +19,7 @@ void StartWebMenuInProgram();
 // the page needs beyond typed characters (the arrows, Home, End, Page Up and Down, Delete, Tab;
 // Return, which the platform sends as 13; Escape, which arrives as the back key; Backspace, the
 // character 8) and typed characters.
-CPU* NewPageView(WebKitMenuHost& host);
+CPU* NewPageView(PageEngine& host);
 
 // Keeps the page's view where a shown page must be. When the page has just been shown (shown,
 // and not at the last call) the view becomes the application's last child, drawn over a running

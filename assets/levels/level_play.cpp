@@ -13,6 +13,7 @@
 
 #include "app/zarn_app.h"
 #include "app/zarn_app_links.h"
+#include "app/zarn_headless.h"
 #include "engine/zarn_links.h"
 #include "engine/zarn_math.h"
 #include "game/block_codes.h"
@@ -60,52 +61,21 @@ public:
     bool WriteFile(char const*, char const*, int) override { return true; }
 };
 
-// The clock only moves when told; nothing is pumped or drawn.
-class QuietPlatform : public AppPlatformLink
-{
-public:
-    void Pump() override {}
-    bool WantShutdown() override { return false; }
-    void RequestShutdown() override {}
-    void Sleep(int) override {}
-    uint32_t FrameTick() override { return 100000; }
-};
-
-// The program's default window (736 x 414) fitted as the shell fits it: 320 high, 569 wide.
-class PlayPage : public AppGraphicsLink
-{
-public:
-    int PageWidth() override { return 569; }
-    int PageHeight() override { return 320; }
-};
-
+// The program's default window (736 x 414) fitted as the shell fits it: a page 320 high and 569
+// wide, on the shared headless links.
 class PlayApp : public App
 {
 public:
     PlayApp()
     {
-        SetPlatformLink(&platform);
-        SetGraphicsLink(&graphics);
-        SetAudioLink(&audio);
-        mTimingStartTick = platform.FrameTick();
-        Resize(0, 0, 569, 320);
+        links.Install(*this);
         // The start-up step of App::Go that the simulation depends on: the engine's pi of every
         // degree/radian conversion (without it, everything that aims or turns, a Phage chasing
         // the robot or a boss's shot, would move as if every angle were 0).
         gMath.Go();
     }
-    ~PlayApp() override
-    {
-        delete mChildren;
-        mChildren = nullptr;
-        mBackgroundObjects.Free();
-        SetPlatformLink(nullptr);
-        SetGraphicsLink(nullptr);
-        SetAudioLink(nullptr);
-    }
-    QuietPlatform platform;
-    PlayPage graphics;
-    AppAudioLink audio;
+    ~PlayApp() override { links.Remove(); }
+    HeadlessLinks links{569, 320};
 };
 
 // Supplies the solution's bits, one entry per world tick.

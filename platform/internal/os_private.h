@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace OS_Core::Private
 {
@@ -25,6 +26,24 @@ void CopyPath(char* out, char const* text);
 
 // The application name as stored (empty before it is set).
 std::string AppName();
+
+// The storage kept in memory (os_memory_files.cpp, OS_Core::KeepStorageInMemory): whether a
+// resolved path lies in it, and its files' operations. A folder exists while a file lies in it;
+// the list gives file names, and with foldersToo "::" + the name of each sub-folder.
+bool IsInMemory(std::string const& resolved);
+// The folders of the player's storage, resolved without creating anything: the application's
+// storage folder (sandbox, cloud and fake cloud lie in it, or in portable mode's "userdata/") and
+// the cache folder.
+std::vector<std::string> StorageFolders();
+bool MemoryRead(std::string const& resolved, std::string& data);
+void MemoryWrite(std::string const& resolved, char const* data, size_t length);
+void MemoryAppend(std::string const& resolved, std::string const& text);
+bool MemoryRemove(std::string const& resolved);
+bool MemoryRename(std::string const& from, std::string const& to);
+long long MemoryFileSize(std::string const& resolved);
+bool MemoryIsFolder(std::string const& resolved);
+void MemoryRemoveFolder(std::string const& resolved);
+std::vector<std::string> MemoryList(std::string const& resolved, bool foldersToo);
 
 // Forgets the first-call state of SecureLog and the cached IsCloudEmpty answer (tests only).
 void ResetFileStateForTesting();

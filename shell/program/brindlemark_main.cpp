@@ -10,6 +10,7 @@
 #include "shell/zarn_commandline.h"
 #include "shell/zarn_myapp.h"
 #include "shell/zarn_myapp_install.h"
+#include "shell/zarn_shell_links.h"
 #include "webmenu/webmenu_program.h"
 
 namespace
@@ -42,17 +43,30 @@ int main(int argc, char** argv)
     ::new (gAppStorage) MyApp;
     std::atexit(DestroyApp);
     // The layers above the shell install their links before the application starts: the
-    // recorder and the replay verifier, the menu page, the level-sharing client, the physics
-    // test harness.
+    // recorder and the replay verifier, the physics test harness, and for a run with a display
+    // the menu page and the level-sharing client.
     InstallReplayLinks();
-    InstallWebMenuLinks();
-    InstallOnlineLinks();
     InstallPhysicsCheckLinks();
 
     String line = JoinCommandLine(argc, argv);
-    // Without a display there is no window to run in: the platform has said so; end with a
-    // failure instead of running unseen.
-    if (!OS_Core::Startup()) return 1;
+    // The tool modes that only simulate run without a display, window, audio device, menu page
+    // or network: headless.
+    bool const headless = MyApp::WantsHeadless();
+    if (headless)
+    {
+        OS_Core::StartupHeadless();
+        gApp.MakeHeadless();
+    }
+    else
+    {
+        InstallWebMenuLinks();
+        InstallOnlineLinks();
+        // The level preview tool draws its pictures offscreen when there is no display.
+        if (ShellReplay().DrawsUnseen()) OS_Core::DrawOffscreenWithoutDisplay();
+        // Without a display there is no window to run in: the platform has said so; end with
+        // a failure instead of running unseen.
+        if (!OS_Core::Startup()) return 1;
+    }
     // The platform takes the program's folder as the package folder; an installed program
     // keeps its data in the prefix's share/brindlemark/ instead.
     char folder[4096] = {};
@@ -61,6 +75,6 @@ int main(int argc, char** argv)
     OS_Core::SetCommandLine(line.c());
     if (WantsPortableMode(line)) gApp.SetPortableApp(true);
     gApp.Go(true);
-    OS_Core::Shutdown();
+    if (!headless) OS_Core::Shutdown();
     return 0;
 }

@@ -25,25 +25,15 @@ void DrainMessages()
 
 TestApp::TestApp()
 {
-    SetPlatformLink(&platform);
-    SetGraphicsLink(&graphics);
-    SetAudioLink(&audio);
-    mTimingStartTick = platform.now;
-    Resize(0, 0, 800, 600);
+    links.Install(*this, &platform, &graphics, &audio);
     DrainMessages();
     Log().clear();
 }
 
 TestApp::~TestApp()
 {
-    // The tree goes first, while the links still exist.
-    delete mChildren;
-    mChildren = nullptr;
-    mBackgroundObjects.Free();
+    links.Remove();
     DrainMessages();
-    SetPlatformLink(nullptr);
-    SetGraphicsLink(nullptr);
-    SetAudioLink(nullptr);
 }
 
 LogCPU::LogCPU(std::string n, float px, float py, float pw, float ph) : name(std::move(n))

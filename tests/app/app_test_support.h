@@ -8,6 +8,7 @@
 
 #include "app/zarn_app.h"
 #include "app/zarn_cpu.h"
+#include "app/zarn_headless.h"
 #include "platform/os_core.h"
 #include "platform/platform_test_home.h"
 
@@ -18,35 +19,24 @@ namespace apptest
 std::vector<std::string>& Log();
 void Note(std::string const& line);
 
-// A clock that only moves when told (or when slept on, by the slept time).
-class FakePlatform : public AppPlatformLink
+// The shared headless platform (a clock that only moves when told, or slept on with
+// sleepAdvances), recording the sleeps asked of it.
+class FakePlatform : public HeadlessPlatform
 {
 public:
-    void Pump() override { pumps++; }
-    bool WantShutdown() override { return quit; }
-    void RequestShutdown() override { quit = true; }
     void Sleep(int ms) override
     {
         sleeps.push_back(ms);
-        if (sleepAdvances) now += static_cast<uint32_t>(ms);
+        HeadlessPlatform::Sleep(ms);
     }
-    uint32_t FrameTick() override { return now; }
-
-    uint32_t now = 100000;
-    bool quit = false;
-    bool sleepAdvances = false;
-    int pumps = 0;
     std::vector<int> sleeps;
 };
 
 // A page of 800 by 600 units; records the drawing calls that matter to the tree.
-class FakeGraphics : public AppGraphicsLink
+class FakeGraphics : public HeadlessPage
 {
 public:
-    int PageWidth() override { return pageWidth; }
-    int PageHeight() override { return pageHeight; }
-    float ReservedMarginX() override { return marginX; }
-    float ReservedMarginY() override { return marginY; }
+    FakeGraphics() : HeadlessPage(800, 600) {}
     void BeginRender() override { frames++; }
     void Translate(float x, float y) override
     {
@@ -65,10 +55,6 @@ public:
     void SetBaseTranslate(ZarnPoint p) override { base = p; }
     void Multitasking(bool active) override { Note(active ? "gfx:active" : "gfx:inactive"); }
 
-    int pageWidth = 800;
-    int pageHeight = 600;
-    float marginX = 0.0f;
-    float marginY = 0.0f;
     int frames = 0;
     ZarnPoint translate;
     ZarnPoint base;
@@ -86,7 +72,8 @@ public:
 // Empties the OS message queue.
 void DrainMessages();
 
-// The application of a test: its links are fakes; its page is 800 by 600.
+// The application of a test, on the shared headless links with fakes that record: its page is
+// 800 by 600.
 class TestApp : public App
 {
 public:
@@ -96,6 +83,7 @@ public:
     FakePlatform platform;
     FakeGraphics graphics;
     FakeAudio audio;
+    HeadlessLinks links{800, 600};
 };
 
 // A CPU that logs its hooks as "<name>:<hook> x,y".

@@ -152,8 +152,8 @@ struct TouchWorld
     TouchWorld() : t({".....R....", "##########"})
     {
         // The play screen's page: 569 x 320.
-        t.app.graphics.pageWidth = 569;
-        t.app.graphics.pageHeight = 320;
+        t.app.graphics.width = 569;
+        t.app.graphics.height = 320;
         t.world->Size(569, 320);
         InstallGameShellInputLink(&shell);
         InstallGameShellMenusLink(&shell);

@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
-# Plays one physics-harness scenario with the real program: a private home, no session bus,
-# OpenAL Soft's null output, no window shown (QJT_HIDDEN), no sound (QJT_NOAUDIO), updates as
-# fast as they run (QJT_FAST). The program ends by itself with the scenario's verdict; the run
-# passes when its exit code is the expected one and, for 0, the verdict line says PASSED. A run
-# that outlasts the time limit is ended and fails.
+# Plays one physics-harness scenario with the real program, which runs it headless (no window,
+# no audio device, updates as fast as they run): a private home, no session bus. The program ends
+# by itself with the scenario's verdict; the run passes when its exit code is the expected one
+# and, for 0, the verdict line says PASSED. A run that outlasts the time limit is ended and fails.
 #
 # Usage: run_glitch_test.sh PROGRAM TEST PHYSICS [EXPECTED-EXIT-CODE] [SECONDS]
-#        (on a display; CTest runs it under xvfb-run)
+#        (no display needed; CTest runs it with none)
 set -u
 program="$1"
 test="$2"

@@ -121,7 +121,7 @@ protected:
         recorded->g.FlushDrawBuffer();
     }
 
-    uitest::QuietPlatform platform;
+    HeadlessPlatform platform;
     std::unique_ptr<uitest::ForwardGraphics> link;
     ScriptedThenPads injector;
 };

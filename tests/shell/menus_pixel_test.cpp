@@ -126,7 +126,7 @@ protected:
         return n;
     }
 
-    uitest::QuietPlatform platform;
+    HeadlessPlatform platform;
     std::unique_ptr<MyApp> app;
 };
 

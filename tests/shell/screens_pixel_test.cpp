@@ -153,7 +153,7 @@ protected:
         for (int i = 0; i < n; i++) app->ThrottleUpdate();
     }
 
-    uitest::QuietPlatform platform;
+    HeadlessPlatform platform;
     std::unique_ptr<MyApp> app;
     World* world = nullptr;
     Robot* robot = nullptr;

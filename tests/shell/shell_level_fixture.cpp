@@ -48,7 +48,7 @@ void ShellLevelTest::SetUp()
 {
     ShellAppTest::SetUp();
     ResetGameGlobals();
-    platformLink = new uitest::QuietPlatform;
+    platformLink = new HeadlessPlatform;
     graphicsLink = new uitest::ForwardGraphics(recorded->g);
     app->SetPlatformLink(platformLink);
     app->SetGraphicsLink(graphicsLink);

@@ -8,6 +8,7 @@
 
 #include "app/zarn_app.h"
 #include "app/zarn_app_links.h"
+#include "app/zarn_headless.h"
 #include "graphics/graphics_recorder.h"
 #include "graphics/zarn_dialogwidgetbundle.h"
 #include "graphics/zarn_sprite.h"
@@ -41,18 +42,6 @@ public:
     Graphics& g;
 };
 
-// A clock that never moves and a quit flag.
-class QuietPlatform : public AppPlatformLink
-{
-public:
-    void Pump() override {}
-    bool WantShutdown() override { return quit; }
-    void RequestShutdown() override { quit = true; }
-    void Sleep(int ms) override {}
-    uint32_t FrameTick() override { return 100000; }
-    bool quit = false;
-};
-
 // Keys held in the scripted keyboard (read by the input service at every Step).
 std::set<int>& HeldKeys();
 
@@ -81,7 +70,7 @@ public:
     RecordedGraphics rec;
     ::Graphics& graphics;
     ForwardGraphics link;
-    QuietPlatform platform;
+    HeadlessPlatform platform;  // a clock that never moves and a quit flag
     ::Graphics* previous = nullptr;
 };
 

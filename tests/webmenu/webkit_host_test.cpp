@@ -22,7 +22,7 @@
 #include "platform/os_events.h"
 #include "platform/platform_test_display.h"
 #include "platform/os_picture.h"
-#include "webmenu/webmenu_gtk.h"
+#include "webmenu/page_engine/webmenu_gtk.h"
 #include "webmenu/webmenu_overlay.h"
 #include "webmenu/webmenu_program.h"
 

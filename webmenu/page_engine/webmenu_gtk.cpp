@@ -1,5 +1,5 @@
 // The web menu host on WebKitGTK 4.1.
-#include "webmenu/webmenu_gtk.h"
+#include "webmenu/page_engine/webmenu_gtk.h"
 
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>

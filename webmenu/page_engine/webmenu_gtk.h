@@ -1,6 +1,6 @@
-// The web menu host on WebKitGTK 4.1: the page in a GtkOffscreenWindow with an RGBA visual and a
-// transparent background, whose pixels (alpha included) the game uploads into a texture drawn
-// over its own frame.
+// The page engine on WebKitGTK 4.1 (built into the module that webmenu_engine.h loads): the page in
+// a GtkOffscreenWindow with an RGBA visual and a transparent background, whose pixels (alpha
+// included) the game uploads into a texture drawn over its own frame.
 //
 // - Files come from the "vzd" scheme (webmenu_scheme.h).
 // - The page posts through window.webkit.messageHandlers.vzd.postMessage(text). The handler
@@ -25,23 +25,11 @@
 #include <string>
 #include <vector>
 
-#include "webmenu/webmenu_host.h"
+#include "webmenu/webmenu_engine.h"
 
-class WebKitMenuHost : public WebMenuHost
+class WebKitMenuHost : public PageEngine
 {
 public:
-    struct Options
-    {
-        int width = 736;
-        int height = 414;
-        // The page's files; empty: WebMenuFilesFolder().
-        std::string folder;
-        // The page's address; empty: WebMenuPageAddress().
-        std::string address;
-        // Opens a refused http(s) link the user clicked; empty: OpenURL.
-        std::function<void(std::string const&)> openExternally;
-    };
-
     explicit WebKitMenuHost(Options options);
     ~WebKitMenuHost() override;
 
@@ -58,25 +46,16 @@ public:
     // stays on also while the page is shown: without it no character would reach the page.
     void SetTextInput(bool on) override;
 
-    // The page's size in pixels.
-    void Resize(int width, int height);
-    int Width() const { return mOptions.width; }
-    int Height() const { return mOptions.height; }
-
-    // The page's pixels as straight (not premultiplied) RGBA, rows from the top; false while
-    // there are none. serial changes whenever the page painted since the last call.
-    bool Pixels(std::vector<uint8_t>& rgba, uint64_t* serial = nullptr);
-    uint64_t PaintSerial() const { return mPaintSerial; }
-
-    // Input in page pixels. Buttons: 1 left, 2 middle, 3 right.
-    void MouseMove(int x, int y);
-    void MouseButton(int x, int y, int button, bool down);
-    void Scroll(int x, int y, int dy);
-    // A key by its GDK key value (GDK_KEY_Return, ...), with GDK modifier flags held
-    // (GDK_CONTROL_MASK, ...); a key with Control types nothing.
-    void Key(unsigned keyval, bool down, unsigned modifiers = 0);
-    // Typed text, one key press and release per character.
-    void Text(std::string const& utf8);
+    void Resize(int width, int height) override;
+    int Width() const override { return mOptions.width; }
+    int Height() const override { return mOptions.height; }
+    bool Pixels(std::vector<uint8_t>& rgba, uint64_t* serial = nullptr) override;
+    uint64_t PaintSerial() const override { return mPaintSerial; }
+    void MouseMove(int x, int y) override;
+    void MouseButton(int x, int y, int button, bool down) override;
+    void Scroll(int x, int y, int dy) override;
+    void Key(unsigned keyval, bool down, unsigned modifiers = 0) override;
+    void Text(std::string const& utf8) override;
 
     // The main frame's address ("" before a load), whether the page finished loading, how many
     // navigations were refused, and ends the web process (tests of the crash reload).
