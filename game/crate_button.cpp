@@ -5,6 +5,7 @@
 
 #include "game/block_codes.h"
 #include "game/crate.h"
+#include "game/kind_fields.h"
 #include "game/world.h"
 #include "graphics/zarn_bundle_play.h"
 #include "graphics/zarn_bundle_sounds.h"
@@ -49,4 +50,18 @@ void CrateButton::Draw()
     Array<Sprite>& strip = gBundle_Play->mCrateButton;
     int frame = pressed ? 1 : 0;
     if (frame < strip.Size()) strip[frame].Center(position.x, position.y);
+}
+
+namespace
+{
+
+constexpr KindField kFields[] = {
+    Field<&CrateButton::pressed>("pressed", 1, 0),
+};
+
+}  // namespace
+
+std::span<KindField const> CrateButton::Fields() const
+{
+    return kFields;
 }

@@ -12,6 +12,7 @@
 
 #include <vector>
 
+#include "game/kind_fields.h"
 #include "game/player.h"
 
 class SaveGame;
@@ -125,6 +126,18 @@ public:
     float fallSpeed = 5.0f;
     Drip* owner = nullptr;
     bool hitRobot = false;
+};
+
+// The stored types of the Drip's drop list and of an Acid's owner (kind_fields.h).
+template <>
+struct FieldTypeOf<std::vector<Drip::VirtualDrop>>
+{
+    static constexpr FieldType value = FieldType::DropList;
+};
+template <>
+struct FieldTypeOf<Drip*>
+{
+    static constexpr FieldType value = FieldType::DripLink;
 };
 
 // The world is about to change the block code of a cell inside its grid (physics 2): the Drips
