@@ -46,6 +46,8 @@ public:
     void Draw() override;
     // The older save form: the base chunk, then the class chunk.
     void Sync(SaveGame& save) override;
+    // The saved fields of the kind message and the older form (kind_fields.h).
+    std::span<KindField const> Fields() const override;
     // As a BlueGuy's: n + 1 hit points; a helmet hit ends it on the next update.
     void Ouch(int n) override;
     // A Drip rides no belts.
@@ -111,6 +113,8 @@ public:
     void Draw() override;
     // The older save form: the base chunk, then the class chunk.
     void Sync(SaveGame& save) override;
+    // The saved fields of the kind message and the older form (kind_fields.h).
+    std::span<KindField const> Fields() const override;
     // A drop rides no belts.
     void CheckMyFeet() override {}
     // The level rises by one (no cap); a Drip owner at level 2 or less is energized too.
