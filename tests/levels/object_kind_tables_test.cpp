@@ -1,0 +1,172 @@
+// Every object kind's field table, walked: an object with every field of its table filled from
+// a seed comes back field for field through its kind message and through the older form, in
+// both physics versions; the fields a form does not carry keep the constructor's values, and
+// writing the read object gives the same bytes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/zarn_iobuffer.h"
+#include "engine/zarn_random.h"
+#include "engine/zarn_savegame.h"
+#include "game/acid_burner.h"
+#include "game/game_state.h"
+#include "game/kind_fields.h"
+#include "game/world.h"
+#include "game/kind_field_values.h"
+#include "level_world_support.h"
+#include "levels/object_messages.h"
+
+namespace
+{
+
+using kindtest::FieldDifferences;
+
+constexpr int kFirstKind = 20;
+constexpr int kLastKind = 47;
+constexpr int kDoneBurner = 45;
+
+// A new object of the kind, built with the generators at the same state every time (some
+// constructors draw from them).
+std::unique_ptr<Player> Fresh(int kind)
+{
+    gRandom.Seed(11);
+    gPhysicsRand.Seed(11);
+    std::unique_ptr<Player> p(World::CreatePlayerByID(TypeOfKind(kind)));
+    if (kind == kDoneBurner) static_cast<AcidBurner*>(p.get())->done = true;
+    return p;
+}
+
+// A fresh object with every field of its table filled.
+std::unique_ptr<Player> Filled(int kind, uint32_t seed)
+{
+    std::unique_ptr<Player> p = Fresh(kind);
+    kindtest::FillFields(p.get(), seed);
+    if (auto* burner = dynamic_cast<AcidBurner*>(p.get())) burner->done = kind == kDoneBurner;
+    return p;
+}
+
+std::string Save(Player& object)
+{
+    SaveGame save;
+    save.Saving(String());
+    object.Sync(save);
+    IOBuffer data;
+    EXPECT_TRUE(save.Commit(data));
+    return std::string(data.GetData(), static_cast<size_t>(data.GetLength()));
+}
+
+void Load(Player& object, std::string bytes)
+{
+    bytes.insert(0, std::string(4, '\0'));  // the container's version
+    IOBuffer data;
+    data.SetMemorySource(bytes.data(), static_cast<int>(bytes.size()));
+    SaveGame save;
+    ASSERT_TRUE(save.Loading(data));
+    object.Sync(save);
+}
+
+class ObjectKindTableTest : public ::testing::TestWithParam<int>
+{
+protected:
+    ObjectKindTableTest() : world(GetParam()) { world->physicsVersion = GetParam(); }
+    levelstest::FreshWorld world;
+};
+
+TEST_P(ObjectKindTableTest, EveryKindRoundTripsItsTableInTheKindMessage)
+{
+    for (int kind = kFirstKind; kind <= kLastKind; kind++)
+    {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        for (uint32_t seed = 1; seed <= 4; seed++)
+        {
+            std::unique_ptr<Player> a = Filled(kind, seed * 100 + static_cast<uint32_t>(kind));
+            // An energy bolt of a physics-1 world is a plain Player, which no message carries.
+            if (a->typeId != TypeOfKind(kind)) continue;
+            std::string message;
+            WriteObjectMessage(message, *world, a.get(), false, ObjectIndices());
+
+            gRandom.Seed(11);
+            gPhysicsRand.Seed(11);
+            ReadObject record;
+            std::string error;
+            bool read = ReadObjectMessage(message, record, world.world, &error);
+            std::unique_ptr<Player> b(record.object);
+            ASSERT_TRUE(read) << error;
+            // A finished burner's message carries nothing of its own.
+            auto carried = [kind](KindField const& f) { return kind != kDoneBurner && kindtest::MessageCarries(f); };
+            EXPECT_EQ(FieldDifferences(a.get(), b.get(), carried), "");
+
+            // What the message does not carry is the constructor's; the object message's cell
+            // is a burner's current cell.
+            std::unique_ptr<Player> fresh = Fresh(kind);
+            if (auto* burner = dynamic_cast<AcidBurner*>(fresh.get()))
+                burner->currentCell = static_cast<AcidBurner*>(a.get())->currentCell;
+            auto notCarried = [kind](KindField const& f) { return kind == kDoneBurner || f.number == 0; };
+            EXPECT_EQ(FieldDifferences(fresh.get(), b.get(), notCarried), "");
+
+            std::string again;
+            WriteObjectMessage(again, *world, b.get(), false, ObjectIndices());
+            EXPECT_TRUE(again == message);
+        }
+    }
+}
+
+TEST_P(ObjectKindTableTest, EveryKindRoundTripsItsTableInTheOlderForm)
+{
+    bool physics2 = GetParam() >= 2;
+    auto stored = [physics2](KindField const& f) { return f.older != 0 && (physics2 || !f.physics2); };
+    for (int kind = kFirstKind; kind <= kLastKind; kind++)
+    {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        for (uint32_t seed = 1; seed <= 4; seed++)
+        {
+            std::unique_ptr<Player> a = Filled(kind, seed * 100 + static_cast<uint32_t>(kind));
+            std::string bytes = Save(*a);
+            std::unique_ptr<Player> b = Fresh(kind);
+            Load(*b, bytes);
+            EXPECT_EQ(FieldDifferences(a.get(), b.get(), stored), "");
+            std::unique_ptr<Player> fresh = Fresh(kind);
+            EXPECT_EQ(FieldDifferences(fresh.get(), b.get(), [&](KindField const& f) { return !stored(f); }), "");
+            EXPECT_TRUE(Save(*b) == bytes);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPhysics, ObjectKindTableTest, ::testing::Values(1, 2));
+
+// The checks the tables give: a pickup's kind and a crate's belt code are refused outside what
+// the check allows, and a pickup message without its kind is refused.
+TEST(ObjectKindTableChecks, CheckedFieldsRefuseWhatTheirCheckDoesNotAllow)
+{
+    levelstest::FreshWorld world;
+    struct Case
+    {
+        int kind;
+        std::string body;
+        bool reads;
+    };
+    using levelstest::VarintField;
+    Case const cases[] = {
+        {20, VarintField(1, 1), true},  {20, VarintField(1, 36), true}, {20, VarintField(1, 0), false},
+        {20, VarintField(1, 37), false}, {20, "", false},               {46, VarintField(6, 59), true},
+        {46, VarintField(6, 60), true},  {46, VarintField(6, 58), false}, {46, VarintField(6, 61), false},
+        {46, VarintField(6, -1), false}, {46, "", true},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE("kind " + std::to_string(c.kind) + " body size " + std::to_string(c.body.size()));
+        ReadObject record;
+        std::string error;
+        bool read = ReadObjectMessage(levelstest::BytesField(c.kind, c.body), record, world.world, &error);
+        std::unique_ptr<Player> object(record.object);
+        EXPECT_EQ(read, c.reads);
+        if (!c.reads)
+        {
+            EXPECT_EQ(error, "an object's fields are wrong");
+        }
+    }
+}
+
+}  // namespace
