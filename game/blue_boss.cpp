@@ -317,6 +317,7 @@ void Boss::Sync(SaveGame& save)
     Player::Sync(save);
     save.StartChunk();
     SyncFields(save, this, kBossFields);
+    // Then the eyes' blinks and looks, which the table does not describe.
     if (SyncsPhysics2())
     {
         for (int i = 0; i < kEyes; i++)

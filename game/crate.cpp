@@ -313,6 +313,8 @@ void Crate::Draw()
     sprite.Center(position.x, position.y);
 }
 
+// --- The saved fields ---
+
 namespace
 {
 

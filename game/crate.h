@@ -95,7 +95,7 @@ public:
     // Sinking into goo.
     bool Sinking() const { return sinkDepth > 0.0f; }
 
-    // The saved fields of the kind message and the older form (kind_fields.h).
+    // The saved fields (kind_fields.h): the kind message only, as the older form has no crates.
     std::span<KindField const> Fields() const override;
 
     // --- State, in declaration order ---

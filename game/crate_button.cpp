@@ -52,10 +52,12 @@ void CrateButton::Draw()
     if (frame < strip.Size()) strip[frame].Center(position.x, position.y);
 }
 
+// --- The saved fields ---
+
 namespace
 {
 
-constexpr KindField kFields[] = {
+constexpr KindField kCrateButtonFields[] = {
     Field<&CrateButton::pressed>("pressed", 1, 0),
 };
 
@@ -63,5 +65,5 @@ constexpr KindField kFields[] = {
 
 std::span<KindField const> CrateButton::Fields() const
 {
-    return kFields;
+    return kCrateButtonFields;
 }

@@ -387,6 +387,7 @@ void DripBoss::Sync(SaveGame& save)
     Player::Sync(save);
     save.StartChunk();
     SyncFields(save, this, kDripBossFields);
+    // Then the eyes' wobble pairs, which the table does not describe.
     if (SyncsPhysics2())
     {
         for (int i = 0; i < kEyes; i++)

@@ -165,6 +165,7 @@ void Greenguy::Sync(SaveGame& save)
     Player::Sync(save);
     save.StartChunk();
     SyncFields(save, this, kGreenguyFields);
+    // Then the eye jitter, which the table does not describe.
     if (SyncsPhysics2())
     {
         for (auto& row : jitter)

@@ -68,8 +68,8 @@ void SyncWithFields(SaveGame& save, Player* object, std::span<KindField const> f
     save.EndChunk();
 }
 
-std::vector<KindField> FieldsFollowedBy(std::span<KindField const> own, std::span<KindField const> base,
-                                        bool baseIsPhysics2)
+std::vector<KindField> FieldsFollowedBy(std::span<KindField const> own,
+                                        std::span<KindField const> base, bool baseIsPhysics2)
 {
     std::vector<KindField> out(own.begin(), own.end());
     int last = 0;

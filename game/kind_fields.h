@@ -43,8 +43,8 @@ enum class FieldType : uint8_t
     Float,
     Int,
     Bool,
-    Int8,       // a signed 8-bit int: the message carries it sign-extended, the older form as a byte
-    UInt8,      // an unsigned 8-bit int: the same, zero-extended
+    Int8,       // signed 8-bit: the message carries it sign-extended, the older form as a byte
+    UInt8,      // unsigned 8-bit: the same, zero-extended
     Point,      // ZarnPoint
     GridPoint,  // IPoint
     FloatPair,  // float[2], stored as a point
@@ -59,7 +59,7 @@ enum class FieldWire : uint8_t
     Plain,               // the type's own encoding
     Code,                // an int as an unsigned varint of value + bias, checked when read
     DripIndex,           // the owner's object index + 1, read into the record
-    MachineCell,         // the cell of the machine whose pad list holds the pad, read into the record
+    MachineCell,         // the cell of the machine whose pad list holds the pad, into the record
     MachineCellDiffers,  // true when no machine holds the pad or its own cell is another one
     LevelText,           // the text, else the level's text for the object's cell
 };
@@ -154,53 +154,22 @@ struct KindField
 // specialisations next to their definitions.
 template <class T>
 struct FieldTypeOf;
-template <>
-struct FieldTypeOf<float>
+template <FieldType T>
+struct StoredAs
 {
-    static constexpr FieldType value = FieldType::Float;
-};
-template <>
-struct FieldTypeOf<int>
-{
-    static constexpr FieldType value = FieldType::Int;
-};
-template <>
-struct FieldTypeOf<bool>
-{
-    static constexpr FieldType value = FieldType::Bool;
-};
-template <>
-struct FieldTypeOf<int8_t>
-{
-    static constexpr FieldType value = FieldType::Int8;
-};
-template <>
-struct FieldTypeOf<uint8_t>
-{
-    static constexpr FieldType value = FieldType::UInt8;
-};
-template <>
-struct FieldTypeOf<float[2]>
-{
-    static constexpr FieldType value = FieldType::FloatPair;
-};
-template <>
-struct FieldTypeOf<String>
-{
-    static constexpr FieldType value = FieldType::Text;
+    static constexpr FieldType value = T;
 };
 struct ZarnPoint;
 struct IPoint;
-template <>
-struct FieldTypeOf<ZarnPoint>
-{
-    static constexpr FieldType value = FieldType::Point;
-};
-template <>
-struct FieldTypeOf<IPoint>
-{
-    static constexpr FieldType value = FieldType::GridPoint;
-};
+template <> struct FieldTypeOf<float> : StoredAs<FieldType::Float> {};
+template <> struct FieldTypeOf<int> : StoredAs<FieldType::Int> {};
+template <> struct FieldTypeOf<bool> : StoredAs<FieldType::Bool> {};
+template <> struct FieldTypeOf<int8_t> : StoredAs<FieldType::Int8> {};
+template <> struct FieldTypeOf<uint8_t> : StoredAs<FieldType::UInt8> {};
+template <> struct FieldTypeOf<float[2]> : StoredAs<FieldType::FloatPair> {};
+template <> struct FieldTypeOf<String> : StoredAs<FieldType::Text> {};
+template <> struct FieldTypeOf<ZarnPoint> : StoredAs<FieldType::Point> {};
+template <> struct FieldTypeOf<IPoint> : StoredAs<FieldType::GridPoint> {};
 
 template <class M>
 struct MemberOf;
@@ -242,5 +211,5 @@ void SyncFields(SaveGame& save, Player* object, std::span<KindField const> field
 void SyncWithFields(SaveGame& save, Player* object, std::span<KindField const> fields);
 // A table that stores own's fields first, then base's after them in the older form (only under
 // physics 2 when baseIsPhysics2), for a class whose fields extend another class's table.
-std::vector<KindField> FieldsFollowedBy(std::span<KindField const> own, std::span<KindField const> base,
-                                        bool baseIsPhysics2);
+std::vector<KindField> FieldsFollowedBy(std::span<KindField const> own,
+                                        std::span<KindField const> base, bool baseIsPhysics2);

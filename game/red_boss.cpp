@@ -333,6 +333,7 @@ void RedBoss::Sync(SaveGame& save)
 std::span<KindField const> RedBoss::Fields() const
 {
     // Its own fields first, then the RedGuy's, which the older form stores only under physics 2.
-    static std::vector<KindField> const fields = FieldsFollowedBy(kRedBossFields, RedGuy::Fields(), true);
+    static std::vector<KindField> const fields =
+        FieldsFollowedBy(kRedBossFields, RedGuy::Fields(), true);
     return fields;
 }

@@ -258,4 +258,3 @@ std::span<KindField const> RedGuy::Fields() const
 {
     return kRedGuyFields;
 }
-

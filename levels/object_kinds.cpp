@@ -8,10 +8,12 @@
 // carries keep their constructor's values. Field numbers the table does not list are skipped.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "engine/zarn_json.h"
 #include "engine/zarn_string.h"
 #include "game/drip.h"
 #include "game/kind_fields.h"
@@ -19,6 +21,7 @@
 #include "game/world.h"
 #include "levels/internal/message_fields.h"
 #include "levels/internal/object_kinds.h"
+#include "levels/object_kinds_json.h"
 #include "levels/object_messages.h"
 #include "levels/proto_wire.h"
 
@@ -122,12 +125,15 @@ bool ReadField(KindField const& f, ProtoReader& r, Player* o, ReadObject& record
     return true;
 }
 
-void WriteField(ProtoWriter& w, KindField const& f, World& world, Player* o, ObjectIndices const& indices)
+void WriteField(ProtoWriter& w, KindField const& f, World& world, Player* o,
+                ObjectIndices const& indices)
 {
     int n = f.number;
     switch (f.wire)
     {
-    case FieldWire::Code: PutUInt(w, n, static_cast<uint32_t>(f.Of<int>(o)) + static_cast<uint32_t>(f.bias)); return;
+    case FieldWire::Code:
+        PutUInt(w, n, static_cast<uint32_t>(f.Of<int>(o)) + static_cast<uint32_t>(f.bias));
+        return;
     case FieldWire::DripIndex:
     {
         Drip* owner = f.Of<Drip*>(o);
@@ -238,4 +244,87 @@ void WriteKindBody(ProtoWriter& w, int kind, World& world, Player* object,
     for (int n = 1; n <= last; n++)
         for (KindField const& f : table)
             if (f.number == n) WriteField(w, f, world, object, indices);
+}
+
+namespace
+{
+
+char const* TypeName(FieldType type)
+{
+    switch (type)
+    {
+    case FieldType::Float: return "float";
+    case FieldType::Int: return "int";
+    case FieldType::Bool: return "bool";
+    case FieldType::Int8: return "int8";
+    case FieldType::UInt8: return "uint8";
+    case FieldType::Point: return "point";
+    case FieldType::GridPoint: return "gridPoint";
+    case FieldType::FloatPair: return "floatPair";
+    case FieldType::Text: return "text";
+    case FieldType::DropList: return "dropList";
+    case FieldType::DripLink: return "dripLink";
+    }
+    return "";
+}
+
+char const* WireName(FieldWire wire)
+{
+    switch (wire)
+    {
+    case FieldWire::Plain: return "plain";
+    case FieldWire::Code: return "code";
+    case FieldWire::DripIndex: return "dripIndex";
+    case FieldWire::MachineCell: return "machineCell";
+    case FieldWire::MachineCellDiffers: return "machineCellDiffers";
+    case FieldWire::LevelText: return "levelText";
+    }
+    return "";
+}
+
+std::string FieldJson(KindField const& f)
+{
+    auto flag = [](bool v) { return v ? std::string("true") : std::string("false"); };
+    std::string out = "{\"name\": " + JsonQuote(f.name) +
+                      ", \"number\": " + JsonFormatInteger(f.number) +
+                      ", \"type\": " + JsonQuote(TypeName(f.type)) +
+                      ", \"wire\": " + JsonQuote(WireName(f.wire));
+    if (f.wire == FieldWire::Code)
+    {
+        out += ", \"bias\": " + JsonFormatInteger(f.bias) + ", \"check\": {";
+        if (f.check.codeCount > 0)
+        {
+            out += "\"codes\": [";
+            for (int i = 0; i < f.check.codeCount; i++)
+                out += (i ? ", " : "") + JsonFormatInteger(f.check.codes[static_cast<size_t>(i)]);
+            out += "]";
+        }
+        else
+        {
+            out += "\"low\": " + JsonFormatInteger(f.check.low) +
+                   ", \"high\": " + JsonFormatInteger(f.check.high);
+        }
+        out += "}";
+    }
+    out += ", \"required\": " + flag(f.required) + ", \"older\": " + JsonFormatInteger(f.older) +
+           ", \"physics2\": " + flag(f.physics2) + ", \"look\": " + flag(f.look) + "}";
+    return out;
+}
+
+}  // namespace
+
+std::string ObjectKindsJson()
+{
+    std::string out = "{\"kinds\": [\n";
+    for (int kind = kKindFirst; kind <= kKindLast; kind++)
+    {
+        std::unique_ptr<Player> object(World::CreatePlayerByID(TypeOfKind(kind)));
+        std::string fields;
+        for (KindField const& f : KindTable(kind, object.get()))
+            fields += (fields.empty() ? "\n    " : ",\n    ") + FieldJson(f);
+        out += "  {\"kind\": " + JsonFormatInteger(kind) +
+               ", \"name\": " + JsonQuote(KindName(kind)) + ", \"fields\": [" + fields + "]}" +
+               (kind < kKindLast ? ",\n" : "\n");
+    }
+    return out + "]}\n";
 }

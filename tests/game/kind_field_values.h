@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/zarn_iobuffer.h"
 #include "engine/zarn_point.h"
+#include "engine/zarn_savegame.h"
 #include "engine/zarn_string.h"
 #include "game/drip.h"
 #include "game/kind_fields.h"
@@ -155,6 +157,30 @@ inline bool MessageCarries(KindField const& f)
 {
     return f.number != 0 && f.wire != FieldWire::DripIndex && f.wire != FieldWire::MachineCell &&
            f.wire != FieldWire::MachineCellDiffers;
+}
+
+// An object's older form: the bytes of its chunks (Player::Sync and the class's Sync).
+inline std::string SaveOlderForm(Player& object)
+{
+    SaveGame save;
+    save.Saving(String());
+    object.Sync(save);
+    IOBuffer data;
+    if (!save.Commit(data)) return "";
+    return std::string(data.GetData(), static_cast<size_t>(data.GetLength()));
+}
+
+// Reads an object's older form from chunk bytes as SaveOlderForm gives them; false when the
+// container refuses them.
+inline bool LoadOlderForm(Player& object, std::string bytes)
+{
+    bytes.insert(0, std::string(4, '\0'));  // the container reads a file: its version first
+    IOBuffer data;
+    data.SetMemorySource(bytes.data(), static_cast<int>(bytes.size()));
+    SaveGame save;
+    if (!save.Loading(data)) return false;
+    object.Sync(save);
+    return true;
 }
 
 }  // namespace kindtest

@@ -245,7 +245,9 @@ void HashField(Fnv& f, KindField const& k, Player* p)
         f.Value(k.Of<IPoint>(p).y);
         break;
     case FieldType::FloatPair: f.Bytes(k.at(p), 2 * sizeof(float)); break;
-    case FieldType::Text: f.Bytes(k.Of<String>(p).c(), static_cast<size_t>(k.Of<String>(p).Len())); break;
+    case FieldType::Text:
+        f.Bytes(k.Of<String>(p).c(), static_cast<size_t>(k.Of<String>(p).Len()));
+        break;
     case FieldType::DropList:
         for (Drip::VirtualDrop const& drop : k.Of<std::vector<Drip::VirtualDrop>>(p))
         {

@@ -225,7 +225,8 @@ void FillEveryKind(World& world)
         auto* p = static_cast<Player*>(world.objects[i]);
         if (p != robot && p != goal) kindtest::FillFields(p, seed++);
     }
-    for (int i = 0; i < world.pausedObjects.GetCount(); i++) kindtest::FillFields(world.pausedObjects[i], seed++);
+    for (int i = 0; i < world.pausedObjects.GetCount(); i++)
+        kindtest::FillFields(world.pausedObjects[i], seed++);
 
     // Written: a pickup not collected, a coin not taken, a burner at work and a finished one.
     pickup->collected = false;

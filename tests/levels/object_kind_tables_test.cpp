@@ -7,14 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/zarn_iobuffer.h"
 #include "engine/zarn_random.h"
-#include "engine/zarn_savegame.h"
 #include "game/acid_burner.h"
 #include "game/game_state.h"
+#include "game/kind_field_values.h"
 #include "game/kind_fields.h"
 #include "game/world.h"
-#include "game/kind_field_values.h"
 #include "level_world_support.h"
 #include "levels/object_messages.h"
 
@@ -22,6 +20,8 @@ namespace
 {
 
 using kindtest::FieldDifferences;
+using kindtest::LoadOlderForm;
+using kindtest::SaveOlderForm;
 
 constexpr int kFirstKind = 20;
 constexpr int kLastKind = 47;
@@ -45,26 +45,6 @@ std::unique_ptr<Player> Filled(int kind, uint32_t seed)
     kindtest::FillFields(p.get(), seed);
     if (auto* burner = dynamic_cast<AcidBurner*>(p.get())) burner->done = kind == kDoneBurner;
     return p;
-}
-
-std::string Save(Player& object)
-{
-    SaveGame save;
-    save.Saving(String());
-    object.Sync(save);
-    IOBuffer data;
-    EXPECT_TRUE(save.Commit(data));
-    return std::string(data.GetData(), static_cast<size_t>(data.GetLength()));
-}
-
-void Load(Player& object, std::string bytes)
-{
-    bytes.insert(0, std::string(4, '\0'));  // the container's version
-    IOBuffer data;
-    data.SetMemorySource(bytes.data(), static_cast<int>(bytes.size()));
-    SaveGame save;
-    ASSERT_TRUE(save.Loading(data));
-    object.Sync(save);
 }
 
 class ObjectKindTableTest : public ::testing::TestWithParam<int>
@@ -95,7 +75,8 @@ TEST_P(ObjectKindTableTest, EveryKindRoundTripsItsTableInTheKindMessage)
             std::unique_ptr<Player> b(record.object);
             ASSERT_TRUE(read) << error;
             // A finished burner's message carries nothing of its own.
-            auto carried = [kind](KindField const& f) { return kind != kDoneBurner && kindtest::MessageCarries(f); };
+            auto carried = [kind](KindField const& f)
+            { return kind != kDoneBurner && kindtest::MessageCarries(f); };
             EXPECT_EQ(FieldDifferences(a.get(), b.get(), carried), "");
 
             // What the message does not carry is the constructor's; the object message's cell
@@ -103,7 +84,8 @@ TEST_P(ObjectKindTableTest, EveryKindRoundTripsItsTableInTheKindMessage)
             std::unique_ptr<Player> fresh = Fresh(kind);
             if (auto* burner = dynamic_cast<AcidBurner*>(fresh.get()))
                 burner->currentCell = static_cast<AcidBurner*>(a.get())->currentCell;
-            auto notCarried = [kind](KindField const& f) { return kind == kDoneBurner || f.number == 0; };
+            auto notCarried = [kind](KindField const& f)
+            { return kind == kDoneBurner || f.number == 0; };
             EXPECT_EQ(FieldDifferences(fresh.get(), b.get(), notCarried), "");
 
             std::string again;
@@ -116,20 +98,23 @@ TEST_P(ObjectKindTableTest, EveryKindRoundTripsItsTableInTheKindMessage)
 TEST_P(ObjectKindTableTest, EveryKindRoundTripsItsTableInTheOlderForm)
 {
     bool physics2 = GetParam() >= 2;
-    auto stored = [physics2](KindField const& f) { return f.older != 0 && (physics2 || !f.physics2); };
+    auto stored = [physics2](KindField const& f)
+    { return f.older != 0 && (physics2 || !f.physics2); };
     for (int kind = kFirstKind; kind <= kLastKind; kind++)
     {
         SCOPED_TRACE("kind " + std::to_string(kind));
         for (uint32_t seed = 1; seed <= 4; seed++)
         {
             std::unique_ptr<Player> a = Filled(kind, seed * 100 + static_cast<uint32_t>(kind));
-            std::string bytes = Save(*a);
+            std::string bytes = SaveOlderForm(*a);
             std::unique_ptr<Player> b = Fresh(kind);
-            Load(*b, bytes);
+            ASSERT_TRUE(LoadOlderForm(*b, bytes));
             EXPECT_EQ(FieldDifferences(a.get(), b.get(), stored), "");
             std::unique_ptr<Player> fresh = Fresh(kind);
-            EXPECT_EQ(FieldDifferences(fresh.get(), b.get(), [&](KindField const& f) { return !stored(f); }), "");
-            EXPECT_TRUE(Save(*b) == bytes);
+            EXPECT_EQ(FieldDifferences(fresh.get(), b.get(),
+                                       [&](KindField const& f) { return !stored(f); }),
+                      "");
+            EXPECT_TRUE(SaveOlderForm(*b) == bytes);
         }
     }
 }
@@ -149,17 +134,26 @@ TEST(ObjectKindTableChecks, CheckedFieldsRefuseWhatTheirCheckDoesNotAllow)
     };
     using levelstest::VarintField;
     Case const cases[] = {
-        {20, VarintField(1, 1), true},  {20, VarintField(1, 36), true}, {20, VarintField(1, 0), false},
-        {20, VarintField(1, 37), false}, {20, "", false},               {46, VarintField(6, 59), true},
-        {46, VarintField(6, 60), true},  {46, VarintField(6, 58), false}, {46, VarintField(6, 61), false},
-        {46, VarintField(6, -1), false}, {46, "", true},
+        {20, VarintField(1, 1), true},
+        {20, VarintField(1, 36), true},
+        {20, VarintField(1, 0), false},
+        {20, VarintField(1, 37), false},
+        {20, "", false},
+        {46, VarintField(6, 59), true},
+        {46, VarintField(6, 60), true},
+        {46, VarintField(6, 58), false},
+        {46, VarintField(6, 61), false},
+        {46, VarintField(6, -1), false},
+        {46, "", true},
     };
     for (Case const& c : cases)
     {
-        SCOPED_TRACE("kind " + std::to_string(c.kind) + " body size " + std::to_string(c.body.size()));
+        SCOPED_TRACE("kind " + std::to_string(c.kind) + " body size " +
+                     std::to_string(c.body.size()));
         ReadObject record;
         std::string error;
-        bool read = ReadObjectMessage(levelstest::BytesField(c.kind, c.body), record, world.world, &error);
+        bool read =
+            ReadObjectMessage(levelstest::BytesField(c.kind, c.body), record, world.world, &error);
         std::unique_ptr<Player> object(record.object);
         EXPECT_EQ(read, c.reads);
         if (!c.reads)

@@ -98,8 +98,10 @@ void ExpectSameKindFields(int kind, Player* a, Player* b)
     EXPECT_EQ(kindtest::FieldDifferences(a, b, carried), "");
     if (kind == 34 || kind == 45)
     {
-        EXPECT_EQ(static_cast<AcidBurner*>(a)->done, static_cast<AcidBurner*>(b)->done);
-        EXPECT_EQ(static_cast<AcidBurner*>(a)->currentCell, static_cast<AcidBurner*>(b)->currentCell);
+        auto* x = static_cast<AcidBurner*>(a);
+        auto* y = static_cast<AcidBurner*>(b);
+        EXPECT_EQ(x->done, y->done);
+        EXPECT_EQ(x->currentCell, y->currentCell);
     }
 }
 
