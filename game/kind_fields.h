@@ -2,16 +2,17 @@
 // class's own file pair, returned by the class's Fields(). Every form that stores the class's
 // own state walks the same table: the older form's class chunk (SyncFields, here), the kind
 // message's clearing, reading and writing (levels/object_kinds.cpp), the tests' fills,
-// comparisons and state hash, and the menu page's list of kinds (the object_kinds tool).
+// comparisons and state hash, and the menu page's list of kinds (webmenu's object_kinds_maker).
 //
-// One line per field:
+// One line per field: the member, its name, its number in the kind message, its place in the
+// older form, and what sets it apart:
 //
-//   constexpr KindField kFields[] = {
-//       //                          name          message  older form
-//       Field<&Lever::on>           ("on",        1,       1),
-//       Field<&Lever::touched>      ("touched",   2,       2),
-//       Field<&Boss::speedHold>     ("speedHold", 3,       8).Physics2(),
+//   constexpr KindField kLeverFields[] = {
+//       Field<&Lever::on>("on", 1, 1),
+//       Field<&Lever::touched>("touched", 2, 2),
 //   };
+//   Field<&Boss::speedHold>("speedHold", 3, 8).Physics2(),
+//   Field<&Pickup::kind>("kind", 1, 1).Code(1, Pickup::kKindCount, 1).Required(),
 //
 // - message: the field's number in the kind message; 0 when the message does not carry it.
 // - older form: the field's place in the older form's class chunk (1 is stored first); 0 when
@@ -20,7 +21,8 @@
 //   grid points, a float pair, text). The kind message writes each type in its usual way: a
 //   value equal to its empty value (0, +0.0, false, (0, 0), empty text) is left out.
 // - Code(...): the message carries the int as an unsigned varint (plus a bias) and the reader
-//   refuses a value outside a range or a short list of allowed codes.
+//   refuses a value outside a range or a short list of allowed codes. Required(): a message
+//   without the field is refused, and the field has no empty value.
 // - The links the world reader resolves (an acid drop's drip, a pad's machine cell) and the
 //   radio's level text are carried by wires of their own (FieldWire).
 // - Look(): the field is a look (drawn from gRandom, never read by the simulation), left out of

@@ -1,11 +1,14 @@
-// Every object kind's field table, walked: an object with every field of its table filled from
+// Each object kind's field table, walked: an object with every field of its table filled from
 // a seed comes back field for field through its kind message and through the older form, in
 // both physics versions; the fields a form does not carry keep the constructor's values, and
 // writing the read object gives the same bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "engine/zarn_random.h"
 #include "game/acid_burner.h"
@@ -47,79 +50,89 @@ std::unique_ptr<Player> Filled(int kind, uint32_t seed)
     return p;
 }
 
-class ObjectKindTableTest : public ::testing::TestWithParam<int>
+// One case per kind's table and physics version.
+class ObjectKindTableTest : public ::testing::TestWithParam<std::tuple<int, int>>
 {
 protected:
-    ObjectKindTableTest() : world(GetParam()) { world->physicsVersion = GetParam(); }
+    ObjectKindTableTest()
+        : kind(std::get<0>(GetParam())), physics(std::get<1>(GetParam())), world(physics)
+    {
+        world->physicsVersion = physics;
+    }
+    int const kind;
+    int const physics;
     levelstest::FreshWorld world;
 };
 
-TEST_P(ObjectKindTableTest, EveryKindRoundTripsItsTableInTheKindMessage)
+TEST_P(ObjectKindTableTest, ItsTableRoundTripsInTheKindMessage)
 {
-    for (int kind = kFirstKind; kind <= kLastKind; kind++)
+    for (uint32_t seed = 1; seed <= 4; seed++)
     {
-        SCOPED_TRACE("kind " + std::to_string(kind));
-        for (uint32_t seed = 1; seed <= 4; seed++)
-        {
-            std::unique_ptr<Player> a = Filled(kind, seed * 100 + static_cast<uint32_t>(kind));
-            // An energy bolt of a physics-1 world is a plain Player, which no message carries.
-            if (a->typeId != TypeOfKind(kind)) continue;
-            std::string message;
-            WriteObjectMessage(message, *world, a.get(), false, ObjectIndices());
+        std::unique_ptr<Player> a = Filled(kind, seed * 100 + static_cast<uint32_t>(kind));
+        // An energy bolt of a physics-1 world is a plain Player, which no message carries.
+        if (a->typeId != TypeOfKind(kind)) continue;
+        std::string message;
+        WriteObjectMessage(message, *world, a.get(), false, ObjectIndices());
 
-            gRandom.Seed(11);
-            gPhysicsRand.Seed(11);
-            ReadObject record;
-            std::string error;
-            bool read = ReadObjectMessage(message, record, world.world, &error);
-            std::unique_ptr<Player> b(record.object);
-            ASSERT_TRUE(read) << error;
-            // A finished burner's message carries nothing of its own.
-            auto carried = [kind](KindField const& f)
-            { return kind != kDoneBurner && kindtest::MessageCarries(f); };
-            EXPECT_EQ(FieldDifferences(a.get(), b.get(), carried), "");
+        gRandom.Seed(11);
+        gPhysicsRand.Seed(11);
+        ReadObject record;
+        std::string error;
+        bool read = ReadObjectMessage(message, record, world.world, &error);
+        std::unique_ptr<Player> b(record.object);
+        ASSERT_TRUE(read) << error;
+        // A finished burner's message carries nothing of its own.
+        auto carried = [done = kind == kDoneBurner](KindField const& f)
+        { return !done && kindtest::MessageCarries(f); };
+        EXPECT_EQ(FieldDifferences(a.get(), b.get(), carried), "");
 
-            // What the message does not carry is the constructor's; the object message's cell
-            // is a burner's current cell.
-            std::unique_ptr<Player> fresh = Fresh(kind);
-            if (auto* burner = dynamic_cast<AcidBurner*>(fresh.get()))
-                burner->currentCell = static_cast<AcidBurner*>(a.get())->currentCell;
-            auto notCarried = [kind](KindField const& f)
-            { return kind == kDoneBurner || f.number == 0; };
-            EXPECT_EQ(FieldDifferences(fresh.get(), b.get(), notCarried), "");
+        // What the message does not carry is the constructor's; the object message's cell
+        // is a burner's current cell.
+        std::unique_ptr<Player> fresh = Fresh(kind);
+        if (auto* burner = dynamic_cast<AcidBurner*>(fresh.get()))
+            burner->currentCell = static_cast<AcidBurner*>(a.get())->currentCell;
+        auto notCarried = [done = kind == kDoneBurner](KindField const& f)
+        { return done || f.number == 0; };
+        EXPECT_EQ(FieldDifferences(fresh.get(), b.get(), notCarried), "");
 
-            std::string again;
-            WriteObjectMessage(again, *world, b.get(), false, ObjectIndices());
-            EXPECT_TRUE(again == message);
-        }
+        std::string again;
+        WriteObjectMessage(again, *world, b.get(), false, ObjectIndices());
+        EXPECT_TRUE(again == message);
     }
 }
 
-TEST_P(ObjectKindTableTest, EveryKindRoundTripsItsTableInTheOlderForm)
+TEST_P(ObjectKindTableTest, ItsTableRoundTripsInTheOlderForm)
 {
-    bool physics2 = GetParam() >= 2;
+    bool physics2 = physics >= 2;
     auto stored = [physics2](KindField const& f)
     { return f.older != 0 && (physics2 || !f.physics2); };
-    for (int kind = kFirstKind; kind <= kLastKind; kind++)
+    for (uint32_t seed = 1; seed <= 4; seed++)
     {
-        SCOPED_TRACE("kind " + std::to_string(kind));
-        for (uint32_t seed = 1; seed <= 4; seed++)
-        {
-            std::unique_ptr<Player> a = Filled(kind, seed * 100 + static_cast<uint32_t>(kind));
-            std::string bytes = SaveOlderForm(*a);
-            std::unique_ptr<Player> b = Fresh(kind);
-            ASSERT_TRUE(LoadOlderForm(*b, bytes));
-            EXPECT_EQ(FieldDifferences(a.get(), b.get(), stored), "");
-            std::unique_ptr<Player> fresh = Fresh(kind);
-            EXPECT_EQ(FieldDifferences(fresh.get(), b.get(),
-                                       [&](KindField const& f) { return !stored(f); }),
-                      "");
-            EXPECT_TRUE(SaveOlderForm(*b) == bytes);
-        }
+        std::unique_ptr<Player> a = Filled(kind, seed * 100 + static_cast<uint32_t>(kind));
+        std::string bytes = SaveOlderForm(*a);
+        std::unique_ptr<Player> b = Fresh(kind);
+        ASSERT_TRUE(LoadOlderForm(*b, bytes));
+        EXPECT_EQ(FieldDifferences(a.get(), b.get(), stored), "");
+        std::unique_ptr<Player> fresh = Fresh(kind);
+        EXPECT_EQ(
+            FieldDifferences(fresh.get(), b.get(), [&](KindField const& f) { return !stored(f); }),
+            "");
+        EXPECT_TRUE(SaveOlderForm(*b) == bytes);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPhysics, ObjectKindTableTest, ::testing::Values(1, 2));
+std::string CaseName(::testing::TestParamInfo<std::tuple<int, int>> const& info)
+{
+    std::string name = KindName(std::get<0>(info.param));
+    name.erase(std::remove_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }),
+               name.end());
+    return name + "_physics" + std::to_string(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, ObjectKindTableTest,
+                         ::testing::Combine(::testing::Range(kFirstKind, kLastKind + 1),
+                                            ::testing::Values(1, 2)),
+                         CaseName);
 
 // The checks the tables give: a pickup's kind and a crate's belt code are refused outside what
 // the check allows, and a pickup message without its kind is refused.
