@@ -9,6 +9,7 @@
 #include "engine/zarn_math.h"
 #include "engine/zarn_random.h"
 #include "game/block_codes.h"
+#include "game/kind_fields.h"
 #include "game/monster_common.h"
 #include "game/monster_draw.h"
 #include "game/world.h"
@@ -255,20 +256,32 @@ void AcidBurner::Draw()
 
 // --- The older save form ---
 
+namespace
+{
+
+constexpr KindField kAcidBurnerFields[] = {
+    Field<&AcidBurner::heat>("heat", 8, 1),
+    Field<&AcidBurner::hasMelted>("hasMelted", 2, 2),
+    Field<&AcidBurner::phase>("phase", 9, 3),
+    Field<&AcidBurner::originCell>("originCell", 1, 4),
+    // The current cell is the object message's cell; a finished burner is a kind of its own.
+    Field<&AcidBurner::currentCell>("currentCell", 0, 5),
+    Field<&AcidBurner::stepCounter>("stepCounter", 3, 6),
+    Field<&AcidBurner::mode>("mode", 4, 7),
+    Field<&AcidBurner::verticalSpeed>("verticalSpeed", 5, 8),
+    Field<&AcidBurner::meltsLeft>("meltsLeft", 6, 9),
+    Field<&AcidBurner::done>("done", 0, 10),
+    Field<&AcidBurner::explodeCountdown>("explodeCountdown", 7, 11),
+};
+
+}  // namespace
+
 void AcidBurner::Sync(SaveGame& save)
 {
-    Player::Sync(save);
-    save.StartChunk();
-    save.Sync(&heat);
-    save.Sync(&hasMelted);
-    save.Sync(reinterpret_cast<char*>(&phase));
-    save.Sync(&originCell);
-    save.Sync(&currentCell);
-    save.Sync(&stepCounter);
-    save.Sync(&mode);
-    save.Sync(&verticalSpeed);
-    save.Sync(&meltsLeft);
-    save.Sync(&done);
-    save.Sync(&explodeCountdown);
-    save.EndChunk();
+    SyncWithFields(save, this, kAcidBurnerFields);
+}
+
+std::span<KindField const> AcidBurner::Fields() const
+{
+    return kAcidBurnerFields;
 }

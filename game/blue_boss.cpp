@@ -11,6 +11,7 @@
 #include "game/block_codes.h"
 #include "game/boss_common.h"
 #include "game/energy_bolt.h"
+#include "game/kind_fields.h"
 #include "game/red_guy.h"
 #include "game/robot.h"
 #include "game/world.h"
@@ -291,24 +292,34 @@ void Boss::DrawGuy()
 
 // --- The older save form ---
 
+namespace
+{
+
+constexpr KindField kBossFields[] = {
+    Field<&Boss::speedFactor>("speedFactor", 2, 1),
+    Field<&Boss::direction>("direction", 1, 2),
+    Field<&Boss::flash>("flash", 0, 3).Look(),
+    Field<&Boss::dying>("dying", 4, 4),
+    Field<&Boss::deathCountdown>("deathCountdown", 5, 5),
+    Field<&Boss::globTimer>("globTimer", 0, 6),
+    Field<&Boss::shotTimer>("shotTimer", 6, 7),
+    Field<&Boss::speedHold>("speedHold", 3, 8).Physics2(),
+    Field<&Boss::falling>("falling", 7, 9).Physics2(),
+    Field<&Boss::fallSpeed>("fallSpeed", 8, 10).Physics2(),
+    Field<&Boss::breathAngle>("breathAngle", 0, 11).Physics2().Look(),
+    Field<&Boss::walkFrame>("walkFrame", 0, 12).Physics2().Look(),
+};
+
+}  // namespace
+
 void Boss::Sync(SaveGame& save)
 {
     Player::Sync(save);
     save.StartChunk();
-    save.Sync(&speedFactor);
-    save.Sync(&direction);
-    save.Sync(&flash);
-    save.Sync(&dying);
-    save.Sync(&deathCountdown);
-    save.Sync(&globTimer);
-    save.Sync(&shotTimer);
+    SyncFields(save, this, kBossFields);
+    // Then the eyes' blinks and looks, which the table does not describe.
     if (SyncsPhysics2())
     {
-        save.Sync(&speedHold);
-        save.Sync(&falling);
-        save.Sync(&fallSpeed);
-        save.Sync(&breathAngle);
-        save.Sync(&walkFrame);
         for (int i = 0; i < kEyes; i++)
         {
             save.Sync(&blinkTimers[i]);
@@ -316,4 +327,9 @@ void Boss::Sync(SaveGame& save)
         }
     }
     save.EndChunk();
+}
+
+std::span<KindField const> Boss::Fields() const
+{
+    return kBossFields;
 }

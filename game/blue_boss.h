@@ -28,6 +28,8 @@ public:
     void Draw() override;
     // The older save form: the base chunk, then the class chunk.
     void Sync(SaveGame& save) override;
+    // The saved fields of the kind message and the older form (kind_fields.h).
+    std::span<KindField const> Fields() const override;
     // A hit of strength n: flash, n + 1 hit points off, a speed-up held for 1000 ticks; dying at
     // 0 hit points.
     void Ouch(int n) override;

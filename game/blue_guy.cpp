@@ -7,6 +7,7 @@
 #include "engine/zarn_random.h"
 #include "game/block_codes.h"
 #include "game/game_state.h"
+#include "game/kind_fields.h"
 #include "game/monster_common.h"
 #include "game/monster_draw.h"
 #include "game/red_guy.h"
@@ -122,20 +123,31 @@ void BlueGuy::DrawGuy()
 
 // --- The older save form ---
 
+namespace
+{
+
+constexpr KindField kBlueGuyFields[] = {
+    Field<&BlueGuy::wingPhase>("wingPhase", 0, 1).Look(),
+    Field<&BlueGuy::wingDirection>("wingDirection", 0, 2).Look(),
+    Field<&BlueGuy::flash>("flash", 0, 3).Look(),
+    Field<&BlueGuy::dying>("dying", 2, 4),
+    Field<&BlueGuy::deathCountdown>("deathCountdown", 3, 5),
+    Field<&BlueGuy::verticalSpeed>("verticalSpeed", 1, 6),
+    Field<&BlueGuy::blinkTimer>("blinkTimer", 0, 7).Look(),
+    Field<&BlueGuy::eyeAngle>("eyeAngle", 0, 8).Look(),
+    Field<&BlueGuy::eyeTargetAngle>("eyeTargetAngle", 0, 9).Look(),
+    Field<&BlueGuy::eyeDistance>("eyeDistance", 0, 10).Look(),
+    Field<&BlueGuy::eyeTargetDistance>("eyeTargetDistance", 0, 11).Look(),
+};
+
+}  // namespace
+
 void BlueGuy::Sync(SaveGame& save)
 {
-    Player::Sync(save);
-    save.StartChunk();
-    save.Sync(&wingPhase);
-    save.Sync(&wingDirection);
-    save.Sync(&flash);
-    save.Sync(&dying);
-    save.Sync(&deathCountdown);
-    save.Sync(&verticalSpeed);
-    save.Sync(&blinkTimer);
-    save.Sync(&eyeAngle);
-    save.Sync(&eyeTargetAngle);
-    save.Sync(&eyeDistance);
-    save.Sync(&eyeTargetDistance);
-    save.EndChunk();
+    SyncWithFields(save, this, kBlueGuyFields);
+}
+
+std::span<KindField const> BlueGuy::Fields() const
+{
+    return kBlueGuyFields;
 }

@@ -16,6 +16,8 @@ public:
     void Draw() override;
     // The older save form: the base chunk, then the class chunk.
     void Sync(SaveGame& save) override;
+    // The saved fields of the kind message and the older form (kind_fields.h).
+    std::span<KindField const> Fields() const override;
     // A hit of strength n takes n + 1 hit points; a helmet hit ends it on the next update.
     void Ouch(int n) override;
     // A BlueGuy rides no belts.

@@ -7,6 +7,7 @@
 #include "engine/zarn_random.h"
 #include "engine/zarn_matrix.h"
 #include "game/block_codes.h"
+#include "game/kind_fields.h"
 #include "game/monster_common.h"
 #include "game/monster_draw.h"
 #include "game/red_guy.h"
@@ -136,22 +137,30 @@ void Buzzoid::Draw()
 
 // --- The older save form ---
 
+namespace
+{
+
+constexpr KindField kBuzzoidFields[] = {
+    Field<&Buzzoid::direction>("direction", 1, 1),
+    // The older form stores the direction twice in a row; the second copy is the one that stays.
+    Field<&Buzzoid::direction>("direction", 0, 2),
+    Field<&Buzzoid::turnPause>("turnPause", 3, 3),
+    Field<&Buzzoid::speed>("speed", 2, 4),
+    Field<&Buzzoid::deathCountdown>("deathCountdown", 6, 5),
+    Field<&Buzzoid::flash>("flash", 0, 6).Look(),
+    Field<&Buzzoid::firstMove>("firstMove", 4, 7),
+    Field<&Buzzoid::dying>("dying", 5, 8).Physics2(),
+    Field<&Buzzoid::wingPhase>("wingPhase", 0, 9).Physics2().Look(),
+};
+
+}  // namespace
+
 void Buzzoid::Sync(SaveGame& save)
 {
-    Player::Sync(save);
-    save.StartChunk();
-    // The direction is stored twice in a row; the second copy is the one that stays.
-    save.Sync(&direction);
-    save.Sync(&direction);
-    save.Sync(&turnPause);
-    save.Sync(&speed);
-    save.Sync(&deathCountdown);
-    save.Sync(&flash);
-    save.Sync(&firstMove);
-    if (SyncsPhysics2())
-    {
-        save.Sync(&dying);
-        save.Sync(&wingPhase);
-    }
-    save.EndChunk();
+    SyncWithFields(save, this, kBuzzoidFields);
+}
+
+std::span<KindField const> Buzzoid::Fields() const
+{
+    return kBuzzoidFields;
 }

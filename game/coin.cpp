@@ -7,6 +7,7 @@
 #include "engine/zarn_string.h"
 #include "game/block_codes.h"
 #include "game/game_links.h"
+#include "game/kind_fields.h"
 #include "game/robot.h"
 #include "game/world.h"
 #include "graphics/zarn_bundle_play.h"
@@ -86,12 +87,23 @@ void Coin::Draw()
 
 // --- The older save form ---
 
+namespace
+{
+
+constexpr KindField kCoinFields[] = {
+    Field<&Coin::spinFrame>("spinFrame", 0, 1).Look(),
+    Field<&Coin::rise>("rise", 0, 2),
+    Field<&Coin::glow>("glow", 0, 3).Physics2().Look(),
+};
+
+}  // namespace
+
 void Coin::Sync(SaveGame& save)
 {
-    Player::Sync(save);
-    save.StartChunk();
-    save.Sync(&spinFrame);
-    save.Sync(&rise);
-    if (SyncsPhysics2()) save.Sync(&glow);
-    save.EndChunk();
+    SyncWithFields(save, this, kCoinFields);
+}
+
+std::span<KindField const> Coin::Fields() const
+{
+    return kCoinFields;
 }

@@ -8,6 +8,7 @@
 #include "engine/zarn_random.h"
 #include "game/block_codes.h"
 #include "game/game_links.h"
+#include "game/kind_fields.h"
 #include "game/robot.h"
 #include "game/world.h"
 #include "graphics/zarn_bundle_play.h"
@@ -92,14 +93,25 @@ void Computer::Draw()
 
 // --- The older save form ---
 
+namespace
+{
+
+constexpr KindField kComputerFields[] = {
+    Field<&Computer::hacked>("hacked", 1, 1),
+    Field<&Computer::blinkTimer>("blinkTimer", 0, 2).Look(),
+    Field<&Computer::bobAngle>("bobAngle", 0, 3).Look(),
+    Field<&Computer::glow>("glow", 0, 4).Look(),
+    Field<&Computer::hackCountdown>("hackCountdown", 2, 5),
+};
+
+}  // namespace
+
 void Computer::Sync(SaveGame& save)
 {
-    Player::Sync(save);
-    save.StartChunk();
-    save.Sync(&hacked);
-    save.Sync(&blinkTimer);
-    save.Sync(&bobAngle);
-    save.Sync(&glow);
-    save.Sync(&hackCountdown);
-    save.EndChunk();
+    SyncWithFields(save, this, kComputerFields);
+}
+
+std::span<KindField const> Computer::Fields() const
+{
+    return kComputerFields;
 }

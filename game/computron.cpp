@@ -8,6 +8,7 @@
 #include "engine/zarn_random.h"
 #include "game/block_codes.h"
 #include "game/game_links.h"
+#include "game/kind_fields.h"
 #include "game/robot.h"
 #include "game/world.h"
 #include "graphics/zarn_bundle_play.h"
@@ -184,18 +185,30 @@ void World::TurnOffComputrons()
 
 // --- The older save form ---
 
+namespace
+{
+
+constexpr KindField kComputronFields[] = {
+    Field<&Computron::active>("active", 1, 1),
+    Field<&Computron::robotWasInside>("robotWasInside", 2, 0),
+    Field<&Computron::faceOffset>("faceOffset", 0, 2).Look(),
+    Field<&Computron::faceSpeed>("faceSpeed", 0, 3).Look(),
+    Field<&Computron::facePause>("facePause", 0, 4).Look(),
+    Field<&Computron::displaySeed>("displaySeed", 0, 5).Look(),
+    Field<&Computron::displayTimer>("displayTimer", 0, 6).Look(),
+    Field<&Computron::blinkTimer>("blinkTimer", 0, 7).Look(),
+    Field<&Computron::blinkWait>("blinkWait", 0, 8).Look(),
+    Field<&Computron::glow>("glow", 0, 9).Look(),
+};
+
+}  // namespace
+
 void Computron::Sync(SaveGame& save)
 {
-    Player::Sync(save);
-    save.StartChunk();
-    save.Sync(&active);
-    save.Sync(&faceOffset);
-    save.Sync(&faceSpeed);
-    save.Sync(&facePause);
-    save.Sync(&displaySeed);
-    save.Sync(&displayTimer);
-    save.Sync(&blinkTimer);
-    save.Sync(&blinkWait);
-    save.Sync(&glow);
-    save.EndChunk();
+    SyncWithFields(save, this, kComputronFields);
+}
+
+std::span<KindField const> Computron::Fields() const
+{
+    return kComputronFields;
 }

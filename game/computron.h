@@ -18,6 +18,8 @@ public:
     void Draw() override;
     // The older save form: the base chunk, then the class chunk.
     void Sync(SaveGame& save) override;
+    // The saved fields of the kind message and the older form (kind_fields.h).
+    std::span<KindField const> Fields() const override;
 
     // The robot is within 26.666666 units of the Computron (or on its exact position).
     bool RobotInside() const;

@@ -7,6 +7,7 @@
 
 #include "game/block_codes.h"
 #include "game/game_links.h"
+#include "game/kind_fields.h"
 #include "game/robot.h"
 #include "game/world.h"
 #include "graphics/zarn_bundle_play.h"
@@ -312,4 +313,25 @@ void Crate::Draw()
         return;
     }
     sprite.Center(position.x, position.y);
+}
+
+// --- The saved fields ---
+
+namespace
+{
+
+constexpr KindField kCrateFields[] = {
+    Field<&Crate::pushSpeed>("pushSpeed", 1, 0),
+    Field<&Crate::falling>("falling", 3, 0),
+    Field<&Crate::fallSpeed>("fallSpeed", 4, 0),
+    Field<&Crate::sinkDepth>("sinkDepth", 5, 0),
+    Field<&Crate::beltCode>("beltCode", 6, 0).Code({0, kBlockBeltRight, kBlockBeltLeft}, 3),
+    Field<&Crate::fallDistance>("fallDistance", 7, 0),
+};
+
+}  // namespace
+
+std::span<KindField const> Crate::Fields() const
+{
+    return kCrateFields;
 }

@@ -95,6 +95,9 @@ public:
     // Sinking into goo.
     bool Sinking() const { return sinkDepth > 0.0f; }
 
+    // The saved fields (kind_fields.h): the kind message only, as the older form has no crates.
+    std::span<KindField const> Fields() const override;
+
     // --- State, in declaration order ---
     // -1, 0 or +1: the direction the robot pushes the crate; honoured only while the robot's
     // pushed crate is this crate.

@@ -6,6 +6,7 @@
 #include "game/block_codes.h"
 #include "game/crate.h"
 #include "game/game_links.h"
+#include "game/kind_fields.h"
 #include "game/world.h"
 #include "graphics/zarn_bundle_play.h"
 #include "graphics/zarn_bundle_sounds.h"
@@ -50,4 +51,20 @@ void CrateButton::Draw()
     Array<Sprite>& strip = gBundle_Play->mCrateButton;
     int frame = pressed ? 1 : 0;
     if (frame < strip.Size()) strip[frame].Center(position.x, position.y);
+}
+
+// --- The saved fields ---
+
+namespace
+{
+
+constexpr KindField kCrateButtonFields[] = {
+    Field<&CrateButton::pressed>("pressed", 1, 0),
+};
+
+}  // namespace
+
+std::span<KindField const> CrateButton::Fields() const
+{
+    return kCrateButtonFields;
 }

@@ -23,6 +23,8 @@ public:
     // live crate that is not sinking rests on that floor line with its centre x in the
     // button's column.
     bool Pressed();
+    // The saved fields (the kind message only; the older form has no crate buttons).
+    std::span<KindField const> Fields() const override;
 
     // --- State, in declaration order ---
     // A crate pressed the button on the last update.

@@ -8,6 +8,7 @@
 #include "engine/zarn_random.h"
 #include "game/block_codes.h"
 #include "game/game_state.h"
+#include "game/kind_fields.h"
 #include "game/monster_common.h"
 #include "game/monster_draw.h"
 #include "game/red_guy.h"
@@ -410,38 +411,52 @@ void Acid::Draw()
 
 // --- The older save form ---
 
+namespace
+{
+
+constexpr KindField kDripFields[] = {
+    Field<&Drip::dripFrame>("dripFrame", 0, 1).Look(),
+    Field<&Drip::flash>("flash", 0, 2).Look(),
+    Field<&Drip::dying>("dying", 3, 3),
+    Field<&Drip::deathCountdown>("deathCountdown", 4, 4),
+    Field<&Drip::waitTimer>("waitTimer", 1, 5),
+    Field<&Drip::dripTimer>("dripTimer", 2, 6),
+    Field<&Drip::virtualDrops>("virtualDrops", 6, 7).Physics2(),
+    Field<&Drip::ceilingPhase>("ceilingPhase", 5, 8).Physics2(),
+};
+
+}  // namespace
+
 void Drip::Sync(SaveGame& save)
 {
-    Player::Sync(save);
-    save.StartChunk();
-    save.Sync(&dripFrame);
-    save.Sync(&flash);
-    save.Sync(&dying);
-    save.Sync(&deathCountdown);
-    save.Sync(&waitTimer);
-    save.Sync(&dripTimer);
-    if (SyncsPhysics2())
-    {
-        // The virtual drops: a count, then (birth tick, energy level) in release order.
-        int n = SyncCount(save, static_cast<int>(virtualDrops.size()), 8);
-        if (!save.IsSaving()) virtualDrops.resize(static_cast<size_t>(n));
-        for (int i = 0; i < n; i++)
-        {
-            save.Sync(&virtualDrops[static_cast<size_t>(i)].birthTick);
-            save.Sync(&virtualDrops[static_cast<size_t>(i)].energyLevel);
-        }
-        save.Sync(&ceilingPhase);
-    }
-    save.EndChunk();
+    SyncWithFields(save, this, kDripFields);
+}
+
+std::span<KindField const> Drip::Fields() const
+{
+    return kDripFields;
 }
 
 // --- The older save form ---
 
+namespace
+{
+
+constexpr KindField kAcidFields[] = {
+    Field<&Acid::wobbleAngle>("wobbleAngle", 0, 1).Look(),
+    Field<&Acid::fallSpeed>("fallSpeed", 1, 2),
+    Field<&Acid::owner>("owner", 2, 0).Wire(FieldWire::DripIndex),
+    Field<&Acid::hitRobot>("hitRobot", 3, 0),
+};
+
+}  // namespace
+
 void Acid::Sync(SaveGame& save)
 {
-    Player::Sync(save);
-    save.StartChunk();
-    save.Sync(&wobbleAngle);
-    save.Sync(&fallSpeed);
-    save.EndChunk();
+    SyncWithFields(save, this, kAcidFields);
+}
+
+std::span<KindField const> Acid::Fields() const
+{
+    return kAcidFields;
 }

@@ -12,6 +12,7 @@
 
 #include <vector>
 
+#include "game/kind_fields.h"
 #include "game/player.h"
 
 class SaveGame;
@@ -45,6 +46,8 @@ public:
     void Draw() override;
     // The older save form: the base chunk, then the class chunk.
     void Sync(SaveGame& save) override;
+    // The saved fields of the kind message and the older form (kind_fields.h).
+    std::span<KindField const> Fields() const override;
     // As a BlueGuy's: n + 1 hit points; a helmet hit ends it on the next update.
     void Ouch(int n) override;
     // A Drip rides no belts.
@@ -110,6 +113,8 @@ public:
     void Draw() override;
     // The older save form: the base chunk, then the class chunk.
     void Sync(SaveGame& save) override;
+    // The saved fields of the kind message and the older form (kind_fields.h).
+    std::span<KindField const> Fields() const override;
     // A drop rides no belts.
     void CheckMyFeet() override {}
     // The level rises by one (no cap); a Drip owner at level 2 or less is energized too.
@@ -126,6 +131,10 @@ public:
     Drip* owner = nullptr;
     bool hitRobot = false;
 };
+
+// The stored types of the Drip's drop list and of an Acid's owner (kind_fields.h).
+template <> struct FieldTypeOf<std::vector<Drip::VirtualDrop>> : StoredAs<FieldType::DropList> {};
+template <> struct FieldTypeOf<Drip*> : StoredAs<FieldType::DripLink> {};
 
 // The world is about to change the block code of a cell inside its grid (physics 2): the Drips
 // of that column whose span holds the row give up their virtual drops. The form without a world

@@ -12,6 +12,7 @@
 #include "game/boss_common.h"
 #include "game/drip.h"
 #include "game/game_links.h"
+#include "game/kind_fields.h"
 #include "game/red_guy.h"
 #include "game/robot.h"
 #include "game/world.h"
@@ -360,28 +361,35 @@ void DripBossesRestored(World& world, int save)
 
 // --- The older save form ---
 
+namespace
+{
+
+constexpr KindField kDripBossFields[] = {
+    Field<&DripBoss::deathCountdown>("deathCountdown", 10, 1),
+    Field<&DripBoss::dying>("dying", 9, 2),
+    Field<&DripBoss::flash>("flash", 0, 3).Look(),
+    Field<&DripBoss::blinkTimer>("blinkTimer", 0, 4).Look(),
+    Field<&DripBoss::blinkWait>("blinkWait", 0, 5).Look(),
+    Field<&DripBoss::heading>("heading", 1, 6),
+    Field<&DripBoss::speed>("speed", 2, 7),
+    Field<&DripBoss::speedDecay>("speedDecay", 3, 8),
+    Field<&DripBoss::dripTimer>("dripTimer", 7, 9),
+    Field<&DripBoss::dripInterval>("dripInterval", 8, 10),
+    Field<&DripBoss::directionScale>("directionScale", 4, 11).Physics2(),
+    Field<&DripBoss::spare>("spare", 5, 12).Physics2(),
+    Field<&DripBoss::bumpCount>("bumpCount", 6, 13).Physics2(),
+};
+
+}  // namespace
+
 void DripBoss::Sync(SaveGame& save)
 {
     Player::Sync(save);
     save.StartChunk();
-    save.Sync(&deathCountdown);
-    save.Sync(&dying);
-    save.Sync(&flash);
-    save.Sync(&blinkTimer);
-    save.Sync(&blinkWait);
-    save.Sync(&heading);
-    save.Sync(&speed);
-    save.Sync(&speedDecay);
-    save.Sync(&dripTimer);
-    save.Sync(&dripInterval);
+    SyncFields(save, this, kDripBossFields);
+    // Then the eyes' wobble pairs, which the table does not describe.
     if (SyncsPhysics2())
     {
-        save.Sync(&directionScale);
-        ZarnPoint pair(spare[0], spare[1]);
-        save.Sync(&pair);
-        spare[0] = pair.x;
-        spare[1] = pair.y;
-        save.Sync(&bumpCount);
         for (int i = 0; i < kEyes; i++)
         {
             ZarnPoint wobble(wobbleAngles[i], wobbleSpins[i]);
@@ -391,4 +399,9 @@ void DripBoss::Sync(SaveGame& save)
         }
     }
     save.EndChunk();
+}
+
+std::span<KindField const> DripBoss::Fields() const
+{
+    return kDripBossFields;
 }

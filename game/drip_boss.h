@@ -33,6 +33,8 @@ public:
     void Draw() override;
     // The older save form: the base chunk, then the class chunk.
     void Sync(SaveGame& save) override;
+    // The saved fields of the kind message and the older form (kind_fields.h).
+    std::span<KindField const> Fields() const override;
     // A hit: flash, n + 1 hit points off; a survivor dashes and drips sooner.
     void Ouch(int n) override;
     // No belts, no goo death.

@@ -5,6 +5,7 @@
 #include "game/anim_effect.h"
 #include "game/block_codes.h"
 #include "game/boss_common.h"
+#include "game/kind_fields.h"
 #include "game/robot.h"
 #include "game/world.h"
 #include "graphics/zarn_graphics.h"
@@ -56,12 +57,23 @@ void EnergyBolt::Draw()
 
 // --- The older save form ---
 
+namespace
+{
+
+constexpr KindField kEnergyBoltFields[] = {
+    Field<&EnergyBolt::spin>("spin", 0, 1).Look(),
+    Field<&EnergyBolt::pulse>("pulse", 0, 2).Look(),
+    Field<&EnergyBolt::velocity>("velocity", 1, 3),
+};
+
+}  // namespace
+
 void EnergyBolt::Sync(SaveGame& save)
 {
-    Player::Sync(save);
-    save.StartChunk();
-    save.Sync(&spin);
-    save.Sync(&pulse);
-    save.Sync(&velocity);
-    save.EndChunk();
+    SyncWithFields(save, this, kEnergyBoltFields);
+}
+
+std::span<KindField const> EnergyBolt::Fields() const
+{
+    return kEnergyBoltFields;
 }

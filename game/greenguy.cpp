@@ -8,6 +8,7 @@
 #include "engine/zarn_matrix.h"
 #include "engine/zarn_random.h"
 #include "game/block_codes.h"
+#include "game/kind_fields.h"
 #include "game/monster_common.h"
 #include "game/monster_draw.h"
 #include "game/robot.h"
@@ -143,22 +144,37 @@ void Greenguy::Draw()
 
 // --- The older save form ---
 
+namespace
+{
+
+constexpr KindField kGreenguyFields[] = {
+    Field<&Greenguy::facing>("facing", 0, 1),
+    Field<&Greenguy::stalkLength>("stalkLength", 1, 2),
+    Field<&Greenguy::stalkTarget>("stalkTarget", 2, 3),
+    Field<&Greenguy::holdTimer>("holdTimer", 3, 4),
+    Field<&Greenguy::dying>("dying", 4, 5).Physics2(),
+    Field<&Greenguy::tickCount>("tickCount", 0, 6).Physics2().Look(),
+    Field<&Greenguy::floorPhase>("floorPhase", 5, 7).Physics2(),
+    Field<&Greenguy::eyeOffset>("eyeOffset", 0, 8).Physics2().Look(),
+};
+
+}  // namespace
+
 void Greenguy::Sync(SaveGame& save)
 {
     Player::Sync(save);
     save.StartChunk();
-    save.Sync(&facing);
-    save.Sync(&stalkLength);
-    save.Sync(&stalkTarget);
-    save.Sync(&holdTimer);
+    SyncFields(save, this, kGreenguyFields);
+    // Then the eye jitter, which the table does not describe.
     if (SyncsPhysics2())
     {
-        save.Sync(&dying);
-        save.Sync(&tickCount);
-        save.Sync(reinterpret_cast<char*>(&floorPhase));
-        save.Sync(&eyeOffset);
         for (auto& row : jitter)
             for (ZarnPoint& offset : row) save.Sync(&offset);
     }
     save.EndChunk();
+}
+
+std::span<KindField const> Greenguy::Fields() const
+{
+    return kGreenguyFields;
 }

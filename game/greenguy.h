@@ -21,6 +21,8 @@ public:
     void Draw() override;
     // The older save form: the base chunk, then the class chunk.
     void Sync(SaveGame& save) override;
+    // The saved fields of the kind message and the older form (kind_fields.h).
+    std::span<KindField const> Fields() const override;
 
     // --- State, in declaration order ---
     int tickCount = 0;

@@ -7,6 +7,7 @@
 #include "engine/zarn_random.h"
 #include "game/anim_effect.h"
 #include "game/block_codes.h"
+#include "game/kind_fields.h"
 #include "game/world.h"
 #include "graphics/zarn_bundle_play.h"
 #include "graphics/zarn_bundle_sounds.h"
@@ -99,14 +100,25 @@ void GunTarget::Draw()
 
 // --- The older save form ---
 
+namespace
+{
+
+constexpr KindField kGunTargetFields[] = {
+    Field<&GunTarget::armed>("armed", 1, 1),
+    Field<&GunTarget::flickerTimer>("flickerTimer", 0, 2).Look(),
+    Field<&GunTarget::flickerScale>("flickerScale", 0, 3).Look(),
+    Field<&GunTarget::flickerMirror>("flickerMirror", 0, 4).Look(),
+    Field<&GunTarget::hitCountdown>("hitCountdown", 2, 5),
+};
+
+}  // namespace
+
 void GunTarget::Sync(SaveGame& save)
 {
-    Player::Sync(save);
-    save.StartChunk();
-    save.Sync(&armed);
-    save.Sync(&flickerTimer);
-    save.Sync(&flickerScale);
-    save.Sync(&flickerMirror);
-    save.Sync(&hitCountdown);
-    save.EndChunk();
+    SyncWithFields(save, this, kGunTargetFields);
+}
+
+std::span<KindField const> GunTarget::Fields() const
+{
+    return kGunTargetFields;
 }

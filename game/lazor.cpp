@@ -7,6 +7,7 @@
 #include "game/block_codes.h"
 #include "game/game_state.h"
 #include "game/gun_target.h"
+#include "game/kind_fields.h"
 #include "game/world.h"
 #include "graphics/zarn_sprite.h"
 
@@ -152,16 +153,27 @@ void Lazor::Draw()
 
 // --- The older save form ---
 
+namespace
+{
+
+constexpr KindField kLazorFields[] = {
+    Field<&Lazor::spinAngle>("spinAngle", 0, 1).Look(),
+    Field<&Lazor::direction>("direction", 1, 2),
+    Field<&Lazor::speedFactor>("speedFactor", 2, 3),
+    Field<&Lazor::hitCountdown>("hitCountdown", 3, 4),
+    Field<&Lazor::lazorPower>("lazorPower", 5, 6),
+    Field<&Lazor::explozor>("explozor", 4, 5),
+    Field<&Lazor::dying>("dying", 6, 7).Physics2(),
+};
+
+}  // namespace
+
 void Lazor::Sync(SaveGame& save)
 {
-    Player::Sync(save);
-    save.StartChunk();
-    save.Sync(&spinAngle);
-    save.Sync(&direction);
-    save.Sync(&speedFactor);
-    save.Sync(&hitCountdown);
-    save.Sync(&explozor);
-    save.Sync(&lazorPower);
-    if (SyncsPhysics2()) save.Sync(&dying);
-    save.EndChunk();
+    SyncWithFields(save, this, kLazorFields);
+}
+
+std::span<KindField const> Lazor::Fields() const
+{
+    return kLazorFields;
 }

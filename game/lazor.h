@@ -25,6 +25,8 @@ public:
     void Draw() override;
     // The older save form: the base chunk, then the class chunk.
     void Sync(SaveGame& save) override;
+    // The saved fields of the kind message and the older form (kind_fields.h).
+    std::span<KindField const> Fields() const override;
 
     // The explozor's effect on crates and blocks around the shot.
     void ExplodeBlocks();

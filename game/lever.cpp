@@ -3,6 +3,7 @@
 
 #include "engine/zarn_savegame.h"
 #include "game/block_codes.h"
+#include "game/kind_fields.h"
 #include "game/robot.h"
 #include "game/world.h"
 #include "graphics/zarn_bundle_play.h"
@@ -50,11 +51,22 @@ void Lever::Draw()
 
 // --- The older save form ---
 
+namespace
+{
+
+constexpr KindField kLeverFields[] = {
+    Field<&Lever::on>("on", 1, 1),
+    Field<&Lever::touched>("touched", 2, 2),
+};
+
+}  // namespace
+
 void Lever::Sync(SaveGame& save)
 {
-    Player::Sync(save);
-    save.StartChunk();
-    save.Sync(&on);
-    save.Sync(&touched);
-    save.EndChunk();
+    SyncWithFields(save, this, kLeverFields);
+}
+
+std::span<KindField const> Lever::Fields() const
+{
+    return kLeverFields;
 }

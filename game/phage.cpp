@@ -10,6 +10,7 @@
 #include "engine/zarn_random.h"
 #include "game/block_codes.h"
 #include "game/game_state.h"
+#include "game/kind_fields.h"
 #include "game/lazor.h"
 #include "game/monster_common.h"
 #include "game/monster_draw.h"
@@ -197,20 +198,31 @@ void Phage::Draw()
 
 // --- The older save form ---
 
+namespace
+{
+
+constexpr KindField kPhageFields[] = {
+    Field<&Phage::heading>("heading", 1, 1),
+    Field<&Phage::speed>("speed", 2, 2),
+    Field<&Phage::topSpeed>("topSpeed", 3, 3),
+    Field<&Phage::turnRate>("turnRate", 4, 4),
+    Field<&Phage::nibblePitch>("nibblePitch", 0, 5).Look(),
+    Field<&Phage::size>("size", 7, 6),
+    Field<&Phage::chasing>("chasing", 5, 7),
+    Field<&Phage::mouth>("mouth", 8, 8),
+    Field<&Phage::nibblePhase>("nibblePhase", 9, 9),
+    Field<&Phage::bloat>("bloat", 10, 10),
+    Field<&Phage::awakeTimer>("awakeTimer", 6, 11),
+};
+
+}  // namespace
+
 void Phage::Sync(SaveGame& save)
 {
-    Player::Sync(save);
-    save.StartChunk();
-    save.Sync(&heading);
-    save.Sync(&speed);
-    save.Sync(&topSpeed);
-    save.Sync(&turnRate);
-    save.Sync(&nibblePitch);
-    save.Sync(&size);
-    save.Sync(&chasing);
-    save.Sync(&mouth);
-    save.Sync(reinterpret_cast<char*>(&nibblePhase));
-    save.Sync(&bloat);
-    save.Sync(&awakeTimer);
-    save.EndChunk();
+    SyncWithFields(save, this, kPhageFields);
+}
+
+std::span<KindField const> Phage::Fields() const
+{
+    return kPhageFields;
 }

@@ -9,6 +9,7 @@
 #include "engine/zarn_random.h"
 #include "game/block_codes.h"
 #include "game/game_links.h"
+#include "game/kind_fields.h"
 #include "game/robot.h"
 #include "game/world.h"
 #include "graphics/zarn_bundle_play.h"
@@ -414,13 +415,24 @@ void Pickup::Draw()
 
 // --- The older save form ---
 
+namespace
+{
+
+constexpr KindField kPickupFields[] = {
+    Field<&Pickup::kind>("kind", 1, 1).Code(1, Pickup::kKindCount, 1).Required(),
+    Field<&Pickup::pulseAngle>("pulseAngle", 0, 2).Look(),
+    Field<&Pickup::collected>("collected", 0, 3),
+    Field<&Pickup::fade>("fade", 0, 4),
+};
+
+}  // namespace
+
 void Pickup::Sync(SaveGame& save)
 {
-    Player::Sync(save);
-    save.StartChunk();
-    save.Sync(&kind);
-    save.Sync(&pulseAngle);
-    save.Sync(&collected);
-    save.Sync(&fade);
-    save.EndChunk();
+    SyncWithFields(save, this, kPickupFields);
+}
+
+std::span<KindField const> Pickup::Fields() const
+{
+    return kPickupFields;
 }

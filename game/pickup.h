@@ -27,6 +27,8 @@ public:
     void Draw() override;
     // The older save form: the base chunk, then the class chunk.
     void Sync(SaveGame& save) override;
+    // The saved fields of the kind message and the older form (kind_fields.h).
+    std::span<KindField const> Fields() const override;
 
     // The powerup id of a kind: 42 for kind 14, kind + 4 below 10, else kind + 15.
     static int PowerupID(int kind);

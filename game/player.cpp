@@ -4,6 +4,7 @@
 
 #include "engine/zarn_savegame.h"
 #include "game/block_codes.h"
+#include "game/kind_fields.h"
 #include "game/world.h"
 
 Player::Player()
@@ -178,6 +179,11 @@ void Player::Sync(SaveGame& save)
     save.Sync(&offWindowCount);
     save.Sync(reinterpret_cast<char*>(&energyLevel));
     save.EndChunk();
+}
+
+std::span<KindField const> Player::Fields() const
+{
+    return {};
 }
 
 int Player::SyncCount(SaveGame& save, int count, int bytesEach)

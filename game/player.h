@@ -11,12 +11,14 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "app/zarn_object.h"
 #include "engine/zarn_point.h"
 #include "engine/zarn_rect.h"
 
 class SaveGame;
+struct KindField;
 
 class Player : public Object
 {
@@ -47,6 +49,9 @@ public:
     // that have their own fields, a class chunk.
     virtual void Sync(SaveGame& save);
     using Object::Sync;
+    // The class's saved fields (kind_fields.h): what its kind message carries and what its
+    // older-form class chunk stores. Empty for a class with none.
+    virtual std::span<KindField const> Fields() const;
     // Eats the energy block on the object's stored cell.
     virtual void EatEnergy();
     // Called once for each energy pellet the object has eaten.

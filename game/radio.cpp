@@ -6,6 +6,7 @@
 #include "engine/zarn_random.h"
 #include "game/block_codes.h"
 #include "game/game_links.h"
+#include "game/kind_fields.h"
 #include "game/lever.h"
 #include "game/robot.h"
 #include "game/world.h"
@@ -81,12 +82,23 @@ void Radio::Draw()
 
 // --- The older save form ---
 
+namespace
+{
+
+constexpr KindField kRadioFields[] = {
+    Field<&Radio::touched>("touched", 0, 1),
+    Field<&Radio::radioText>("radioText", 1, 2).Wire(FieldWire::LevelText),
+    Field<&Radio::waveTimer>("waveTimer", 0, 3).Physics2().Look(),
+};
+
+}  // namespace
+
 void Radio::Sync(SaveGame& save)
 {
-    Player::Sync(save);
-    save.StartChunk();
-    save.Sync(&touched);
-    save.Sync(&radioText);
-    if (SyncsPhysics2()) save.Sync(&waveTimer);
-    save.EndChunk();
+    SyncWithFields(save, this, kRadioFields);
+}
+
+std::span<KindField const> Radio::Fields() const
+{
+    return kRadioFields;
 }

@@ -7,6 +7,7 @@
 #include "game/anim_effect.h"
 #include "game/block_codes.h"
 #include "game/boss_common.h"
+#include "game/kind_fields.h"
 #include "game/monster_common.h"
 #include "game/red_boss.h"
 #include "game/red_guy.h"
@@ -177,15 +178,26 @@ void RedBaby::Draw()
 
 // --- The older save form ---
 
+namespace
+{
+
+constexpr KindField kRedBabyFields[] = {
+    Field<&RedBaby::fallAcceleration>("fallAcceleration", 2, 1),
+    Field<&RedBaby::velocity>("velocity", 1, 2),
+    Field<&RedBaby::flash>("flash", 0, 3).Look(),
+    Field<&RedBaby::spinAngle>("spinAngle", 0, 4).Look(),
+    Field<&RedBaby::bounces>("bounces", 3, 5),
+    Field<&RedBaby::familyId>("familyId", 4, 6).Physics2(),
+};
+
+}  // namespace
+
 void RedBaby::Sync(SaveGame& save)
 {
-    Player::Sync(save);
-    save.StartChunk();
-    save.Sync(&fallAcceleration);
-    save.Sync(&velocity);
-    save.Sync(&flash);
-    save.Sync(&spinAngle);
-    save.Sync(&bounces);
-    if (SyncsPhysics2()) save.Sync(&familyId);
-    save.EndChunk();
+    SyncWithFields(save, this, kRedBabyFields);
+}
+
+std::span<KindField const> RedBaby::Fields() const
+{
+    return kRedBabyFields;
 }

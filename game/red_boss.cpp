@@ -12,6 +12,7 @@
 #include "game/anim_effect.h"
 #include "game/block_codes.h"
 #include "game/boss_common.h"
+#include "game/kind_fields.h"
 #include "game/red_baby.h"
 #include "game/robot.h"
 #include "game/world.h"
@@ -314,12 +315,25 @@ void RedBoss::DrawGuy()
 
 // --- The older save form ---
 
+namespace
+{
+
+constexpr KindField kRedBossFields[] = {
+    Field<&RedBoss::eggTimer>("eggTimer", 14, 1),
+    Field<&RedBoss::eggPause>("eggPause", 15, 2),
+};
+
+}  // namespace
+
 void RedBoss::Sync(SaveGame& save)
 {
-    Player::Sync(save);
-    save.StartChunk();
-    save.Sync(&eggTimer);
-    save.Sync(&eggPause);
-    if (SyncsPhysics2()) SyncGuyValues(save);
-    save.EndChunk();
+    SyncWithFields(save, this, Fields());
+}
+
+std::span<KindField const> RedBoss::Fields() const
+{
+    // Its own fields first, then the RedGuy's, which the older form stores only under physics 2.
+    static std::vector<KindField> const fields =
+        FieldsFollowedBy(kRedBossFields, RedGuy::Fields(), true);
+    return fields;
 }

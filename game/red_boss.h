@@ -29,6 +29,8 @@ public:
     void Update() override;
     // The older save form: the base chunk, then the class chunk.
     void Sync(SaveGame& save) override;
+    // The saved fields of the kind message and the older form (kind_fields.h).
+    std::span<KindField const> Fields() const override;
     // A survivor turns towards the robot and may start the egg timer; dying at 0 hit points.
     void Ouch(int n) override;
     // Belts under the probes at x, x - 50 and x + 50 move it; goo under the centre starts its

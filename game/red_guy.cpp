@@ -7,6 +7,7 @@
 #include "engine/zarn_matrix.h"
 #include "engine/zarn_random.h"
 #include "game/block_codes.h"
+#include "game/kind_fields.h"
 #include "game/monster_common.h"
 #include "game/monster_draw.h"
 #include "game/world.h"
@@ -226,31 +227,34 @@ void RedGuy::DrawGuy()
 
 // --- The older save form ---
 
+namespace
+{
+
+constexpr KindField kRedGuyFields[] = {
+    Field<&RedGuy::bobPhase>("bobPhase", 3, 1).Look(),
+    Field<&RedGuy::walkPhase>("walkPhase", 2, 2).Look(),
+    Field<&RedGuy::direction>("direction", 1, 3),
+    Field<&RedGuy::bobSpeed>("bobSpeed", 4, 4).Look(),
+    Field<&RedGuy::flash>("flash", 0, 5).Look(),
+    Field<&RedGuy::dying>("dying", 5, 6),
+    Field<&RedGuy::deathCountdown>("deathCountdown", 6, 7),
+    Field<&RedGuy::hatched>("hatched", 7, 8),
+    Field<&RedGuy::spareInt>("spareInt", 8, 9),
+    Field<&RedGuy::falling>("falling", 9, 10),
+    Field<&RedGuy::fallSpeed>("fallSpeed", 10, 11),
+    Field<&RedGuy::stepPhase>("stepPhase", 11, 12).Physics2(),
+    Field<&RedGuy::familyId>("familyId", 12, 13).Physics2(),
+    Field<&RedGuy::killedWithFamily>("killedWithFamily", 13, 14).Physics2(),
+};
+
+}  // namespace
+
 void RedGuy::Sync(SaveGame& save)
 {
-    Player::Sync(save);
-    save.StartChunk();
-    SyncGuyValues(save);
-    save.EndChunk();
+    SyncWithFields(save, this, kRedGuyFields);
 }
 
-void RedGuy::SyncGuyValues(SaveGame& save)
+std::span<KindField const> RedGuy::Fields() const
 {
-    save.Sync(&bobPhase);
-    save.Sync(&walkPhase);
-    save.Sync(&direction);
-    save.Sync(&bobSpeed);
-    save.Sync(&flash);
-    save.Sync(&dying);
-    save.Sync(&deathCountdown);
-    save.Sync(&hatched);
-    save.Sync(&spareInt);
-    save.Sync(&falling);
-    save.Sync(&fallSpeed);
-    if (SyncsPhysics2())
-    {
-        save.Sync(&stepPhase);
-        save.Sync(&familyId);
-        save.Sync(&killedWithFamily);
-    }
+    return kRedGuyFields;
 }

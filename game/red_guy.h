@@ -23,8 +23,8 @@ public:
     void Draw() override;
     // The older save form: the base chunk, then the class chunk.
     void Sync(SaveGame& save) override;
-    // The RedGuy's values of the class chunk (the red boss stores them too, under physics 2).
-    void SyncGuyValues(SaveGame& save);
+    // The saved fields of the kind message and the older form (kind_fields.h).
+    std::span<KindField const> Fields() const override;
     // A hit of strength n takes n + 1 hit points; a survivor turns round.
     void Ouch(int n) override;
     // The belts under its three foot probes, and goo under the centre one.

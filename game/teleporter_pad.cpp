@@ -9,6 +9,7 @@
 #include "engine/zarn_math.h"
 #include "engine/zarn_random.h"
 #include "game/block_codes.h"
+#include "game/kind_fields.h"
 #include "game/robot.h"
 #include "game/teleporter_telematic.h"
 #include "game/world.h"
@@ -101,16 +102,30 @@ void Telepad::Draw()
 
 // --- The older save form ---
 
+namespace
+{
+
+constexpr KindField kTelepadFields[] = {
+    Field<&Telepad::exitSide>("exitSide", 1, 1),
+    Field<&Telepad::powered>("powered", 2, 2),
+    // The message carries the cell of the machine whose pad list holds the pad, and whether
+    // the pad's own machine cell is another one; the world reader sets the cell from them.
+    Field<&Telepad::hubCell>("hubCell", 3, 3).Wire(FieldWire::MachineCell),
+    Field<&Telepad::fade>("fade", 0, 4).Look(),
+    Field<&Telepad::spin>("spin", 0, 5).Look(),
+    Field<&Telepad::charge>("charge", 4, 6),
+    Field<&Telepad::cooldown>("cooldown", 5, 7),
+    Field<&Telepad::hubCell>("hubCellDiffers", 6, 0).Wire(FieldWire::MachineCellDiffers),
+};
+
+}  // namespace
+
 void Telepad::Sync(SaveGame& save)
 {
-    Player::Sync(save);
-    save.StartChunk();
-    save.Sync(&exitSide);
-    save.Sync(&powered);
-    save.Sync(&hubCell);
-    save.Sync(&fade);
-    save.Sync(&spin);
-    save.Sync(&charge);
-    save.Sync(&cooldown);
-    save.EndChunk();
+    SyncWithFields(save, this, kTelepadFields);
+}
+
+std::span<KindField const> Telepad::Fields() const
+{
+    return kTelepadFields;
 }

@@ -22,6 +22,8 @@ public:
     void Draw() override;
     // The older save form: the base chunk, then the class chunk.
     void Sync(SaveGame& save) override;
+    // The saved fields of the kind message and the older form (kind_fields.h).
+    std::span<KindField const> Fields() const override;
     bool CanDraw() override { return false; }
 
     // The robot stands on the pad this tick.

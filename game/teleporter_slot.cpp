@@ -6,6 +6,7 @@
 #include "engine/zarn_math.h"
 #include "engine/zarn_random.h"
 #include "game/block_codes.h"
+#include "game/kind_fields.h"
 #include "game/robot.h"
 #include "game/teleporter_telematic.h"
 #include "game/world.h"
@@ -77,13 +78,24 @@ void Telematic_Slot::Draw()
 
 // --- The older save form ---
 
+namespace
+{
+
+constexpr KindField kTelematicSlotFields[] = {
+    Field<&Telematic_Slot::filled>("filled", 1, 1),
+    Field<&Telematic_Slot::spin>("spin", 0, 2).Look(),
+    Field<&Telematic_Slot::hubCell>("hubCell", 2, 3),
+    Field<&Telematic_Slot::robotNear>("robotNear", 3, 4),
+};
+
+}  // namespace
+
 void Telematic_Slot::Sync(SaveGame& save)
 {
-    Player::Sync(save);
-    save.StartChunk();
-    save.Sync(&filled);
-    save.Sync(&spin);
-    save.Sync(&hubCell);
-    save.Sync(&robotNear);
-    save.EndChunk();
+    SyncWithFields(save, this, kTelematicSlotFields);
+}
+
+std::span<KindField const> Telematic_Slot::Fields() const
+{
+    return kTelematicSlotFields;
 }

@@ -11,6 +11,7 @@
 #include "engine/zarn_random.h"
 #include "engine/zarn_utils.h"
 #include "game/block_codes.h"
+#include "game/kind_fields.h"
 #include "game/robot.h"
 #include "game/teleporter_pad.h"
 #include "game/world.h"
@@ -214,23 +215,34 @@ void Telematic::Draw()
 
 // --- The older save form ---
 
+namespace
+{
+
+constexpr KindField kTelematicFields[] = {
+    Field<&Telematic::slotsNeeded>("slotsNeeded", 1, 1),
+    Field<&Telematic::crystals>("crystals", 2, 2),
+    Field<&Telematic::on>("on", 3, 3),
+    Field<&Telematic::swing>("swing", 0, 4).Look(),
+    Field<&Telematic::swingStep>("swingStep", 0, 5).Look(),
+    Field<&Telematic::swingPause>("swingPause", 0, 6).Look(),
+    Field<&Telematic::fidget>("fidget", 0, 7).Look(),
+    Field<&Telematic::fidgetWait>("fidgetWait", 0, 8).Look(),
+    Field<&Telematic::blinkTime>("blinkTime", 0, 9).Look(),
+    Field<&Telematic::blinkWait>("blinkWait", 0, 10).Look(),
+    Field<&Telematic::bulbPhase>("bulbPhase", 0, 11).Look(),
+    Field<&Telematic::whiteFlash>("whiteFlash", 0, 12).Look(),
+    Field<&Telematic::lastPadCell>("lastPadCell", 4, 13),
+    Field<&Telematic::clockwise>("clockwise", 0, 14),
+};
+
+}  // namespace
+
 void Telematic::Sync(SaveGame& save)
 {
-    Player::Sync(save);
-    save.StartChunk();
-    save.Sync(&slotsNeeded);
-    save.Sync(&crystals);
-    save.Sync(&on);
-    save.Sync(&swing);
-    save.Sync(&swingStep);
-    save.Sync(&swingPause);
-    save.Sync(&fidget);
-    save.Sync(&fidgetWait);
-    save.Sync(&blinkTime);
-    save.Sync(&blinkWait);
-    save.Sync(&bulbPhase);
-    save.Sync(&whiteFlash);
-    save.Sync(&lastPadCell);
-    save.Sync(&clockwise);
-    save.EndChunk();
+    SyncWithFields(save, this, kTelematicFields);
+}
+
+std::span<KindField const> Telematic::Fields() const
+{
+    return kTelematicFields;
 }

@@ -26,6 +26,8 @@ public:
     void Draw() override;
     // The older save form: the base chunk, then the class chunk.
     void Sync(SaveGame& save) override;
+    // The saved fields of the kind message and the older form (kind_fields.h).
+    std::span<KindField const> Fields() const override;
 
     // Adds n crystals; switches the hub on when it is not broken and holds enough.
     void AddCrystal(int n);

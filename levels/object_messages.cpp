@@ -22,23 +22,42 @@ using namespace msg;
 namespace
 {
 
-// The type id and kind number pairs.
+// The type id, kind number and class name of every kind.
 struct KindPair
 {
     int typeId;
     int kind;
+    char const* name;
 };
 constexpr KindPair gKinds[28] = {
-    {kTypePickup, 20},        {kTypeComputron, 21},    {kTypeRedGuy, 22},
-    {kTypeBlueGuy, 23},       {kTypeDrip, 24},         {kTypeAcid, 25},
-    {kTypeBoss, 26},          {kTypeComputer, 27},     {kTypeRedBoss, 28},
-    {kTypeRedBaby, 29},       {kTypeTelematic, 30},    {kTypeTelematicSlot, 31},
-    {kTypeTelepad, 32},       {kTypeDripBoss, 33},     {kTypeAcidBurner, 34},
-    {kTypeGunTarget, 35},     {kTypeGreenguy, 36},     {kTypeBuzzoid, 37},
-    {kTypeCoin, 38},          {kTypeLever, 39},        {kTypeRadio, 40},
-    {kTypePhage, 41},         {kTypeMonsterEnergy, 42}, {kTypeEnergyBolt, 43},
-    {kTypeLazor, 44},         {kTypeAcidBurner, 45},   {kTypeCrate, 46},
-    {kTypeCrateButton, 47},
+    {kTypePickup, 20, "Pickup"},
+    {kTypeComputron, 21, "Computron"},
+    {kTypeRedGuy, 22, "RedGuy"},
+    {kTypeBlueGuy, 23, "BlueGuy"},
+    {kTypeDrip, 24, "Drip"},
+    {kTypeAcid, 25, "Acid"},
+    {kTypeBoss, 26, "Boss"},
+    {kTypeComputer, 27, "Computer"},
+    {kTypeRedBoss, 28, "RedBoss"},
+    {kTypeRedBaby, 29, "RedBaby"},
+    {kTypeTelematic, 30, "Telematic"},
+    {kTypeTelematicSlot, 31, "Telematic_Slot"},
+    {kTypeTelepad, 32, "Telepad"},
+    {kTypeDripBoss, 33, "DripBoss"},
+    {kTypeAcidBurner, 34, "AcidBurner"},
+    {kTypeGunTarget, 35, "GunTarget"},
+    {kTypeGreenguy, 36, "Greenguy"},
+    {kTypeBuzzoid, 37, "Buzzoid"},
+    {kTypeCoin, 38, "Coin"},
+    {kTypeLever, 39, "Lever"},
+    {kTypeRadio, 40, "Radio"},
+    {kTypePhage, 41, "Phage"},
+    {kTypeMonsterEnergy, 42, "MonsterEnergy"},
+    {kTypeEnergyBolt, 43, "EnergyBolt"},
+    {kTypeLazor, 44, "Lazor"},
+    {kTypeAcidBurner, 45, "AcidBurner (done)"},
+    {kTypeCrate, 46, "Crate"},
+    {kTypeCrateButton, 47, "CrateButton"},
 };
 
 void Refuse(std::string* error, char const* text)
@@ -67,6 +86,13 @@ int TypeOfKind(int kind)
     for (KindPair const& p : gKinds)
         if (p.kind == kind) return p.typeId;
     return -1;
+}
+
+char const* KindName(int kind)
+{
+    for (KindPair const& p : gKinds)
+        if (p.kind == kind) return p.name;
+    return nullptr;
 }
 
 int KindOfObject(Player const* object)

@@ -76,3 +76,6 @@ bool IsItsBlock(int typeId, int blockCode);
 // The kind number of a type id (0 for none) and the type id of a kind number (-1 for none).
 int KindOfType(int typeId);
 int TypeOfKind(int kind);
+// The name of the class a kind number stands for ("AcidBurner (done)" for a finished burner);
+// null for none.
+char const* KindName(int kind);

@@ -21,32 +21,14 @@
 #include "game/red_boss.h"
 #include "game/robot.h"
 #include "game/world.h"
+#include "kind_field_values.h"
 #include "text_world_support.h"
 
 namespace
 {
 
-// A stored object: the bytes of its chunks.
-std::string Save(Player& object)
-{
-    SaveGame save;
-    save.Saving(String());
-    object.Sync(save);
-    IOBuffer data;
-    EXPECT_TRUE(save.Commit(data));
-    return std::string(data.GetData(), static_cast<size_t>(data.GetLength()));
-}
-
-void Load(Player& object, std::string bytes)
-{
-    // The container reads a file: its version first.
-    bytes.insert(0, std::string(4, '\0'));
-    IOBuffer data;
-    data.SetMemorySource(bytes.data(), static_cast<int>(bytes.size()));
-    SaveGame save;
-    ASSERT_TRUE(save.Loading(data));
-    object.Sync(save);
-}
+using kindtest::LoadOlderForm;
+using kindtest::SaveOlderForm;
 
 // A base chunk and a class chunk full of distinct small bytes: ints, floats (finite, never
 // NaN) and bools all come out different from the constructors' values.
@@ -90,15 +72,15 @@ TEST_P(ObjectSyncTest, EveryClassRoundTripsFieldByField)
         std::unique_ptr<Player> constructed = Fresh(type);
         ASSERT_NE(constructed, nullptr);
         std::unique_ptr<Player> a = Fresh(type);
-        Load(*a, Pattern());
+        ASSERT_TRUE(LoadOlderForm(*a, Pattern()));
         a->typeId = constructed->typeId;  // the pattern's type id would be no type at all
         EXPECT_NE(gametest::ObjectHash(a.get()), gametest::ObjectHash(constructed.get()));
 
-        std::string stored = Save(*a);
+        std::string stored = SaveOlderForm(*a);
         std::unique_ptr<Player> b = Fresh(type);
-        Load(*b, stored);
+        ASSERT_TRUE(LoadOlderForm(*b, stored));
         EXPECT_EQ(gametest::ObjectHash(a.get()), gametest::ObjectHash(b.get()));
-        EXPECT_EQ(Save(*b), stored);
+        EXPECT_EQ(SaveOlderForm(*b), stored);
     }
 }
 
@@ -164,9 +146,9 @@ TEST(ObjectSyncLayoutTest, BaseOnlyClassesRestorePositionCellAndEnergy)
         a->position = ZarnPoint(123.5f, -7.25f);
         a->cell = IPoint(3, 9);
         a->energyLevel = -2;
-        std::string stored = Save(*a);
+        std::string stored = SaveOlderForm(*a);
         std::unique_ptr<Player> b = Fresh(type);
-        Load(*b, stored);
+        ASSERT_TRUE(LoadOlderForm(*b, stored));
         EXPECT_EQ(b->position.x, 123.5f);
         EXPECT_EQ(b->position.y, -7.25f);
         EXPECT_EQ(b->cell.x, 3);
@@ -182,7 +164,7 @@ TEST(ObjectSyncLayoutTest, RobotGravityFactorOfZeroOrMissingReadsAsOne)
     robot.gravityFactor = 0.0f;
     Robot loaded;
     loaded.gravityFactor = 0.25f;
-    Load(loaded, Save(robot));
+    ASSERT_TRUE(LoadOlderForm(loaded, SaveOlderForm(robot)));
     EXPECT_EQ(loaded.gravityFactor, 1.0f);
 
     // A class chunk that ends before the factor.
@@ -198,7 +180,8 @@ TEST(ObjectSyncLayoutTest, RobotGravityFactorOfZeroOrMissingReadsAsOne)
     save.Commit(data);
     Robot shortOne;
     shortOne.gravityFactor = 0.25f;
-    Load(shortOne, std::string(data.GetData(), static_cast<size_t>(data.GetLength())));
+    std::string shortBytes(data.GetData(), static_cast<size_t>(data.GetLength()));
+    ASSERT_TRUE(LoadOlderForm(shortOne, shortBytes));
     EXPECT_EQ(shortOne.walkSpeed, 2.0f);
     EXPECT_EQ(shortOne.gravityFactor, 1.0f);
 }
@@ -208,9 +191,9 @@ TEST(ObjectSyncLayoutTest, RobotPowerupCountBeyondTheChunkReadsOnlyWhatIsThere)
     gametest::TextWorld t({"..."}, 1);
     Robot robot;
     robot.collectedPowerups = {5, 9, 2};
-    std::string stored = Save(robot);
+    std::string stored = SaveOlderForm(robot);
     Robot again;
-    Load(again, stored);
+    ASSERT_TRUE(LoadOlderForm(again, stored));
     EXPECT_EQ(again.collectedPowerups, (std::vector<int32_t>{5, 9, 2}));
 
     // A count of two billion in a chunk of a few bytes allocates nothing large.
@@ -222,7 +205,7 @@ TEST(ObjectSyncLayoutTest, RobotPowerupCountBeyondTheChunkReadsOnlyWhatIsThere)
     int32_t huge = 2000000000;
     std::memcpy(&hostile[at], &huge, 4);
     Robot bad;
-    Load(bad, hostile);
+    ASSERT_TRUE(LoadOlderForm(bad, hostile));
     EXPECT_LT(bad.collectedPowerups.size(), 100u);
 }
 
@@ -235,7 +218,7 @@ TEST(ObjectSyncLayoutTest, RedBossOfPhysicsOneKeepsItsRedGuyFieldsAsConstructed)
     boss.bobPhase = 9.0f;
     RedBoss loaded;
     float constructedBob = loaded.bobPhase;
-    Load(loaded, Save(boss));
+    ASSERT_TRUE(LoadOlderForm(loaded, SaveOlderForm(boss)));
     EXPECT_EQ(loaded.eggTimer, 12);
     EXPECT_EQ(loaded.eggPause, 34);
     EXPECT_EQ(loaded.bobPhase, constructedBob);
@@ -246,7 +229,7 @@ TEST(ObjectSyncLayoutTest, BuzzoidStoresItsDirectionTwice)
     gametest::TextWorld t({"..."}, 1);
     Buzzoid b;
     b.direction = 135.0f;
-    std::string stored = Save(b);
+    std::string stored = SaveOlderForm(b);
     // The class chunk opens with the float twice.
     SaveGame save;
     save.Saving(String());
@@ -269,7 +252,7 @@ TEST(ObjectSyncLayoutTest, DripVirtualDropsOfPhysicsTwoRoundTripInOrder)
     values.Seek(21);
     EXPECT_EQ(values.ReadInt(), 3);
     Drip loaded;
-    Load(loaded, Save(drip));
+    ASSERT_TRUE(LoadOlderForm(loaded, SaveOlderForm(drip)));
     ASSERT_EQ(loaded.virtualDrops.size(), 3u);
     EXPECT_EQ(loaded.virtualDrops[1].birthTick, 25);
     EXPECT_EQ(loaded.virtualDrops[2].energyLevel, 3);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <stdexcept>
 
 #include "engine/zarn_random.h"
@@ -22,6 +23,7 @@
 #include "game/energy_bolt.h"
 #include "game/greenguy.h"
 #include "game/gun_target.h"
+#include "game/kind_fields.h"
 #include "game/lever.h"
 #include "game/phage.h"
 #include "game/pickup.h"
@@ -33,6 +35,7 @@
 #include "game/teleporter_pad.h"
 #include "game/teleporter_slot.h"
 #include "game/teleporter_telematic.h"
+#include "kind_field_values.h"
 
 namespace gametest
 {
@@ -227,6 +230,35 @@ public:
     uint64_t hash = 0xcbf29ce484222325ull;
 };
 
+void HashField(Fnv& f, KindField const& k, Player* p)
+{
+    switch (k.type)
+    {
+    case FieldType::Float: f.Value(k.Of<float>(p)); break;
+    case FieldType::Int: f.Value(k.Of<int>(p)); break;
+    case FieldType::Bool: f.Value(k.Of<bool>(p)); break;
+    case FieldType::Int8: f.Value(k.Of<int8_t>(p)); break;
+    case FieldType::UInt8: f.Value(k.Of<uint8_t>(p)); break;
+    case FieldType::Point: f.Point(k.Of<ZarnPoint>(p)); break;
+    case FieldType::GridPoint:
+        f.Value(k.Of<IPoint>(p).x);
+        f.Value(k.Of<IPoint>(p).y);
+        break;
+    case FieldType::FloatPair: f.Bytes(k.at(p), 2 * sizeof(float)); break;
+    case FieldType::Text:
+        f.Bytes(k.Of<String>(p).c(), static_cast<size_t>(k.Of<String>(p).Len()));
+        break;
+    case FieldType::DropList:
+        for (Drip::VirtualDrop const& drop : k.Of<std::vector<Drip::VirtualDrop>>(p))
+        {
+            f.Value(drop.birthTick);
+            f.Value(drop.energyLevel);
+        }
+        break;
+    case FieldType::DripLink: f.Value(k.Of<Drip*>(p) != nullptr); break;
+    }
+}
+
 void HashObject(Fnv& f, Player* p)
 {
     f.Value(p->typeId);
@@ -284,13 +316,13 @@ void HashObject(Fnv& f, Player* p)
         f.Value(robot->maxHearts);
         f.Value(robot->respawnTicks);
     }
-    if (auto* shot = dynamic_cast<Lazor*>(p))
+    // The class's own fields, from its field table: its simulation state (its looks, drawn from
+    // gRandom, and Player's own fields, hashed above, are left out).
+    std::span<KindField const> fields = p->Fields();
+    for (size_t i = 0; i < fields.size(); i++)
     {
-        f.Value(shot->direction);
-        f.Value(shot->speedFactor);
-        f.Value(shot->hitCountdown);
-        f.Value(shot->lazorPower);
-        f.Value(shot->explozor);
+        KindField const& k = fields[i];
+        if (!k.look && !k.base && kindtest::FirstOfMember(fields, i)) HashField(f, k, p);
     }
     if (auto* wanderer = dynamic_cast<Wanderer*>(p))
     {
@@ -305,197 +337,21 @@ void HashObject(Fnv& f, Player* p)
         f.Value(wumble->fallSpeed);
         f.Value(wumble->placeholder);
     }
-    if (auto* pickup = dynamic_cast<Pickup*>(p))
-    {
-        f.Value(pickup->kind);
-        f.Value(pickup->collected);
-        f.Value(pickup->fade);
-    }
-    if (auto* computron = dynamic_cast<Computron*>(p))
-    {
-        f.Value(computron->active);
-        f.Value(computron->robotWasInside);
-    }
-    if (auto* computer = dynamic_cast<Computer*>(p))
-    {
-        f.Value(computer->hacked);
-        f.Value(computer->hackCountdown);
-    }
-    if (auto* target = dynamic_cast<GunTarget*>(p))
-    {
-        f.Value(target->armed);
-        f.Value(target->hitCountdown);
-    }
-    if (auto* coin = dynamic_cast<Coin*>(p)) f.Value(coin->rise);
-    if (auto* lever = dynamic_cast<Lever*>(p))
-    {
-        f.Value(lever->on);
-        f.Value(lever->touched);
-    }
-    if (auto* radio = dynamic_cast<Radio*>(p)) f.Value(radio->touched);
-    if (auto* crate = dynamic_cast<Crate*>(p))
-    {
-        f.Value(crate->pushSpeed);
-        f.Value(crate->falling);
-        f.Value(crate->fallSpeed);
-        f.Value(crate->fallDistance);
-        f.Value(crate->sinkDepth);
-        f.Value(crate->beltCode);
-        f.Value(gWorld && gWorld->robot && gWorld->robot->pushedCrate == crate);
-    }
-    if (auto* button = dynamic_cast<CrateButton*>(p)) f.Value(button->pressed);
-    // The monsters' simulation state (their looks, drawn from gRandom, are left out).
-    if (auto* red = dynamic_cast<RedGuy*>(p))
-    {
-        f.Value(red->direction);
-        f.Value(red->deathCountdown);
-        f.Value(red->hatched);
-        f.Value(red->familyId);
-        f.Value(red->killedWithFamily);
-        f.Value(red->falling);
-        f.Value(red->fallSpeed);
-        f.Value(red->stepPhase);
-    }
-    if (auto* blue = dynamic_cast<BlueGuy*>(p))
-    {
-        f.Value(blue->verticalSpeed);
-        f.Value(blue->deathCountdown);
-    }
+    // What the objects work out from the world rather than save.
+    if (auto* crate = dynamic_cast<Crate*>(p)) f.Value(gWorld && gWorld->robot && gWorld->robot->pushedCrate == crate);
     if (auto* drip = dynamic_cast<Drip*>(p))
     {
-        f.Value(drip->deathCountdown);
-        f.Value(drip->waitTimer);
-        f.Value(drip->dripTimer);
-        f.Value(drip->ceilingPhase);
-        for (Drip::VirtualDrop const& drop : drip->virtualDrops)
-        {
-            f.Value(drop.birthTick);
-            f.Value(drop.energyLevel);
-        }
         f.Value(drip->columnComputed);
         f.Value(drip->columnCrossesEnergy);
         f.Value(drip->columnIndex);
         f.Value(drip->fallSteps);
         f.Value(drip->landingHeight);
     }
-    if (auto* acid = dynamic_cast<Acid*>(p))
-    {
-        f.Value(acid->fallSpeed);
-        f.Value(acid->owner != nullptr);
-        f.Value(acid->hitRobot);
-    }
-    if (auto* burner = dynamic_cast<AcidBurner*>(p))
-    {
-        f.Value(burner->heat);
-        f.Value(burner->hasMelted);
-        f.Value(burner->phase);
-        f.Value(burner->originCell.x);
-        f.Value(burner->originCell.y);
-        f.Value(burner->currentCell.x);
-        f.Value(burner->currentCell.y);
-        f.Value(burner->stepCounter);
-        f.Value(burner->mode);
-        f.Value(burner->verticalSpeed);
-        f.Value(burner->meltsLeft);
-        f.Value(burner->done);
-        f.Value(burner->explodeCountdown);
-    }
-    if (auto* green = dynamic_cast<Greenguy*>(p))
-    {
-        f.Value(green->facing);
-        f.Value(green->stalkLength);
-        f.Value(green->stalkTarget);
-        f.Value(green->holdTimer);
-        f.Value(green->floorPhase);
-    }
-    if (auto* buzzoid = dynamic_cast<Buzzoid*>(p))
-    {
-        f.Value(buzzoid->direction);
-        f.Value(buzzoid->turnPause);
-        f.Value(buzzoid->speed);
-        f.Value(buzzoid->deathCountdown);
-        f.Value(buzzoid->firstMove);
-    }
-    if (auto* phage = dynamic_cast<Phage*>(p))
-    {
-        f.Value(phage->heading);
-        f.Value(phage->speed);
-        f.Value(phage->topSpeed);
-        f.Value(phage->turnRate);
-        f.Value(phage->size);
-        f.Value(phage->chasing);
-        f.Value(phage->mouth);
-        f.Value(phage->nibblePhase);
-        f.Value(phage->bloat);
-        f.Value(phage->listed);
-        f.Value(phage->awakeTimer);
-    }
-    if (auto* boss = dynamic_cast<Boss*>(p))
-    {
-        f.Value(boss->speedFactor);
-        f.Value(boss->direction);
-        f.Value(boss->deathCountdown);
-        f.Value(boss->globTimer);
-        f.Value(boss->shotTimer);
-        f.Value(boss->speedHold);
-        f.Value(boss->falling);
-        f.Value(boss->fallSpeed);
-    }
-    if (auto* bolt = dynamic_cast<EnergyBolt*>(p)) f.Point(bolt->velocity);
-    if (auto* redBoss = dynamic_cast<RedBoss*>(p))
-    {
-        f.Value(redBoss->direction);
-        f.Value(redBoss->deathCountdown);
-        f.Value(redBoss->familyId);
-        f.Value(redBoss->falling);
-        f.Value(redBoss->fallSpeed);
-        f.Value(redBoss->stepPhase);
-        f.Value(redBoss->eggTimer);
-        f.Value(redBoss->eggPause);
-    }
-    if (auto* egg = dynamic_cast<RedBaby*>(p))
-    {
-        f.Value(egg->fallAcceleration);
-        f.Point(egg->velocity);
-        f.Value(egg->bounces);
-        f.Value(egg->familyId);
-    }
-    if (auto* dripBoss = dynamic_cast<DripBoss*>(p))
-    {
-        f.Value(dripBoss->deathCountdown);
-        f.Point(dripBoss->heading);
-        f.Point(dripBoss->directionScale);
-        f.Value(dripBoss->speed);
-        f.Value(dripBoss->dripTimer);
-        f.Value(dripBoss->dripInterval);
-        f.Value(dripBoss->bumpCount);
-    }
+    if (auto* phage = dynamic_cast<Phage*>(p)) f.Value(phage->listed);
     if (auto* hub = dynamic_cast<Telematic*>(p))
     {
-        f.Value(hub->slotsNeeded);
-        f.Value(hub->crystals);
-        f.Value(hub->on);
         f.Value(hub->broken);
-        f.Value(hub->lastPadCell.x);
-        f.Value(hub->lastPadCell.y);
-        f.Value(hub->clockwise);
         f.Value(hub->telepads.GetCount());
-    }
-    if (auto* slot = dynamic_cast<Telematic_Slot*>(p))
-    {
-        f.Value(slot->filled);
-        f.Value(slot->hubCell.x);
-        f.Value(slot->hubCell.y);
-        f.Value(slot->robotNear);
-    }
-    if (auto* pad = dynamic_cast<Telepad*>(p))
-    {
-        f.Value(pad->exitSide);
-        f.Value(pad->powered);
-        f.Value(pad->hubCell.x);
-        f.Value(pad->hubCell.y);
-        f.Value(pad->charge);
-        f.Value(pad->cooldown);
     }
 }
 

@@ -33,6 +33,7 @@
 #include "game/teleporter_slot.h"
 #include "game/teleporter_telematic.h"
 #include "game/wumble.h"
+#include "game/kind_field_values.h"
 #include "levels/proto_wire.h"
 #include "levels/world_reading.h"
 
@@ -173,170 +174,79 @@ void FillEveryKind(World& world)
     goal->fallSpeed = 1.5f;
     goal->needsPlacing = false;
 
-    // The main list: a pickup first, the robot, the goal, then the rest.
+    // The main list: a pickup first, the robot, the goal, then the rest. Every object's own
+    // fields are filled from its field table below; here only what ties objects together.
     auto* pickup = AddObject<Pickup>(world, 1, 1);
-    pickup->kind = 35;
     pickup->switchId = 255;
     pickup->energyLevel = -2;
     pickup->offWindowCount = 9;
     world.objects.Add(robot);
     world.objects.Add(goal);
 
-    auto* computron = AddObject<Computron>(world, 2, 1);
-    computron->active = true;
-    computron->robotWasInside = true;
-    auto* red = AddObject<RedGuy>(world, 3, 1);
-    red->direction = -1.0f;
-    red->walkPhase = 0.5f;
-    red->bobPhase = 1.5f;
-    red->bobSpeed = 0.25f;
-    red->dying = true;
-    red->deathCountdown = -1;
-    red->hatched = true;
-    red->spareInt = 4;
-    red->falling = true;
-    red->fallSpeed = 2.0f;
-    red->stepPhase = 3;
-    red->familyId = 8;
-    red->killedWithFamily = true;
-    red->hitPoints = 0;
-    auto* blue = AddObject<BlueGuy>(world, 4, 1);
-    blue->verticalSpeed = -0.0f;
-    blue->dying = true;
-    blue->deathCountdown = 5;
+    AddObject<Computron>(world, 2, 1);
+    AddObject<RedGuy>(world, 3, 1)->hitPoints = 0;
+    AddObject<BlueGuy>(world, 4, 1);
     auto* drip = AddObject<Drip>(world, 5, 1);
-    drip->waitTimer = 3;
-    drip->dripTimer = 4;
-    drip->ceilingPhase = 2;
-    drip->deathCountdown = 6;
-    drip->virtualDrops = {{100, 1}, {0, 0}, {250, -1}};
     auto* acid = AddObject<Acid>(world, 5, 2);
-    acid->owner = drip;
-    acid->fallSpeed = 7.5f;
-    acid->hitRobot = true;
-    auto* boss = AddObject<Boss>(world, 9, 2);
-    boss->direction = 1.0f;
-    boss->speedFactor = 1.5f;
-    boss->speedHold = 100;
-    boss->deathCountdown = 30;
-    boss->shotTimer = 2;
-    boss->falling = true;
-    boss->fallSpeed = 3.0f;
-    auto* computer = AddObject<Computer>(world, 10, 2);
-    computer->hacked = true;
-    computer->hackCountdown = 50;
-    computer->switchId = 3;
-    auto* redBoss = AddObject<RedBoss>(world, 11, 2);
-    redBoss->direction = 1.0f;
-    redBoss->eggTimer = 20;
-    redBoss->eggPause = 10;
-    redBoss->familyId = 5;
-    auto* baby = AddObject<RedBaby>(world, 12, 2);
-    baby->velocity = ZarnPoint(1.5f, -2.0f);
-    baby->fallAcceleration = 0.25f;
-    baby->bounces = 2;
-    baby->familyId = 5;
+    AddObject<Boss>(world, 9, 2);
+    AddObject<Computer>(world, 10, 2)->switchId = 3;
+    AddObject<RedBoss>(world, 11, 2);
+    AddObject<RedBaby>(world, 12, 2);
     auto* machine = AddObject<Telematic>(world, 5, 5);
-    machine->slotsNeeded = 2;
-    machine->crystals = 1;
-    machine->lastPadCell = IPoint(20, 12);
-    auto* slot = AddObject<Telematic_Slot>(world, 6, 5);
-    slot->filled = true;
-    slot->hubCell = IPoint(5, 5);
-    slot->robotNear = true;
+    AddObject<Telematic_Slot>(world, 6, 5);
     auto* pad = AddObject<Telepad>(world, 20, 12);
-    pad->exitSide = 2;
-    // (A pad of a machine whose tubes don't reach it is switched off when the world is read.)
-    pad->hubCell = IPoint(5, 5);
-    pad->charge = 0.5f;
-    pad->cooldown = 8;
     auto* loosePad = AddObject<Telepad>(world, 22, 12);
-    loosePad->hubCell = IPoint(1, 1);
-    loosePad->powered = true;
-    machine->telepads.Add(pad);
-    auto* dripBoss = AddObject<DripBoss>(world, 14, 3);
-    dripBoss->heading = ZarnPoint(1.0f, -1.0f);
-    dripBoss->speed = 2.0f;
-    dripBoss->speedDecay = 0.05f;
-    dripBoss->directionScale = ZarnPoint(0.5f, 2.0f);
-    dripBoss->spare[0] = 3.0f;
-    dripBoss->spare[1] = -4.0f;
-    dripBoss->bumpCount = 3;
-    dripBoss->dripTimer = 7;
-    dripBoss->dripInterval = 90;
-    dripBoss->deathCountdown = 12;
+    AddObject<DripBoss>(world, 14, 3);
     auto* burner = AddObject<AcidBurner>(world, 15, 3);
-    burner->originCell = IPoint(15, 4);
-    burner->currentCell = IPoint(15, 5);
-    burner->hasMelted = true;
-    burner->stepCounter = 6;
-    burner->mode = 2;
-    burner->verticalSpeed = 1.5f;
-    burner->meltsLeft = 1;
-    burner->explodeCountdown = 4;
-    burner->heat = 0.75f;
-    burner->phase = -3;
     auto* doneBurner = AddObject<AcidBurner>(world, 16, 3);
-    doneBurner->done = true;
-    doneBurner->currentCell = IPoint(16, 3);
-    auto* target = AddObject<GunTarget>(world, 7, 5);
-    target->armed = false;
-    target->hitCountdown = 50;
-    auto* green = AddObject<Greenguy>(world, 17, 3);
-    green->stalkLength = 20.0f;
-    green->stalkTarget = 30.0f;
-    green->holdTimer = 5;
-    green->floorPhase = 200;
-    auto* buzz = AddObject<Buzzoid>(world, 18, 3);
-    buzz->direction = 90.0f;
-    buzz->speed = 1.25f;
-    buzz->turnPause = 3;
-    buzz->firstMove = false;
-    buzz->deathCountdown = 4;
-    AddObject<Coin>(world, 19, 3);
-    auto* lever = AddObject<Lever>(world, 20, 3);
-    lever->on = true;
-    lever->touched = true;
-    auto* radio = AddObject<Radio>(world, 21, 3);
-    radio->radioText = "HELLO FROM THE RADIO";
+    AddObject<GunTarget>(world, 7, 5);
+    AddObject<Greenguy>(world, 17, 3);
+    AddObject<Buzzoid>(world, 18, 3);
+    auto* coin = AddObject<Coin>(world, 19, 3);
+    AddObject<Lever>(world, 20, 3);
+    AddObject<Radio>(world, 21, 3);
     auto* phage = AddObject<Phage>(world, 22, 3);
-    phage->heading = 45.0f;
-    phage->speed = 1.0f;
-    phage->topSpeed = 2.0f;
-    phage->turnRate = 3.0f;
-    phage->chasing = 1;
-    phage->awakeTimer = 60;
-    phage->size = 1.25f;
-    phage->mouth = 2;
-    phage->nibblePhase = 7;
-    phage->bloat = 1.5f;
     AddObject<MonsterEnergy>(world, 8, 5);
-    auto* bolt = AddObject<EnergyBolt>(world, 23, 3);
-    bolt->velocity = ZarnPoint(-3.0f, 0.5f);
-    auto* lazor = AddObject<Lazor>(world, 24, 3);
-    lazor->direction = -1.0f;
-    lazor->speedFactor = 1.5f;
-    lazor->hitCountdown = 2;
-    lazor->explozor = true;
-    lazor->lazorPower = 3;
+    AddObject<EnergyBolt>(world, 23, 3);
+    AddObject<Lazor>(world, 24, 3);
     auto* crate = AddObject<Crate>(world, 25, 3);
-    crate->pushSpeed = 2.0f;
-    crate->falling = true;
-    crate->fallSpeed = 4.0f;
-    crate->sinkDepth = 1.0f;
-    crate->beltCode = kBlockBeltLeft;
-    crate->fallDistance = 12.0f;
-    auto* button = AddObject<CrateButton>(world, 26, 3);
-    button->pressed = true;
-    robot->pushedCrate = crate;
+    AddObject<CrateButton>(world, 26, 3);
     // A second phage, asleep in the paused list, listed before the first.
     auto* sleeper = AddObject<Phage>(world, 30, 10, true);
-    sleeper->heading = 10.0f;
     world.monsters.phageList = PointerList<Phage*>();
     world.monsters.phageList.Add(sleeper);
     world.monsters.phageList.Add(phage);
     auto* pausedGuy = AddObject<RedGuy>(world, 31, 10, true);
     pausedGuy->switchId = 12;
+
+    uint32_t seed = 1;
+    for (int i = 0; i < world.objects.GetCount(); i++)
+    {
+        auto* p = static_cast<Player*>(world.objects[i]);
+        if (p != robot && p != goal) kindtest::FillFields(p, seed++);
+    }
+    for (int i = 0; i < world.pausedObjects.GetCount(); i++)
+        kindtest::FillFields(world.pausedObjects[i], seed++);
+
+    // Written: a pickup not collected, a coin not taken, a burner at work and a finished one.
+    pickup->collected = false;
+    coin->rise = 0.0f;
+    burner->done = false;
+    burner->currentCell = IPoint(15, 5);
+    doneBurner->done = true;
+    doneBurner->currentCell = IPoint(16, 3);
+    acid->owner = drip;
+    // A pad in its machine's list and a pad in none. (A pad of a machine whose tubes don't reach
+    // it is switched off when the world is read.)
+    pad->hubCell = IPoint(5, 5);
+    pad->powered = false;
+    loosePad->hubCell = IPoint(1, 1);
+    loosePad->powered = true;
+    machine->telepads.Add(pad);
+    // A machine needing two crystal slots with one slot: the world reader switches it off.
+    machine->slotsNeeded = 2;
+    machine->on = false;
+    robot->pushedCrate = crate;
     // Not written: a collected pickup, a taken coin, a killed object.
     AddObject<Pickup>(world, 32, 10)->collected = true;
     AddObject<Coin>(world, 33, 10)->rise = -1.0f;

@@ -26,6 +26,8 @@
 #include "game/energy_bolt.h"
 #include "game/greenguy.h"
 #include "game/gun_target.h"
+#include "game/kind_field_values.h"
+#include "game/kind_fields.h"
 #include "game/lazor.h"
 #include "game/lever.h"
 #include "game/monster_energy.h"
@@ -83,237 +85,23 @@ bool HasField(std::string const& message, int field)
     return false;
 }
 
-template <class T>
-void ExpectFields(Player* a, Player* b, std::function<void(T&, T&)> const& check)
-{
-    ASSERT_NE(dynamic_cast<T*>(a), nullptr);
-    ASSERT_NE(dynamic_cast<T*>(b), nullptr);
-    check(*static_cast<T*>(a), *static_cast<T*>(b));
-}
-
-// Per kind: the class fields its message carries, compared between the written and the read
-// object.
+// The class fields the kind message carries, compared between the written and the read object
+// (a pad's machine cell is the world reader's, checked with the teleporters; a finished burner
+// carries nothing of its own).
 void ExpectSameKindFields(int kind, Player* a, Player* b)
 {
-    switch (kind)
+    ASSERT_EQ(a->typeId, b->typeId);
+    auto carried = [kind](KindField const& f) {
+        return kind != 45 && f.number != 0 && f.wire != FieldWire::MachineCell &&
+               f.wire != FieldWire::MachineCellDiffers;
+    };
+    EXPECT_EQ(kindtest::FieldDifferences(a, b, carried), "");
+    if (kind == 34 || kind == 45)
     {
-    case 20: ExpectFields<Pickup>(a, b, [](Pickup& x, Pickup& y) { EXPECT_EQ(x.kind, y.kind); }); break;
-    case 21:
-        ExpectFields<Computron>(a, b, [](Computron& x, Computron& y) {
-            EXPECT_EQ(x.active, y.active);
-            EXPECT_EQ(x.robotWasInside, y.robotWasInside);
-        });
-        break;
-    case 22:
-    case 28:
-        ExpectFields<RedGuy>(a, b, [](RedGuy& x, RedGuy& y) {
-            EXPECT_EQ(x.direction, y.direction);
-            EXPECT_EQ(x.walkPhase, y.walkPhase);
-            EXPECT_EQ(x.bobPhase, y.bobPhase);
-            EXPECT_EQ(x.bobSpeed, y.bobSpeed);
-            EXPECT_EQ(x.dying, y.dying);
-            EXPECT_EQ(x.deathCountdown, y.deathCountdown);
-            EXPECT_EQ(x.hatched, y.hatched);
-            EXPECT_EQ(x.spareInt, y.spareInt);
-            EXPECT_EQ(x.falling, y.falling);
-            EXPECT_EQ(x.fallSpeed, y.fallSpeed);
-            EXPECT_EQ(x.stepPhase, y.stepPhase);
-            EXPECT_EQ(x.familyId, y.familyId);
-            EXPECT_EQ(x.killedWithFamily, y.killedWithFamily);
-        });
-        if (kind == 28)
-            ExpectFields<RedBoss>(a, b, [](RedBoss& x, RedBoss& y) {
-                EXPECT_EQ(x.eggTimer, y.eggTimer);
-                EXPECT_EQ(x.eggPause, y.eggPause);
-            });
-        break;
-    case 23:
-        ExpectFields<BlueGuy>(a, b, [](BlueGuy& x, BlueGuy& y) {
-            EXPECT_EQ(std::bit_cast<uint32_t>(x.verticalSpeed), std::bit_cast<uint32_t>(y.verticalSpeed));
-            EXPECT_EQ(x.dying, y.dying);
-            EXPECT_EQ(x.deathCountdown, y.deathCountdown);
-        });
-        break;
-    case 24:
-        ExpectFields<Drip>(a, b, [](Drip& x, Drip& y) {
-            EXPECT_EQ(x.waitTimer, y.waitTimer);
-            EXPECT_EQ(x.dripTimer, y.dripTimer);
-            EXPECT_EQ(x.dying, y.dying);
-            EXPECT_EQ(x.deathCountdown, y.deathCountdown);
-            EXPECT_EQ(x.ceilingPhase, y.ceilingPhase);
-            ASSERT_EQ(x.virtualDrops.size(), y.virtualDrops.size());
-            for (size_t i = 0; i < x.virtualDrops.size(); i++)
-            {
-                EXPECT_EQ(x.virtualDrops[i].birthTick, y.virtualDrops[i].birthTick);
-                EXPECT_EQ(x.virtualDrops[i].energyLevel, y.virtualDrops[i].energyLevel);
-            }
-        });
-        break;
-    case 25:
-        ExpectFields<Acid>(a, b, [](Acid& x, Acid& y) {
-            EXPECT_EQ(x.fallSpeed, y.fallSpeed);
-            EXPECT_EQ(x.hitRobot, y.hitRobot);
-            EXPECT_EQ(x.owner != nullptr, y.owner != nullptr);
-        });
-        break;
-    case 26:
-        ExpectFields<Boss>(a, b, [](Boss& x, Boss& y) {
-            EXPECT_EQ(x.direction, y.direction);
-            EXPECT_EQ(x.speedFactor, y.speedFactor);
-            EXPECT_EQ(x.speedHold, y.speedHold);
-            EXPECT_EQ(x.dying, y.dying);
-            EXPECT_EQ(x.deathCountdown, y.deathCountdown);
-            EXPECT_EQ(x.shotTimer, y.shotTimer);
-            EXPECT_EQ(x.falling, y.falling);
-            EXPECT_EQ(x.fallSpeed, y.fallSpeed);
-        });
-        break;
-    case 27:
-        ExpectFields<Computer>(a, b, [](Computer& x, Computer& y) {
-            EXPECT_EQ(x.hacked, y.hacked);
-            EXPECT_EQ(x.hackCountdown, y.hackCountdown);
-        });
-        break;
-    case 29:
-        ExpectFields<RedBaby>(a, b, [](RedBaby& x, RedBaby& y) {
-            EXPECT_EQ(x.velocity, y.velocity);
-            EXPECT_EQ(x.fallAcceleration, y.fallAcceleration);
-            EXPECT_EQ(x.bounces, y.bounces);
-            EXPECT_EQ(x.familyId, y.familyId);
-        });
-        break;
-    case 30:
-        ExpectFields<Telematic>(a, b, [](Telematic& x, Telematic& y) {
-            EXPECT_EQ(x.slotsNeeded, y.slotsNeeded);
-            EXPECT_EQ(x.crystals, y.crystals);
-            EXPECT_EQ(x.on, y.on);
-            EXPECT_EQ(x.lastPadCell, y.lastPadCell);
-        });
-        break;
-    case 31:
-        ExpectFields<Telematic_Slot>(a, b, [](Telematic_Slot& x, Telematic_Slot& y) {
-            EXPECT_EQ(x.filled, y.filled);
-            EXPECT_EQ(x.hubCell, y.hubCell);
-            EXPECT_EQ(x.robotNear, y.robotNear);
-        });
-        break;
-    case 32:
-        ExpectFields<Telepad>(a, b, [](Telepad& x, Telepad& y) {
-            EXPECT_EQ(x.exitSide, y.exitSide);
-            EXPECT_EQ(x.powered, y.powered);
-            EXPECT_EQ(x.charge, y.charge);
-            EXPECT_EQ(x.cooldown, y.cooldown);
-        });
-        break;
-    case 33:
-        ExpectFields<DripBoss>(a, b, [](DripBoss& x, DripBoss& y) {
-            EXPECT_EQ(x.heading, y.heading);
-            EXPECT_EQ(x.speed, y.speed);
-            EXPECT_EQ(x.speedDecay, y.speedDecay);
-            EXPECT_EQ(x.directionScale, y.directionScale);
-            EXPECT_EQ(x.spare[0], y.spare[0]);
-            EXPECT_EQ(x.spare[1], y.spare[1]);
-            EXPECT_EQ(x.bumpCount, y.bumpCount);
-            EXPECT_EQ(x.dripTimer, y.dripTimer);
-            EXPECT_EQ(x.dripInterval, y.dripInterval);
-            EXPECT_EQ(x.dying, y.dying);
-            EXPECT_EQ(x.deathCountdown, y.deathCountdown);
-        });
-        break;
-    case 34:
-    case 45:
-        ExpectFields<AcidBurner>(a, b, [kind](AcidBurner& x, AcidBurner& y) {
-            EXPECT_EQ(x.done, y.done);
-            EXPECT_EQ(x.currentCell, y.currentCell);
-            if (kind == 45) return;
-            EXPECT_EQ(x.originCell, y.originCell);
-            EXPECT_EQ(x.hasMelted, y.hasMelted);
-            EXPECT_EQ(x.stepCounter, y.stepCounter);
-            EXPECT_EQ(x.mode, y.mode);
-            EXPECT_EQ(x.verticalSpeed, y.verticalSpeed);
-            EXPECT_EQ(x.meltsLeft, y.meltsLeft);
-            EXPECT_EQ(x.explodeCountdown, y.explodeCountdown);
-            EXPECT_EQ(x.heat, y.heat);
-            EXPECT_EQ(x.phase, y.phase);
-        });
-        break;
-    case 35:
-        ExpectFields<GunTarget>(a, b, [](GunTarget& x, GunTarget& y) {
-            EXPECT_EQ(x.armed, y.armed);
-            EXPECT_EQ(x.hitCountdown, y.hitCountdown);
-        });
-        break;
-    case 36:
-        ExpectFields<Greenguy>(a, b, [](Greenguy& x, Greenguy& y) {
-            EXPECT_EQ(x.stalkLength, y.stalkLength);
-            EXPECT_EQ(x.stalkTarget, y.stalkTarget);
-            EXPECT_EQ(x.holdTimer, y.holdTimer);
-            EXPECT_EQ(x.dying, y.dying);
-            EXPECT_EQ(x.floorPhase, y.floorPhase);
-        });
-        break;
-    case 37:
-        ExpectFields<Buzzoid>(a, b, [](Buzzoid& x, Buzzoid& y) {
-            EXPECT_EQ(x.direction, y.direction);
-            EXPECT_EQ(x.speed, y.speed);
-            EXPECT_EQ(x.turnPause, y.turnPause);
-            EXPECT_EQ(x.firstMove, y.firstMove);
-            EXPECT_EQ(x.dying, y.dying);
-            EXPECT_EQ(x.deathCountdown, y.deathCountdown);
-        });
-        break;
-    case 38: ExpectFields<Coin>(a, b, [](Coin&, Coin&) {}); break;
-    case 39:
-        ExpectFields<Lever>(a, b, [](Lever& x, Lever& y) {
-            EXPECT_EQ(x.on, y.on);
-            EXPECT_EQ(x.touched, y.touched);
-        });
-        break;
-    case 40:
-        ExpectFields<Radio>(a, b, [](Radio& x, Radio& y) { EXPECT_STREQ(x.radioText.c(), y.radioText.c()); });
-        break;
-    case 41:
-        ExpectFields<Phage>(a, b, [](Phage& x, Phage& y) {
-            EXPECT_EQ(x.heading, y.heading);
-            EXPECT_EQ(x.speed, y.speed);
-            EXPECT_EQ(x.topSpeed, y.topSpeed);
-            EXPECT_EQ(x.turnRate, y.turnRate);
-            EXPECT_EQ(x.chasing, y.chasing);
-            EXPECT_EQ(x.awakeTimer, y.awakeTimer);
-            EXPECT_EQ(x.size, y.size);
-            EXPECT_EQ(x.mouth, y.mouth);
-            EXPECT_EQ(x.nibblePhase, y.nibblePhase);
-            EXPECT_EQ(x.bloat, y.bloat);
-        });
-        break;
-    case 42: ExpectFields<MonsterEnergy>(a, b, [](MonsterEnergy&, MonsterEnergy&) {}); break;
-    case 43:
-        ExpectFields<EnergyBolt>(a, b, [](EnergyBolt& x, EnergyBolt& y) { EXPECT_EQ(x.velocity, y.velocity); });
-        break;
-    case 44:
-        ExpectFields<Lazor>(a, b, [](Lazor& x, Lazor& y) {
-            EXPECT_EQ(x.direction, y.direction);
-            EXPECT_EQ(x.speedFactor, y.speedFactor);
-            EXPECT_EQ(x.hitCountdown, y.hitCountdown);
-            EXPECT_EQ(x.explozor, y.explozor);
-            EXPECT_EQ(x.lazorPower, y.lazorPower);
-            EXPECT_EQ(x.dying, y.dying);
-        });
-        break;
-    case 46:
-        ExpectFields<Crate>(a, b, [](Crate& x, Crate& y) {
-            EXPECT_EQ(x.pushSpeed, y.pushSpeed);
-            EXPECT_EQ(x.falling, y.falling);
-            EXPECT_EQ(x.fallSpeed, y.fallSpeed);
-            EXPECT_EQ(x.sinkDepth, y.sinkDepth);
-            EXPECT_EQ(x.beltCode, y.beltCode);
-            EXPECT_EQ(x.fallDistance, y.fallDistance);
-        });
-        break;
-    case 47:
-        ExpectFields<CrateButton>(a, b, [](CrateButton& x, CrateButton& y) { EXPECT_EQ(x.pressed, y.pressed); });
-        break;
-    default: ADD_FAILURE() << "kind " << kind;
+        auto* x = static_cast<AcidBurner*>(a);
+        auto* y = static_cast<AcidBurner*>(b);
+        EXPECT_EQ(x->done, y->done);
+        EXPECT_EQ(x->currentCell, y->currentCell);
     }
 }
 
@@ -368,7 +156,7 @@ TEST(WorldMessageTest, EveryObjectKindRoundTripsFieldByField)
     EXPECT_EQ(ra.crystals, rb.crystals);
     EXPECT_EQ(b->coinsTaken, 6);
     ASSERT_NE(rb.pushedCrate, nullptr);
-    EXPECT_EQ(rb.pushedCrate->pushSpeed, 2.0f);
+    EXPECT_EQ(rb.pushedCrate->pushSpeed, ra.pushedCrate->pushSpeed);
     EXPECT_EQ(rb.collectedPowerups, (std::vector<int32_t>{Pickup::PowerupID(0), Pickup::PowerupID(5),
                                                           Pickup::PowerupID(20), Pickup::PowerupID(21)}));
     auto* goal = static_cast<Wumble*>(b->goal);

@@ -7,7 +7,7 @@ import path from 'node:path';
 import {Writer, readFields} from '../../../webmenu/page/js/wire.js';
 import {readLevelFile, writeLevelFile} from '../../../webmenu/page/js/levelfile.js';
 import {
-  WorldModel, WorldError, newWorld, gridToWorld, worldToGrid,
+  WorldModel, WorldError, newWorld, gridToWorld, worldToGrid, KINDS, KIND_NAMES,
 } from '../../../webmenu/page/js/worldmodel.js';
 
 const hex = (bytes) => Buffer.from(bytes).toString('hex');
@@ -78,6 +78,8 @@ test('refusals: the game\'s texts for the header, grid, objects and entities', (
     [{extra: object(20, (k) => k.uint32(1, 0))}, "an object's fields are wrong"],
     [{extra: object(20, (k) => k.uint32(1, 37))}, "an object's fields are wrong"],
     [{extra: object(46, (k) => k.uint32(6, 61))}, "an object's fields are wrong"],
+    [{extra: object(46, (k) => { k.uint32(6, 58); k.uint32(6, 59); })}, "an object's fields are wrong"],
+    [{extra: object(20)}, "an object's fields are wrong"],
     [{extra: object(22, () => {}, (o) => o.uint32(4, 0))}, 'a key outside 1-255'],
     [{extra: object(22, () => {}, (o) => o.uint32(4, 256))}, 'a key outside 1-255'],
     [{extra: (w) => w.message(9, (o) => o.int32(2, 3))}, "an object of a kind this game doesn't know"],
@@ -90,6 +92,20 @@ test('refusals: the game\'s texts for the header, grid, objects and entities', (
   assert.equal(refusal(message({extra: object(20, (k) => k.uint32(1, 36))})), null);
   assert.equal(refusal(message({extra: object(22, () => {}, (o) => o.uint32(4, 255))})), null);
   assert.equal(refusal(message({grid: (g) => { size(2, 1)(g); g.packed(4, [512, 0]); }})), null);
+});
+
+test('the kinds and their fields are the ones the build made from the game\'s field tables', () => {
+  assert.deepEqual(Object.keys(KIND_NAMES).map(Number), Array.from({length: 28}, (_, i) => 20 + i));
+  assert.equal(KIND_NAMES[28], 'RedBoss');
+  assert.equal(KIND_NAMES[45], 'AcidBurner (done)');
+  assert.deepEqual(KINDS[45].fields, [], 'a finished burner carries nothing of its own');
+  for (const k of Object.values(KINDS)) {
+    const numbers = k.fields.filter((f) => f.number > 0).map((f) => f.number);
+    assert.equal(new Set(numbers).size, numbers.length, `${k.name}: a field number used twice`);
+  }
+  // The red boss's message is the red guy's and two fields more.
+  const carried = (kind) => KINDS[kind].fields.filter((f) => f.number > 0).map((f) => f.number).sort((a, b) => a - b);
+  assert.deepEqual(carried(28), [...carried(22), 14, 15]);
 });
 
 test('a world read and left unchanged is written back byte for byte, unknown fields and all', () => {

@@ -8,21 +8,17 @@
 // kept as their original field bytes and written back as they are.
 
 import {Writer, WireError, readFields, concatBytes} from './wire.js';
+import OBJECT_KINDS from './object_kinds.js';
 
 export const CELL_SIZE = 40;
 export const GRID_ORIGIN = 20;
 export const MAX_GRID_SIDE = 1048576;
 export const MAX_GRID_CELLS = 1048576;  // the game refuses larger grids
 
-// Kind numbers of object messages (20-47) and the object each stands for.
-export const KIND_NAMES = {
-  20: 'Pickup', 21: 'Computron', 22: 'RedGuy', 23: 'BlueGuy', 24: 'Drip', 25: 'Acid',
-  26: 'Boss', 27: 'Computer', 28: 'RedBoss', 29: 'RedBaby', 30: 'Telematic',
-  31: 'Telematic_Slot', 32: 'Telepad', 33: 'DripBoss', 34: 'AcidBurner', 35: 'GunTarget',
-  36: 'Greenguy', 37: 'Buzzoid', 38: 'Coin', 39: 'Lever', 40: 'Radio', 41: 'Phage',
-  42: 'MonsterEnergy', 43: 'EnergyBolt', 44: 'Lazor', 45: 'AcidBurner (done)', 46: 'Crate',
-  47: 'CrateButton',
-};
+// Kind numbers of object messages (20-47), the object each stands for and its saved fields, as
+// the game's field tables give them (js/object_kinds.js, made by the build).
+export const KINDS = Object.fromEntries(OBJECT_KINDS.kinds.map((k) => [k.kind, k]));
+export const KIND_NAMES = Object.fromEntries(OBJECT_KINDS.kinds.map((k) => [k.kind, k.name]));
 
 // Objects that own the block of their cell: their kind and the block codes they stand on.
 export const OWNED_BLOCKS = {30: [38, 43], 31: [39], 35: [48], 42: [73]};
@@ -46,6 +42,10 @@ function last(fields, number) {
   let found = null;
   for (const f of fields) if (f.number === number) found = f;
   return found;
+}
+
+function checkAllows(check, value) {
+  return check.codes ? check.codes.includes(value) : value >= check.low && value <= check.high;
 }
 
 function copy(bytes) {
@@ -111,15 +111,15 @@ export class WorldObject {
     return o;
   }
 
-  // The two range checks of the kind messages: a pickup's kind and a crate's belt code.
+  // The checks of the kind message, as the game's reader makes them: every occurrence of a
+  // checked field must be a value its check allows, and a required field must be there.
   checkBody() {
-    if (this.kind === 20) {
-      const v = this.kindUInt(1);
-      if (v !== null && (v < 1 || v > 36)) throw new WorldError("an object's fields are wrong");
-    }
-    if (this.kind === 46) {
-      const v = this.kindUInt(6);
-      if (v !== null && v !== 0 && v !== 59 && v !== 60) {
+    const fields = this.kindFields();
+    for (const f of KINDS[this.kind]?.fields ?? []) {
+      if (!f.check && !f.required) continue;
+      const given = fields.filter((g) => g.number === f.number);
+      if (f.required && given.length === 0) throw new WorldError("an object's fields are wrong");
+      if (f.check && given.some((g) => !checkAllows(f.check, g.uint32()))) {
         throw new WorldError("an object's fields are wrong");
       }
     }
