@@ -5,11 +5,22 @@ set(BRINDLEMARK_STD_HEADERS <string> <string_view> <vector> <array> <memory> <fu
     <unordered_map> <set> <limits> <atomic> <cmath> <cstring> <cstdio> <cstdlib> <cstdint> <ostream>)
 
 # brindlemark_precompile(TARGET header...): the headers as the target's precompiled header for
-# its C++ files.
+# its C++ files. With g++ the first target given a list of headers compiles them and every later
+# target given the same list uses that one precompiled header (the libraries share one, the test
+# programs another, as each group is compiled with the same flags): g++ takes a header made with
+# other -D definitions as long as the headers do not use them. clang refuses that, so there each
+# target compiles its own.
 function(brindlemark_precompile target)
+  string(MD5 key "${ARGN}")
+  get_property(first GLOBAL PROPERTY brindlemark_pch_${key})
+  if(first AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_precompile_headers(${target} REUSE_FROM ${first})
+    return()
+  endif()
   list(TRANSFORM ARGN PREPEND "$<$<COMPILE_LANGUAGE:CXX>:" OUTPUT_VARIABLE headers)
   list(TRANSFORM headers APPEND ">")
   target_precompile_headers(${target} PRIVATE ${headers})
+  set_property(GLOBAL PROPERTY brindlemark_pch_${key} ${target})
 endfunction()
 
 # brindlemark_library(NAME DEPS dep...)
