@@ -5,22 +5,25 @@ set(BRINDLEMARK_STD_HEADERS <string> <string_view> <vector> <array> <memory> <fu
     <unordered_map> <set> <limits> <atomic> <cmath> <cstring> <cstdio> <cstdlib> <cstdint> <ostream>)
 
 # brindlemark_precompile(TARGET header...): the headers as the target's precompiled header for
-# its C++ files. With g++ the first target given a list of headers compiles them and every later
-# target given the same list uses that one precompiled header (the libraries share one, the test
-# programs another, as each group is compiled with the same flags): g++ takes a header made with
-# other -D definitions as long as the headers do not use them. clang refuses that, so there each
-# target compiles its own.
+# its C++ files.
 function(brindlemark_precompile target)
-  string(MD5 key "${ARGN}")
-  get_property(first GLOBAL PROPERTY brindlemark_pch_${key})
-  if(first AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_precompile_headers(${target} REUSE_FROM ${first})
-    return()
-  endif()
   list(TRANSFORM ARGN PREPEND "$<$<COMPILE_LANGUAGE:CXX>:" OUTPUT_VARIABLE headers)
   list(TRANSFORM headers APPEND ">")
   target_precompile_headers(${target} PRIVATE ${headers})
-  set_property(GLOBAL PROPERTY brindlemark_pch_${key} ${target})
+endfunction()
+
+# With g++ the libraries share the first one's precompiled header: they are compiled with the same
+# flags and definitions (g++ takes a precompiled header only where the definitions on the command
+# line are alike; a library that adds its own compiles the headers as if there were none). clang
+# refuses a precompiled header made for another target, so there each library makes its own.
+function(brindlemark_library_precompile target)
+  get_property(first GLOBAL PROPERTY brindlemark_library_pch)
+  if(first AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_precompile_headers(${target} REUSE_FROM ${first})
+  else()
+    brindlemark_precompile(${target} ${BRINDLEMARK_STD_HEADERS})
+    set_property(GLOBAL PROPERTY brindlemark_library_pch ${target})
+  endif()
 endfunction()
 
 # brindlemark_library(NAME DEPS dep...)
@@ -35,7 +38,7 @@ function(brindlemark_library name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
-    brindlemark_precompile(${name} ${BRINDLEMARK_STD_HEADERS})
+    brindlemark_library_precompile(${name})
   else()
     # A folder whose code is all in headers so far.
     add_library(${name} INTERFACE)
