@@ -12,6 +12,20 @@ function(brindlemark_precompile target)
   target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
 
+# With g++ the libraries share the first one's precompiled header: they are compiled with the same
+# flags and definitions (g++ takes a precompiled header only where the definitions on the command
+# line are alike; a library that adds its own compiles the headers as if there were none). clang
+# refuses a precompiled header made for another target, so there each library makes its own.
+function(brindlemark_library_precompile target)
+  get_property(first GLOBAL PROPERTY brindlemark_library_pch)
+  if(first AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_precompile_headers(${target} REUSE_FROM ${first})
+  else()
+    brindlemark_precompile(${target} ${BRINDLEMARK_STD_HEADERS})
+    set_property(GLOBAL PROPERTY brindlemark_library_pch ${target})
+  endif()
+endfunction()
+
 # brindlemark_library(NAME DEPS dep...)
 # Makes the library target NAME from every .cpp/.c file in the calling folder
 # (not recursing), with the repository root on the include path so headers are
@@ -24,7 +38,7 @@ function(brindlemark_library name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
-    brindlemark_precompile(${name} ${BRINDLEMARK_STD_HEADERS})
+    brindlemark_library_precompile(${name})
   else()
     # A folder whose code is all in headers so far.
     add_library(${name} INTERFACE)
