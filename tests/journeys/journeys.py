@@ -231,8 +231,11 @@ def journey_win(g, page):
         # The page's won screen: Next level has the focus.
         g.settle()
         g.shot("won-screen")
-        g.press_until_screen(c.confirm, "next-level")
-        level_started(g, "data://EXPERTLEVEL.wumble")
+        # The page may not take the key the moment its won screen shows, and a changed picture
+        # does not prove the key was taken: press until the next level has started.
+        g.press_until_log(c.confirm, r"^.* Level: started data://EXPERTLEVEL\.wumble,",
+                          "the next level to start")
+        g.shot("next-level")
         c.menu()
         g.wait_screen("pause")
         quit_level_from_pause(g, c, page)
