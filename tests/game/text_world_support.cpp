@@ -152,9 +152,11 @@ TextWorld::TextWorld(std::vector<std::string> const& rows, int physicsVersion,
             placed[c].push_back(object);
             if (object->typeId == kTypeRobot && !world->robot)
             {
-                robot = static_cast<TestRobot*>(object);
-                world->robot = robot;
-                world->camera = robot->position;
+                // A legend may place a plain Robot (a level's own maker does): only a TestRobot
+                // is kept as one.
+                world->robot = static_cast<Robot*>(object);
+                robot = dynamic_cast<TestRobot*>(object);
+                world->camera = object->position;
             }
         }
     }
