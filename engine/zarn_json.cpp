@@ -4,9 +4,14 @@
 #include <cmath>
 #include <charconv>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <memory>
+#include <new>
+#include <span>
+#include <vector>
 
 const Json gNoJson;
 
@@ -70,7 +75,30 @@ bool ReadHex4(const char* p, unsigned& out)
     return true;
 }
 
-void AppendUtf8(std::string& out, unsigned cp)
+// Where the bytes of a decoded string go: appended to a std::string, or written back over the
+// literal itself in a document's own copy of its text. A decoded string is never longer than its
+// literal (an escape of two to twelve bytes becomes one to four), so the writer never overtakes
+// the reader; until the first escape it stays on the reader and copies nothing.
+struct AppendTo
+{
+    std::string& out;
+    void Append(const char* p, size_t n) { out.append(p, n); }
+    void Put(char c) { out += c; }
+};
+
+struct InPlace
+{
+    char* w;
+    void Append(const char* p, size_t n)
+    {
+        if (w != p) std::memmove(w, p, n);
+        w += n;
+    }
+    void Put(char c) { *w++ = c; }
+};
+
+template <typename Out>
+void AppendUtf8(Out& out, unsigned cp)
 {
     char buf[4];
     size_t n;
@@ -100,117 +128,15 @@ void AppendUtf8(std::string& out, unsigned cp)
         buf[3] = static_cast<char>(0x80 | (cp & 0x3F));
         n = 4;
     }
-    out.append(buf, n);
+    out.Append(buf, n);
 }
 
-void ResetValue(Json& value)
+// Decodes the string literal whose opening quote is at cursor and leaves the cursor after the
+// closing quote, or at the point where the literal turned out malformed.
+template <typename Out>
+bool DecodeString(const char*& cursor, Out& out)
 {
-    value.type = Json::kNull;
-    value.text.clear();
-    value.items.clear();
-    value.keys.clear();
-}
-
-// Members of the containers being read, one pool per depth: a container collects
-// its members here and moves them into its own vectors at the end with a single
-// allocation each, instead of growing them step by step. A container's members are
-// read one depth further down, so each depth has at most one container collecting.
-// Slots that were moved out stay (empty) for the next container to fill.
-template <typename T>
-struct Slots
-{
-    std::vector<T> store;
-    size_t used = 0;
-
-    T& Next()
-    {
-        if (used == store.size()) store.emplace_back();
-        return store[used++];
-    }
-
-    // Moves the slots from base on to the end of to and frees them for reuse.
-    void MoveTo(size_t base, std::vector<T>& to)
-    {
-        const auto first = store.begin() + static_cast<std::ptrdiff_t>(base);
-        const auto last = store.begin() + static_cast<std::ptrdiff_t>(used);
-        to.insert(to.end(), std::make_move_iterator(first), std::make_move_iterator(last));
-        used = base;
-        // A pool that grew for an unusually large container gives its memory back.
-        if (used == 0 && store.size() > 4096) std::vector<T>().swap(store);
-    }
-};
-
-struct MemberPool
-{
-    Slots<Json> items;
-    Slots<std::string> keys;
-};
-
-thread_local MemberPool tPools[kJsonMaxDepth + 1];
-
-bool ParseMembers(const char*& p, MemberPool& pool, bool object, int depth)
-{
-    const char close = object ? '}' : ']';
-    for (;;)
-    {
-        if (object)
-        {
-            SkipBlanks(p);
-            if (!ParseString(p, pool.keys.Next())) return false;
-            SkipBlanks(p);
-            if (*p != ':') return false;
-            ++p;
-        }
-        if (!ParseValue(p, pool.items.Next(), depth + 1)) return false;
-        SkipBlanks(p);
-        if (*p == ',')
-        {
-            ++p;
-            continue;
-        }
-        if (*p == close)
-        {
-            ++p;
-            return true;
-        }
-        return false;
-    }
-}
-
-bool ParseContainer(const char*& cursor, Json& value, int depth)
-{
-    const char* p = cursor;
-    const bool object = *p == '{';
-    value.type = object ? Json::kObject : Json::kArray;
-    ++p;
-    SkipBlanks(p);
-    if (*p == (object ? '}' : ']'))
-    {
-        cursor = p + 1;
-        return true;
-    }
-    MemberPool& pool = tPools[depth];
-    const size_t itemBase = pool.items.used;
-    const size_t keyBase = pool.keys.used;
-    const bool ok = ParseMembers(p, pool, object, depth);
-    // On failure too the value keeps what had been read.
-    pool.items.MoveTo(itemBase, value.items);
-    pool.keys.MoveTo(keyBase, value.keys);
-    cursor = p;
-    return ok;
-}
-
-}  // namespace
-
-// ---------------------------------------------------------------------------
-// Reading
-
-bool ParseString(const char*& cursor, std::string& out)
-{
-    const char* p = cursor;
-    if (p == nullptr || *p != '"') return false;
-    out.clear();
-    ++p;
+    const char* p = cursor + 1;
     for (;;)
     {
         const char* run = p;
@@ -236,7 +162,7 @@ bool ParseString(const char*& cursor, std::string& out)
             }
             p += 4;
         }
-        out.append(run, static_cast<size_t>(p - run));
+        out.Append(run, static_cast<size_t>(p - run));
         if (*p == '"')
         {
             cursor = p + 1;
@@ -256,23 +182,23 @@ bool ParseString(const char*& cursor, std::string& out)
                 cursor = p;
                 return false;
             case 'b':
-                out += '\b';
+                out.Put('\b');
                 ++p;
                 break;
             case 'f':
-                out += '\f';
+                out.Put('\f');
                 ++p;
                 break;
             case 'n':
-                out += '\n';
+                out.Put('\n');
                 ++p;
                 break;
             case 'r':
-                out += '\r';
+                out.Put('\r');
                 ++p;
                 break;
             case 't':
-                out += '\t';
+                out.Put('\t');
                 ++p;
                 break;
             case 'u':
@@ -309,32 +235,157 @@ bool ParseString(const char*& cursor, std::string& out)
             }
             default:
                 // Any other character stands for itself: \" \\ \/ and the rest.
-                out += e;
+                out.Put(e);
                 ++p;
                 break;
         }
     }
 }
 
-bool ParseValue(const char*& cursor, Json& value, int depth)
+// A value while its container is being read, before it has its place in the tree.
+struct Node
 {
-    if (depth > kJsonMaxDepth || cursor == nullptr) return false;
-    if (depth < 0) depth = 0;
+    int32_t type = Json::kNull;
+    uint32_t size = 0;
+    const void* data = nullptr;
+};
+
+// The members of the containers being read, on one stack per thread (RapidJSON reads the same
+// way): a container's members are pushed as they are read and, at its end, copied in one piece
+// into the tree's blocks and popped. Its capacity is kept from one document to the next.
+struct MemberStack
+{
+    std::vector<Node> items;
+    std::vector<std::string_view> keys;
+
+    // A stack that grew for an unusually large document gives its memory back.
+    void Trim()
+    {
+        if (items.capacity() > 65536) std::vector<Node>().swap(items);
+        if (keys.capacity() > 65536) std::vector<std::string_view>().swap(keys);
+    }
+};
+
+thread_local MemberStack tStack;
+
+inline size_t RoundUp8(size_t n)
+{
+    return (n + 7) & ~size_t{7};
+}
+
+// The bytes of a container's members: count values, then for an object count keys.
+inline size_t MemberBytes(size_t count, bool object)
+{
+    return count * (sizeof(Json) + (object ? sizeof(std::string_view) : 0));
+}
+
+}  // namespace
+
+// The blocks of one tree, freed together: the copy of the source text (strings decoded in
+// place, tokens left as they stood) and the members of every container.
+struct JsonStorage
+{
+    struct Block
+    {
+        Block* next;
+    };
+
+    Block* blocks = nullptr;
+    char* cur = nullptr;
+    char* end = nullptr;
+    // The size of the next block; each new block is twice the last.
+    size_t nextSize = 4096;
+
+    JsonStorage() = default;
+    JsonStorage(const JsonStorage&) = delete;
+    JsonStorage& operator=(const JsonStorage&) = delete;
+
+    ~JsonStorage()
+    {
+        while (blocks != nullptr)
+        {
+            Block* next = blocks->next;
+            std::free(blocks);
+            blocks = next;
+        }
+    }
+
+    // bytes of storage aligned for any value of the tree.
+    void* Allocate(size_t bytes)
+    {
+        bytes = RoundUp8(bytes);
+        if (static_cast<size_t>(end - cur) < bytes) Grow(bytes);
+        void* at = cur;
+        cur += bytes;
+        return at;
+    }
+
+    void Grow(size_t bytes)
+    {
+        const size_t size = bytes > nextSize ? bytes : nextSize;
+        void* raw = std::malloc(sizeof(Block) + size);
+        if (raw == nullptr) throw std::bad_alloc();
+        Block* block = static_cast<Block*>(raw);
+        block->next = blocks;
+        blocks = block;
+        cur = reinterpret_cast<char*>(block + 1);
+        end = cur + size;
+        nextSize = size * 2;
+    }
+};
+
+// Reads a text into a tree, and copies trees; the one place that fills in Json's private parts.
+struct JsonBuilder
+{
+    JsonStorage& storage;
+    MemberStack& stack;
+
+    static bool Read(const char* text, size_t length, const char*& stop, Json& value, int depth);
+    static void Copy(const Json& from, Json& to);
+
+private:
+    bool Value(const char*& cursor, Node& out, int depth);
+    bool Container(const char*& cursor, Node& out, int depth);
+    bool Members(const char*& p, bool object, int depth);
+    bool String(const char*& p, Node& out);
+    const Json* Commit(size_t itemBase, size_t keyBase, bool object);
+
+    static size_t TreeBytes(const Json& v);
+    static void CopyTree(JsonStorage& storage, const Json& from, Json& to);
+};
+
+// ---------------------------------------------------------------------------
+// Reading
+
+// The literal at p, decoded over itself in the storage's copy of the text.
+bool JsonBuilder::String(const char*& p, Node& out)
+{
+    // The text being read is the storage's own writable copy.
+    char* const start = const_cast<char*>(p) + 1;
+    InPlace sink{start};
+    if (!DecodeString(p, sink)) return false;
+    out.data = start;
+    out.size = static_cast<uint32_t>(sink.w - start);
+    return true;
+}
+
+bool JsonBuilder::Value(const char*& cursor, Node& out, int depth)
+{
+    if (depth > kJsonMaxDepth) return false;
     const char* p = cursor;
     SkipBlanks(p);
-    ResetValue(value);
     const char c = *p;
     if (c == '"')
     {
-        value.type = Json::kString;
-        const bool ok = ParseString(p, value.text);
+        out.type = Json::kString;
+        const bool ok = String(p, out);
         cursor = p;
         return ok;
     }
     if (c == '[' || c == '{')
     {
         cursor = p;
-        return ParseContainer(cursor, value, depth);
+        return Container(cursor, out, depth);
     }
     const char* start = p;
     while (!Is(*p, kTokenEnd)) ++p;
@@ -342,19 +393,258 @@ bool ParseValue(const char*& cursor, Json& value, int depth)
     const size_t n = static_cast<size_t>(p - start);
     if (n == 0) return false;
     if (n == 4 && std::memcmp(start, "null", 4) == 0) return true;
-    value.text.assign(start, n);
     const bool boolean = (n == 4 && std::memcmp(start, "true", 4) == 0) ||
                          (n == 5 && std::memcmp(start, "false", 5) == 0);
-    value.type = boolean ? Json::kBoolean : Json::kNumber;
+    out.type = boolean ? Json::kBoolean : Json::kNumber;
+    out.data = start;
+    out.size = static_cast<uint32_t>(n);
     return true;
+}
+
+bool JsonBuilder::Members(const char*& p, bool object, int depth)
+{
+    const char close = object ? '}' : ']';
+    for (;;)
+    {
+        if (object)
+        {
+            SkipBlanks(p);
+            if (*p != '"') return false;
+            Node key;
+            if (!String(p, key)) return false;
+            stack.keys.emplace_back(static_cast<const char*>(key.data), key.size);
+            SkipBlanks(p);
+            if (*p != ':') return false;
+            ++p;
+        }
+        Node item;
+        if (!Value(p, item, depth + 1)) return false;
+        stack.items.push_back(item);
+        SkipBlanks(p);
+        if (*p == ',')
+        {
+            ++p;
+            continue;
+        }
+        if (*p == close)
+        {
+            ++p;
+            return true;
+        }
+        return false;
+    }
+}
+
+// Moves the members above itemBase (and their keys above keyBase) into the tree's blocks.
+const Json* JsonBuilder::Commit(size_t itemBase, size_t keyBase, bool object)
+{
+    const size_t count = stack.items.size() - itemBase;
+    Json* items = static_cast<Json*>(storage.Allocate(MemberBytes(count, object)));
+    const Node* from = stack.items.data() + itemBase;
+    for (size_t i = 0; i < count; ++i)
+        new (items + i) Json(from[i].type, from[i].size, from[i].data);
+    if (object)
+    {
+        const std::string_view* key = stack.keys.data() + keyBase;
+        auto* keys = reinterpret_cast<std::string_view*>(items + count);
+        for (size_t i = 0; i < count; ++i) new (keys + i) std::string_view(key[i]);
+    }
+    return items;
+}
+
+bool JsonBuilder::Container(const char*& cursor, Node& out, int depth)
+{
+    const char* p = cursor;
+    const bool object = *p == '{';
+    out.type = object ? Json::kObject : Json::kArray;
+    ++p;
+    SkipBlanks(p);
+    if (*p == (object ? '}' : ']'))
+    {
+        cursor = p + 1;
+        return true;
+    }
+    const size_t itemBase = stack.items.size();
+    const size_t keyBase = stack.keys.size();
+    const bool ok = Members(p, object, depth);
+    if (ok)
+    {
+        out.data = Commit(itemBase, keyBase, object);
+        out.size = static_cast<uint32_t>(stack.items.size() - itemBase);
+    }
+    stack.items.resize(itemBase);
+    stack.keys.resize(keyBase);
+    cursor = p;
+    return ok;
+}
+
+// Reads one value from a copy of text's length bytes and sets stop to the place in text where
+// reading stopped.
+bool JsonBuilder::Read(const char* text, size_t length, const char*& stop, Json& value, int depth)
+{
+    if (length >= UINT32_MAX)
+    {
+        value.Release();
+        stop = text;
+        return false;
+    }
+    auto storage = std::make_unique<JsonStorage>();
+    // One block for the text and, in most documents, every member: a member takes at least two
+    // bytes of text and 24 (an object's 40) bytes of tree, but most text is strings.
+    storage->nextSize = RoundUp8(length + 1) + length + 1024;
+    char* copy = static_cast<char*>(storage->Allocate(length + 1));
+    std::memcpy(copy, text, length);
+    copy[length] = '\0';
+
+    JsonBuilder builder{*storage, tStack};
+    const char* p = copy;
+    Node top;
+    const bool ok = builder.Value(p, top, depth);
+    stop = text + (p - copy);
+    tStack.items.clear();
+    tStack.keys.clear();
+    tStack.Trim();
+    // The old tree goes only now, in case the text lay in it.
+    value.Release();
+    if (!ok) return false;
+    value.type = top.type;
+    value.size_ = top.size;
+    value.data_ = top.data;
+    if (top.data != nullptr) value.storage_ = storage.release();
+    return true;
+}
+
+bool ParseString(const char*& cursor, std::string& out)
+{
+    if (cursor == nullptr || *cursor != '"') return false;
+    out.clear();
+    AppendTo sink{out};
+    return DecodeString(cursor, sink);
+}
+
+bool ParseValue(const char*& cursor, Json& value, int depth)
+{
+    if (depth > kJsonMaxDepth || cursor == nullptr) return false;
+    if (depth < 0) depth = 0;
+    return JsonBuilder::Read(cursor, std::strlen(cursor), cursor, value, depth);
 }
 
 bool ParseJson(const std::string& text, Json& value)
 {
-    const char* p = text.c_str();
-    if (!ParseValue(p, value, 0)) return false;
+    const char* p = nullptr;
+    if (!JsonBuilder::Read(text.c_str(), text.size(), p, value, 0)) return false;
     SkipBlanks(p);
-    return *p == '\0';
+    if (*p == '\0') return true;
+    value = Json();
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Owning and copying
+
+size_t JsonBuilder::TreeBytes(const Json& v)
+{
+    if (!v.IsContainer()) return RoundUp8(v.size_);
+    size_t bytes = RoundUp8(MemberBytes(v.size_, v.type == Json::kObject));
+    for (std::string_view key : v.Keys()) bytes += RoundUp8(key.size());
+    for (const Json& item : v.Items()) bytes += TreeBytes(item);
+    return bytes;
+}
+
+// Copies from's text or members into storage; to has from's type and size already.
+void JsonBuilder::CopyTree(JsonStorage& storage, const Json& from, Json& to)
+{
+    if (from.size_ == 0)
+    {
+        to.data_ = nullptr;
+        return;
+    }
+    if (!from.IsContainer())
+    {
+        char* text = static_cast<char*>(storage.Allocate(from.size_));
+        std::memcpy(text, from.data_, from.size_);
+        to.data_ = text;
+        return;
+    }
+    const size_t count = from.size_;
+    const bool object = from.type == Json::kObject;
+    Json* items = static_cast<Json*>(storage.Allocate(MemberBytes(count, object)));
+    const std::span<const Json> source = from.Items();
+    for (size_t i = 0; i < count; ++i)
+    {
+        new (items + i) Json(source[i].type, source[i].size_, nullptr);
+        CopyTree(storage, source[i], items[i]);
+    }
+    if (object)
+    {
+        auto* keys = reinterpret_cast<std::string_view*>(items + count);
+        const std::span<const std::string_view> sourceKeys = from.Keys();
+        for (size_t i = 0; i < count; ++i)
+        {
+            char* text = static_cast<char*>(storage.Allocate(sourceKeys[i].size()));
+            std::memcpy(text, sourceKeys[i].data(), sourceKeys[i].size());
+            new (keys + i) std::string_view(text, sourceKeys[i].size());
+        }
+    }
+    to.data_ = items;
+}
+
+void JsonBuilder::Copy(const Json& from, Json& to)
+{
+    to.type = from.type;
+    to.size_ = from.size_;
+    if (from.size_ == 0) return;
+    auto storage = std::make_unique<JsonStorage>();
+    storage->nextSize = TreeBytes(from);
+    CopyTree(*storage, from, to);
+    to.storage_ = storage.release();
+}
+
+Json::Json(const Json& other)
+{
+    JsonBuilder::Copy(other, *this);
+}
+
+Json::Json(Json&& other) noexcept
+    : type(other.type), size_(other.size_), data_(other.data_), storage_(other.storage_)
+{
+    other.storage_ = nullptr;
+    other.Release();
+}
+
+Json& Json::operator=(const Json& other)
+{
+    if (this != &other) *this = Json(other);
+    return *this;
+}
+
+Json& Json::operator=(Json&& other) noexcept
+{
+    if (this != &other)
+    {
+        Release();
+        type = other.type;
+        size_ = other.size_;
+        data_ = other.data_;
+        storage_ = other.storage_;
+        other.storage_ = nullptr;
+        other.Release();
+    }
+    return *this;
+}
+
+Json::~Json()
+{
+    delete storage_;
+}
+
+void Json::Release()
+{
+    delete storage_;
+    storage_ = nullptr;
+    type = kNull;
+    size_ = 0;
+    data_ = nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -363,20 +653,19 @@ bool ParseJson(const std::string& text, Json& value)
 const Json& Json::operator[](const char* key) const
 {
     if (type != kObject || key == nullptr) return gNoJson;
-    const size_t n = std::strlen(key);
-    const size_t count = keys.size() < items.size() ? keys.size() : items.size();
-    for (size_t i = 0; i < count; ++i)
+    const std::string_view wanted(key);
+    const std::span<const std::string_view> keys = Keys();
+    for (size_t i = 0; i < keys.size(); ++i)
     {
-        const std::string& k = keys[i];
-        if (k.size() == n && std::memcmp(k.data(), key, n) == 0) return items[i];
+        if (keys[i] == wanted) return Items()[i];
     }
     return gNoJson;
 }
 
 const Json& Json::operator[](unsigned long index) const
 {
-    if ((type != kArray && type != kObject) || index >= items.size()) return gNoJson;
-    return items[index];
+    if (!IsContainer() || index >= size_) return gNoJson;
+    return Items()[index];
 }
 
 const Json& Json::operator[](unsigned index) const
@@ -392,12 +681,12 @@ const Json& Json::operator[](int index) const
 
 double Json::ToDouble() const
 {
-    return JsonTextToDouble(text);
+    return JsonTextToDouble(Text());
 }
 
 long long Json::ToInteger() const
 {
-    return JsonTextToInteger(text);
+    return JsonTextToInteger(Text());
 }
 
 // ---------------------------------------------------------------------------
@@ -474,7 +763,7 @@ size_t Utf8InvalidLength(const unsigned char* p, const unsigned char* end)
 
 }  // namespace
 
-std::string JsonQuote(const std::string& text)
+std::string JsonQuote(std::string_view text)
 {
     static const char kHex[] = "0123456789abcdef";
     std::string out;

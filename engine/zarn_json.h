@@ -1,8 +1,8 @@
 #pragma once
 // A compact JSON reader and writer over std::string.
 //
-// ParseJson turns a text into a tree of Json values; lookups on a missing member
-// return the shared null value gNoJson, so chained lookups never fail. JsonQuote is
+// ParseJson turns a text into a tree of Json values (see Json for who owns what); lookups on a
+// missing member return the shared null value gNoJson, so chained lookups never fail. JsonQuote is
 // the one writing operation: outgoing JSON is built by joining literal text with
 // quoted strings and with the number texts of JsonFormatNumber and friends.
 //
@@ -17,10 +17,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
+// The blocks that hold a parsed tree (defined in zarn_json.cpp).
+struct JsonStorage;
+
+// One value of a parsed tree. A value that ParseJson or ParseValue filled (or a copy of one)
+// owns its whole tree: one copy of the text it was read from, in which strings are decoded in
+// place, and a few blocks holding every member. Members live in those blocks and own nothing;
+// the views that Text, Items and Keys return stay valid as long as the top value does.
+// Copying a value copies its tree; moving it moves the blocks.
 struct Json
 {
     enum Type : int32_t
@@ -34,14 +42,28 @@ struct Json
     };
 
     int32_t type = kNull;
-    // Null: empty. Boolean: "true" or "false". Number: the token as it stood in
-    // the source. String: the decoded bytes. Array and object: empty.
-    std::string text;
+
+    // Null: empty. Boolean: "true" or "false". Number: the token as it stood in the source.
+    // String: the decoded bytes. Array and object: empty.
+    std::string_view Text() const
+    {
+        return IsContainer() ? std::string_view()
+                             : std::string_view(static_cast<const char*>(data_), size_);
+    }
     // The members of an array or object, in document order.
-    std::vector<Json> items;
-    // For an object, the key of each member at the same index as the member in
-    // items; empty for arrays.
-    std::vector<std::string> keys;
+    std::span<const Json> Items() const
+    {
+        return IsContainer() ? std::span<const Json>(static_cast<const Json*>(data_), size_)
+                             : std::span<const Json>();
+    }
+    // For an object, the key of each member at the same index as the member in Items; empty
+    // for arrays.
+    std::span<const std::string_view> Keys() const
+    {
+        if (type != kObject) return {};
+        return {reinterpret_cast<const std::string_view*>(static_cast<const Json*>(data_) + size_),
+                size_};
+    }
 
     // The first member of an object whose key equals key byte for byte, or
     // gNoJson when there is none or this is not an object.
@@ -55,6 +77,27 @@ struct Json
     // The text read as a number (see JsonTextToDouble / JsonTextToInteger).
     double ToDouble() const;
     long long ToInteger() const;
+
+    Json() = default;
+    Json(const Json& other);
+    Json(Json&& other) noexcept;
+    Json& operator=(const Json& other);
+    Json& operator=(Json&& other) noexcept;
+    ~Json();
+
+private:
+    friend struct JsonBuilder;
+
+    Json(int32_t t, uint32_t size, const void* data) : type(t), size_(size), data_(data) {}
+    bool IsContainer() const { return type == kArray || type == kObject; }
+    void Release();
+
+    // Text length, or the number of members of an array or object.
+    uint32_t size_ = 0;
+    // The text's bytes, or the members followed (for an object) by their keys.
+    const void* data_ = nullptr;
+    // The blocks of a top value's tree; null for members and for values that hold nothing.
+    JsonStorage* storage_ = nullptr;
 };
 
 // The shared, never-modified null value returned for missing members.
@@ -65,12 +108,14 @@ constexpr int kJsonMaxDepth = 32;
 
 // Parses the whole text (up to its end or its first zero byte) as one value
 // followed only by blanks, tabs, carriage returns and line feeds. On failure the
-// value holds whatever had been read; callers ignore it.
+// value is null. Texts of 4 GiB or more are refused (lengths and member counts are
+// held in 32 bits).
 bool ParseJson(const std::string& text, Json& value);
 
 // Parses one value at a zero-terminated cursor and leaves the cursor after it.
 // The top value has depth 0 (a negative depth counts as 0); members are read at
-// their container's depth plus one. A null cursor fails.
+// their container's depth plus one. A null cursor fails and leaves value as it was;
+// any other failure leaves it null.
 bool ParseValue(const char*& cursor, Json& value, int depth);
 
 // Parses one string literal starting at a double quote into out (UTF-8) and leaves
@@ -82,7 +127,7 @@ bool ParseString(const char*& cursor, std::string& out);
 // also a valid JavaScript string literal: quotes and backslashes are escaped,
 // bytes 0-31 and U+2028/U+2029 become \u escapes, and bytes that are not valid
 // UTF-8 are replaced by U+FFFD (one per maximal invalid subsequence).
-std::string JsonQuote(const std::string& text);
+std::string JsonQuote(std::string_view text);
 
 // Reads the number at the start of text like strtod in the "C" locale: leading
 // white space and a sign are allowed, reading stops at the first character that

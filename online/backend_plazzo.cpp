@@ -241,7 +241,7 @@ void GetJson(std::string const& path, GetJsonDone done)
 
 long long JsonNumber(Json const& value)
 {
-    return std::strtoll(value.text.c_str(), nullptr, 10);
+    return value.ToInteger();
 }
 
 unsigned RandomBoundaryNumber()
@@ -375,10 +375,10 @@ void BackendSendRun(long long levelId, std::string const& recording, BackendSend
         }
         Json value;
         if (!ParseJson(answer, value)) value = Json();
-        std::string error = value["error"].text;
+        std::string error(value["error"].Text());
         if (status != 200 && status != 202)
             gConsole.Out("Backend: POST %s: %d %s", path.c_str(), static_cast<int>(status), error.c_str());
-        done(status, value["stored"].text == "true", error);
+        done(status, value["stored"].Text() == "true", error);
     }, kMaxJsonAnswerBytes);
 }
 
@@ -402,7 +402,7 @@ void BackendDownloadRun(std::string const& runId, BackendDownloadDone done)
             fail("THIS REPLAY ISN'T THERE (ANY MORE).");
             return;
         }
-        std::string player = facts["player"].text;
+        std::string player(facts["player"].Text());
         long long levelId = JsonNumber(facts["level"]["id"]);
         Get(runPath + "/recording", kMaxRecordingAnswerBytes, [runPath, player, levelId, fail, done](bool ok, std::string const& recording) {
             if (!ok)
@@ -446,13 +446,13 @@ void BackendGetHighscores(long long levelId, BackendHighscoresDone done)
         Json const& scores = answer["highscores"];
         if (scores.type == Json::kArray)
         {
-            for (Json const& entry : scores.items)
+            for (Json const& entry : scores.Items())
             {
                 BackendHighscore score;
-                score.player = entry["player"].text;
+                score.player = std::string(entry["player"].Text());
                 score.ticks = static_cast<int>(JsonNumber(entry["ticks"]));
                 score.deaths = static_cast<int>(JsonNumber(entry["deaths"]));
-                score.run = entry["run"].text;
+                score.run = std::string(entry["run"].Text());
                 list.push_back(score);
             }
         }

@@ -185,7 +185,7 @@ void WebMenuBridge::Handle(std::string const& message)
     Json root;
     if (!ParseJson(message, root))
         return;
-    std::string const cmd = root["cmd"].text;
+    std::string const cmd(root["cmd"].Text());
     webmenu::BridgeCall call{*this, root["args"], root["id"]};
     if (webmenu::BridgeCommand const* command = webmenu::FindBridgeCommand(cmd))
     {
@@ -204,7 +204,7 @@ void WebMenuBridge::Handle(std::string const& message)
 void WebMenuBridge::Reply(Json const& id, std::string const& result, std::string const& error)
 {
     webmenu::PageObject reply;
-    reply.Number("id", strtoll(id.text.c_str(), nullptr, 10)).Value("result", result.empty() ? "null" : result);
+    reply.Number("id", id.ToInteger()).Value("result", result.empty() ? "null" : result);
     if (!error.empty())
         reply.Text("error", error);
     WebMenu_Call("vzdReply", reply.Done(), false);

@@ -53,10 +53,10 @@ bool TourNameOK(std::string const& name)
     return true;
 }
 
-// The id of a later answer: strtoll of the message id cut to an int (0 without an id).
+// The id of a later answer: the message id read as an integer, cut to an int (0 without an id).
 int LaterId(Json const& id)
 {
-    return (int)strtoll(id.text.c_str(), nullptr, 10);
+    return (int)id.ToInteger();
 }
 
 // Writes the picture to a plain file; true only when every byte was written and the file closed.
@@ -623,7 +623,7 @@ void WebMenuBridge::Play(Json const& args)
     else
         return;
 
-    if (args["resume"].text == "false")
+    if (args["resume"].Text() == "false")
         RemoveFile(String("sandbox://") + saveName);
     Start(level, saveName);
 }

@@ -8,7 +8,7 @@
 namespace
 {
 // A number token of the JSON grammar: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
-bool IsJsonNumber(std::string const& t)
+bool IsJsonNumber(std::string_view t)
 {
     size_t i = 0, n = t.size();
     auto digits = [&]() {
@@ -45,33 +45,33 @@ void Write(Json const& v, std::string& out)
     switch (v.type)
     {
     case Json::kBoolean:
-        out += v.text == "true" ? "true" : "false";
+        out += v.Text() == "true" ? "true" : "false";
         break;
     case Json::kNumber:
-        out += IsJsonNumber(v.text) ? v.text : std::string("null");
+        out += IsJsonNumber(v.Text()) ? v.Text() : std::string_view("null");
         break;
     case Json::kString:
-        out += JsonQuote(v.text);
+        out += JsonQuote(v.Text());
         break;
     case Json::kArray:
         out += '[';
-        for (size_t i = 0; i < v.items.size(); ++i)
+        for (size_t i = 0; i < v.Items().size(); ++i)
         {
             if (i)
                 out += ',';
-            Write(v.items[i], out);
+            Write(v.Items()[i], out);
         }
         out += ']';
         break;
     case Json::kObject:
         out += '{';
-        for (size_t i = 0; i < v.items.size(); ++i)
+        for (size_t i = 0; i < v.Items().size(); ++i)
         {
             if (i)
                 out += ',';
-            out += JsonQuote(i < v.keys.size() ? v.keys[i] : std::string());
+            out += JsonQuote(v.Keys()[i]);
             out += ':';
-            Write(v.items[i], out);
+            Write(v.Items()[i], out);
         }
         out += '}';
         break;

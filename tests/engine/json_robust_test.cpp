@@ -20,18 +20,18 @@ int CheckTree(const Json& v)
     EXPECT_LE(v.type, Json::kObject);
     if (v.type == Json::kObject)
     {
-        EXPECT_EQ(v.keys.size(), v.items.size());
+        EXPECT_EQ(v.Keys().size(), v.Items().size());
     }
     if (v.type == Json::kArray)
     {
-        EXPECT_TRUE(v.keys.empty());
+        EXPECT_TRUE(v.Keys().empty());
     }
     if (v.type != Json::kArray && v.type != Json::kObject)
     {
-        EXPECT_TRUE(v.items.empty());
+        EXPECT_TRUE(v.Items().empty());
     }
     int depth = 0;
-    for (const Json& item : v.items) depth = std::max(depth, CheckTree(item) + 1);
+    for (const Json& item : v.Items()) depth = std::max(depth, CheckTree(item) + 1);
     return depth;
 }
 
@@ -94,7 +94,7 @@ TEST(JsonRobust, EveryPrefixAndMutationOfADocument)
     const std::string doc = kDocument;
     Json v;
     ASSERT_TRUE(ParseJson(doc, v));
-    EXPECT_EQ(v["levels"][0]["settings"]["emoji"].text, "\xF0\x9F\x98\x80");
+    EXPECT_EQ(v["levels"][0]["settings"]["emoji"].Text(), "\xF0\x9F\x98\x80");
     for (size_t n = 0; n < doc.size(); ++n)
     {
         // Each prefix is a separate allocation, so a read past its end is caught.
@@ -126,7 +126,7 @@ TEST(JsonRobust, DeepAndWideNesting)
     for (int i = 0; i < 100000; ++i) wide += "[1,\"x\",{\"a\":null}],";
     wide += "0]";
     ASSERT_TRUE(ParseJson(wide, v));
-    EXPECT_EQ(v.items.size(), 100001u);
+    EXPECT_EQ(v.Items().size(), 100001u);
 }
 
 TEST(JsonRobust, QuoteAlwaysGivesValidUtf8ThatReadsBack)
@@ -146,10 +146,10 @@ TEST(JsonRobust, QuoteAlwaysGivesValidUtf8ThatReadsBack)
         Json v;
         ASSERT_TRUE(ParseJson(quoted, v));
         ASSERT_EQ(v.type, Json::kString);
-        ASSERT_TRUE(IsStrictUtf8(v.text));
+        ASSERT_TRUE(IsStrictUtf8(std::string(v.Text())));
         if (IsStrictUtf8(text))
         {
-            ASSERT_EQ(v.text, text);
+            ASSERT_EQ(v.Text(), text);
         }
     }
 }

@@ -28,19 +28,19 @@ TEST(Json, ParsesObjectWithArrayMembers)
     Json v;
     ASSERT_TRUE(ParseJson("{\"a\": 1, \"b\": [true, null, \"x\"]}", v));
     EXPECT_EQ(v.type, Json::kObject);
-    ASSERT_EQ(v.keys.size(), 2u);
+    ASSERT_EQ(v.Keys().size(), 2u);
     EXPECT_EQ(v["a"].type, Json::kNumber);
-    EXPECT_EQ(v["a"].text, "1");
+    EXPECT_EQ(v["a"].Text(), "1");
     const Json& b = v["b"];
     ASSERT_EQ(b.type, Json::kArray);
-    ASSERT_EQ(b.items.size(), 3u);
-    EXPECT_TRUE(b.keys.empty());
+    ASSERT_EQ(b.Items().size(), 3u);
+    EXPECT_TRUE(b.Keys().empty());
     EXPECT_EQ(b[0].type, Json::kBoolean);
-    EXPECT_EQ(b[0].text, "true");
+    EXPECT_EQ(b[0].Text(), "true");
     EXPECT_EQ(b[1].type, Json::kNull);
-    EXPECT_EQ(b[1].text, "");
+    EXPECT_EQ(b[1].Text(), "");
     EXPECT_EQ(b[2].type, Json::kString);
-    EXPECT_EQ(b[2].text, "x");
+    EXPECT_EQ(b[2].Text(), "x");
 }
 
 TEST(Json, AcceptsAndRefusesWholeTexts)
@@ -85,7 +85,7 @@ TEST(Json, BareTokensKeepTheirText)
         Json v;
         ASSERT_TRUE(ParseJson(c.text, v)) << c.text;
         EXPECT_EQ(v.type, c.type) << c.text;
-        EXPECT_EQ(v.text, c.value) << c.text;
+        EXPECT_EQ(v.Text(), c.value) << c.text;
     }
 }
 
@@ -117,7 +117,7 @@ TEST(Json, ParseValueAdvancesTheCursorAndHonoursDepth)
     const char* p = text;
     Json v;
     ASSERT_TRUE(ParseValue(p, v, 0));
-    EXPECT_EQ(v.items.size(), 2u);
+    EXPECT_EQ(v.Items().size(), 2u);
     EXPECT_STREQ(p, " rest");
 
     p = "1";
@@ -167,7 +167,7 @@ TEST(Json, StringEscapes)
         Json v;
         ASSERT_TRUE(ParseJson(c.literal, v)) << c.literal;
         EXPECT_EQ(v.type, Json::kString);
-        EXPECT_EQ(v.text, c.decoded) << c.literal;
+        EXPECT_EQ(v.Text(), c.decoded) << c.literal;
     }
 }
 
@@ -199,19 +199,19 @@ TEST(Json, LookupsAreExactAndNeverFail)
 {
     Json v;
     ASSERT_TRUE(ParseJson(R"({"a":1,"ab":2,"a":3,"":4})", v));
-    EXPECT_EQ(v["a"].text, "1");  // the first of duplicate keys wins
-    EXPECT_EQ(v["ab"].text, "2");
-    EXPECT_EQ(v[""].text, "4");
+    EXPECT_EQ(v["a"].Text(), "1");  // the first of duplicate keys wins
+    EXPECT_EQ(v["ab"].Text(), "2");
+    EXPECT_EQ(v[""].Text(), "4");
     EXPECT_EQ(&v["A"], &gNoJson);  // case-sensitive
     EXPECT_EQ(&v["abc"], &gNoJson);
     EXPECT_EQ(&v[nullptr], &gNoJson);
-    EXPECT_EQ(v[1u].text, "2");  // objects index their members too
+    EXPECT_EQ(v[1u].Text(), "2");  // objects index their members too
     EXPECT_EQ(&v["missing"]["deeper"][0], &gNoJson);
 
     Json list;
     ASSERT_TRUE(ParseJson("[1, 2]", list));
     EXPECT_EQ(&list["a"], &gNoJson);
-    EXPECT_EQ(list[1].text, "2");
+    EXPECT_EQ(list[1].Text(), "2");
     EXPECT_EQ(&list[2], &gNoJson);
     EXPECT_EQ(&list[3u], &gNoJson);
     EXPECT_EQ(&list[-1], &gNoJson);
@@ -221,7 +221,7 @@ TEST(Json, LookupsAreExactAndNeverFail)
     ASSERT_TRUE(ParseJson("7", number));
     EXPECT_EQ(&number[0], &gNoJson);
     EXPECT_TRUE(gNoJson.IsNull());
-    EXPECT_TRUE(gNoJson.text.empty() && gNoJson.items.empty() && gNoJson.keys.empty());
+    EXPECT_TRUE(gNoJson.Text().empty() && gNoJson.Items().empty() && gNoJson.Keys().empty());
 }
 
 TEST(Json, ReusingAValueResetsIt)
@@ -230,8 +230,53 @@ TEST(Json, ReusingAValueResetsIt)
     ASSERT_TRUE(ParseJson(R"({"a":[1,2,3]})", v));
     ASSERT_TRUE(ParseJson("5", v));
     EXPECT_EQ(v.type, Json::kNumber);
-    EXPECT_TRUE(v.items.empty());
-    EXPECT_TRUE(v.keys.empty());
+    EXPECT_TRUE(v.Items().empty());
+    EXPECT_TRUE(v.Keys().empty());
+}
+
+TEST(Json, AFailedParseLeavesNull)
+{
+    for (const char* text : {R"({"a":[1,2,)", R"([1, "x"] tail)", R"({"k":"\u12"})"})
+    {
+        Json v;
+        ASSERT_TRUE(ParseJson(R"({"old":[1]})", v));
+        EXPECT_FALSE(ParseJson(text, v)) << text;
+        EXPECT_TRUE(v.IsNull()) << text;
+        EXPECT_TRUE(v.Items().empty() && v.Keys().empty() && v.Text().empty()) << text;
+    }
+}
+
+// A value owns its tree: copies are whole and independent, moves hand the tree over, and a
+// copied member outlives the document it came from.
+TEST(Json, CopiesAndMovesOwnTheirTree)
+{
+    const std::string text = R"({"name":"caf\u00e9","list":[1,"two",{"k":[true]}],"e":""})";
+    Json copy, member;
+    {
+        Json doc;
+        ASSERT_TRUE(ParseJson(text, doc));
+        copy = doc;
+        member = doc["list"];
+        Json moved = std::move(doc);
+        EXPECT_TRUE(doc.IsNull());
+        EXPECT_EQ(moved["name"].Text(), "caf\xC3\xA9");
+    }
+    EXPECT_EQ(copy.type, Json::kObject);
+    ASSERT_EQ(copy.Keys().size(), 3u);
+    EXPECT_EQ(copy.Keys()[2], "e");
+    EXPECT_EQ(copy["name"].Text(), "caf\xC3\xA9");
+    EXPECT_EQ(copy["e"].type, Json::kString);
+    EXPECT_EQ(copy["list"][2]["k"][0].Text(), "true");
+    EXPECT_EQ(member.type, Json::kArray);
+    EXPECT_EQ(member[1].Text(), "two");
+    EXPECT_EQ(member[2].Keys()[0], "k");
+
+    Json again = copy;
+    copy = Json();
+    EXPECT_EQ(again["list"][0].ToInteger(), 1);
+    const Json& same = again;
+    again = same;  // assigning a value to itself keeps the tree
+    EXPECT_EQ(again["name"].Text(), "caf\xC3\xA9");
 }
 
 TEST(JsonQuote, EscapesQuotesBackslashesAndControlBytes)
@@ -282,7 +327,7 @@ TEST(JsonQuote, RoundTripsThroughTheReader)
     Json v;
     ASSERT_TRUE(ParseJson(JsonQuote(all), v));
     EXPECT_EQ(v.type, Json::kString);
-    EXPECT_EQ(v.text, all);
+    EXPECT_EQ(v.Text(), all);
 }
 
 TEST(JsonNumbers, ReadLikeTheCLocale)
@@ -407,7 +452,7 @@ TEST(JsonNumbers, IgnoreTheProcessLocale)
     ASSERT_TRUE(ParseJson(R"({"volume":0.75,"list":[1.25,2]})", v));
     EXPECT_EQ(v["volume"].ToDouble(), 0.75);
     EXPECT_EQ(v["list"][0].ToDouble(), 1.25);
-    EXPECT_EQ(v["list"][0].text, "1.25");
+    EXPECT_EQ(v["list"][0].Text(), "1.25");
 }
 
 }  // namespace

@@ -16,18 +16,18 @@ namespace
 int CheckTree(const Json& v)
 {
     FUZZ_CHECK(v.type >= Json::kNull && v.type <= Json::kObject);
-    if (v.type == Json::kObject) FUZZ_CHECK(v.keys.size() == v.items.size());
-    if (v.type != Json::kObject) FUZZ_CHECK(v.keys.empty());
-    if (v.type != Json::kArray && v.type != Json::kObject) FUZZ_CHECK(v.items.empty());
-    if (v.type == Json::kNull) FUZZ_CHECK(v.text.empty());
+    if (v.type == Json::kObject) FUZZ_CHECK(v.Keys().size() == v.Items().size());
+    if (v.type != Json::kObject) FUZZ_CHECK(v.Keys().empty());
+    if (v.type != Json::kArray && v.type != Json::kObject) FUZZ_CHECK(v.Items().empty());
+    if (v.type == Json::kNull) FUZZ_CHECK(v.Text().empty());
     int depth = 0;
-    for (size_t i = 0; i < v.items.size(); ++i)
+    for (size_t i = 0; i < v.Items().size(); ++i)
     {
-        const int d = CheckTree(v.items[i]) + 1;
+        const int d = CheckTree(v.Items()[i]) + 1;
         if (d > depth) depth = d;
-        FUZZ_CHECK(&v[static_cast<unsigned long>(i)] == &v.items[i]);
+        FUZZ_CHECK(&v[static_cast<unsigned long>(i)] == &v.Items()[i]);
     }
-    for (const std::string& key : v.keys) (void)v[key.c_str()];
+    for (std::string_view key : v.Keys()) (void)v[std::string(key).c_str()];
     return depth;
 }
 
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Json back;
     FUZZ_CHECK(ParseJson(quoted, back));
     FUZZ_CHECK(back.type == Json::kString);
-    if (IsStrictUtf8(text)) FUZZ_CHECK(back.text == text);
+    if (IsStrictUtf8(text)) FUZZ_CHECK(back.Text() == text);
 
     (void)JsonTextToDouble(text);
     (void)JsonTextToInteger(text);

@@ -116,14 +116,15 @@ std::vector<CapturedRequest> PlazzoTestService::Requests()
     std::vector<CapturedRequest> out;
     Json list;
     if (!ParseJson(Command("REQUESTS\n"), list)) return out;
-    for (Json const& item : list.items)
+    for (Json const& item : list.Items())
     {
         CapturedRequest request;
-        request.method = item["method"].text;
-        request.path = item["path"].text;
+        request.method = std::string(item["method"].Text());
+        request.path = std::string(item["path"].Text());
         Json const& headers = item["headers"];
-        for (size_t i = 0; i < headers.items.size(); ++i) request.headers[headers.keys[i]] = headers.items[i].text;
-        request.body = FromHex(item["body"].text);
+        for (size_t i = 0; i < headers.Items().size(); ++i)
+            request.headers[std::string(headers.Keys()[i])] = std::string(headers.Items()[i].Text());
+        request.body = FromHex(std::string(item["body"].Text()));
         out.push_back(request);
     }
     return out;

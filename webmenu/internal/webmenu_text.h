@@ -19,19 +19,19 @@ namespace webmenu
 // a missing member or an object or array.
 inline std::string ArgText(Json const& args, char const* key)
 {
-    return args[key].text;
+    return std::string(args[key].Text());
 }
 
-// strtoll base 10 of the argument's text (0 when missing).
+// The argument's text read as a decimal integer like strtoll (0 when missing).
 inline long long ArgNumber(Json const& args, char const* key)
 {
-    return strtoll(args[key].text.c_str(), nullptr, 10);
+    return args[key].ToInteger();
 }
 
 // True only when the argument's text is exactly "true".
 inline bool ArgTrue(Json const& args, char const* key)
 {
-    return args[key].text == "true";
+    return args[key].Text() == "true";
 }
 
 // A data text for the page: JSON string literal, always valid UTF-8.
