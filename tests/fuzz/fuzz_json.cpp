@@ -1,6 +1,6 @@
 // libFuzzer target: the JSON reader, JsonQuote and the number readers.
-// Any input must parse or fail cleanly, a parsed tree must be well formed, and
-// JsonQuote must always give valid UTF-8 that reads back as a string.
+// Any input must parse or fail cleanly (leaving null), a parsed tree must be well formed and
+// copy whole, and JsonQuote must always give valid UTF-8 that reads back as a string.
 
 #include "engine/zarn_json.h"
 
@@ -31,6 +31,22 @@ int CheckTree(const Json& v)
     return depth;
 }
 
+bool SameTree(const Json& a, const Json& b)
+{
+    if (a.type != b.type || a.Text() != b.Text() || a.Items().size() != b.Items().size())
+        return false;
+    if (a.Keys().size() != b.Keys().size()) return false;
+    for (size_t i = 0; i < a.Keys().size(); ++i)
+    {
+        if (a.Keys()[i] != b.Keys()[i]) return false;
+    }
+    for (size_t i = 0; i < a.Items().size(); ++i)
+    {
+        if (!SameTree(a.Items()[i], b.Items()[i])) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -38,7 +54,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data), size);
 
     Json value;
-    if (ParseJson(text, value)) FUZZ_CHECK(CheckTree(value) <= kJsonMaxDepth + 1);
+    if (ParseJson(text, value))
+    {
+        FUZZ_CHECK(CheckTree(value) <= kJsonMaxDepth + 1);
+        // A copy of the tree, or of a member, is the same tree in storage of its own.
+        const Json copy = value;
+        FUZZ_CHECK(SameTree(copy, value));
+        if (!value.Items().empty())
+        {
+            const Json member = value.Items().back();
+            FUZZ_CHECK(SameTree(member, value.Items().back()));
+        }
+    }
+    else
+    {
+        FUZZ_CHECK(value.IsNull());
+    }
 
     // The cursor form must stop inside the text.
     const char* p = text.c_str();
