@@ -181,28 +181,43 @@ void World::UpdateMapMemory()
             rules[code] = {static_cast<uint8_t>(m), gateHalf || !(m == kSeen || m == kSeenOld)};
         }
     }
+    // Plain pointers: the byte stores below could otherwise alias the vectors' own fields, and
+    // the compiler would reload them for every cell.
+    uint32_t const* const cellWords = cells.data();
+    uint8_t* const mapData = mapBytes.data();
+    uint8_t* const markerData = markers.data();
+    int8_t const* const tubeData = haveTubes ? tubes.data() : nullptr;
+    CodeRule const* const codeRules = rules;
     for (int row = r0; row <= r1 && c0 <= c1; row++)
     {
         size_t const first = CellIndex(c0, row);
         size_t const last = CellIndex(c1, row);
         for (size_t i = first; i <= last; i++)
         {
-            uint32_t word = cells[i];
+            uint32_t word = cellWords[i];
             int code = static_cast<int>(word & Cell::kBlockCode);
-            uint8_t& map = mapBytes[i];
+            uint8_t& map = mapData[i];
             if (code == kBlockGoo)
             {
                 map = static_cast<uint8_t>(GooValue(word));
             }
             else
             {
-                CodeRule const rule = rules[code];
+                CodeRule const rule = codeRules[code];
                 if (rule.overVisited || map != kVisited) map = rule.value;
             }
-            uint8_t tube = haveTubes ? static_cast<uint8_t>(tubes[i]) : 0;
-            bool tubeSeen = tube >= 1 && tube <= 63;
-            markers[i] = static_cast<uint8_t>((markers[i] & 0x80) | (tubeSeen ? 0x80 : 0));
         }
+        // A marker keeps its seen-tube bit, gains it over a tube and loses its object symbol.
+        if (tubeData)
+            for (size_t i = first; i <= last; i++)
+            {
+                uint8_t tube = static_cast<uint8_t>(tubeData[i]);
+                bool tubeSeen = tube >= 1 && tube <= 63;
+                markerData[i] =
+                    static_cast<uint8_t>((markerData[i] & 0x80) | (tubeSeen ? 0x80 : 0));
+            }
+        else
+            for (size_t i = first; i <= last; i++) markerData[i] &= 0x80;
     }
     auto mark = [&](Player* p)
     {
@@ -212,7 +227,7 @@ void World::UpdateMapMemory()
         if (symbol == 0) return;
         IPoint cell = WorldToGrid(p->position);
         if (cell.x < c0 || cell.x > c1 || cell.y < r0 || cell.y > r1) return;
-        uint8_t& marker = markers[CellIndex(cell.x, cell.y)];
+        uint8_t& marker = markerData[CellIndex(cell.x, cell.y)];
         marker = static_cast<uint8_t>((marker & 0x80) | (symbol & 0x7f));
     };
     for (int i = 0; i < pausedObjects.GetCount(); i++) mark(pausedObjects[i]);
