@@ -294,16 +294,14 @@ struct BoxCells
     unsigned set = 0;
 };
 
-BoxCells const& CellsOf(World const& world, float x, float y, float w, float h)
+// Fills last with the cells of the box; the part of CellsOf that runs when the box is new.
+[[gnu::noinline]] void FindCells(BoxCells& last, World const& world, float x, float y, float w,
+                                 float h)
 {
-    static thread_local BoxCells last;
-    uint32_t const box[4] = {std::bit_cast<uint32_t>(x), std::bit_cast<uint32_t>(y),
-                             std::bit_cast<uint32_t>(w), std::bit_cast<uint32_t>(h)};
-    if (((box[0] ^ last.box[0]) | (box[1] ^ last.box[1]) | (box[2] ^ last.box[2]) |
-         (box[3] ^ last.box[3])) == 0 &&
-        last.width == world.gridWidth && last.height == world.gridHeight)
-        return last;
-    for (int i = 0; i < 4; i++) last.box[i] = box[i];
+    last.box[0] = std::bit_cast<uint32_t>(x);
+    last.box[1] = std::bit_cast<uint32_t>(y);
+    last.box[2] = std::bit_cast<uint32_t>(w);
+    last.box[3] = std::bit_cast<uint32_t>(h);
     last.width = world.gridWidth;
     last.height = world.gridHeight;
     IPoint const centre = World::WorldToGrid(x + w * 0.5f, y + h * 0.5f);
@@ -311,6 +309,16 @@ BoxCells const& CellsOf(World const& world, float x, float y, float w, float h)
                           AxisMeets<true>(centre.y, world.gridHeight, y, h));
     last.base = static_cast<size_t>(centre.x) +
                 static_cast<size_t>(centre.y) * static_cast<size_t>(world.gridWidth);
+}
+
+inline BoxCells const& CellsOf(World const& world, float x, float y, float w, float h)
+{
+    static thread_local BoxCells last;
+    if (((std::bit_cast<uint32_t>(x) ^ last.box[0]) | (std::bit_cast<uint32_t>(y) ^ last.box[1]) |
+         (std::bit_cast<uint32_t>(w) ^ last.box[2]) | (std::bit_cast<uint32_t>(h) ^ last.box[3])) !=
+            0 ||
+        last.width != world.gridWidth || last.height != world.gridHeight)
+        FindCells(last, world, x, y, w, h);
     return last;
 }
 
@@ -321,8 +329,9 @@ BoxCells const& CellsOf(World const& world, float x, float y, float w, float h)
 // order counts, so the order decides the goo flag.
 // The rect comes as four floats: an object's box is built field by field just before the query,
 // and reading it back as one wide value would stall on those stores.
-bool CollideCells(World& world, float x, float y, float w, float h, Rule rule, float d,
-                  bool gooSolid)
+template <Rule rule>
+[[gnu::always_inline]] inline bool CollideCells(World& world, float x, float y, float w, float h,
+                                                float d, bool gooSolid)
 {
     BoxCells const& meets = CellsOf(world, x, y, w, h);
     unsigned set = meets.set;
@@ -330,7 +339,7 @@ bool CollideCells(World& world, float x, float y, float w, float h, Rule rule, f
     {
         uint32_t const* cells = world.cells.data();
         BlockingCodes const& blocking =
-            kBlocking[static_cast<int>(rule)][DirectionClass(d)][gooSolid];
+            kBlocking[static_cast<int>(rule)][rule == Rule::kDir ? DirectionClass(d) : 1][gooSolid];
         size_t const width = static_cast<size_t>(world.gridWidth);
         do
         {
@@ -358,15 +367,15 @@ bool CollideCells(World& world, float x, float y, float w, float h, Rule rule, f
 
 bool World::Collide(ZarnRect rect)
 {
-    return CollideCells(*this, rect.x, rect.y, rect.w, rect.h, Rule::kAny, 0.0f, true);
+    return CollideCells<Rule::kAny>(*this, rect.x, rect.y, rect.w, rect.h, 0.0f, true);
 }
 
 bool World::CollideDir(ZarnRect rect, float dx)
 {
-    return CollideCells(*this, rect.x, rect.y, rect.w, rect.h, Rule::kDir, dx, true);
+    return CollideCells<Rule::kDir>(*this, rect.x, rect.y, rect.w, rect.h, dx, true);
 }
 
 bool World::CollideY(ZarnRect rect, float dy, bool gooSolid)
 {
-    return CollideCells(*this, rect.x, rect.y, rect.w, rect.h, Rule::kY, dy, gooSolid);
+    return CollideCells<Rule::kY>(*this, rect.x, rect.y, rect.w, rect.h, dy, gooSolid);
 }

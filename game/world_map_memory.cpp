@@ -4,6 +4,7 @@
 // larger window around it every tick, so the map shows changes near the robot.
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "game/block_codes.h"
 #include "game/game_state.h"
@@ -44,6 +45,21 @@ int GooValue(uint32_t word)
 {
     int tile = static_cast<int>((word & Cell::kTileIndex) >> Cell::kTileIndexShift);
     return tile >= 235 && tile <= 281 ? static_cast<int>(kSpecialGoo) : static_cast<int>(kBlockGoo);
+}
+
+// Clears bits 0-6 of n bytes, eight at a time where it can.
+void KeepTopBits(uint8_t* bytes, size_t n)
+{
+    constexpr uint64_t kTopBits = 0x8080808080808080ull;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        word &= kTopBits;
+        std::memcpy(bytes + i, &word, sizeof word);
+    }
+    for (; i < n; i++) bytes[i] &= 0x80;
 }
 
 }  // namespace
@@ -203,8 +219,10 @@ void World::UpdateMapMemory()
             }
             else
             {
+                // Stored either way, so that the choice needs no branch.
                 CodeRule const rule = codeRules[code];
-                if (rule.overVisited || map != kVisited) map = rule.value;
+                uint8_t const was = map;
+                map = rule.overVisited || was != kVisited ? rule.value : was;
             }
         }
         // A marker keeps its seen-tube bit, gains it over a tube and loses its object symbol.
@@ -217,7 +235,7 @@ void World::UpdateMapMemory()
                     static_cast<uint8_t>((markerData[i] & 0x80) | (tubeSeen ? 0x80 : 0));
             }
         else
-            for (size_t i = first; i <= last; i++) markerData[i] &= 0x80;
+            KeepTopBits(markerData + first, last - first + 1);
     }
     auto mark = [&](Player* p)
     {
