@@ -114,14 +114,17 @@ ZarnPoint Player::Move(ZarnPoint dir, float speed, bool gooSolid)
         speed -= 20.0f;
     }
     position += dir * speed;
-    float length = dir.Length();
-    ZarnPoint creep = length == 0.0f ? ZarnPoint() : dir / length;
+    // The unit step an object creeps by after a blocked move; only a blocked move needs it.
+    auto creep = [&dir] {
+        float length = dir.Length();
+        return length == 0.0f ? ZarnPoint() : dir / length;
+    };
     if (world.CollideDir(CollisionBox(), dir.x))
     {
         position.x = start.x;
         if (speed > 0.0f)
         {
-            position.x += creep.x;
+            position.x += creep().x;
             if (world.CollideDir(CollisionBox(), dir.x)) position.x -= dir.x;
         }
     }
@@ -131,7 +134,7 @@ ZarnPoint Player::Move(ZarnPoint dir, float speed, bool gooSolid)
         position.y = start.y;
         if (speed > 0.0f)
         {
-            position.y += creep.y;
+            position.y += creep().y;
             if (world.CollideY(CollisionBox(), s, gooSolid)) position.y -= dir.y;
         }
     }

@@ -2,8 +2,10 @@
 // against the nine cells around its centre and against the live crates. A query whose blocking
 // cell is goo raises the world's touchedGoo flag, which is how objects learn that they touched
 // goo. The crate lookups and the breaking of crates live here too.
+#include <array>
+#include <bit>
 #include <climits>
-#include <cstring>
+#include <cstdint>
 
 #include "game/anim_effect.h"
 #include "game/block_codes.h"
@@ -15,12 +17,8 @@
 namespace
 {
 
-// The neighbour order of the rectangle queries: row by row, the centre left out.
-constexpr IPoint kNeighbors[8] = {IPoint(-1, -1), IPoint(0, -1), IPoint(1, -1), IPoint(-1, 0),
-                                  IPoint(1, 0),   IPoint(-1, 1), IPoint(0, 1),  IPoint(1, 1)};
-
 // Codes open to every query but the crates' (the goo flag aside).
-bool OpenToAll(int code)
+constexpr bool OpenToAll(int code)
 {
     switch (code)
     {
@@ -48,7 +46,7 @@ enum class Rule
 
 // Whether a cell inside the grid with this block code blocks under the rule (d: the move's
 // direction along x for kDir, along y for kY; goo blocks when gooSolid).
-bool Blocks(Rule rule, int code, float d, bool gooSolid)
+constexpr bool Blocks(Rule rule, int code, float d, bool gooSolid)
 {
     if (code == kBlockGoo) return gooSolid;
     if (OpenToAll(code)) return false;
@@ -75,6 +73,35 @@ bool Blocks(Rule rule, int code, float d, bool gooSolid)
         }
     }
     return false;
+}
+
+// The block codes that block under one rule, direction and goo setting, one bit per code.
+struct BlockingCodes
+{
+    uint64_t bits[2] = {};
+
+    constexpr bool Has(int code) const { return ((bits[code >> 6] >> (code & 63)) & 1u) != 0; }
+};
+
+// Blocks as a table for the rectangle queries, which test up to nine cells under one rule:
+// [rule][direction class (DirectionClass)][gooSolid]. Blocks reads the direction only by its
+// sign, so one direction of each class stands for all of it.
+constexpr auto kBlocking = [] {
+    std::array<std::array<std::array<BlockingCodes, 2>, 3>, 3> table{};
+    constexpr float kDirections[3] = {-1.0f, 0.0f, 1.0f};
+    for (int rule = 0; rule < 3; rule++)
+        for (int direction = 0; direction < 3; direction++)
+            for (int goo = 0; goo < 2; goo++)
+                for (int code = 0; code <= static_cast<int>(Cell::kBlockCode); code++)
+                    if (Blocks(static_cast<Rule>(rule), code, kDirections[direction], goo == 1))
+                        table[rule][direction][goo].bits[code >> 6] |= uint64_t{1} << (code & 63);
+    return table;
+}();
+
+// 0 for a direction below zero, 2 above zero, 1 for zero and NaN.
+constexpr int DirectionClass(float d)
+{
+    return 1 + (d > 0.0f ? 1 : 0) - (d < 0.0f ? 1 : 0);
 }
 
 }  // namespace
@@ -215,88 +242,122 @@ namespace
 {
 
 // Which of the three columns (or rows) around the centre's lie inside the grid and overlap the
-// rect: the per-axis halves of ZarnRect::Intersects against GridToWorldRect, so that a cell
-// meets the rect exactly when its column and its row do.
+// rect, as bits 0-2 (bit k for centre - 1 + k): the per-axis halves of ZarnRect::Intersects
+// against GridToWorldRect, so that a cell meets the rect exactly when its column and its row do.
 // (The x test ends with !(cell >= end) and the y test with cell < end, as Intersects does; they
-// differ only for NaN.)
-inline void AxisMeets(int centre, int cells, float start, float size, bool isY, bool meets[3])
+// differ only for NaN.) The tests are combined without branches: where a box lies against the
+// cells changes from object to object, so branches on it would be mispredicted often.
+template <bool isY>
+inline unsigned AxisMeets(int centre, int cells, float start, float size)
 {
+    // A far-away centre is INT_MIN, outside every grid.
+    if (centre == INT_MIN) return 0;
     float end = start + size;
-    for (int k = 0; k < 3; k++)
-    {
-        // centre - 1 .. centre + 1 without overflow: a far-away centre is INT_MIN.
-        int index = centre == INT_MIN ? -1 : centre + k - 1;
-        bool inside = index >= 0 && index < cells;
-        float cell = static_cast<float>((inside ? index : 0) * World::kCellSize);
-        meets[k] = inside && !(start >= cell + static_cast<float>(World::kCellSize)) &&
-                   (isY ? cell < end : !(cell >= end));
-    }
+    auto meets = [&](int k) {
+        int64_t index = static_cast<int64_t>(centre) + k - 1;
+        bool inside = static_cast<uint64_t>(index) < static_cast<uint64_t>(cells);
+        float cell = static_cast<float>(index * World::kCellSize);
+        bool before = !(start >= cell + static_cast<float>(World::kCellSize));
+        bool after = isY ? cell < end : !(cell >= end);
+        return static_cast<unsigned>(inside & before & after) << k;
+    };
+    return meets(0) | meets(1) | meets(2);
 }
 
-// The cells a rect overlaps among the nine around its centre, in the order the queries test
-// them: the centre, then the neighbours row by row (kNeighbors). A function of the rect's bits
-// and the grid's size only; a moving object asks about the same rect under two rules in a row
-// (across, then up or down), so the last answer is kept.
-struct CellSpan
+// The order the queries test the nine cells around a box's centre in: the centre, then the
+// neighbours row by row. Bit i of a query's cell set is the i-th cell of this order.
+constexpr IPoint kQueryOrder[9] = {IPoint(0, 0),  IPoint(-1, -1), IPoint(0, -1),
+                                   IPoint(1, -1), IPoint(-1, 0),  IPoint(1, 0),
+                                   IPoint(-1, 1), IPoint(0, 1),   IPoint(1, 1)};
+
+// The cells a rect meets, as a set of bits in query order, from the meeting columns and rows.
+inline unsigned QueryCells(unsigned cols, unsigned rows)
 {
-    struct Cell
-    {
-        size_t index;  // into World::cells
-        bool centre;
-        bool above;  // the row above the centre's
-    };
-    float box[4] = {};
+    // Row-major first (bit 3 x row + col): the column bits copied to each meeting row.
+    unsigned spread = (rows & 1u) | ((rows & 2u) << 2) | ((rows & 4u) << 4);
+    unsigned grid = cols * spread;
+    // Then the centre (bit 4) to the front, the cells before it one place up.
+    return ((grid >> 4) & 1u) | ((grid & 0xfu) << 1) | (grid & 0x1e0u);
+}
+
+// The cells a box meets among the nine around its centre (QueryCells), with the index its centre
+// cell has or would have (unsigned arithmetic: a centre just outside the grid wraps, and each
+// meeting cell's index, which lies inside the grid, comes out exact). A function of the box's
+// bits and the grid's size only; a moving object asks about the same box under two rules in a
+// row (across, then up or down), so the last answer is kept.
+struct BoxCells
+{
+    uint32_t box[4] = {};
     int width = -1;
     int height = -1;
-    int count = 0;
-    Cell cells[9];
+    size_t base = 0;
+    unsigned set = 0;
 };
 
-CellSpan const& SpanOf(World const& world, ZarnRect const& rect)
+// Fills last with the cells of the box; the part of CellsOf that runs when the box is new.
+[[gnu::noinline]] void FindCells(BoxCells& last, World const& world, float x, float y, float w,
+                                 float h)
 {
-    static thread_local CellSpan last;
-    float box[4] = {rect.x, rect.y, rect.w, rect.h};
-    if (last.width == world.gridWidth && last.height == world.gridHeight &&
-        std::memcmp(last.box, box, sizeof box) == 0)
-        return last;
-    std::memcpy(last.box, box, sizeof box);
+    last.box[0] = std::bit_cast<uint32_t>(x);
+    last.box[1] = std::bit_cast<uint32_t>(y);
+    last.box[2] = std::bit_cast<uint32_t>(w);
+    last.box[3] = std::bit_cast<uint32_t>(h);
     last.width = world.gridWidth;
     last.height = world.gridHeight;
-    IPoint centre = World::WorldToGrid(rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f);
-    bool colMeets[3], rowMeets[3];
-    AxisMeets(centre.x, world.gridWidth, rect.x, rect.w, false, colMeets);
-    AxisMeets(centre.y, world.gridHeight, rect.y, rect.h, true, rowMeets);
-    last.count = 0;
-    // A meeting column or row lies inside the grid, so its index neither overflows nor wraps.
-    if (colMeets[1] && rowMeets[1])
-        last.cells[last.count++] = {world.CellIndex(centre.x, centre.y), true, false};
-    for (IPoint const& offset : kNeighbors)
-        if (colMeets[offset.x + 1] && rowMeets[offset.y + 1])
-        {
-            size_t index = world.CellIndex(centre.x + offset.x, centre.y + offset.y);
-            last.cells[last.count++] = {index, false, offset.y == -1};
-        }
+    IPoint const centre = World::WorldToGrid(x + w * 0.5f, y + h * 0.5f);
+    last.set = QueryCells(AxisMeets<false>(centre.x, world.gridWidth, x, w),
+                          AxisMeets<true>(centre.y, world.gridHeight, y, h));
+    last.base = static_cast<size_t>(centre.x) +
+                static_cast<size_t>(centre.y) * static_cast<size_t>(world.gridWidth);
+}
+
+inline BoxCells const& CellsOf(World const& world, float x, float y, float w, float h)
+{
+    static thread_local BoxCells last;
+    if (((std::bit_cast<uint32_t>(x) ^ last.box[0]) | (std::bit_cast<uint32_t>(y) ^ last.box[1]) |
+         (std::bit_cast<uint32_t>(w) ^ last.box[2]) | (std::bit_cast<uint32_t>(h) ^ last.box[3])) !=
+            0 ||
+        last.width != world.gridWidth || last.height != world.gridHeight)
+        FindCells(last, world, x, y, w, h);
     return last;
 }
 
-// The rectangle query under one cell rule: the centre cell, then the eight neighbours, then the
-// live crates. A cell counts when the rect overlaps its square and its rule blocks; goo that
-// blocks marks the world's touchedGoo, except goo above the centre's row while the robot wears
-// its helmet (the centre's own cell always marks it).
-bool CollideCells(World& world, ZarnRect const& rect, Rule rule, float d, bool gooSolid)
+// The rectangle query under one cell rule: the cells the rect overlaps among the nine around its
+// centre, in query order (kQueryOrder), then the live crates. A cell counts when its rule blocks;
+// goo that blocks marks the world's touchedGoo, except goo above the centre's row while the robot
+// wears its helmet (the centre's own cell always marks it). Only the first blocking cell in that
+// order counts, so the order decides the goo flag.
+// The rect comes as four floats: an object's box is built field by field just before the query,
+// and reading it back as one wide value would stall on those stores.
+template <Rule rule>
+[[gnu::always_inline]] inline bool CollideCells(World& world, float x, float y, float w, float h,
+                                                float d, bool gooSolid)
 {
-    CellSpan const& span = SpanOf(world, rect);
-    uint32_t const* cells = world.cells.data();
-    for (int i = 0; i < span.count; i++)
+    BoxCells const& meets = CellsOf(world, x, y, w, h);
+    unsigned set = meets.set;
+    if (set != 0)
     {
-        CellSpan::Cell const& cell = span.cells[i];
-        int code = static_cast<int>(cells[cell.index] & 0x7fu);
-        if (!Blocks(rule, code, d, gooSolid)) continue;
-        if (code == kBlockGoo &&
-            (cell.centre || !(cell.above && world.robot && world.robot->HasApp(Robot::kAppHelmet))))
-            world.touchedGoo = true;
-        return true;
+        uint32_t const* cells = world.cells.data();
+        BlockingCodes const& blocking =
+            kBlocking[static_cast<int>(rule)][rule == Rule::kDir ? DirectionClass(d) : 1][gooSolid];
+        size_t const width = static_cast<size_t>(world.gridWidth);
+        do
+        {
+            int i = __builtin_ctz(set);
+            set &= set - 1;
+            IPoint const offset = kQueryOrder[i];
+            size_t index =
+                meets.base + static_cast<size_t>(offset.x) + static_cast<size_t>(offset.y) * width;
+            int code = static_cast<int>(cells[index] & Cell::kBlockCode);
+            if (!blocking.Has(code)) continue;
+            if (code == kBlockGoo &&
+                !(offset.y == -1 && world.robot && world.robot->HasApp(Robot::kAppHelmet)))
+                world.touchedGoo = true;
+            return true;
+        } while (set != 0);
     }
+    if (world.crates.empty()) return false;
+    ZarnRect const rect(x, y, w, h);
     for (Crate* crate : world.crates)
         if (IsLive(crate) && CrateSquare(*crate).Intersects(rect)) return true;
     return false;
@@ -306,15 +367,15 @@ bool CollideCells(World& world, ZarnRect const& rect, Rule rule, float d, bool g
 
 bool World::Collide(ZarnRect rect)
 {
-    return CollideCells(*this, rect, Rule::kAny, 0.0f, true);
+    return CollideCells<Rule::kAny>(*this, rect.x, rect.y, rect.w, rect.h, 0.0f, true);
 }
 
 bool World::CollideDir(ZarnRect rect, float dx)
 {
-    return CollideCells(*this, rect, Rule::kDir, dx, true);
+    return CollideCells<Rule::kDir>(*this, rect.x, rect.y, rect.w, rect.h, dx, true);
 }
 
 bool World::CollideY(ZarnRect rect, float dy, bool gooSolid)
 {
-    return CollideCells(*this, rect, Rule::kY, dy, gooSolid);
+    return CollideCells<Rule::kY>(*this, rect.x, rect.y, rect.w, rect.h, dy, gooSolid);
 }

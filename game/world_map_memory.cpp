@@ -4,6 +4,7 @@
 // larger window around it every tick, so the map shows changes near the robot.
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "game/block_codes.h"
 #include "game/game_state.h"
@@ -44,6 +45,21 @@ int GooValue(uint32_t word)
 {
     int tile = static_cast<int>((word & Cell::kTileIndex) >> Cell::kTileIndexShift);
     return tile >= 235 && tile <= 281 ? static_cast<int>(kSpecialGoo) : static_cast<int>(kBlockGoo);
+}
+
+// Clears bits 0-6 of n bytes, eight at a time where it can.
+void KeepTopBits(uint8_t* bytes, size_t n)
+{
+    constexpr uint64_t kTopBits = 0x8080808080808080ull;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        word &= kTopBits;
+        std::memcpy(bytes + i, &word, sizeof word);
+    }
+    for (; i < n; i++) bytes[i] &= 0x80;
 }
 
 }  // namespace
@@ -181,28 +197,45 @@ void World::UpdateMapMemory()
             rules[code] = {static_cast<uint8_t>(m), gateHalf || !(m == kSeen || m == kSeenOld)};
         }
     }
+    // Plain pointers: the byte stores below could otherwise alias the vectors' own fields, and
+    // the compiler would reload them for every cell.
+    uint32_t const* const cellWords = cells.data();
+    uint8_t* const mapData = mapBytes.data();
+    uint8_t* const markerData = markers.data();
+    int8_t const* const tubeData = haveTubes ? tubes.data() : nullptr;
+    CodeRule const* const codeRules = rules;
     for (int row = r0; row <= r1 && c0 <= c1; row++)
     {
         size_t const first = CellIndex(c0, row);
         size_t const last = CellIndex(c1, row);
         for (size_t i = first; i <= last; i++)
         {
-            uint32_t word = cells[i];
+            uint32_t word = cellWords[i];
             int code = static_cast<int>(word & Cell::kBlockCode);
-            uint8_t& map = mapBytes[i];
+            uint8_t& map = mapData[i];
             if (code == kBlockGoo)
             {
                 map = static_cast<uint8_t>(GooValue(word));
             }
             else
             {
-                CodeRule const rule = rules[code];
-                if (rule.overVisited || map != kVisited) map = rule.value;
+                // Stored either way, so that the choice needs no branch.
+                CodeRule const rule = codeRules[code];
+                uint8_t const was = map;
+                map = rule.overVisited || was != kVisited ? rule.value : was;
             }
-            uint8_t tube = haveTubes ? static_cast<uint8_t>(tubes[i]) : 0;
-            bool tubeSeen = tube >= 1 && tube <= 63;
-            markers[i] = static_cast<uint8_t>((markers[i] & 0x80) | (tubeSeen ? 0x80 : 0));
         }
+        // A marker keeps its seen-tube bit, gains it over a tube and loses its object symbol.
+        if (tubeData)
+            for (size_t i = first; i <= last; i++)
+            {
+                uint8_t tube = static_cast<uint8_t>(tubeData[i]);
+                bool tubeSeen = tube >= 1 && tube <= 63;
+                markerData[i] =
+                    static_cast<uint8_t>((markerData[i] & 0x80) | (tubeSeen ? 0x80 : 0));
+            }
+        else
+            KeepTopBits(markerData + first, last - first + 1);
     }
     auto mark = [&](Player* p)
     {
@@ -212,7 +245,7 @@ void World::UpdateMapMemory()
         if (symbol == 0) return;
         IPoint cell = WorldToGrid(p->position);
         if (cell.x < c0 || cell.x > c1 || cell.y < r0 || cell.y > r1) return;
-        uint8_t& marker = markers[CellIndex(cell.x, cell.y)];
+        uint8_t& marker = markerData[CellIndex(cell.x, cell.y)];
         marker = static_cast<uint8_t>((marker & 0x80) | (symbol & 0x7f));
     };
     for (int i = 0; i < pausedObjects.GetCount(); i++) mark(pausedObjects[i]);

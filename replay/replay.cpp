@@ -303,6 +303,43 @@ void ReplaySaved(String path)
     if (gInTick) gTickEvents.push_back("save" + std::to_string(gReplaySaveNumber));
 }
 
+namespace
+{
+
+// With QJT_REPLAY_TRACE naming a file, every matched update writes a line there: the update, the
+// recording's state hash, and a hash of what that one leaves out (the grid's words, the goo
+// flags, the objects' cells, hit points and off-window counts), so that two builds' runs of a
+// recording can be compared tick by tick.
+void TraceUpdate(int update, World* world)
+{
+    static FILE* trace = [] {
+        char const* path = std::getenv("QJT_REPLAY_TRACE");
+        return path && *path ? std::fopen(path, "w") : nullptr;
+    }();
+    if (!trace) return;
+    uint32_t h = 2166136261u;
+    auto mix = [&h](void const* data, size_t size) {
+        for (size_t i = 0; i < size; i++)
+        {
+            h ^= static_cast<unsigned char const*>(data)[i];
+            h *= 16777619u;
+        }
+    };
+    mix(world->cells.data(), world->cells.size() * sizeof(uint32_t));
+    mix(&world->touchedGoo, sizeof world->touchedGoo);
+    for (int i = 0; i < world->objects.GetCount(); i++)
+    {
+        Player const* p = static_cast<Player const*>(world->objects[i]);
+        int32_t values[5] = {p->cell.x, p->cell.y, p->hitPoints, p->offWindowCount,
+                             p->touchedGoo ? 1 : 0};
+        mix(values, sizeof values);
+    }
+    std::fprintf(trace, "%d %08x %08x\n", update, Rec3StateHash(world), h);
+    std::fflush(trace);
+}
+
+}  // namespace
+
 void ReplayEndTick(World* world)
 {
     if (!world || world != gWorld || Stopped()) return;
@@ -360,6 +397,7 @@ void ReplayEndTick(World* world)
             return;
         }
     }
+    TraceUpdate(u, world);
     gReplayNext += 1;
     gReplayUpdatesMatched += 1;
     gReplayLastProgressFrame = gReplayDriverFrame;

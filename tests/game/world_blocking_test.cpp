@@ -2,9 +2,12 @@
 // of crates.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
+#include <limits>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/zarn_random.h"
 #include "game/block_codes.h"
@@ -209,6 +212,108 @@ TEST(WorldBlocking, GooRaisesTheFlagOnlyWhereItBlocks)
                                   : w.CollideY(c.rect, 1.0f, c.query == 2);
         EXPECT_EQ(hit, c.hit) << c.query << " helmet " << c.helmet;
         EXPECT_EQ(w.touchedGoo, c.flag) << c.query << " helmet " << c.helmet;
+    }
+}
+
+// What a rectangle query answers, from its description: among the nine cells around the rect's
+// centre, taken centre first and then row by row, the first cell inside the grid that the rect
+// overlaps and whose rule blocks decides; blocking goo raises the flag, except above the
+// centre's row under the helmet.
+struct Answer
+{
+    bool hit = false;
+    bool flag = false;
+};
+
+Answer ExpectedQuery(World& w, ZarnRect const& r, int query, float d)
+{
+    static constexpr IPoint kOrder[9] = {IPoint(0, 0),  IPoint(-1, -1), IPoint(0, -1),
+                                         IPoint(1, -1), IPoint(-1, 0),  IPoint(1, 0),
+                                         IPoint(-1, 1), IPoint(0, 1),   IPoint(1, 1)};
+    IPoint centre = World::WorldToGrid(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+    if (centre.x == INT_MIN || centre.y == INT_MIN) return {};
+    for (IPoint o : kOrder)
+    {
+        int col = centre.x + o.x, row = centre.y + o.y;
+        if (!w.IsInsideGrid(col, row) || !r.Intersects(World::GridToWorldRect(col, row))) continue;
+        bool blocks = query == 0   ? w.IsBlocked(col, row, true)
+                      : query == 1 ? w.IsBlockedDir(col, row, d, true)
+                                   : w.IsBlockedY(col, row, d, query == 2);
+        if (!blocks) continue;
+        bool helmet = w.robot && w.robot->HasApp(Robot::kAppHelmet);
+        return {true, w.GetGrid(col, row) == kBlockGoo && !(o.y == -1 && helmet)};
+    }
+    return {};
+}
+
+TEST(WorldBlocking, RectangleQueriesAnswerAsTheirDescriptionAcrossTheGridAndItsEdges)
+{
+    // Every kind of cell next to every other, goo beside and above solid cells, the robot's cell
+    // (0, 0) open.
+    TextWorld t({
+        "R.~#[]-",
+        "#~.]-.[",
+        "~#.[~#.",
+        ".-]~.#~",
+        "[.#.~]#",
+    });
+    World& w = *t.world;
+    w.SetGrid(6, 0, kBlockVerticalOpen1);
+    w.SetGrid(2, 2, kBlockVerticalOpen2);
+    std::vector<ZarnPoint> const sizes = {ZarnPoint(30, 30), ZarnPoint(16, 20), ZarnPoint(40, 40),
+                                          ZarnPoint(0, 0), ZarnPoint(130, 90)};
+    std::vector<ZarnRect> rects;
+    for (ZarnPoint size : sizes)
+        for (float y = -70.0f; y <= 230.0f; y += 7.5f)
+            for (float x = -70.0f; x <= 310.0f; x += 7.5f) rects.emplace_back(x, y, size.x, size.y);
+    float const nan = std::numeric_limits<float>::quiet_NaN();
+    float const inf = std::numeric_limits<float>::infinity();
+    for (float odd : {nan, inf, -inf, 3e9f, -3e9f, -0.0f})
+    {
+        rects.emplace_back(odd, 50.0f, 30.0f, 30.0f);
+        rects.emplace_back(50.0f, odd, 30.0f, 30.0f);
+        rects.emplace_back(50.0f, 50.0f, odd, 30.0f);
+        rects.emplace_back(50.0f, 50.0f, 30.0f, odd);
+    }
+    int hits = 0, flags = 0;
+    for (bool helmet : {false, true})
+    {
+        t.robot->apps[Robot::kAppHelmet] = helmet;
+        for (ZarnRect const& r : rects)
+            for (int query = 0; query < 4; query++)
+                for (float d : {-1.0f, 0.0f, 1.0f, nan})
+                {
+                    Answer want = ExpectedQuery(w, r, query, d);
+                    w.touchedGoo = false;
+                    bool hit = query == 0   ? w.Collide(r)
+                               : query == 1 ? w.CollideDir(r, d)
+                                            : w.CollideY(r, d, query == 2);
+                    ASSERT_EQ(hit, want.hit) << r.x << "," << r.y << " " << r.w << "x" << r.h
+                                             << " query " << query << " d " << d;
+                    ASSERT_EQ(w.touchedGoo, want.flag) << r.x << "," << r.y << " " << r.w << "x"
+                                                       << r.h << " query " << query << " d " << d;
+                    hits += hit;
+                    flags += w.touchedGoo;
+                }
+    }
+    // The sweep met both answers and both flags.
+    EXPECT_GT(hits, 0);
+    EXPECT_GT(flags, 0);
+}
+
+TEST(WorldBlocking, AQueryOnAGridOfAnotherSizeFindsItsCellsAgain)
+{
+    // The same box asked about in two worlds in a row: it meets the last cell of the wider grid
+    // and lies just beyond the narrower one.
+    ZarnRect const box(205, 10, 20, 20);
+    {
+        TextWorld wide({"R.####"});
+        EXPECT_TRUE(wide.world->Collide(box));
+    }
+    {
+        TextWorld narrow({"R.###"});
+        EXPECT_FALSE(narrow.world->Collide(box));
+        EXPECT_TRUE(narrow.world->Collide(ZarnRect(165, 10, 20, 20)));
     }
 }
 
