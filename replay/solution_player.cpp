@@ -77,8 +77,10 @@ void SolutionPlayer::InjectKeys(char* keys)
 
 void KeyLender::InjectKeys(char* keys)
 {
-    // Outside the level (menus, the won screen) the player's own keys stay as they are.
+    // Outside the level (menus, the won screen) and once the solution's keys have run out, the
+    // player's own keys stay as they are: a solution cut short hands the robot over mid-level.
     if (!lending || !gWorld || gWorld->won) return;
+    if (gWorld->updateCount < 0 || static_cast<size_t>(gWorld->updateCount) >= ticks.size()) return;
     SolutionKeys(BitsAt(ticks, gWorld->updateCount), keys);
 }
 
