@@ -21,11 +21,8 @@ struct Reward
 };
 
 Reward const kRewards[] = {
-    {"EXPERTLEVEL", true, 2, 500},
-    {"ELECTRICMAYHEM", true, 2, 650},
-    {"GIRDERLAND", false, 2, 0},
-    {"LOVENROCKETS", false, 4, 0},
-    {"SOCLOSE", false, 5, 0},
+    {"EXPERTLEVEL", true, 2, 500}, {"ELECTRICMAYHEM", true, 2, 650}, {"GIRDERLAND", false, 2, 0},
+    {"LOVENROCKETS", false, 4, 0}, {"SOCLOSE", false, 5, 0},
 };
 
 class LevelRewards : public ::testing::TestWithParam<Reward>
@@ -53,7 +50,8 @@ TEST_P(LevelRewards, TheRewardIsTakenWithoutDying)
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltIn, LevelRewards, ::testing::ValuesIn(kRewards),
-                         [](::testing::TestParamInfo<Reward> const& info)
-                         { return std::string(info.param.level); });
+                         [](::testing::TestParamInfo<Reward> const& info) {
+                             return std::string(info.param.level);
+                         });
 
 }  // namespace
