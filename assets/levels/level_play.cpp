@@ -250,6 +250,10 @@ PlayOutcome PlayLevel(std::string const& path, std::string const& dataDir,
             outcome.lastX = robot->position.x;
             outcome.lastY = robot->position.y;
             outcome.hitPoints = robot->hitPoints;
+            outcome.maxHearts = robot->maxHearts;
+            outcome.coinsTaken = world->coinsTaken;
+            outcome.coinsTotal = world->coinsTotal;
+            outcome.timeBonus = world->timeBonus;
             if (robot->respawnTicks > 0 && previousRespawn == 0)
             {
                 std::string cause =
