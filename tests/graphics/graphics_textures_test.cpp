@@ -25,14 +25,15 @@ protected:
         Graphics_Core::SaveImage_PNG((dir + file).c_str(), pixels.data(), size, size);
     }
 
-    std::string Load(bool saveVideoMemory)
+    // The calls Graphics made to load "pic", whose texture is expected to be the given one.
+    std::string Load(bool saveVideoMemory, int expected = 0)
     {
         RecordingCore core;
         MemorySettings settings;
         Graphics g(&core, &settings);
         g.mSaveVideoMemory = saveVideoMemory;
         int texture = g.LoadTexture(String((dir + "pic").c_str()));
-        EXPECT_EQ(texture, 0);
+        EXPECT_EQ(texture, expected);
         return core.Log();
     }
 
@@ -107,9 +108,15 @@ TEST_F(GraphicsTextureFiles, SavingVideoMemoryPrefers4444Then565ThenPlain)
     EXPECT_EQ(Load(true), "ThreadLock; LoadTexture(4,4,2); ThreadUnlock");
 }
 
-TEST_F(GraphicsTextureFiles, MissingPictureUploadsWhatTheLoadLeft)
+// A missing picture is no texture (the core would make an empty one that looks loaded).
+TEST_F(GraphicsTextureFiles, MissingPictureMakesNoTexture)
 {
-    EXPECT_EQ(Load(false), "ThreadLock; LoadTexture(0,0,0); ThreadUnlock");
+    EXPECT_EQ(Load(false, -1), "");
+    Image empty;
+    RecordedGraphics rg;
+    EXPECT_EQ(rg.g.LoadTexture(empty), -1);
+    EXPECT_EQ(rg.g.LoadTextureTakingPixels(empty), -1);
+    EXPECT_EQ(rg.core.Log(), "");
 }
 
 TEST(GraphicsTextures, ResourceCallsTakeTheGraphicsLock)
