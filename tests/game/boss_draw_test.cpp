@@ -11,7 +11,7 @@
 #include "boss_test_support.h"
 #include "graphics/zarn_bundle_visit.h"
 #include "graphics/zarn_graphics.h"
-#include "graphics/zarn_graphics_corelink.h"
+#include "graphics/graphics_recorder.h"
 #include "graphics/zarn_sprite.h"
 
 namespace
@@ -19,30 +19,7 @@ namespace
 
 using gametest::BossWorld;
 
-struct Quad
-{
-    int texture = -1;
-    bool white = false;
-    ZarnPoint centre;
-};
-
-class QuadCore : public GraphicsCoreLink
-{
-public:
-    void SetTexture(int texture, char*) override { bound = texture; }
-    void RenderWhite(bool on) override { white = on; }
-    void DrawIndexedShape(void* vertices, void*, int count, int, int) override
-    {
-        auto* v = static_cast<Vertex2D*>(vertices);
-        for (int i = 0; i + 3 < count; i += 4)
-            quads.push_back({bound, white,
-                             ZarnPoint((v[i].x + v[i + 1].x + v[i + 2].x + v[i + 3].x) / 4.0f,
-                                       (v[i].y + v[i + 1].y + v[i + 2].y + v[i + 3].y) / 4.0f)});
-    }
-    int bound = -1;
-    bool white = false;
-    std::vector<Quad> quads;
-};
+using Quad = RecordedQuad;
 
 // A boss arena with a play sheet whose every sprite is a 10 x 10 quad on a texture of its own.
 class BossDrawTest : public ::testing::Test
@@ -83,10 +60,10 @@ protected:
 
     std::vector<Quad> Drawn(Player* p)
     {
-        core.quads.clear();
+        core.Clear();
         p->Draw();
         graphics->FlushDrawBuffer();
-        return core.quads;
+        return core.Quads();
     }
     std::vector<std::string> Names(std::vector<Quad> const& quads, bool white = false)
     {
@@ -97,7 +74,7 @@ protected:
     }
 
     BossWorld t;
-    QuadCore core;
+    RecordingCore core;
     GraphicsSettingsLink settings;
     std::unique_ptr<Graphics> graphics;
     Graphics* previous = nullptr;

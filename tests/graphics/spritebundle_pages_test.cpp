@@ -211,7 +211,7 @@ protected:
     void ExpectPage(int page, int texture)
     {
         ASSERT_TRUE(mCore.Alive(texture)) << "page " << page;
-        spritetest::RecordingCore::Texture const& t = mCore.textures[texture];
+        RecordedTexture const& t = mCore.textures[texture];
         EXPECT_EQ(t.w, PageWidth(page)) << "page " << page;
         EXPECT_EQ(t.h, 16) << "page " << page;
         ASSERT_EQ(t.pixels.size(), static_cast<size_t>(t.w) * t.h * 4) << "page " << page;
@@ -226,7 +226,7 @@ protected:
         }
     }
 
-    spritetest::RecordingCore mCore;
+    RecordingCore mCore;
     GraphicsSettingsLink mSettings;
     std::unique_ptr<Graphics> mGraphics;
     Graphics* mPrevious = nullptr;
