@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/zarn_string_std.h"
 #include "graphics/image_test_support.h"
 #include "graphics_recorder.h"
 #include "platform/os_picture.h"
@@ -32,7 +33,7 @@ protected:
         MemorySettings settings;
         Graphics g(&core, &settings);
         g.mSaveVideoMemory = saveVideoMemory;
-        int texture = g.LoadTexture(String((dir + "pic").c_str()));
+        int texture = g.LoadTexture(FromStdString(dir + "pic"));
         EXPECT_EQ(texture, expected);
         return core.Log();
     }

@@ -21,6 +21,7 @@
 #include "app/zarn_assetloader.h"
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_math.h"
+#include "engine/zarn_string_std.h"
 #include "graphics/zarn_assetloader_graphics.h"
 #include "graphics/zarn_image.h"
 #include "graphics/zarn_sprite.h"
@@ -197,14 +198,14 @@ protected:
             Image image;
             imagetest::Fill(image, PageWidth(page), 16, PageRed(page), PageGreen(page),
                             static_cast<unsigned char>(page), 255);
-            image.ExportPNG(String(("images://" + PageFile(page, sheet)).c_str()));
+            image.ExportPNG(FromStdString("images://" + PageFile(page, sheet)));
         }
     }
     void WriteStream(std::string const& sheet = "Pages")
     {
         IOBuffer data;
         for (int k = 0; k < kRecords; k++) WriteRecord(data, RecordOf(k));
-        data.CommitFile(String(("images://" + sheet + ".bundle").c_str()));
+        data.CommitFile(FromStdString("images://" + sheet + ".bundle"));
     }
 
     // The page's texture holds the page's pixels.
