@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "engine/zarn_rect.h"
-#include "engine/zarn_string_std.h"
 #include "engine/zarn_utils.h"
 
 namespace
@@ -133,19 +132,19 @@ TEST(CSVRobust, FieldsMatchTheModel)
         char sep = round % 2 ? ',' : ';';
 
         Array<String> texts;
-        Utils::CSVToArray(FromStdString(text), texts, sep);
+        Utils::CSVToArray(String(text.c_str()), texts, sep);
         std::vector<std::string> got;
         for (String const& s : texts) got.push_back(Text(s));
         ASSERT_EQ(got, ModelFields(text, sep, true, false)) << text;
 
         PointerList<SmartPointer<String>> list;
-        Utils::CSVToSmartList(FromStdString(text), list, sep);
+        Utils::CSVToSmartList(String(text.c_str()), list, sep);
         std::vector<std::string> smart;
         for (int i = 0; i < list.GetCount(); i++) smart.push_back(Text(*list[i]));
         ASSERT_EQ(smart, ModelFields(text, sep, false, true)) << text;
 
         Array<int> ints;
-        Utils::CSVToArray(FromStdString(text), ints, sep);
+        Utils::CSVToArray(String(text.c_str()), ints, sep);
         std::vector<std::string> plain = ModelFields(text, sep, false, false);
         ASSERT_EQ(ints.Size(), static_cast<int>(plain.size())) << text;
         for (int i = 0; i < ints.Size(); i++) ASSERT_EQ(ints[i], Atoi(plain[i])) << text;
@@ -178,12 +177,12 @@ TEST(NumberListRobust, ExpansionMatchesTheModel)
                 std::isdigit(static_cast<unsigned char>(text[i - 1])))
                 text[i] = 'x';
         Array<int> ints;
-        Utils::NumberStringToIntArray(FromStdString(text), ints);
+        Utils::NumberStringToIntArray(String(text.c_str()), ints);
         std::vector<int> got(ints.begin(), ints.end());
         ASSERT_EQ(got, ModelNumbers(text)) << text;
 
         Array<short> shorts;
-        Utils::NumberStringToShortArray(FromStdString(text), shorts);
+        Utils::NumberStringToShortArray(String(text.c_str()), shorts);
         ASSERT_EQ(shorts.Size(), ints.Size());
     }
 }
@@ -195,7 +194,7 @@ TEST(PickStringRobust, AnswersAreAnIndexABracketValueOrTheFallback)
     {
         std::string picks = RandomText(rng, "ab||[]]1-", 20);
         std::string key = RandomText(rng, "ab[]1", 3);
-        int answer = Utils::PickStringToInt(FromStdString(key), FromStdString(picks), -999);
+        int answer = Utils::PickStringToInt(String(key.c_str()), String(picks.c_str()), -999);
         if (answer == -999) continue;
         // Either an index of an entry or a number that appears in brackets.
         bool index = answer >= 0 && answer <= static_cast<int>(picks.size());
