@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "boss_test_support.h"
+#include "stand_in_sprites.h"
 #include "graphics/zarn_bundle_visit.h"
 #include "graphics/zarn_graphics.h"
 #include "graphics/graphics_recorder.h"
@@ -45,16 +46,7 @@ protected:
         for (Array<Sprite>* set : {&bundle.mDripBoss, &bundle.mDripBoss1, &bundle.mDripBoss2, &bundle.mDripBoss3})
             set->GuaranteeSize(10, false);
         int texture = 100;
-        VisitSprites(bundle, [&](char const* name, int element, Sprite& s) {
-            s.mLoaded = true;
-            s.mTexture = texture;
-            s.mWidth = s.mHeight = 10;
-            s.mQuad = QuadT<ZarnPoint>(ZarnPoint(-5, -5), ZarnPoint(5, -5), ZarnPoint(-5, 5), ZarnPoint(5, 5));
-            s.mUV = QuadT<ZarnPoint>(ZarnPoint(0, 0), ZarnPoint(1, 0), ZarnPoint(0, 1), ZarnPoint(1, 1));
-            s.mQuadSize = ZarnPoint(10, 10);
-            s.mFrame = ZarnRect(-5, -5, 10, 10);
-            names[texture++] = std::string(name) + (element >= 0 ? "[" + std::to_string(element) + "]" : "");
-        });
+        gametest::StandInSprites(bundle, texture, names);
     }
     ~BossDrawTest() override { gGraphicsPtr = previous; }
 

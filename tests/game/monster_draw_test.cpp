@@ -14,6 +14,7 @@
 #include "graphics/graphics_recorder.h"
 #include "graphics/zarn_sprite.h"
 #include "monster_test_support.h"
+#include "stand_in_sprites.h"
 
 namespace
 {
@@ -46,21 +47,8 @@ protected:
         for (int i = 0; i < 18; i++) sets[i]->GuaranteeSize(sizes[i], false);
         tiles.mBlocks.GuaranteeSize(74, false);
         int texture = 100;
-        auto fill = [&](char const* name, int element, Sprite& s) {
-            s.mLoaded = true;
-            s.mTexture = texture;
-            s.mWidth = s.mHeight = 10;
-            s.mQuad = QuadT<ZarnPoint>(ZarnPoint(-5, -5), ZarnPoint(5, -5), ZarnPoint(-5, 5),
-                                       ZarnPoint(5, 5));
-            s.mUV = QuadT<ZarnPoint>(ZarnPoint(0, 0), ZarnPoint(1, 0), ZarnPoint(0, 1),
-                                     ZarnPoint(1, 1));
-            s.mQuadSize = ZarnPoint(10, 10);
-            s.mFrame = ZarnRect(-5, -5, 10, 10);
-            names[texture++] =
-                std::string(name) + (element >= 0 ? "[" + std::to_string(element) + "]" : "");
-        };
-        VisitSprites(play, fill);
-        VisitSprites(tiles, fill);
+        gametest::StandInSprites(play, texture, names);
+        gametest::StandInSprites(tiles, texture, names);
     }
     ~MonsterDrawTest() override { gGraphicsPtr = previous; }
 

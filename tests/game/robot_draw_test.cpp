@@ -16,6 +16,7 @@
 #include "graphics/graphics_recorder.h"
 #include "graphics/zarn_sprite.h"
 #include "robot_test_support.h"
+#include "stand_in_sprites.h"
 
 namespace
 {
@@ -38,17 +39,7 @@ protected:
         gGraphicsPtr = graphics.get();
         bundle.mRobotPushFrames.GuaranteeSize(3, false);
         int texture = 100;
-        VisitSprites(bundle, [&](char const* name, int element, Sprite& s) {
-            std::string key = std::string(name) + (element >= 0 ? "[" + std::to_string(element) + "]" : "");
-            s.mLoaded = true;
-            s.mTexture = texture;
-            s.mWidth = s.mHeight = 10;
-            s.mQuad = QuadT<ZarnPoint>(ZarnPoint(-5, -5), ZarnPoint(5, -5), ZarnPoint(-5, 5), ZarnPoint(5, 5));
-            s.mUV = QuadT<ZarnPoint>(ZarnPoint(0, 0), ZarnPoint(1, 0), ZarnPoint(0, 1), ZarnPoint(1, 1));
-            s.mQuadSize = ZarnPoint(10, 10);
-            s.mFrame = ZarnRect(-5, -5, 10, 10);
-            names[texture++] = key;
-        });
+        gametest::StandInSprites(bundle, texture, names);
         bundle.mRobotShoot.mPoints[0] = ZarnPoint(-28.7f, -6.8f);
         bundle.mRobotShoot.mPoints[1] = ZarnPoint(-9.8f, -6.8f);
         robot = PlaceRobot(t, 3, 1);
