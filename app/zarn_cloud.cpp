@@ -8,6 +8,7 @@
 #include "engine/zarn_files.h"
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_links.h"
+#include "engine/zarn_string_std.h"
 
 namespace
 {
@@ -122,7 +123,7 @@ String FilenameOfCloudKey(String const& key)
     std::string file = Slashes(key);
     for (Pair const& pair : table)
         if (StartsWithI(file, pair.key)) file = Swap(file, pair.key, pair.file);
-    return String(file.c_str());
+    return FromStdString(file);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -156,7 +157,7 @@ void CloudBackupStep(CloudStepProcessor& processor, String const& step)
             if (end == std::string::npos) end = folders.size();
             std::string folder = folders.substr(at, end - at);
             if (folder.empty()) break;
-            EnumDirectory(String(folder.c_str()), files, true);
+            EnumDirectory(FromStdString(folder), files, true);
             at = end + 1;
         }
         std::vector<String> keys;
@@ -248,7 +249,7 @@ void MoveFolderToCloud::Process(String file)
     std::string key = text.substr(std::min(text.size(), static_cast<size_t>(mFolder.Len())), kMaxRest);
     IOBuffer data;
     data.SetFileSource(file.c());
-    if (!data.CloudSave(String(key.c_str()), false)) mFailed = true;
+    if (!data.CloudSave(FromStdString(key), false)) mFailed = true;
 }
 
 void MoveCloudToFolder::Process(String key)
@@ -262,6 +263,6 @@ void MoveCloudToFolder::Process(String key)
     }
     std::string t = Slashes(target);
     size_t slash = t.rfind('/');
-    if (slash != std::string::npos) MakeDirectory(String(t.substr(0, slash + 1).c_str()));
+    if (slash != std::string::npos) MakeDirectory(FromStdString(t.substr(0, slash + 1)));
     data.CommitFile(target);
 }

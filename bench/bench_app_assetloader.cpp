@@ -39,6 +39,7 @@
 #include "app/zarn_assetloader.h"
 #include "assets/common/asset_records.h"
 #include "engine/zarn_iobuffer.h"
+#include "engine/zarn_string_std.h"
 #include "graphics/zarn_assetloader_graphics.h"
 #include "graphics/zarn_graphics.h"
 #include "graphics/zarn_graphics_corelink.h"
@@ -161,7 +162,7 @@ void WriteStream(std::string const& path, int pages, int records)
         if (i % 5 == 0) s.points = {{1, 2}, {3, 4}};
         AssetRecords::AppendSpriteRecord(b, s);
     }
-    b.CommitFile(String(path.c_str()));
+    b.CommitFile(FromStdString(path));
 }
 
 class Sheet : public SpriteBundle
@@ -171,8 +172,8 @@ public:
     void Load() override
     {
         OverrideTextureSize();
-        if (!SpriteBundle::Load(String(mName.c_str()), true)) return;
-        LoadData(String(mName.c_str()));
+        if (!SpriteBundle::Load(FromStdString(mName), true)) return;
+        LoadData(FromStdString(mName));
         if (!mData) return;
         for (int i = 0; i < mRecords; ++i) mSprites[i].BundleLoad(0, mPages, *mData);
         UnloadData();
@@ -251,7 +252,7 @@ double Upload(Graphics& g, std::vector<int> const& textures)
 
 String OnePage(int i)
 {
-    return String(("images://One" + std::to_string(i)).c_str());
+    return FromStdString("images://One" + std::to_string(i));
 }
 
 // The reference: each page on its own, decoded, made a texture and uploaded; the slowest of a

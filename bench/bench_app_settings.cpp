@@ -7,6 +7,7 @@
 
 #include "app/zarn_settings.h"
 #include "engine/zarn_iobuffer.h"
+#include "engine/zarn_string_std.h"
 
 namespace
 {
@@ -42,7 +43,7 @@ void BM_SetNewKeys(benchmark::State& state)
     for (auto _ : state)
     {
         Settings store;
-        for (int i = 0; i < keys; i++) store.SetInt(String(("Key" + std::to_string(i)).c_str()), i);
+        for (int i = 0; i < keys; i++) store.SetInt(FromStdString("Key" + std::to_string(i)), i);
         benchmark::DoNotOptimize(store.mEntries.GetCount());
     }
     state.SetItemsProcessed(state.iterations() * keys);

@@ -10,6 +10,7 @@
 #include "engine/zarn_console.h"
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_links.h"
+#include "engine/zarn_string_std.h"
 
 namespace
 {
@@ -34,7 +35,7 @@ int LastSeparator(char const* p, int n)
 String Part(char const* p, int start, int count)
 {
     if (count <= 0) return String("");
-    return String(std::string(p + start, count).c_str());
+    return FromStdString(std::string(p + start, count));
 }
 
 bool EndsWithSeparator(String const& s)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/internal/iobuffer_transfers.h"
+#include "engine/zarn_string_std.h"
 
 QuickStack gStack;
 
@@ -290,7 +291,7 @@ String IOBuffer::ReadString()
     if (std::memchr(p, 0, n)) return String(p);
     // A frame without its zero byte: take all n bytes.
     std::string text(p, n);
-    return String(text.c_str());
+    return FromStdString(text);
 }
 
 void IOBuffer::WriteBytes(void const* p, int n)

@@ -10,6 +10,7 @@
 #include "engine/zarn_array.h"
 #include "engine/zarn_console.h"
 #include "engine/zarn_string.h"
+#include "engine/zarn_string_std.h"
 
 namespace
 {
@@ -285,7 +286,7 @@ bool String::ParseXMLTag(String& name, Array<String>* attributes)
         if (token.empty()) break;
         if (token.back() == '/') token.pop_back();
         if (token.empty()) continue;
-        if (attributes != nullptr) attributes->Add(String(token.c_str()));
+        if (attributes != nullptr) attributes->Add(FromStdString(token));
     }
     if (!first.empty() && first.back() == '/') first.pop_back();
     name = first.c_str();

@@ -13,6 +13,7 @@
 
 #include "engine/zarn_rectcomplex.h"
 #include "engine/zarn_string.h"
+#include "engine/zarn_string_std.h"
 #include "graphics/zarn_font.h"
 #include "graphics/internal/zarn_font_text.h"
 #include "graphics/zarn_graphics.h"
@@ -546,7 +547,7 @@ String Font::WrapEX(String text, float width)
         lineWidth = w;
         i = at + 1;  // the inserted line feed is read next
     }
-    return String(work.c_str());
+    return FromStdString(work);
 }
 
 // ---------------------------------------------------------------------------
@@ -567,7 +568,7 @@ String Font::Unformat(StringUTF8 text)
         }
         out += s[i++];
     }
-    return String(out.c_str());
+    return FromStdString(out);
 }
 
 // ---------------------------------------------------------------------------

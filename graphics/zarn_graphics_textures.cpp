@@ -40,8 +40,11 @@ void Graphics::Threading()
 // Textures
 // ---------------------------------------------------------------------------------------------
 
+// A picture with no pixels (its file missing or not decoded) makes no texture: the core would
+// hand out an empty one, and a sheet or sprite loaded from it would report success.
 int Graphics::UploadImage(Image& image, int format)
 {
+    if (!image.mPixels || image.mWidth < 1 || image.mHeight < 1) return -1;
     CoreLock lock(*mCore);
     return mCore->LoadTexture(image.mWidth, image.mHeight, image.mPixels, format);
 }
@@ -87,6 +90,11 @@ int Graphics::LoadTextureTakingPixels(Image& image)
     image.mPixels = nullptr;
     image.mWidth = 0;
     image.mHeight = 0;
+    if (!pixels || width < 1 || height < 1)
+    {
+        delete[] pixels;
+        return -1;  // no picture: no texture (see UploadImage)
+    }
     CoreLock lock(*mCore);
     return mCore->AdoptTexture(width, height, pixels);
 }

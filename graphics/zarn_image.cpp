@@ -11,6 +11,7 @@
 #include "engine/zarn_console.h"
 #include "engine/zarn_files.h"
 #include "engine/zarn_iobuffer.h"
+#include "engine/zarn_string_std.h"
 #include "platform/graphics_core.h"
 
 unsigned char gNullPixel[4] = {1, 1, 1, 0};
@@ -20,7 +21,7 @@ namespace
 
 bool Exists(std::string const& path)
 {
-    return DoesFileExist(String(path.c_str()));
+    return DoesFileExist(FromStdString(path));
 }
 
 bool SameI(std::string const& a, char const* b)
@@ -130,7 +131,7 @@ bool Image::UnpackMixImage(String const& base)
     std::string colourPath = std::string(base.c()) + "." + colourExt.c();
     if (!alphaFile.CommitFile(alphaPath.c_str())) return false;
     if (!colourFile.CommitFile(colourPath.c_str())) return false;
-    RemoveFile(String(container.c_str()));
+    RemoveFile(FromStdString(container));
     return true;
 }
 
@@ -158,7 +159,7 @@ bool Image::Load(String name)
         if (Exists(base + ".thumb"))
         {
             found = true;
-            LoadThumb(String((base + ".thumb").c_str()));
+            LoadThumb(FromStdString(base + ".thumb"));
         }
         static char const* const kKinds[] = {"png", "jpg", "gif"};
         for (char const* kind : kKinds)
@@ -443,6 +444,6 @@ bool DoesImageExist(String name, String suffix)
     for (char const* kind : kKinds)
         if (Exists(base + kind + tail)) return DoesImageExist(name);
     if (base.find("_alpha") == std::string::npos)
-        return DoesImageExist(String((base + "_alpha").c_str()), suffix);
+        return DoesImageExist(FromStdString(base + "_alpha"), suffix);
     return false;
 }

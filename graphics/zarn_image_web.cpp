@@ -9,6 +9,7 @@
 
 #include "app/zarn_app.h"
 #include "engine/zarn_files.h"
+#include "engine/zarn_string_std.h"
 #include "graphics/zarn_imagedownload.h"
 #include "platform/os_http.h"
 
@@ -110,7 +111,7 @@ String WebImageLoadName(String url)
         std::snprintf(tail, sizeof(tail), "_%08x", hash);
         safe = safe.substr(0, kMaxNameBytes - 9) + tail;
     }
-    return String(("cache://" + safe).c_str());
+    return FromStdString("cache://" + safe);
 }
 
 String WebImageMarkerFile(String url, String version)

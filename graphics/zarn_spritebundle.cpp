@@ -18,6 +18,7 @@
 #include "engine/zarn_console.h"
 #include "engine/zarn_files.h"
 #include "engine/zarn_iobuffer.h"
+#include "engine/zarn_string_std.h"
 #include "graphics/zarn_assetloader_graphics.h"
 #include "graphics/zarn_image.h"
 #include "graphics/zarn_sprite.h"
@@ -207,7 +208,7 @@ String RecordStreamName(IOBuffer const& stream)
 {
     std::lock_guard<std::mutex> hold(gStreamNamesLock);
     for (auto const& entry : StreamNames())
-        if (entry.first == &stream) return String(entry.second.c_str());
+        if (entry.first == &stream) return FromStdString(entry.second);
     return String("");
 }
 

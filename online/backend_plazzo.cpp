@@ -14,6 +14,7 @@
 #include "engine/zarn_files.h"
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_json.h"
+#include "engine/zarn_string_std.h"
 #include "levels/level_file.h"
 #include "online/internal/online_text.h"
 #include "platform/os_core.h"
@@ -507,7 +508,7 @@ String BackendPlazzoListing(int levelId, char const* key)
             seen = true;
         }
     }
-    return seen ? String(value.c_str()) : String("");
+    return seen ? FromStdString(value) : String("");
 }
 
 std::string URLEncode(std::string const& text)

@@ -14,6 +14,7 @@
 #include "engine/zarn_files.h"
 #include "engine/zarn_gamelog.h"
 #include "engine/zarn_iobuffer.h"
+#include "engine/zarn_string_std.h"
 #include "game/world.h"
 #include "graphics/zarn_bundle_play.h"
 #include "graphics/zarn_graphics.h"
@@ -105,7 +106,7 @@ void MakeSender()
 bool PlainRecordingName(std::string const& name)
 {
     if (name.empty() || name == "." || name == "..") return false;
-    return name.find_first_of("/\\ \t") == std::string::npos && IsSafeRelativePath(String(name.c_str()));
+    return name.find_first_of("/\\ \t") == std::string::npos && IsSafeRelativePath(FromStdString(name));
 }
 
 LevelTimes TimesOf(int level)
@@ -212,8 +213,8 @@ void HighscoresUpdate(int now, HighscoreSendRun const& send)
         else
         {
             win.state = 4;
-            win.reason = answer.error.empty() ? Sprintf("error %d", answer.status) : String(answer.error.c_str());
-            WebMenuTell(String(UpperAscii("THE LEVEL SERVER DIDN'T TAKE YOUR TIME: " + ToStdString(win.reason)).c_str()));
+            win.reason = answer.error.empty() ? Sprintf("error %d", answer.status) : FromStdString(answer.error);
+            WebMenuTell(FromStdString(UpperAscii("THE LEVEL SERVER DIDN'T TAKE YOUR TIME: " + ToStdString(win.reason))));
             text = "refused";
         }
         GameLog("Highscores: sent the win of level %d: %d %s: %s", level, answer.status, answer.error.c_str(), text);
@@ -230,7 +231,7 @@ void HighscoresUpdate(int now, HighscoreSendRun const& send)
         if (win.recording == open && win.recording != finished) continue;
         std::string bytes;
         if (PlainRecordingName(win.recording))
-            bytes = ReadWholeFile(Rec3Folder() + String("/") + String(win.recording.c_str()));
+            bytes = ReadWholeFile(Rec3Folder() + String("/") + FromStdString(win.recording));
         if (bytes.empty())
         {
             win.state = 3;
@@ -383,7 +384,7 @@ bool HighscoreEntry(int level, int i, String* name, int* ticks, std::string* run
     LevelTimes times = TimesOf(level);
     if (i < 0 || i >= static_cast<int>(times.times.size())) return false;
     BackendHighscore const& entry = times.times[static_cast<size_t>(i)];
-    if (name) *name = String(entry.player.c_str());
+    if (name) *name = FromStdString(entry.player);
     if (ticks) *ticks = entry.ticks;
     if (run) *run = entry.run;
     return true;
@@ -399,7 +400,7 @@ String HighscoreTime(int ticks)
         std::snprintf(text, sizeof text, "%d:%.2d:%.2d", seconds / 3600, (seconds / 60) % 60, seconds % 60);
     char hundredths[16];
     std::snprintf(hundredths, sizeof hundredths, ":%.2d", (ticks % 50) * 2);
-    return String((std::string(text) + hundredths).c_str());
+    return FromStdString(std::string(text) + hundredths);
 }
 
 int HighscoreState(int level)

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/zarn_files.h"
+#include "engine/zarn_string_std.h"
 #include "levels/level_file.h"
 #include "online/internal/online_text.h"
 #include "online/my_levels.h"
@@ -209,7 +210,7 @@ String LevelImportExisting(char const* name)
     for (int i = 0; i < files.Size(); ++i)
     {
         std::string const level = ToStdString(MyLevelName(GetFilenameFromPath(files[i])));
-        if (!level.empty() && UpperAscii(level) == wanted) return String(level.c_str());
+        if (!level.empty() && UpperAscii(level) == wanted) return FromStdString(level);
     }
     return String("");
 }

@@ -9,6 +9,7 @@
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_links.h"
 #include "engine/zarn_savegame.h"
+#include "engine/zarn_string_std.h"
 #include "levels/level_file.h"
 #include "levels/level_loading.h"
 #include "online/internal/online_text.h"
@@ -172,7 +173,7 @@ String MyLevelName(String const& fileName)
 {
     std::string file = ToStdString(fileName);
     if (EndsWithIgnoringCase(file, ".wumble") || EndsWithIgnoringCase(file, ".zibble"))
-        return String(file.substr(0, file.size() - 7).c_str());
+        return FromStdString(file.substr(0, file.size() - 7));
     return String("");
 }
 
@@ -190,7 +191,7 @@ String CheckNewLevelName(String const& newName, String const& oldName)
     if (!LevelNameCanBeFile(newName))
         return String("A LEVEL'S NAME CAN'T HAVE ANY OF THESE IN IT: / \\ ? % * : | \" < > . [ ]");
     if (!EqualIgnoringCase(name, ToStdString(oldName)) && (DoesFileExist(MyLevelFile(newName)) || HasLevelIgnoringCase(name)))
-        return String(("MY LEVELS ALREADY HAS A LEVEL NAMED " + UpperAscii(name) + ".").c_str());
+        return FromStdString("MY LEVELS ALREADY HAS A LEVEL NAMED " + UpperAscii(name) + ".");
     return String("");
 }
 
@@ -231,7 +232,7 @@ String UpgradeMyLevel(String const& name)
     LevelFileParts parts;
     std::string reason;
     if (!UpgradeWumbleWorld(wumble, parts.world, &reason))
-        return String(("THE LEVEL CAN'T USE THE NEW PHYSICS: " + UpperAscii(reason) + ".").c_str());
+        return FromStdString("THE LEVEL CAN'T USE THE NEW PHYSICS: " + UpperAscii(reason) + ".");
     parts.name = ToStdString(name);
     std::vector<std::string> const& tags = TagListNames();
     for (int i = 0; i < static_cast<int>(tags.size()); ++i)

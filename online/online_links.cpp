@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "engine/zarn_string_std.h"
 #include "graphics/zarn_graphics_links.h"
 #include "levels/level_file.h"
 #include "online/backend_plazzo.h"
@@ -182,7 +183,7 @@ public:
         out.tested = record.Tested(current);
         out.testedWin = record.testedwin;
         out.testedDied = record.testeddied;
-        out.tags = String(BackendTagNames(static_cast<unsigned long long>(current.tags)).c_str());
+        out.tags = FromStdString(BackendTagNames(static_cast<unsigned long long>(current.tags)));
         return out;
     }
     void PublishingTrashed(String const& name) override { ::PublishingTrashed(name); }

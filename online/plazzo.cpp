@@ -4,6 +4,7 @@
 #include "app/zarn_app.h"
 #include "app/zarn_settings.h"
 #include "engine/zarn_files.h"
+#include "engine/zarn_string_std.h"
 #include "online/internal/online_text.h"
 #include "online/my_levels.h"
 
@@ -29,7 +30,7 @@ void WriteSetting(char const* key, std::string const& value)
 {
     Settings* settings = AppSettings();
     if (!settings) return;
-    settings->SetString(String(key), String(value.c_str()));
+    settings->SetString(String(key), FromStdString(value));
     if (gAppPtr) gAppPtr->SaveSettings();
 }
 
@@ -43,7 +44,7 @@ std::string WithWumble(String const& name)
 // The level name of a list entry or file name: without a final ".wumble" or ".zibble".
 std::string EntryLevelName(std::string const& entry)
 {
-    return ToStdString(MyLevelName(String(entry.c_str())));
+    return ToStdString(MyLevelName(FromStdString(entry)));
 }
 
 // The list as the writers see it: an empty setting is one empty entry (so the first level
@@ -151,7 +152,7 @@ void Plazzo::FillTags(String const& list)
         if (bar == std::string::npos) bar = text.size();
         std::string name = text.substr(at, bar - at);
         if (name.empty()) break;
-        tags.Add(String(name.c_str()));
+        tags.Add(FromStdString(name));
         at = bar + 1;
     }
     if (!EqualIgnoringCase(ReadSetting("TAGS"), text)) WriteSetting("TAGS", text);
@@ -216,12 +217,12 @@ void MyLevelFilesInOrder(Array<String>& out)
             if (EqualIgnoringCase(file, name)) exists = true;
         if (!exists) continue;
         taken.push_back(name);
-        out.Add(String(name.c_str()));
+        out.Add(FromStdString(name));
     }
     for (std::string const& name : names)
     {
         if (has(name)) continue;
         taken.push_back(name);
-        out.Add(String(name.c_str()));
+        out.Add(FromStdString(name));
     }
 }

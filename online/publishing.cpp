@@ -6,6 +6,7 @@
 #include "engine/zarn_files.h"
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_savegame.h"
+#include "engine/zarn_string_std.h"
 #include "game/world.h"
 #include "levels/level_file.h"
 #include "levels/level_loading.h"
@@ -200,7 +201,7 @@ bool LevelPublishing::Heard(String const& answer)
         if (Same(status, livestatus)) return false;
         if (Same(status, "live") || Same(status, "withdrawn") || Same(status, "replaced"))
         {
-            livestatus = String(ToStdString(status).c_str());
+            livestatus = FromStdString(ToStdString(status));
             return true;
         }
     }
@@ -222,7 +223,7 @@ LevelFingerprint MyLevelFingerprint(String const& name)
         for (std::string const& tag : parts.tags)
             for (size_t i = 0; i < names.size(); ++i)
                 if (names[i] == tag) tags |= 1ll << i;
-        fp.name = String(parts.name.c_str());
+        fp.name = FromStdString(parts.name);
         fp.tags = tags;
         fp.hash = HashLevelContent(path);
         return fp;

@@ -2,6 +2,7 @@
 // its URL (and for uploads its body), sends it and returns it.
 #include <string>
 
+#include "engine/zarn_string_std.h"
 #include "online/zcomm.h"
 
 namespace ZComm
@@ -43,7 +44,7 @@ String IdList(Array<int>& ids)
         if (i > 0) list += ",";
         list += std::to_string(ids[i]);
     }
-    return String(list.c_str());
+    return FromStdString(list);
 }
 
 }  // namespace
@@ -151,7 +152,7 @@ bool PZUploadCallback(ZarnworksQuery* levelUpload, ZarnworksQuery*)
     if (!levelUpload) return false;
     IOBuffer& answer = levelUpload->response;
     return answer.GetLength() == 2 &&
-           String(std::string(answer.GetData(), 2).c_str()).CompareI("OK") == 0;
+           FromStdString(std::string(answer.GetData(), 2)).CompareI("OK") == 0;
 }
 
 QueryRef LevelSharing_UploadLevel(String, String, String, long long, IOBuffer& level,

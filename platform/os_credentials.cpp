@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "engine/zarn_console.h"
+#include "engine/zarn_string_std.h"
 #include "platform/os_core.h"
 #include "platform/internal/os_library.h"
 
@@ -199,7 +200,7 @@ bool Get(char const* name, String& out)
     {
         auto found = gMemory.find(name);
         if (found == gMemory.end()) return false;
-        out = String(found->second.c_str());
+        out = FromStdString(found->second);
         return true;
     }
     gchar* secret = nullptr;

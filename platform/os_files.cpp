@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/zarn_console.h"
+#include "engine/zarn_string_std.h"
 #include "platform/os_core.h"
 #include "platform/os_paths.h"
 #include "platform/internal/os_private.h"
@@ -589,7 +590,7 @@ String CloudRecordName(char const* key)
         if (separator && i > 0 && text[i - 1] == c) continue;
         name += separator ? '~' : c;
     }
-    return String(name.c_str());
+    return FromStdString(name);
 }
 
 bool PutCloud(char const* key, void const* data, int length, bool now)

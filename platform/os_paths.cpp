@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/zarn_console.h"
+#include "engine/zarn_string_std.h"
 #include "platform/os_core.h"
 #include "platform/os_paths.h"
 #include "platform/os_links.h"
@@ -254,7 +255,7 @@ std::string TurnBackslashes(std::string path)
 bool CustomLocation(std::string const& prefix, std::string& answer)
 {
     String answered;
-    if (!PlatformApp().StorageLocation(String(prefix.c_str()), answered)) return false;
+    if (!PlatformApp().StorageLocation(FromStdString(prefix), answered)) return false;
     answer = answered.c();
     return true;
 }
@@ -306,7 +307,7 @@ String FixPath(char const* path)
         CopyWhole(refused, resolved);  // says so
         return String("");
     }
-    return String(resolved.c_str());
+    return FromStdString(resolved);
 }
 
 void SetAlias(char const* from, char const* to)
@@ -325,7 +326,7 @@ String GetAlias(char const* from)
 {
     std::lock_guard<std::recursive_mutex> hold(gPathLock);
     for (AliasStruct const& alias : gAliasList)
-        if (from && alias.from == from) return String(alias.to.c_str());
+        if (from && alias.from == from) return FromStdString(alias.to);
     return String("");
 }
 
@@ -369,7 +370,7 @@ String GetStorageBase()
 {
     ComputeFolders();
     std::lock_guard<std::recursive_mutex> hold(gPathLock);
-    return String(gStorageBase.c_str());
+    return FromStdString(gStorageBase);
 }
 
 void ResetForTesting()

@@ -12,6 +12,7 @@
 #include "engine/zarn_array.h"
 #include "engine/zarn_files.h"
 #include "engine/zarn_links.h"
+#include "engine/zarn_string_std.h"
 #include "levels/level_loading.h"
 #include "replay/recording_writer.h"
 
@@ -29,7 +30,7 @@ bool EndsWith(std::string const& text, char const* tail)
 bool IsRecordingName(std::string const& name)
 {
     return name.size() > sizeof kExtension - 1 && EndsWith(name, kExtension) &&
-           IsPlainFileName(String(name.c_str())) && name.find('\0') == std::string::npos;
+           IsPlainFileName(FromStdString(name)) && name.find('\0') == std::string::npos;
 }
 
 std::string FolderText(String const& folder)
@@ -51,7 +52,7 @@ std::string Joined(std::string const& folder, std::string const& name)
 bool HasHash(std::string const& path, uint32_t hash)
 {
     if (ReadRecordingFile(path).empty()) return false;
-    return static_cast<uint32_t>(HashLevelContent(String(path.c_str()))) == hash;
+    return static_cast<uint32_t>(HashLevelContent(FromStdString(path))) == hash;
 }
 
 // The level a recording was played on; known, when given, keeps the hash checks of one listing
@@ -77,7 +78,7 @@ std::string LevelPath(std::string const& folder, RecordingSummary const& s,
     {
         std::snprintf(name, sizeof name, "levels/%08x.%s", s.levelHash, extension);
         std::string copy = Joined(folder, name);
-        if (DoesFileExist(String(copy.c_str())) && matches(copy)) return copy;
+        if (DoesFileExist(FromStdString(copy)) && matches(copy)) return copy;
     }
     if (IsReadableLevelPath(s.levelFile) && matches(s.levelFile)) return s.levelFile;
     return std::string();
@@ -145,7 +146,7 @@ std::vector<RecordingSummary> ListRecordings(String const& folder, size_t max)
     if (folder.Len() <= 0 || max == 0) return list;
     std::string base = FolderText(folder);
     Array<String> entries;
-    EnumDirectoryFiles(String((base + (EndsWith(base, "//") ? "" : "/")).c_str()), entries);
+    EnumDirectoryFiles(FromStdString(base + (EndsWith(base, "//") ? "" : "/")), entries);
     std::vector<std::string> names;
     for (int i = 0; i < entries.Size(); i++)
     {

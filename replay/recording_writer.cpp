@@ -14,6 +14,7 @@
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_links.h"
 #include "engine/zarn_random.h"
+#include "engine/zarn_string_std.h"
 #include "game/game_links.h"
 #include "game/player.h"
 #include "game/robot.h"
@@ -243,14 +244,14 @@ String RecordingLevelName(String path)
     std::string base = slash == std::string::npos ? p : p.substr(slash + 1);
     size_t dot = base.rfind('.');
     if (dot != std::string::npos) base.resize(dot);
-    return String(base.c_str());
+    return FromStdString(base);
 }
 
 String RecordingBaseName(String path)
 {
     std::string base = Text(RecordingLevelName(path));
     SanitizeBase(base);
-    return String(base.c_str());
+    return FromStdString(base);
 }
 
 String RecordingFileName(int64_t microseconds, String base)
@@ -267,7 +268,7 @@ String RecordingFileName(int64_t microseconds, String base)
     char ms3[8];
     std::snprintf(ms3, sizeof ms3, "%03d", ms);
     std::string name = std::string(when) + "-" + ms3 + "_" + b + ".vzdrec";
-    return String(name.c_str());
+    return FromStdString(name);
 }
 
 bool IsPlainFileName(String const& name)
@@ -284,7 +285,7 @@ bool IsPlainFileName(String const& name)
 String Rec3Folder()
 {
     std::string folder = EnvText("VZD_RECORDINGS");
-    if (!folder.empty()) return String(folder.c_str());
+    if (!folder.empty()) return FromStdString(folder);
     if (ReplayActive() || RecorderBotActive()) return String();
     return String("sandbox://recordings");
 }
@@ -292,7 +293,7 @@ String Rec3Folder()
 String Rec3ListFolder()
 {
     std::string folder = EnvText("VZD_RECORDINGS");
-    if (!folder.empty()) return String(folder.c_str());
+    if (!folder.empty()) return FromStdString(folder);
     if ((ReplayActive() && !ReplayViewing()) || RecorderBotActive()) return String();
     return String("sandbox://recordings");
 }
@@ -338,7 +339,7 @@ void Rec3LevelStarted(World* world, String path, bool oldVersion)
     SanitizeBase(base);
 
     int64_t now = NowMicroseconds();
-    gName = Text(RecordingFileName(now, String(base.c_str())));
+    gName = Text(RecordingFileName(now, FromStdString(base)));
     h.started = now / 1000;
     if (replaying)
     {
@@ -366,9 +367,9 @@ void Rec3LevelStarted(World* world, String path, bool oldVersion)
         char copy[64];
         std::snprintf(copy, sizeof copy, "/levels/%08x.%s", h.levelHash, zibble ? "zibble" : "wumble");
         std::string copyPath = gFolder + copy;
-        if (!DoesFileExist(String(copyPath.c_str())))
+        if (!DoesFileExist(FromStdString(copyPath)))
         {
-            MakeDirectory(String((gFolder + "/levels/").c_str()));
+            MakeDirectory(FromStdString(gFolder + "/levels/"));
             if (!bytes.empty()) WriteWholeFile(copyPath, bytes);
         }
     }
@@ -464,7 +465,7 @@ void EndSegment(int reason)
     end.won = gWon;
     end.ticks = world->updateCount;
     EncodeSegment(gFile, gSeg, end);
-    MakeDirectory(String((gFolder + "/").c_str()));
+    MakeDirectory(FromStdString(gFolder + "/"));
     // The platform writes a temporary file and renames it into place: the file on disk is
     // either the old one or the new one, never a torn mix.
     WriteWholeFile(gFolder + "/" + gName, gFile);
@@ -565,7 +566,7 @@ String Rec3SaveIdentity(World* world, int* number)
     }
     gSaveNumber += 1;
     if (number) *number = gSaveNumber;
-    return String(gName.c_str());
+    return FromStdString(gName);
 }
 
 void Rec3Saved(World* world)
@@ -595,12 +596,12 @@ void Rec3LevelEnded(World* world)
 
 String Rec3OpenName()
 {
-    return String(gName.c_str());
+    return FromStdString(gName);
 }
 
 String Rec3LastFinished()
 {
-    return String(gLastFinished.c_str());
+    return FromStdString(gLastFinished);
 }
 
 uint32_t Rec3StateHash(World* world)

@@ -169,12 +169,12 @@ bool ReplayActive()
 
 String ReplayFileName()
 {
-    return String(gReplayName.c_str());
+    return FromStdString(gReplayName);
 }
 
 String ReplayHeader(char const* key, char const* fallback)
 {
-    return String(ReplayHeaderText(key ? key : "", fallback ? fallback : "").c_str());
+    return FromStdString(ReplayHeaderText(key ? key : "", fallback ? fallback : ""));
 }
 
 void ReplayLevelStarted(World* world)
@@ -295,7 +295,7 @@ String ReplaySaveIdentity(int* number)
     }
     gReplaySaveNumber += 1;
     if (number) *number = gReplaySaveNumber;
-    return String(gReplayName.c_str());
+    return FromStdString(gReplayName);
 }
 
 void ReplaySaved(String path)
@@ -433,7 +433,7 @@ void ReplayRestored(World* world)
         std::printf("REPLAY   restore of save %d: %d drip boss(es)%s%s\n", n, bosses,
                     text.empty() ? "" : ", DIRMOD ", text.c_str());
         std::fflush(stdout);
-        SetDripBossDirections(*world, String(text.c_str()));
+        SetDripBossDirections(*world, FromStdString(text));
     }
     gLastRestore = n;
     gLastRestoreDirMod = text;
@@ -456,7 +456,7 @@ void ReplayRestored(World* world)
 
 int ReplayLastRestore(String* dirmod)
 {
-    if (dirmod) *dirmod = String(gLastRestoreDirMod.c_str());
+    if (dirmod) *dirmod = FromStdString(gLastRestoreDirMod);
     return gLastRestore;
 }
 
@@ -486,7 +486,7 @@ void LookAhead()
     ReplayRecord const& r = gReplayRecords[gReplayNext];
     if (r.kind == 'X')
     {
-        Rec3EndSegmentAs(String(r.name.c_str()));
+        Rec3EndSegmentAs(FromStdString(r.name));
         if (gReplayNext + 1 == gReplayRecords.size())
             ReplayFinish(true, nullptr);
         else if (gReplayRecords[gReplayNext + 1].kind == 'R')

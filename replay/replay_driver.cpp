@@ -54,7 +54,7 @@ bool CanOpen(std::string const& path)
 bool IsSafeCopyName(std::string const& name)
 {
     std::string file = name.compare(0, 7, "levels/") == 0 ? name.substr(7) : name;
-    return IsPlainFileName(String(file.c_str()));
+    return IsPlainFileName(FromStdString(file));
 }
 
 }  // namespace
@@ -127,7 +127,7 @@ void ApplyReplayGameType()
 
 String ReplaySaveFileName(int n)
 {
-    return String(("replay_" + std::to_string(n) + ".sav").c_str());
+    return FromStdString("replay_" + std::to_string(n) + ".sav");
 }
 
 void ReplayRedoBetweenSave(ReplayDriver& driver)

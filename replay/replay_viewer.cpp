@@ -131,7 +131,7 @@ bool StartReplayViewer()
     std::string text = line ? line : "";
     if (RunMarker(text) != std::string::npos) id = RunIdFromCommandLine(text);
     if (id.empty()) return false;
-    if (!gViewerDriver && gAppPtr) AddToBackground(new ReplayViewer(String(id.c_str())));
+    if (!gViewerDriver && gAppPtr) AddToBackground(new ReplayViewer(FromStdString(id)));
     return true;
 }
 
@@ -237,7 +237,7 @@ void ReplayViewer::Begin()
     if (!got.error.empty())
     {
         if (SelfCheckOn()) ViewerCheckEnd(false, got.error.c_str());
-        Tell(String(got.error.c_str()));
+        Tell(FromStdString(got.error));
         Kill();
         return;
     }

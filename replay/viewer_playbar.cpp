@@ -6,6 +6,7 @@
 
 #include "app/zarn_app.h"
 #include "app/zarn_input.h"
+#include "engine/zarn_string_std.h"
 #include "engine/zarn_string_utf8.h"
 #include "game/game_links.h"
 #include "game/world.h"
@@ -60,7 +61,7 @@ void DrawPair(Font& under, Font& plain, std::string const& text, float x, float 
             g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
         int old = font->mJustification;
         font->mJustification = justification;
-        font->Draw(StringUTF8(String(text.c_str())), x, y);
+        font->Draw(StringUTF8(FromStdString(text)), x, y);
         font->mJustification = old;
     }
 }

@@ -205,7 +205,7 @@ bool ReplayViewing()
 
 String ReplayViewerPlayer()
 {
-    return String(gViewerPlayer.c_str());
+    return FromStdString(gViewerPlayer);
 }
 
 std::string ReplayViewerStopped()

@@ -5,6 +5,7 @@
 #include "shell/internal/zarn_shell_gamelink.h"
 
 #include "app/zarn_input.h"
+#include "engine/zarn_string_std.h"
 #include "game/world.h"
 #include "graphics/zarn_bundle_sounds.h"
 #include "levels/zibble_words.h"
@@ -175,7 +176,7 @@ void ShellGameLink::WantAmbientVolume(AmbientSound sound, float volume)
 
 String ShellGameLink::FilterText(String const& text)
 {
-    return String(ZibbleWords(std::string(text.IsUnset() ? "" : text.c())).c_str());
+    return FromStdString(ZibbleWords(std::string(text.IsUnset() ? "" : text.c())));
 }
 
 bool ShellGameLink::NoFlashes()

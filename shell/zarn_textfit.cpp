@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/zarn_string_std.h"
 #include "graphics/zarn_font.h"
 #include "levels/zibble_words.h"
 #include "shell/zarn_myapp.h"
@@ -16,7 +17,7 @@ String PFilterText(String const& text)
 {
     std::string bytes(text.c(), static_cast<size_t>(text.Len()));
     std::string swapped = ZibbleWords(bytes);
-    return String(swapped.c_str());
+    return FromStdString(swapped);
 }
 
 void SetupPFilter() {}

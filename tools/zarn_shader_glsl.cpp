@@ -8,6 +8,7 @@
 // integer type are "flat", and a two-component position is widened for gl_Position.
 #include <string>
 
+#include "engine/zarn_string_std.h"
 #include "tools/internal/zarn_shader_text.h"
 #include "tools/zarn_shader.h"
 
@@ -106,7 +107,7 @@ std::string RewriteMul(std::string buffer)
         }
         String inner = "";
         if (close != std::string::npos)
-            inner = String(buffer.substr(open + 1, close - open - 1).c_str());
+            inner = FromStdString(buffer.substr(open + 1, close - open - 1));
         String a = inner.CGetToken(',');
         String b = inner.CGetNextToken(',');
         std::string call = std::string("(") + a.c() + "*" + b.c();
@@ -291,5 +292,5 @@ String Shader::MakeGLSL(String source)
             out += Text(Sprintf("gl_Position=%s;\n", positionVarying));
     }
     out += "}\n";
-    return String(out.c_str());
+    return FromStdString(out);
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/zarn_string_std.h"
 #include "tools/internal/zarn_shader_text.h"
 #include "tools/zarn_shader.h"
 
@@ -195,5 +196,5 @@ String Shader::MakeHLSL(String source)
     out += pixel ? "): COLOR0\n{\nfloat4 pixel;\n" : ")\n{\n_VERTEX vertex;\n";
     AppendStatements(out, blocks.mMains, fix);
     out += pixel ? "return pixel;\n}\n" : "return vertex;\n}\n";
-    return String(out.c_str());
+    return FromStdString(out);
 }

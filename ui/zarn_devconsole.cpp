@@ -8,6 +8,7 @@
 #include "app/zarn_input.h"
 #include "app/zarn_services.h"
 #include "engine/zarn_gamelog.h"
+#include "engine/zarn_string_std.h"
 #include "graphics/zarn_font.h"
 #include "ui/internal/zarn_ui_graphics.h"
 
@@ -111,7 +112,7 @@ void DevConsole::Update()
     if (!IsVisible()) return;
     std::vector<std::string> lines;
     mLogRead = GameLogRecent(mLogRead, lines);
-    for (std::string const& line : lines) Log(String(line.c_str()));
+    for (std::string const& line : lines) Log(FromStdString(line));
 }
 
 CPU* DevConsole::HitTest(float px, float py)

@@ -8,6 +8,7 @@
 #include "app/zarn_app.h"
 #include "app/zarn_input.h"
 #include "app/zarn_services.h"
+#include "engine/zarn_string_std.h"
 #include "engine/zarn_string_utf8.h"
 #include "graphics/zarn_font.h"
 #include "graphics/zarn_sprite.h"
@@ -146,7 +147,7 @@ String TextBox::GetSelectedText()
     StringUTF8 text(*mText);
     int a = text.PosUTF8(SelectionStart());
     int b = text.PosUTF8(SelectionEnd());
-    return String(std::string(text.c() + a, static_cast<size_t>(b - a)).c_str());
+    return FromStdString(std::string(text.c() + a, static_cast<size_t>(b - a)));
 }
 
 bool TextBox::DeleteSelection()
@@ -160,7 +161,7 @@ bool TextBox::DeleteSelection()
     bytes.erase(static_cast<size_t>(a), static_cast<size_t>(b - a));
     mCursor = SelectionStart();
     mAnchor = -1;
-    *mText = String(bytes.c_str());
+    *mText = FromStdString(bytes);
     mChanged = true;
     return true;
 }
@@ -464,7 +465,7 @@ String TextBox::GetShownText()
 {
     if (!mPassword) return String(mText->c());
     // One star per character; the text itself is never shown.
-    return String(std::string(static_cast<size_t>(Length()), '*').c_str());
+    return FromStdString(std::string(static_cast<size_t>(Length()), '*'));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "app/zarn_app.h"
 #include "engine/zarn_console.h"
+#include "engine/zarn_string_std.h"
 #include "ui/internal/zarn_ui_graphics.h"
 
 bool CPanel::mForceNoTouching = false;
@@ -303,9 +304,9 @@ CPanelControl* CPanel::FindControl(String path, char separator)
     for (int i = 0; i < mPages.GetCount(); i++)
     {
         CPanelRollout* page = Page(i);
-        if (cut != std::string::npos && !PanelNameMatches(page->mTitle, String(title.c_str())))
+        if (cut != std::string::npos && !PanelNameMatches(page->mTitle, FromStdString(title)))
             continue;
-        if (CPanelControl* control = page->FindControl(String(name.c_str()))) return control;
+        if (CPanelControl* control = page->FindControl(FromStdString(name))) return control;
     }
     return nullptr;
 }

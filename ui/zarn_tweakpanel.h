@@ -114,59 +114,68 @@ protected:
     void TweakRect(ZarnRect& r);
 };
 
-class CPanelControl_Rollout : public CPanelControl
+// A control around its one widget (a row button, a check box, a slider or a text box): the
+// widget is the control's child for the control's whole life (the kind's constructor sets it up
+// and adds it; this base removes it last), and a tweak of the row moves it. Each kind names the
+// widget for its readers (mRowButton, mCheckBox, ...).
+template <class W>
+class CPanelWidgetControl : public CPanelControl
+{
+public:
+    ~CPanelWidgetControl() override { RemoveCPU(&mWidget); }
+    void ApplyTweak() override { TweakRect(mWidget); }
+
+protected:
+    explicit CPanelWidgetControl(int id) { mID = id; }
+
+    W mWidget;
+};
+
+class CPanelControl_Rollout : public CPanelWidgetControl<Button>
 {
 public:
     CPanelControl_Rollout();
-    ~CPanelControl_Rollout() override;
     void Draw() override;
     void Notify(void* from) override;
-    void ApplyTweak() override { TweakRect(mRowButton); }
 
     String mText;
     CPanelRollout* mTarget = nullptr;
-    Button mRowButton;
+    Button& mRowButton = mWidget;
 };
 
-class CPanelControl_Checkbox : public CPanelControl
+class CPanelControl_Checkbox : public CPanelWidgetControl<CheckBox>
 {
 public:
     CPanelControl_Checkbox();
-    ~CPanelControl_Checkbox() override;
     void Draw() override;
     void SetValue(SmartVariable value) override { mCheckBox.SetChecked(value.mBool); }
     SmartVariable GetValue() override;
-    void ApplyTweak() override { TweakRect(mCheckBox); }
 
-    CheckBox mCheckBox;
+    CheckBox& mCheckBox = mWidget;
 };
 
-class CPanelControl_Slider : public CPanelControl
+class CPanelControl_Slider : public CPanelWidgetControl<Slider>
 {
 public:
     CPanelControl_Slider();
-    ~CPanelControl_Slider() override;
     void Draw() override;
     void SetValue(SmartVariable value) override;
     SmartVariable GetValue() override;
-    void ApplyTweak() override { TweakRect(mSlider); }
     CPU* Widget() override { return &mSlider; }
 
-    Slider mSlider;
+    Slider& mSlider = mWidget;
 };
 
-class CPanelControl_Radiobutton : public CPanelControl
+class CPanelControl_Radiobutton : public CPanelWidgetControl<CheckBox>
 {
 public:
     CPanelControl_Radiobutton();
-    ~CPanelControl_Radiobutton() override;
     void Draw() override;
     void Notify(void* from) override;
     void SetValue(SmartVariable value) override { mCheckBox.SetChecked(value.mBool); }
     SmartVariable GetValue() override;
-    void ApplyTweak() override { TweakRect(mCheckBox); }
 
-    CheckBox mCheckBox;
+    CheckBox& mCheckBox = mWidget;
 };
 
 class CPanelControl_Button : public CPanelControl
@@ -180,21 +189,19 @@ public:
     }
 };
 
-class CPanelControl_Textbox : public CPanelControl
+class CPanelControl_Textbox : public CPanelWidgetControl<TextBox>
 {
 public:
     CPanelControl_Textbox();
-    ~CPanelControl_Textbox() override;
     void Draw() override;
     void SetValue(SmartVariable value) override;
     SmartVariable GetValue() override { return SmartVariable(mTextBox.GetText()); }
-    void ApplyTweak() override { TweakRect(mTextBox); }
     CPU* Widget() override { return &mTextBox; }
 
-    TextBox mTextBox;
+    TextBox& mTextBox = mWidget;
 };
 
-class CPanelControl_Keygrabber : public CPanelControl
+class CPanelControl_Keygrabber : public CPanelWidgetControl<Button>
 {
 public:
     CPanelControl_Keygrabber();
@@ -203,9 +210,8 @@ public:
     void Notify(void* from) override;
     void SetValue(SmartVariable value) override;
     SmartVariable GetValue() override;
-    void ApplyTweak() override { TweakRect(mRowButton); }
 
-    Button mRowButton;
+    Button& mRowButton = mWidget;
     int mKey = 44;
     String mKeyName;
     bool mGrabbing = false;

@@ -145,16 +145,10 @@ void CPanelControl::TweakRect(ZarnRect& r)
 // Rollout
 // ---------------------------------------------------------------------------------------------
 
-CPanelControl_Rollout::CPanelControl_Rollout()
+CPanelControl_Rollout::CPanelControl_Rollout() : CPanelWidgetControl(kRollout)
 {
-    mID = kRollout;
     mText = "";
     SetUpRowButton(mRowButton, this);
-}
-
-CPanelControl_Rollout::~CPanelControl_Rollout()
-{
-    RemoveCPU(&mRowButton);
 }
 
 void CPanelControl_Rollout::Draw()
@@ -178,15 +172,9 @@ void CPanelControl_Rollout::Notify(void* from)
 // Check box, slider and radio button
 // ---------------------------------------------------------------------------------------------
 
-CPanelControl_Checkbox::CPanelControl_Checkbox()
+CPanelControl_Checkbox::CPanelControl_Checkbox() : CPanelWidgetControl(kCheckbox)
 {
-    mID = kCheckbox;
     SetUpCheckBox(mCheckBox, this);
-}
-
-CPanelControl_Checkbox::~CPanelControl_Checkbox()
-{
-    RemoveCPU(&mCheckBox);
 }
 
 void CPanelControl_Checkbox::Draw()
@@ -199,16 +187,10 @@ SmartVariable CPanelControl_Checkbox::GetValue()
     return Truth(mCheckBox.IsChecked());
 }
 
-CPanelControl_Slider::CPanelControl_Slider()
+CPanelControl_Slider::CPanelControl_Slider() : CPanelWidgetControl(kSlider)
 {
-    mID = kSlider;
     mSlider.mNotifyTarget = this;
     AddCPU(&mSlider);
-}
-
-CPanelControl_Slider::~CPanelControl_Slider()
-{
-    RemoveCPU(&mSlider);
 }
 
 void CPanelControl_Slider::Draw()
@@ -228,15 +210,9 @@ SmartVariable CPanelControl_Slider::GetValue()
     return v;
 }
 
-CPanelControl_Radiobutton::CPanelControl_Radiobutton()
+CPanelControl_Radiobutton::CPanelControl_Radiobutton() : CPanelWidgetControl(kRadiobutton)
 {
-    mID = kRadiobutton;
     SetUpCheckBox(mCheckBox, this);
-}
-
-CPanelControl_Radiobutton::~CPanelControl_Radiobutton()
-{
-    RemoveCPU(&mCheckBox);
 }
 
 void CPanelControl_Radiobutton::Draw()
@@ -289,16 +265,10 @@ void CPanelControl_Button::Draw()
     DrawWith(this, &CPanel::DrawControl_Button);
 }
 
-CPanelControl_Textbox::CPanelControl_Textbox()
+CPanelControl_Textbox::CPanelControl_Textbox() : CPanelWidgetControl(kTextbox)
 {
-    mID = kTextbox;
     mTextBox.mNotifyTarget = this;
     AddCPU(&mTextBox);
-}
-
-CPanelControl_Textbox::~CPanelControl_Textbox()
-{
-    RemoveCPU(&mTextBox);
 }
 
 void CPanelControl_Textbox::Draw()
@@ -311,18 +281,16 @@ void CPanelControl_Textbox::SetValue(SmartVariable value)
     mTextBox.SetText(value.mText);
 }
 
-CPanelControl_Keygrabber::CPanelControl_Keygrabber()
+CPanelControl_Keygrabber::CPanelControl_Keygrabber() : CPanelWidgetControl(kKeygrabber)
 {
-    mID = kKeygrabber;
     mKeyName = "";
     SetUpRowButton(mRowButton, this);
 }
 
 CPanelControl_Keygrabber::~CPanelControl_Keygrabber()
 {
-    // A grab never outlives its control.
+    // A grab never outlives its control (the row button goes with the base).
     DetachGrabber(mGrabber, true);
-    RemoveCPU(&mRowButton);
 }
 
 void CPanelControl_Keygrabber::Draw()

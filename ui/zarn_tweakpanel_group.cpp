@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/zarn_app.h"
+#include "engine/zarn_string_std.h"
 #include "graphics/zarn_font.h"
 #include "ui/zarn_tweakpanel.h"
 
@@ -229,10 +230,10 @@ CPanelControl_Listbox* CPanelGroup::AddListbox(String name, String items, int se
     std::vector<std::string> tokens = Tokens(items, separator);
     for (size_t i = 0; i < tokens.size(); i++)
     {
-        CPanelControl_Button* row = choices->AddButton(String(tokens[i].c_str()));
+        CPanelControl_Button* row = choices->AddButton(FromStdString(tokens[i]));
         row->mButton->mNotifyTarget = list;
         list->mChoices.Add(row);
-        if (static_cast<int>(i) == selected) list->mText = String(tokens[i].c_str());
+        if (static_cast<int>(i) == selected) list->mText = FromStdString(tokens[i]);
     }
     return list;
 }
@@ -301,7 +302,7 @@ void CPanelGroup::Align(String names)
     auto* set = new Array<CPanelControl*>;
     for (std::string const& token : Tokens(names, '|'))
         for (int i = 0; i < mControls.GetCount(); i++)
-            if (PanelNameMatches(Control(i)->mName, String(token.c_str()))) set->Add(Control(i));
+            if (PanelNameMatches(Control(i)->mName, FromStdString(token))) set->Add(Control(i));
     if (set->Size() > 0)
         mAlignSets.Add(set);
     else

@@ -1,6 +1,7 @@
 // The default WebMenuGame: the real layers below the web menu where they offer the operation.
 #include "webmenu/webmenu_game.h"
 
+#include "engine/zarn_string_std.h"
 #include "replay/recording_writer.h"
 #include "replay/replay_viewer.h"
 
@@ -355,7 +356,7 @@ bool WebMenuGame::StartReplayViewer()
 
 bool WebMenuGame::WatchRun(std::string const& run)
 {
-    ::WatchRun(String(run.c_str()));
+    ::WatchRun(FromStdString(run));
     return ::ReplayViewerBusy();
 }
 

@@ -14,6 +14,7 @@
 
 #include "engine/zarn_random.h"
 #include "engine/zarn_string.h"
+#include "engine/zarn_string_std.h"
 #include "music/synth.h"
 
 namespace
@@ -43,7 +44,7 @@ void LoadSong(BeepBox& stream, const std::string& songText)
 {
     BuildDrumWavesOnce();
     stream.fixedRate = static_cast<float>(kMusicSampleRate);
-    if (!stream.Load(String(songText.c_str())))
+    if (!stream.Load(FromStdString(songText)))
         throw std::runtime_error("the song text does not decode");
     const BeepBoxSong& song = *stream.GetSong();
     if (song.loopStart != 0 || song.loopLength != song.barCount)

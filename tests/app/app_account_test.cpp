@@ -8,6 +8,7 @@
 #include "app/settings_test_support.h"
 #include "app/zarn_app.h"
 #include "app/zarn_services.h"
+#include "engine/zarn_string_std.h"
 #include "platform/graphics_core.h"
 #include "platform/os_credentials.h"
 
@@ -141,7 +142,7 @@ TEST_F(AppAccountTest, APathTooLongForTheBufferIsRefusedNotCut)
                              "sandbox://" + std::string(2020, 'q')})
     {
         ConsoleLines().clear();
-        EXPECT_EQ(ResolvePath(String(path.c_str())), "");
+        EXPECT_EQ(ResolvePath(FromStdString(path)), "");
         EXPECT_FALSE(ConsoleLines().empty());
     }
     EXPECT_NE(ResolvePath(String("sandbox://settings.txt")), "");

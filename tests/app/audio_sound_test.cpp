@@ -4,6 +4,7 @@
 
 #include "app/internal/app_state.h"
 #include "audio_test_support.h"
+#include "engine/zarn_string_std.h"
 
 namespace
 {
@@ -14,7 +15,7 @@ using audiotest::kRate;
 class AudioSoundTest : public AudioTest
 {
 protected:
-    String Path(std::string const& stem) { return String(Name(stem).c_str()); }
+    String Path(std::string const& stem) { return FromStdString(Name(stem)); }
 };
 
 TEST_F(AudioSoundTest, TheExtensionSearchPrefersOggThenWav)
@@ -247,9 +248,9 @@ TEST_F(AudioSoundTest, LoaderThreadsLoadSoundsLoopsAndStreamsAtOnce)
             {
                 for (int i = t * kEach; i < (t + 1) * kEach; i++)
                 {
-                    sounds[static_cast<size_t>(i)]->Load(String(stem.c_str()), 10);
-                    loops[static_cast<size_t>(i)]->Load(String(stem.c_str()));
-                    streams[static_cast<size_t>(i)]->Load(String(stem.c_str()));
+                    sounds[static_cast<size_t>(i)]->Load(FromStdString(stem), 10);
+                    loops[static_cast<size_t>(i)]->Load(FromStdString(stem));
+                    streams[static_cast<size_t>(i)]->Load(FromStdString(stem));
                 }
             });
     for (std::thread& t : threads) t.join();
@@ -286,7 +287,7 @@ TEST(AudioWithoutService, StreamsPlayAndStopWithoutFades)
         std::ofstream(path, std::ios::binary)
             << soundtest::ConstantWav(audiotest::kRate, 8000, audiotest::kRate);
         SoundStream stream;
-        ASSERT_TRUE(stream.Load(String((home + "/plain").c_str())));
+        ASSERT_TRUE(stream.Load(FromStdString(home + "/plain")));
         stream.FadeIn(1.0f);
         EXPECT_TRUE(stream.IsPlaying());
         stream.FadeOut(1.0f);

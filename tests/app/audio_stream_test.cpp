@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "audio_test_support.h"
+#include "engine/zarn_string_std.h"
 
 namespace
 {
@@ -13,7 +14,7 @@ using audiotest::kRate;
 class AudioLoopTest : public AudioTest
 {
 protected:
-    String Path(std::string const& stem) { return String(Name(stem).c_str()); }
+    String Path(std::string const& stem) { return FromStdString(Name(stem)); }
 
     // Loads a looping effect of half a second.
     void LoadLoop(SoundLoop& loop)

@@ -5,6 +5,7 @@
 #include "app/zarn_settings.h"
 
 #include "audio_test_support.h"
+#include "engine/zarn_string_std.h"
 
 namespace
 {
@@ -187,13 +188,13 @@ TEST_F(AudioTest, MusicStreamsAndMute)
 {
     std::string path = WriteConstant("music.wav", kRate * 4);
     SoundStream music;
-    ASSERT_TRUE(music.Load(String(Name("music").c_str())));
+    ASSERT_TRUE(music.Load(FromStdString(Name("music"))));
     audio->SetMusicStream(&music);
     EXPECT_TRUE(music.mMusic);
     EXPECT_TRUE(music.mLooping);
     WriteConstant("bang.wav", kRate * 4);
     Sound bang;
-    bang.Load(String(Name("bang").c_str()), 10);
+    bang.Load(FromStdString(Name("bang")), 10);
 
     audio->mMute = true;
     bang.Play(1.0f);
@@ -248,13 +249,13 @@ TEST(AudioSilent, WithoutAudioEverythingRunsSilently)
         std::string path = home + "/quiet.wav";
         std::ofstream(path, std::ios::binary) << soundtest::ConstantWav(100, 1000, kRate);
         Sound s;
-        s.Load(String((home + "/quiet").c_str()), 10);
+        s.Load(FromStdString(home + "/quiet"), 10);
         EXPECT_EQ(s.mSound, 0u);
         s.Play(1.0f);
         EXPECT_EQ(s.mVoices.GetCount(), 1);  // a voice with handle 0
         EXPECT_EQ(s.mVoices[0]->mVoice, 0u);
         SoundStream stream;
-        EXPECT_FALSE(stream.Load(String((home + "/quiet").c_str())));
+        EXPECT_FALSE(stream.Load(FromStdString(home + "/quiet")));
         stream.FadeIn(1.0f);
         for (int i = 0; i < 60; i++) audio.Update();
         audio.Pause(true);

@@ -8,6 +8,7 @@
 #include "app/settings_test_support.h"
 #include "app/zarn_app.h"
 #include "app/zarn_settings.h"
+#include "engine/zarn_string_std.h"
 #include "platform/platform_test_home.h"
 
 namespace
@@ -64,7 +65,7 @@ TEST_F(SettingsRobustTest, ProgramValuesNeverAddLines)
     {
         Settings store;
         std::string value = RandomText(rng, 1 + round % 40);
-        store.SetString("key", String(value.c_str()));
+        store.SetString("key", FromStdString(value));
         std::string saved = SaveText(store);
         Settings back;
         LoadText(back, saved);

@@ -10,6 +10,7 @@
 #include "app/zarn_app.h"
 #include "app/zarn_settings.h"
 #include "engine/zarn_iobuffer.h"
+#include "engine/zarn_string_std.h"
 #include "platform/os_core.h"
 #include "app/zarn_services.h"
 #include "platform/os_paths.h"
@@ -317,12 +318,12 @@ TEST_F(SettingsTest, FailedSaveLeavesTheOldFile)
     // A name so long that no temporary file can be made beside it: the save fails before
     // anything touches the old file.
     std::string name = "sandbox://" + std::string(250, 'k');
-    std::string real = ResolvePath(String(name.c_str())).c();
+    std::string real = ResolvePath(FromStdString(name)).c();
     OS_Core::WriteFile("sandbox://seed.txt", "a=1\r\n", 5);
     std::string seed = ResolvePath(String("sandbox://seed.txt")).c();
     ASSERT_EQ(std::rename(seed.c_str(), real.c_str()), 0);
     Settings store;
-    store.Load(String(name.c_str()));
+    store.Load(FromStdString(name));
     EXPECT_EQ(store.GetInt("a", 0), 1);
     store.SetInt("a", 2);
     store.Save(String(""));
@@ -368,7 +369,7 @@ TEST_F(SettingsTest, ValuesTheReaderWouldDropAreRefused)
         Settings store;
         store.SetString("k", "old");
         ConsoleLines().clear();
-        store.SetString("k", String(c.value.c_str()));
+        store.SetString("k", FromStdString(c.value));
         EXPECT_EQ(std::string(store.GetString("k", "").c()), c.kept ? c.value : "old") << c.value.size();
         EXPECT_EQ(ConsoleLines().empty(), c.kept) << c.value.size();
         Settings again;

@@ -19,6 +19,7 @@
 #include "assets/music/music_render.h"
 #include "assets/sounds/sound_manifest.h"
 #include "engine/zarn_string.h"
+#include "engine/zarn_string_std.h"
 #include "music/song.h"
 #include "platform/os_sound_decode.h"
 
@@ -123,7 +124,7 @@ TEST(GameMusic, SongTextsDecodeAsWritten)
         const SongSketch& sketch = g.sketch;
         const std::string text = WriteSongText(sketch);
         BeepBoxSong song;
-        ASSERT_TRUE(song.Load(String(text.c_str())));
+        ASSERT_TRUE(song.Load(FromStdString(text)));
         int pitchChannels = 0;
         size_t patterns = 0;
         for (const SketchChannel& c : sketch.channels)
@@ -385,7 +386,7 @@ TEST_P(MusicStream, FileIsTheRenderedLoop)
     // the steps at the song's other bar lines, the same kind of join (a bar may start with a
     // drum hit, so these steps are larger than those between neighbouring samples elsewhere).
     BeepBoxSong song;
-    ASSERT_TRUE(song.Load(String(text.c_str())));
+    ASSERT_TRUE(song.Load(FromStdString(text)));
     const int64_t bar = frames / song.barCount;
     double barSteps = 0;
     for (int b = 1; b < song.barCount; b++)

@@ -17,6 +17,7 @@
 
 #include "app/app_test_support.h"
 #include "engine/zarn_links.h"
+#include "engine/zarn_string_std.h"
 #include "game/block_codes.h"
 #include "game/game_links.h"
 #include "game/game_state.h"
@@ -78,7 +79,7 @@ public:
         InstallLevelsLinks();
         InstallGameReplayLink(&input);
         level = new World;
-        level->LoadLevel(String(("data://" + name + ".wumble").c_str()), true);
+        level->LoadLevel(FromStdString("data://" + name + ".wumble"), true);
         app.AddCPU(level);
     }
     ~BuiltLevel()

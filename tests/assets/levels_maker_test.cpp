@@ -19,6 +19,7 @@
 #include "engine/engine_links_support.h"
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_links.h"
+#include "engine/zarn_string_std.h"
 #include "game/block_codes.h"
 #include "game/game_links.h"
 #include "game/game_state.h"
@@ -306,7 +307,7 @@ TEST(LevelSongs, EveryMoodWritesASongTheGameDecodes)
                 settings.key = key;
                 std::string text = WriteSongText(ComposeLevelSketch(settings, "SONGTEST"));
                 BeepBoxSong song;
-                EXPECT_TRUE(song.Load(String(text.c_str()))) << mood << " " << mode << " " << key;
+                EXPECT_TRUE(song.Load(FromStdString(text))) << mood << " " << mode << " " << key;
                 EXPECT_EQ(text, WriteSongText(ComposeLevelSketch(settings, "SONGTEST")));
                 texts.insert(text);
             }

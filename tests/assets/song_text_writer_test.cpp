@@ -10,6 +10,7 @@
 
 #include "assets/music/song_text_writer.h"
 #include "engine/zarn_string.h"
+#include "engine/zarn_string_std.h"
 #include "music/song.h"
 #include "music/song_decoder.h"
 
@@ -25,7 +26,7 @@ std::string NameOf(int pitch)
 
 bool Decode(const std::string& text, BeepBoxSong& song)
 {
-    return song.Load(String(text.c_str()));
+    return song.Load(FromStdString(text));
 }
 
 // A song of one pitch channel (and optionally one drum channel) whose bars play the patterns in
@@ -125,7 +126,7 @@ TEST(SongTextWriter, LongTailNumbersReadBack)
             bits.WriteLongTail(w.first, w.second, value);
             bits.Write(5, 21);  // a marker after the number
             const std::string text = bits.Encode();
-            BitFieldReader reader(String(text.c_str()), 0, static_cast<int>(text.size()));
+            BitFieldReader reader(FromStdString(text), 0, static_cast<int>(text.size()));
             ASSERT_EQ(reader.ReadLongTail(w.first, w.second), value) << w.first << " " << w.second;
             ASSERT_EQ(reader.Read(5), 21);
             ASSERT_FALSE(reader.Overrun());

@@ -1,5 +1,6 @@
 #include "engine/zarn_array.h"
 #include "engine/internal/base64_alphabet.h"
+#include "engine/zarn_string_std.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,7 @@ TEST(Base64, RoundTripsEveryNonZeroText)
     {
         std::string text(static_cast<size_t>(length(rng)), 'x');
         for (char& c : text) c = static_cast<char>(byte(rng));
-        String encoded = String(text.c_str()).GetBase64Encode();
+        String encoded = FromStdString(text).GetBase64Encode();
         EXPECT_EQ(encoded.Len() % 4, 0);
         EXPECT_EQ(Text(encoded.GetBase64Decode()), text);
     }

@@ -12,6 +12,7 @@
 #include "engine/zarn_console.h"
 #include "engine/zarn_links.h"
 #include "engine/internal/console_state.h"
+#include "engine/zarn_string_std.h"
 
 namespace
 {
@@ -232,7 +233,7 @@ class PrefixResolver : public EnginePlatformLink
 public:
     String FixPath(char const* path) override
     {
-        return String((std::string("/r/") + path).c_str());
+        return FromStdString(std::string("/r/") + path);
     }
 };
 }  // namespace

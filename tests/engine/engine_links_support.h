@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "engine/zarn_links.h"
+#include "engine/zarn_string_std.h"
 
 namespace enginetest
 {
@@ -75,7 +76,7 @@ public:
         return text.str();
     }
 
-    String FixPath(char const* path) override { return String(Resolve(path).c_str()); }
+    String FixPath(char const* path) override { return FromStdString(Resolve(path)); }
 
     bool DoesFileExist(char const* path) override
     {

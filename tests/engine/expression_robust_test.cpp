@@ -16,6 +16,7 @@
 #include "engine/zarn_globalid.h"
 #include "engine/zarn_math.h"
 #include "engine/zarn_rect.h"
+#include "engine/zarn_string_std.h"
 
 namespace
 {
@@ -28,8 +29,8 @@ uint32_t Bits(float f)
 // The same text always evaluates to the same bits (NaNs compared as NaN).
 void ExpectStable(std::string const& text)
 {
-    const float a = Math::Eval(String(text.c_str()));
-    const float b = Math::Eval(String(text.c_str()));
+    const float a = Math::Eval(FromStdString(text));
+    const float b = Math::Eval(FromStdString(text));
     if (std::isnan(a))
         EXPECT_TRUE(std::isnan(b)) << text;
     else
@@ -51,19 +52,19 @@ TEST(ExpressionRobustTest, NestingIsCapped)
     for (int n : {1, kMaxDepth - 1})
     {
         const std::string text = Repeat("(", n) + "7" + Repeat(")", n);
-        EXPECT_EQ(Math::Eval(String(text.c_str())), 7.0f) << n;
+        EXPECT_EQ(Math::Eval(FromStdString(text)), 7.0f) << n;
     }
     const std::string tooDeep = Repeat("(", kMaxDepth) + "7" + Repeat(")", kMaxDepth);
-    EXPECT_EQ(Math::Eval(String(tooDeep.c_str())), 0.0f);
+    EXPECT_EQ(Math::Eval(FromStdString(tooDeep)), 0.0f);
 
     // Far beyond the cap, every kind of nesting ends quickly and without exhausting the stack.
     const int huge = 200000;
-    EXPECT_EQ(Math::Eval(String(Repeat("(", huge).c_str())), 0.0f);
-    EXPECT_EQ(Math::Eval(String((Repeat("(", huge) + "1" + Repeat(")", huge)).c_str())), 0.0f);
-    EXPECT_EQ(Math::Eval(String((Repeat("-", huge) + "1").c_str())), 0.0f);
-    EXPECT_EQ(Math::Eval(String((Repeat("-(", huge) + "1").c_str())), 0.0f);
-    EXPECT_EQ(Math::Eval(String((Repeat("SIN(", 20000) + "90").c_str())), 0.0f);
-    EXPECT_EQ(Math::Eval(String((Repeat("-", 10) + "1").c_str())), 1.0f);
+    EXPECT_EQ(Math::Eval(FromStdString(Repeat("(", huge))), 0.0f);
+    EXPECT_EQ(Math::Eval(FromStdString(Repeat("(", huge) + "1" + Repeat(")", huge))), 0.0f);
+    EXPECT_EQ(Math::Eval(FromStdString(Repeat("-", huge) + "1")), 0.0f);
+    EXPECT_EQ(Math::Eval(FromStdString(Repeat("-(", huge) + "1")), 0.0f);
+    EXPECT_EQ(Math::Eval(FromStdString(Repeat("SIN(", 20000) + "90")), 0.0f);
+    EXPECT_EQ(Math::Eval(FromStdString(Repeat("-", 10) + "1")), 1.0f);
     ExpectStable(Repeat("1+(", 50000));
     ExpectStable(Repeat("!", huge) + "0");
 }
@@ -71,10 +72,10 @@ TEST(ExpressionRobustTest, NestingIsCapped)
 TEST(ExpressionRobustTest, HugeNumbersAndLongTexts)
 {
     const std::string digits = Repeat("9", 100000);
-    EXPECT_EQ(Math::Eval(String(digits.c_str())), INFINITY);
-    EXPECT_EQ(Math::Eval(String(("0." + digits).c_str())), 1.0f);
-    EXPECT_EQ(Math::Eval(String((digits + "|0").c_str())), static_cast<float>(INT32_MIN));
-    EXPECT_EQ(Math::Eval(String((digits + ">>" + digits).c_str())), static_cast<float>(INT32_MIN));
+    EXPECT_EQ(Math::Eval(FromStdString(digits)), INFINITY);
+    EXPECT_EQ(Math::Eval(FromStdString("0." + digits)), 1.0f);
+    EXPECT_EQ(Math::Eval(FromStdString(digits + "|0")), static_cast<float>(INT32_MIN));
+    EXPECT_EQ(Math::Eval(FromStdString(digits + ">>" + digits)), static_cast<float>(INT32_MIN));
     EXPECT_EQ(Math::Eval(String("1e39")), 1.0f);
     EXPECT_EQ(Math::Eval(String("3000000000<<1")), 0.0f);    // INT32_MIN << 1 wraps to 0
     EXPECT_EQ(Math::Eval(String("-1<<31")), 2147483648.0f);  // the minus takes 1<<31 as a whole
@@ -106,13 +107,13 @@ TEST(ExpressionRobustTest, RandomTexts)
         ExpectStable(text);
 
         float x = 0, y = 0;
-        String(text.c_str()).ToPointEval(x, y);
-        String value = String(text.c_str()).Evaluate();
+        FromStdString(text).ToPointEval(x, y);
+        String value = FromStdString(text).Evaluate();
         EXPECT_GT(value.Len(), 0);
 
         ZarnRect r(1, 2, 3, 4);
-        r.Tweak(String(("x=" + text + ";l+=" + text + ";mt-=" + text).c_str()));
-        r.Tweak(String(text.c_str()));
+        r.Tweak(FromStdString("x=" + text + ";l+=" + text + ";mt-=" + text));
+        r.Tweak(FromStdString(text));
     }
 }
 
@@ -176,7 +177,7 @@ TEST(GlobalIDRobustTest, RandomTexts)
         const int n = static_cast<int>(rng() % 50);
         for (int i = 0; i < n; ++i) text.push_back(alphabet[rng() % alphabet.size()]);
         GlobalID id;
-        id.FromString(String(text.c_str()));
+        id.FromString(FromStdString(text));
         EXPECT_EQ(id.ToString().Len(), 36);
     }
 }

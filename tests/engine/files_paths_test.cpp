@@ -8,6 +8,7 @@
 #include "engine/zarn_files.h"
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_links.h"
+#include "engine/zarn_string_std.h"
 #include "engine/zarn_wad.h"
 
 namespace
@@ -121,7 +122,7 @@ TEST(FilePaths, TruePathsThatDoNotFitAreRefused)
     public:
         String FixPath(char const* path) override
         {
-            return String((std::string(2040, 'h') + "/" + path).c_str());
+            return FromStdString(std::string(2040, 'h') + "/" + path);
         }
     } platform;
     InstallEnginePlatformLink(&platform);

@@ -16,6 +16,7 @@
 #include "engine/zarn_console.h"
 #include "engine/zarn_gamelog.h"
 #include "engine/zarn_links.h"
+#include "engine/zarn_string_std.h"
 
 namespace
 {
@@ -334,7 +335,7 @@ TEST(GameLog, ProgramLogTakesConsoleLinesAndFormattedLines)
         {
             std::string p(path);
             if (p.rfind("sandbox://", 0) != 0) return String("");
-            return String((root + "/sandbox/" + p.substr(10)).c_str());
+            return FromStdString(root + "/sandbox/" + p.substr(10));
         }
     } resolver;
     InstallEnginePlatformLink(&resolver);

@@ -12,6 +12,7 @@
 
 #include "engine/iobuffer_transfer_support.h"
 #include "engine/zarn_iobuffer.h"
+#include "engine/zarn_string_std.h"
 
 namespace
 {
@@ -92,7 +93,7 @@ TEST_F(IOBufferTransferRobustTest, RandomLifetimesAgainstParallelCompletions)
         for (int i = 0; i < n; ++i)
         {
             buffers[i] = new IOBuffer;
-            buffers[i]->DownloadA(String(("host/" + std::to_string(i)).c_str()), nullptr,
+            buffers[i]->DownloadA(FromStdString("host/" + std::to_string(i)), nullptr,
                                   CountingCompletion);
         }
         size_t base = fake.PendingCount() - n;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/zarn_string_std.h"
 #include "graphics/zarn_font.h"
 #include "markup/zarn_mlbox.h"
 
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
     std::string text(reinterpret_cast<char const*>(data), size);
     MLBox& box = Box();
-    box.Preload(String(text.c_str()));
+    box.Preload(FromStdString(text));
     if (box.mItems.GetCount() > MLBox::kMaxItems) __builtin_trap();
     // One turn of the main loop: the new buttons and controls join the box, the old ones leave.
     box.Core_Update();

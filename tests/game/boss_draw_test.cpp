@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "boss_test_support.h"
+#include "stand_in_sprites.h"
 #include "graphics/zarn_bundle_visit.h"
 #include "graphics/zarn_graphics.h"
-#include "graphics/zarn_graphics_corelink.h"
+#include "graphics/graphics_recorder.h"
 #include "graphics/zarn_sprite.h"
 
 namespace
@@ -19,30 +20,7 @@ namespace
 
 using gametest::BossWorld;
 
-struct Quad
-{
-    int texture = -1;
-    bool white = false;
-    ZarnPoint centre;
-};
-
-class QuadCore : public GraphicsCoreLink
-{
-public:
-    void SetTexture(int texture, char*) override { bound = texture; }
-    void RenderWhite(bool on) override { white = on; }
-    void DrawIndexedShape(void* vertices, void*, int count, int, int) override
-    {
-        auto* v = static_cast<Vertex2D*>(vertices);
-        for (int i = 0; i + 3 < count; i += 4)
-            quads.push_back({bound, white,
-                             ZarnPoint((v[i].x + v[i + 1].x + v[i + 2].x + v[i + 3].x) / 4.0f,
-                                       (v[i].y + v[i + 1].y + v[i + 2].y + v[i + 3].y) / 4.0f)});
-    }
-    int bound = -1;
-    bool white = false;
-    std::vector<Quad> quads;
-};
+using Quad = RecordedQuad;
 
 // A boss arena with a play sheet whose every sprite is a 10 x 10 quad on a texture of its own.
 class BossDrawTest : public ::testing::Test
@@ -68,25 +46,16 @@ protected:
         for (Array<Sprite>* set : {&bundle.mDripBoss, &bundle.mDripBoss1, &bundle.mDripBoss2, &bundle.mDripBoss3})
             set->GuaranteeSize(10, false);
         int texture = 100;
-        VisitSprites(bundle, [&](char const* name, int element, Sprite& s) {
-            s.mLoaded = true;
-            s.mTexture = texture;
-            s.mWidth = s.mHeight = 10;
-            s.mQuad = QuadT<ZarnPoint>(ZarnPoint(-5, -5), ZarnPoint(5, -5), ZarnPoint(-5, 5), ZarnPoint(5, 5));
-            s.mUV = QuadT<ZarnPoint>(ZarnPoint(0, 0), ZarnPoint(1, 0), ZarnPoint(0, 1), ZarnPoint(1, 1));
-            s.mQuadSize = ZarnPoint(10, 10);
-            s.mFrame = ZarnRect(-5, -5, 10, 10);
-            names[texture++] = std::string(name) + (element >= 0 ? "[" + std::to_string(element) + "]" : "");
-        });
+        gametest::StandInSprites(bundle, texture, names);
     }
     ~BossDrawTest() override { gGraphicsPtr = previous; }
 
     std::vector<Quad> Drawn(Player* p)
     {
-        core.quads.clear();
+        core.Clear();
         p->Draw();
         graphics->FlushDrawBuffer();
-        return core.quads;
+        return core.Quads();
     }
     std::vector<std::string> Names(std::vector<Quad> const& quads, bool white = false)
     {
@@ -97,7 +66,7 @@ protected:
     }
 
     BossWorld t;
-    QuadCore core;
+    RecordingCore core;
     GraphicsSettingsLink settings;
     std::unique_ptr<Graphics> graphics;
     Graphics* previous = nullptr;

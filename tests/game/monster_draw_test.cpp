@@ -11,34 +11,17 @@
 #include "graphics/zarn_bundle_tiles.h"
 #include "graphics/zarn_bundle_visit.h"
 #include "graphics/zarn_graphics.h"
-#include "graphics/zarn_graphics_corelink.h"
+#include "graphics/graphics_recorder.h"
 #include "graphics/zarn_sprite.h"
 #include "monster_test_support.h"
+#include "stand_in_sprites.h"
 
 namespace
 {
 
 using gametest::MonsterWorld;
 
-struct Quad
-{
-    int texture = -1;
-    bool white = false;
-};
-
-class QuadCore : public GraphicsCoreLink
-{
-public:
-    void SetTexture(int texture, char*) override { bound = texture; }
-    void RenderWhite(bool on) override { white = on; }
-    void DrawIndexedShape(void*, void*, int count, int, int) override
-    {
-        for (int i = 0; i + 3 < count; i += 4) quads.push_back(Quad{bound, white});
-    }
-    int bound = -1;
-    bool white = false;
-    std::vector<Quad> quads;
-};
+using Quad = RecordedQuad;
 
 // Every sprite of the play and tile sheets a 10 x 10 quad on a texture of its own.
 class MonsterDrawTest : public ::testing::Test
@@ -64,21 +47,8 @@ protected:
         for (int i = 0; i < 18; i++) sets[i]->GuaranteeSize(sizes[i], false);
         tiles.mBlocks.GuaranteeSize(74, false);
         int texture = 100;
-        auto fill = [&](char const* name, int element, Sprite& s) {
-            s.mLoaded = true;
-            s.mTexture = texture;
-            s.mWidth = s.mHeight = 10;
-            s.mQuad = QuadT<ZarnPoint>(ZarnPoint(-5, -5), ZarnPoint(5, -5), ZarnPoint(-5, 5),
-                                       ZarnPoint(5, 5));
-            s.mUV = QuadT<ZarnPoint>(ZarnPoint(0, 0), ZarnPoint(1, 0), ZarnPoint(0, 1),
-                                     ZarnPoint(1, 1));
-            s.mQuadSize = ZarnPoint(10, 10);
-            s.mFrame = ZarnRect(-5, -5, 10, 10);
-            names[texture++] =
-                std::string(name) + (element >= 0 ? "[" + std::to_string(element) + "]" : "");
-        };
-        VisitSprites(play, fill);
-        VisitSprites(tiles, fill);
+        gametest::StandInSprites(play, texture, names);
+        gametest::StandInSprites(tiles, texture, names);
     }
     ~MonsterDrawTest() override { gGraphicsPtr = previous; }
 
@@ -93,17 +63,17 @@ protected:
     // The sprites of one Draw, by name, in order; white ones marked with a "*".
     std::vector<std::string> Drawn(Player* p)
     {
-        core.quads.clear();
+        core.Clear();
         p->Draw();
         graphics->FlushDrawBuffer();
         std::vector<std::string> out;
-        for (Quad const& q : core.quads) out.push_back(names[q.texture] + (q.white ? "*" : ""));
+        for (Quad const& q : core.Quads()) out.push_back(names[q.texture] + (q.white ? "*" : ""));
         return out;
     }
     using Names = std::vector<std::string>;
 
     MonsterWorld t;
-    QuadCore core;
+    RecordingCore core;
     GraphicsSettingsLink settings;
     std::unique_ptr<Graphics> graphics;
     Graphics* previous = nullptr;
@@ -190,7 +160,7 @@ TEST_F(MonsterDrawTest, DrawingAWorldOfMonstersLeavesTheSimulationAlone)
         t.world->objects.DrawConditionally();
         graphics->FlushDrawBuffer();
     }
-    EXPECT_FALSE(core.quads.empty());
+    EXPECT_FALSE(core.Quads().empty());
     EXPECT_EQ(gametest::StateHash(*t.world), before);
 }
 

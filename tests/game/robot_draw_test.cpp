@@ -13,9 +13,10 @@
 #include "game/lazor.h"
 #include "graphics/zarn_bundle_visit.h"
 #include "graphics/zarn_graphics.h"
-#include "graphics/zarn_graphics_corelink.h"
+#include "graphics/graphics_recorder.h"
 #include "graphics/zarn_sprite.h"
 #include "robot_test_support.h"
+#include "stand_in_sprites.h"
 
 namespace
 {
@@ -23,40 +24,7 @@ namespace
 using gametest::TextWorld;
 using robottest::PlaceRobot;
 
-// One quad as it reached the core.
-struct Quad
-{
-    int texture = -1;
-    bool white = false;
-    ZarnPoint centre;
-    float firstX = 0.0f;  // the x of the picture's top-left corner: right of the centre when mirrored
-    uint32_t color = 0;
-};
-
-class QuadCore : public GraphicsCoreLink
-{
-public:
-    void SetTexture(int texture, char*) override { bound = texture; }
-    void RenderWhite(bool on) override { white = on; }
-    void DrawIndexedShape(void* vertices, void*, int count, int, int) override
-    {
-        auto* v = static_cast<Vertex2D*>(vertices);
-        for (int i = 0; i + 3 < count; i += 4)
-        {
-            Quad q;
-            q.texture = bound;
-            q.white = white;
-            q.centre = ZarnPoint((v[i].x + v[i + 1].x + v[i + 2].x + v[i + 3].x) / 4.0f,
-                                 (v[i].y + v[i + 1].y + v[i + 2].y + v[i + 3].y) / 4.0f);
-            q.firstX = v[i].x;
-            q.color = v[i].color;
-            quads.push_back(q);
-        }
-    }
-    int bound = -1;
-    bool white = false;
-    std::vector<Quad> quads;
-};
+using Quad = RecordedQuad;
 
 // A text world with a play sheet whose every sprite is a 10 x 10 quad on a texture of its own,
 // drawn through a recording core.
@@ -71,17 +39,7 @@ protected:
         gGraphicsPtr = graphics.get();
         bundle.mRobotPushFrames.GuaranteeSize(3, false);
         int texture = 100;
-        VisitSprites(bundle, [&](char const* name, int element, Sprite& s) {
-            std::string key = std::string(name) + (element >= 0 ? "[" + std::to_string(element) + "]" : "");
-            s.mLoaded = true;
-            s.mTexture = texture;
-            s.mWidth = s.mHeight = 10;
-            s.mQuad = QuadT<ZarnPoint>(ZarnPoint(-5, -5), ZarnPoint(5, -5), ZarnPoint(-5, 5), ZarnPoint(5, 5));
-            s.mUV = QuadT<ZarnPoint>(ZarnPoint(0, 0), ZarnPoint(1, 0), ZarnPoint(0, 1), ZarnPoint(1, 1));
-            s.mQuadSize = ZarnPoint(10, 10);
-            s.mFrame = ZarnRect(-5, -5, 10, 10);
-            names[texture++] = key;
-        });
+        gametest::StandInSprites(bundle, texture, names);
         bundle.mRobotShoot.mPoints[0] = ZarnPoint(-28.7f, -6.8f);
         bundle.mRobotShoot.mPoints[1] = ZarnPoint(-9.8f, -6.8f);
         robot = PlaceRobot(t, 3, 1);
@@ -92,20 +50,20 @@ protected:
     // The sprites of one drawing of the robot, by name, in order.
     std::vector<std::string> Drawn(bool body = true)
     {
-        core.quads.clear();
+        core.Clear();
         if (body)
             robot->DrawBot();
         else
             robot->Draw();
         graphics->FlushDrawBuffer();
         std::vector<std::string> out;
-        for (Quad const& q : core.quads) out.push_back(names[q.texture]);
+        for (Quad const& q : core.Quads()) out.push_back(names[q.texture]);
         return out;
     }
     using Names = std::vector<std::string>;
 
     TextWorld t;
-    QuadCore core;
+    RecordingCore core;
     GraphicsSettingsLink settings;
     std::unique_ptr<Graphics> graphics;
     Graphics* previous = nullptr;
@@ -117,13 +75,13 @@ protected:
 TEST_F(RobotDrawTest, StandingFacingRightIsTheMirroredStandingBodySixUnitsUp)
 {
     EXPECT_EQ(Drawn(), Names{"mRobotStand"});
-    Quad q = core.quads[0];
+    Quad q = core.Quads()[0];
     EXPECT_EQ(q.centre, ZarnPoint(robot->position.x, robot->position.y - 6.0f));
     EXPECT_GT(q.firstX, q.centre.x);  // mirrored: the pictures face left
     EXPECT_EQ(q.color, 0xffffffffu);
     robot->facing = -1.0f;
     Drawn();
-    EXPECT_LT(core.quads[0].firstX, core.quads[0].centre.x);
+    EXPECT_LT(core.Quads()[0].firstX, core.Quads()[0].centre.x);
     robot->apps[Robot::kAppHelmet] = true;
     EXPECT_EQ(Drawn(), (Names{"mRobotStand", "mRobotStandHelmet"}));
 }
@@ -172,11 +130,11 @@ TEST_F(RobotDrawTest, AfterAShotTheGunPoseShowsTwoBarrelGlowsAndSparks)
     // Body, then per barrel: the glow dot, the white dot (timer >= 91), the spark.
     EXPECT_EQ(drawn, (Names{"mRobotShoot", "mGlow", "mGlow", "mBolt", "mGlow", "mGlow", "mBolt"}));
     // The first barrel at (x + 28.7, y - 6.8) facing right, drawn 6 units up.
-    EXPECT_NEAR(core.quads[1].centre.x, robot->position.x + 28.7f, 1e-3f);
-    EXPECT_NEAR(core.quads[1].centre.y, robot->position.y - 6.8f - 6.0f, 1e-3f);
-    EXPECT_EQ(core.quads[1].color, 0xffff72ffu);  // (1, 0.45, 1, 1)
-    EXPECT_FALSE(core.quads[1].white);
-    EXPECT_TRUE(core.quads[2].white);
+    EXPECT_NEAR(core.Quads()[1].centre.x, robot->position.x + 28.7f, 1e-3f);
+    EXPECT_NEAR(core.Quads()[1].centre.y, robot->position.y - 6.8f - 6.0f, 1e-3f);
+    EXPECT_EQ(core.Quads()[1].color, 0xffff72ffu);  // (1, 0.45, 1, 1)
+    EXPECT_FALSE(core.Quads()[1].white);
+    EXPECT_TRUE(core.Quads()[2].white);
     robot->gunTimer = 60;  // below 91: no white dot
     EXPECT_EQ(Drawn(), (Names{"mRobotShoot", "mGlow", "mBolt", "mGlow", "mBolt"}));
 }
@@ -213,7 +171,7 @@ TEST_F(RobotDrawTest, TheSafetyTimeBlinksRedThreeUpdatesOnThreeOff)
     {
         int count = t.app.mUpdateCount;
         Drawn(false);
-        red.push_back(core.quads.back().color == 0xff0000ffu);
+        red.push_back(core.Quads().back().color == 0xff0000ffu);
         EXPECT_EQ(red.back(), (count / 3) % 2 == 0) << count;
         t.app.mUpdateCount += 1;
     }
@@ -221,8 +179,8 @@ TEST_F(RobotDrawTest, TheSafetyTimeBlinksRedThreeUpdatesOnThreeOff)
     robot->burn = 0.5f;
     Names drawn = Drawn(false);
     ASSERT_EQ(drawn.size(), 2u);  // the body, then its red burn silhouette
-    EXPECT_TRUE(core.quads[1].white);
-    EXPECT_EQ(core.quads[1].color, 0x7f0000ffu);
+    EXPECT_TRUE(core.Quads()[1].white);
+    EXPECT_EQ(core.Quads()[1].color, 0x7f0000ffu);
 }
 
 TEST_F(RobotDrawTest, DrawingChangesNeitherTheSimulationNorThePhysicsGenerator)
@@ -241,7 +199,7 @@ TEST_F(RobotDrawTest, DrawingChangesNeitherTheSimulationNorThePhysicsGenerator)
     }
     graphics->FlushDrawBuffer();
     EXPECT_EQ(gametest::StateHash(*t.world), before);
-    EXPECT_FALSE(core.quads.empty());
+    EXPECT_FALSE(core.Quads().empty());
 }
 
 }  // namespace

@@ -121,13 +121,7 @@ struct FakeSheets
     Sprite glyphs[4];
 };
 
-// One drawn quad: its texture, its centre and its packed colour.
-struct Quad
-{
-    int texture;
-    ZarnPoint centre;
-    uint32_t color;
-};
+using Quad = RecordedQuad;
 
 // A shell with the play screen's settings.
 class PlayShell : public gametest::ShellFake
@@ -164,24 +158,7 @@ protected:
         recorded.g.FlushDrawBuffer();
         return Quads();
     }
-    std::vector<Quad> Quads()
-    {
-        std::vector<Quad> out;
-        for (RecordedDraw const& d : recorded.core.draws)
-        {
-            for (size_t i = 0; i + 3 < d.vertices.size(); i += 4)
-            {
-                float x = 0, y = 0;
-                for (size_t k = i; k < i + 4; k++)
-                {
-                    x += d.vertices[k].x;
-                    y += d.vertices[k].y;
-                }
-                out.push_back({d.texture, ZarnPoint(x / 4, y / 4), d.vertices[i].color});
-            }
-        }
-        return out;
-    }
+    std::vector<Quad> Quads() { return recorded.core.Quads(); }
     static std::vector<Quad> With(std::vector<Quad> const& quads, int texture)
     {
         std::vector<Quad> out;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/zarn_iobuffer.h"
+#include "engine/zarn_string_std.h"
 #include "graphics/zarn_image.h"
 #include "graphics/zarn_sprite.h"
 #include "graphics/zarn_spritebundle.h"
@@ -44,7 +45,7 @@ protected:
     {
         Image image;
         imagetest::Fill(image, w, h, 1, 2, 3, 255);
-        image.ExportPNG(String(("images://" + name).c_str()));
+        image.ExportPNG(FromStdString("images://" + name));
     }
     std::string dir;
 };
@@ -133,19 +134,19 @@ TEST_F(DynaTest, LoadFromFileAddsTheExtensionAndLoadsThePicture)
 {
     IOBuffer archive;
     FileEntry(archive, "one", "1");
-    archive.CommitFile(String((dir + "pics.dyna").c_str()));
-    archive.CommitFile(String((dir + "caps.DYNA").c_str()));
+    archive.CommitFile(FromStdString(dir + "pics.dyna"));
+    archive.CommitFile(FromStdString(dir + "caps.DYNA"));
     Picture("pics", 6, 3);
     Picture("caps", 5, 5);
 
     SpriteBundle b;
-    ASSERT_TRUE(b.LoadDyna(String((dir + "pics").c_str()), true));
+    ASSERT_TRUE(b.LoadDyna(FromStdString(dir + "pics"), true));
     ASSERT_EQ(b.mPages.Size(), 1);
     EXPECT_EQ(core.textures[b.mPages[0]].w, 6);
     EXPECT_TRUE(b.DoesDynaExist("one"));
 
     SpriteBundle c;
-    ASSERT_TRUE(c.LoadDyna(String((dir + "caps.DYNA").c_str()), true));
+    ASSERT_TRUE(c.LoadDyna(FromStdString(dir + "caps.DYNA"), true));
     EXPECT_EQ(core.textures[c.mPages[0]].w, 5);
 }
 
@@ -153,14 +154,14 @@ TEST_F(DynaTest, SecondLoadLeavesTheOpenArchive)
 {
     IOBuffer archive;
     FileEntry(archive, "one", "1");
-    archive.CommitFile(String((dir + "pics.dyna").c_str()));
+    archive.CommitFile(FromStdString(dir + "pics.dyna"));
     IOBuffer other;
     FileEntry(other, "two", "2");
-    other.CommitFile(String((dir + "other.dyna").c_str()));
+    other.CommitFile(FromStdString(dir + "other.dyna"));
     SpriteBundle b;
-    ASSERT_TRUE(b.LoadDyna(String((dir + "pics").c_str()), true));
+    ASSERT_TRUE(b.LoadDyna(FromStdString(dir + "pics"), true));
     IOBuffer* open = b.mData;
-    EXPECT_FALSE(b.LoadDyna(String((dir + "other").c_str()), true));
+    EXPECT_FALSE(b.LoadDyna(FromStdString(dir + "other"), true));
     EXPECT_EQ(b.mData, open);
     EXPECT_TRUE(b.DoesDynaExist("one"));
     EXPECT_FALSE(b.DoesDynaExist("two"));
@@ -170,7 +171,7 @@ TEST_F(DynaTest, SecondLoadLeavesTheOpenArchive)
 TEST_F(DynaTest, MissingAndEmptyArchives)
 {
     SpriteBundle b;
-    EXPECT_FALSE(b.LoadDyna(String((dir + "absent").c_str()), true));
+    EXPECT_FALSE(b.LoadDyna(FromStdString(dir + "absent"), true));
     EXPECT_TRUE(b.mLoaded);
     EXPECT_EQ(b.mLoadCount, 1);
     EXPECT_EQ(b.mData, nullptr);
@@ -191,10 +192,10 @@ TEST_F(DynaTest, DataOnlyLoads)
 {
     IOBuffer archive;
     FileEntry(archive, "one", "1");
-    archive.CommitFile(String((dir + "doc.dyna").c_str()));
+    archive.CommitFile(FromStdString(dir + "doc.dyna"));
     SpriteBundle b;
-    EXPECT_FALSE(b.LoadDynaDataOnly(String((dir + "nothing").c_str())));
-    ASSERT_TRUE(b.LoadDynaDataOnly(String((dir + "doc").c_str())));
+    EXPECT_FALSE(b.LoadDynaDataOnly(FromStdString(dir + "nothing")));
+    ASSERT_TRUE(b.LoadDynaDataOnly(FromStdString(dir + "doc")));
     EXPECT_EQ(b.mLoadCount, 0);
     EXPECT_EQ(b.mPages.Size(), 0);
     EXPECT_TRUE(b.DoesDynaExist("ONE"));
@@ -205,8 +206,8 @@ TEST_F(DynaTest, DataOnlyLoads)
     // Not while the bundle holds a load.
     Picture("doc", 2, 2);
     SpriteBundle c;
-    ASSERT_TRUE(c.LoadDyna(String((dir + "doc").c_str()), true));
-    EXPECT_FALSE(c.LoadDynaDataOnly(String((dir + "doc").c_str())));
+    ASSERT_TRUE(c.LoadDyna(FromStdString(dir + "doc"), true));
+    EXPECT_FALSE(c.LoadDynaDataOnly(FromStdString(dir + "doc")));
     c.UnloadDynaDataOnly();
     EXPECT_NE(c.mData, nullptr);
     c.Unload(false);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/zarn_files.h"
+#include "engine/zarn_string_std.h"
 #include "graphics/image_test_support.h"
 #include "graphics/loopback_http.h"
 #include "graphics/sprite_test_support.h"
@@ -45,7 +46,7 @@ protected:
     {
         Image image;
         imagetest::Fill(image, w, h, 1, 2, 3, 255);
-        image.ExportPNG(String(("images://" + name).c_str()));
+        image.ExportPNG(FromStdString("images://" + name));
     }
     void Step()
     {

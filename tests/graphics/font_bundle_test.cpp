@@ -31,6 +31,7 @@
 #include "platform/os_window.h"
 #include "platform/platform_test_display.h"
 #include "sheet_loader_app_support.h"
+#include "support/pixel_support.h"
 
 namespace
 {
@@ -150,27 +151,20 @@ class FontBundlePixelTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        if (!HaveTestDisplay()) return;
-        OS_Core::Startup();
+        pixeltest::PixelSetup setup;
+        setup.threading = true;
+        sPixels = pixeltest::StartPixelGraphics(setup);
+        if (!sPixels) return;
+        sGraphics = &sPixels->graphics;
         // After the start-up, which points the package folder at the program's own.
         std::string images = imagetest::EnterImages();
-        sSettings = new MemorySettings;
-        sSettings->values["Graphics.Resolution"] = "800,600";
-        sGraphics = new Graphics(nullptr, sSettings);
-        sGraphics->Go();
-        sGraphics->Threading();
         WritePage(images + "FontSheet.png");
         WriteStream(images + "FontSheet.bundle");
     }
     static void TearDownTestSuite()
     {
-        if (!sGraphics) return;
-        sGraphics->Stop();
-        delete sGraphics;
+        pixeltest::StopPixelGraphics(sPixels);
         sGraphics = nullptr;
-        delete sSettings;
-        sSettings = nullptr;
-        CloseTestWindow();
     }
     void SetUp() override
     {
@@ -183,12 +177,12 @@ protected:
         if (HaveTestDisplay()) gGraphicsPtr = mSaved;
     }
 
-    static MemorySettings* sSettings;
+    static pixeltest::PixelGraphics* sPixels;
     static Graphics* sGraphics;
     Graphics* mSaved = nullptr;
 };
 
-MemorySettings* FontBundlePixelTest::sSettings = nullptr;
+pixeltest::PixelGraphics* FontBundlePixelTest::sPixels = nullptr;
 Graphics* FontBundlePixelTest::sGraphics = nullptr;
 
 TEST_F(FontBundlePixelTest, SheetsLoadOnWorkersAndDraw)

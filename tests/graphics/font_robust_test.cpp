@@ -7,6 +7,7 @@
 
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_rectcomplex.h"
+#include "engine/zarn_string_std.h"
 #include "graphics/zarn_font.h"
 #include "graphics/zarn_sprite.h"
 #include "graphics_recorder.h"
@@ -109,17 +110,17 @@ TEST_F(FontRobustTest, RandomRecordsAndTextsAreHandled)
             font.Height(utf, static_cast<int>(rng() % 10) - 2);
             font.CharacterPos(utf, static_cast<int>(rng() % 10));
             font.Wrap(utf, width);
-            font.WrapEX(String(text.c_str()), width);
+            font.WrapEX(FromStdString(text), width);
             font.Truncate(utf, width, String("..."));
             font.GetBoundingRect(utf, 5, 5, font.mJustification);
             font.GetBoundingRectEX(utf, 5, 5, font.mJustification);
             font.Unformat(utf);
             font.Draw(utf, 3.5f, 7.25f);
-            font.DrawEX(String(text.c_str()), 3.5f, 7.25f);
+            font.DrawEX(FromStdString(text), 3.5f, 7.25f);
             RectComplex region;
             font.GetHotArea(utf, region, static_cast<int>(rng() % 10) - 2,
                             static_cast<int>(rng() % 20), ZarnPoint(1, 2));
-            font.GetHotAreaEX(String(text.c_str()), region, 0, 30, ZarnPoint(1, 2));
+            font.GetHotAreaEX(FromStdString(text), region, 0, 30, ZarnPoint(1, 2));
         }
         rg.g.FlushDrawBuffer();
         rg.core.Clear();

@@ -14,13 +14,13 @@
 #include "graphics/zarn_graphics.h"
 #include "graphics/internal/zarn_graphics_platformlink.h"
 #include "graphics/zarn_rendertosprite.h"
-#include "graphics_recorder.h"
 #include "platform/graphics_core.h"
 #include "platform/os_core.h"
 #include "platform/os_picture.h"
 #include "platform/os_window.h"
 #include "platform/platform_test_display.h"
 #include "platform/platform_test_home.h"
+#include "support/pixel_support.h"
 
 namespace
 {
@@ -28,16 +28,8 @@ namespace
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 
-struct Rgba
-{
-    int r, g, b, a;
-};
-
-Rgba At(std::vector<unsigned char> const& pixels, int width, int x, int y)
-{
-    unsigned char const* p = &pixels[(size_t(y) * width + x) * 4];
-    return {p[0], p[1], p[2], p[3]};
-}
+using pixeltest::At;
+using pixeltest::Rgba;
 
 void ExpectNear(Rgba got, Rgba want, int tolerance, char const* where)
 {
@@ -48,55 +40,35 @@ void ExpectNear(Rgba got, Rgba want, int tolerance, char const* where)
 
 void SaveScene(char const* name, std::vector<unsigned char>& pixels, int w, int h)
 {
-    char const* folder = std::getenv("BRINDLEMARK_ARTEFACTS");
-    if (!folder || !*folder) return;
-    mkdir(folder, 0755);
-    std::string path = std::string(folder) + "/" + name + ".png";
-    Graphics_Core::SaveImage_PNG(path.c_str(), pixels.data(), w, h);
+    pixeltest::SaveFrame(name, pixels, w, h, false);
 }
-
-// The platform core, with the buffer swap held back on request so that a test can read what a
-// frame's presentation drew into the back buffer.
-class PixelCore : public PlatformGraphicsCoreLink
-{
-public:
-    bool holdSwap = false;
-    void Show() override
-    {
-        if (!holdSwap) PlatformGraphicsCoreLink::Show();
-    }
-};
 
 class GraphicsPixelTest : public ::testing::Test
 {
 protected:
-    static PixelCore* sCore;
+    static pixeltest::PixelGraphics* sPixels;
+    static pixeltest::HeldCore* sCore;
     static MemorySettings* sSettings;
     static Graphics* sGraphics;
 
     static void SetUpTestSuite()
     {
-        if (!HaveTestDisplay()) return;
-        testhome::Enter();
-        OS_Core::Startup();
-        sSettings = new MemorySettings;
-        sSettings->values["Graphics.Resolution"] = "800,600";
-        sCore = new PixelCore;
-        sGraphics = new Graphics(sCore, sSettings);
-        sGraphics->Go();
-        sGraphics->Threading();
+        pixeltest::PixelSetup setup;
+        setup.width = kWidth;
+        setup.height = kHeight;
+        setup.threading = true;
+        sPixels = pixeltest::StartPixelGraphics(setup);
+        if (!sPixels) return;
+        sCore = &sPixels->core;
+        sSettings = &sPixels->settings;
+        sGraphics = &sPixels->graphics;
     }
     static void TearDownTestSuite()
     {
-        if (!sGraphics) return;
-        sGraphics->Stop();
-        delete sGraphics;
-        sGraphics = nullptr;
-        delete sSettings;
-        sSettings = nullptr;
-        delete sCore;
+        pixeltest::StopPixelGraphics(sPixels);
         sCore = nullptr;
-        CloseTestWindow();
+        sSettings = nullptr;
+        sGraphics = nullptr;
     }
     void SetUp() override
     {
@@ -116,7 +88,8 @@ protected:
     Graphics& G() { return *sGraphics; }
 };
 
-PixelCore* GraphicsPixelTest::sCore = nullptr;
+pixeltest::PixelGraphics* GraphicsPixelTest::sPixels = nullptr;
+pixeltest::HeldCore* GraphicsPixelTest::sCore = nullptr;
 MemorySettings* GraphicsPixelTest::sSettings = nullptr;
 Graphics* GraphicsPixelTest::sGraphics = nullptr;
 

@@ -1,8 +1,10 @@
-// A recording graphics core for the Graphics tests: every call is logged as a short text, the
-// vertex and index lists handed to the draws are copied, and the matrices set are kept so that
-// reading them back answers what was set. A fake settings store keeps its values in memory.
+// The recording graphics core of the tests: every call is logged as a short text, the vertex and
+// index lists handed to the draws are copied, the textures made are kept with their pixels (and
+// forgotten when released), and the matrices set are kept so that reading them back answers what
+// was set. A fake settings store keeps its values in memory.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
@@ -19,7 +21,30 @@ struct RecordedDraw
     std::vector<short> indices;
     int triangles = 0;
     int stride = 0;
-    int texture = -1;  // the texture bound at the draw
+    int texture = -1;    // the texture bound at the draw
+    bool white = false;  // RenderWhite was on at the draw
+};
+
+// One four-vertex quad of an indexed draw, as the sprite tests look at it.
+struct RecordedQuad
+{
+    int texture = -1;
+    bool white = false;
+    ZarnPoint centre;     // the mean of its four corners
+    float firstX = 0.0f;  // the x of its first corner: right of the centre when mirrored
+    uint32_t color = 0;   // the colour of its first corner
+};
+
+// A texture made on the core: loaded from pixels, or a render target.
+struct RecordedTexture
+{
+    int w = 0;
+    int h = 0;
+    int format = 0;
+    bool renderer = false;
+    bool alpha = false;
+    bool readback = false;
+    std::vector<unsigned char> pixels;  // RGBA8 as uploaded
 };
 
 class RecordingCore : public GraphicsCoreLink
@@ -29,6 +54,7 @@ public:
     std::vector<RecordedDraw> draws;
     float matrices[5][16] = {};
     int boundTexture = -1;
+    bool white = false;
     int resolutionWidth = 800;
     int resolutionHeight = 600;
     bool zoomed = false;
@@ -39,8 +65,16 @@ public:
     int desktopWidth = 1920;
     int desktopHeight = 1080;
     int nextTexture = 0;
-    std::map<int, IPoint> textureSizes;
-    unsigned char pixels[16] = {};
+    // The textures alive on the core, by handle.
+    std::map<int, RecordedTexture> textures;
+    // The handles made by CreateRenderer, released by UnloadTexture, bound by SetTexture and made
+    // render targets by SetRenderTarget, in order.
+    std::vector<int> created;
+    std::vector<int> unloaded;
+    std::vector<int> bound;
+    std::vector<int> targets;
+    // What GetRenderTargetPixels answers (nothing while empty).
+    std::vector<unsigned char> readPixels = std::vector<unsigned char>(16, 0);
 
     RecordingCore();
 
@@ -49,6 +83,15 @@ public:
     int Count(const std::string& prefix) const;
     // The calls logged since the last Clear, joined by "; ".
     std::string Log() const;
+    // Every vertex of the draws since the last Clear, in order.
+    std::vector<Vertex2D> Vertices() const;
+    // The triangles of the draws of one kind ("indexed" or "triangles") since the last Clear.
+    int Triangles(const std::string& kind) const;
+    // The quads of the indexed draws since the last Clear, in order.
+    std::vector<RecordedQuad> Quads() const;
+    // A texture of the given size, as if a page had been loaded; its handle.
+    int AddTexture(int w, int h);
+    bool Alive(int texture) const { return textures.count(texture) != 0; }
 
     void OS_SetResolution(int w, int h, bool fullscreen) override;
     void OS_GetResolution(int* w, int* h) override;

@@ -36,6 +36,52 @@ std::string RecordingCore::Log() const
     return out;
 }
 
+std::vector<Vertex2D> RecordingCore::Vertices() const
+{
+    std::vector<Vertex2D> out;
+    for (const RecordedDraw& d : draws) out.insert(out.end(), d.vertices.begin(), d.vertices.end());
+    return out;
+}
+
+int RecordingCore::Triangles(const std::string& kind) const
+{
+    int n = 0;
+    for (const RecordedDraw& d : draws)
+        if (d.kind == kind) n += d.triangles;
+    return n;
+}
+
+std::vector<RecordedQuad> RecordingCore::Quads() const
+{
+    std::vector<RecordedQuad> out;
+    for (const RecordedDraw& d : draws)
+    {
+        if (d.kind != "indexed") continue;
+        const std::vector<Vertex2D>& v = d.vertices;
+        for (size_t i = 0; i + 3 < v.size(); i += 4)
+        {
+            RecordedQuad q;
+            q.texture = d.texture;
+            q.white = d.white;
+            q.centre = ZarnPoint((v[i].x + v[i + 1].x + v[i + 2].x + v[i + 3].x) / 4.0f,
+                                 (v[i].y + v[i + 1].y + v[i + 2].y + v[i + 3].y) / 4.0f);
+            q.firstX = v[i].x;
+            q.color = v[i].color;
+            out.push_back(q);
+        }
+    }
+    return out;
+}
+
+int RecordingCore::AddTexture(int w, int h)
+{
+    RecordedTexture t;
+    t.w = w;
+    t.h = h;
+    textures[nextTexture] = t;
+    return nextTexture++;
+}
+
 void RecordingCore::OS_SetResolution(int w, int h, bool fullscreen)
 {
     calls.push_back("OS_SetResolution(" + std::to_string(w) + "," + std::to_string(h) + "," +
@@ -97,6 +143,7 @@ void RecordingCore::Filter(bool linear)
 void RecordingCore::RenderWhite(bool on)
 {
     calls.push_back(std::string("RenderWhite(") + (on ? "1" : "0") + ")");
+    white = on;
 }
 
 void RecordingCore::SetRenderWhiteColor(float* rgba)
@@ -124,6 +171,7 @@ void RecordingCore::SetTexture(int texture, char*)
 {
     calls.push_back("SetTexture(" + std::to_string(texture) + ")");
     boundTexture = texture;
+    bound.push_back(texture);
 }
 
 void RecordingCore::SetMultiTexture(int unit, int texture, char* name)
@@ -132,43 +180,58 @@ void RecordingCore::SetMultiTexture(int unit, int texture, char* name)
                     (name ? std::string(",") + name : std::string()) + ")");
 }
 
-int RecordingCore::LoadTexture(int w, int h, unsigned char*, int format)
+int RecordingCore::LoadTexture(int w, int h, unsigned char* rgba, int format)
 {
     calls.push_back("LoadTexture(" + std::to_string(w) + "," + std::to_string(h) + "," +
                     std::to_string(format) + ")");
-    textureSizes[nextTexture] = IPoint(w, h);
+    RecordedTexture t;
+    t.w = w;
+    t.h = h;
+    t.format = format;
+    if (rgba && w > 0 && h > 0) t.pixels.assign(rgba, rgba + static_cast<size_t>(w) * h * 4);
+    textures[nextTexture] = t;
     return nextTexture++;
 }
 
 int RecordingCore::CreateRenderer(int w, int h, bool alpha, bool readback)
 {
     calls.push_back("CreateRenderer(" + std::to_string(w) + "," + std::to_string(h) + ")");
-    textureSizes[nextTexture] = IPoint(w, h);
+    RecordedTexture t;
+    t.w = w;
+    t.h = h;
+    t.renderer = true;
+    t.alpha = alpha;
+    t.readback = readback;
+    textures[nextTexture] = t;
+    created.push_back(nextTexture);
     return nextTexture++;
 }
 
 void RecordingCore::UnloadTexture(int texture)
 {
     calls.push_back("UnloadTexture(" + std::to_string(texture) + ")");
+    unloaded.push_back(texture);
+    textures.erase(texture);
 }
 
 void RecordingCore::GetTextureDimensions(int texture, int* w, int* h)
 {
-    auto it = textureSizes.find(texture);
-    if (it == textureSizes.end()) return;
-    *w = it->second.x;
-    *h = it->second.y;
+    auto it = textures.find(texture);
+    if (it == textures.end()) return;
+    *w = it->second.w;
+    *h = it->second.h;
 }
 
 void RecordingCore::SetRenderTarget(int texture)
 {
     calls.push_back("SetRenderTarget(" + std::to_string(texture) + ")");
+    targets.push_back(texture);
 }
 
 unsigned char* RecordingCore::GetRenderTargetPixels()
 {
     calls.push_back("GetRenderTargetPixels");
-    return pixels;
+    return readPixels.empty() ? nullptr : readPixels.data();
 }
 
 void RecordingCore::DrawShape(void* vertices, int triangles, int stride)
@@ -181,6 +244,7 @@ void RecordingCore::DrawShape(void* vertices, int triangles, int stride)
     d.triangles = triangles;
     d.stride = stride;
     d.texture = boundTexture;
+    d.white = white;
     draws.push_back(d);
 }
 
@@ -198,6 +262,7 @@ void RecordingCore::DrawIndexedShape(void* vertices, void* indices, int vertexCo
     d.triangles = triangles;
     d.stride = stride;
     d.texture = boundTexture;
+    d.white = white;
     draws.push_back(d);
 }
 

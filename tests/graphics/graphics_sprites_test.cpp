@@ -97,7 +97,7 @@ TEST(GraphicsRenderTo, TargetDrawsWithoutMarginsAndRestoresThem)
               "SetTexture(-1)");
     rg.g.FillRect(0, 0, 4, 4);
     rg.core.Clear();
-    EXPECT_EQ(rg.g.GetRenderToPixels(), rg.core.pixels);
+    EXPECT_EQ(rg.g.GetRenderToPixels(), rg.core.readPixels.data());
     EXPECT_EQ(rg.core.Log(), "DrawIndexedShape(4,2); GetRenderTargetPixels");
     rg.core.Clear();
     rg.g.RenderTo();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/zarn_string_std.h"
 #include "graphics/image_test_support.h"
 #include "graphics_recorder.h"
 #include "platform/os_picture.h"
@@ -25,14 +26,15 @@ protected:
         Graphics_Core::SaveImage_PNG((dir + file).c_str(), pixels.data(), size, size);
     }
 
-    std::string Load(bool saveVideoMemory)
+    // The calls Graphics made to load "pic", whose texture is expected to be the given one.
+    std::string Load(bool saveVideoMemory, int expected = 0)
     {
         RecordingCore core;
         MemorySettings settings;
         Graphics g(&core, &settings);
         g.mSaveVideoMemory = saveVideoMemory;
-        int texture = g.LoadTexture(String((dir + "pic").c_str()));
-        EXPECT_EQ(texture, 0);
+        int texture = g.LoadTexture(FromStdString(dir + "pic"));
+        EXPECT_EQ(texture, expected);
         return core.Log();
     }
 
@@ -107,9 +109,15 @@ TEST_F(GraphicsTextureFiles, SavingVideoMemoryPrefers4444Then565ThenPlain)
     EXPECT_EQ(Load(true), "ThreadLock; LoadTexture(4,4,2); ThreadUnlock");
 }
 
-TEST_F(GraphicsTextureFiles, MissingPictureUploadsWhatTheLoadLeft)
+// A missing picture is no texture (the core would make an empty one that looks loaded).
+TEST_F(GraphicsTextureFiles, MissingPictureMakesNoTexture)
 {
-    EXPECT_EQ(Load(false), "ThreadLock; LoadTexture(0,0,0); ThreadUnlock");
+    EXPECT_EQ(Load(false, -1), "");
+    Image empty;
+    RecordedGraphics rg;
+    EXPECT_EQ(rg.g.LoadTexture(empty), -1);
+    EXPECT_EQ(rg.g.LoadTextureTakingPixels(empty), -1);
+    EXPECT_EQ(rg.core.Log(), "");
 }
 
 TEST(GraphicsTextures, ResourceCallsTakeTheGraphicsLock)

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/zarn_string_std.h"
 #include "graphics/image_test_support.h"
 #include "platform/os_gif_writer.h"
 #include "platform/os_jpeg_writer.h"
@@ -158,7 +159,7 @@ TEST(ImageExportRobustTest, RandomPicturesAndFrameListsThroughTheExports)
         image.MakeBlank(w, h);
         Bytes content = RandomPicture(random, w, h, static_cast<int>(random() % 3), 4);
         std::copy(content.begin(), content.end(), image.mPixels);
-        image.ExportJPG(String(jpg.c_str()), static_cast<unsigned char>(random()));
+        image.ExportJPG(FromStdString(jpg), static_cast<unsigned char>(random()));
         Decoded d;
         ASSERT_TRUE(codectest::Decode(imagetest::ReadBytes(jpg), d)) << "round " << round;
         EXPECT_EQ(d.width, w);
@@ -193,7 +194,7 @@ TEST(ImageExportRobustTest, RandomPicturesAndFrameListsThroughTheExports)
         int known = static_cast<int>(random() % 5);
         for (int i = 0; i < known; i++) delays.Add(static_cast<int>(random() % 1000) - 100);
         std::remove(gif.c_str());
-        Image::ExportGIF(String(gif.c_str()), frames, delays);
+        Image::ExportGIF(FromStdString(gif), frames, delays);
         if (!sound)
         {
             EXPECT_FALSE(imagetest::FileExists(gif)) << "round " << round;

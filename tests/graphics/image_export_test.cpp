@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/zarn_string_std.h"
 #include "graphics/image_test_support.h"
 #include "platform/picture_codec_test_support.h"
 
@@ -51,7 +52,7 @@ TEST_F(ImageExportTest, JpegKeepsRedGreenBlueInPlace)
 {
     Image image;
     Quarters(image, 32, 32);
-    image.ExportJPG(String((dir + "q.jpg").c_str()), 90);
+    image.ExportJPG(FromStdString(dir + "q.jpg"), 90);
     Bytes file = Read("q.jpg");
     Decoded d;
     ASSERT_TRUE(codectest::Decode(file, d)) << IMG_GetError();
@@ -79,10 +80,10 @@ TEST_F(ImageExportTest, JpegQualityIsLimited)
 {
     Image image;
     Quarters(image, 16, 16);
-    image.ExportJPG(String((dir + "1.jpg").c_str()), 1);
-    image.ExportJPG(String((dir + "0.jpg").c_str()), 0);
-    image.ExportJPG(String((dir + "100.jpg").c_str()), 100);
-    image.ExportJPG(String((dir + "200.jpg").c_str()), 200);
+    image.ExportJPG(FromStdString(dir + "1.jpg"), 1);
+    image.ExportJPG(FromStdString(dir + "0.jpg"), 0);
+    image.ExportJPG(FromStdString(dir + "100.jpg"), 100);
+    image.ExportJPG(FromStdString(dir + "200.jpg"), 200);
     EXPECT_EQ(Read("0.jpg"), Read("1.jpg"));
     EXPECT_EQ(Read("200.jpg"), Read("100.jpg"));
     EXPECT_NE(Read("1.jpg"), Read("100.jpg"));
@@ -96,7 +97,7 @@ TEST_F(ImageExportTest, SmallPicturesGiveWholeJpegFiles)
     {
         Image image;
         Quarters(image, s[0], s[1]);
-        image.ExportJPG(String((dir + "s.jpg").c_str()), 100);
+        image.ExportJPG(FromStdString(dir + "s.jpg"), 100);
         Bytes file = Read("s.jpg");
         ASSERT_GT(file.size(), 600u);
         EXPECT_EQ(file[0], 0xff);
@@ -120,7 +121,7 @@ TEST_F(ImageExportTest, JpegOfEmptySizeIsAnEmptyFile)
     for (Image* image : pictures)
     {
         WriteBytes(dir + "e.jpg", "old contents");
-        image->ExportJPG(String((dir + "e.jpg").c_str()), 90);
+        image->ExportJPG(FromStdString(dir + "e.jpg"), 90);
         EXPECT_TRUE(FileExists(dir + "e.jpg"));
         EXPECT_EQ(ReadBytes(dir + "e.jpg"), "") << image->mWidth << "x" << image->mHeight;
     }
@@ -132,7 +133,7 @@ TEST_F(ImageExportTest, OneFrameGifIsExactAndReplacesTheFile)
     Quarters(image, 30, 20);
     for (int i = 0; i < 30 * 20; i++) image.mPixels[i * 4 + 3] = 255;
     WriteBytes(dir + "one.gif", std::string(100000, 'x'));
-    image.ExportGIF(String((dir + "one.gif").c_str()));
+    image.ExportGIF(FromStdString(dir + "one.gif"));
     Bytes file = Read("one.gif");
     GifFile g = codectest::ParseGif(file);
     ASSERT_TRUE(g.ok);
@@ -159,7 +160,7 @@ TEST_F(ImageExportTest, AnimationTakesTheFirstFrameSizeAndTheDelays)
     frames.Add(&b);
     frames.Add(&c);
 
-    Image::ExportGIF(String((dir + "all.gif").c_str()), frames, 8);
+    Image::ExportGIF(FromStdString(dir + "all.gif"), frames, 8);
     GifFile g = codectest::ParseGif(Read("all.gif"));
     ASSERT_TRUE(g.ok);
     EXPECT_EQ(g.width, 9);
@@ -187,7 +188,7 @@ TEST_F(ImageExportTest, AnimationTakesTheFirstFrameSizeAndTheDelays)
     {
         Array<int> delays;
         for (int v : k.delays) delays.Add(v);
-        Image::ExportGIF(String((dir + "each.gif").c_str()), frames, delays);
+        Image::ExportGIF(FromStdString(dir + "each.gif"), frames, delays);
         GifFile e = codectest::ParseGif(Read("each.gif"));
         ASSERT_EQ(e.frames.size(), 3u);
         for (int i = 0; i < 3; i++) EXPECT_EQ(e.frames[i].delay, k.expected[i]) << i;
@@ -219,11 +220,11 @@ TEST_F(ImageExportTest, AnimationRefusesListsItCannotRead)
         Array<int> delays;
         delays.Add(3);
         WriteBytes(dir + "r.gif", "kept");
-        Image::ExportGIF(String((dir + "r.gif").c_str()), frames, 5);
+        Image::ExportGIF(FromStdString(dir + "r.gif"), frames, 5);
         EXPECT_EQ(ReadBytes(dir + "r.gif"), "kept") << c.what;
-        Image::ExportGIF(String((dir + "r.gif").c_str()), frames, delays);
+        Image::ExportGIF(FromStdString(dir + "r.gif"), frames, delays);
         EXPECT_EQ(ReadBytes(dir + "r.gif"), "kept") << c.what;
-        Image::ExportGIF(String((dir + "new.gif").c_str()), frames, 5);
+        Image::ExportGIF(FromStdString(dir + "new.gif"), frames, 5);
         EXPECT_FALSE(FileExists(dir + "new.gif")) << c.what;
     }
 }
@@ -232,7 +233,7 @@ TEST_F(ImageExportTest, GifOfAnEmptyPictureIsAnEmptyFile)
 {
     Image none;
     WriteBytes(dir + "n.gif", "old");
-    none.ExportGIF(String((dir + "n.gif").c_str()));
+    none.ExportGIF(FromStdString(dir + "n.gif"));
     EXPECT_TRUE(FileExists(dir + "n.gif"));
     EXPECT_EQ(ReadBytes(dir + "n.gif"), "");
 }

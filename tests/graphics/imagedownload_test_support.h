@@ -12,6 +12,7 @@
 
 #include "app/zarn_app.h"
 #include "engine/zarn_files.h"
+#include "engine/zarn_string_std.h"
 #include "graphics/image_test_support.h"
 #include "graphics/loopback_http.h"
 #include "graphics/zarn_imagedownload.h"
@@ -59,7 +60,7 @@ protected:
         route.body = body;
         server.Set(path, route);
     }
-    String Url(std::string const& path) { return String(server.Url(path).c_str()); }
+    String Url(std::string const& path) { return FromStdString(server.Url(path)); }
 
     // One update of the background objects, as the loop runs it.
     void Step()

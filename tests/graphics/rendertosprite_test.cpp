@@ -117,15 +117,15 @@ TEST_F(RenderToSpriteTest, ImportDrawsThePictureIntoTheClearedTarget)
     picture.MakeBlank(6, 4);
     size_t before = core.textures.size();
     r.Import(picture);
-    EXPECT_EQ(core.clears, 1);
+    EXPECT_EQ(core.Count("Clear("), 1);
     ASSERT_EQ(core.targets.size(), 2u);
     EXPECT_EQ(core.targets[0], r.mTexture);
     EXPECT_EQ(core.targets[1], -1);
-    ASSERT_EQ(core.vertices.size(), 4u);
+    ASSERT_EQ(core.Vertices().size(), 4u);
     // Drawn with its top-left at the target's origin.
-    EXPECT_FLOAT_EQ(core.vertices[0].x, 0);
-    EXPECT_FLOAT_EQ(core.vertices[3].x, 6);
-    EXPECT_FLOAT_EQ(core.vertices[3].y, 4);
+    EXPECT_FLOAT_EQ(core.Vertices()[0].x, 0);
+    EXPECT_FLOAT_EQ(core.Vertices()[3].x, 6);
+    EXPECT_FLOAT_EQ(core.Vertices()[3].y, 4);
     // The picture's temporary texture is gone again.
     EXPECT_EQ(core.textures.size(), before);
 }
@@ -137,7 +137,7 @@ TEST_F(RenderToSpriteTest, ImportWithoutATargetDoesNothing)
     picture.MakeBlank(6, 4);
     r.Import(picture);
     EXPECT_TRUE(core.targets.empty());
-    EXPECT_EQ(core.clears, 0);
+    EXPECT_EQ(core.Count("Clear("), 0);
 }
 
 TEST_F(RenderToSpriteTest, ExportReadsTheRealPixels)

@@ -124,7 +124,7 @@ TEST_F(SpriteDrawsTest, TelescopedBoxPieceCounts)
 {
     s.DrawTelescoped(0, 0, 100, 70, true);
     EXPECT_EQ(Quads(), 28);
-    core.vertices.clear();
+    core.Clear();
     s.DrawTelescoped(0, 0, 100, 70, false);
     EXPECT_EQ(Quads(), 64);
 }
@@ -142,7 +142,7 @@ TEST_F(SpriteDrawsTest, TelescopedCutsUseTheTexelInset)
     ExpectQuadUV(7, 0.70666667f, 0, 1, 0.34333333f);
     ExpectQuadUV(27, 0.70666667f, 0.68666667f, 1, 1);
 
-    core.vertices.clear();
+    core.Clear();
     s.DrawTelescopedH(0, 0, 100);
     ExpectQuadUV(0, 0, 0, 1.0f / 3, 1);
 }
@@ -205,7 +205,7 @@ TEST_F(SpriteDrawsTest, TiledGridOrder)
     float expect[6][2] = {{5, 7}, {5, 37}, {5, 67}, {45, 7}, {45, 37}, {45, 67}};
     for (int q = 0; q < 6; q++)
         ExpectQuad(q, expect[q][0], expect[q][1], expect[q][0] + 40, expect[q][1] + 30);
-    core.vertices.clear();
+    core.Clear();
     s.DrawTiled(5, 7, 0, 3);
     s.DrawTiledH(0, 0, 0);
     s.DrawTiledV(0, 0, -2);
@@ -250,7 +250,7 @@ TEST_F(SpriteDrawsTest, PieSliceOfTheFirstOctant)
     EXPECT_NEAR(V(2).y, 35.151f, 1e-3);
     EXPECT_NEAR(V(2).u, 0.49799f, 1e-5);
     EXPECT_NEAR(V(2).v, 0.20201f, 1e-5);
-    EXPECT_EQ(core.drawnPlain, 1);
+    EXPECT_EQ(core.Triangles("triangles"), 1);
     EXPECT_FLOAT_EQ(G().GetTranslate().x, 0);
 }
 
@@ -283,13 +283,13 @@ TEST_F(SpriteDrawsTest, RadialSlicesByOctant)
     };
     for (Case c : {Case{10, 100, 3}, Case{-30, 30, 2}, Case{0, 360, 10}, Case{0, 0, 2}})
     {
-        core.vertices.clear();
+        core.Clear();
         s.DrawRadial(100, 50, c.from, c.to);
         EXPECT_EQ(VertexCount(), c.slices * 3) << c.from << ".." << c.to;
     }
     // The slices of 10..100 end at 45 and 90: the second slice's first edge is the first
     // slice's last.
-    core.vertices.clear();
+    core.Clear();
     s.DrawRadial(100, 50, 10, 100);
     EXPECT_FLOAT_EQ(V(2).x, V(4).x);
     EXPECT_FLOAT_EQ(V(2).y, V(4).y);
@@ -309,7 +309,7 @@ TEST_F(SpriteDrawsTest, PieThenQuadSwitchesBatchModes)
     s.DrawPieSlice45(0, 0, 10, 20);
     EXPECT_EQ(G().mVertexCount, 6);  // consecutive slices share one batch
     s.Draw(0, 0);
-    EXPECT_EQ(core.drawnPlain, 2);
+    EXPECT_EQ(core.Triangles("triangles"), 2);
     EXPECT_EQ(G().mBatchMode, Graphics::kBatchIndexed);
 }
 
@@ -416,7 +416,7 @@ TEST_F(MagicBorderTest, FrameWithFill)
     ExpectQuad(8, 40, 30, 160, 70);
     ExpectQuadUV(8, 0.95f, 0.95f, 1, 1);
 
-    core.vertices.clear();
+    core.Clear();
     s.DrawMagicBorder(0, 0, 200, 100, false);
     EXPECT_EQ(Quads(), 8);
 }
@@ -436,7 +436,7 @@ TEST_F(MagicBorderTest, BarsAndColumns)
     ExpectQuad(2, 40, 0, 60, 30);
     ExpectQuadUV(2, 0.95f, 0, 1, 1);
 
-    core.vertices.clear();
+    core.Clear();
     s.DrawMagicBorderV(0, 0, 100);
     ASSERT_EQ(Quads(), 3);
     ExpectQuad(0, 0, 0, 40, 30);
@@ -479,7 +479,7 @@ TEST_F(MagicBorderTest, TopOnlyAndBottomOnly)
     ExpectQuad(5, 20, 30, 80, 70);
     ExpectQuadUV(5, 0.5f, 1, 0.5f, 1);
 
-    core.vertices.clear();
+    core.Clear();
     s.DrawMagicBorderEX_LeftRight_BottomOnly(0, 0, 100, 70, false);
     ASSERT_EQ(Quads(), 5);
     ExpectQuad(0, 0, 40, 20, 70);
@@ -508,7 +508,7 @@ TEST_F(MagicBorderTest, AllCorners)
     EXPECT_FLOAT_EQ(rightTop.u, 0.5f);
     EXPECT_FLOAT_EQ(leftTop.v, 0.5f);
 
-    core.vertices.clear();
+    core.Clear();
     s.DrawMagicBorderEX_AllCorners(0, 0, 100, 70, true);
     ASSERT_EQ(Quads(), 9);
     ExpectQuad(8, 20, 15, 80, 55);

@@ -1,140 +1,23 @@
-// Test helpers for sprites: a graphics core that records what Graphics hands it (textures with
-// their sizes, releases, bindings, draws, render targets), a fixture that makes it the
-// application's drawing interface, hand-built sprites and a writer of sprite records.
+// Test helpers for sprites: a fixture that makes a Graphics over the recording core
+// (graphics_recorder.h) the application's drawing interface, hand-built sprites and a writer of
+// sprite records.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "app/zarn_app.h"
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_math.h"
 #include "graphics/zarn_graphics.h"
-#include "graphics/zarn_graphics_corelink.h"
+#include "graphics/graphics_recorder.h"
 #include "graphics/zarn_sprite.h"
 #include "graphics/internal/zarn_sprite_graphics.h"
 
 namespace spritetest
 {
-
-class RecordingCore : public GraphicsCoreLink
-{
-public:
-    struct Texture
-    {
-        int w = 0;
-        int h = 0;
-        int format = 0;
-        bool renderer = false;
-        bool alpha = false;
-        bool readback = false;
-        std::vector<unsigned char> pixels;  // RGBA8 as uploaded
-    };
-
-    int LoadTexture(int w, int h, unsigned char* rgba, int format) override
-    {
-        if (w < 1 || h < 1 || !rgba) return -1;
-        Texture t;
-        t.w = w;
-        t.h = h;
-        t.format = format;
-        if (rgba) t.pixels.assign(rgba, rgba + static_cast<size_t>(w) * h * 4);
-        textures[nextId] = t;
-        return nextId++;
-    }
-    int CreateRenderer(int w, int h, bool alpha, bool readback) override
-    {
-        Texture t;
-        t.w = w;
-        t.h = h;
-        t.renderer = true;
-        t.alpha = alpha;
-        t.readback = readback;
-        textures[nextId] = t;
-        created.push_back(nextId);
-        return nextId++;
-    }
-    void UnloadTexture(int texture) override
-    {
-        unloaded.push_back(texture);
-        textures.erase(texture);
-    }
-    void GetTextureDimensions(int texture, int* w, int* h) override
-    {
-        auto it = textures.find(texture);
-        if (it == textures.end()) return;
-        *w = it->second.w;
-        *h = it->second.h;
-    }
-    // The graphics lock, as the platform's core has it: Graphics creates textures under it, so
-    // that the pages of a sheet loading on several threads reach this core one at a time.
-    void ThreadLock() override
-    {
-        lock.lock();
-        LockDepth()++;
-    }
-    void ThreadUnlock() override
-    {
-        if (LockDepth() <= 0) return;  // only a thread that holds the lock releases it
-        LockDepth()--;
-        lock.unlock();
-    }
-    void SetTexture(int texture, char*) override { bound.push_back(texture); }
-    void SetRenderTarget(int texture) override { targets.push_back(texture); }
-    unsigned char* GetRenderTargetPixels() override
-    {
-        return readPixels.empty() ? nullptr : readPixels.data();
-    }
-    void Clear(float r, float g, float b, float a) override { clears++; }
-    void DrawIndexedShape(void* vertices, void* indices, int vertexCount, int triangles,
-                          int stride) override
-    {
-        drawnIndexed += triangles;
-        Vertex2D* v = static_cast<Vertex2D*>(vertices);
-        this->vertices.insert(this->vertices.end(), v, v + vertexCount);
-    }
-    void DrawShape(void* vertices, int triangles, int stride) override
-    {
-        drawnPlain += triangles;
-        Vertex2D* v = static_cast<Vertex2D*>(vertices);
-        this->vertices.insert(this->vertices.end(), v, v + triangles * 3);
-    }
-
-    // A texture of the given size, as if a page had been loaded.
-    int AddTexture(int w, int h)
-    {
-        Texture t;
-        t.w = w;
-        t.h = h;
-        textures[nextId] = t;
-        return nextId++;
-    }
-    bool Alive(int id) const { return textures.count(id) != 0; }
-
-    static int& LockDepth()
-    {
-        static thread_local int depth = 0;
-        return depth;
-    }
-
-    std::recursive_mutex lock;
-    std::map<int, Texture> textures;
-    int nextId = 1;
-    std::vector<int> unloaded;
-    std::vector<int> created;
-    std::vector<int> bound;
-    std::vector<int> targets;
-    std::vector<unsigned char> readPixels;
-    int clears = 0;
-    int drawnIndexed = 0;
-    int drawnPlain = 0;
-    // Every vertex handed over by the flushes, in order.
-    std::vector<Vertex2D> vertices;
-};
 
 // Makes a Graphics over a recording core the application's drawing interface, with an
 // application object so that sprites release their own textures.
@@ -158,15 +41,15 @@ protected:
 
     Graphics& G() { return *graphics; }
     // Every vertex drawn so far (the batch is flushed first).
-    std::vector<Vertex2D>& Drawn()
+    std::vector<Vertex2D> Drawn()
     {
         graphics->FlushDrawBuffer();
-        return core.vertices;
+        return core.Vertices();
     }
     int VertexCount() { return static_cast<int>(Drawn().size()); }
     Vertex2D V(int i)
     {
-        std::vector<Vertex2D>& v = Drawn();
+        std::vector<Vertex2D> v = Drawn();
         if (i < 0 || i >= static_cast<int>(v.size()))
         {
             ADD_FAILURE() << "no vertex " << i << " of " << v.size();

@@ -21,6 +21,7 @@
 #include "app/zarn_assetloader.h"
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_math.h"
+#include "engine/zarn_string_std.h"
 #include "graphics/zarn_assetloader_graphics.h"
 #include "graphics/zarn_image.h"
 #include "graphics/zarn_sprite.h"
@@ -197,21 +198,21 @@ protected:
             Image image;
             imagetest::Fill(image, PageWidth(page), 16, PageRed(page), PageGreen(page),
                             static_cast<unsigned char>(page), 255);
-            image.ExportPNG(String(("images://" + PageFile(page, sheet)).c_str()));
+            image.ExportPNG(FromStdString("images://" + PageFile(page, sheet)));
         }
     }
     void WriteStream(std::string const& sheet = "Pages")
     {
         IOBuffer data;
         for (int k = 0; k < kRecords; k++) WriteRecord(data, RecordOf(k));
-        data.CommitFile(String(("images://" + sheet + ".bundle").c_str()));
+        data.CommitFile(FromStdString("images://" + sheet + ".bundle"));
     }
 
     // The page's texture holds the page's pixels.
     void ExpectPage(int page, int texture)
     {
         ASSERT_TRUE(mCore.Alive(texture)) << "page " << page;
-        spritetest::RecordingCore::Texture const& t = mCore.textures[texture];
+        RecordedTexture const& t = mCore.textures[texture];
         EXPECT_EQ(t.w, PageWidth(page)) << "page " << page;
         EXPECT_EQ(t.h, 16) << "page " << page;
         ASSERT_EQ(t.pixels.size(), static_cast<size_t>(t.w) * t.h * 4) << "page " << page;
@@ -226,7 +227,7 @@ protected:
         }
     }
 
-    spritetest::RecordingCore mCore;
+    RecordingCore mCore;
     GraphicsSettingsLink mSettings;
     std::unique_ptr<Graphics> mGraphics;
     Graphics* mPrevious = nullptr;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/zarn_iobuffer.h"
+#include "engine/zarn_string_std.h"
 #include "graphics/zarn_image.h"
 #include "graphics/zarn_sprite.h"
 #include "graphics/zarn_spritebundle.h"
@@ -35,11 +36,11 @@ protected:
     {
         Image image;
         imagetest::Fill(image, w, h, 255, 255, 255, 255);
-        image.ExportPNG(String(("images://" + name).c_str()));
+        image.ExportPNG(FromStdString("images://" + name));
     }
     void Stream(std::string const& file, IOBuffer& data)
     {
-        data.CommitFile(String(("images://" + file).c_str()));
+        data.CommitFile(FromStdString("images://" + file));
     }
     int PageWidth(SpriteBundle& b, int page) { return core.textures[b.mPages[page]].w; }
 
@@ -211,12 +212,12 @@ TEST_F(SpriteBundleTest, ManualLoads)
     Page("solo", 12, 6);
     IOBuffer data;
     WriteRecord(data, Piece(0, 0, 0, 4, 4));
-    data.CommitFile(String((dir + "solo.bundle").c_str()));
+    data.CommitFile(FromStdString(dir + "solo.bundle"));
     SpriteBundle b;
     EXPECT_TRUE(b.LoadManual("images://solo"));
     EXPECT_EQ(PageWidth(b, 0), 12);
     EXPECT_FALSE(b.LoadManual("images://solo"));
-    b.LoadDataManual(String((dir + "solo").c_str()));
+    b.LoadDataManual(FromStdString(dir + "solo"));
     ASSERT_NE(b.mData, nullptr);
 
     SpriteBundle missing;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/zarn_files.h"
+#include "engine/zarn_string_std.h"
 #include "graphics/loopback_http.h"
 #include "graphics/zarn_image.h"
 #include "graphics/zarn_sprite.h"
@@ -52,7 +53,7 @@ TEST_F(MarkupLifecycleTest, LoadReadsAFileAndAMissingFileGivesAnEmptyPage)
 {
     std::string path = testhome::Enter() + "/page.txt";
     std::ofstream(path) << "from <FONT BIG>file";
-    box->Load(String(path.c_str()));
+    box->Load(FromStdString(path));
     ASSERT_TRUE(WaitReady(box));
     EXPECT_EQ(Words(*box), (std::vector<std::string>{"from", "file"}));
     box->Load("");
@@ -85,7 +86,7 @@ TEST_F(MarkupLifecycleTest, ManyBoxesLoadAtOnceAndEachGetsItsOwnPage)
     {
         boxes.push_back(NewBox());
         boxes.back()->LoadFromString(
-            String(("box" + std::to_string(i) + " " + LongMarkup(300)).c_str()));
+            FromStdString("box" + std::to_string(i) + " " + LongMarkup(300)));
     }
     for (int i = 0; i < 12; i++)
     {
@@ -243,7 +244,7 @@ std::string SmallPng()
     for (int i = 0; i < 2 * 3 * 4; i++)
         image.GetPixelPtr(0, 0)[i] = static_cast<unsigned char>(i * 10);
     std::string path = testhome::Enter() + "/small";
-    image.ExportPNG(String(path.c_str()));
+    image.ExportPNG(FromStdString(path));
     std::ifstream in(path + ".png", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "markup_test_support.h"
+#include "engine/zarn_string_std.h"
 
 namespace
 {
@@ -49,7 +50,7 @@ TEST_F(MarkupRobustTest, HostileMarkupGivesABoundedLayout)
     for (std::string const& markup : cases)
     {
         SCOPED_TRACE(markup.substr(0, 60));
-        box->Preload(String(markup.c_str()));
+        box->Preload(FromStdString(markup));
         app->Step();
         EXPECT_TRUE(box->IsReady());
         EXPECT_LE(box->mItems.GetCount(), MLBox::kMaxItems);
@@ -63,7 +64,7 @@ TEST_F(MarkupRobustTest, DefinesCannotGrowTheMarkupWithoutBound)
     box->Define("A", "AAAAAAAAAAAAAAAA");
     box->Define("AA", "AAAAAAAAAAAAAAAAAAAAAAAA");
     box->Define("AAA", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA");
-    box->Preload(String(std::string(50000, 'A').c_str()));
+    box->Preload(FromStdString(std::string(50000, 'A')));
     EXPECT_TRUE(box->IsReady());
     EXPECT_LE(box->mItems.GetCount(), MLBox::kMaxItems);
 }
@@ -71,8 +72,8 @@ TEST_F(MarkupRobustTest, DefinesCannotGrowTheMarkupWithoutBound)
 TEST_F(MarkupRobustTest, PicturesAPageMakesAreBoundedPerBox)
 {
     std::string markup = Repeat("<IMG ::icons/none.png>", MLBox::kMaxPictures + 50);
-    box->Preload(String(markup.c_str()));
-    box->Preload(String(markup.c_str()));
+    box->Preload(FromStdString(markup));
+    box->Preload(FromStdString(markup));
     EXPECT_EQ(box->mWebImageList.GetCount(), MLBox::kMaxPictures);
 }
 
@@ -88,7 +89,7 @@ TEST_F(MarkupRobustTest, RandomBytesNeverBreakTheBox)
         for (int i = 0; i < n; i++)
             markup += (random() % 8) ? alphabet[random() % (sizeof alphabet - 1)]
                                      : static_cast<char>(random() % 255 + 1);
-        box->Preload(String(markup.c_str()));
+        box->Preload(FromStdString(markup));
         EXPECT_LE(box->mItems.GetCount(), MLBox::kMaxItems);
     }
     app->Step();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/zarn_string_std.h"
 #include "music/internal/synth_tables.h"
 #include "music/song.h"
 #include "music/song_decoder.h"
@@ -75,7 +76,7 @@ TEST(SongDecoder, LongTailRoundTrip)
         SongBitWriter writer;
         writer.WriteLongTail(c[0], c[1], c[2]);
         std::string text = writer.Encode();
-        BitFieldReader reader(String(text.c_str()), 0, static_cast<int>(text.size()));
+        BitFieldReader reader(FromStdString(text), 0, static_cast<int>(text.size()));
         EXPECT_EQ(reader.ReadLongTail(c[0], c[1]), c[2]);
     }
     // ReadLongTail(1, 2) takes three bits for 1..4 and five for 5..12.
@@ -90,7 +91,7 @@ TEST(SongDecoder, LongTailRoundTrip)
 TEST(SongDecoder, LongTailThatCannotFitIsAnOverrun)
 {
     std::string ones(20, '_');  // 120 one bits
-    BitFieldReader reader(String(ones.c_str()), 0, 20);
+    BitFieldReader reader(FromStdString(ones), 0, 20);
     EXPECT_EQ(reader.ReadLongTail(1, 2), 1);
     EXPECT_TRUE(reader.Overrun());
 }

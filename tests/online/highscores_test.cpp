@@ -11,6 +11,7 @@
 
 #include "engine/zarn_files.h"
 #include "engine/zarn_gamelog.h"
+#include "engine/zarn_string_std.h"
 #include "game/world.h"
 #include "online/backend_plazzo.h"
 #include "online/plazzo.h"
@@ -51,7 +52,7 @@ protected:
     void SetUp() override
     {
         folder = home.home + "/recordings";
-        MakeDirectory(String(folder.c_str()));
+        MakeDirectory(FromStdString(folder));
         setenv("VZD_RECORDINGS", folder.c_str(), 1);
         setenv("VZD_API_URL", "http://127.0.0.1:9/api/v1", 1);
         ResetBackendPlazzoForTesting();

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/zarn_string_std.h"
 #include "webmenu/webmenu_host.h"
 #include "engine/zarn_files.h"
 #include "online/backend_plazzo.h"
@@ -132,7 +133,7 @@ TEST_F(LibraryBridgeTest, AWonCommunityRunReachesTheService)
     PlazzoTestService service;
     ASSERT_TRUE(service.Start());
     std::string const folder = home.home + "/recordings";
-    MakeDirectory(String(folder.c_str()));
+    MakeDirectory(FromStdString(folder));
     setenv("VZD_RECORDINGS", folder.c_str(), 1);
     setenv("VZD_API_URL", service.Url("/api/v1").c_str(), 1);
     ShellOnline().StartBackend();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/zarn_files.h"
+#include "engine/zarn_string_std.h"
 #include "game/world.h"
 #include "levels/level_file.h"
 #include "levels/level_loading.h"
@@ -175,7 +176,7 @@ TEST_F(PublishingTest, FingerprintsOfBothForms)
 TEST_F(PublishingTest, ATestWinIsTheVersionThatWasWon)
 {
     std::string const folder = home.home + "/recordings";
-    MakeDirectory(String(folder.c_str()));
+    MakeDirectory(FromStdString(folder));
     setenv("VZD_RECORDINGS", folder.c_str(), 1);
     WriteFile("sandbox://EXTRALEVELS64\\Mine.zibble", ZibbleLevel("Mine", {}, 3));
     int const wonHash = MyLevelFingerprint(String("Mine")).hash;

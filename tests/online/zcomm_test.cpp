@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/app_test_support.h"
+#include "engine/zarn_string_std.h"
 #include "online/zcomm.h"
 #include "platform/http_test_server.h"
 #include "platform/os_http.h"
@@ -48,7 +49,7 @@ void ForwardingServer(QueryRef query)
 {
     std::string path = query->url.c() + DefaultEndpoint().Len();
     String url =
-        String(gServer->Url("/echo?request=").c_str()) + String(path.c_str()).GetURLEncode();
+        FromStdString(gServer->Url("/echo?request=")) + FromStdString(path).GetURLEncode();
     query->response.Download(url, nullptr);
     FinishRemoteQuery(query);
 }
@@ -338,18 +339,18 @@ TEST_F(ZCommTest, BarePathsGoToTheBaseURLOverHttp)
         return std::string(query->response.GetData() ? query->response.GetData() : "",
                            query->response.GetLength());
     };
-    SetURL(String(server.Url("/").c_str()));
+    SetURL(FromStdString(server.Url("/")));
     EXPECT_NE(fetch(String("echo?from=bare")).find("path /echo?from=bare\n"), std::string::npos);
     // A URL that already begins with the base, in another letter case, is sent unchanged.
     std::string upper = server.Url("/echo?from=upper");
     for (size_t i = 0; i < 4; i++) upper[i] = static_cast<char>(upper[i] - 'a' + 'A');
-    EXPECT_NE(fetch(String(upper.c_str())).find("path /echo?from=upper\n"), std::string::npos);
+    EXPECT_NE(fetch(FromStdString(upper)).find("path /echo?from=upper\n"), std::string::npos);
     SetURL(String(""));
-    EXPECT_NE(fetch(String(server.Url("/echo?from=whole").c_str())).find("path /echo?from=whole\n"),
+    EXPECT_NE(fetch(FromStdString(server.Url("/echo?from=whole"))).find("path /echo?from=whole\n"),
               std::string::npos);
 
     // An upload goes out as the body of a multipart form.
-    SetURL(String(server.Url("/").c_str()));
+    SetURL(FromStdString(server.Url("/")));
     QueryRef upload = NewQuery();
     upload->url = String("upload");
     upload->upload.WriteRaw("BODYBYTES", 9);

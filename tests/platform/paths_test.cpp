@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/zarn_string_std.h"
 #include "platform/os_core.h"
 #include "platform/os_links.h"
 #include "platform/os_paths.h"
@@ -284,7 +285,7 @@ TEST_F(PathsTest, LongPathsAreRefusedNotCut)
     EXPECT_STREQ(out, "");
     // An application's answer that does not fit is refused the same way.
     SetAnswers([](String const&)
-                                   { return String(std::string(3000, 'q').c_str()); });
+                                   { return FromStdString(std::string(3000, 'q')); });
     strcpy(out, "keep");
     Common::GetCustomPath("long://", out);
     EXPECT_STREQ(out, "");

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/zarn_random.h"
+#include "engine/zarn_string_std.h"
 #include "game/world.h"
 #include "replay/internal/writer_state.h"
 #include "replay_test_support.h"
@@ -186,7 +187,7 @@ TEST(RecordingFormatTest, FileNamesAndBaseNames)
     EXPECT_STREQ(RecordingFileName(int64_t{1700000000123456}, String("NOVICELEVEL")).c(),
                  "20231114-221320-123_NOVICELEVEL.vzdrec");
     // A long base name is shortened; the extension survives within 255 characters.
-    std::string longName = RecordingFileName(int64_t{1700000000123456}, String(std::string(400, 'a').c_str())).c();
+    std::string longName = RecordingFileName(int64_t{1700000000123456}, FromStdString(std::string(400, 'a'))).c();
     EXPECT_EQ(longName.size(), 255u);
     EXPECT_EQ(longName.substr(longName.size() - 7), ".vzdrec");
 
@@ -297,10 +298,10 @@ TEST(RecordingFormatTest, ResumingContinuesTheFileAndRefusesUnsafeNames)
     {
         gametest::TextWorld t(LevelRows(), 2);
         InstallRecorder();
-        RecorderLoadedIdentity(String(("../" + name).c_str()), 1);
+        RecorderLoadedIdentity(FromStdString("../" + name), 1);
         RecorderLevelResumed(t.world);
         EXPECT_STREQ(Rec3OpenName().c(), "");  // a path from a save is not followed
-        RecorderLoadedIdentity(String(name.c_str()), 1);
+        RecorderLoadedIdentity(FromStdString(name), 1);
         RecorderLevelResumed(t.world);
         EXPECT_STREQ(Rec3OpenName().c(), name.c_str());
         t.Run(7);

@@ -9,6 +9,7 @@
 
 #include <random>
 
+#include "engine/zarn_string_std.h"
 #include "replay/recording_list.h"
 #include "replay_test_support.h"
 
@@ -125,12 +126,12 @@ TEST(RecordingListRobustTest, PipesDevicesAndFoldersUnderRecordingNamesAreSkippe
     ASSERT_EQ(symlink("/dev/zero", (folder + "/20260102-000000-000_zero.vzdrec").c_str()), 0);
     ASSERT_EQ(mkdir((folder + "/20260104-000000-000_dir.vzdrec").c_str(), 0700), 0);
     WriteFile(folder + "/20260101-000000-000_good.vzdrec", good);
-    std::vector<RecordingSummary> list = ListRecordings(String(folder.c_str()));
+    std::vector<RecordingSummary> list = ListRecordings(FromStdString(folder));
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].file, "20260101-000000-000_good.vzdrec");
     LocalRun run;
-    EXPECT_EQ(FindLocalRun(String(folder.c_str()), "20260103-000000-000_pipe.vzdrec", run),
+    EXPECT_EQ(FindLocalRun(FromStdString(folder), "20260103-000000-000_pipe.vzdrec", run),
               LocalRunFound::kNoSuchRecording);
-    EXPECT_EQ(FindLocalRun(String(folder.c_str()), "20260102-000000-000_zero.vzdrec", run),
+    EXPECT_EQ(FindLocalRun(FromStdString(folder), "20260102-000000-000_zero.vzdrec", run),
               LocalRunFound::kNoSuchRecording);
 }

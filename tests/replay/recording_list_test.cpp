@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/zarn_links.h"
+#include "engine/zarn_string_std.h"
 #include "levels/level_loading.h"
 #include "replay/recording_list.h"
 #include "replay_test_support.h"
@@ -70,29 +71,29 @@ TEST(RecordingListTest, NewestFirstAtMostTheLimitAndTheLevelFoundBesideOrWhereRe
     for (char const* name : {"20250101-000000-000_a.vzdrec", "20270101-000000-000_c.vzdrec",
                              "20260101-000000-000_b.vzdrec", "20240101-000000-000_z.vzdrec"})
         Put(folder + "/" + name, bytes);
-    std::vector<RecordingSummary> list = ListRecordings(String(folder.c_str()), 3);
+    std::vector<RecordingSummary> list = ListRecordings(FromStdString(folder), 3);
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].file, "20270101-000000-000_c.vzdrec");
     EXPECT_EQ(list[1].file, "20260101-000000-000_b.vzdrec");
     EXPECT_EQ(list[2].file, "20250101-000000-000_a.vzdrec");
     EXPECT_FALSE(list[0].watchable) << "the text world's level is no file";
     EXPECT_TRUE(ListRecordings(String("")).empty()) << "recording off";
-    EXPECT_TRUE(ListRecordings(String((home.home + "/none").c_str())).empty());
+    EXPECT_TRUE(ListRecordings(FromStdString(home.home + "/none")).empty());
 
     // The level copy beside the recording counts only while it still has the recorded hash.
     char copy[64];
     std::snprintf(copy, sizeof copy, "/levels/%08x.wumble", s.levelHash);
     Put(folder + copy, OlderLevel("another level now"));
-    EXPECT_EQ(RecordingLevelPath(String(folder.c_str()), s), "");
+    EXPECT_EQ(RecordingLevelPath(FromStdString(folder), s), "");
     // A recorded sandbox path whose content has the recorded hash is found.
     Put("sandbox://lv/x.wumble", OlderLevel("the level"));
     int hash = HashLevelContent(String("sandbox://lv/x.wumble"));
     ASSERT_NE(static_cast<uint32_t>(hash), s.levelHash);
     s.levelFile = "sandbox://lv/x.wumble";
     s.levelHash = static_cast<uint32_t>(hash);
-    EXPECT_EQ(RecordingLevelPath(String(folder.c_str()), s), "sandbox://lv/x.wumble");
+    EXPECT_EQ(RecordingLevelPath(FromStdString(folder), s), "sandbox://lv/x.wumble");
     s.levelFile = "sandbox://lv/../lv/x.wumble";
-    EXPECT_EQ(RecordingLevelPath(String(folder.c_str()), s), "");
+    EXPECT_EQ(RecordingLevelPath(FromStdString(folder), s), "");
 }
 
 TEST(RecordingListTest, OnlyDataAndSandboxPathsOfPlainNamesAreRead)

@@ -5,6 +5,7 @@
 
 #include "app/zarn_input.h"
 #include "engine/zarn_files.h"
+#include "engine/zarn_string_std.h"
 #include "game/game_links.h"
 #include "game/world.h"
 #include "levels/game_session.h"
@@ -103,25 +104,25 @@ TEST_F(LifecycleTest, DroppedFilesBecomeThePlayersLevelsWithoutOverwritingOne)
     std::string home = std::string(getenv("HOME"));
     std::string castle = home + "/Castle.old.zibble";
     OS_Core::WriteFile(castle.c_str(), level.data(), static_cast<int>(level.size()));
-    app->DroppedFile(String(castle.c_str()));
+    app->DroppedFile(FromStdString(castle));
     EXPECT_EQ(Read("sandbox://EXTRALEVELS64/Castle.old.zibble"), level);
 
     std::string noext = home + "/noext";
     OS_Core::WriteFile(noext.c_str(), level.data(), static_cast<int>(level.size()));
-    app->DroppedFile(String(noext.c_str()));
+    app->DroppedFile(FromStdString(noext));
     EXPECT_EQ(Read("sandbox://EXTRALEVELS64/noext.zibble"), level);
 
     // The same name again: the player's level stays, the new one goes beside it.
     OS_Core::WriteFile(castle.c_str(), other.data(), static_cast<int>(other.size()));
     console.clear();
-    app->DroppedFile(String(castle.c_str()));
+    app->DroppedFile(FromStdString(castle));
     EXPECT_EQ(Read("sandbox://EXTRALEVELS64/Castle.old.zibble"), level);
     EXPECT_EQ(Read("sandbox://EXTRALEVELS64/Castle.old (2).zibble"), other);
     EXPECT_TRUE(ConsoleHas(console, "Castle.old (2).zibble")) << console.size();
 
     // An unreadable file is reported and adds nothing.
     console.clear();
-    app->DroppedFile(String((home + "/no such file.zibble").c_str()));
+    app->DroppedFile(FromStdString(home + "/no such file.zibble"));
     EXPECT_TRUE(ConsoleHas(console, "could not be read"));
     EXPECT_FALSE(OS_Core::DoesFileExist("sandbox://EXTRALEVELS64/no such file.zibble"));
 
@@ -129,14 +130,14 @@ TEST_F(LifecycleTest, DroppedFilesBecomeThePlayersLevelsWithoutOverwritingOne)
     std::string old = home + "/Older.wumble";
     OS_Core::WriteFile(old.c_str(), "WUMB", 4);
     console.clear();
-    app->DroppedFile(String(old.c_str()));
+    app->DroppedFile(FromStdString(old));
     EXPECT_TRUE(ConsoleHas(console, "no level was added"));
 
     // A name is taken by a level of either form, in any letter case.
     OS_Core::WriteFile("sandbox://EXTRALEVELS64/Tower.wumble", "WUMB", 4);
     std::string tower = home + "/tower.zibble";
     OS_Core::WriteFile(tower.c_str(), level.data(), static_cast<int>(level.size()));
-    app->DroppedFile(String(tower.c_str()));
+    app->DroppedFile(FromStdString(tower));
     EXPECT_FALSE(OS_Core::DoesFileExist("sandbox://EXTRALEVELS64/tower.zibble"));
     EXPECT_EQ(Read("sandbox://EXTRALEVELS64/tower (2).zibble"), level);
     // Paths use '/': nothing is named with a backslash.
@@ -203,7 +204,7 @@ TEST_F(LifecycleTest, DroppedFilesThatAreNoLevelAreRefused)
         std::string path = home + "/" + c.name;
         OS_Core::WriteFile(path.c_str(), c.bytes.data(), static_cast<int>(c.bytes.size()));
         console.clear();
-        app->DroppedFile(String(path.c_str()));
+        app->DroppedFile(FromStdString(path));
         EXPECT_TRUE(ConsoleHas(console, c.said)) << c.name;
         EXPECT_TRUE(ConsoleHas(console, "no level was added")) << c.name;
         Array<String> files;

@@ -15,41 +15,43 @@ namespace
 TEST(ShaderGLSL, TheSpriteShaderTranslatesToTheseTexts)
 {
     Shader shader;
-    Translation t = Translate(shader, kTestShaders[0].mSource, false);
-    char const* const globals =
-        "#version 300 es\n"
-        "precision mediump float;\n"
-        "uniform mat4 combo;\n"
-        "uniform vec4 tint;\n"
-        "uniform sampler2D tex;\n"
-        "const float k=2.0;\n";
-    EXPECT_EQ(t.vertex, std::string(globals) +
-                            "layout (location=0) in vec4 input_pos;\n"
-                            "layout (location=1) in vec2 input_tc;\n"
-                            "layout (location=2) in uint input_rgba_col;\n"
-                            "out vec4 vertex_pos;\n"
-                            "out vec2 vertex_tc;\n"
-                            "out vec4 vertex_col;\n"
-                            "void main()\n"
-                            "{\n"
-                            "vec4 input_col=vec4(float(((input_rgba_col)&0x000000FFu))/255.0f,"
-                            "float(((input_rgba_col)&0x0000FF00u)>>8)/255.0f,"
-                            "float(((input_rgba_col)&0x00FF0000u)>>16)/255.0f,"
-                            "float(((input_rgba_col)&0xFF000000u)>>24)/255.0f);\n"
-                            "vertex_pos = (input_pos* combo);\n"
-                            "vertex_tc = input_tc;\n"
-                            "vertex_col = input_col * tint;\n"
-                            "gl_Position=vertex_pos;\n"
-                            "}\n");
-    EXPECT_EQ(t.pixel, std::string(globals) +
-                           "in vec4 vertex_pos;\n"
-                           "in vec2 vertex_tc;\n"
-                           "in vec4 vertex_col;\n"
-                           "out vec4 pixel;\n"
-                           "void main()\n"
-                           "{\n"
-                           "pixel = texture(tex, vertex_tc) * vertex_col * k;\n"
-                           "}\n");
+    ExpectSpriteShaderTexts(shader, false,
+                            {
+                                // both stages open with the globals
+                                "#version 300 es\n"
+                                "precision mediump float;\n"
+                                "uniform mat4 combo;\n"
+                                "uniform vec4 tint;\n"
+                                "uniform sampler2D tex;\n"
+                                "const float k=2.0;\n",
+                                // the vertex stage
+                                "layout (location=0) in vec4 input_pos;\n"
+                                "layout (location=1) in vec2 input_tc;\n"
+                                "layout (location=2) in uint input_rgba_col;\n"
+                                "out vec4 vertex_pos;\n"
+                                "out vec2 vertex_tc;\n"
+                                "out vec4 vertex_col;\n"
+                                "void main()\n"
+                                "{\n"
+                                "vec4 input_col=vec4(float(((input_rgba_col)&0x000000FFu))/255.0f,"
+                                "float(((input_rgba_col)&0x0000FF00u)>>8)/255.0f,"
+                                "float(((input_rgba_col)&0x00FF0000u)>>16)/255.0f,"
+                                "float(((input_rgba_col)&0xFF000000u)>>24)/255.0f);\n"
+                                "vertex_pos = (input_pos* combo);\n"
+                                "vertex_tc = input_tc;\n"
+                                "vertex_col = input_col * tint;\n"
+                                "gl_Position=vertex_pos;\n"
+                                "}\n",
+                                // the pixel stage
+                                "in vec4 vertex_pos;\n"
+                                "in vec2 vertex_tc;\n"
+                                "in vec4 vertex_col;\n"
+                                "out vec4 pixel;\n"
+                                "void main()\n"
+                                "{\n"
+                                "pixel = texture(tex, vertex_tc) * vertex_col * k;\n"
+                                "}\n",
+                            });
     // What the shader recorded: both stages declare the combined matrix, the colour and the
     // sampler; the vertex layout comes from the vertex stage alone.
     EXPECT_EQ(shader.mRegisters[0].mMask, 0x10 | 0x800 | 0x80);

@@ -12,36 +12,38 @@ namespace
 TEST(ShaderHLSL, TheSpriteShaderTranslatesToTheseTexts)
 {
     Shader shader;
-    Translation t = Translate(shader, kTestShaders[0].mSource, true);
-    char const* const globals =
-        "float4x4 combo : register(c0);\n"
-        "float4 tint : register(c4);\n"
-        "sampler tex;\n"
-        "static const float k=2.0;\n";
-    EXPECT_EQ(t.vertex, std::string(globals) +
-                            "struct _VERTEX\n"
-                            "{\n"
-                            "float4 pos : POSITION;\n"
-                            "float2 tc : TEXCOORD0;\n"
-                            "float4 col : COLOR0;\n"
-                            "};\n"
-                            "_VERTEX main(in float4 pos : POSITION,in float2 tc : TEXCOORD0,"
-                            "in float4 col : COLOR0)\n"
-                            "{\n"
-                            "_VERTEX vertex;\n"
-                            "vertex.pos = mul(pos, combo);\n"
-                            "vertex.tc = tc;\n"
-                            "vertex.col = col * tint;\n"
-                            "return vertex;\n"
-                            "}\n");
-    EXPECT_EQ(t.pixel, std::string(globals) +
-                           "float4 main(in float4 pos : POSITION,in float2 tc : TEXCOORD0,"
-                           "in float4 col : COLOR0): COLOR0\n"
-                           "{\n"
-                           "float4 pixel;\n"
-                           "pixel = tex2D(tex, tc) * col * k;\n"
-                           "return pixel;\n"
-                           "}\n");
+    ExpectSpriteShaderTexts(shader, true,
+                            {
+                                // both stages open with the globals
+                                "float4x4 combo : register(c0);\n"
+                                "float4 tint : register(c4);\n"
+                                "sampler tex;\n"
+                                "static const float k=2.0;\n",
+                                // the vertex stage
+                                "struct _VERTEX\n"
+                                "{\n"
+                                "float4 pos : POSITION;\n"
+                                "float2 tc : TEXCOORD0;\n"
+                                "float4 col : COLOR0;\n"
+                                "};\n"
+                                "_VERTEX main(in float4 pos : POSITION,in float2 tc : TEXCOORD0,"
+                                "in float4 col : COLOR0)\n"
+                                "{\n"
+                                "_VERTEX vertex;\n"
+                                "vertex.pos = mul(pos, combo);\n"
+                                "vertex.tc = tc;\n"
+                                "vertex.col = col * tint;\n"
+                                "return vertex;\n"
+                                "}\n",
+                                // the pixel stage
+                                "float4 main(in float4 pos : POSITION,in float2 tc : TEXCOORD0,"
+                                "in float4 col : COLOR0): COLOR0\n"
+                                "{\n"
+                                "float4 pixel;\n"
+                                "pixel = tex2D(tex, tc) * col * k;\n"
+                                "return pixel;\n"
+                                "}\n",
+                            });
     EXPECT_EQ(shader.mRegisters[0].mMask, 0x10 | 0x800);
     EXPECT_EQ(shader.mRegisters[1].mSlots[kBuiltinColor], 4);
     ASSERT_EQ(shader.mVertexFormats.Size(), 3);

@@ -8,6 +8,7 @@
 
 #include "shader_test_sources.h"
 #include "shader_test_support.h"
+#include "engine/zarn_string_std.h"
 
 namespace
 {
@@ -16,7 +17,7 @@ namespace
 void TranslateEverything(std::string const& text)
 {
     String vertex, pixel, error;
-    bool whole = Shader::SplitSource(String(text.c_str()), vertex, pixel, &error);
+    bool whole = Shader::SplitSource(FromStdString(text), vertex, pixel, &error);
     EXPECT_EQ(whole, error.Len() == 0) << text;
     for (int stage = 0; stage < 2; stage++)
     {
@@ -41,7 +42,7 @@ TEST(ShaderRobust, EveryCutOfTheTestShadersIsReadOrRefused)
             TranslateEverything(head);
             // A cut inside a block is reported; a cut between blocks is a shorter source.
             String vertex, pixel, error;
-            bool whole = Shader::SplitSource(String(head.c_str()), vertex, pixel, &error);
+            bool whole = Shader::SplitSource(FromStdString(head), vertex, pixel, &error);
             size_t opens = std::count(head.begin(), head.end(), '{');
             size_t closes = std::count(head.begin(), head.end(), '}');
             if (opens > closes)
@@ -95,7 +96,7 @@ TEST(ShaderRobust, AnOversizedSourceIsRefusedWithoutReadingIt)
     EXPECT_EQ(shader.mVariables.GetCount(), 0);
     EXPECT_EQ(text, "#version 300 es\nprecision mediump float;\nvoid main()\n{\n}\n");
     String vertex, pixel, error;
-    EXPECT_FALSE(Shader::SplitSource(String(huge.c_str()), vertex, pixel, &error));
+    EXPECT_FALSE(Shader::SplitSource(FromStdString(huge), vertex, pixel, &error));
     EXPECT_GT(error.Len(), 0);
 }
 

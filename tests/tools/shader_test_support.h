@@ -2,8 +2,11 @@
 // sources, each translated by a fresh shader as Shader::Load would, stage flag and all.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
+#include "shader_test_sources.h"
 #include "tools/zarn_shader.h"
 
 struct Translation
@@ -39,4 +42,22 @@ inline std::string TranslateStage(Shader& shader, char const* source, int stage,
     shader.mStage = static_cast<unsigned char>(stage);
     String text(source);
     return (hlsl ? shader.MakeHLSL(text) : shader.MakeGLSL(text)).c();
+}
+
+// The whole texts one language gives the sprite shader (the first test shader): the globals both
+// stages open with, then each stage's own part.
+struct SpriteShaderTexts
+{
+    char const* globals;
+    char const* vertex;
+    char const* pixel;
+};
+
+// Translates the sprite shader by the shader into GLSL or HLSL and compares both stages' texts
+// whole; the shader keeps what it recorded, for the caller to look at.
+inline void ExpectSpriteShaderTexts(Shader& shader, bool hlsl, SpriteShaderTexts const& want)
+{
+    Translation t = Translate(shader, kTestShaders[0].mSource, hlsl);
+    EXPECT_EQ(t.vertex, std::string(want.globals) + want.vertex);
+    EXPECT_EQ(t.pixel, std::string(want.globals) + want.pixel);
 }

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "engine/zarn_string_std.h"
 #include "platform/platform_test_home.h"
 #include "ui/tweakpanel_test_support.h"
 #include "ui/ui_test_support.h"
@@ -90,7 +91,7 @@ TEST(TextBoxRobustTest, RandomBytesKeysAndSelectionsKeepTheTextValid)
             {
                 std::string bytes(random() % 40, '\0');
                 for (char& b : bytes) b = static_cast<char>(random() % 256);
-                box->PasteText(String(bytes.c_str()));
+                box->PasteText(FromStdString(bytes));
             }
             else if (what == 1)
             {

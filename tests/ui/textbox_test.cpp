@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/zarn_string_std.h"
 #include "platform/os_events.h"
 #include "platform/platform_test_home.h"
 #include "ui/ui_test_support.h"
@@ -207,7 +208,7 @@ TEST_F(TextBoxTest, PastesAreTrimmedCleanedAndBounded)
     box->SetText(String(""));
     std::string mega(1 << 20, 'x');
     for (size_t i = 0; i < mega.size(); i += 7) mega[i] = '\x07';
-    box->PasteText(String(mega.c_str()));
+    box->PasteText(FromStdString(mega));
     EXPECT_EQ(box->Length(), TextBox::kPasteLimit);
     EXPECT_EQ(Text().find('\x07'), std::string::npos);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/zarn_string_std.h"
 #include "graphics/zarn_font.h"
 #include "ui/internal/zarn_ui_graphics.h"
 #include "ui/zarn_tweakpanel.h"
@@ -76,7 +77,7 @@ public:
         c->mRowButton.Resize(0, 0, c->w, c->h);
         Label(c);
         if (c->mSprite) c->mSprite->Center(c->w / 2.0f, c->h / 2.0f);
-        Text(String((std::string(c->mText.c()) + " >").c_str()), c->w - 8.0f, Base(c), -1,
+        Text(FromStdString(std::string(c->mText.c()) + " >"), c->w - 8.0f, Base(c), -1,
              Color(0.6f, 0.85f, 1.0f, 1.0f));
     }
     void DrawControl_Checkbox(CPanelControl_Checkbox* c) override { Box(c, c->mCheckBox); }

@@ -1,13 +1,12 @@
 // The pixel tests' fixture: a real OpenGL 3.2 core context in the xvfb-run test's X server with
-// the buffer swap held back, the game's sheets from the package folder the build made, and frames
-// read back and written as PNGs into the folder named by BRINDLEMARK_ARTEFACTS, when set.
-// Elsewhere, or before the sheets are made, the tests skip. The including test program defines
-// BRINDLEMARK_PACKAGE_DIR.
+// the buffer swap held back (tests/support/pixel_support.h), the game's sheets from the package
+// folder the build made, and frames read back and written as PNGs into the folder named by
+// BRINDLEMARK_ARTEFACTS, when set. Elsewhere, or before the sheets are made, the tests skip. The
+// including test program defines BRINDLEMARK_PACKAGE_DIR.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,28 +14,14 @@
 #include <vector>
 
 #include "engine/zarn_math.h"
-#include "graphics/graphics_recorder.h"
 #include "graphics/image_test_support.h"
-#include "graphics/internal/zarn_graphics_platformlink.h"
-#include "platform/graphics_core.h"
 #include "platform/os_paths.h"
-#include "platform/platform_test_display.h"
-#include "platform/platform_test_home.h"
+#include "support/pixel_support.h"
 
 namespace uitest
 {
 
-struct Rgba
-{
-    int r, g, b, a;
-};
-
-// The platform core with the buffer swap held back, so that the test reads the frame it drew.
-class HeldCore : public PlatformGraphicsCoreLink
-{
-public:
-    void Show() override {}
-};
+using pixeltest::Rgba;
 
 template <int Width, int Height>
 class PixelFixture : public ::testing::Test
@@ -48,28 +33,20 @@ public:
 protected:
     static void SetUpTestSuite()
     {
-        if (!HaveTestDisplay()) return;
-        testhome::Enter();
-        OS_Core::SetResolution(kWidth, kHeight, false);
-        OS_Core::Startup();
-        sSettings = new MemorySettings;
-        sSettings->values["Graphics.Resolution"] =
-            std::to_string(kWidth) + "," + std::to_string(kHeight);
-        sCore = new HeldCore;
-        sGraphics = new Graphics(sCore, sSettings);
-        sGraphics->Go();
+        pixeltest::PixelSetup setup;
+        setup.width = kWidth;
+        setup.height = kHeight;
+        setup.sizeWindowFirst = true;
+        setup.holdSwap = true;
+        sPixels = pixeltest::StartPixelGraphics(setup);
+        sGraphics = sPixels ? &sPixels->graphics : nullptr;
+        sSettings = sPixels ? &sPixels->settings : nullptr;
     }
     static void TearDownTestSuite()
     {
-        if (!sGraphics) return;
-        sGraphics->Stop();
-        delete sGraphics;
+        pixeltest::StopPixelGraphics(sPixels);
         sGraphics = nullptr;
-        delete sSettings;
         sSettings = nullptr;
-        delete sCore;
-        sCore = nullptr;
-        CloseTestWindow();
     }
     void SetUp() override
     {
@@ -107,8 +84,7 @@ protected:
     }
     static Rgba At(std::vector<unsigned char> const& pixels, int x, int y)
     {
-        unsigned char const* p = &pixels[(size_t(y) * kWidth + x) * 4];
-        return {p[0], p[1], p[2], p[3]};
+        return pixeltest::At(pixels, kWidth, x, y);
     }
     // Pixels in the rectangle that differ from the colour by more than the tolerance.
     static int CountDifferent(std::vector<unsigned char> const& pixels, int x0, int y0, int x1,
@@ -125,17 +101,10 @@ protected:
     }
     static void Save(char const* name, std::vector<unsigned char>& pixels)
     {
-        char const* folder = std::getenv("BRINDLEMARK_ARTEFACTS");
-        if (!folder || !*folder) return;
-        mkdir(folder, 0755);
-        std::string path = std::string(folder) + "/" + name + ".png";
-        // The frame is what the window shows: opaque, whatever alpha the blending left behind.
-        std::vector<unsigned char> opaque = pixels;
-        for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
-        Graphics_Core::SaveImage_PNG(path.c_str(), opaque.data(), kWidth, kHeight);
+        pixeltest::SaveFrame(name, pixels, kWidth, kHeight, true);
     }
 
-    static HeldCore* sCore;
+    static pixeltest::PixelGraphics* sPixels;
     static MemorySettings* sSettings;
     static Graphics* sGraphics;
 
@@ -144,7 +113,7 @@ private:
 };
 
 template <int W, int H>
-HeldCore* PixelFixture<W, H>::sCore = nullptr;
+pixeltest::PixelGraphics* PixelFixture<W, H>::sPixels = nullptr;
 template <int W, int H>
 MemorySettings* PixelFixture<W, H>::sSettings = nullptr;
 template <int W, int H>

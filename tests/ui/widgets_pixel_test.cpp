@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/zarn_services.h"
+#include "engine/zarn_string_std.h"
 #include "graphics/zarn_bundle_fundialog.h"
 #include "ui/dialog_test_support.h"
 #include "ui/tweakpanel_test_support.h"
@@ -285,7 +286,7 @@ TEST_F(TextBoxClipboardTest, AMegabytePasteIsBoundedAndCleaned)
 {
     std::string mega(1 << 20, 'q');
     for (size_t i = 3; i < mega.size(); i += 5) mega[i] = '\x1b';
-    CopyToClipboard(String(mega.c_str()));
+    CopyToClipboard(FromStdString(mega));
     box->SetText(String(""));
     app->System_KeyDown(TextBox::kKeyPaste);
     EXPECT_EQ(box->Length(), TextBox::kPasteLimit);

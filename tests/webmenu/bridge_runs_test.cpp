@@ -8,6 +8,7 @@
 
 #include "engine/zarn_json.h"
 #include "engine/zarn_links.h"
+#include "engine/zarn_string_std.h"
 #include "levels/level_loading.h"
 #include "levels/proto_wire.h"
 #include "platform/os_core.h"
@@ -78,7 +79,7 @@ void Put(std::string const& path, std::string const& bytes)
 
 uint32_t HashOf(std::string const& path)
 {
-    return (uint32_t)HashLevelContent(String(path.c_str()));
+    return (uint32_t)HashLevelContent(FromStdString(path));
 }
 
 std::string const kFolder = "sandbox://recordings/";

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/zarn_string_std.h"
 #include "levels/level_file.h"
 #include "levels/level_loading.h"
 #include "levels/level_world_support.h"
@@ -88,7 +89,7 @@ TEST(PageLevelFixtures, WritesLevelFilesOfTheGame)
             SCOPED_TRACE(name);
             LevelFileParts parts;
             std::string message;
-            ASSERT_TRUE(UpgradeWumbleWorld(String(("data://" + name + ".wumble").c_str()), parts.world, &message))
+            ASSERT_TRUE(UpgradeWumbleWorld(FromStdString("data://" + name + ".wumble"), parts.world, &message))
                 << message;
             parts.name = name;
             parts.hasMarker = true;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/zarn_string_std.h"
 #include "webmenu/webmenu_bridge.h"
 #include "webmenu/webmenu_game.h"
 #include "webmenu/webmenu_host.h"
@@ -90,16 +91,16 @@ public:
     float MusicVolume() override { return musicVolume; }
     void SetSoundVolume(float v) override { soundVolume = v; }
     void SetMusicVolume(float v) override { musicVolume = v; }
-    String TagFilter() override { return String(tagFilter.c_str()); }
+    String TagFilter() override { return FromStdString(tagFilter); }
     void SetTagFilter(String const& t) override { tagFilter = t.c(); }
     bool Flag(char const* name) override { return flags[name]; }
     void SetFlag(char const* name, bool on) override { flags[name] = on; }
     bool Fullscreen() override { return fullscreen; }
     void SetFullscreen(bool on) override { fullscreenAsked.push_back(on); }
     void SaveSettings() override { ++settingsSaves; }
-    String Token() override { return String(token.c_str()); }
+    String Token() override { return FromStdString(token); }
     void SetToken(String const& t) override { token = t.c(); }
-    String UserName() override { return String(user.c_str()); }
+    String UserName() override { return FromStdString(user); }
     void SetUserName(String const& n) override { user = n.c(); }
     bool ToggleSettingsDialog() override { return dialogOpens; }
     void CloseSettingsDialog() override { ++dialogCloses; }
@@ -172,17 +173,17 @@ public:
     String MyLevelFile(String const& name) override
     {
         names.insert(name.c());
-        return String(("sandbox://EXTRALEVELS64/" + std::string(name.c()) + ".zibble").c_str());
+        return FromStdString("sandbox://EXTRALEVELS64/" + std::string(name.c()) + ".zibble");
     }
     String UndoHistoryFile(String const& name) override
     {
         names.insert(name.c());
-        return String(("sandbox://PUBLISHING64/" + std::string(name.c()) + ".undo").c_str());
+        return FromStdString("sandbox://PUBLISHING64/" + std::string(name.c()) + ".undo");
     }
     String ValidationRecordingFile(String const& name) override
     {
         names.insert(name.c());
-        return String(("sandbox://PUBLISHING64/" + std::string(name.c()) + ".vzdrec").c_str());
+        return FromStdString("sandbox://PUBLISHING64/" + std::string(name.c()) + ".vzdrec");
     }
     void WriteMyLevelFile(String const& name, std::string const& bytes) override
     {
@@ -203,7 +204,7 @@ public:
     std::vector<String> MyLevelFilesInOrder() override { return levels; }
     String CheckNewLevelName(String const& newName, String const& oldName) override
     {
-        return String(nameMessage.c_str());
+        return FromStdString(nameMessage);
     }
     bool CreateMyLevel(String const& name) override
     {
@@ -213,9 +214,9 @@ public:
     String RenameMyLevelFile(String const& oldName, String const& newName) override
     {
         renamed.push_back(std::string(oldName.c()) + ">" + newName.c());
-        return String(renameMessage.c_str());
+        return FromStdString(renameMessage);
     }
-    String HighscoreMessage(int id) override { return String(highscore.c_str()); }
+    String HighscoreMessage(int id) override { return FromStdString(highscore); }
     bool CommunityOn() override { return communityOn; }
     // The next fetch's record when one is set, else the null link's.
     std::shared_ptr<WebMenuCommunityFetch> FetchCommunityLevel(long long id) override
