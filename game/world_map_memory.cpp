@@ -20,6 +20,7 @@ namespace
 constexpr uint8_t kSeen = 99;      // 'c': seen, empty
 constexpr uint8_t kSeenOld = 67;   // 'C': the same, as old saves hold it
 constexpr uint8_t kVisited = 255;  // empty and on the robot's path
+static_assert(kVisited == 0xff, "a kept visited mark is or-ed into the map value as all ones");
 constexpr uint8_t kSpecialGoo = 98;
 
 // The symbol of a pickup not yet taken: 10 for kind 8, 11 for kind 7, 12 for kind 9, else 13.
@@ -182,7 +183,7 @@ void World::UpdateMapMemory()
     struct CodeRule
     {
         uint8_t value;
-        bool overVisited;
+        uint8_t keepVisited;  // 0xff where a visited mark stays, else 0
     };
     static thread_local CodeRule rules[Cell::kBlockCode + 1];
     static thread_local int rulesFixing = -1;
@@ -194,7 +195,8 @@ void World::UpdateMapMemory()
             int m = FixMe(code);
             bool gateHalf = code == kBlockRedGateBottom || code == kBlockGreenGateBottom ||
                             code == kBlockBlueGateBottom;
-            rules[code] = {static_cast<uint8_t>(m), gateHalf || !(m == kSeen || m == kSeenOld)};
+            bool overVisited = gateHalf || !(m == kSeen || m == kSeenOld);
+            rules[code] = {static_cast<uint8_t>(m), static_cast<uint8_t>(overVisited ? 0 : 0xff)};
         }
     }
     // Plain pointers: the byte stores below could otherwise alias the vectors' own fields, and
@@ -219,10 +221,11 @@ void World::UpdateMapMemory()
             }
             else
             {
-                // Stored either way, so that the choice needs no branch.
+                // Chosen by masks, without a branch: a kept visited mark is all ones, so or-ing
+                // the mask into the value gives it back.
                 CodeRule const rule = codeRules[code];
-                uint8_t const was = map;
-                map = rule.overVisited || was != kVisited ? rule.value : was;
+                uint8_t const visited = static_cast<uint8_t>(-static_cast<int>(map == kVisited));
+                map = static_cast<uint8_t>(rule.value | (rule.keepVisited & visited));
             }
         }
         // A marker keeps its seen-tube bit, gains it over a tube and loses its object symbol.
@@ -239,10 +242,10 @@ void World::UpdateMapMemory()
     }
     auto mark = [&](Player* p)
     {
-        if (!p || p->IsKilled() || p->typeId == kTypeRobot) return;
-        // Most objects draw no symbol; the kind is cheaper to ask than the cell.
+        if (!p) return;
+        // Most objects draw no symbol (the robot none); the kind is cheaper to ask than the cell.
         int symbol = MapMarker(p);
-        if (symbol == 0) return;
+        if (symbol == 0 || p->IsKilled()) return;
         IPoint cell = WorldToGrid(p->position);
         if (cell.x < c0 || cell.x > c1 || cell.y < r0 || cell.y > r1) return;
         uint8_t& marker = markerData[CellIndex(cell.x, cell.y)];
