@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "game/block_codes.h"
 #include "game/game_state.h"
@@ -20,6 +21,7 @@ namespace
 constexpr uint8_t kSeen = 99;      // 'c': seen, empty
 constexpr uint8_t kSeenOld = 67;   // 'C': the same, as old saves hold it
 constexpr uint8_t kVisited = 255;  // empty and on the robot's path
+static_assert(kVisited == 0xff, "a kept visited mark is or-ed into the map value as all ones");
 constexpr uint8_t kSpecialGoo = 98;
 
 // The symbol of a pickup not yet taken: 10 for kind 8, 11 for kind 7, 12 for kind 9, else 13.
@@ -110,10 +112,15 @@ int World::IsMapMarkable(int col, int row) const
     return FixMe(code);
 }
 
-int World::MapMarker(Player* p)
+namespace
 {
-    if (!p) return 0;
-    switch (p->typeId)
+
+// The symbol a kind draws on the map: a fixed one, kByObject for the kinds whose symbol depends on
+// the object (telepads, pickups), or 0 for none.
+constexpr int kByObject = -1;
+constexpr int KindSymbol(int typeId)
+{
+    switch (typeId)
     {
         case kTypeWumble:
             return 1;
@@ -121,8 +128,7 @@ int World::MapMarker(Player* p)
         case kTypeTelematic:
             return 2;
         case kTypeTelepad:
-            // 3 + the side its tube leaves by: 3 down, 4 up, 5 right, 6 left.
-            return 3 + (static_cast<Telepad*>(p)->exitSide & 3);
+            return kByObject;
         case kTypeTelematicSlot:
             return 7;
         case kTypeLever:
@@ -132,10 +138,39 @@ int World::MapMarker(Player* p)
         case kTypeComputer:
             return 9;
         case kTypePickup:
-            return PickupMarker(p);
+            return kByObject;
         default:
             return 0;
     }
+}
+
+// The kinds that may draw a symbol, one bit per type id (every such id is below 64).
+constexpr uint64_t kMarkingKinds = [] {
+    uint64_t kinds = 0;
+    for (int typeId = 0; typeId < 64; typeId++)
+        if (KindSymbol(typeId) != 0) kinds |= uint64_t{1} << typeId;
+    return kinds;
+}();
+static_assert(KindSymbol(64) == 0 && KindSymbol(kTypePickup) != 0);
+
+// 1 when objects of this kind may draw a symbol, else 0, without a branch.
+inline unsigned MayMark(int32_t typeId)
+{
+    uint32_t const t = static_cast<uint32_t>(typeId);
+    return t < 64 ? static_cast<unsigned>((kMarkingKinds >> t) & 1u) : 0u;
+}
+
+}  // namespace
+
+int World::MapMarker(Player* p)
+{
+    if (!p) return 0;
+    int symbol = KindSymbol(p->typeId);
+    if (symbol != kByObject) return symbol;
+    if (p->typeId == kTypeTelepad)
+        // 3 + the side its tube leaves by: 3 down, 4 up, 5 right, 6 left.
+        return 3 + (static_cast<Telepad*>(p)->exitSide & 3);
+    return PickupMarker(p);
 }
 
 void World::RevealMap(IPoint cell)
@@ -182,7 +217,7 @@ void World::UpdateMapMemory()
     struct CodeRule
     {
         uint8_t value;
-        bool overVisited;
+        uint8_t keepVisited;  // 0xff where a visited mark stays, else 0
     };
     static thread_local CodeRule rules[Cell::kBlockCode + 1];
     static thread_local int rulesFixing = -1;
@@ -194,7 +229,8 @@ void World::UpdateMapMemory()
             int m = FixMe(code);
             bool gateHalf = code == kBlockRedGateBottom || code == kBlockGreenGateBottom ||
                             code == kBlockBlueGateBottom;
-            rules[code] = {static_cast<uint8_t>(m), gateHalf || !(m == kSeen || m == kSeenOld)};
+            bool overVisited = gateHalf || !(m == kSeen || m == kSeenOld);
+            rules[code] = {static_cast<uint8_t>(m), static_cast<uint8_t>(overVisited ? 0 : 0xff)};
         }
     }
     // Plain pointers: the byte stores below could otherwise alias the vectors' own fields, and
@@ -219,10 +255,11 @@ void World::UpdateMapMemory()
             }
             else
             {
-                // Stored either way, so that the choice needs no branch.
+                // Chosen by masks, without a branch: a kept visited mark is all ones, so or-ing
+                // the mask into the value gives it back.
                 CodeRule const rule = codeRules[code];
-                uint8_t const was = map;
-                map = rule.overVisited || was != kVisited ? rule.value : was;
+                uint8_t const visited = static_cast<uint8_t>(-static_cast<int>(map == kVisited));
+                map = static_cast<uint8_t>(rule.value | (rule.keepVisited & visited));
             }
         }
         // A marker keeps its seen-tube bit, gains it over a tube and loses its object symbol.
@@ -237,17 +274,37 @@ void World::UpdateMapMemory()
         else
             KeepTopBits(markerData + first, last - first + 1);
     }
-    auto mark = [&](Player* p)
+    // The objects' symbols, in list order: the parked objects, then the live ones. Most objects
+    // draw none, and their memory is often cold (nothing else reads the parked ones this tick),
+    // so first only their kinds are read, in a loop that doesn't branch on them and so has many
+    // of those reads in flight at once; then the few that may draw a symbol are marked.
+    static thread_local std::vector<Player*> candidates;
+    size_t const listed =
+        static_cast<size_t>(pausedObjects.GetCount()) + static_cast<size_t>(objects.GetCount());
+    if (candidates.size() < listed) candidates.resize(listed);
+    Player** const kept = candidates.data();
+    size_t count = 0;
+    for (Player* p : pausedObjects)
+        if (p)
+        {
+            kept[count] = p;
+            count += MayMark(p->typeId);
+        }
+    for (Object* o : objects)
+        if (o)
+        {
+            Player* p = static_cast<Player*>(o);
+            kept[count] = p;
+            count += MayMark(p->typeId);
+        }
+    for (size_t k = 0; k < count; k++)
     {
-        if (!p || p->IsKilled() || p->typeId == kTypeRobot) return;
-        // Most objects draw no symbol; the kind is cheaper to ask than the cell.
+        Player* p = kept[k];
         int symbol = MapMarker(p);
-        if (symbol == 0) return;
+        if (symbol == 0 || p->IsKilled()) continue;
         IPoint cell = WorldToGrid(p->position);
-        if (cell.x < c0 || cell.x > c1 || cell.y < r0 || cell.y > r1) return;
+        if (cell.x < c0 || cell.x > c1 || cell.y < r0 || cell.y > r1) continue;
         uint8_t& marker = markerData[CellIndex(cell.x, cell.y)];
         marker = static_cast<uint8_t>((marker & 0x80) | (symbol & 0x7f));
-    };
-    for (int i = 0; i < pausedObjects.GetCount(); i++) mark(pausedObjects[i]);
-    for (int i = 0; i < objects.GetCount(); i++) mark(static_cast<Player*>(objects[i]));
+    }
 }

@@ -308,8 +308,8 @@ namespace
 
 // With QJT_REPLAY_TRACE naming a file, every matched update writes a line there: the update, the
 // recording's state hash, and a hash of what that one leaves out (the grid's words, the goo
-// flags, the objects' cells, hit points and off-window counts), so that two builds' runs of a
-// recording can be compared tick by tick.
+// flags, the objects' cells, hit points and off-window counts, the map's memory and markers), so
+// that two builds' runs of a recording can be compared tick by tick.
 void TraceUpdate(int update, World* world)
 {
     static FILE* trace = [] {
@@ -327,6 +327,8 @@ void TraceUpdate(int update, World* world)
     };
     mix(world->cells.data(), world->cells.size() * sizeof(uint32_t));
     mix(&world->touchedGoo, sizeof world->touchedGoo);
+    mix(world->mapBytes.data(), world->mapBytes.size());
+    mix(world->markers.data(), world->markers.size());
     for (int i = 0; i < world->objects.GetCount(); i++)
     {
         Player const* p = static_cast<Player const*>(world->objects[i]);

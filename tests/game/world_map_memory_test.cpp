@@ -123,6 +123,69 @@ TEST(WorldMapMemory, RefreshFollowsTheLevelAndMarksObjectsAndTubes)
     EXPECT_FALSE(world.InMapWindow(20, 26));
 }
 
+// The refresh over every kind of earlier map byte: a seen, empty cell (and one whose fixed value
+// is seen, such as a music cell) keeps the robot's path; everything else shows its own value, a
+// gate's bottom half as the gate's top. With fixing off every cell shows its own code, the path
+// included.
+TEST(WorldMapMemory, RefreshKeepsThePathOnlyOverSeenEmptyCells)
+{
+    struct Case
+    {
+        int code, before, fixed, unfixed;
+    } cases[] = {
+        {kBlockEmpty, 255, 255, kBlockEmpty},
+        {kBlockMusic1, 255, 255, kBlockMusic1},
+        {kBlockEmpty, 0, 99, kBlockEmpty},
+        {kBlockEmpty, 67, 99, kBlockEmpty},
+        {kBlockSolid, 255, kBlockSolid, kBlockSolid},
+        {kBlockRedGateBottom, 255, kBlockRedGateTop, kBlockRedGateBottom},
+        {kBlockBlueGateBottom, 0, kBlockBlueGateTop, kBlockBlueGateBottom},
+        {kBlockGreenGateTop, 255, kBlockGreenGateTop, kBlockGreenGateTop},
+    };
+    for (bool fixing : {true, false})
+    {
+        TextWorld t(Field(40, 20, 10, 10), 2);
+        World& world = *t.world;
+        gNoFixing = !fixing;
+        for (size_t i = 0; i < std::size(cases); i++)
+        {
+            int col = 12 + static_cast<int>(i);
+            world.SetGrid(col, 4, cases[i].code);
+            *world.GetMapPtr(col, 4) = static_cast<uint8_t>(cases[i].before);
+        }
+        t.Tick();
+        gNoFixing = false;
+        for (size_t i = 0; i < std::size(cases); i++)
+        {
+            Case const& c = cases[i];
+            int want = fixing ? c.fixed : c.unfixed;
+            EXPECT_EQ(*world.GetMapPtr(12 + static_cast<int>(i), 4), want)
+                << "code " << c.code << " over " << c.before << (fixing ? "" : ", no fixing");
+        }
+    }
+}
+
+// Killed objects and the robot draw no symbol, wherever they stand in the lists.
+TEST(WorldMapMemory, KilledObjectsAndTheRobotDrawNoSymbol)
+{
+    TextWorld t(Field(40, 20, 10, 10), 2);
+    World& world = *t.world;
+    Marked* parked = new Marked(kTypeLever);
+    parked->position = world.GridToWorld(12, 10);
+    parked->Kill();
+    world.pausedObjects.Add(parked);
+    Marked* active = new Marked(kTypeComputer);
+    active->position = world.GridToWorld(13, 10);
+    world.objects.Add(active);
+    t.Tick();
+    EXPECT_EQ(world.markers[world.CellIndex(12, 10)], 0);
+    EXPECT_EQ(world.markers[world.CellIndex(13, 10)], 9);
+    EXPECT_EQ(world.markers[world.CellIndex(10, 10)], 0);  // the robot's own cell
+    active->Kill();
+    t.Tick();
+    EXPECT_EQ(world.markers[world.CellIndex(13, 10)], 0);
+}
+
 TEST(WorldMapMemory, OldRulesDoNotRefresh)
 {
     TextWorld t(Field(10, 5, 2, 2), 1);
