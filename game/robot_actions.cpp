@@ -192,12 +192,9 @@ void Robot::Die(bool goo, bool forced)
 void Robot::Explode()
 {
     World& world = *gWorld;
-    if (!MakingEffects())
-    {
-        PlayGameSound(&Bundle_Sounds::mSndDie, 1.0f, 1.0f);
-        world.shake = 30.0f;
-        return;
-    }
+    PlayGameSound(&Bundle_Sounds::mSndDie, 1.0f, 1.0f);
+    world.shake = 30.0f;
+    if (!MakingEffects()) return;
     Sprite* shard = PlaySprite(&Bundle_Play::mParticle);
     for (int pass = 0; pass < 2; pass++)
     {
@@ -218,8 +215,6 @@ void Robot::Explode()
             AddEffect(world.frontEffects, p);
         }
     }
-    PlayGameSound(&Bundle_Sounds::mSndDie, 1.0f, 1.0f);
-    world.shake = 30.0f;
     Array<Sprite>* bits = PlaySprites(&Bundle_Play::mRobotBits);
     auto bit = [&](int piece) { return bits ? &(*bits)[piece] : nullptr; };
     ZarnPoint centre(position.x, position.y - 20.0f);
