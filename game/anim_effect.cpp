@@ -55,6 +55,16 @@ void PlayGameSound(Sound Bundle_Sounds::*member, float pitch, float volume)
     GameEffects().PlaySound(member, pitch, volume);
 }
 
+bool MakingEffects()
+{
+    return GameEffects().MakesEffects();
+}
+
+void AddEffect(ObjectManager& list, Object* effect)
+{
+    GameEffects().AddEffect(list, effect);
+}
+
 Sprite* PlaySprite(Sprite Bundle_Play::*member)
 {
     return gBundle_Play ? &(gBundle_Play->*member) : nullptr;
@@ -413,6 +423,7 @@ void Anim_GooSinkBase::Update()
     position.y += sinkSpeed;
     sinkSpeed += 0.05f;
     if (position.y > bottomLine) Kill();
+    if (!MakingEffects()) return;
     World& world = *gWorld;
     for (int i = 0; i < 4; i++)
     {
@@ -424,7 +435,7 @@ void Anim_GooSinkBase::Update()
         bubble->probeOffset = 5.0f * (1.0f - std::fabs(bx - position.x) / 30.0f);
         bubble->size *= 1.25f;
         bubble->position = ZarnPoint(bx, by);
-        world.frontEffects.Add(bubble);
+        AddEffect(world.frontEffects, bubble);
     }
 }
 

@@ -2,10 +2,13 @@
 // goo, evaporating tiles, bouncing debris, splashes, a figure sinking into goo).
 //
 // An effect is an Object with a position, never a Player: it is never saved and never collided
-// with. Whoever makes one sets its fields and adds it to an ObjectManager (the world's front,
-// back or ground effect list, or the robot's own effects), which updates it once per tick and
-// draws it when its CanDraw holds (its position inside the world's draw view grown by a margin).
-// An effect ends itself by Kill; its manager deletes it later.
+// with. Effects made during the update leave the simulation through the effects link
+// (GameEffects, game_links.h): the maker asks MakingEffects first and returns at once when no
+// effects are made (a headless run's null link); else it sets the effect's fields and hands it
+// over with AddEffect for an ObjectManager (the world's front, middle or back effect list, or the
+// robot's own effects). That list updates it once per tick and draws it when its CanDraw holds
+// (its position inside the world's draw view grown by a margin). An effect ends itself by Kill;
+// its manager deletes it later.
 //
 // Effects draw their random numbers from gRandom, never from the physics generator: nothing the
 // simulation keeps depends on them. Drawing with a missing sprite (no play sheet loaded) draws
@@ -31,6 +34,11 @@ float RandomFraction();
 // Plays a member of the game's sound list at a pitch (1 normal) and a volume 0..1 through the
 // effects link (GameEffects); silent while none is installed.
 void PlayGameSound(Sound Bundle_Sounds::*member, float pitch, float volume);
+// Sprite effects are made: the effects link's MakesEffects. Code that makes an effect returns at
+// once when they are not (a headless run), before it draws the effect's looks from gRandom.
+bool MakingEffects();
+// Hands a new effect to the effects link for its list (GameEffects().AddEffect).
+void AddEffect(ObjectManager& list, Object* effect);
 // A sprite of the play sheet, or null when the sheet is not there.
 Sprite* PlaySprite(Sprite Bundle_Play::*member);
 // A sprite array of the play sheet, or null when the sheet is not there.

@@ -174,9 +174,15 @@ void Boss::Glob()
     World& world = *gWorld;
     globTimer -= static_cast<int>(speedFactor);
     if (globTimer > 0 || gRandom.Get(2) != 1) return;
+    // The timer waits for the glob made now to go; with no effects made it stays at 0.
+    if (!MakingEffects())
+    {
+        globTimer = 0;
+        return;
+    }
     Anim_Glob* glob = new Anim_Glob(ZarnPoint(position.x - 60.0f * direction, position.y + 20.0f),
                                     BossFrame(bodySprites, 4));
-    world.backEffects.Add(glob);
+    AddEffect(world.backEffects, glob);
     globTimer = static_cast<int>(glob->size * 27.0f);
 }
 
@@ -195,11 +201,12 @@ void Boss::Shoot()
         bolt->position = ZarnPoint(position.x + s * 40.0f * direction, position.y - 40.0f);
         bolt->velocity = ZarnPoint(s * 4.5f * direction, -6.0f);
         world.objects.Add(bolt);
+        if (!MakingEffects()) continue;
         Anim_Sprite* muzzle = new Anim_Sprite(PlaySprite(&Bundle_Play::mGlow));
         muzzle->position = bolt->position;
         muzzle->alphaStep = -0.1f;
         muzzle->scale = BossRand(1.0f, 1.5f);
-        world.frontEffects.Add(muzzle);
+        AddEffect(world.frontEffects, muzzle);
     }
 }
 
@@ -301,7 +308,7 @@ constexpr KindField kBossFields[] = {
     Field<&Boss::flash>("flash", 0, 3).Look(),
     Field<&Boss::dying>("dying", 4, 4),
     Field<&Boss::deathCountdown>("deathCountdown", 5, 5),
-    Field<&Boss::globTimer>("globTimer", 0, 6),
+    Field<&Boss::globTimer>("globTimer", 0, 6).Look(),
     Field<&Boss::shotTimer>("shotTimer", 6, 7),
     Field<&Boss::speedHold>("speedHold", 3, 8).Physics2(),
     Field<&Boss::falling>("falling", 7, 9).Physics2(),

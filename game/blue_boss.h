@@ -57,7 +57,7 @@ public:
     float direction = 0.0f;  // +1 right, -1 left, 0 not chosen yet
     float flash = 0.0f;
     int deathCountdown = 40;
-    int globTimer = 0;
+    int globTimer = 0;  // a look: waits for the last glob (drawn from gRandom) to go
     int shotTimer = 10;
     int speedHold = 500;
     bool falling = false;

@@ -50,6 +50,7 @@ void BossDeathStart(World& world, Player& boss)
 
 void BossDeathEffects(World& world, ZarnPoint at, Color firstRing, Sprite* drop)
 {
+    if (!MakingEffects()) return;
     Sprite* spark = PlaySprite(&Bundle_Play::mParticle);
     for (int ring = 0; ring < 2; ring++)
     {
@@ -65,7 +66,7 @@ void BossDeathEffects(World& world, ZarnPoint at, Color firstRing, Sprite* drop)
             p->scale = BossRand(1.0f, 1.5f);
             p->velocityScale = ring == 0 ? ZarnPoint(0.85f, 0.85f) : ZarnPoint(0.87f, 0.87f);
             p->color = ring == 0 ? firstRing : Color(1, 1, 1, 1);
-            world.frontEffects.Add(p);
+            AddEffect(world.frontEffects, p);
         }
     }
     Anim_Sprite* ring = new Anim_Sprite(PlaySprite(&Bundle_Play::mExplosionRing));
@@ -74,7 +75,7 @@ void BossDeathEffects(World& world, ZarnPoint at, Color firstRing, Sprite* drop)
     ring->alphaStep = -0.1f;
     ring->color = Color(0.5f, 1, 0.5f, 1);
     ring->spinSpeed = gRandom.Get(10) < 5 ? 5.0f : -5.0f;
-    world.midEffects.Add(ring);
+    AddEffect(world.midEffects, ring);
     for (int a = -90; a < 90; a += 5)
     {
         Anim_Particle* p = new Anim_Particle(drop);
@@ -90,7 +91,7 @@ void BossDeathEffects(World& world, ZarnPoint at, Color firstRing, Sprite* drop)
         p->gravity = ZarnPoint(0, 0.5f);
         p->alpha = 2.0f;
         p->alphaStep = -(BossRand(0.1f, 0.15f) * 0.5f);
-        world.frontEffects.Add(p);
+        AddEffect(world.frontEffects, p);
     }
     for (float x = world.viewRect.x; x < world.viewRect.x + world.viewRect.w; x += 20.0f)
     {
@@ -101,7 +102,7 @@ void BossDeathEffects(World& world, ZarnPoint at, Color firstRing, Sprite* drop)
         p->gravity = ZarnPoint(0, 0.5f);
         p->alpha = 2.0f;
         p->alphaStep = -0.02f;
-        world.frontEffects.Add(p);
+        AddEffect(world.frontEffects, p);
     }
 }
 

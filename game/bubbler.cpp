@@ -10,11 +10,11 @@ void Bubbler::Update()
     countdown--;
     if (before > 1) return;
     World* world = gWorld;
-    if (world && area.Intersects(world->activeRect))
+    if (world && area.Intersects(world->activeRect) && MakingEffects())
     {
         Anim_Bubble* bubble = new Anim_Bubble(position);
         bubble->spriteIndex = gooKind;
-        world->frontEffects.Add(bubble);
+        AddEffect(world->frontEffects, bubble);
     }
     countdown = 25 + gRandom.Get(51);
 }

@@ -32,7 +32,7 @@ void EnergyBolt::Update()
     IPoint c = World::WorldToGrid(position);
     if (world.IsBlockedDir(c.x, c.y, velocity.x, true) || (!world.crates.empty() && world.CrateAt(position)))
     {
-        world.frontEffects.Add(new Anim_ExplodePop(position));
+        if (MakingEffects()) AddEffect(world.frontEffects, new Anim_ExplodePop(position));
         Kill();
     }
     if (velocity.y > 10.0f && !world.viewRect.ContainsPoint(position)) Kill();

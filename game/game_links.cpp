@@ -1,5 +1,7 @@
 #include "game/game_links.h"
 
+#include "app/zarn_object.h"
+
 namespace
 {
 
@@ -113,6 +115,11 @@ void InstallGameWebMenuLink(GameWebMenuLink* link)
 void InstallGamePhysicsCheckLink(GamePhysicsCheckLink* link)
 {
     gPhysicsCheckLink = link ? link : &gNullPhysicsCheck;
+}
+
+void GameEffectsLink::AddEffect(ObjectManager& list, Object* effect)
+{
+    delete effect;
 }
 
 ZarnPoint GameShellInputLink::TouchButtonCentre(int button)

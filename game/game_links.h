@@ -17,6 +17,8 @@
 
 class Bundle_Sounds;
 class CPU;
+class Object;
+class ObjectManager;
 class Sound;
 class World;
 
@@ -221,15 +223,28 @@ public:
     virtual void SaveGameData() {}
 };
 
-// The sounds the simulation makes, for the audio side to play. The tick and the objects only
-// say which sound of the game's sound list (a member of Bundle_Sounds) to play, at which pitch
-// and volume; their looks generator draws (a random pitch) happen before the call, so they are
-// the same whether anything plays or not. The null link is silent: a headless run installs
-// nothing.
+// The sounds and sprite effects the simulation makes, for the audio and drawing side. The tick
+// and the objects only say which sound of the game's sound list (a member of Bundle_Sounds) to
+// play, at which pitch and volume; their looks generator draws (a random pitch) happen before
+// the call, so they are the same whether anything plays or not.
+//
+// Sprite effects (game/anim_effect.h) are made only where the link makes them: code that makes
+// one first asks MakesEffects and, when the answer is no, makes none and draws nothing from the
+// looks generator for it; otherwise it makes the effect, draws its looks exactly as before and
+// hands it over with AddEffect. The drawing side keeps each effect in the list it names, which
+// updates and draws it. The null link is silent and makes no effects: a headless run installs
+// nothing. Its looks generator then runs a shorter sequence, which changes nothing but looks:
+// no simulation state, state hash or recording reads an effect or a value drawn from gRandom
+// (the looks generator is seeded from the clock at start-up in any case).
 class GameEffectsLink
 {
 public:
     virtual ~GameEffectsLink() = default;
+    // Sprite effects are made (true) or not made at all (the null link).
+    virtual bool MakesEffects() { return false; }
+    // Takes a new effect for its list: the world's front, middle or back effects or the robot's
+    // own. Only asked when MakesEffects holds; the null link deletes the effect.
+    virtual void AddEffect(ObjectManager& list, Object* effect);
     // Plays a sound at a pitch (1 normal) and a volume 0..1.
     virtual void PlaySound(Sound Bundle_Sounds::*sound, float pitch, float volume) {}
     // Stops every voice of a sound.

@@ -25,7 +25,7 @@ float Fraction(ZarnRandom& generator)
 // tick, rising one unit a tick, additive, half as large again.
 void AddGreenBurst(World& world, ZarnPoint at)
 {
-    if (!gBundle_Play) return;
+    if (!gBundle_Play || !MakingEffects()) return;
     auto* burst = new Anim_SpriteStrip(&gBundle_Play->mExplosionStrip);
     burst->position = at;
     burst->frameSpeed = 0.75f;
@@ -33,7 +33,7 @@ void AddGreenBurst(World& world, ZarnPoint at)
     burst->color = Color(0.2f, 1.0f, 0.2f, 1.0f);
     burst->scale = 1.5f;
     burst->additive = true;
-    world.frontEffects.Add(burst);
+    AddEffect(world.frontEffects, burst);
 }
 
 }  // namespace

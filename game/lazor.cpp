@@ -79,8 +79,9 @@ void Lazor::Update()
 
 Anim_ExplodePop* Lazor::Pop(ZarnPoint behind)
 {
+    if (!MakingEffects()) return nullptr;
     auto* pop = new Anim_ExplodePop(behind);
-    gWorld->frontEffects.Add(pop);
+    AddEffect(gWorld->frontEffects, pop);
     return pop;
 }
 
@@ -88,14 +89,17 @@ void Lazor::Blast(ZarnPoint behind, Anim_ExplodePop* pop)
 {
     World& world = *gWorld;
     PlayGameSound(&Bundle_Sounds::mSndBoom, 1.0f, world.GetVolume(position));
-    auto* strip = new Anim_SpriteStrip(PlaySprites(&Bundle_Play::mExplosionStrip));
-    strip->position = behind;
-    strip->frameSpeed = 0.55f;
-    strip->velocity = ZarnPoint(0, -1);
-    strip->scale = 1.5f;
-    strip->additive = true;
-    world.frontEffects.Add(strip);
-    pop->size *= 2.0f;
+    if (MakingEffects())
+    {
+        auto* strip = new Anim_SpriteStrip(PlaySprites(&Bundle_Play::mExplosionStrip));
+        strip->position = behind;
+        strip->frameSpeed = 0.55f;
+        strip->velocity = ZarnPoint(0, -1);
+        strip->scale = 1.5f;
+        strip->additive = true;
+        AddEffect(world.frontEffects, strip);
+    }
+    if (pop) pop->size *= 2.0f;
     for (int i = 0; i < world.objects.GetCount(); i++)
     {
         Player* other = static_cast<Player*>(world.objects[i]);

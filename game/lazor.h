@@ -40,8 +40,9 @@ public:
     bool explozor = false;
 
 private:
-    // The hit's effects at the point just behind the shot; the explosion pop is returned.
+    // The hit's effects at the point just behind the shot; the explosion pop is returned (null
+    // when no effects are made).
     Anim_ExplodePop* Pop(ZarnPoint behind);
-    // The explozor's blast after a hit.
+    // The explozor's blast after a hit; pop may be null.
     void Blast(ZarnPoint behind, Anim_ExplodePop* pop);
 };

@@ -1,4 +1,5 @@
-// The monsters' effects. They draw only from gRandom and never change the simulation.
+// The monsters' effects. They draw only from gRandom and never change the simulation; each is
+// made only when the effects link makes effects (a headless run makes none).
 #include "engine/zarn_math.h"
 #include "engine/zarn_random.h"
 #include "game/anim_effect.h"
@@ -8,6 +9,7 @@
 void DeathBurst(World& world, ZarnPoint at, Color colour)
 {
     PlaySoundOf(&Bundle_Sounds::mSndLaserOuch, 1.0f + (RandomFraction() * 0.1f - 0.05f), 1.0f);
+    if (!MakingEffects()) return;
     Sprite* spark = PlaySprite(&Bundle_Play::mParticle);
     for (int ring = 0; ring < 2; ring++)
     {
@@ -31,13 +33,14 @@ void DeathBurst(World& world, ZarnPoint at, Color colour)
             {
                 p->damping = ZarnPoint(0.77f, 0.77f);
             }
-            world.frontEffects.Add(p);
+            AddEffect(world.frontEffects, p);
         }
     }
 }
 
 void AddDropTrail(World& world, ZarnPoint at)
 {
+    if (!MakingEffects()) return;
     if (gRandom.Get(2) != 1) return;
     auto* trail = new Anim_Sprite(PlaySprite(&Bundle_Play::mAcidSplash));
     trail->scale = 0.75f + RandomFraction() * 0.5f;
@@ -45,11 +48,12 @@ void AddDropTrail(World& world, ZarnPoint at)
     trail->position = at + d * (RandomFraction() * 8.0f);
     trail->alpha = 1.0f;
     trail->alphaStep = -(0.1f + RandomFraction() * 0.05f);
-    world.frontEffects.Add(trail);
+    AddEffect(world.frontEffects, trail);
 }
 
 void AddAcidSplash(World& world, ZarnPoint at)
 {
+    if (!MakingEffects()) return;
     auto* splash = new Anim_Sprite(PlaySprite(&Bundle_Play::mSmoke));
     splash->position = at;
     splash->alpha = 1.0f;
@@ -57,7 +61,7 @@ void AddAcidSplash(World& world, ZarnPoint at)
     splash->spin = 0.0f;
     splash->spinSpeed = gRandom.Get(10) < 5 ? 5.0f : -5.0f;
     splash->color = Color(0.5f, 1.0f, 0.5f, 1.0f);
-    world.backEffects.Add(splash);  // under the level's tiles
+    AddEffect(world.backEffects, splash);  // under the level's tiles
     for (int o = -90; o <= 80; o += 10)
     {
         auto* drop = new Anim_Sprite(PlaySprite(&Bundle_Play::mAcidSplash));
@@ -70,17 +74,18 @@ void AddAcidSplash(World& world, ZarnPoint at)
         drop->gravity = ZarnPoint(0, 0.5f);
         drop->alpha = 1.0f;
         drop->alphaStep = -(0.1f + RandomFraction() * 0.05f);
-        world.frontEffects.Add(drop);
+        AddEffect(world.frontEffects, drop);
     }
 }
 
 void AddPhageStopPuff(World& world, ZarnPoint at)
 {
+    if (!MakingEffects()) return;
     auto* puff = new Anim_Sprite(PlaySprite(&Bundle_Play::mSmoke));
     puff->position = at;
     puff->scale = 1.25f;
     puff->scaleStep = 0.1f;
     puff->alpha = 1.0f;
     puff->alphaStep = -0.1f;
-    world.midEffects.Add(puff);  // just below the objects
+    AddEffect(world.midEffects, puff);  // just below the objects
 }

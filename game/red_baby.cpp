@@ -33,13 +33,14 @@ float PhysicsFraction()
 // A large ring at a point in the world's back effect list.
 void AddRing(World& world, ZarnPoint at, float spinSpeed)
 {
+    if (!MakingEffects()) return;
     Anim_Sprite* ring = new Anim_Sprite(PlaySprite(&Bundle_Play::mExplosionRing));
     ring->position = at;
     ring->alphaStep = -0.1f;
     ring->scale = 1.5f;
     ring->spin = BossRand(0.0f, 360.0f);
     ring->spinSpeed = spinSpeed;
-    world.backEffects.Add(ring);
+    AddEffect(world.backEffects, ring);
 }
 
 }  // namespace
@@ -61,13 +62,13 @@ RedBaby::RedBaby(ZarnPoint p)
     spinAngle = BossRand(-45.0f, 45.0f);
     position = ZarnPoint(p.x + 5.0f * vx, p.y - 60.0f);
     velocity = ZarnPoint(0.5625f * vx, -4.5f);
-    if (!world) return;
+    if (!world || !MakingEffects()) return;
     Anim_Sprite* pop = new Anim_Sprite(PlaySprite(&Bundle_Play::mExplodePopRing));
     pop->position = position;
     pop->alphaStep = -0.1f;
     pop->scale = 1.5f;
     pop->spin = BossRand(0.0f, 360.0f);
-    world->backEffects.Add(pop);
+    AddEffect(world->backEffects, pop);
 }
 
 bool RedBaby::Landed(ZarnPoint p)
@@ -96,12 +97,15 @@ void RedBaby::Update()
     IPoint c = World::WorldToGrid(probe);
     if (world.GetGrid(c.x, c.y) == kBlockGoo)
     {
-        Anim_Sprite* sink = new Anim_Sprite(BossFrame(bodySprites, 7));
-        sink->position = position;
-        sink->spin = spinAngle;
-        sink->velocity = ZarnPoint(0, 1);
-        sink->life = 40;
-        world.midEffects.Add(sink);
+        if (MakingEffects())
+        {
+            Anim_Sprite* sink = new Anim_Sprite(BossFrame(bodySprites, 7));
+            sink->position = position;
+            sink->spin = spinAngle;
+            sink->velocity = ZarnPoint(0, 1);
+            sink->life = 40;
+            AddEffect(world.midEffects, sink);
+        }
         Kill();
         return;
     }

@@ -246,11 +246,12 @@ void RedBoss::KillFamily()
                 RedBaby* egg = static_cast<RedBaby*>(p);
                 if (egg->familyId != familyId) return;
                 egg->Kill();
+                if (!MakingEffects()) return;
                 Anim_Sprite* ring = new Anim_Sprite(PlaySprite(&Bundle_Play::mExplosionRing));
                 ring->position = egg->position;
                 ring->scale = 1.5f;
                 ring->alphaStep = -0.1f;
-                world.backEffects.Add(ring);
+                AddEffect(world.backEffects, ring);
             }
         };
         for (int i = 0; i < world.objects.GetCount(); i++) visit(static_cast<Player*>(world.objects[i]));

@@ -126,8 +126,11 @@ void Robot::Die(bool goo, bool forced)
             int paint = word ? static_cast<int>((*word & Cell::kTileIndex) >> Cell::kTileIndexShift) : 0;
             int kind = paint >= 235 && paint <= 281 ? 1 : 0;
             float top = world.GridToWorld(gooCell.x, gooCell.y).y - world.gridOrigin.y;
-            float x = position.x + 10.0f * RandomFraction() - 5.0f;
-            world.frontEffects.Add(new Anim_Wake(kind, ZarnPoint(x, top + 4.0f)));
+            if (MakingEffects())
+            {
+                float x = position.x + 10.0f * RandomFraction() - 5.0f;
+                AddEffect(world.frontEffects, new Anim_Wake(kind, ZarnPoint(x, top + 4.0f)));
+            }
             return;
         }
         // Goo kills through the safety time, but a robot that is dead already (goo found it
@@ -179,7 +182,9 @@ void Robot::Die(bool goo, bool forced)
     if (goo)
     {
         PlayGameSound(&Bundle_Sounds::mSndGooped, 1.0f, 1.0f);
-        world.backEffects.Add(new Anim_GooSink(ZarnPoint(position.x, position.y + 10.0f), gooCell));
+        if (MakingEffects())
+            AddEffect(world.backEffects,
+                      new Anim_GooSink(ZarnPoint(position.x, position.y + 10.0f), gooCell));
     }
 }
 
@@ -187,6 +192,9 @@ void Robot::Die(bool goo, bool forced)
 void Robot::Explode()
 {
     World& world = *gWorld;
+    PlayGameSound(&Bundle_Sounds::mSndDie, 1.0f, 1.0f);
+    world.shake = 30.0f;
+    if (!MakingEffects()) return;
     Sprite* shard = PlaySprite(&Bundle_Play::mParticle);
     for (int pass = 0; pass < 2; pass++)
     {
@@ -204,15 +212,13 @@ void Robot::Explode()
             p->spin = 360.0f * RandomFraction();
             p->scale = 0.75f + 0.25f * RandomFraction();
             if (pass == 0) p->color = Color(0.6323529f, 0.6f, 0.5411765f, 1.0f);
-            world.frontEffects.Add(p);
+            AddEffect(world.frontEffects, p);
         }
     }
-    PlayGameSound(&Bundle_Sounds::mSndDie, 1.0f, 1.0f);
-    world.shake = 30.0f;
     Array<Sprite>* bits = PlaySprites(&Bundle_Play::mRobotBits);
     auto bit = [&](int piece) { return bits ? &(*bits)[piece] : nullptr; };
     ZarnPoint centre(position.x, position.y - 20.0f);
-    world.frontEffects.Add(new Anim_BouncyBit(bit(0), centre));
+    AddEffect(world.frontEffects, new Anim_BouncyBit(bit(0), centre));
     for (int i = 0; i < 8; i++)
     {
         int piece = 1 + gRandom.Get(5);
@@ -221,7 +227,7 @@ void Robot::Explode()
         auto* b = new Anim_BouncyBit(bit(piece), at);
         b->scale += 0.25f + 0.2f * RandomFraction();
         b->velocity.y = -b->bounceSpeed;
-        world.frontEffects.Add(b);
+        AddEffect(world.frontEffects, b);
     }
 }
 

@@ -40,6 +40,7 @@ Anim_Sprite* Smoke(ZarnPoint at)
 
 void Robot::AddDustPuff()
 {
+    if (!MakingEffects()) return;
     auto* puff = new Anim_Sprite(PlaySprite(&Bundle_Play::mDust));
     puff->position = ZarnPoint(position.x - (2.0f + 3.0f * RandomFraction()) * moveDirection,
                                position.y + 20.0f);
@@ -48,11 +49,12 @@ void Robot::AddDustPuff()
     puff->alpha = 1.0f - 0.5f * RandomFraction();
     puff->alphaStep = -0.5f * (0.1f + 0.2f * RandomFraction());
     puff->scale = 1.25f - 0.5f * RandomFraction();
-    effects.Add(puff);
+    AddEffect(effects, puff);
 }
 
 void Robot::AddRocketSmoke()
 {
+    if (!MakingEffects()) return;
     World& world = *gWorld;
     float k = static_cast<float>(rocketTicks - 90) / 30.0f;
     for (int i = 0; i < 2; i++)
@@ -65,12 +67,13 @@ void Robot::AddRocketSmoke()
         puff->spin = 360.0f * RandomFraction();
         puff->spinSpeed = SmokeSpin();
         puff->scale = std::max(0.5f, (0.5f + 0.35f * RandomFraction()) * k);
-        world.midEffects.Add(puff);
+        AddEffect(world.midEffects, puff);
     }
 }
 
 void Robot::AddRocketUpSmoke()
 {
+    if (!MakingEffects()) return;
     World& world = *gWorld;
     float k = static_cast<float>(rocketUpTicks - 90) / 30.0f;
     for (int j = 0; j <= 10; j += 5)
@@ -83,32 +86,35 @@ void Robot::AddRocketUpSmoke()
         puff->spin = 360.0f * RandomFraction();
         puff->spinSpeed = SmokeSpin();
         puff->scale = std::max(0.5f, (0.35f + 0.35f * RandomFraction()) * k);
-        world.midEffects.Add(puff);
+        AddEffect(world.midEffects, puff);
     }
 }
 
 void Robot::AddRocketBumpSpark()
 {
+    if (!MakingEffects()) return;
     auto* spark = new Anim_Sprite(PlaySprite(&Bundle_Play::mSpeck));
     spark->position = position + ZarnPoint(20.0f * moveDirection, 0);
     spark->alpha = 0.95f;
     spark->alphaStep = -0.1f;
     spark->spin = 90.0f * moveDirection;
-    gWorld->frontEffects.Add(spark);
+    AddEffect(gWorld->frontEffects, spark);
 }
 
 void Robot::AddHelmetSpark(float alpha)
 {
+    if (!MakingEffects()) return;
     auto* spark = new Anim_Sprite(PlaySprite(&Bundle_Play::mSpeck));
     spark->position = position + ZarnPoint(0, -20);
     spark->alpha = alpha;
     spark->alphaStep = -0.1f;
     spark->spin = 10.0f * RandomFraction() - 5.0f;
-    gWorld->frontEffects.Add(spark);
+    AddEffect(gWorld->frontEffects, spark);
 }
 
 void Robot::AddCeilingSparks()
 {
+    if (!MakingEffects()) return;
     World& world = *gWorld;
     for (int i = -1; i <= 1; i++)
     {
@@ -123,22 +129,24 @@ void Robot::AddCeilingSparks()
             shard->damping = ZarnPoint(0.8f, 0.8f);
             shard->alpha = 0.75f;
             shard->alphaStep = -0.025f;
-            world.frontEffects.Add(shard);
+            AddEffect(world.frontEffects, shard);
         }
     }
 }
 
 void Robot::AddDoubleJumpPuff()
 {
+    if (!MakingEffects()) return;
     auto* ring = new Anim_Sprite(PlaySprite(&Bundle_Play::mExplosionRing));
     ring->position = position + ZarnPoint(0, 22);
     ring->alphaStep = -0.1f;
     ring->spinSpeed = gRandom.Get(10) < 5 ? 5.0f : -5.0f;
-    gWorld->frontEffects.Add(ring);
+    AddEffect(gWorld->frontEffects, ring);
 }
 
 void Robot::AddWaterBubble()
 {
+    if (!MakingEffects()) return;
     Array<Sprite>* bubbles = PlaySprites(&Bundle_Play::mBubble);
     auto* bubble = new Anim_Sprite(bubbles ? &(*bubbles)[0] : nullptr);
     bubble->position = position + (jumped ? ZarnPoint(10.0f * facing, 20) : ZarnPoint(2.0f * facing, 18));
@@ -146,40 +154,45 @@ void Robot::AddWaterBubble()
     bubble->alphaStep = -(0.1f + 0.15f * RandomFraction());
     bubble->spin = 10.0f * RandomFraction() - 5.0f;
     bubble->scale = 0.5f + 0.6f * RandomFraction();
-    gWorld->midEffects.Add(bubble);
+    AddEffect(gWorld->midEffects, bubble);
 }
 
 void Robot::AddBurnFlame(float v)
 {
-    World& world = *gWorld;
-    bool front = gRandom.Get(10) > 4;
-    ZarnPoint direction = RandomDirection();
-    ZarnPoint at = position + direction * (5.0f + 10.0f * RandomFraction());
-    Anim_Sprite* flame = new Anim_Sprite(PlaySprite(&Bundle_Play::mSmoke));
-    flame->position = at;
-    flame->velocity = ZarnPoint(0, 0.95f * v);
-    flame->color = Color(1.0f, RandomFraction(), 0.0f, 1.0f);
-    flame->colorStep = Color(-0.1f, -0.3f, 0.0f, 1.0f);
-    flame->colorAnimates = true;
-    flame->alpha = 2.0f * burn;
-    flame->alphaStep = -0.025f;
-    flame->spin = 360.0f * RandomFraction();
-    flame->scale = 1.0f + 0.25f * RandomFraction();
-    if (front)
+    if (MakingEffects())
     {
-        flame->scale *= 0.5f;
-        world.frontEffects.Add(flame);
+        World& world = *gWorld;
+        bool front = gRandom.Get(10) > 4;
+        ZarnPoint direction = RandomDirection();
+        ZarnPoint at = position + direction * (5.0f + 10.0f * RandomFraction());
+        Anim_Sprite* flame = new Anim_Sprite(PlaySprite(&Bundle_Play::mSmoke));
+        flame->position = at;
+        flame->velocity = ZarnPoint(0, 0.95f * v);
+        flame->color = Color(1.0f, RandomFraction(), 0.0f, 1.0f);
+        flame->colorStep = Color(-0.1f, -0.3f, 0.0f, 1.0f);
+        flame->colorAnimates = true;
+        flame->alpha = 2.0f * burn;
+        flame->alphaStep = -0.025f;
+        flame->spin = 360.0f * RandomFraction();
+        flame->scale = 1.0f + 0.25f * RandomFraction();
+        if (front)
+        {
+            flame->scale *= 0.5f;
+            AddEffect(world.frontEffects, flame);
+        }
+        else
+        {
+            AddEffect(world.backEffects, flame);
+        }
     }
-    else
-    {
-        world.backEffects.Add(flame);
-    }
+    // The crackle plays with or without the flame.
     int now = gAppPtr ? gAppPtr->mUpdateCount : 0;
     if (now % 10 == 0) PlayGameSound(&Bundle_Sounds::mSndCrumble, 0.9f + 0.2f * RandomFraction(), 0.2f);
 }
 
 void Robot::AddLandingDust(float yd)
 {
+    if (!MakingEffects()) return;
     World& world = *gWorld;
     for (int side = 0; side < 2; side++)
     {
@@ -189,13 +202,14 @@ void Robot::AddLandingDust(float yd)
         if (side == 1) dust->scale = -1.0f;
         dust->damping = ZarnPoint(0.75f, 1.0f);
         dust->alphaStep = -0.1f;
-        world.frontEffects.Add(dust);
+        AddEffect(world.frontEffects, dust);
     }
 }
 
 // The 24 puffs of a rocket launch, one every 15 degrees.
 void Robot::AddLaunchPuffs(bool upward)
 {
+    if (!MakingEffects()) return;
     World& world = *gWorld;
     for (int a = 0; a < 360; a += 15)
     {
@@ -210,7 +224,7 @@ void Robot::AddLaunchPuffs(bool upward)
         float spin = 5.0f + 5.0f * RandomFraction();
         puff->spinSpeed = gRandom.Get(10) >= 5 ? -spin : spin;
         puff->scale = (upward ? 0.75f : 0.5f) + 0.35f * RandomFraction();
-        world.frontEffects.Add(puff);
+        AddEffect(world.frontEffects, puff);
     }
 }
 

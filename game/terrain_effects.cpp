@@ -35,22 +35,25 @@ Sprite* BlockSprite(int code)
 
 void SlidingPiece(World& world, Sprite* sprite, ZarnPoint at, ZarnPoint velocity, int life)
 {
+    if (!MakingEffects()) return;
     if (world.backEffects.GetCount() >= kMostTerrainPieces) return;
     Anim_Sprite* piece = new Anim_Sprite(sprite);
     piece->position = at;
     piece->velocity = velocity;
     piece->life = life;
-    world.backEffects.Add(piece);
+    AddEffect(world.backEffects, piece);
 }
 
 void Evaporate(World& world, Sprite* sprite, ZarnPoint at)
 {
+    if (!MakingEffects()) return;
     if (world.midEffects.GetCount() >= kMostTerrainPieces) return;
-    world.midEffects.Add(new Anim_Evaporate(sprite, at));
+    AddEffect(world.midEffects, new Anim_Evaporate(sprite, at));
 }
 
 void Debris(World& world, ZarnPoint p, bool tint, float r, float g, float b)
 {
+    if (!MakingEffects()) return;
     Sprite* sprite = PlaySprite(&Bundle_Play::mDebris);
     for (int a = 0; a < 360; a += 20)
     {
@@ -72,41 +75,44 @@ void Debris(World& world, ZarnPoint p, bool tint, float r, float g, float b)
         piece->alphaStep = -0.1f;
         piece->scale = 0.5f + 0.5f * q3;
         piece->spin = 360.0f * q4;
-        world.frontEffects.Add(piece);
+        AddEffect(world.frontEffects, piece);
     }
 }
 
 void CratePuff(World& world, ZarnPoint p)
 {
+    if (!MakingEffects()) return;
     Anim_Sprite* puff = new Anim_Sprite(PlaySprite(&Bundle_Play::mSmoke));
     puff->position = p;
     puff->color = Color(0.8f, 0.55f, 0.3f, 1.0f);
     puff->alpha = 2.0f;
     puff->alphaStep = -0.1f;
     puff->scale = 2.0f;
-    world.frontEffects.Add(puff);
+    AddEffect(world.frontEffects, puff);
 }
 
 void BrickPuff(World& world, ZarnPoint p)
 {
+    if (!MakingEffects()) return;
     Anim_Sprite* smoke = new Anim_Sprite(PlaySprite(&Bundle_Play::mSmoke));
     smoke->position = p;
     smoke->color = Color(1.0f, 0.0f, 0.0f, 1.0f);
     smoke->alpha = 2.0f;
     smoke->alphaStep = -0.1f;
     smoke->scale = 2.0f;
-    world.frontEffects.Add(smoke);
+    AddEffect(world.frontEffects, smoke);
     Anim_Sprite* puff = new Anim_Sprite(PlaySprite(&Bundle_Play::mPuff));
     puff->position = p;
     puff->color = Color(1.0f, 0.0f, 0.0f, 1.0f);
     puff->alpha = 1.0f;
     puff->alphaStep = -0.15f;
     puff->scale = 1.1f;
-    world.frontEffects.Add(puff);
+    AddEffect(world.frontEffects, puff);
 }
 
 void Blast(World& world, ZarnPoint p)
 {
+    if (!MakingEffects()) return;
     Anim_Sprite* explosion = new Anim_Sprite(PlaySprite(&Bundle_Play::mExplosion));
     explosion->position = p;
     explosion->spin = 360.0f * RandomFraction();
@@ -115,7 +121,7 @@ void Blast(World& world, ZarnPoint p)
     explosion->color = Color(1.0f, 0.25f * RandomFraction(), 0.1f, 1.0f);
     explosion->colorStep = Color(-0.05f, 0.05f, 0.0f, 0.0f);
     explosion->colorAnimates = true;
-    world.frontEffects.Add(explosion);
+    AddEffect(world.frontEffects, explosion);
 
     // Four quarter rings flying off diagonally, red turning toward white.
     for (int k = 0; k < 4; k++)
@@ -132,7 +138,7 @@ void Blast(World& world, ZarnPoint p)
         ring->color = Color(1.0f, 0.2f, 0.1f, 1.0f);
         ring->colorStep = Color(0.0f, 0.1f, 0.1f, 0.0f);
         ring->colorAnimates = true;
-        world.frontEffects.Add(ring);
+        AddEffect(world.frontEffects, ring);
     }
 
     // Eleven particles around a random start angle.
@@ -148,7 +154,7 @@ void Blast(World& world, ZarnPoint p)
         particle->damping = ZarnPoint(0.9f, 0.9f);
         particle->alphaStep = -Between(0.1f, 0.2f);
         particle->color = Color(1.0f, 0.6f, 0.2f, 1.0f);
-        world.frontEffects.Add(particle);
+        AddEffect(world.frontEffects, particle);
     }
 }
 

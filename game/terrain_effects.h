@@ -1,7 +1,8 @@
 // The looks of the terrain rules: sliding door pieces, evaporating tiles, gate halves flying
 // off, brick and crate debris and the blast of an explosion. Everything here is for the eye
 // only: random numbers come from gRandom, never from the physics generator, and nothing here
-// changes the grid or any object the simulation reads.
+// changes the grid or any object the simulation reads. Each is made only when the effects link
+// makes effects (MakingEffects, anim_effect.h); a headless run makes none.
 #pragma once
 
 #include "engine/zarn_point.h"

@@ -33,12 +33,13 @@ float Fraction(ZarnRandom& generator)
 // The goal item sinking into the goo cell, on the ground effect list.
 void AddGooSink(World& world, ZarnPoint point, IPoint cell)
 {
-    world.backEffects.Add(new Anim_GooSinkWumble(point, cell));
+    if (MakingEffects()) AddEffect(world.backEffects, new Anim_GooSinkWumble(point, cell));
 }
 
 // Two rings of 12 sparks flying out from the point, the red ring first; each fades in 15 ticks.
 void AddSpikeSparks(World& world, ZarnPoint at)
 {
+    if (!MakingEffects()) return;
     Sprite* spark = gBundle_Play ? &gBundle_Play->mSpeck : nullptr;
     for (int ring = 0; ring < 2; ring++)
     {
@@ -57,7 +58,7 @@ void AddSpikeSparks(World& world, ZarnPoint at)
             float damping = ring == 0 ? 0.75f : 0.77f;
             particle->damping = ZarnPoint(damping, damping);
             if (ring == 0) particle->color = Color(1.0f, 0.0f, 0.0f, 1.0f);
-            world.frontEffects.Add(particle);
+            AddEffect(world.frontEffects, particle);
         }
     }
 }

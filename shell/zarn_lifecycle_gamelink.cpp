@@ -161,6 +161,11 @@ void ShellGameLink::PlaySound(Sound Bundle_Sounds::*sound, float pitch, float vo
     if (gSounds) (gSounds->*sound).PlayPitched(pitch, volume);
 }
 
+void ShellGameLink::AddEffect(ObjectManager& list, Object* effect)
+{
+    list.Add(effect);
+}
+
 void ShellGameLink::StopSound(Sound Bundle_Sounds::*sound)
 {
     if (gSounds) (gSounds->*sound).Stop();

@@ -1,7 +1,7 @@
 // The shell's implementations of the game's shell links (input and keys, music, menus, scores
-// and achievements), of the game's effects link (the sounds of play) and of the level layer's
-// LevelsShellLink, answering from the application object they were made for. One object serves
-// the game's five links; MyApp installs it as each of them.
+// and achievements), of the game's effects link (the sounds and sprite effects of play) and of
+// the level layer's LevelsShellLink, answering from the application object they were made for.
+// One object serves the game's five links; MyApp installs it as each of them.
 #pragma once
 
 #include "game/game_links.h"
@@ -47,6 +47,10 @@ public:
     void PlaySound(Sound Bundle_Sounds::*sound, float pitch, float volume) override;
     void StopSound(Sound Bundle_Sounds::*sound) override;
     void WantAmbientVolume(AmbientSound sound, float volume) override;
+    // The sprite effects of play: made, and kept in the list each names, which updates and
+    // draws them with the world.
+    bool MakesEffects() override { return true; }
+    void AddEffect(ObjectManager& list, Object* effect) override;
     // Scores and achievements; winning is handed on to the online layer's link.
     void GetAchievement(char const* name) override;
     void PublishingTestWon(World& world) override;

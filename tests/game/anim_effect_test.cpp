@@ -9,6 +9,7 @@
 #include "engine/zarn_random.h"
 #include "game/anim_effect.h"
 #include "game/game_state.h"
+#include "kept_effects.h"
 #include "robot_test_support.h"
 
 namespace
@@ -149,6 +150,7 @@ TEST(AnimWake, ThePhaseRunsToNinetyInTwentiesThenInTensAndTheSoundIsSpaced)
 
 TEST(AnimGooSink, SolidSidesClampTheFigureAndItsBubbles)
 {
+    gametest::KeepEffects keep;  // the test looks at the effects
     TextWorld t({
         "...",
         "#~#",

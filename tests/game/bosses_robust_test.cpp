@@ -9,6 +9,7 @@
 
 #include "boss_test_support.h"
 #include "game/game_state.h"
+#include "kept_effects.h"
 
 namespace
 {
@@ -63,6 +64,7 @@ void Stir(BossWorld& t, std::mt19937& rng)
 
 TEST(BossesRobust, RandomArenasRunUnderBothPhysicsVersions)
 {
+    gametest::KeepEffects keep;  // the effects come and go as in the game
     for (int version = 1; version <= 2; version++)
         for (unsigned seed = 1; seed <= 6; seed++)
         {

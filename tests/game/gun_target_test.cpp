@@ -4,6 +4,7 @@
 #include "game/anim_effect.h"
 #include "goal_test_support.h"
 #include "graphics/zarn_bundle_play.h"
+#include "kept_effects.h"
 
 namespace
 {
@@ -71,6 +72,7 @@ TEST(GunTargetTest, AHitWithoutASwitchIdOpensTheNearestVirusDoorFiftyTicksLater)
 
 TEST(GunTargetTest, AHitBurstsGreenOverTheTarget)
 {
+    gametest::KeepEffects keep;  // the test looks at the effects
     Bundle_Play play;  // the burst strip, one sprite long while the sheet is not loaded
     play.mExplosionStrip.GuaranteeSize(8, true);
     TargetWorld w;

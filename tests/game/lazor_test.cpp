@@ -8,6 +8,7 @@
 #include "game/block_codes.h"
 #include "game/game_state.h"
 #include "game/lazor.h"
+#include "kept_effects.h"
 #include "robot_test_support.h"
 
 namespace
@@ -55,6 +56,7 @@ Target* AddTarget(World& world, ZarnPoint at, float half = 10.0f)
 
 TEST(Lazor, FliesSevenATickAndStopsAtTheFirstBlockingCellWithAPop)
 {
+    gametest::KeepEffects keep;  // the test looks at the effects
     TextWorld t({"........#."});
     Lazor* shot = Fire(*t.world, ZarnPoint(20, 20), 1.0f);
     float spin = shot->spinAngle;
@@ -116,6 +118,7 @@ TEST(Lazor, ADyingMonsterIsPassed)
 
 TEST(Lazor, TheExplozorBlastStrikesEveryMonsterWithin45WithZero)
 {
+    gametest::KeepEffects keep;  // the test looks at the effects
     TextWorld t({"..........................."});
     Target* hit = AddTarget(*t.world, ZarnPoint(27, 20));
     Target* near = AddTarget(*t.world, ZarnPoint(60, 20));    // 33 away

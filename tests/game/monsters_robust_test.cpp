@@ -11,6 +11,7 @@
 #include "game/game_state.h"
 #include "game/lazor.h"
 #include "game/robot.h"
+#include "kept_effects.h"
 #include "monster_test_support.h"
 
 namespace
@@ -117,6 +118,7 @@ void Stir(gametest::TextWorld& t, std::mt19937& rng)
 
 TEST(MonstersRobust, RandomWorldsFullOfMonstersRunTenThousandTicks)
 {
+    gametest::KeepEffects keep;  // the effects come and go as in the game
     for (int version : {1, 2})
     {
         std::mt19937 rng(20261216u + static_cast<unsigned>(version));

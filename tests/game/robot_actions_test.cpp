@@ -6,6 +6,7 @@
 
 #include "game/anim_effect.h"
 #include "game/lazor.h"
+#include "kept_effects.h"
 #include "robot_test_support.h"
 
 namespace
@@ -61,6 +62,7 @@ TEST(RobotHurt, ThreeHeartsTakeATouchAndHoldSafetyForAHundredTicks)
 
 TEST(RobotHurt, WithOneHeartATouchKillsAndTheDeathIsSetUp)
 {
+    gametest::KeepEffects keep;  // the test looks at the effects
     TextWorld t(kRoom);
     Robot* robot = PlaceRobot(t, 2, 1);
     robot->walkSpeed = 3.0f;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/anim_effect.h"
+#include "kept_effects.h"
 #include "robot_test_support.h"
 
 namespace
@@ -121,6 +122,7 @@ TEST(RobotGravity, FallingFasterThanEightyBurnsFromThe101stTickAndKillsOnThe201s
 
 TEST(RobotGravity, GooUnderTheRobotKillsAndSinksItUnlessItRises)
 {
+    gametest::KeepEffects keep;  // the test looks at the effects
     TextWorld t({
         ".....",
         ".....",
@@ -149,6 +151,7 @@ TEST(RobotGravity, GooUnderTheRobotKillsAndSinksItUnlessItRises)
 
 TEST(RobotGravity, ASidewaysRocketSkimsOverGooLeavingAWake)
 {
+    gametest::KeepEffects keep;  // the test looks at the effects
     TextWorld t({
         "..........",
         "~~~~~~~~~~",
@@ -320,6 +323,7 @@ TEST(RobotGravity, NoZoingWhileARocketBurnsOrTheRobotRises)
 
 TEST(RobotGravity, AHardLandingBouncesAndRaisesLandingDust)
 {
+    gametest::KeepEffects keep;  // the test looks at the effects
     TextWorld t({
         "...",
         "...",

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "kept_effects.h"
 #include "robot_test_support.h"
 
 namespace
@@ -140,6 +141,7 @@ TEST(RobotJump, TheArcRisesFromEightPointFourAndTheJumpPitchRisesByAQuarter)
 
 TEST(RobotJump, WithoutTheJumpAppNothingHappensAndTheDoubleJumpNeedsItsApp)
 {
+    gametest::KeepEffects keep;  // the test looks at the effects
     TextWorld t(kFloor);
     Robot* robot = PlaceRobot(t, 5, 3);
     t.Run(2);

@@ -1,6 +1,7 @@
 // The real robot under random action bits in random worlds of every cell kind it reads, with
 // every app, under both physics versions: it never leaves finite numbers, its shots and effects
-// come and go, and the same seed replays to the same state. Also run under the sanitizers.
+// come and go, and the same seed replays to the same state, also when no effects are made (a
+// headless run). Also run under the sanitizers.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "game/anim_effect.h"
 #include "game/block_codes.h"
 #include "game/robot.h"
+#include "kept_effects.h"
 #include "robot_test_support.h"
 
 namespace
@@ -29,8 +31,9 @@ std::vector<std::string> RandomRows(std::mt19937& rng, int w, int h)
     return rows;
 }
 
-uint64_t RunOnce(unsigned seed, int version, bool* finite)
+uint64_t RunOnce(unsigned seed, int version, bool* finite, GameEffectsLink* effects)
 {
+    InstallGameEffectsLink(effects);
     std::mt19937 rng(seed);
     TextWorld t(RandomRows(rng, 40, 20), version, robottest::RobotLegend());
     robottest::MarkZoingTops(*t.world);
@@ -49,7 +52,9 @@ uint64_t RunOnce(unsigned seed, int version, bool* finite)
         // Now and then far outside the grid, where no cell exists.
         if (i % 500 == 250) robot->position = ZarnPoint(-1.0e6f, 3.0e7f);
     }
-    return gametest::StateHash(*t.world);
+    uint64_t hash = gametest::StateHash(*t.world);
+    InstallGameEffectsLink(nullptr);
+    return hash;
 }
 
 TEST(RobotRobust, RandomWorldsAndRandomActionBitsKeepTheRobotFiniteAndReplayable)
@@ -59,10 +64,13 @@ TEST(RobotRobust, RandomWorldsAndRandomActionBitsKeepTheRobotFiniteAndReplayable
         for (unsigned seed = 1; seed <= 6; seed++)
         {
             bool finite = false;
-            uint64_t first = RunOnce(seed, version, &finite);
+            gametest::KeptEffects kept;
+            uint64_t first = RunOnce(seed, version, &finite, &kept);
             EXPECT_TRUE(finite) << "seed " << seed << " physics " << version;
             bool again = false;
-            EXPECT_EQ(RunOnce(seed, version, &again), first) << "seed " << seed;
+            EXPECT_EQ(RunOnce(seed, version, &again, &kept), first) << "seed " << seed;
+            EXPECT_EQ(RunOnce(seed, version, &again, nullptr), first)
+                << "seed " << seed << ", no effects";
         }
     }
     EXPECT_LE(Anim_Particle::Count(), Anim_Particle::kPoolSize);

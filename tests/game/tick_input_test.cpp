@@ -1,7 +1,7 @@
 // The tick as a function of its input: it reads the sampled TickInput and nothing of the input
 // service; what it leaves to the shell comes back as requests; the sounds it makes leave through
-// the effects link, and a run without that link (headless) is the same run, looks generator
-// included.
+// the effects link, and a run whose sounds nobody hears is the same run, looks generator
+// included (the sprite effects' side is in effects_link_test.cpp).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +14,7 @@
 #include "game/coin.h"
 #include "game/game_links.h"
 #include "graphics/zarn_bundle_sounds.h"
+#include "kept_effects.h"
 #include "shell_fake.h"
 #include "text_world_support.h"
 
@@ -45,8 +46,9 @@ public:
     int samples = 0;
 };
 
-// The effects the simulation sends, one line each.
-class EffectNotes : public GameEffectsLink
+// The sounds the simulation sends, one line each; its sprite effects are made and kept, as the
+// windowed game's link does.
+class EffectNotes : public gametest::KeptEffects
 {
 public:
     void PlaySound(Sound Bundle_Sounds::*sound, float pitch, float volume) override
@@ -169,8 +171,8 @@ TEST(TickInput, ATickThatTakesACoinSendsOneSoundAndTheNullLinkIsSilent)
 }
 
 // A goo sink's bubbles popping at the goo's top make sounds at random pitches: with the sounds
-// noted and without an effects link the world and the looks generator end the same, so nothing
-// about a picture depends on who listens.
+// noted and with them unheard the world and the looks generator end the same, so nothing about a
+// picture depends on who listens.
 TEST(TickInput, TheRunIsTheSameWithAndWithoutTheEffectsLink)
 {
     struct Outcome
@@ -196,8 +198,9 @@ TEST(TickInput, TheRunIsTheSameWithAndWithoutTheEffectsLink)
         return outcome;
     };
     EffectNotes effects;
+    gametest::KeptEffects unheard;
     Outcome heard = run(&effects);
-    Outcome silent = run(nullptr);
+    Outcome silent = run(&unheard);
     EXPECT_FALSE(effects.notes.empty());
     for (std::string const& note : effects.notes) EXPECT_EQ(note.rfind("sound ", 0), 0u) << note;
     EXPECT_EQ(heard.hash, silent.hash);
@@ -257,6 +260,7 @@ TEST(TickInput, ThePlayersZoomClampsAtPointEightAndOne)
 
 TEST(TickInput, ARedGuySinksIntoGooLikeTheOtherFigures)
 {
+    gametest::KeepEffects keep;  // the test looks at the effects
     TextWorld t({
         "#.....#",
         "#R.~~.#",

@@ -8,12 +8,14 @@
 #include "game/block_codes.h"
 #include "game/game_state.h"
 #include "game/world.h"
+#include "kept_effects.h"
 
 namespace
 {
 
 TEST(WorldRulesRobust, AMillionCellBossBlockPatchGoesAtOnce)
 {
+    gametest::KeepEffects keep;  // the patch's evaporating tiles are made, up to their cap
     ResetGameGlobals();
     gPhysicsVersionOverride = 2;
     {
@@ -40,6 +42,7 @@ TEST(WorldRulesRobust, AMillionCellBossBlockPatchGoesAtOnce)
 
 TEST(WorldRulesRobust, ALargeDoorPatchOpensAtOnce)
 {
+    gametest::KeepEffects keep;  // the door's sliding pieces are made, up to their cap
     ResetGameGlobals();
     gPhysicsVersionOverride = 2;
     {

@@ -8,6 +8,7 @@
 #include "game/block_codes.h"
 #include "game/door_slides.h"
 #include "game/gun_target.h"
+#include "kept_effects.h"
 #include "text_world_support.h"
 
 namespace
@@ -92,6 +93,7 @@ TEST(WorldSwitches, DoorRunsSlideAwayFromTheirSwitchToTheFirstCellPastTheirEnd)
 
 TEST(WorldSwitches, AFiredDoorRunSlidesItsPiecesOutOfSight)
 {
+    gametest::KeepEffects keep;  // the test looks at the effects
     TextWorld t({"R.........CCC..m...."}, 2, SwitchLegend());
     World& w = *t.world;
     for (int col = 10; col <= 12; col++) SetId(w, col, 0, 2);
@@ -433,6 +435,7 @@ void RecursiveOrder(std::vector<std::string>& grid, int col, int row, std::vecto
 
 TEST(WorldSwitches, ABossBlockPatchEvaporatesInDepthFirstNeighbourOrder)
 {
+    gametest::KeepEffects keep;  // the test looks at the effects
     std::vector<std::string> rows = {
         "R..XX.X.", ".XX..XX.", "X.XXX..X", ".X...XX.", "XXX.X..X",
     };

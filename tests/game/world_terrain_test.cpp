@@ -9,6 +9,7 @@
 #include "game/acid_burner.h"
 #include "game/anim_effect.h"
 #include "game/block_codes.h"
+#include "kept_effects.h"
 #include "text_world_support.h"
 
 namespace
@@ -39,6 +40,7 @@ int HitsOf(World& w, IPoint cell)
 
 TEST(WorldTerrain, ABrickSmashesOnTheThirdCrack)
 {
+    gametest::KeepEffects keep;  // the test looks at the effects
     TextWorld t({"R.B#", "...."});
     World& w = *t.world;
     gPhysicsRand.Seed(5);
@@ -85,6 +87,7 @@ TEST(WorldTerrain, CrackAndSmashLeaveEverythingButBricksAlone)
 
 TEST(WorldTerrain, GatesOpenWithTheirKeycards)
 {
+    gametest::KeepEffects keep;  // the test looks at the effects
     struct Case
     {
         char top, bottom;

@@ -8,6 +8,7 @@
 #include "game/anim_effect.h"
 #include "game/crate.h"
 #include "goal_test_support.h"
+#include "kept_effects.h"
 
 namespace
 {
@@ -213,6 +214,7 @@ TEST(WumbleTest, ConveyorBeltsCarryItByTheirMajority)
 
 TEST(WumbleTest, DiesOnGooUnderItsCentreAndSinksIntoTheGooCell)
 {
+    gametest::KeepEffects keep;  // the test looks at the effects
     TextWorld t(
         {
             "#r###",
@@ -275,6 +277,7 @@ TEST(WumbleTest, DroppedIntoAGooPitItLandsOnTheGooAndDiesTheNextTick)
 
 TEST(WumbleTest, DiesOnSpikesWhereverItMeetsThem)
 {
+    gametest::KeepEffects keep;  // the test looks at the effects
     gMath.Go();  // the angle helpers' pi
     // Standing: floor spikes under its centre probe.
     {

@@ -1,12 +1,14 @@
 // The application without a display: a headless MyApp loads, starts a built-in level and plays it
-// with no window, no OpenGL context, no audio device and no platform input, and its graphics core
-// is never asked to draw; its storage stays in memory.
+// with no window, no OpenGL context, no audio device and no platform input, its graphics core is
+// never asked to draw and it makes no sprite effects; its storage stays in memory.
 #include <SDL2/SDL.h>
 #include <sys/stat.h>
 
 #include <set>
 #include <string>
 
+#include "game/anim_effect.h"
+#include "game/game_links.h"
 #include "game/world.h"
 #include "levels/game_session.h"
 #include "platform/os_core.h"
@@ -58,6 +60,13 @@ TEST_F(HeadlessAppTest, PlaysALevelWithoutWindowContextAudioOrDrawing)
                              "SetTexture", "SetRenderTarget"})
         EXPECT_EQ(recorded->core.Count(call), 0) << call;
     EXPECT_TRUE(recorded->core.draws.empty());
+    // The effects link is the null one: no sprite effect was made.
+    EXPECT_FALSE(GameEffects().MakesEffects());
+    for (ObjectManager* list : {&gWorld->frontEffects, &gWorld->midEffects, &gWorld->backEffects})
+        EXPECT_EQ(list->GetCount(), 0);
+    ASSERT_NE(gWorld->robot, nullptr);
+    EXPECT_EQ(gWorld->robot->effects.GetCount(), 0);
+    EXPECT_EQ(Anim_Particle::Count(), 0);
 }
 
 // The storage kept in memory: files written, read back, listed, renamed and removed there, and
