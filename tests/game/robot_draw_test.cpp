@@ -29,7 +29,8 @@ struct Quad
     int texture = -1;
     bool white = false;
     ZarnPoint centre;
-    float firstX = 0.0f;  // the x of the picture's top-left corner: right of the centre when mirrored
+    // The x of the picture's top-left corner: right of the centre when mirrored.
+    float firstX = 0.0f;
     uint32_t color = 0;
 };
 
