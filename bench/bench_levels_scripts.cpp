@@ -17,6 +17,7 @@
 #include "game/text_world_support.h"  // tests/game
 #include "game/world.h"
 #include "levels/script.h"
+#include "levels/script_world.h"
 
 namespace
 {
@@ -66,8 +67,8 @@ void BM_ScriptCommand(benchmark::State& state)
     Script::Program const pickups = One(Script::kBaseBlock, 4, w, h);
     auto run = [&world](Script::Program const& program)
     {
-        world.RunScript(program);
-        world.PromoteScriptBlocks();
+        RunScript(world, program);
+        PromoteScriptBlocks(world);
     };
     auto clear = [&]()
     {

@@ -39,10 +39,41 @@ function(brindlemark_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
     brindlemark_library_precompile(${name})
+    set_property(GLOBAL APPEND PROPERTY brindlemark_libraries ${name})
   else()
     # A folder whose code is all in headers so far.
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS} ${ARG_PRIVATE_DEPS})
   endif()
+endfunction()
+
+# brindlemark_links_alone(NAME): the program NAME_links_alone, made of every object of the
+# library NAME (not only those something calls) and the libraries NAME declares it needs, is
+# built with everything else. Its link fails when an object of NAME uses a symbol that only a
+# higher library defines, such as a member whose body sits in another folder.
+function(brindlemark_links_alone name)
+  add_executable(${name}_links_alone ${PROJECT_SOURCE_DIR}/cmake/links_alone_main.cpp)
+  target_link_libraries(${name}_links_alone PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>")
+endfunction()
+
+# brindlemark_check_class_homes(): the target class_homes, built with everything once the
+# libraries are, runs cmake/class_homes.py over every library brindlemark_library made and fails
+# when a class has member functions defined in more than one of them (a member of a lower
+# library's class whose body sits in a higher library, which the lower one cannot link without).
+function(brindlemark_check_class_homes)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  get_property(libraries GLOBAL PROPERTY brindlemark_libraries)
+  set(archives "")
+  foreach(library ${libraries})
+    list(APPEND archives ${library}=$<TARGET_FILE:${library}>)
+  endforeach()
+  set(stamp ${CMAKE_BINARY_DIR}/class_homes.stamp)
+  add_custom_command(OUTPUT ${stamp}
+      COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/class_homes.py ${CMAKE_NM} ${stamp}
+              ${archives}
+      DEPENDS ${libraries} ${PROJECT_SOURCE_DIR}/cmake/class_homes.py
+      COMMENT "Checking that each class's members are defined in one library"
+      VERBATIM)
+  add_custom_target(class_homes ALL DEPENDS ${stamp})
 endfunction()

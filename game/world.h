@@ -58,7 +58,6 @@
 #include "game/monster_state.h"
 
 class Crate;
-struct LevelSession;
 struct DoorSlide;
 class IOBuffer;
 class SaveGame;
@@ -463,39 +462,6 @@ public:
     // Every Computron of the main list loses its active flag.
     void TurnOffComputrons();
 
-    // --- Resume saves: the session message (levels/session_message.cpp) ---
-    // The session message of this world (levels/session_message.h) with the identity fields
-    // given; changes nothing.
-    std::string WriteSession(int gameType, String levelPath, unsigned int contentHash,
-                             String recordingName, int saveNumber);
-    // Restores the running values and the physics generator from a session message and fills
-    // session's identity fields. False with message when refused ("the save's random numbers
-    // are damaged", "the save is damaged").
-    bool ReadSession(std::string const& bytes, LevelSession& session, std::string* message);
-
-    // --- Level scripts ---
-    // The level layer compiles and runs the scripts (levels/script_world.cpp holds these
-    // bodies); the world's own code reaches them only through GameLevelsLink (ScriptsFor from
-    // Activate, RunScriptsDue at the end of a physics-2 tick).
-    // Queues every entity of the key that has a program, in list order.
-    void ScriptsFor(int key);
-    // Runs the queued scripts that compiled, then turns their placed blocks into objects.
-    void RunScriptsDue();
-    // Runs every command of a program in order (the ok flag is not looked at).
-    void RunScript(Script::Program const& program);
-    // Turns the blocks that "base_block" placed into the objects they stand for.
-    void PromoteScriptBlocks();
-    // Sets a cell's block code with the bookkeeping the code needs; the cell lies in the grid.
-    void ScriptSetLayout(int column, int row, int code);
-    // Takes an object out of play: coin total, crate list, the robot's pushed crate, Kill.
-    void ScriptRemove(Player* object);
-    // The live objects of the main list, then the paused list, whose cell lies in the inclusive
-    // rectangle; the robot and the goal left out.
-    std::vector<Player*> ScriptObjectsIn(int x1, int y1, int x2, int y2);
-    // Recomputes the paint shapes of the rectangle grown by one after the changed cells
-    // (cell indices) changed.
-    void ScriptFixPaint(int x1, int y1, int x2, int y2, std::set<int> const& changed);
-
     // --- State, in declaration order ---
     bool touchedGoo = false;
     ZarnPoint gridOrigin = ZarnPoint(20, 20);
@@ -642,13 +608,10 @@ private:
 // The world in play, or null.
 extern World* gWorld;
 
-// The 30-bit content hash of the level file at the path (0 to 0x3fffffff), either form; the
-// body is the level layer's (levels/level_loading.cpp).
-int HashLevelContent(String path);
 // The older form's content hash of a file held in data (read from its start): the FNV-1a
 // hash, masked to 30 bits, of the bytes after the version, the root chunk's own values, the
 // root's child count and its first child; 0x011c9dc5 for data shorter than 13 bytes or with
-// nothing after them. (HashLevelContent in levels/ answers for both forms.)
+// nothing after them. (levels/level_loading.h's HashLevelContent answers for both forms.)
 int HashOlderLevelContent(IOBuffer& data);
 // Moves data's cursor over one stored SaveGame chunk and its descendants.
 void SkipSaveGameChunk(IOBuffer& data);

@@ -167,7 +167,7 @@ bool Game::Save()
         String recording = GameReplay().SaveIdentity(saveNumber);
         unsigned int hash = static_cast<unsigned int>(HashLevelContent(levelPath));
         parts.session =
-            world->WriteSession(LevelsShell().GameType(), levelPath, hash, recording, saveNumber);
+            WriteSession(*world, LevelsShell().GameType(), levelPath, hash, recording, saveNumber);
         parts.hasSession = true;
         std::string bytes = WriteLevelFile(parts);
         IOBuffer buffer;
@@ -230,7 +230,7 @@ bool Game::LoadLevelFileSave(String const& path, LevelSession& session, std::str
     World::ResetPhysicsRandom();
     LevelSession read;
     bool ok = ReadWorld(*world, parts.world, &message) &&
-              world->ReadSession(parts.session, read, &message);
+              ReadSession(*world, parts.session, read, &message);
     if (!ok)
     {
         world->Kill();

@@ -163,12 +163,14 @@ void RebuildPowerupOrder(Robot* robot)
         int app;   // the app that must be owned, or -1 for "lazor power above 0"
         int kind;  // the pickup kind whose powerup id enters the list
     };
+    // clang-format off
     static constexpr Entry kOrder[] = {
         {Robot::kAppJump, 0},      {Robot::kAppDoubleJump, 1}, {Robot::kAppGun, 2},
         {Robot::kAppRocket, 3},    {Robot::kAppRocketUp, 4},   {Robot::kAppFastFire, 5},
         {Robot::kAppHelmet, 6},    {Robot::kAppExplozor, 10},  {Robot::kAppHaxxor, 11},
         {Robot::kAppVelcro, 19},   {-1, 20},                   {Robot::kAppTracks, 21},
     };
+    // clang-format on
     robot->collectedPowerups.clear();
     for (Entry const& e : kOrder)
     {

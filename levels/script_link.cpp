@@ -1,14 +1,15 @@
 // The level link's script operations: a fired key queues its scripts, and the end of a
-// physics-2 tick runs them (World::ScriptsFor and World::RunScriptsDue, script_world.cpp).
+// physics-2 tick runs them (ScriptsFor and RunScriptsDue, script_world.h).
 #include "game/world.h"
 #include "levels/levels_links.h"
+#include "levels/script_world.h"
 
 void LevelsGameLink::RunScriptsDue(World& world)
 {
-    world.RunScriptsDue();
+    ::RunScriptsDue(world);
 }
 
 void LevelsGameLink::ScriptsFor(World& world, int id)
 {
-    world.ScriptsFor(id);
+    ::ScriptsFor(world, id);
 }

@@ -209,7 +209,7 @@ void BaseBlock(World& world, Script::Command const& command, Area const& area)
 {
     std::multimap<int, Player*> noted;
     std::set<int> telepads;
-    for (Player* object : world.ScriptObjectsIn(area.x1, area.y1, area.x2, area.y2))
+    for (Player* object : ScriptObjectsIn(world, area.x1, area.y1, area.x2, area.y2))
     {
         int index = IndexOfPoint(world, object->position);
         if (IsReplacedByBlock(object->typeId)) noted.emplace(index, object);
@@ -222,8 +222,8 @@ void BaseBlock(World& world, Script::Command const& command, Area const& area)
             if (IsTeleporterCode(world.GetGrid(column, row)) || telepads.count(index)) continue;
             auto range = noted.equal_range(index);
             for (auto it = range.first; it != range.second; ++it)
-                if (!it->second->IsKilled()) world.ScriptRemove(it->second);
-            world.ScriptSetLayout(column, row, command.firstNumber);
+                if (!it->second->IsKilled()) ScriptRemove(world, it->second);
+            ScriptSetLayout(world, column, row, command.firstNumber);
             world.scriptChangedCells.push_back(index);
         }
     ConsolidateDoors(world);
@@ -231,25 +231,25 @@ void BaseBlock(World& world, Script::Command const& command, Area const& area)
 
 void Erase(World& world, Area const& area)
 {
-    for (Player* object : world.ScriptObjectsIn(area.x1, area.y1, area.x2, area.y2))
+    for (Player* object : ScriptObjectsIn(world, area.x1, area.y1, area.x2, area.y2))
     {
         int type = object->typeId;
         if (type == kTypeTelematic || type == kTypeTelematicSlot || type == kTypeTelepad) continue;
-        if (!object->IsKilled()) world.ScriptRemove(object);
+        if (!object->IsKilled()) ScriptRemove(world, object);
     }
     std::set<int> changed;
     for (int row = area.y1; row <= area.y2; row++)
         for (int column = area.x1; column <= area.x2; column++)
         {
             if (IsTeleporterCode(world.GetGrid(column, row))) continue;
-            world.ScriptSetLayout(column, row, kBlockEmpty);
+            ScriptSetLayout(world, column, row, kBlockEmpty);
             *world.GetGridPtr(column, row) &= ScriptPaint::kKeepMask;
             size_t index = world.CellIndex(column, row);
             if (!world.switchIds.empty() && index < world.switchIds.size())
                 world.switchIds[index] = 0;
             changed.insert(static_cast<int>(index));
         }
-    world.ScriptFixPaint(area.x1, area.y1, area.x2, area.y2, changed);
+    ScriptFixPaint(world, area.x1, area.y1, area.x2, area.y2, changed);
 }
 
 void Paint(World& world, Script::Command const& command, Area const& area)
@@ -275,7 +275,7 @@ void Paint(World& world, Script::Command const& command, Area const& area)
             *word = (*word & ScriptPaint::kKeepMask) | marker | tile;
             changed.insert(Index(world, column, row));
         }
-    if (!exact) world.ScriptFixPaint(area.x1, area.y1, area.x2, area.y2, changed);
+    if (!exact) ScriptFixPaint(world, area.x1, area.y1, area.x2, area.y2, changed);
 }
 
 void Key(World& world, Script::Command const& command, Area const& area)
@@ -288,7 +288,7 @@ void Key(World& world, Script::Command const& command, Area const& area)
         world.switchIds.assign(size, 0);
     }
     std::set<int> telepads;
-    for (Player* object : world.ScriptObjectsIn(area.x1, area.y1, area.x2, area.y2))
+    for (Player* object : ScriptObjectsIn(world, area.x1, area.y1, area.x2, area.y2))
         if (object->typeId == kTypeTelepad) telepads.insert(IndexOfPoint(world, object->position));
     for (int row = area.y1; row <= area.y2; row++)
         for (int column = area.x1; column <= area.x2; column++)
@@ -303,7 +303,7 @@ void Key(World& world, Script::Command const& command, Area const& area)
             // A layer of another size (read from a file) is never written past its end.
             if (static_cast<size_t>(index) < world.switchIds.size())
                 world.switchIds[static_cast<size_t>(index)] = static_cast<uint8_t>(value);
-            world.ScriptSetLayout(column, row, code);
+            ScriptSetLayout(world, column, row, code);
         }
     ConsolidateDoors(world);
 }
@@ -362,62 +362,63 @@ int MaskOfShape(int shape)
     return shape >= 0 && shape < ScriptPaint::kShapes ? kShapeMasks[shape] : 0;
 }
 
-void World::ScriptsFor(int key)
+void ScriptsFor(World& world, int key)
 {
     // Physics 1 never runs scripts (the tick calls RunScriptsDue under physics 2 only), so
     // nothing is queued there: the queue would otherwise grow with every key fired.
-    if (physicsVersion < 2) return;
-    for (size_t i = 0; i < entities.size(); i++)
-        if (entities[i].key == key && entities[i].program)
-            scriptsDue.push_back(static_cast<int>(i));
+    if (world.physicsVersion < 2) return;
+    for (size_t i = 0; i < world.entities.size(); i++)
+        if (world.entities[i].key == key && world.entities[i].program)
+            world.scriptsDue.push_back(static_cast<int>(i));
 }
 
-void World::RunScriptsDue()
+void RunScriptsDue(World& world)
 {
-    if (scriptsDue.empty()) return;
+    if (world.scriptsDue.empty()) return;
     std::vector<int> due;
-    due.swap(scriptsDue);
+    due.swap(world.scriptsDue);
     for (int index : due)
     {
-        if (index < 0 || static_cast<size_t>(index) >= entities.size()) continue;
-        std::shared_ptr<Script::Program> program = entities[static_cast<size_t>(index)].program;
-        if (program && program->ok) RunScript(*program);
+        if (index < 0 || static_cast<size_t>(index) >= world.entities.size()) continue;
+        std::shared_ptr<Script::Program> program =
+            world.entities[static_cast<size_t>(index)].program;
+        if (program && program->ok) RunScript(world, *program);
     }
-    scriptsDue.clear();
-    PromoteScriptBlocks();
+    world.scriptsDue.clear();
+    PromoteScriptBlocks(world);
 }
 
-void World::RunScript(Script::Program const& program)
+void RunScript(World& world, Script::Program const& program)
 {
     for (Script::Command const& command : program.commands)
     {
-        Area area = Clamp(*this, command);
+        Area area = Clamp(world, command);
         switch (command.kind)
         {
         case Script::kBaseBlock:
-            if (!area.Empty()) BaseBlock(*this, command, area);
+            if (!area.Empty()) BaseBlock(world, command, area);
             break;
         case Script::kErase:
-            if (!area.Empty()) Erase(*this, area);
+            if (!area.Empty()) Erase(world, area);
             break;
         case Script::kPaint:
         case Script::kPaintTile:
-            if (!area.Empty()) Paint(*this, command, area);
+            if (!area.Empty()) Paint(world, command, area);
             break;
         case Script::kKey:
-            if (!area.Empty()) Key(*this, command, area);
+            if (!area.Empty()) Key(world, command, area);
             break;
         case Script::kActivate:
-            ActivateLater(*this, command);
+            ActivateLater(world, command);
             break;
         case Script::kPrint:
-            Print(*this, command);
+            Print(world, command);
             break;
         case Script::kRobot:
-            Move(*this, robot, area);
+            Move(world, world.robot, area);
             break;
         case Script::kZibble:
-            Move(*this, goal, area);
+            Move(world, world.goal, area);
             break;
         default:
             break;
@@ -425,54 +426,54 @@ void World::RunScript(Script::Program const& program)
     }
 }
 
-void World::PromoteScriptBlocks()
+void PromoteScriptBlocks(World& world)
 {
-    if (scriptChangedCells.empty()) return;
+    if (world.scriptChangedCells.empty()) return;
     std::vector<int> placed;
-    placed.swap(scriptChangedCells);
+    placed.swap(world.scriptChangedCells);
     std::set<int> done;
-    size_t size = static_cast<size_t>(gridWidth) * static_cast<size_t>(gridHeight);
+    size_t size = static_cast<size_t>(world.gridWidth) * static_cast<size_t>(world.gridHeight);
     for (int index : placed)
     {
         if (index < 0 || static_cast<size_t>(index) >= size || !done.insert(index).second) continue;
-        int column = index % gridWidth;
-        int row = index / gridWidth;
+        int column = index % world.gridWidth;
+        int row = index / world.gridWidth;
         bool keep = false;
         bool afterRobot = true;
         bool withPads = false;
-        Player* object =
-            ObjectOfBlock(GetGrid(column, row), column, row, keep, afterRobot, withPads);
+        Player* object = world.ObjectOfBlock(world.GetGrid(column, row), column, row, keep,
+                                             afterRobot, withPads);
         if (!object) continue;
-        if (!keep) ScriptSetLayout(column, row, kBlockEmpty);
-        object->position = GridToWorld(column, row);
-        objects.AddNew(object);
+        if (!keep) ScriptSetLayout(world, column, row, kBlockEmpty);
+        object->position = world.GridToWorld(column, row);
+        world.objects.AddNew(object);
     }
-    ConsolidateDoors(*this);
+    ConsolidateDoors(world);
 }
 
-void World::ScriptSetLayout(int column, int row, int code)
+void ScriptSetLayout(World& world, int column, int row, int code)
 {
-    uint32_t* word = GetGridPtr(column, row);
+    uint32_t* word = world.GetGridPtr(column, row);
     if (!word) return;
     IPoint cell(column, row);
-    int id = SwitchIdAt(column, row);
+    int id = world.SwitchIdAt(column, row);
 
-    int old = GetGrid(column, row);
-    if (old == kBlockCoinGate) RemoveCellRecords(coinGates, cell);
-    if (old == kBlockBoss) RemoveCellRecords(bossBlocks, cell);
+    int old = world.GetGrid(column, row);
+    if (old == kBlockCoinGate) RemoveCellRecords(world.coinGates, cell);
+    if (old == kBlockBoss) RemoveCellRecords(world.bossBlocks, cell);
 
-    SetGrid(column, row, code);
+    world.SetGrid(column, row, code);
 
     if (HasSurfaceBit(code))
     {
         *word = (*word & ~kBits16To22) | Cell::kSurfaceBit;
-        if (code == kBlockColumn && GetGrid(column, row - 1) != kBlockColumn) *word |= kBit17;
+        if (code == kBlockColumn && world.GetGrid(column, row - 1) != kBlockColumn) *word |= kBit17;
     }
     else
     {
         *word &= ~kBits16To22;
     }
-    if (uint32_t* below = GetGridPtr(column, row + 1))
+    if (uint32_t* below = world.GetGridPtr(column, row + 1))
     {
         if ((*below & Cell::kBlockCode) == static_cast<uint32_t>(kBlockColumn))
         {
@@ -483,54 +484,55 @@ void World::ScriptSetLayout(int column, int row, int code)
 
     float x = static_cast<float>(column);
     float y = static_cast<float>(row);
-    if (code == kBlockBoss && id == 0) bossBlocks.Add(new IPoint(cell));
-    if (code == kBlockCoinGate) coinGates.Add(new IPoint(cell));
-    if (code == kBlockComputerDoor && id == 0) computerDoorRegions.Add(x, y, 1.0f, 1.0f);
-    if (code == kBlockVirusDoor && id == 0) virusDoorRegions.Add(x, y, 1.0f, 1.0f);
-    if ((code == kBlockBeltRight || code == kBlockBeltLeft) && id != 0) BeltsFor(id, true);
+    if (code == kBlockBoss && id == 0) world.bossBlocks.Add(new IPoint(cell));
+    if (code == kBlockCoinGate) world.coinGates.Add(new IPoint(cell));
+    if (code == kBlockComputerDoor && id == 0) world.computerDoorRegions.Add(x, y, 1.0f, 1.0f);
+    if (code == kBlockVirusDoor && id == 0) world.virusDoorRegions.Add(x, y, 1.0f, 1.0f);
+    if ((code == kBlockBeltRight || code == kBlockBeltLeft) && id != 0) world.BeltsFor(id, true);
 }
 
-void World::ScriptRemove(Player* object)
+void ScriptRemove(World& world, Player* object)
 {
     if (!object || object->IsKilled()) return;
-    if (object->typeId == kTypeCoin && coinsTotal > 0) coinsTotal -= 1;
+    if (object->typeId == kTypeCoin && world.coinsTotal > 0) world.coinsTotal -= 1;
     if (object->typeId == kTypeCrate)
     {
-        auto it = std::find(crates.begin(), crates.end(), static_cast<Crate*>(object));
-        if (it != crates.end()) crates.erase(it);
+        auto it = std::find(world.crates.begin(), world.crates.end(), static_cast<Crate*>(object));
+        if (it != world.crates.end()) world.crates.erase(it);
     }
+    Robot* robot = world.robot;
     if (robot && robot->pushedCrate && static_cast<Player*>(robot->pushedCrate) == object)
         robot->pushedCrate = nullptr;
     object->Kill();
 }
 
-std::vector<Player*> World::ScriptObjectsIn(int x1, int y1, int x2, int y2)
+std::vector<Player*> ScriptObjectsIn(World& world, int x1, int y1, int x2, int y2)
 {
     std::vector<Player*> found;
     auto take = [&](Player* object)
     {
-        if (!object || object->IsKilled() || object == robot || object == goal) return;
-        IPoint cell = WorldToGrid(object->position);
+        if (!object || object->IsKilled() || object == world.robot || object == world.goal) return;
+        IPoint cell = World::WorldToGrid(object->position);
         if (cell.x >= x1 && cell.x <= x2 && cell.y >= y1 && cell.y <= y2) found.push_back(object);
     };
-    for (int i = 0; i < objects.GetCount(); i++) take(static_cast<Player*>(objects[i]));
-    for (int i = 0; i < pausedObjects.GetCount(); i++) take(pausedObjects[i]);
+    for (int i = 0; i < world.objects.GetCount(); i++) take(static_cast<Player*>(world.objects[i]));
+    for (int i = 0; i < world.pausedObjects.GetCount(); i++) take(world.pausedObjects[i]);
     return found;
 }
 
-void World::ScriptFixPaint(int x1, int y1, int x2, int y2, std::set<int> const& changed)
+void ScriptFixPaint(World& world, int x1, int y1, int x2, int y2, std::set<int> const& changed)
 {
-    auto paintedStyle = [this](int column, int row, int& style)
+    auto paintedStyle = [&world](int column, int row, int& style)
     {
-        uint32_t* word = GetGridPtr(column, row);
+        uint32_t* word = world.GetGridPtr(column, row);
         if (!word || !IsPainted(*word)) return false;
         style = PaintIndex(*word) / ScriptPaint::kShapes;
         return true;
     };
-    auto isChanged = [this, &changed](int column, int row)
+    auto isChanged = [&world, &changed](int column, int row)
     {
-        return IsInsideGrid(column, row) &&
-               changed.count(static_cast<int>(CellIndex(column, row))) != 0;
+        return world.IsInsideGrid(column, row) &&
+               changed.count(static_cast<int>(world.CellIndex(column, row))) != 0;
     };
     int64_t rowEnd = int64_t(y2) + 1;
     int64_t columnEnd = int64_t(x2) + 1;
@@ -542,7 +544,7 @@ void World::ScriptFixPaint(int x1, int y1, int x2, int y2, std::set<int> const& 
             if (c != column || r != row) continue;
             int style = 0;
             if (!paintedStyle(column, row, style)) continue;
-            uint32_t* word = GetGridPtr(column, row);
+            uint32_t* word = world.GetGridPtr(column, row);
             bool all = isChanged(column, row);
             int mask = all ? 0 : MaskOfShape(PaintIndex(*word) % ScriptPaint::kShapes);
             for (int bit = 0; bit < 8; bit++)

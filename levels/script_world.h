@@ -1,16 +1,45 @@
-// Level scripts at work in the world: the World members declared under "Level scripts" in
-// game/world.h have their bodies in script_world.cpp, and the level layer's GameLevelsLink
-// forwards the tick's two script calls to them (World::ScriptsFor, World::RunScriptsDue).
+// Level scripts at work in the world (script_world.cpp): queueing the scripts of a fired key,
+// running them, and the operations through which their commands change the world. The world's
+// tick reaches ScriptsFor and RunScriptsDue through GameLevelsLink, which the level layer's
+// LevelsGameLink forwards here.
 //
-// This header adds what the paint rules share: the 47 paint shapes and their neighbour masks.
-// A painted cell's word carries its paint index, (style - 1) x 47 + shape, in bits 7-15 and a
-// marker in bits 23-31; the shape says which of the eight neighbours carry paint of the same
-// style. Neighbour bits, in order: 0 up-left, 1 up, 2 up-right, 3 left, 4 right, 5 down-left,
-// 6 down, 7 down-right (rows grow downward). A corner counts only when both edges beside it are
-// set.
+// The paint rules share the 47 paint shapes and their neighbour masks. A painted cell's word
+// carries its paint index, (style - 1) x 47 + shape, in bits 7-15 and a marker in bits 23-31;
+// the shape says which of the eight neighbours carry paint of the same style. Neighbour bits, in
+// order: 0 up-left, 1 up, 2 up-right, 3 left, 4 right, 5 down-left, 6 down, 7 down-right (rows
+// grow downward). A corner counts only when both edges beside it are set.
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <vector>
+
+class Player;
+class World;
+namespace Script
+{
+struct Program;
+}
+
+// Queues every entity of the key that has a program, in list order (physics 2 and up only).
+void ScriptsFor(World& world, int key);
+// Runs the queued scripts that compiled, then turns their placed blocks into objects.
+void RunScriptsDue(World& world);
+// Runs every command of a program in order (the ok flag is not looked at).
+void RunScript(World& world, Script::Program const& program);
+// Turns the blocks that "base_block" placed into the objects they stand for.
+void PromoteScriptBlocks(World& world);
+// Sets a cell's block code with the bookkeeping the code needs; a cell outside the grid is
+// left alone.
+void ScriptSetLayout(World& world, int column, int row, int code);
+// Takes an object out of play: coin total, crate list, the robot's pushed crate, Kill.
+void ScriptRemove(World& world, Player* object);
+// The live objects of the main list, then the paused list, whose cell lies in the inclusive
+// rectangle; the robot and the goal left out.
+std::vector<Player*> ScriptObjectsIn(World& world, int x1, int y1, int x2, int y2);
+// Recomputes the paint shapes of the rectangle grown by one after the changed cells (cell
+// indices) changed.
+void ScriptFixPaint(World& world, int x1, int y1, int x2, int y2, std::set<int> const& changed);
 
 namespace ScriptPaint
 {

@@ -1,5 +1,4 @@
-// The session message of a resume save: World::WriteSession, World::ReadSession and
-// ReadSessionIdentity (the field table is in session_message.h).
+// The session message of a resume save: WriteSession, ReadSession and ReadSessionIdentity (the field table is in session_message.h).
 #include "levels/session_message.h"
 
 #include <cstring>
@@ -249,8 +248,8 @@ bool ParseSession(std::string const& bytes, LevelSession& session, SessionValues
 
 }  // namespace
 
-std::string World::WriteSession(int gameType, String levelPath, unsigned int contentHash,
-                                String recordingName, int saveNumber)
+std::string WriteSession(World const& world, int gameType, String levelPath,
+                         unsigned int contentHash, String recordingName, int saveNumber)
 {
     std::string out;
     ProtoWriter w(out);
@@ -260,7 +259,7 @@ std::string World::WriteSession(int gameType, String levelPath, unsigned int con
     std::string_view path = TextOf(levelPath);
     if (!path.empty()) w.Bytes(2, path);
     w.Fixed32(3, contentHash);
-    if (tick != 0) w.UInt32(4, static_cast<uint32_t>(tick));
+    if (world.tick != 0) w.UInt32(4, static_cast<uint32_t>(world.tick));
     {
         ProtoWriter random(w, 5, true);
         random.UInt32(1, static_cast<uint32_t>(gPhysicsRand.seed));
@@ -270,21 +269,21 @@ std::string World::WriteSession(int gameType, String levelPath, unsigned int con
         for (int i = 0; i < ZarnRandom::kTableSize; i++) values[2 + i] = gPhysicsRand.table[i];
         random.PackedUInt32(2, values, kRandomValues);
     }
-    PutInt(w, 6, shownTime);
-    PutInt(w, 7, rawTime);
-    PutInt(w, 8, timePenalty);
-    PutInt(w, 9, timeBonus);
-    PutInt(w, 10, timeCatchUp);
-    PutInt(w, 11, updateCount);
-    if (won) w.Bool(12, true);
-    if (hasDied) w.Bool(13, true);
-    PutPoint(w, 14, camera);
-    PutFloat(w, 15, cameraRate);
-    if (cameraSettled) w.Bool(16, true);
-    PutInt(w, 17, wakeCountdown);
-    PutRect(w, 18, viewRect);
-    PutRect(w, 19, activeRect);
-    PutRect(w, 20, wakeRect);
+    PutInt(w, 6, world.shownTime);
+    PutInt(w, 7, world.rawTime);
+    PutInt(w, 8, world.timePenalty);
+    PutInt(w, 9, world.timeBonus);
+    PutInt(w, 10, world.timeCatchUp);
+    PutInt(w, 11, world.updateCount);
+    if (world.won) w.Bool(12, true);
+    if (world.hasDied) w.Bool(13, true);
+    PutPoint(w, 14, world.camera);
+    PutFloat(w, 15, world.cameraRate);
+    if (world.cameraSettled) w.Bool(16, true);
+    PutInt(w, 17, world.wakeCountdown);
+    PutRect(w, 18, world.viewRect);
+    PutRect(w, 19, world.activeRect);
+    PutRect(w, 20, world.wakeRect);
     std::string_view recording = TextOf(recordingName);
     if (!recording.empty()) w.Bytes(21, recording);
     PutInt(w, 22, saveNumber);
@@ -292,16 +291,17 @@ std::string World::WriteSession(int gameType, String levelPath, unsigned int con
     return out;
 }
 
-bool World::ReadSession(std::string const& bytes, LevelSession& session, std::string* message)
+bool ReadSession(World& world, std::string const& bytes, LevelSession& session,
+                 std::string* message)
 {
     // The camera position and the rectangles keep their values unless the message has them.
     SessionValues v;
-    v.camera = camera;
-    v.viewRect = viewRect;
-    v.activeRect = activeRect;
-    v.wakeRect = wakeRect;
+    v.camera = world.camera;
+    v.viewRect = world.viewRect;
+    v.activeRect = world.activeRect;
+    v.wakeRect = world.wakeRect;
     bool ok = ParseSession(bytes, session, v, message);
-    tick = v.tick;
+    world.tick = v.tick;
     if (v.hasRandom)
     {
         gPhysicsRand.seed = static_cast<int32_t>(v.seed);
@@ -309,23 +309,23 @@ bool World::ReadSession(std::string const& bytes, LevelSession& session, std::st
         gPhysicsRand.k = static_cast<int32_t>(v.random[1]);
         for (int i = 0; i < ZarnRandom::kTableSize; i++) gPhysicsRand.table[i] = v.random[2 + i];
     }
-    shownTime = v.shownTime;
-    rawTime = v.rawTime;
-    timePenalty = v.timePenalty;
-    timeBonus = v.timeBonus;
-    timeCatchUp = v.timeCatchUp;
-    updateCount = v.updateCount;
-    won = v.won;
-    hasDied = v.hasDied;
-    camera = v.camera;
-    cameraRate = v.cameraRate;
-    cameraSettled = v.cameraSettled;
-    wakeCountdown = v.wakeCountdown;
-    viewRect = v.viewRect;
-    activeRect = v.activeRect;
-    wakeRect = v.wakeRect;
+    world.shownTime = v.shownTime;
+    world.rawTime = v.rawTime;
+    world.timePenalty = v.timePenalty;
+    world.timeBonus = v.timeBonus;
+    world.timeCatchUp = v.timeCatchUp;
+    world.updateCount = v.updateCount;
+    world.won = v.won;
+    world.hasDied = v.hasDied;
+    world.camera = v.camera;
+    world.cameraRate = v.cameraRate;
+    world.cameraSettled = v.cameraSettled;
+    world.wakeCountdown = v.wakeCountdown;
+    world.viewRect = v.viewRect;
+    world.activeRect = v.activeRect;
+    world.wakeRect = v.wakeRect;
     if (!ok) return false;
-    lastMainTick = tick;
+    world.lastMainTick = world.tick;
     return true;
 }
 

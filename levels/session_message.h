@@ -18,15 +18,14 @@
 //   21 recording name (bytes, 0 out)   22 save number (0 out)
 // Point and rect messages are those of the world message: fixed32 floats 1 x, 2 y (and 3
 // width, 4 height), each left out when +0.0, the message left out when empty.
-//
-// World::WriteSession and World::ReadSession are members of the world (game/world.h); their
-// bodies are here, with the level layer's protobuf code.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "engine/zarn_string.h"
+
+class World;
 
 // The identity fields of a save. Callers prepare it as built (game type -1, empty texts,
 // hash 0, save number 0), so a field missing from the message leaves that value.
@@ -38,6 +37,16 @@ struct LevelSession
     String recordingName;
     int saveNumber = 0;
 };
+
+// The session message of world with the identity fields given; changes nothing.
+std::string WriteSession(World const& world, int gameType, String levelPath,
+                         unsigned int contentHash, String recordingName, int saveNumber);
+
+// Restores world's running values and the physics generator from a session message and fills
+// session's identity fields. False with message when refused ("the save's random numbers are
+// damaged", "the save is damaged").
+bool ReadSession(World& world, std::string const& bytes, LevelSession& session,
+                 std::string* message);
 
 // Reads only fields 1, 2, 3, 21 and 22 into session; true when the whole message parses.
 // Touches nothing else.

@@ -12,6 +12,7 @@ struct Swap
     char const* replacement;
 };
 
+// clang-format off
 constexpr Swap kSwaps[] = {
     {"cat", "zibble"},           {"cats", "zibbles"},
     {"wumble", "zibble"},        {"wumblies", "zibbles"},
@@ -23,6 +24,7 @@ constexpr Swap kSwaps[] = {
     {"pussycat", "zibble"},      {"pussycats", "zibbles"},
     {"wumcat", "zibble"},
 };
+// clang-format on
 
 bool IsUpper(char c)
 {

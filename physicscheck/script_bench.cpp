@@ -8,6 +8,7 @@
 
 #include "game/world.h"
 #include "levels/script.h"
+#include "levels/script_world.h"
 #include "physicscheck/glitch_tests.h"
 
 IPoint ScriptBench::Region(int n, int width, int height)
@@ -60,8 +61,8 @@ void ScriptBench::Schedule()
             Script::Program pickups = build(Script::kBaseBlock, 4);
             auto timed = [world](Script::Program const& program) {
                 auto start = std::chrono::steady_clock::now();
-                world->RunScript(program);
-                world->PromoteScriptBlocks();
+                RunScript(*world, program);
+                PromoteScriptBlocks(*world);
                 auto end = std::chrono::steady_clock::now();
                 return static_cast<double>(
                            std::chrono::duration_cast<std::chrono::nanoseconds>(end - start)
@@ -70,14 +71,14 @@ void ScriptBench::Schedule()
             };
             double times[5];
             times[0] = timed(wall);
-            world->RunScript(wall);
+            RunScript(*world, wall);
             times[1] = timed(paint);
             times[2] = timed(erase);
             times[3] = timed(guys);
-            world->RunScript(erase);
+            RunScript(*world, erase);
             world->objects.Update();
             times[4] = timed(pickups);
-            world->RunScript(erase);
+            RunScript(*world, erase);
             world->objects.Update();
             for (int i = 0; i < 5; i++) worst[i] = std::max(worst[i], times[i]);
         }

@@ -9,6 +9,7 @@
 #include "game/robot.h"
 #include "game/world.h"
 #include "levels/script.h"
+#include "levels/script_world.h"
 #include "physicscheck/glitch_tests.h"
 
 namespace
@@ -76,8 +77,8 @@ void ScriptsTest::Run(std::string const& source)
     World& w = *GlitchWorld();
     Script::Program program = Script::Compile(source);
     Check(program.ok, "compiles: %s", source.c_str());
-    w.RunScript(program);
-    w.PromoteScriptBlocks();
+    RunScript(w, program);
+    PromoteScriptBlocks(w);
 }
 
 Player* ScriptsTest::In(int type, IPoint cell)
@@ -275,7 +276,7 @@ void ScriptsTest::StepThree()
         Script::Program p = Script::Compile("base_block(100, " + At(O(17, 2)) +
                                             ")\nbase_block(101, " + At(O(16, 2)) +
                                             ")\nbase_block(102, " + At(O(15, 2)) + ")");
-        w.RunScript(p);
+        RunScript(w, p);
         Check(w.GetGrid(O(17, 2).x, O(17, 2).y) == 100 && LiveCount(w, 28, O(17, 2)) == 0,
               "base_block 100: a block until the scripts are done");
     }
@@ -283,8 +284,8 @@ void ScriptsTest::StepThree()
     {
         Script::Program p = Script::Compile("base_block(1, " + At(O(15, 2)) +
                                             ")\nbase_block(101, " + At(O(16, 2)) + ")");
-        w.RunScript(p);
-        w.PromoteScriptBlocks();
+        RunScript(w, p);
+        PromoteScriptBlocks(w);
         Check(w.CrateAt(w.GridToWorld(O(17, 2).x, O(17, 2).y)) &&
                   w.GetGrid(O(17, 2).x, O(17, 2).y) == 0,
               "then a crate, its block lifted");

@@ -20,6 +20,7 @@
 #include "game/robot.h"
 #include "game/world.h"
 #include "levels/level_file.h"
+#include "levels/level_loading.h"
 #include "levels/levels_links.h"
 #include "levels/proto_wire.h"
 #include "replay/internal/writer_state.h"

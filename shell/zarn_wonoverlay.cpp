@@ -59,9 +59,11 @@ void WinGame::Update()
     }
     if (mUpdates > 99 && app && !app->mTouchControls && gInputPtr)
     {
+        // clang-format off
         int const keys[] = {app->mKeyLeft,   app->mKeyRight,    app->mKeyJump, app->mKeyShoot,
                             app->mKeyRocket, app->mKeyMenu,     app->mKeyRocketUp,
                             44,              41,                43,            40};
+        // clang-format on
         for (int key : keys)
         {
             if (gInputPtr->KeyPressed(key))

@@ -511,6 +511,7 @@ constexpr unsigned kPaused = StateBit(3);
 // A level the page started and that is not over: playing, paused, on the won screen or just won.
 constexpr unsigned kInLevel = StateBit(2) | StateBit(3) | StateBit(4) | StateBit(6);
 
+// clang-format off
 BridgeCommand const kGeneralCommands[] = {
     // name            handler         runs in         refused
     {"log",            Log,            kAnyState,      "true"},
@@ -549,6 +550,7 @@ BridgeCommand const kGeneralCommands[] = {
     {"opened.next",    OpenedNext,     kAnyState,      "true"},
     {"opened.take",    OpenedTake,     kAnyState,      "true"},
 };
+// clang-format on
 }  // namespace
 
 std::span<BridgeCommand const> webmenu::GeneralCommands()

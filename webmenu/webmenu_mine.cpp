@@ -350,6 +350,7 @@ void MineHeard(BridgeCall& call)
     call.result = call.bridge.MineInfo(level.text);
 }
 
+// clang-format off
 BridgeCommand const kMineCommands[] = {
     // name               handler           runs in     refused
     {"mine.list",         MineList,         kAnyState,  "true"},
@@ -371,6 +372,7 @@ BridgeCommand const kMineCommands[] = {
     {"mine.withdrawn",    MineWithdrawn,    kAnyState,  "true"},
     {"mine.heard",        MineHeard,        kAnyState,  "true"},
 };
+// clang-format on
 }  // namespace
 
 std::span<BridgeCommand const> webmenu::MineCommands()

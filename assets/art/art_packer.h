@@ -20,8 +20,8 @@ struct Picture
     std::vector<uint8_t> rgba;  // width x height x 4, rows top to bottom
     std::vector<AssetRecords::AnchorPoint> points;
     bool allowRotation = true;
-    bool mayBeEmpty = false;
-    bool keepWhole = false;  // no trimming and no quarter turn: the piece is the whole canvas  // a glyph without ink (packed as one clear pixel)
+    bool mayBeEmpty = false;  // a glyph without ink (packed as one clear pixel)
+    bool keepWhole = false;   // no trimming and no quarter turn: the piece is the whole canvas
     std::string label;  // for messages and the contact sheet
 };
 

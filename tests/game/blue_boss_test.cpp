@@ -24,6 +24,7 @@ INSTANTIATE_TEST_SUITE_P(Physics, BlueBossByVersion, ::testing::Values(1, 2));
 // the floor at column 10 (position (420, 180)).
 std::vector<std::string> Arena()
 {
+    // clang-format off
     return {
         "####################",
         "#R#................#",
@@ -32,6 +33,7 @@ std::vector<std::string> Arena()
         "#.........X........#",
         "####################",
     };
+    // clang-format on
 }
 
 TEST(BossStart, DirectionFromThePositionProduct)

@@ -41,6 +41,7 @@ std::vector<std::string> LevelRows(bool withCrate, char robot)
 {
     std::string play = withCrate ? "#.RC......X..Z.#" : "#.R.......X..Z.#";
     play[2] = robot;
+    // clang-format off
     return {
         "################",
         "#..............#",
@@ -48,6 +49,7 @@ std::vector<std::string> LevelRows(bool withCrate, char robot)
         "#####U##########",
         "################",
     };
+    // clang-format on
 }
 
 TEST(CrateLevel, PushingTheCrateOntoItsButtonOpensTheWayAndTheLevelIsWon)

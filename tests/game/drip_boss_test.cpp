@@ -27,6 +27,7 @@ INSTANTIATE_TEST_SUITE_P(Physics, DripBossByVersion, ::testing::Values(1, 2));
 // A closed room 20 x 10 cells; the robot sits sealed in the top-left pocket.
 std::vector<std::string> Room()
 {
+    // clang-format off
     return {
         "####################",
         "#R#................#",
@@ -39,6 +40,7 @@ std::vector<std::string> Room()
         "#..................#",
         "####################",
     };
+    // clang-format on
 }
 
 // A drip boss at a point of the world's main list, made before the first tick.

@@ -11,6 +11,7 @@ using gametest::MonsterWorld;
 
 std::vector<std::string> Garden()
 {
+    // clang-format off
     return {
         ".........",
         ".........",
@@ -20,6 +21,7 @@ std::vector<std::string> Garden()
         "......g..",
         "#########",
     };
+    // clang-format on
 }
 
 TEST(Greenguy, ShootsItsStalkTenUnitsATickTowardARobotAbove)
@@ -65,10 +67,12 @@ TEST(Greenguy, ABlockingCellDirectlyAboveStopsTheStalkAtFive)
 
 TEST(Greenguy, TheStalkIsCappedAt120)
 {
+    // clang-format off
     std::vector<std::string> rows = {
         ".........", ".R.......", "###......", ".........",
         ".........", "......g..", "#########",
     };
+    // clang-format on
     MonsterWorld t(rows);
     Greenguy* g = t.Placed<Greenguy>('g');
     t.Run(20);

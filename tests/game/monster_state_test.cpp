@@ -14,6 +14,7 @@ using gametest::MonsterWorld;
 
 std::vector<std::string> Level()
 {
+    // clang-format off
     return {
         "#########",
         "#..d..h.#",
@@ -21,6 +22,7 @@ std::vector<std::string> Level()
         "#...r...#",
         "#########",
     };
+    // clang-format on
 }
 
 struct Snapshot

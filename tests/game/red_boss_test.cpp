@@ -23,6 +23,7 @@ INSTANTIATE_TEST_SUITE_P(Physics, RedBossByVersion, ::testing::Values(1, 2));
 // stands on the floor at column 12.
 std::vector<std::string> Arena()
 {
+    // clang-format off
     return {
         "########################",
         "#R#....................#",
@@ -31,6 +32,7 @@ std::vector<std::string> Arena()
         "#...........Y..........#",
         "########################",
     };
+    // clang-format on
 }
 
 // Runs until the boss's egg timer has laid (at most limit ticks); the ticks run.

@@ -172,6 +172,7 @@ TEST(RobotRun, AScriptedRunOfActionBitsMovesTheRealRobot)
 {
     for (int version : {1, 2})
     {
+        // clang-format off
         TextWorld t({
             "........................................",
             "........................................",
@@ -179,6 +180,7 @@ TEST(RobotRun, AScriptedRunOfActionBitsMovesTheRealRobot)
             "..........>>>>>.....#...................",
             "########################################",
         }, version);
+        // clang-format on
         Robot* robot = PlaceRobot(t, 2, 3, true);
         robot->apps[Robot::kAppJump] = true;
         robot->apps[Robot::kAppGun] = true;
@@ -199,6 +201,7 @@ TEST(RobotRun, AScriptedRunOfActionBitsMovesTheRealRobot)
         EXPECT_LT(track.back().x, track[149].x);
         EXPECT_EQ(robot->respawnTicks, 0);
         // The same run twice gives the same states.
+        // clang-format off
         TextWorld again({
             "........................................",
             "........................................",
@@ -206,6 +209,7 @@ TEST(RobotRun, AScriptedRunOfActionBitsMovesTheRealRobot)
             "..........>>>>>.....#...................",
             "########################################",
         }, version);
+        // clang-format on
         Robot* twin = PlaceRobot(again, 2, 3, true);
         twin->apps[Robot::kAppJump] = twin->apps[Robot::kAppGun] = true;
         EXPECT_EQ(robottest::Track(again, twin, script), track);

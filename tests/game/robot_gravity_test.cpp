@@ -234,11 +234,13 @@ TEST(RobotGravity, BeltsCarryTheStandingRobotAtTheBeltSpeed)
 {
     for (int version : {1, 2})
     {
+        // clang-format off
         TextWorld t({
             "..........",
             "..........",
             ">>>>>>>>>>",
         }, version);
+        // clang-format on
         Robot* robot = PlaceRobot(t, 2, 1);
         t.Run(2);
         std::vector<float> steps;
@@ -254,6 +256,7 @@ TEST(RobotGravity, BeltsCarryTheStandingRobotAtTheBeltSpeed)
 
 TEST(RobotGravity, AVelcroWallHoldsTheRobotAndHalvesItsFall)
 {
+    // clang-format off
     TextWorld t({
         "..v",
         "..v",
@@ -261,6 +264,7 @@ TEST(RobotGravity, AVelcroWallHoldsTheRobotAndHalvesItsFall)
         "..v",
         "###",
     }, 2, RobotLegend());
+    // clang-format on
     auto* robot = new Robot;
     robot->lockTicks = 0;
     robot->apps[Robot::kAppVelcro] = true;

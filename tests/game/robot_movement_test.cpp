@@ -21,6 +21,7 @@ constexpr uint32_t kJump = World::kActionJump;
 constexpr uint32_t kRocket = World::kActionRocket;
 constexpr uint32_t kRocketUp = World::kActionRocketUp;
 
+// clang-format off
 std::vector<std::string> const kFloor = {
     "..............................",
     "..............................",
@@ -28,6 +29,7 @@ std::vector<std::string> const kFloor = {
     "..............................",
     "##############################",
 };
+// clang-format on
 
 // The x moved in each tick of the script.
 std::vector<float> Steps(TextWorld& t, Robot* robot, std::vector<uint32_t> const& script)
@@ -227,11 +229,13 @@ TEST(RobotRocket, TheSidewaysRocketRunsAtFifteenThenGlidesDownToTheWalk)
 {
     for (int version : {1, 2})
     {
+        // clang-format off
         TextWorld t({
             "..............................................................................",
             "..............................................................................",
             "##############################################################################",
         }, version);
+        // clang-format on
         Robot* robot = PlaceRobot(t, 2, 1);
         robot->apps[Robot::kAppRocket] = true;
         t.Run(2);

@@ -57,6 +57,7 @@ TEST_P(TeleporterNetworks, APadJoinsItsHubThroughTheWalls)
 
     // The slot's tube runs down into the hub; the pad's leaves it downward and runs along the
     // bottom wall and up into the hub. Route ends carry no tube.
+    // clang-format off
     std::vector<std::string> expected = {
         "............",
         "............",
@@ -64,6 +65,7 @@ TEST_P(TeleporterNetworks, APadJoinsItsHubThroughTheWalls)
         "............",
         "..7222226...",
     };
+    // clang-format on
     EXPECT_EQ(TubeRows(*t.world), expected);
     ExpectCell(slot->hubCell, 2, 3, "slot");
     ExpectCell(pad->hubCell, 2, 3, "pad");
@@ -225,6 +227,7 @@ TEST(TeleporterNetworksByPhysics, SlotsTouchingAnotherHubGoToItUnderPhysics2)
 }
 
 // Two systems side by side and a third below: A with pad a, B with pad b, C with pad c.
+// clang-format off
 std::vector<std::string> const kThreeSystems = {
     "###########",
     "#H.D...D.H#",
@@ -232,6 +235,7 @@ std::vector<std::string> const kThreeSystems = {
     "#H.D......#",
     "###########",
 };
+// clang-format on
 
 // Moves the first pad from the first hub's list to the second hub's list, its hub cell too.
 void MovePad(TextWorld& t)

@@ -97,6 +97,7 @@ TEST(WorldSyncRobustTest, MutatedOlderLevelsLoadOrAreRefused)
         legend['z'] = {0, [] { return new Buzzoid; }};
         legend['G'] = {0, [] { return new Greenguy; }};
         legend['x'] = {0, [] { return new Crate; }};
+        // clang-format off
         gametest::TextWorld t({"###############",
                                "#..d..........#",
                                "#R.c.l.r.g.b.z#",
@@ -104,6 +105,7 @@ TEST(WorldSyncRobustTest, MutatedOlderLevelsLoadOrAreRefused)
                                "#.p.G.x.......#",
                                "###############"},
                               physics, legend);
+        // clang-format on
         t.Run(20);
         t.world->radioTexts.Add(
             SmartPointer<World::RadioText>(new World::RadioText{IPoint(7, 2), "TEXT"}));

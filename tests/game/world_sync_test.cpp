@@ -76,6 +76,7 @@ gametest::Legend Objects()
     return legend;
 }
 
+// clang-format off
 std::vector<std::string> const kRows = {
     "############################",
     "#..d.......................#",
@@ -85,6 +86,7 @@ std::vector<std::string> const kRows = {
     "#.G..t..o..e..x..k.........#",
     "############################",
 };
+// clang-format on
 
 class WorldSyncTest : public ::testing::TestWithParam<int>
 {

@@ -10,6 +10,7 @@
 #include "game/world.h"
 #include "level_world_support.h"
 #include "levels/script.h"
+#include "levels/script_world.h"
 #include "levels/world_message.h"
 #include "levels/world_reading.h"
 
@@ -60,10 +61,10 @@ TEST(ScriptSavedTest, ScriptsSurviveWritingAndReadingAndRunAfterwards)
     EXPECT_EQ(b->entities[1].program->errorMessage, "no such command");
 
     int before = b->GetGrid(3, 3);
-    for (int x = 3; x <= 5; x++) b->ScriptSetLayout(x, 2, kBlockEmpty);
-    b->ScriptsFor(1);
+    for (int x = 3; x <= 5; x++) ScriptSetLayout(*b, x, 2, kBlockEmpty);
+    ScriptsFor(*b, 1);
     EXPECT_EQ(b->scriptsDue.size(), 2u) << "both scripts of key 1, the broken one too";
-    b->RunScriptsDue();
+    RunScriptsDue(*b);
     for (int x = 3; x <= 5; x++) EXPECT_EQ(b->GetGrid(x, 2), kBlockSolid);
     EXPECT_EQ(b->GetGrid(3, 3), before) << "the script that does not compile did nothing";
 }

@@ -56,8 +56,8 @@ void RunNow(World& world, std::string const& source, bool promote = true)
 {
     Script::Program program = Script::Compile(source);
     ASSERT_TRUE(program.ok) << source << ": " << program.errorMessage;
-    world.RunScript(program);
-    if (promote) world.PromoteScriptBlocks();
+    RunScript(world, program);
+    if (promote) PromoteScriptBlocks(world);
 }
 
 uint32_t Word(World& world, int x, int y)
@@ -321,7 +321,7 @@ TEST_F(ScriptWorldTest, PlacedBlocksBecomeObjectsOnlyAfterTheScriptsOfTheUpdate)
     EXPECT_EQ(w.GetGrid(9, 2), 100);
     EXPECT_TRUE(In(w, kTypeCrate, 9, 2).empty());
     RunNow(w, "base_block(1, " + At(7, 2) + ")\nbase_block(101, " + At(8, 2) + ")", false);
-    w.PromoteScriptBlocks();
+    PromoteScriptBlocks(w);
     EXPECT_EQ(In(w, kTypeCrate, 9, 2).size(), 1u);
     EXPECT_EQ(w.GetGrid(9, 2), 0);
     EXPECT_EQ(In(w, kTypeCrateButton, 8, 2).size(), 1u);
@@ -395,7 +395,7 @@ TEST_F(ScriptWorldTest, ZibbleMovesTheGoalAndNothingWithoutOne)
     RunNow(w, "zibble(" + At(2, 2) + ")");
     EXPECT_EQ(goal->position.x, w.GridToWorld(2, 2).x);
     EXPECT_LT(goal->position.y, w.GridToWorld(2, 2).y) << "lifted out of the wall";
-    EXPECT_TRUE(w.ScriptObjectsIn(0, 0, 9, 2).size() == 0u)
+    EXPECT_TRUE(ScriptObjectsIn(w, 0, 0, 9, 2).size() == 0u)
         << "the robot and the goal are never gathered";
 }
 
@@ -575,7 +575,7 @@ TEST_F(ScriptWorldTest, DueIndicesPastTheEntityListAreSkipped)
     World& w = *t.world;
     Bind(w, 1, "base_block(1, " + At(4, 2) + ")");
     w.scriptsDue = {7, -1, 0};
-    w.RunScriptsDue();
+    RunScriptsDue(w);
     EXPECT_EQ(w.GetGrid(4, 2), kBlockSolid);
     EXPECT_TRUE(w.scriptsDue.empty());
 }

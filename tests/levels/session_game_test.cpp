@@ -69,7 +69,7 @@ std::string SaveOf(World& world, char const* levelPath, uint32_t hash, int gameT
 {
     LevelFileParts parts;
     parts.world = "w";
-    parts.session = world.WriteSession(gameType, String(levelPath), hash, String(), 0);
+    parts.session = WriteSession(world, gameType, String(levelPath), hash, String(), 0);
     parts.hasSession = true;
     return WriteLevelFile(parts);
 }

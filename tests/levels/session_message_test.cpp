@@ -67,7 +67,7 @@ TEST(SessionMessageTest, AFreshWorldWritesTheGameTypeHashAndRandomState)
     t.world->cameraSettled = false;
     t.world->viewRect = t.world->activeRect = t.world->wakeRect = ZarnRect();
     t.world->wakeCountdown = 0;
-    std::string bytes = t.world->WriteSession(0, String(), 0x1234, String(), 0);
+    std::string bytes = WriteSession(*t.world, 0, String(), 0x1234, String(), 0);
     std::map<int, int> fields = FieldsOf(bytes);
     // Field 1 is written also for game type 0, so a resume sets the game type back to 0.
     EXPECT_EQ(fields, (std::map<int, int>{{1, 1}, {3, 1}, {5, 1}}));
@@ -95,7 +95,7 @@ TEST(SessionMessageTest, RunningStateRoundTripsIntoAFreshWorld)
     w.won = true;
     w.cameraRate = -0.0f;
     std::string bytes =
-        w.WriteSession(7, String("data://LEVEL.wumble"), 0x3abcdef1u, String("run-17"), 4);
+        WriteSession(w, 7, String("data://LEVEL.wumble"), 0x3abcdef1u, String("run-17"), 4);
     ZarnRandom saved = gPhysicsRand;
     EXPECT_EQ(FieldsOf(bytes).count(15), 1u);  // -0.0 is written
 
@@ -104,7 +104,7 @@ TEST(SessionMessageTest, RunningStateRoundTripsIntoAFreshWorld)
     v.lastMainTick = 12345;
     LevelSession session;
     std::string message;
-    ASSERT_TRUE(v.ReadSession(bytes, session, &message)) << message;
+    ASSERT_TRUE(ReadSession(v, bytes, session, &message)) << message;
     EXPECT_EQ(session.gameType, 7);
     EXPECT_STREQ(session.levelPath.c(), "data://LEVEL.wumble");
     EXPECT_EQ(session.contentHash, 0x3abcdef1u);
@@ -150,7 +150,7 @@ TEST(SessionMessageTest, ReadingResetsWhatTheMessageLeavesOut)
         m.Close();
     }
     LevelSession session;
-    ASSERT_TRUE(w.ReadSession(bytes, session, nullptr));
+    ASSERT_TRUE(ReadSession(w, bytes, session, nullptr));
     EXPECT_EQ(w.updateCount + w.tick + w.timeCatchUp + w.wakeCountdown, 0);
     EXPECT_EQ(w.shownTime + w.rawTime + w.timePenalty + w.timeBonus, 0);
     EXPECT_FALSE(w.hasDied || w.won || w.cameraSettled);
@@ -176,7 +176,7 @@ TEST(SessionMessageTest, TheRandomStateMustHoldExactly57Values)
         TextWorld t(Level());
         LevelSession session;
         std::string message;
-        bool ok = t.world->ReadSession(RandomMessage(c.runs), session, &message);
+        bool ok = ReadSession(*t.world, RandomMessage(c.runs), session, &message);
         EXPECT_EQ(ok, c.ok) << c.runs.size() << " runs, first " << c.runs[0];
         if (!c.ok) EXPECT_EQ(message, "the save's random numbers are damaged");
         if (c.ok)
@@ -192,14 +192,14 @@ TEST(SessionMessageTest, TheRandomStateMustHoldExactly57Values)
 TEST(SessionMessageTest, DamagedMessagesAreRefused)
 {
     TextWorld t(Level());
-    std::string good = t.world->WriteSession(3, String("data://A.wumble"), 5, String(), 0);
+    std::string good = WriteSession(*t.world, 3, String("data://A.wumble"), 5, String(), 0);
     // A camera point whose length runs past the end, after the identity fields.
     std::string damaged = good + std::string("\x72\x09\x0d\x00\x00", 5);
     LevelSession session;
     EXPECT_TRUE(ReadSessionIdentity(good, session));
     EXPECT_FALSE(ReadSessionIdentity(damaged, session));
     std::string message;
-    EXPECT_FALSE(t.world->ReadSession(damaged, session, &message));
+    EXPECT_FALSE(ReadSession(*t.world, damaged, session, &message));
     EXPECT_EQ(message, "the save is damaged");
     // A point whose float has fewer than 4 bytes left.
     std::string shortFloat = good + std::string("\x72\x03\x0d\x00\x00", 5);
@@ -209,7 +209,7 @@ TEST(SessionMessageTest, DamagedMessagesAreRefused)
     {
         std::string cut = good.substr(0, n);
         LevelSession s;
-        EXPECT_EQ(ReadSessionIdentity(cut, s), t.world->ReadSession(cut, s, nullptr)) << n;
+        EXPECT_EQ(ReadSessionIdentity(cut, s), ReadSession(*t.world, cut, s, nullptr)) << n;
     }
 }
 

@@ -62,7 +62,7 @@ TEST(SessionRobustTest, DamagedSessionMessagesAreReadOrRefusedByBothReaders)
     TextWorld t(Level());
     gPhysicsRand.Seed(5);
     t.Run(30);
-    std::string good = t.world->WriteSession(4, String("data://X.wumble"), 77, String("r"), 2);
+    std::string good = WriteSession(*t.world, 4, String("data://X.wumble"), 77, String("r"), 2);
     std::mt19937 rng(20261216);
     for (int i = 0; i < 4000; i++)
     {
@@ -71,7 +71,7 @@ TEST(SessionRobustTest, DamagedSessionMessagesAreReadOrRefusedByBothReaders)
         LevelSession b;
         std::string message;
         bool identity = ReadSessionIdentity(bytes, a);
-        bool full = t.world->ReadSession(bytes, b, &message);
+        bool full = ReadSession(*t.world, bytes, b, &message);
         EXPECT_EQ(identity, full) << i;
         if (!full)
             EXPECT_TRUE(message == "the save is damaged" ||
@@ -87,7 +87,7 @@ TEST(SessionRobustTest, DamagedSaveFilesNeverResumeHalfWay)
         TextWorld t(Level());
         LevelFileParts parts;
         parts.world = "w";
-        parts.session = t.world->WriteSession(1, String("data://X.wumble"), 0, String(), 0);
+        parts.session = WriteSession(*t.world, 1, String("data://X.wumble"), 0, String(), 0);
         parts.hasSession = true;
         save = WriteLevelFile(parts);
     }

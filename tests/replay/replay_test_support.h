@@ -230,6 +230,7 @@ public:
 
 inline std::vector<std::string> const& LevelRows()
 {
+    // clang-format off
     static std::vector<std::string> rows = {
         "################",
         "#..............#",
@@ -239,6 +240,7 @@ inline std::vector<std::string> const& LevelRows()
         "##>>>>####<<<<##",
         "################",
     };
+    // clang-format on
     return rows;
 }
 

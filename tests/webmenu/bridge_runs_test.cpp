@@ -149,6 +149,7 @@ TEST_F(BridgeRunsTest, RunsMineListsTheFolderNewestFirstAndSkipsWhatIsNoRecordin
 {
     EXPECT_EQ(Ask(R"({"cmd":"runs.mine","id":1})"), "{id:1,result:[]}") << "no folder yet";
     MakeFolder();
+    // clang-format off
     EXPECT_EQ(Ask(R"({"cmd":"runs.mine","id":2})"),
               "{id:2,result:["
               "{file:\"" + kChanged + "\",title:\"B level\",level:\"sandbox://mine/b.wumble\",started:0,"
@@ -159,6 +160,7 @@ TEST_F(BridgeRunsTest, RunsMineListsTheFolderNewestFirstAndSkipsWhatIsNoRecordin
               "won:false,ticks:0,deaths:0,watchable:true},"
               "{file:\"" + kOut + "\",title:\"Out\",level:\"sandbox://../secret.wumble\",started:0,"
               "won:false,ticks:0,deaths:0,watchable:false}]}");
+    // clang-format on
 }
 
 TEST_F(BridgeRunsTest, RunsWatchPlaysALocalRecordingOrSaysWhy)
