@@ -37,6 +37,8 @@ char* Touched(size_t bytes)
 {
     char* block = static_cast<char*>(std::malloc(bytes));
     if (block) std::memset(block, 0x5a, bytes);
+    // The compiler may not drop a block that is only written and freed.
+    asm volatile("" : : "r"(block) : "memory");
     return block;
 }
 
