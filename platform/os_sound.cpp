@@ -130,6 +130,25 @@ ALenum FloatFormat(int channels)
     return channels == 1 ? AL_FORMAT_MONO_FLOAT32 : AL_FORMAT_STEREO_FLOAT32;
 }
 
+// The samples as 16-bit values when every one of them is one exactly (k / 32768 for a whole k
+// from -32768 to 32767: every sample of an 8- or 16-bit file, as the decoder gives them). OpenAL
+// turns such values back into the same floats when it mixes, so a sound kept this way plays
+// the same samples in half the memory. False, with out left empty, when any sample is not one.
+bool ExactIn16Bits(std::vector<float> const& samples, std::vector<int16_t>& out)
+{
+    out.clear();
+    out.reserve(samples.size());
+    for (float sample : samples)
+    {
+        float scaled = sample * 32768.0f;  // exact: a power of two
+        if (!(scaled >= -32768.0f && scaled <= 32767.0f)) return out.clear(), false;
+        int16_t whole = static_cast<int16_t>(scaled);
+        if (static_cast<float>(whole) != scaled) return out.clear(), false;
+        out.push_back(whole);
+    }
+    return true;
+}
+
 // A new source with the defaults every voice starts with: effects group, volume 1, pitch 1,
 // not looping, stopped. Plays straight to the listener without positioning.
 bool MakeSource(Voice* v)
@@ -458,11 +477,21 @@ unsigned int LoadSound(char const* path)
     sound->frames = samples.size() / static_cast<size_t>(channels);
     sound->channels = static_cast<uint32_t>(channels);
     sound->rate = static_cast<uint32_t>(rate);
+    std::vector<int16_t> narrow;
+    bool const sixteen = ExactIn16Bits(samples, narrow);
+    if (sixteen) std::vector<float>().swap(samples);
     alGetError();
     alGenBuffers(1, &sound->buffer);
     if (alGetError() == AL_NO_ERROR)
-        alBufferData(sound->buffer, FloatFormat(channels), samples.data(),
-                     static_cast<ALsizei>(samples.size() * sizeof(float)), rate);
+    {
+        if (sixteen)
+            alBufferData(sound->buffer, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16,
+                         narrow.data(), static_cast<ALsizei>(narrow.size() * sizeof(int16_t)),
+                         rate);
+        else
+            alBufferData(sound->buffer, FloatFormat(channels), samples.data(),
+                         static_cast<ALsizei>(samples.size() * sizeof(float)), rate);
+    }
     if (alGetError() != AL_NO_ERROR)
     {
         if (sound->buffer) alDeleteBuffers(1, &sound->buffer);
@@ -487,6 +516,17 @@ void UnloadSound(unsigned int sound)
     alDeleteBuffers(1, &s->buffer);
     delete s;
     gSounds[sound] = nullptr;
+}
+
+int SoundBytes(unsigned int sound)
+{
+    if (!gStarted || sound < 1 || sound >= static_cast<unsigned int>(kSoundSlots)) return 0;
+    std::lock_guard<std::mutex> guard(gLock);
+    Sound* s = gSounds[sound];
+    if (!s) return 0;
+    ALint bytes = 0;
+    alGetBufferi(s->buffer, AL_SIZE, &bytes);
+    return bytes;
 }
 
 unsigned int GetSoundBuffer(unsigned int sound)

@@ -61,6 +61,8 @@ void FreeVoice(unsigned int voice);
 // For tests: a headless device whose mixed output is rendered on demand.
 // ---------------------------------------------------------------------------------------------
 bool IsStarted();
+// The bytes the library keeps for a loaded sound's samples; 0 for no sound.
+int SoundBytes(unsigned int sound);
 // Starts the core on OpenAL Soft's loopback device (stereo float at the given rate) instead of
 // a playback device; honours QJT_NOAUDIO like Startup. False when it could not start.
 bool StartupLoopback(int frequency);

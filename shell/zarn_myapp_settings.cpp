@@ -2,6 +2,7 @@
 #include "app/zarn_audio.h"
 #include "graphics/zarn_bundle_play.h"
 #include "graphics/zarn_font.h"
+#include "platform/os_heap.h"
 #include "shell/zarn_myapp.h"
 #include "shell/internal/zarn_keybindings.h"
 #include "shell/internal/zarn_menu_services.h"
@@ -64,6 +65,8 @@ void MyApp::LoadComplete()
     LoadGameData();
     SetupMusic();
     OpenFirstScreen();
+    // The loaders' working memory (files read whole, decoded pages, parse trees) is free now.
+    OS_Heap::ReleaseFree();
 }
 
 void MyApp::OpenFirstScreen()

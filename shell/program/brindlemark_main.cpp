@@ -5,6 +5,7 @@
 #include "online/online_links.h"
 #include "physicscheck/physicscheck_links.h"
 #include "platform/os_core.h"
+#include "platform/os_heap.h"
 #include "platform/os_window.h"
 #include "replay/recorder.h"
 #include "shell/zarn_commandline.h"
@@ -40,6 +41,8 @@ void AppThread(void*)
 
 int main(int argc, char** argv)
 {
+    // Before any thread starts, so that every thread shares the allocator's two heaps.
+    OS_Heap::Tune();
     ::new (gAppStorage) MyApp;
     std::atexit(DestroyApp);
     // The layers above the shell install their links before the application starts: the

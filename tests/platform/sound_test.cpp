@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -113,6 +114,71 @@ TEST_F(SoundTest, BufferVoicePlaysWithVoiceAndGroupGain)
         EXPECT_NEAR(MeanAbs(out, 2048, 4096) / base, c.expected, 0.01f)
             << c.voice << " " << c.effects << " " << c.music;
     }
+}
+
+// 32-bit float WAV (format 3) of the given mono samples.
+std::string FloatWav(std::vector<float> const& samples, int rate)
+{
+    std::string out = "RIFF";
+    uint32_t data = static_cast<uint32_t>(samples.size() * 4);
+    soundtest::Put32(out, 36 + data);
+    out += "WAVEfmt ";
+    soundtest::Put32(out, 16);
+    soundtest::Put16(out, 3);
+    soundtest::Put16(out, 1);
+    soundtest::Put32(out, static_cast<uint32_t>(rate));
+    soundtest::Put32(out, static_cast<uint32_t>(rate * 4));
+    soundtest::Put16(out, 4);
+    soundtest::Put16(out, 32);
+    out += "data";
+    soundtest::Put32(out, data);
+    for (float f : samples)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        soundtest::Put32(out, bits);
+    }
+    return out;
+}
+
+// A 16-bit file is kept in 16 bits, a file with finer samples in floats; both play exactly
+// the samples the file holds.
+TEST_F(SoundTest, ASixteenBitSoundPlaysTheSameSamplesAsItsFloatForm)
+{
+    constexpr int kFrames = 6000;
+    std::vector<int16_t> whole(kFrames);
+    uint32_t seed = 12345;
+    for (int i = 0; i < kFrames; i++)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        whole[static_cast<size_t>(i)] = static_cast<int16_t>(seed >> 16);
+    }
+    whole[10] = -32768;
+    whole[11] = 32767;
+    std::vector<float> fine(whole.size());
+    for (size_t i = 0; i < whole.size(); i++) fine[i] = whole[i] / 32768.0f;
+    // One sample between two 16-bit values, at the very end, keeps the float form in floats.
+    fine.back() += 1.0f / (1 << 20);
+
+    unsigned int sixteen =
+        Sound_Core::LoadSound(Write("sixteen.wav", soundtest::MakeWav(whole, 1, kRate)).c_str());
+    unsigned int floats = Sound_Core::LoadSound(Write("floats.wav", FloatWav(fine, kRate)).c_str());
+    ASSERT_NE(sixteen, 0u);
+    ASSERT_NE(floats, 0u);
+    EXPECT_EQ(Sound_Core::SoundBytes(sixteen), kFrames * 2);
+    EXPECT_EQ(Sound_Core::SoundBytes(floats), kFrames * 4);
+    std::vector<float> played[2];
+    unsigned int const sounds[2] = {sixteen, floats};
+    for (int i = 0; i < 2; i++)
+    {
+        unsigned int voice = Sound_Core::GetSoundBuffer(sounds[i]);
+        Sound_Core::PlaySoundBuffer(voice);
+        played[i] = Render(kFrames - 100);
+        Sound_Core::StopSoundBuffer(voice);
+    }
+    ASSERT_GT(MeanAbs(played[0], 0, played[0].size()), 0.1f);
+    for (size_t i = 0; i < played[0].size(); i++)
+        ASSERT_EQ(played[0][i], played[1][i]) << "frame " << i;
 }
 
 TEST_F(SoundTest, PitchChangesHowLongASoundPlays)
