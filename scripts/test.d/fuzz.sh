@@ -16,17 +16,17 @@ cd "$root"
 # much; each is at least what the target ran in its former 15-second (times a share) slot on a
 # two-core CI machine, rounded up.
 fuzz_table="
-level_import 900000
-read_world   380000
-json         420000
-level_file   540000
-savegame     310000
-proto_reader 580000
-recording    210000
+level_import 940000
+read_world   400000
+level_file   630000
+savegame     400000
+json         450000
+recording    230000
+proto_reader 610000
 base64       150000
-utf8         110000
-poly          30000
-shader         3600
+utf8         130000
+poly          34000
+shader         3900
 older_level    4200
 markup         1100
 "
