@@ -3,13 +3,15 @@
 # box loads and formats on worker threads, so its lifecycle tests (deletion while loading, many
 # boxes at once, reloads) must be free of races. The pixel tests are left out (no display).
 # Every library is instrumented; they are compiled at -O1 with line tables (-g1), which is all
-# the sanitizer's reports need. With the argument "build" it only builds (scripts/test builds it
+# the sanitizer's reports need. The build makes no data (BRINDLEMARK_MAKE_DATA=OFF): the tests
+# run here read none, so the data makers are neither built under the sanitizer nor run. With the argument "build" it only builds (scripts/test builds it
 # alongside its other steps).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 cd "$root"
 
 cmake -S . -B build-tsan-markup -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDLEMARK_BENCH=OFF \
+  -DBRINDLEMARK_MAKE_DATA=OFF \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
   -DCMAKE_C_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \

@@ -21,7 +21,7 @@ namespace
 {
 
 // The built-in levels in page order.
-std::vector<std::string> const kBuiltIn = {
+std::vector<std::string> const kBuiltInLevels = {
     "NOVICELEVEL", "EXPERTLEVEL", "SHORTBOSSY",   "ELECTRICMAYHEM", "MASTERLEVEL", "FLASHLEVEL",
     "DISARMED",    "GIRDERLAND",  "LOVENROCKETS", "TELEFORT",       "SOCLOSE"};
 
@@ -105,14 +105,14 @@ TEST_P(LevelTexts, AllThreeSongsHaveSettingsAndMarkers)
     EXPECT_GT(markers[LevelBlockCodeOfName("music3")], 0) << name << " never plays its third song";
 }
 
-INSTANTIATE_TEST_SUITE_P(BuiltIn, LevelTexts, testing::ValuesIn(kBuiltIn),
+INSTANTIATE_TEST_SUITE_P(BuiltIn, LevelTexts, testing::ValuesIn(kBuiltInLevels),
                          [](testing::TestParamInfo<std::string> const& info)
                          { return info.param; });
 
 TEST(LevelTexts, NoOpeningMoodIsSharedByMoreThanTwoLevels)
 {
     std::map<std::string, std::vector<std::string>> levelsByMood;
-    for (std::string const& name : kBuiltIn)
+    for (std::string const& name : kBuiltInLevels)
     {
         LevelSource source = ReadLevelSourceFile(SourcesFolder() + "/" + name + ".level");
         for (LevelSongSettings const& song : source.songs)

@@ -9,7 +9,7 @@
 
 namespace
 {
-std::string Text(String const& s)
+std::string CodeText(String const& s)
 {
     return std::string(s.c(), static_cast<size_t>(s.Len()));
 }
@@ -17,7 +17,7 @@ std::string Text(String const& s)
 std::vector<std::string> Texts(Array<String> const& a)
 {
     std::vector<std::string> out;
-    for (String const& s : a) out.push_back(Text(s));
+    for (String const& s : a) out.push_back(CodeText(s));
     return out;
 }
 
@@ -92,8 +92,8 @@ TEST(CodeTextBlocks, BodyComesBackAsOneCleanLine)
     String name;
     String body;
     ASSERT_TRUE(text.GetNextCodeBlock(name, body));
-    EXPECT_EQ(Text(name), "one");
-    EXPECT_EQ(Text(body), "a b;  d");
+    EXPECT_EQ(CodeText(name), "one");
+    EXPECT_EQ(CodeText(body), "a b;  d");
 }
 
 TEST(CodeTextBlocks, BlocksAreReadInOrderWithNestedBraces)
@@ -106,12 +106,12 @@ TEST(CodeTextBlocks, BlocksAreReadInOrderWithNestedBraces)
     blocks.Add(StringString());  // GetCodeBlocks appends
     ASSERT_TRUE(text.GetCodeBlocks(blocks));
     ASSERT_EQ(blocks.Size(), 4);
-    EXPECT_EQ(Text(blocks[1].mFirst), "global");
-    EXPECT_EQ(Text(blocks[1].mSecond), "uniform mat4 m;");
-    EXPECT_EQ(Text(blocks[2].mFirst), "void main ( )");
-    EXPECT_EQ(Text(blocks[2].mSecond), "if (x) { y = 1; }");
-    EXPECT_EQ(Text(blocks[3].mFirst), "vertex");
-    EXPECT_EQ(Text(blocks[3].mSecond), "");
+    EXPECT_EQ(CodeText(blocks[1].mFirst), "global");
+    EXPECT_EQ(CodeText(blocks[1].mSecond), "uniform mat4 m;");
+    EXPECT_EQ(CodeText(blocks[2].mFirst), "void main ( )");
+    EXPECT_EQ(CodeText(blocks[2].mSecond), "if (x) { y = 1; }");
+    EXPECT_EQ(CodeText(blocks[3].mFirst), "vertex");
+    EXPECT_EQ(CodeText(blocks[3].mSecond), "");
     EXPECT_FALSE(blocks[3].mSecond.IsUnset());
 }
 
@@ -121,15 +121,15 @@ TEST(CodeTextBlocks, GetCodeBlockRestartsAndNextContinues)
     String name;
     String body;
     ASSERT_TRUE(text.GetCodeBlock(name, body));
-    EXPECT_EQ(Text(name), "a");
+    EXPECT_EQ(CodeText(name), "a");
     ASSERT_TRUE(text.GetNextCodeBlock(name, body));
-    EXPECT_EQ(Text(name), "b");
-    EXPECT_EQ(Text(body), "2");
+    EXPECT_EQ(CodeText(name), "b");
+    EXPECT_EQ(CodeText(body), "2");
     EXPECT_FALSE(text.GetNextCodeBlock(name, body));
-    EXPECT_EQ(Text(name), "");
-    EXPECT_EQ(Text(body), "");
+    EXPECT_EQ(CodeText(name), "");
+    EXPECT_EQ(CodeText(body), "");
     ASSERT_TRUE(text.GetCodeBlock(name, body));
-    EXPECT_EQ(Text(name), "a");
+    EXPECT_EQ(CodeText(name), "a");
 }
 
 TEST(CodeTextBlocks, IncompleteOrNamelessBlocksAreRefused)
@@ -142,8 +142,8 @@ TEST(CodeTextBlocks, IncompleteOrNamelessBlocksAreRefused)
         String name("old");
         String body("old");
         EXPECT_FALSE(text.GetCodeBlock(name, body)) << t;
-        EXPECT_EQ(Text(name), "") << t;
-        EXPECT_EQ(Text(body), "") << t;
+        EXPECT_EQ(CodeText(name), "") << t;
+        EXPECT_EQ(CodeText(body), "") << t;
     }
     String unset;
     Array<StringString> blocks;
@@ -170,7 +170,7 @@ TEST(CodeTextBlocks, BlockByNameTakesOnlyTheFirstOccurrence)
     for (Case const& c : cases)
     {
         String text(c.text);
-        EXPECT_EQ(Text(text.GetCodeBlockByName(c.name)), c.body) << c.text;
+        EXPECT_EQ(CodeText(text.GetCodeBlockByName(c.name)), c.body) << c.text;
     }
 }
 
@@ -193,7 +193,7 @@ TEST(CodeTextBlocks, RemoveCodeCommentsStopsAtTheLineFeed)
     {
         String text(c.text);
         text.RemoveCodeComments();
-        EXPECT_EQ(Text(text), c.result) << c.text;
+        EXPECT_EQ(CodeText(text), c.result) << c.text;
     }
 }
 
@@ -220,7 +220,7 @@ TEST(CodeTextValues, GetParamFindsTheNamedValue)
     {
         String text(c.text);
         String value = text.GetParam(c.name, c.sep);
-        EXPECT_EQ(Text(value), c.value) << c.text << " " << c.name;
+        EXPECT_EQ(CodeText(value), c.value) << c.text << " " << c.name;
         EXPECT_EQ(!value.IsUnset(), c.found) << c.text << " " << c.name;
     }
 }

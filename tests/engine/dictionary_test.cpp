@@ -20,7 +20,7 @@ enginetest::MemoryPlatformLink gMemory;
 std::map<std::string, std::string>& gFiles = gMemory.files;
 
 std::vector<std::string> gLines;
-void Capture(char const* text)
+void CaptureLine(char const* text)
 {
     gLines.push_back(text);
 }
@@ -34,7 +34,7 @@ protected:
         gFiles.clear();
         gLines.clear();
         mSavedSink = gConsoleSink;
-        gConsoleSink = Capture;
+        gConsoleSink = CaptureLine;
     }
     void TearDown() override
     {

@@ -20,7 +20,7 @@ std::unique_ptr<char[]> ExactCopy(std::string const& text)
     return copy;
 }
 
-std::string RandomText(std::mt19937& rng, char const* alphabet, int maxLength)
+std::string RandomFormatText(std::mt19937& rng, char const* alphabet, int maxLength)
 {
     size_t count = std::strlen(alphabet);
     int length = static_cast<int>(rng() % static_cast<unsigned>(maxLength + 1));
@@ -35,9 +35,9 @@ TEST(FormatRobustTest, RandomFormatsStayInBounds)
     char const* alphabet = "%%%%dixXobpcsfeFgGlLlu^.-+ #,0123456789*yhq";
     for (int round = 0; round < 20000; ++round)
     {
-        std::string format = RandomText(rng, alphabet, 24);
+        std::string format = RandomFormatText(rng, alphabet, 24);
         std::unique_ptr<char[]> exact = ExactCopy(format);
-        std::unique_ptr<char[]> text = ExactCopy(RandomText(rng, "abc", 6));
+        std::unique_ptr<char[]> text = ExactCopy(RandomFormatText(rng, "abc", 6));
         String s;
         switch (rng() % 5)
         {
@@ -97,7 +97,7 @@ TEST(FormatRobustTest, RandomTokenWalksStayInBounds)
     char const* alphabet = ",,(()))'\"\"ab 1-.5+";
     for (int round = 0; round < 20000; ++round)
     {
-        std::string text = RandomText(rng, alphabet, 20);
+        std::string text = RandomFormatText(rng, alphabet, 20);
         String s(text.c_str());
         int steps = 0;
         char sep = ",( '"[rng() % 4];

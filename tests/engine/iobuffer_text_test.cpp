@@ -12,18 +12,18 @@ namespace
 {
 using ByteList = std::vector<unsigned char>;
 
-ByteList Bytes(IOBuffer const& b)
+ByteList BufferBytes(IOBuffer const& b)
 {
     auto const* p = reinterpret_cast<unsigned char const*>(b.GetData());
     return ByteList(p, p + b.GetLength());
 }
 
-void Load(IOBuffer& b, std::string const& bytes)
+void LoadBuffer(IOBuffer& b, std::string const& bytes)
 {
     b.SetMemorySource(const_cast<char*>(bytes.data()), static_cast<int>(bytes.size()));
 }
 
-std::string Text(String const& s)
+std::string BufferText(String const& s)
 {
     return std::string(s.c(), static_cast<size_t>(s.Len()));
 }
@@ -151,7 +151,7 @@ TEST(IOBufferCompactFloat, StoredBytesAndReadBackMatchTheTable)
         SCOPED_TRACE(c.name);
         IOBuffer b;
         (b.*c.write)(c.value);
-        EXPECT_EQ(Bytes(b), c.bytes);
+        EXPECT_EQ(BufferBytes(b), c.bytes);
         b.SeekBeginning();
         EXPECT_EQ((b.*c.read)(), c.readBack);
         EXPECT_FALSE(b.IsError());
@@ -218,18 +218,18 @@ TEST(IOBufferCompactFloat, OutOfRangeAndNotANumberStoreFixedBytes)
                          0xBC, 0x7F, 0x00,                                // small: 32700
                          0x7D, 0x00,                                      // tiny: 125
                          0xFF, 0x00};                                     // tinyu: 255
-    EXPECT_EQ(Bytes(b), expected);
+    EXPECT_EQ(BufferBytes(b), expected);
 }
 
 TEST(IOBufferCompactFloat, MissingPartsReadAsZero)
 {
     IOBuffer b;
-    Load(b, std::string("\x05", 1));
+    LoadBuffer(b, std::string("\x05", 1));
     EXPECT_EQ(b.ReadSmallFloat(), 0.0f);  // the 16-bit whole part crosses the end
     EXPECT_TRUE(b.IsError());
 
     IOBuffer t;
-    Load(t, std::string("\x03", 1));
+    LoadBuffer(t, std::string("\x03", 1));
     EXPECT_EQ(t.ReadTinyFloat(), 3.0f);  // the fraction byte is missing: 0
     EXPECT_FALSE(t.IsError());
 }
@@ -264,9 +264,9 @@ TEST(IOBufferLines, WriteLineEndsWithCRLF)
 std::vector<std::string> AllLines(std::string const& data, String (IOBuffer::*read)())
 {
     IOBuffer b;
-    Load(b, data);
+    LoadBuffer(b, data);
     std::vector<std::string> lines;
-    for (int guard = 0; !b.IsAtEnd() && guard < 1000; guard++) lines.push_back(Text((b.*read)()));
+    for (int guard = 0; !b.IsAtEnd() && guard < 1000; guard++) lines.push_back(BufferText((b.*read)()));
     return lines;
 }
 
@@ -302,29 +302,29 @@ TEST(IOBufferLines, ReadLineFollowsTheLineRule)
 TEST(IOBufferLines, LastLineWithoutBreakComesBackWholeAndEndsTheData)
 {
     IOBuffer b;
-    Load(b, "one\r\nlast");
-    EXPECT_EQ(Text(b.ReadLine()), "one");
-    EXPECT_EQ(Text(b.ReadLine()), "last");
+    LoadBuffer(b, "one\r\nlast");
+    EXPECT_EQ(BufferText(b.ReadLine()), "one");
+    EXPECT_EQ(BufferText(b.ReadLine()), "last");
     EXPECT_TRUE(b.IsAtEnd());
     EXPECT_EQ(b.GetCursor(), 9);
-    EXPECT_EQ(Text(b.ReadLine()), "");
+    EXPECT_EQ(BufferText(b.ReadLine()), "");
 }
 
 TEST(IOBufferLines, ReadLineAfterAnErrorReturnsEmptyAndMovesNothing)
 {
     IOBuffer b;
-    Load(b, "ab\r\ncd");
+    LoadBuffer(b, "ab\r\ncd");
     b.Seek(4);
     b.ReadInt();  // crosses the end
     ASSERT_TRUE(b.IsError());
-    EXPECT_EQ(Text(b.ReadLine()), "");
+    EXPECT_EQ(BufferText(b.ReadLine()), "");
     EXPECT_EQ(b.GetCursor(), 4);
 }
 
 TEST(IOBufferLines, ReadLineIntoABufferNeverWritesPastItsCapacity)
 {
     IOBuffer b;
-    Load(b, "abcdefgh\r\nxy\r\n");
+    LoadBuffer(b, "abcdefgh\r\nxy\r\n");
     char dst[8];
     std::memset(dst, '#', sizeof dst);
     // Room for 5: the line stops there and the rest comes back from the next read.
@@ -337,13 +337,13 @@ TEST(IOBufferLines, ReadLineIntoABufferNeverWritesPastItsCapacity)
     EXPECT_TRUE(b.IsAtEnd());
 
     IOBuffer exact;
-    Load(exact, "abc\r\nd");
+    LoadBuffer(exact, "abc\r\nd");
     EXPECT_EQ(exact.ReadLine(dst, 3), 3);
     EXPECT_EQ(exact.GetCursor(), 5);  // the CR LF right after a full buffer still ends the line
     EXPECT_EQ(exact.ReadLine(dst, 3), 1);
 
     IOBuffer none;
-    Load(none, "abc");
+    LoadBuffer(none, "abc");
     EXPECT_EQ(none.ReadLine(dst, 0), 0);
     EXPECT_EQ(none.ReadLine(nullptr, 4), 0);
     EXPECT_EQ(none.GetCursor(), 0);
@@ -354,12 +354,12 @@ TEST(IOBufferLines, ReadLineIntoABufferMatchesTheStringForm)
     std::string const data = "\t\tone\r\n\r\n two \n\xC3\xA9t\xC3\xA9\nlast";
     IOBuffer a;
     IOBuffer b;
-    Load(a, data);
-    Load(b, data);
+    LoadBuffer(a, data);
+    LoadBuffer(b, data);
     char dst[64];
     while (!a.IsAtEnd())
     {
-        std::string expected = Text(a.ReadLine());
+        std::string expected = BufferText(a.ReadLine());
         int n = b.ReadLine(dst, sizeof dst);
         EXPECT_EQ(std::string(dst, n), expected);
         EXPECT_EQ(b.GetCursor(), a.GetCursor());
@@ -375,14 +375,14 @@ TEST(IOBufferLines, RawLineKeepsLeadingControlBytes)
 TEST(IOBufferLines, INILineKeepsBreaksInsideBraces)
 {
     IOBuffer b;
-    Load(b, "a={1,\n2}\nb");
-    EXPECT_EQ(Text(b.ReadINILine('{', '}')), "a={1,\n2}");
-    EXPECT_EQ(Text(b.ReadINILine('{', '}')), "b");
+    LoadBuffer(b, "a={1,\n2}\nb");
+    EXPECT_EQ(BufferText(b.ReadINILine('{', '}')), "a={1,\n2}");
+    EXPECT_EQ(BufferText(b.ReadINILine('{', '}')), "b");
 
     IOBuffer nested;
-    Load(nested, "x={a{\r\n}\r\n}\r\ny");
-    EXPECT_EQ(Text(nested.ReadINILine('{', '}')), "x={a{\r\n}\r\n}");
-    EXPECT_EQ(Text(nested.ReadINILine('{', '}')), "y");
+    LoadBuffer(nested, "x={a{\r\n}\r\n}\r\ny");
+    EXPECT_EQ(BufferText(nested.ReadINILine('{', '}')), "x={a{\r\n}\r\n}");
+    EXPECT_EQ(BufferText(nested.ReadINILine('{', '}')), "y");
 }
 
 // ---------------------------------------------------------------------------
@@ -421,11 +421,11 @@ TEST(IOBufferCLine, StatementsFollowTheReaderRules)
     {
         SCOPED_TRACE(c.name);
         IOBuffer b;
-        Load(b, c.data);
+        LoadBuffer(b, c.data);
         std::vector<std::string> got;
         for (int guard = 0; !b.IsAtEnd() && guard < 100; guard++)
         {
-            std::string s = Text(b.ReadCLine(c.terminators, c.keep));
+            std::string s = BufferText(b.ReadCLine(c.terminators, c.keep));
             if (!s.empty()) got.push_back(s);
         }
         EXPECT_EQ(got, c.statements);
@@ -435,10 +435,10 @@ TEST(IOBufferCLine, StatementsFollowTheReaderRules)
 TEST(IOBufferCLine, EmptyAtTheEndOrAfterAnError)
 {
     IOBuffer b;
-    EXPECT_EQ(Text(b.ReadCLine(";", false)), "");
-    Load(b, "ab");
+    EXPECT_EQ(BufferText(b.ReadCLine(";", false)), "");
+    LoadBuffer(b, "ab");
     b.ReadInt();
-    EXPECT_EQ(Text(b.ReadCLine(";", false)), "");
+    EXPECT_EQ(BufferText(b.ReadCLine(";", false)), "");
 }
 
 // ---------------------------------------------------------------------------
@@ -448,12 +448,12 @@ TEST(IOBufferCLine, EmptyAtTheEndOrAfterAnError)
 TEST(IOBufferWhole, ToStringTakesTheFirstBytes)
 {
     IOBuffer b;
-    EXPECT_EQ(Text(b.ToString(0)), "");
-    Load(b, std::string("0123\0"
+    EXPECT_EQ(BufferText(b.ToString(0)), "");
+    LoadBuffer(b, std::string("0123\0"
                         "56789",
                         10));
-    EXPECT_EQ(Text(b.ToString(3)), "012");
-    EXPECT_EQ(Text(b.ToString(0)), std::string("0123\0"
+    EXPECT_EQ(BufferText(b.ToString(3)), "012");
+    EXPECT_EQ(BufferText(b.ToString(0)), std::string("0123\0"
                                                "56789",
                                                10));
     EXPECT_EQ(b.ToString(0).Len(), 10);
@@ -467,18 +467,18 @@ TEST(IOBufferWhole, BinaryAndMarkupAnswerTests)
     IOBuffer b;
     EXPECT_FALSE(b.IsBinary());
     EXPECT_FALSE(b.IsZML());
-    Load(b, "plain text");
+    LoadBuffer(b, "plain text");
     EXPECT_FALSE(b.IsBinary());
-    Load(b, std::string("ab\0c", 4));
+    LoadBuffer(b, std::string("ab\0c", 4));
     EXPECT_TRUE(b.IsBinary());
 
-    Load(b, "->TEXT");
+    LoadBuffer(b, "->TEXT");
     EXPECT_TRUE(b.IsZML());
-    Load(b, "->TEXTRESPONSE<-[b]hello[/b]");
+    LoadBuffer(b, "->TEXTRESPONSE<-[b]hello[/b]");
     EXPECT_TRUE(b.IsZML());
-    Load(b, "->TEXTRESPONSE<+");
+    LoadBuffer(b, "->TEXTRESPONSE<+");
     EXPECT_FALSE(b.IsZML());
-    Load(b, "\x89PNG");
+    LoadBuffer(b, "\x89PNG");
     EXPECT_FALSE(b.IsZML());
 }
 
@@ -487,10 +487,10 @@ TEST(IOBufferWhole, ZeroByteBeyondTheFirstMillionIsNotLookedAt)
     std::string data(1000001, 'a');
     data[1000000] = 0;
     IOBuffer b;
-    Load(b, data);
+    LoadBuffer(b, data);
     EXPECT_FALSE(b.IsBinary());
     data[999999] = 0;
-    Load(b, data);
+    LoadBuffer(b, data);
     EXPECT_TRUE(b.IsBinary());
 }
 
@@ -510,7 +510,7 @@ TEST(IOBufferWhole, HashAndChecksumsMatchTheirReferenceValues)
     for (Case const& c : cases)
     {
         IOBuffer b;
-        Load(b, c.data);
+        LoadBuffer(b, c.data);
         EXPECT_EQ(b.Hash(), c.hash) << c.data;
         EXPECT_EQ(b.GetCRC(), c.crc) << c.data;
         EXPECT_EQ(b.GetLongCRC(), c.longCrc) << c.data;
@@ -539,18 +539,18 @@ TEST(IOBufferWhole, ChecksumOfHighBytesSignExtends)
     static char const kBytes[] = "\xFF\x80\x7F\x00\xC3\xA9 mixed";
     std::string const data(kBytes, sizeof kBytes - 1);
     IOBuffer b;
-    Load(b, data);
+    LoadBuffer(b, data);
     EXPECT_EQ(b.GetCRC(), ModelCRC(data));
     // Bytes 128-255 add as negative values to the hash.
     IOBuffer h;
-    Load(h, "\xFF");
+    LoadBuffer(h, "\xFF");
     EXPECT_EQ(h.Hash(), 5381u * 33u - 1u);
 }
 
 TEST(IOBufferWhole, CCharListIsOneLineOfSignedBytes)
 {
     IOBuffer b;
-    Load(b, std::string("A\xFF\0", 3));
+    LoadBuffer(b, std::string("A\xFF\0", 3));
     IOBuffer out;
     b.WriteCCharList(out);
     EXPECT_EQ(std::string(out.GetData(), out.GetLength()), "char aCharList[3]={65,-1,0};\r\n");
@@ -573,7 +573,7 @@ void CollectDumpLine(char const* text)
 TEST(IOBufferWhole, DumpPrintsOneConsoleLinePerByte)
 {
     IOBuffer b;
-    Load(b, "A\xFF");
+    LoadBuffer(b, "A\xFF");
     ConsoleSink saved = gConsoleSink;
     gConsoleSink = CollectDumpLine;
     gDumpLines.clear();

@@ -16,13 +16,13 @@ namespace
 
 using ByteList = std::vector<unsigned char>;
 
-ByteList Bytes(IOBuffer const& b)
+ByteList TypesBytes(IOBuffer const& b)
 {
     auto const* p = reinterpret_cast<unsigned char const*>(b.GetData());
     return ByteList(p, p + b.GetLength());
 }
 
-void Load(IOBuffer& b, ByteList const& bytes)
+void LoadTypes(IOBuffer& b, ByteList const& bytes)
 {
     b.SetMemorySource(const_cast<unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
 }
@@ -50,7 +50,7 @@ TEST(IOBufferTypesTest, GlobalIDIsItsSixteenBytesInMemoryOrder)
     b.WriteGlobalID(CountingID());
     ByteList expect;
     for (int i = 0; i < 16; i++) expect.push_back(static_cast<unsigned char>(i));
-    EXPECT_EQ(Bytes(b), expect);
+    EXPECT_EQ(TypesBytes(b), expect);
 
     b.SeekBeginning();
     GlobalID back = b.ReadGlobalID();
@@ -68,7 +68,7 @@ TEST(IOBufferTypesTest, ShortGlobalIDReadsAsTheNullIdentifier)
     {
         ByteList bytes(left, 0xAB);
         IOBuffer b;
-        Load(b, bytes);
+        LoadTypes(b, bytes);
         GlobalID id = b.ReadGlobalID();
         EXPECT_TRUE(b.IsError()) << left;
         EXPECT_EQ(std::memcmp(&id, &null, 16), 0) << left;
@@ -96,7 +96,7 @@ TEST(IOBufferTypesTest, MatrixIsSixteenFloatsRowByRow)
     ByteList expect;
     for (int i = 0; i < 16; i++)
         PutInt(expect, std::bit_cast<int32_t>(static_cast<float>(i) + 0.5f));
-    EXPECT_EQ(Bytes(b), expect);
+    EXPECT_EQ(TypesBytes(b), expect);
     EXPECT_EQ(b.GetCursor(), 64);
 
     b.SeekBeginning();
@@ -118,7 +118,7 @@ TEST(IOBufferTypesTest, MatrixAtTheEndIsAllZero)
     for (int i = 0; i < 10; i++) PutInt(bytes, std::bit_cast<int32_t>(1.0f + i));
     bytes.push_back(7);
     IOBuffer b;
-    Load(b, bytes);
+    LoadTypes(b, bytes);
     Matrix part = b.ReadMatrix();
     EXPECT_TRUE(b.IsError());
     for (int i = 0; i < 16; i++)
@@ -151,7 +151,7 @@ TEST(IOBufferTypesTest, SuperbitsAreACountAndTheWords)
     PutInt(expect, 4);     // flag 3: word 0, bit 2
     PutInt(expect, 0);     // word 1
     PutInt(expect, 0x01);  // flag 17: word 2, bit 0
-    EXPECT_EQ(Bytes(b), expect);
+    EXPECT_EQ(TypesBytes(b), expect);
 
     b.SeekBeginning();
     SuperBits back;
@@ -169,7 +169,7 @@ TEST(IOBufferTypesTest, EmptySuperbitsAndUnlocking)
     SuperBits none;
     IOBuffer b;
     b.WriteSuperbits(none);
-    EXPECT_EQ(Bytes(b), ByteList({0, 0, 0, 0}));
+    EXPECT_EQ(TypesBytes(b), ByteList({0, 0, 0, 0}));
 
     b.SeekBeginning();
     SuperBits locked;
@@ -208,7 +208,7 @@ TEST(IOBufferTypesTest, SuperbitsCountBeyondTheDataAllocatesNothing)
         PutInt(bytes, c.count);
         for (int i = 0; i < c.wordsPresent; i++) PutInt(bytes, 0xFF);
         IOBuffer b;
-        Load(b, bytes);
+        LoadTypes(b, bytes);
         SuperBits bits;
         bits.Set(5);
         b.ReadSuperbits(bits);
@@ -226,7 +226,7 @@ TEST(IOBufferTypesTest, SuperbitsAfterAnErrorReadEmpty)
     PutInt(bytes, 1);
     PutInt(bytes, 1);
     IOBuffer b;
-    Load(b, bytes);
+    LoadTypes(b, bytes);
     b.ReadRaw(nullptr, -1);  // sets the flag
     ASSERT_TRUE(b.IsError());
     SuperBits bits;
@@ -280,7 +280,7 @@ TEST(IOBufferTypesTest, TruncatedRandomStateReadsZeros)
     PutInt(bytes, 1234);
     bytes.push_back(1);  // a stray byte: the second word crosses the end
     IOBuffer b;
-    Load(b, bytes);
+    LoadTypes(b, bytes);
     ZarnRandom r;
     r.Seed(7);
     b.ReadRandom(r);
@@ -300,7 +300,7 @@ TEST(IOBufferTypesTest, RandomIndicesOutsideTheTableStayHarmless)
     PutInt(bytes, 1000000);
     for (int i = 0; i < ZarnRandom::kTableSize; i++) PutInt(bytes, i * 1000);
     IOBuffer b;
-    Load(b, bytes);
+    LoadTypes(b, bytes);
     ZarnRandom r;
     b.ReadRandom(r);
     EXPECT_EQ(r.j, -7);

@@ -13,7 +13,7 @@
 namespace
 {
 
-uint32_t Bits(float f)
+uint32_t FloatBits(float f)
 {
     return std::bit_cast<uint32_t>(f);
 }
@@ -96,7 +96,7 @@ TEST(PointArithmeticTest, NormaliseMultipliesByReciprocalAndKeepsZero)
     p.Normalize();
     // 2 · (1 / sqrt(8)) in single precision, not 2 / sqrt(8).
     float k = 1.0f / std::sqrt(8.0f);
-    EXPECT_EQ(Bits(p.x), Bits(2.0f * k));
+    EXPECT_EQ(FloatBits(p.x), FloatBits(2.0f * k));
     EXPECT_EQ(p.x, 0.70710677f);
 
     ZarnPoint zero;
@@ -154,9 +154,9 @@ TEST_F(SeededRandom, RandomizeDrawsOneValuePerComponentInOrder)
     Vector v;
     v.Randomize(4, false);
     float ex = expected(4), ey = expected(4), ez = expected(4);
-    EXPECT_EQ(Bits(v.x), Bits(ex));
-    EXPECT_EQ(Bits(v.y), Bits(ey));
-    EXPECT_EQ(Bits(v.z), Bits(ez));
+    EXPECT_EQ(FloatBits(v.x), FloatBits(ex));
+    EXPECT_EQ(FloatBits(v.y), FloatBits(ey));
+    EXPECT_EQ(FloatBits(v.z), FloatBits(ez));
 
     ZarnPoint p;
     p.Randomize(1, true);
@@ -214,9 +214,9 @@ TEST(VectorBounceTest, ReflectsAcrossUnitNormal)
     Vector n(0.6f, 0.8f, 0.0f);
     float f = ((v.x * n.x + v.y * n.y) + v.z * n.z) * -2.0f;
     Vector r = v.Bounce(n);
-    EXPECT_EQ(Bits(r.x), Bits(f * n.x + v.x));
-    EXPECT_EQ(Bits(r.y), Bits(f * n.y + v.y));
-    EXPECT_EQ(Bits(r.z), Bits(f * n.z + v.z));
+    EXPECT_EQ(FloatBits(r.x), FloatBits(f * n.x + v.x));
+    EXPECT_EQ(FloatBits(r.y), FloatBits(f * n.y + v.y));
+    EXPECT_EQ(FloatBits(r.z), FloatBits(f * n.z + v.z));
 }
 
 TEST(PointBufferTest, WriteAndReadBack)

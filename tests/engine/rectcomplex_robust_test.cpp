@@ -35,7 +35,7 @@ ZarnRect FromWhole(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 }
 
 // The model: the rules written out directly on a vector.
-struct Model
+struct RectModel
 {
     std::vector<ZarnRect> pieces;
 
@@ -92,7 +92,7 @@ struct Model
             pieces.push_back(r);
             return;
         }
-        Model rest;
+        RectModel rest;
         rest.pieces.push_back(r);
         float ex = r.x + r.w;
         float ey = r.y + r.h;
@@ -116,7 +116,7 @@ bool Same(ZarnRect const& a, ZarnRect const& b)
     return same(a.x, b.x) && same(a.y, b.y) && same(a.w, b.w) && same(a.h, b.h);
 }
 
-void ExpectSame(RectComplex const& rc, Model const& model, int step)
+void ExpectSameRects(RectComplex const& rc, RectModel const& model, int step)
 {
     ASSERT_EQ(rc.GetCount(), static_cast<int>(model.pieces.size())) << "step " << step;
     for (int i = 0; i < rc.GetCount(); i++)
@@ -170,7 +170,7 @@ TEST(RectComplexRobust, MatchesThePlainRulesUnderRandomEdits)
     {
         RandomRects random(seed);
         RectComplex rc;
-        Model model;
+        RectModel model;
         int most = 0;
         for (int step = 0; step < 1500; step++)
         {
@@ -202,7 +202,7 @@ TEST(RectComplexRobust, MatchesThePlainRulesUnderRandomEdits)
                 ASSERT_EQ(rc.ContainsPoint(px, py), contains) << "seed " << seed;
                 ASSERT_EQ(rc.Intersects(r), intersects) << "seed " << seed;
             }
-            ExpectSame(rc, model, step);
+            ExpectSameRects(rc, model, step);
             if (HasFatalFailure()) return;
         }
         EXPECT_GT(most, 200);  // large enough for the spatial index

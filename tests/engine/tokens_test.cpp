@@ -12,7 +12,7 @@
 namespace
 {
 // A token as the test sees it: "<unset>" for an unset String, else its text.
-std::string Show(String const& s)
+std::string ShowTokens(String const& s)
 {
     return s.IsUnset() ? "<unset>" : std::string(s.c(), static_cast<size_t>(s.Len()));
 }
@@ -45,10 +45,10 @@ std::vector<std::string> WalkAll(char const* text, char sep, Walk walk, bool kee
     String token = step(true);
     for (int guard = 0; s.TokensRemaining() && guard < 100; ++guard)
     {
-        tokens.push_back(Show(token));
+        tokens.push_back(ShowTokens(token));
         token = step(false);
     }
-    tokens.push_back("end:" + Show(token));
+    tokens.push_back("end:" + ShowTokens(token));
     return tokens;
 }
 
@@ -81,14 +81,14 @@ TEST(TokensTest, CodeWalk)
 TEST(TokensTest, CodeWalkEndsWithTheEmptyText)
 {
     String s("a");
-    EXPECT_EQ(Show(s.CGetToken(',')), "a");
+    EXPECT_EQ(ShowTokens(s.CGetToken(',')), "a");
     EXPECT_TRUE(s.TokensRemaining());
     String last = s.CGetNextToken(',');
     EXPECT_FALSE(last.IsUnset());
     EXPECT_EQ(last.Len(), 0);
     EXPECT_FALSE(s.TokensRemaining());
     // The cursor stays put: further steps keep answering the empty text.
-    EXPECT_EQ(Show(s.CGetNextToken(',')), "");
+    EXPECT_EQ(ShowTokens(s.CGetNextToken(',')), "");
 }
 
 TEST(TokensTest, QuotedWalk)
@@ -128,23 +128,23 @@ TEST(TokensTest, SteppingPastTheEndKeepsTheCursorInsideTheBuffer)
 TEST(TokensTest, BracedTokens)
 {
     String s("x(a(b)c)y");
-    EXPECT_EQ(Show(s.GetBracedToken('(', ')')), "a(b)c");
+    EXPECT_EQ(ShowTokens(s.GetBracedToken('(', ')')), "a(b)c");
     EXPECT_EQ(*s.TokenCursor(), ')');
-    EXPECT_EQ(Show(s.GetBracedToken('(', ')', true)), "(a(b)c)");
+    EXPECT_EQ(ShowTokens(s.GetBracedToken('(', ')', true)), "(a(b)c)");
 
     String pairs("[1][2][]");
-    EXPECT_EQ(Show(pairs.GetBracedToken('[', ']')), "1");
-    EXPECT_EQ(Show(pairs.GetNextBracedToken('[', ']')), "2");
-    EXPECT_EQ(Show(pairs.GetNextBracedToken('[', ']')), "<unset>");  // empty pair
-    EXPECT_EQ(Show(pairs.GetNextBracedToken('[', ']')), "<unset>");  // none left
+    EXPECT_EQ(ShowTokens(pairs.GetBracedToken('[', ']')), "1");
+    EXPECT_EQ(ShowTokens(pairs.GetNextBracedToken('[', ']')), "2");
+    EXPECT_EQ(ShowTokens(pairs.GetNextBracedToken('[', ']')), "<unset>");  // empty pair
+    EXPECT_EQ(ShowTokens(pairs.GetNextBracedToken('[', ']')), "<unset>");  // none left
 
     String open("a(b(c)");
-    EXPECT_EQ(Show(open.GetBracedToken('(', ')')), "<unset>");
+    EXPECT_EQ(ShowTokens(open.GetBracedToken('(', ')')), "<unset>");
     EXPECT_EQ(open.TokenCursor(), open.c() + open.Len() + 1);
 
     // The same byte opening and closing: no nesting.
     String quoted("say 'hi' 'there'");
-    EXPECT_EQ(Show(quoted.GetBracedToken('\'', '\'')), "hi");
+    EXPECT_EQ(ShowTokens(quoted.GetBracedToken('\'', '\'')), "hi");
 }
 
 TEST(TokensTest, IntegerLists)
@@ -178,10 +178,10 @@ TEST(TokensTest, TextAndCharacterLists)
     Array<String> texts;
     String("\"a\", 'b,c' ,\"\",\"open").CParseArray(texts);
     ASSERT_EQ(texts.Size(), 4);
-    EXPECT_EQ(Show(texts[0]), "a");
-    EXPECT_EQ(Show(texts[1]), "b,c");
-    EXPECT_EQ(Show(texts[2]), "<unset>");
-    EXPECT_EQ(Show(texts[3]), "<unset>");
+    EXPECT_EQ(ShowTokens(texts[0]), "a");
+    EXPECT_EQ(ShowTokens(texts[1]), "b,c");
+    EXPECT_EQ(ShowTokens(texts[2]), "<unset>");
+    EXPECT_EQ(ShowTokens(texts[3]), "<unset>");
 
     Array<char> chars;
     String("'x', \"yz\",''").CParseArray(chars);
@@ -240,7 +240,7 @@ TEST(TokensTest, GetNumber)
     {
         String s(c.text);
         String number = s.GetNumber(c.pos);
-        EXPECT_EQ(Show(number), c.number) << c.text << " at " << c.pos;
+        EXPECT_EQ(ShowTokens(number), c.number) << c.text << " at " << c.pos;
         if (c.cursorAfter >= 0)
             EXPECT_EQ(s.TokenCursor(), s.c() + c.cursorAfter) << c.text;
         else
@@ -299,12 +299,12 @@ TEST(TokensTest, AppendToken)
 {
     String list("a");
     list.AppendToken(String("b"), String(","));
-    EXPECT_EQ(Show(list), "a,b");
+    EXPECT_EQ(ShowTokens(list), "a,b");
     String empty;
     empty.AppendToken(String("b"), String(","));
-    EXPECT_EQ(Show(empty), "b");
+    EXPECT_EQ(ShowTokens(empty), "b");
     list.AppendToken(String(), String(";"));
-    EXPECT_EQ(Show(list), "a,b;");
+    EXPECT_EQ(ShowTokens(list), "a,b;");
 }
 
 TEST(TokensTest, NumberTextsFollowAtoiAndAtof)

@@ -16,7 +16,7 @@
 
 namespace
 {
-std::string RandomText(std::mt19937& rng, char const* alphabet, int maxLength)
+std::string RandomUtilsText(std::mt19937& rng, char const* alphabet, int maxLength)
 {
     std::uniform_int_distribution<int> length(0, maxLength);
     std::uniform_int_distribution<size_t> pick(0, std::strlen(alphabet) - 1);
@@ -25,7 +25,7 @@ std::string RandomText(std::mt19937& rng, char const* alphabet, int maxLength)
     return s;
 }
 
-std::string Text(String const& s)
+std::string UtilsText(String const& s)
 {
     return std::string(s.c(), static_cast<size_t>(s.Len()));
 }
@@ -128,19 +128,19 @@ TEST(CSVRobust, FieldsMatchTheModel)
     std::mt19937 rng(1216);
     for (int round = 0; round < 20000; round++)
     {
-        std::string text = RandomText(rng, ",,;\"'ab1- ", 24);
+        std::string text = RandomUtilsText(rng, ",,;\"'ab1- ", 24);
         char sep = round % 2 ? ',' : ';';
 
         Array<String> texts;
         Utils::CSVToArray(String(text.c_str()), texts, sep);
         std::vector<std::string> got;
-        for (String const& s : texts) got.push_back(Text(s));
+        for (String const& s : texts) got.push_back(UtilsText(s));
         ASSERT_EQ(got, ModelFields(text, sep, true, false)) << text;
 
         PointerList<SmartPointer<String>> list;
         Utils::CSVToSmartList(String(text.c_str()), list, sep);
         std::vector<std::string> smart;
-        for (int i = 0; i < list.GetCount(); i++) smart.push_back(Text(*list[i]));
+        for (int i = 0; i < list.GetCount(); i++) smart.push_back(UtilsText(*list[i]));
         ASSERT_EQ(smart, ModelFields(text, sep, false, true)) << text;
 
         Array<int> ints;
@@ -157,7 +157,7 @@ TEST(CSVRobust, FieldsMatchTheModel)
             Array<String> again;
             Utils::CSVToArray(joined, again, sep);
             std::vector<std::string> back;
-            for (String const& s : again) back.push_back(Text(s));
+            for (String const& s : again) back.push_back(UtilsText(s));
             std::vector<std::string> expected = got;
             while (!expected.empty() && expected.back().empty()) expected.pop_back();
             ASSERT_EQ(back, expected) << text;
@@ -171,7 +171,7 @@ TEST(NumberListRobust, ExpansionMatchesTheModel)
     for (int round = 0; round < 20000; round++)
     {
         // One-digit numbers keep every range short.
-        std::string text = RandomText(rng, "0123456789--,, (\"'x\t", 20);
+        std::string text = RandomUtilsText(rng, "0123456789--,, (\"'x\t", 20);
         for (size_t i = 1; i < text.size(); i++)
             if (std::isdigit(static_cast<unsigned char>(text[i])) &&
                 std::isdigit(static_cast<unsigned char>(text[i - 1])))
@@ -192,8 +192,8 @@ TEST(PickStringRobust, AnswersAreAnIndexABracketValueOrTheFallback)
     std::mt19937 rng(8);
     for (int round = 0; round < 20000; round++)
     {
-        std::string picks = RandomText(rng, "ab||[]]1-", 20);
-        std::string key = RandomText(rng, "ab[]1", 3);
+        std::string picks = RandomUtilsText(rng, "ab||[]]1-", 20);
+        std::string key = RandomUtilsText(rng, "ab[]1", 3);
         int answer = Utils::PickStringToInt(String(key.c_str()), String(picks.c_str()), -999);
         if (answer == -999) continue;
         // Either an index of an entry or a number that appears in brackets.
@@ -208,7 +208,7 @@ TEST(CodeTextRobust, ReadersEndAndKeepTheirInvariants)
     std::mt19937 rng(2026);
     for (int round = 0; round < 20000; round++)
     {
-        String text(RandomText(rng, "ab {}{};;//\n\t\"'=-,1 x", 40).c_str());
+        String text(RandomUtilsText(rng, "ab {}{};;//\n\t\"'=-,1 x", 40).c_str());
 
         Array<StringString> blocks;
         text.GetCodeBlocks(blocks);
@@ -240,6 +240,6 @@ TEST(CodeTextRobust, ReadersEndAndKeepTheirInvariants)
         String stripped = text;
         stripped.RemoveCodeComments();
         ASSERT_LE(stripped.Len(), text.Len());
-        ASSERT_EQ(Text(stripped).find("//"), std::string::npos);
+        ASSERT_EQ(UtilsText(stripped).find("//"), std::string::npos);
     }
 }

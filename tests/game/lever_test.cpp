@@ -10,7 +10,7 @@ namespace
 using gametest::TextWorld;
 using goaltest::GoalLegend;
 
-std::vector<std::string> const kRows = {
+std::vector<std::string> const kLeverRows = {
     "#r.........#",
     "#.....L....#",
     "#>>>>>>>>>>#",
@@ -43,7 +43,7 @@ TEST(LeverTest, TheReachIsWiderThanACoins)
 
 TEST(LeverTest, WalkingThroughToggleOnceAndComingBackTogglesAgain)
 {
-    TextWorld t(kRows, 2, GoalLegend());
+    TextWorld t(kLeverRows, 2, GoalLegend());
     Lever* lever = t.Placed<Lever>('L');
     std::vector<bool> states;
     // Across the lever from left to right in steps of 4 units, then back.
@@ -70,7 +70,7 @@ TEST(LeverTest, WalkingThroughToggleOnceAndComingBackTogglesAgain)
 
 TEST(LeverTest, ABeltReversalSlowsTheBeltsAndRunsThemTheOtherWay)
 {
-    TextWorld t(kRows, 2, GoalLegend());
+    TextWorld t(kLeverRows, 2, GoalLegend());
     Lever* lever = t.Placed<Lever>('L');
     t.robot->position = lever->position;
     t.Tick();
@@ -87,7 +87,7 @@ TEST(LeverTest, ABeltReversalSlowsTheBeltsAndRunsThemTheOtherWay)
 
 TEST(LeverTest, WithASwitchIdItFiresTheIdAndLeavesTheBeltsAlone)
 {
-    TextWorld t(kRows, 2, GoalLegend());
+    TextWorld t(kLeverRows, 2, GoalLegend());
     Lever* lever = t.Placed<Lever>('L');
     lever->switchId = 9;
     t.world->BeltsFor(9, true);

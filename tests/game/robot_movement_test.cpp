@@ -17,7 +17,7 @@ using robottest::PlaceRobot;
 
 constexpr uint32_t kLeft = World::kActionLeft;
 constexpr uint32_t kRight = World::kActionRight;
-constexpr uint32_t kJump = World::kActionJump;
+constexpr uint32_t kJumpAction = World::kActionJump;
 constexpr uint32_t kRocket = World::kActionRocket;
 constexpr uint32_t kRocketUp = World::kActionRocketUp;
 
@@ -113,7 +113,7 @@ TEST(RobotJump, TheArcRisesFromEightPointFourAndTheJumpPitchRisesByAQuarter)
         t.Run(3);
         float ground = robot->position.y;
         std::vector<float> rise;
-        t.Tick(kJump);
+        t.Tick(kJumpAction);
         rise.push_back(robot->position.y - ground);
         for (int i = 0; i < 3; i++)
         {
@@ -147,22 +147,22 @@ TEST(RobotJump, WithoutTheJumpAppNothingHappensAndTheDoubleJumpNeedsItsApp)
     TextWorld t(kFloor);
     Robot* robot = PlaceRobot(t, 5, 3);
     t.Run(2);
-    t.Tick(kJump);
+    t.Tick(kJumpAction);
     EXPECT_EQ(robot->verticalSpeed, 0.0f);
     robot->apps[Robot::kAppJump] = true;
-    t.Tick(kJump);
+    t.Tick(kJumpAction);
     t.Run(5);
     float v = robot->verticalSpeed;
-    t.Tick(kJump);  // in the air, without the double jump: no effect
+    t.Tick(kJumpAction);  // in the air, without the double jump: no effect
     EXPECT_NEAR(robot->verticalSpeed, v + 0.35f, 1e-5f);
     robot->apps[Robot::kAppDoubleJump] = true;
     int puffs = t.world->frontEffects.GetCount();
-    t.Tick(kJump);
+    t.Tick(kJumpAction);
     EXPECT_NEAR(robot->verticalSpeed, -8.75f + 0.35f, 1e-5f);
     EXPECT_EQ(robot->airJumps, 1);
     EXPECT_EQ(robot->jumpPitch, 1.5f);  // the double jump sounded at 1.25 and showed the puff
     EXPECT_EQ(t.world->frontEffects.GetCount(), puffs + 1);
-    t.Tick(kJump);  // one air jump only
+    t.Tick(kJumpAction);  // one air jump only
     EXPECT_EQ(robot->airJumps, 1);
 }
 
@@ -178,7 +178,7 @@ TEST(RobotJump, AGroundJumpWithADirectionHeldMovesFifteenUnitsThatWayUnlessTheHe
     robot->apps[Robot::kAppJump] = true;
     t.Run(2);
     float x = robot->position.x;
-    t.Tick(kJump | kRight);
+    t.Tick(kJumpAction | kRight);
     EXPECT_EQ(robot->position.x, x + 15.0f + 0.5f);  // the push, then the tick's first step
 }
 
@@ -194,7 +194,7 @@ TEST(RobotJump, NoPushWhenTheCellTwentyAboveBlocks)
     robot->apps[Robot::kAppJump] = true;
     t.Run(2);
     float x = robot->position.x;
-    t.Tick(kJump | kLeft);
+    t.Tick(kJumpAction | kLeft);
     EXPECT_EQ(robot->position.x, x - 0.5f);  // the tick's first step only
     EXPECT_EQ(robot->verticalSpeed, 0.0f);   // the head hit the block at once
 }

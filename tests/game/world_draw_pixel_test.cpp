@@ -59,7 +59,7 @@ public:
     float scale;
 };
 
-class PlayShell : public gametest::ShellFake
+class PixelPlayShell : public gametest::ShellFake
 {
 public:
     bool TouchControls() override { return touch; }
@@ -258,7 +258,7 @@ protected:
     std::unique_ptr<App> app;
     Bundle_Tiles tiles;
     Bundle_Play play;
-    PlayShell shell;
+    PixelPlayShell shell;
     World* world = nullptr;
     Robot* robot = nullptr;
     bool flipped = false;

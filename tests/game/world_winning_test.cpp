@@ -67,7 +67,7 @@ public:
     NotingShell* shell = nullptr;
 };
 
-class NotingLevels : public GameLevelsLink
+class WinNotingLevels : public GameLevelsLink
 {
 public:
     void SaveRunningGame(World&) override { shell->Note("save game"); }
@@ -109,7 +109,7 @@ struct Links
     }
     NotingShell shell;
     NotingWebMenu web;
-    NotingLevels levels;
+    WinNotingLevels levels;
     ViewingReplay replay;
 };
 

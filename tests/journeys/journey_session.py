@@ -3,8 +3,10 @@ fresh home, real X key and mouse events (xdotool), a screenshot of the game's wi
 step, and waits on what the game reports (its log, its files, its exit code, its screen).
 
 Every wait has a long safety limit and ends as soon as the awaited thing is there; nothing is
-synchronised by a fixed pause alone. A key is held for a short moment so that the game, which
-reads keys once per update, sees it down.
+synchronised by a fixed pause alone. A key is released only once the game's event pump has taken
+it down (the game's pad log, QJT_PADLOG, names every key event it reads) and a short moment has
+passed, so that the game, which reads keys once per update, sees it down however loaded the
+machine is; the next step begins once the game has taken the release too.
 """
 
 import os
@@ -20,7 +22,7 @@ import struct
 # How long a wait may take before the journey fails. Start-up under a loaded machine with
 # software OpenGL can take a while; no step of a journey needs anywhere near this long.
 LIMIT = float(os.environ.get("BRINDLEMARK_JOURNEY_LIMIT", "120"))
-# How long a key stays down: longer than a few of the game's updates on a slow machine.
+# How long a key stays down at least, counted from the moment the game took it down.
 HOLD = 0.15
 
 
@@ -149,6 +151,7 @@ class Session:
         self.display = None
         self.output = os.path.join(self.folder, "output.txt")
         self.padscript = os.path.join(self.home, "pad.txt")
+        self.padlog = os.path.join(self.home, "padlog.txt")
 
     # ---- start and end
 
@@ -206,6 +209,8 @@ class Session:
             "ALSOFT_DRIVERS": "null",
             "ALSOFT_CONF": "/dev/null",
             "VZD_RECORDINGS": self.recordings,
+            # The game's pad log: every key event its pump reads (key() waits on them).
+            "QJT_PADLOG": self.padlog,
         })
         self.env.update(self.extra_env)
         if "QJT_PADSCRIPT" in self.extra_env:
@@ -431,11 +436,33 @@ class Session:
     def focus(self):
         self.xdotool("windowactivate", "--sync", self.window)
 
+    def key_events(self, kind):
+        """How many key events of the kind (KEYDOWN, KEYUP) the game's pump has read so far."""
+        try:
+            with open(self.padlog, encoding="utf-8", errors="replace") as f:
+                return len(re.findall(r" EVENT %s " % kind, f.read()))
+        except OSError:
+            return 0
+
     def key(self, name, hold=HOLD):
-        """Presses and releases one key (an X keysym name: Return, Escape, Right, space, a)."""
+        """Presses and releases one key or combination (X keysym names joined by '+': Return,
+        Escape, Right, space, a, ctrl+z). The release is sent once the game has read every key
+        of it down and `hold` seconds have passed since; returns once the game has read the
+        releases (or has ended: a key may quit it)."""
+        keys = len(name.split("+"))
+        downs, ups = self.key_events("KEYDOWN"), self.key_events("KEYUP")
         self.xdotool("keydown", name)
+        self.wait(lambda: self.key_events("KEYDOWN") >= downs + keys,
+                  "the game to read the key %s down" % name)
         time.sleep(hold)
         self.xdotool("keyup", name)
+        game = self.game
+        self.game = None  # an ended game is no failure here
+        try:
+            self.wait(lambda: self.key_events("KEYUP") >= ups + keys or game.poll() is not None,
+                      "the game to read the key %s up" % name)
+        finally:
+            self.game = game
 
     def hold(self, name, seconds):
         self.key(name, hold=seconds)

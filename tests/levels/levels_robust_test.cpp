@@ -27,7 +27,7 @@ int Pick(Rng& rng, int lo, int hi)
 }
 
 // Random bytes, or text-like runs that compress well.
-std::string RandomBytes(Rng& rng, int maxLength)
+std::string RandomLevelBytes(Rng& rng, int maxLength)
 {
     const int n = Pick(rng, 0, maxLength);
     std::string s(n, '\0');
@@ -46,13 +46,13 @@ std::string RandomBytes(Rng& rng, int maxLength)
 LevelFileParts RandomParts(Rng& rng)
 {
     LevelFileParts p;
-    p.world = RandomBytes(rng, Pick(rng, 0, 3) ? 300 : 30000);
+    p.world = RandomLevelBytes(rng, Pick(rng, 0, 3) ? 300 : 30000);
     p.hasSession = Pick(rng, 0, 1);
-    if (p.hasSession) p.session = RandomBytes(rng, 200);
+    if (p.hasSession) p.session = RandomLevelBytes(rng, 200);
     p.hasMarker = Pick(rng, 0, 1);
-    p.name = RandomBytes(rng, 20);
+    p.name = RandomLevelBytes(rng, 20);
     const int tags = Pick(rng, 0, 4);
-    for (int i = 0; i < tags; ++i) p.tags.push_back(RandomBytes(rng, 8));
+    for (int i = 0; i < tags; ++i) p.tags.push_back(RandomLevelBytes(rng, 8));
     return p;
 }
 
@@ -132,11 +132,11 @@ TEST(LevelFileRobustTest, DamagedFilesAreReadOrRefused)
                 file.resize(Pick(rng, 0, static_cast<int>(file.size())));
                 break;
             case 2:  // append
-                file += RandomBytes(rng, 8);
+                file += RandomLevelBytes(rng, 8);
                 break;
             default:  // raw header on random bytes
                 file = std::string("VZDL", 4) + static_cast<char>(Pick(rng, 0, 2)) +
-                       RandomBytes(rng, 64);
+                       RandomLevelBytes(rng, 64);
                 break;
         }
         LevelFileParts parts;
@@ -197,7 +197,7 @@ TEST(ProtoReaderRobustTest, RandomBytesAreReadOrRefused)
     for (int round = 0; round < 20000; ++round)
     {
         // Exact-size heap copies, so that a read past the end is caught by the sanitizers.
-        const std::string data = RandomBytes(rng, 40);
+        const std::string data = RandomLevelBytes(rng, 40);
         std::vector<char> exact(data.begin(), data.end());
         try
         {
@@ -228,7 +228,7 @@ Node RandomNode(Rng& rng, int depth, int& budget)
         n.ints.push_back(static_cast<int>(rng()));
     for (int k = Pick(rng, 0, 3); k > 0 && budget > 0; --k, --budget)
         n.floats.push_back(std::uniform_real_distribution<float>(-1e6f, 1e6f)(rng));
-    n.text = RandomBytes(rng, 6);
+    n.text = RandomLevelBytes(rng, 6);
     if (depth < 6)
     {
         for (int k = Pick(rng, 0, 3); k > 0 && budget > 0; --k)

@@ -42,7 +42,7 @@ std::string Rect2(int x1, int y1, int x2, int y2)
 }
 
 // Binds a script to a key as the level reader does, also when it does not compile.
-void Bind(World& world, int key, std::string const& source)
+void BindScript(World& world, int key, std::string const& source)
 {
     World::Entity entity;
     entity.key = static_cast<uint8_t>(key);
@@ -127,15 +127,15 @@ TEST_F(ScriptWorldTest, AKeysScriptsRunAfterTheObjectsAndTheirKeysComeAtTheNextU
 {
     TextWorld t(kRoom, 2, {{'r', {kBlockRedGateTop, nullptr}}});
     World& w = *t.world;
-    Bind(w, 1,
+    BindScript(w, 1,
          "# key 1: a wall, painted; a red guy and a terminal; a key; then key 2\n"
          "base_block(1, " +
              Rect2(2, 1, 6, 1) + ")\npaint(1, " + Rect2(2, 1, 6, 1) + ")\nbase_block(21, " +
              At(8, 3) + ")\nBASE_BLOCK(31, " + At(10, 3) + ")\nkey(5, " + At(15, 1) +
              "); activate(2)");
-    Bind(w, 1, "base_blok(1, " + At(2, 2) + ")");
-    Bind(w, 2, "erase(" + At(8, 3) + ")\nrobot(" + At(12, 3) + ")\nprint(\"KEY 2\")");
-    Bind(w, 3, "base_block(1, " + At(17, 2) + ")");
+    BindScript(w, 1, "base_blok(1, " + At(2, 2) + ")");
+    BindScript(w, 2, "erase(" + At(8, 3) + ")\nrobot(" + At(12, 3) + ")\nprint(\"KEY 2\")");
+    BindScript(w, 3, "base_block(1, " + At(17, 2) + ")");
 
     w.Activate(1, IPoint(2, 1));
     EXPECT_EQ(w.GetGrid(2, 1), 0) << "a fired key's scripts wait for the update";
@@ -434,7 +434,7 @@ TEST_F(ScriptWorldTest, ActivateQueuesOnceAndFiresAfterItsDelay)
 
     // Two firings of one key in one update run its scripts once.
     t.Tick();
-    Bind(w, 9, "activate(30, 5)");
+    BindScript(w, 9, "activate(30, 5)");
     w.Activate(9, IPoint(0, 0));
     w.Activate(9, IPoint(0, 0));
     EXPECT_EQ(w.scriptsDue.size(), 1u);
@@ -511,7 +511,7 @@ TEST_F(ScriptWorldTest, AScriptQueuedByAnObjectRunsAfterEveryObjectOfTheList)
         },
         2, {{'F', {0, [] { return new Firer; }}}, {'W', {0, [] { return new Watcher; }}}});
     World& w = *t.world;
-    Bind(w, 4, "base_block(1, " + At(6, 1) + ")");
+    BindScript(w, 4, "base_block(1, " + At(6, 1) + ")");
     t.Tick();
     Watcher* watcher = t.Placed<Watcher>('W');
     ASSERT_EQ(watcher->seen.size(), 1u);
@@ -533,13 +533,13 @@ uint64_t ScriptedRun(int physicsVersion)
         },
         physicsVersion);
     World& w = *t.world;
-    Bind(w, 1,
+    BindScript(w, 1,
          "base_block(1, " + Rect2(11, 2, 15, 2) + ")\npaint(1, " + Rect2(11, 2, 15, 2) +
              ")\nbase_block(57, " + At(5, 1) + ")\nactivate(2, 7)");
-    Bind(w, 2,
+    BindScript(w, 2,
          "erase(" + Rect2(12, 2, 13, 2) + ")\nbase_block(21, " + At(14, 1) + ")\nkey(6, " +
              Rect2(2, 4, 5, 4) + ")\nactivate(6)");
-    Bind(w, 6, "robot(" + At(9, 3) + ")\nbase_block(100, " + At(4, 3) + ")");
+    BindScript(w, 6, "robot(" + At(9, 3) + ")\nbase_block(100, " + At(4, 3) + ")");
     for (int tick = 0; tick < 120; tick++)
     {
         if (tick == 10) w.Activate(1, IPoint(1, 1));
@@ -562,7 +562,7 @@ TEST_F(ScriptWorldTest, PhysicsOneQueuesNothing)
 {
     TextWorld t(kRoom, 1, {{'r', {kBlockRedGateTop, nullptr}}});
     World& w = *t.world;
-    Bind(w, 1, "base_block(1, " + At(4, 2) + ")");
+    BindScript(w, 1, "base_block(1, " + At(4, 2) + ")");
     w.Activate(1, IPoint(0, 0));
     EXPECT_TRUE(w.scriptsDue.empty());
     t.Tick();
@@ -573,7 +573,7 @@ TEST_F(ScriptWorldTest, DueIndicesPastTheEntityListAreSkipped)
 {
     TextWorld t(kRoom, 2, {{'r', {kBlockRedGateTop, nullptr}}});
     World& w = *t.world;
-    Bind(w, 1, "base_block(1, " + At(4, 2) + ")");
+    BindScript(w, 1, "base_block(1, " + At(4, 2) + ")");
     w.scriptsDue = {7, -1, 0};
     RunScriptsDue(w);
     EXPECT_EQ(w.GetGrid(4, 2), kBlockSolid);

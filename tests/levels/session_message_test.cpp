@@ -19,7 +19,7 @@ namespace
 
 using gametest::TextWorld;
 
-std::vector<std::string> Level()
+std::vector<std::string> MessageLevel()
 {
     return {
         "##############",
@@ -61,7 +61,7 @@ std::string RandomMessage(std::vector<int> const& runs)
 
 TEST(SessionMessageTest, AFreshWorldWritesTheGameTypeHashAndRandomState)
 {
-    TextWorld t(Level());
+    TextWorld t(MessageLevel());
     t.world->camera = ZarnPoint(0, 0);
     t.world->cameraRate = 0.0f;
     t.world->cameraSettled = false;
@@ -81,7 +81,7 @@ TEST(SessionMessageTest, AFreshWorldWritesTheGameTypeHashAndRandomState)
 
 TEST(SessionMessageTest, RunningStateRoundTripsIntoAFreshWorld)
 {
-    TextWorld a(Level());
+    TextWorld a(MessageLevel());
     gPhysicsRand.Seed(4242);
     a.Run({2, 2, 2, 6, 2, 0, 1, 1, 5, 0});
     a.Run(80);
@@ -99,7 +99,7 @@ TEST(SessionMessageTest, RunningStateRoundTripsIntoAFreshWorld)
     ZarnRandom saved = gPhysicsRand;
     EXPECT_EQ(FieldsOf(bytes).count(15), 1u);  // -0.0 is written
 
-    TextWorld b(Level());
+    TextWorld b(MessageLevel());
     World& v = *b.world;
     v.lastMainTick = 12345;
     LevelSession session;
@@ -136,7 +136,7 @@ TEST(SessionMessageTest, RunningStateRoundTripsIntoAFreshWorld)
 
 TEST(SessionMessageTest, ReadingResetsWhatTheMessageLeavesOut)
 {
-    TextWorld t(Level());
+    TextWorld t(MessageLevel());
     World& w = *t.world;
     w.updateCount = w.tick = w.timeCatchUp = w.wakeCountdown = 9;
     w.shownTime = w.rawTime = w.timePenalty = w.timeBonus = 9;
@@ -173,7 +173,7 @@ TEST(SessionMessageTest, TheRandomStateMustHoldExactly57Values)
                                            {{30, 28}, false},
                                            {{0}, false}})
     {
-        TextWorld t(Level());
+        TextWorld t(MessageLevel());
         LevelSession session;
         std::string message;
         bool ok = ReadSession(*t.world, RandomMessage(c.runs), session, &message);
@@ -191,7 +191,7 @@ TEST(SessionMessageTest, TheRandomStateMustHoldExactly57Values)
 
 TEST(SessionMessageTest, DamagedMessagesAreRefused)
 {
-    TextWorld t(Level());
+    TextWorld t(MessageLevel());
     std::string good = WriteSession(*t.world, 3, String("data://A.wumble"), 5, String(), 0);
     // A camera point whose length runs past the end, after the identity fields.
     std::string damaged = good + std::string("\x72\x09\x0d\x00\x00", 5);

@@ -17,7 +17,7 @@ using namespace levelstest;
 namespace
 {
 
-std::string Mutate(std::string bytes, std::mt19937& rng)
+std::string MutateWorld(std::string bytes, std::mt19937& rng)
 {
     auto pick = [&](size_t n) { return n == 0 ? 0 : static_cast<size_t>(rng() % n); };
     int edits = 1 + static_cast<int>(rng() % 4);
@@ -93,7 +93,7 @@ TEST(WorldReadingRobustTest, MutatedLevelFiles)
     {
         // Mostly the bare message (the compressed file mostly fails its checksum), some files.
         bool asFile = i % 8 == 0;
-        std::string input = Mutate(asFile ? file : worldMessage, rng);
+        std::string input = MutateWorld(asFile ? file : worldMessage, rng);
         SCOPED_TRACE("input " + std::to_string(i));
         ReadHostile(input);
     }

@@ -21,7 +21,7 @@ namespace
 
 constexpr int kRate = 44100;
 
-String ToString(const std::string& text)
+String StreamString(const std::string& text)
 {
     String s;
     for (char c : text) s += c;
@@ -87,7 +87,7 @@ TEST_F(MusicStreamTest, AMusicStreamPlaysItsSongInTheMusicGroup)
     BeepBox stream;
     audio->SetMusicStream(&stream);
     EXPECT_EQ(stream.mVoice, 0);  // no voice until a song is prepared
-    ASSERT_TRUE(stream.Load(ToString(LongNoteSong())));
+    ASSERT_TRUE(stream.Load(StreamString(LongNoteSong())));
     ASSERT_NE(stream.mVoice, 0);
     EXPECT_FALSE(stream.IsPlaying());
     EXPECT_EQ(stream.sampleRate, static_cast<float>(kRate));
@@ -111,7 +111,7 @@ TEST_F(MusicStreamTest, AFadeOutThatEndsStopsAndRewinds)
 {
     BeepBox stream;
     audio->SetMusicStream(&stream);
-    ASSERT_TRUE(stream.Load(ToString(LongNoteSong())));
+    ASSERT_TRUE(stream.Load(StreamString(LongNoteSong())));
     stream.FadeIn(0.1f);
     EXPECT_TRUE(stream.IsPlaying());
     Updates(20);
@@ -133,11 +133,11 @@ TEST_F(MusicStreamTest, LoadingIntoAPlayingStreamStopsItAndUnloadSilencesIt)
 {
     BeepBox stream;
     audio->SetMusicStream(&stream);
-    ASSERT_TRUE(stream.Load(ToString(LongNoteSong())));
+    ASSERT_TRUE(stream.Load(StreamString(LongNoteSong())));
     int voice = stream.mVoice;
     stream.Play(1.0f);
     Render(kRate / 4);
-    ASSERT_TRUE(stream.Load(ToString(LongNoteSong())));
+    ASSERT_TRUE(stream.Load(StreamString(LongNoteSong())));
     EXPECT_FALSE(stream.IsPlaying());
     EXPECT_EQ(stream.mVoice, voice);  // the voice is made once
     EXPECT_EQ(stream.bar + stream.beat + stream.part, 0);
@@ -161,7 +161,7 @@ TEST_F(MusicStreamTest, DestroyingAPlayingStreamWaitsForItsCallback)
     {
         auto stream = std::make_unique<BeepBox>();
         audio->SetMusicStream(stream.get());
-        ASSERT_TRUE(stream->Load(ToString(LongNoteSong())));
+        ASSERT_TRUE(stream->Load(StreamString(LongNoteSong())));
         unsigned int voice = static_cast<unsigned int>(stream->mVoice);
         stream->Play(1.0f);
         Render(1024 * (1 + i % 3));
@@ -180,7 +180,7 @@ protected:
 TEST_F(MusicStreamRateTest, TheStreamRendersAtTheServicesRate)
 {
     BeepBox stream;
-    ASSERT_TRUE(stream.Load(ToString(LongNoteSong())));
+    ASSERT_TRUE(stream.Load(StreamString(LongNoteSong())));
     EXPECT_EQ(stream.sampleRate, 22050.0f);
     EXPECT_EQ(stream.limitDecay, 1.0f / (2.0f * 22050.0f));
     stream.Play(1.0f);
@@ -194,7 +194,7 @@ TEST_F(MusicStreamRateTest, AFixedRateOverridesTheServicesRate)
 {
     BeepBox stream;
     stream.fixedRate = 48000.0f;
-    ASSERT_TRUE(stream.Load(ToString(LongNoteSong())));
+    ASSERT_TRUE(stream.Load(StreamString(LongNoteSong())));
     EXPECT_EQ(stream.sampleRate, 48000.0f);
     EXPECT_EQ(stream.limitDecay, 1.0f / (2.0f * 48000.0f));
     stream.fixedRate = 0;
@@ -211,7 +211,7 @@ TEST(MusicStreamSilent, WithoutAudioLoadingStillDecodesAndPlayingDoesNothing)
         audio.Go();
         BeepBox stream;
         audio.SetMusicStream(&stream);
-        EXPECT_TRUE(stream.Load(ToString(LongNoteSong())));
+        EXPECT_TRUE(stream.Load(StreamString(LongNoteSong())));
         EXPECT_EQ(stream.mVoice, 0);
         EXPECT_EQ(stream.sampleRate, 44100.0f);
         EXPECT_EQ(stream.channels.GetCount(), 1);
@@ -242,7 +242,7 @@ TEST(MusicStreamHeadless, AnA4NoteIs440Hz)
     ASSERT_NE(key, std::string::npos);
     text[key + 1] = '2';
     BeepBox stream;
-    ASSERT_TRUE(stream.Load(ToString(text)));
+    ASSERT_TRUE(stream.Load(StreamString(text)));
     EXPECT_EQ(stream.GetSong()->key, 2);
     std::vector<short> out(44100);
     for (int at = 0; at < 44100; at += 1024)

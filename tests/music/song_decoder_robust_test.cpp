@@ -51,7 +51,7 @@ std::vector<std::string> SeedSongs()
 
 const char kAlphabet[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-._#";
 
-std::string Mutate(std::string text, std::mt19937& rng)
+std::string MutateSong(std::string text, std::mt19937& rng)
 {
     const int edits = 1 + static_cast<int>(rng() % 6);
     for (int e = 0; e < edits && !text.empty(); e++)
@@ -113,7 +113,7 @@ TEST(SongDecoderRobust, MutatedSongs)
     int accepted = 0;
     for (int i = 0; i < 4000; i++)
     {
-        std::string text = Mutate(seeds[i % seeds.size()], rng);
+        std::string text = MutateSong(seeds[i % seeds.size()], rng);
         Exercise(stream, text, rng);
         accepted += stream.HasSong() ? 1 : 0;
     }
@@ -171,7 +171,7 @@ TEST(SongDecoderRobust, LoadingWhileAnotherThreadRenders)
         if (i % 7 == 0)
             target.Unload();
         else
-            target.Load(ToString(Mutate(seeds[i % seeds.size()], rng)));
+            target.Load(ToString(MutateSong(seeds[i % seeds.size()], rng)));
     }
     done = true;
     audio.join();

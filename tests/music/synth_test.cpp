@@ -16,7 +16,7 @@
 namespace
 {
 
-String ToString(const std::string& text)
+String SynthString(const std::string& text)
 {
     String s;
     for (char c : text) s += c;
@@ -70,7 +70,7 @@ TEST(Synth, TickLength)
     for (const auto& c : cases)
     {
         BeepBox stream;
-        ASSERT_TRUE(stream.Load(ToString("#6t" + std::string(1, SongChar(c[0])))));
+        ASSERT_TRUE(stream.Load(SynthString("#6t" + std::string(1, SongChar(c[0])))));
         EXPECT_EQ(stream.sampleRate, 44100.0f);
         EXPECT_EQ(stream.GetSamplesPerArpeggio(), c[1]) << c[0];
     }
@@ -117,7 +117,7 @@ TEST(Synth, ChipNoteSoundsAndEnds)
     OneNoteSong options;
     options.noteLength = 8;  // a quarter of the bar
     BeepBox stream;
-    ASSERT_TRUE(stream.Load(ToString(MakeOneNoteSong(options))));
+    ASSERT_TRUE(stream.Load(SynthString(MakeOneNoteSong(options))));
     const int bar = BarSamples(stream);
     std::vector<short> out = Render(stream, bar);
     EXPECT_GT(Peak(out, 0, bar / 4), 1000);
@@ -131,7 +131,7 @@ TEST(Synth, NotePitch)
     OneNoteSong options;
     options.noteLength = 32;
     BeepBox stream;
-    ASSERT_TRUE(stream.Load(ToString(MakeOneNoteSong(options))));
+    ASSERT_TRUE(stream.Load(SynthString(MakeOneNoteSong(options))));
     std::vector<short> out = Render(stream, 44100);
     int crossings = 0;
     for (size_t i = 2001; i < 44100; i++)
@@ -179,7 +179,7 @@ TEST(Synth, VoicesSound)
     for (const Case& c : cases)
     {
         BeepBox stream;
-        ASSERT_TRUE(stream.Load(ToString(MakeOneNoteSong(c.options)))) << c.name;
+        ASSERT_TRUE(stream.Load(SynthString(MakeOneNoteSong(c.options)))) << c.name;
         std::vector<short> out = Render(stream, BarSamples(stream) / 4);
         EXPECT_GT(Peak(out), 100) << c.name << " wave " << c.options.wave;
     }
@@ -190,7 +190,7 @@ TEST(Synth, VolumeFiveIsSilent)
     OneNoteSong options;
     options.volume = 5;
     BeepBox stream;
-    ASSERT_TRUE(stream.Load(ToString(MakeOneNoteSong(options))));
+    ASSERT_TRUE(stream.Load(SynthString(MakeOneNoteSong(options))));
     EXPECT_EQ(Peak(Render(stream, 20000)), 0);
 }
 
@@ -204,15 +204,15 @@ TEST(Synth, RenderingIsDeterministic)
         options.pitchCount = 2;
         BeepBox a;
         BeepBox b;
-        ASSERT_TRUE(a.Load(ToString(MakeOneNoteSong(options))));
-        ASSERT_TRUE(b.Load(ToString(MakeOneNoteSong(options))));
+        ASSERT_TRUE(a.Load(SynthString(MakeOneNoteSong(options))));
+        ASSERT_TRUE(b.Load(SynthString(MakeOneNoteSong(options))));
         std::vector<short> first = Render(a, 60000, 1024);
         std::vector<short> second = Render(b, 60000, 1024);
         EXPECT_EQ(Fnv1a(first), Fnv1a(second));
         // Other block sizes cut the runs elsewhere; the runs continue the same segments, so the
         // samples stay close.
         BeepBox c;
-        ASSERT_TRUE(c.Load(ToString(MakeOneNoteSong(options))));
+        ASSERT_TRUE(c.Load(SynthString(MakeOneNoteSong(options))));
         std::vector<short> third = Render(c, 60000, 777);
         int worst = 0;
         for (size_t i = 0; i < first.size(); i++)
@@ -259,8 +259,8 @@ TEST(Synth, OutputIsClampedToSixteenBits)
     options.pitchCount = 3;
     BeepBox quiet;
     BeepBox loud;
-    ASSERT_TRUE(quiet.Load(ToString(MakeOneNoteSong(options))));
-    ASSERT_TRUE(loud.Load(ToString(MakeOneNoteSong(options))));
+    ASSERT_TRUE(quiet.Load(SynthString(MakeOneNoteSong(options))));
+    ASSERT_TRUE(loud.Load(SynthString(MakeOneNoteSong(options))));
     loud.volume = 1000.0f;
     std::vector<short> a = Render(quiet, 20000);
     std::vector<short> b = Render(loud, 20000);
@@ -285,7 +285,7 @@ TEST(Synth, NotANumberIsWrittenAsZero)
 {
     OneNoteSong options;
     BeepBox stream;
-    ASSERT_TRUE(stream.Load(ToString(MakeOneNoteSong(options))));
+    ASSERT_TRUE(stream.Load(SynthString(MakeOneNoteSong(options))));
     stream.volume = std::numeric_limits<float>::quiet_NaN();
     std::vector<short> out(4000, 123);
     BeepBoxCallback(out.data(), 4000, &stream);
@@ -298,7 +298,7 @@ TEST(Synth, WarmUpBuildsDrumWavesAndTables)
     options.drum = true;
     options.drumWave = 3;
     BeepBox stream;
-    ASSERT_TRUE(stream.Load(ToString(MakeOneNoteSong(options))));
+    ASSERT_TRUE(stream.Load(SynthString(MakeOneNoteSong(options))));
     EXPECT_TRUE(gBeepboxConfig->IsDrumWaveBuilt(3));
     ASSERT_EQ(stream.channels.GetCount(), 2);
     EXPECT_EQ(stream.barInstrumentTypes[0][0], 0);
@@ -313,12 +313,12 @@ TEST(Synth, RenderingAllocatesNothingAndKeepsNoChannelReferences)
     options.drum = true;
     options.drumWave = 2;
     BeepBox a;
-    ASSERT_TRUE(a.Load(ToString(MakeOneNoteSong(options))));
+    ASSERT_TRUE(a.Load(SynthString(MakeOneNoteSong(options))));
     OneNoteSong fm;
     fm.instrumentType = 1;
     fm.reverb = 1;
     BeepBox b;
-    ASSERT_TRUE(b.Load(ToString(MakeOneNoteSong(fm))));
+    ASSERT_TRUE(b.Load(SynthString(MakeOneNoteSong(fm))));
     std::vector<short> out(200000);
 
     gAllocations = 0;
@@ -340,10 +340,10 @@ TEST(Synth, LoadingAnotherSongRewinds)
 {
     OneNoteSong options;
     BeepBox stream;
-    ASSERT_TRUE(stream.Load(ToString(MakeOneNoteSong(options))));
+    ASSERT_TRUE(stream.Load(SynthString(MakeOneNoteSong(options))));
     Render(stream, 30000);
     EXPECT_NE(stream.part + stream.beat + stream.arpeggio, 0);
-    ASSERT_TRUE(stream.Load(ToString(MakeOneNoteSong(options))));
+    ASSERT_TRUE(stream.Load(SynthString(MakeOneNoteSong(options))));
     EXPECT_EQ(stream.bar, 0);
     EXPECT_EQ(stream.beat, 0);
     EXPECT_EQ(stream.part, 0);

@@ -168,7 +168,7 @@ TEST_F(CoreTest, PrintfCutsAt9999Bytes)
 }
 
 // Runs fn in a child process; returns its exit status and what it wrote to standard output.
-std::pair<int, std::string> RunChild(void (*fn)())
+std::pair<int, std::string> RunCrashChild(void (*fn)())
 {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return {-1, ""};
@@ -194,7 +194,7 @@ std::pair<int, std::string> RunChild(void (*fn)())
 
 TEST_F(CoreTest, ErrorEndsWithFailureAndALineBreak)
 {
-    auto [status, out] = RunChild(
+    auto [status, out] = RunCrashChild(
         []
         {
             unsetenv("DISPLAY");
@@ -208,7 +208,7 @@ TEST_F(CoreTest, ErrorEndsWithFailureAndALineBreak)
 
 TEST_F(CoreTest, ErrorCutsItsMessage)
 {
-    auto [status, out] = RunChild(
+    auto [status, out] = RunCrashChild(
         []
         {
             std::string big(5000, 'e');
@@ -221,7 +221,7 @@ TEST_F(CoreTest, ErrorCutsItsMessage)
 
 TEST_F(CoreTest, QueueCrashCatcherExitsWithTheStatus)
 {
-    auto [status, out] = RunChild([] { QueueCrashCatcher(5); });
+    auto [status, out] = RunCrashChild([] { QueueCrashCatcher(5); });
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 5);
 }

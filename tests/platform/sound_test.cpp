@@ -17,7 +17,7 @@
 namespace
 {
 
-constexpr int kRate = 44100;
+constexpr int kSoundRate = 44100;
 
 class SoundTest : public ::testing::Test
 {
@@ -26,7 +26,7 @@ protected:
     {
         home = testhome::Enter();
         unsetenv("QJT_NOAUDIO");
-        ASSERT_TRUE(Sound_Core::StartupLoopback(kRate));
+        ASSERT_TRUE(Sound_Core::StartupLoopback(kSoundRate));
     }
     void TearDown() override
     {
@@ -44,7 +44,7 @@ protected:
     unsigned int LoadConstant(int frames, int16_t value = 16384)
     {
         std::string path = Write("c" + std::to_string(++files) + ".wav",
-                                 soundtest::ConstantWav(frames, value, kRate));
+                                 soundtest::ConstantWav(frames, value, kSoundRate));
         return Sound_Core::LoadSound(path.c_str());
     }
 
@@ -77,12 +77,12 @@ protected:
 TEST_F(SoundTest, LoopbackReportsItsRate)
 {
     EXPECT_TRUE(Sound_Core::IsStarted());
-    EXPECT_EQ(Sound_Core::GetFrequency(), kRate);
+    EXPECT_EQ(Sound_Core::GetFrequency(), kSoundRate);
 }
 
 TEST_F(SoundTest, BufferVoicePlaysWithVoiceAndGroupGain)
 {
-    unsigned int sound = LoadConstant(kRate);
+    unsigned int sound = LoadConstant(kSoundRate);
     ASSERT_EQ(sound, 1u);
     unsigned int voice = Sound_Core::GetSoundBuffer(sound);
     ASSERT_EQ(voice, 1u);
@@ -208,7 +208,7 @@ TEST_F(SoundTest, LoopingKeepsPlayingAndPlayRestarts)
     std::vector<float> out = Render(5500);
     EXPECT_EQ(CountSounding(out), 5500);
     EXPECT_TRUE(Sound_Core::IsSoundBufferPlaying(voice));
-    EXPECT_NEAR(Sound_Core::GetSoundPosition(voice), 500.0f / kRate, 2e-4f);
+    EXPECT_NEAR(Sound_Core::GetSoundPosition(voice), 500.0f / kSoundRate, 2e-4f);
 
     // Playing again while playing starts from the beginning.
     Sound_Core::PlaySoundBuffer(voice);
@@ -221,7 +221,7 @@ TEST_F(SoundTest, LoopingKeepsPlayingAndPlayRestarts)
 
 TEST_F(SoundTest, StopKeepsThePositionAndSeekingMovesIt)
 {
-    unsigned int voice = Sound_Core::GetSoundBuffer(LoadConstant(kRate));
+    unsigned int voice = Sound_Core::GetSoundBuffer(LoadConstant(kSoundRate));
     Sound_Core::PlaySoundBuffer(voice);
     Render(2205);
     Sound_Core::StopSoundBuffer(voice);
@@ -238,7 +238,7 @@ TEST_F(SoundTest, StopKeepsThePositionAndSeekingMovesIt)
 
 TEST_F(SoundTest, PauseHoldsTheDeviceAndMultitaskingIsItsOpposite)
 {
-    unsigned int voice = Sound_Core::GetSoundBuffer(LoadConstant(kRate));
+    unsigned int voice = Sound_Core::GetSoundBuffer(LoadConstant(kSoundRate));
     Sound_Core::PlaySoundBuffer(voice);
     Render(1000);
     float at = Sound_Core::GetSoundPosition(voice);
@@ -257,14 +257,14 @@ TEST_F(SoundTest, PauseHoldsTheDeviceAndMultitaskingIsItsOpposite)
 
 TEST_F(SoundTest, StreamVoicePlaysToItsEndFromTheAudioThread)
 {
-    std::string path = Write("stream.wav", soundtest::ConstantWav(10000, 16384, kRate));
+    std::string path = Write("stream.wav", soundtest::ConstantWav(10000, 16384, kSoundRate));
     unsigned int voice = Sound_Core::LoadStreamSound(path.c_str());
     ASSERT_NE(voice, 0u);
     Sound_Core::PlaySoundBuffer(voice);
     EXPECT_TRUE(Sound_Core::IsSoundBufferPlaying(voice));
     std::vector<float> out = Render(3000);
     EXPECT_EQ(CountSounding(out), 3000);
-    EXPECT_NEAR(Sound_Core::GetSoundPosition(voice), 3000.0f / kRate, 600.0f / kRate);
+    EXPECT_NEAR(Sound_Core::GetSoundPosition(voice), 3000.0f / kSoundRate, 600.0f / kSoundRate);
     out = Render(12000);
     EXPECT_NEAR(CountSounding(out), 7000, 8);
     Sound_Core::WaitForAudioThread(2);
@@ -276,7 +276,7 @@ TEST_F(SoundTest, StreamVoicePlaysToItsEndFromTheAudioThread)
 
 TEST_F(SoundTest, LoopingStreamWrapsAndStopsWhereItIs)
 {
-    std::string path = Write("loop.wav", soundtest::ConstantWav(3000, -16384, kRate));
+    std::string path = Write("loop.wav", soundtest::ConstantWav(3000, -16384, kSoundRate));
     unsigned int voice = Sound_Core::LoadStreamSound(path.c_str());
     Sound_Core::SetSoundBufferLooping(voice, true);
     Sound_Core::SetSoundBufferVolume(voice, 0.5f);
@@ -422,7 +422,7 @@ TEST_F(SoundTest, LoadFailuresPrintTheirMessageAndReturnZero)
 
 TEST_F(SoundTest, ASoundCutShortPlaysWhatIsThereAndSaysSo)
 {
-    std::string whole = soundtest::ConstantWav(1000, 1000, kRate);
+    std::string whole = soundtest::ConstantWav(1000, 1000, kSoundRate);
     std::string path = Write("cut.wav", whole.substr(0, whole.size() / 2));
     for (bool stream : {false, true})
     {
@@ -449,7 +449,7 @@ TEST_F(SoundTest, TheExtensionDoesNotMatterOnlyTheContent)
 
 TEST_F(SoundTest, The1024thSoundIsOutOfSlots)
 {
-    std::string path = Write("tiny.wav", soundtest::ConstantWav(4, 1000, kRate));
+    std::string path = Write("tiny.wav", soundtest::ConstantWav(4, 1000, kSoundRate));
     for (unsigned int i = 1; i <= 1023; i++) ASSERT_EQ(Sound_Core::LoadSound(path.c_str()), i);
     testing::internal::CaptureStdout();
     EXPECT_EQ(Sound_Core::LoadSound(path.c_str()), 0u);
@@ -473,7 +473,7 @@ TEST_F(SoundTest, VoicesRunOutOfSlotsAt4096)
 
 TEST_F(SoundTest, LoaderThreadsLoadAtOnce)
 {
-    std::string path = Write("t.wav", soundtest::ConstantWav(500, 1000, kRate));
+    std::string path = Write("t.wav", soundtest::ConstantWav(500, 1000, kSoundRate));
     std::vector<std::thread> threads;
     std::vector<unsigned int> handles(8 * 20);
     for (int t = 0; t < 8; t++)
@@ -520,7 +520,7 @@ TEST_F(SoundTest, NoAudioKeepsTheCoreStopped)
     Sound_Core::Shutdown();
     setenv("QJT_NOAUDIO", "1", 1);
     Sound_Core::Startup();
-    EXPECT_FALSE(Sound_Core::StartupLoopback(kRate));
+    EXPECT_FALSE(Sound_Core::StartupLoopback(kSoundRate));
     EXPECT_FALSE(Sound_Core::IsStarted());
     EXPECT_EQ(Sound_Core::GetFrequency(), 44100);
     // Nothing is read: a missing file prints nothing.
@@ -529,7 +529,7 @@ TEST_F(SoundTest, NoAudioKeepsTheCoreStopped)
     EXPECT_EQ(Sound_Core::LoadStreamSound((home + "/missing.wav").c_str()), 0u);
     EXPECT_EQ(Sound_Core::CreateDynamicSound(FillConstant, nullptr), 0u);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    std::string path = Write("ok.wav", soundtest::ConstantWav(100, 1000, kRate));
+    std::string path = Write("ok.wav", soundtest::ConstantWav(100, 1000, kSoundRate));
     EXPECT_EQ(Sound_Core::LoadSound(path.c_str()), 0u);
     Sound_Core::PlaySoundBuffer(1);
     Sound_Core::Pause(true);

@@ -19,7 +19,7 @@ constexpr uint64_t kAll = ~uint64_t{0};
 
 // Records from a compact script: "S", "T", "X", "R3" (restore save 3), "D", "W" (win event),
 // "B2" (save 2 made between updates), "I2" (save 2 made inside an update).
-void Load(std::vector<std::string> const& script)
+void LoadScript(std::vector<std::string> const& script)
 {
     ReplayResetState();
     gReplayName = "run.vzdrec";
@@ -81,7 +81,7 @@ TEST(ViewerPlan, StretchesSavesAndRestoresBecomeOneStraightPath)
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Load(c.script);
+        LoadScript(c.script);
         ASSERT_TRUE(PlanViewerSteps());
         EXPECT_EQ(Plan(), c.plan);
         EXPECT_EQ(CountPlanUpdates(), c.length);
@@ -104,20 +104,20 @@ TEST(ViewerPlan, ARestoreOfASaveNotMadeBeforeIsRefused)
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Load(c.script);
+        LoadScript(c.script);
         testing::internal::CaptureStdout();
         EXPECT_FALSE(PlanViewerSteps());
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_NE(out.find("REPLAY run.vzdrec: save "), std::string::npos) << out;
         EXPECT_NE(out.find(" is restored, but not made before\n"), std::string::npos) << out;
     }
-    Load({});
+    LoadScript({});
     EXPECT_FALSE(PlanViewerSteps());
 }
 
 TEST(ViewerPlan, NextSaveLooksOnlyWithinTheStretch)
 {
-    Load({"S", "T", "T", "B2", "T", "X", "R2", "S", "T", "I5", "T", "X"});
+    LoadScript({"S", "T", "T", "B2", "T", "X", "R2", "S", "T", "I5", "T", "X"});
     gReplayNext = 1;
     EXPECT_EQ(ReplayViewerNextSave(), 2);
     gReplayNext = 4;

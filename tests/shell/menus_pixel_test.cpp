@@ -32,8 +32,8 @@
 namespace
 {
 
-constexpr int kWidth = 569;
-constexpr int kHeight = 320;
+constexpr int kMenusWidth = 569;
+constexpr int kMenusHeight = 320;
 
 struct Rgba
 {
@@ -62,8 +62,8 @@ protected:
         app = std::make_unique<MyApp>();
         ASSERT_NE(gGraphicsPtr, nullptr);
         app->SetPlatformLink(&platform);
-        gGraphicsPtr->SetPageSize(kWidth, kHeight);
-        app->Resize(0, 0, kWidth, kHeight);
+        gGraphicsPtr->SetPageSize(kMenusWidth, kMenusHeight);
+        app->Resize(0, 0, kMenusWidth, kMenusHeight);
         app->mBundlePlay.Load();
         ASSERT_GT(app->mBundlePlay.mPages.Size(), 0) << "the Play sheet did not load";
         app->mJoypadPosition = ZarnPoint(97.5f, 275.0f);
@@ -91,11 +91,11 @@ protected:
     // The application drawn into a render target of the page's size, read back.
     std::vector<unsigned char> Frame(char const* name)
     {
-        return RenderAppFrame(*app, kWidth, kHeight, 0.05f, 0.05f, 0.08f, name);
+        return RenderAppFrame(*app, kMenusWidth, kMenusHeight, 0.05f, 0.05f, 0.08f, name);
     }
     static Rgba At(std::vector<unsigned char> const& p, int x, int y)
     {
-        unsigned char const* q = &p[(size_t(y) * kWidth + x) * 4];
+        unsigned char const* q = &p[(size_t(y) * kMenusWidth + x) * 4];
         return {q[0], q[1], q[2], q[3]};
     }
     // Pixels in the rectangle that are nearly white (text faces, bright art).
@@ -182,8 +182,8 @@ TEST_F(MenusPixelTest, TheSettingsDialogShowsItsTwoPages)
     // shows at the page's corners or in the middle.
     int covered = 0;
     int samples = 0;
-    for (int y = 2; y < kHeight; y += 9)
-        for (int x = 2; x < kWidth; x += 9)
+    for (int y = 2; y < kMenusHeight; y += 9)
+        for (int x = 2; x < kMenusWidth; x += 9)
         {
             samples++;
             covered += NotColour(setup, x, y, x + 1, y + 1, clear);

@@ -39,8 +39,8 @@
 namespace
 {
 
-constexpr int kWidth = 569;
-constexpr int kHeight = 320;
+constexpr int kScreensWidth = 569;
+constexpr int kScreensHeight = 320;
 
 class ScreensPixelTest : public ::testing::Test
 {
@@ -66,8 +66,8 @@ protected:
         app = std::make_unique<MyApp>();
         ASSERT_NE(gGraphicsPtr, nullptr);
         app->SetPlatformLink(&platform);
-        gGraphicsPtr->SetPageSize(kWidth, kHeight);
-        app->Resize(0, 0, kWidth, kHeight);
+        gGraphicsPtr->SetPageSize(kScreensWidth, kScreensHeight);
+        app->Resize(0, 0, kScreensWidth, kScreensHeight);
         app->mBundlePlay.Load();
         app->mBundleTiles.Load();
         ASSERT_GT(app->mBundlePlay.mPages.Size(), 0) << "the Play sheet did not load";
@@ -138,7 +138,7 @@ protected:
 
     std::vector<unsigned char> Frame(char const* name)
     {
-        return RenderAppFrame(*app, kWidth, kHeight, 0.2f, 0.3f, 0.45f, name);
+        return RenderAppFrame(*app, kScreensWidth, kScreensHeight, 0.2f, 0.3f, 0.45f, name);
     }
     // Pixels that differ from the given colour by more than a few steps.
     static int CountNot(std::vector<unsigned char> const& p, int r, int g, int b)
@@ -170,7 +170,7 @@ TEST_F(ScreensPixelTest, PauseMenuMapViewAndWonOverlay)
     std::vector<unsigned char> paused = Frame("pause_menu");
     ASSERT_FALSE(paused.empty());
     // The buttons and their labels stand out of the darkened level.
-    EXPECT_GT(CountNot(paused, 0, 0, 0), kWidth * kHeight / 20);
+    EXPECT_GT(CountNot(paused, 0, 0, 0), kScreensWidth * kScreensHeight / 20);
     EXPECT_NE(paused, play);
 
     InGameMenu* open = static_cast<InGameMenu*>(menu);
@@ -180,9 +180,9 @@ TEST_F(ScreensPixelTest, PauseMenuMapViewAndWonOverlay)
     ASSERT_FALSE(map.empty());
     EXPECT_NE(map, paused);
     // The band over the top is dark green (0, 0.3, 0).
-    int x = kWidth - 10;
+    int x = kScreensWidth - 10;
     int y = 5;
-    size_t i = (size_t(y) * kWidth + x) * 4;
+    size_t i = (size_t(y) * kScreensWidth + x) * 4;
     EXPECT_NEAR(map[i + 1], 77, 8);
     EXPECT_LT(map[i], 20);
 
@@ -193,7 +193,7 @@ TEST_F(ScreensPixelTest, PauseMenuMapViewAndWonOverlay)
     std::vector<unsigned char> won = Frame("won_overlay");
     ASSERT_FALSE(won.empty());
     // Black all round the picture, the picture in the middle.
-    size_t corner = (size_t(5) * kWidth + 5) * 4;
+    size_t corner = (size_t(5) * kScreensWidth + 5) * 4;
     EXPECT_LT(won[corner] + won[corner + 1] + won[corner + 2], 20);
     EXPECT_GT(CountNot(won, 0, 0, 0), 2000);
 
@@ -211,12 +211,12 @@ TEST_F(ScreensPixelTest, TitleBoxOverTheLevel)
     box->Go([](CPU* cpu) { cpu->Kill(); });
     Step(2);
     std::vector<unsigned char> frame = Frame("title_box");
-    ASSERT_EQ(frame.size(), size_t(kWidth) * kHeight * 4);
+    ASSERT_EQ(frame.size(), size_t(kScreensWidth) * kScreensHeight * 4);
     // Dark blue round the card (the level is cleared away), the card and its texts inside.
-    size_t corner = (size_t(5) * kWidth + 5) * 4;
+    size_t corner = (size_t(5) * kScreensWidth + 5) * 4;
     EXPECT_LT(frame[corner], 10);
     EXPECT_NEAR(frame[corner + 2], 82, 3);
-    EXPECT_GT(CountNot(frame, 0, 0, 82), kWidth * kHeight / 2);
+    EXPECT_GT(CountNot(frame, 0, 0, 82), kScreensWidth * kScreensHeight / 2);
     EXPECT_FALSE(box->IsKilled());
 }
 
@@ -227,21 +227,21 @@ TEST_F(ScreensPixelTest, NoticeBannerHangsFromTheTopEdge)
     ASSERT_NE(gShowingPopup, nullptr);
     EXPECT_TRUE(gShowingPopup->mDown);
     std::vector<unsigned char> frame = Frame("notice_banner");
-    ASSERT_EQ(frame.size(), size_t(kWidth) * kHeight * 4);
+    ASSERT_EQ(frame.size(), size_t(kScreensWidth) * kScreensHeight * 4);
     // The frame's gold edge hangs in the band at the top, centred on the page, and nowhere below.
     auto gold = [&](int x, int y)
     {
-        size_t i = (size_t(y) * kWidth + x) * 4;
+        size_t i = (size_t(y) * kScreensWidth + x) * 4;
         return frame[i] > 170 && frame[i + 1] > 130 && frame[i + 2] < 110;
     };
     int half = static_cast<int>(gShowingPopup->mWidth / 2.0f) + 20;
     int inBand = 0;
     int below = 0;
-    for (int y = 0; y < kHeight; y++)
-        for (int x = 0; x < kWidth; x++)
+    for (int y = 0; y < kScreensHeight; y++)
+        for (int x = 0; x < kScreensWidth; x++)
         {
             if (!gold(x, y)) continue;
-            bool band = y < 75 && x >= kWidth / 2 - half - 2 && x <= kWidth / 2 + half + 2;
+            bool band = y < 75 && x >= kScreensWidth / 2 - half - 2 && x <= kScreensWidth / 2 + half + 2;
             (band ? inBand : below) += 1;
         }
     EXPECT_GT(inBand, 4 * half);
