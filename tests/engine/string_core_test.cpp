@@ -9,18 +9,10 @@
 
 #include "engine/internal/string_state.h"
 
+#include "tests/engine/cursor_string.h"
+
 namespace
 {
-
-// Exposes the token cursor offset handling for tests.
-class CursorString : public String
-{
-public:
-    using String::String;
-    int CursorOffset() const { return mCursor ? int(mCursor - mData) : -1; }
-    void SetCursorOffset(int off) { mCursor = mData + off; }
-    bool HasUTF8Block() const { return mUTF8Block != nullptr; }
-};
 
 TEST(StringCore, NullPointerGivesUnsetStringThatCBecomesEmptyText)
 {

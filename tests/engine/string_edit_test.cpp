@@ -9,16 +9,10 @@
 #include <functional>
 #include <stdexcept>
 
+#include "tests/engine/cursor_string.h"
+
 namespace
 {
-
-class CursorString : public String
-{
-public:
-    using String::String;
-    int CursorOffset() const { return mCursor ? int(mCursor - mData) : -1; }
-    void SetCursorOffset(int off) { mCursor = mData + off; }
-};
 
 struct EditCase
 {
