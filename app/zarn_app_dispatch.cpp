@@ -23,8 +23,8 @@ void FreeMessageText(void* data)
 void DropQueuedMessages(bool fromStart)
 {
     OS_Core::OS_MessageData message;
-    bool more = fromStart ? OS_Core::GetFirstOSMessage(&message)
-                          : OS_Core::GetNextOSMessage(&message);
+    bool more =
+        fromStart ? OS_Core::GetFirstOSMessage(&message) : OS_Core::GetNextOSMessage(&message);
     while (more)
     {
         if (message.type == OS_Core::kDroppedFile || message.type == OS_Core::kSystemNotify)
@@ -98,14 +98,10 @@ uint16_t ButtonBit(int c)
 {
     switch (c)
     {
-        case -1:
-            return 1;
-        case 0:
-            return 4;
-        case 1:
-            return 2;
-        default:
-            return 0;
+    case -1: return 1;
+    case 0: return 4;
+    case 1: return 2;
+    default: return 0;
     }
 }
 
@@ -120,133 +116,118 @@ void App::System_ProcessMessage(int type, int id, int a, int b, int c, void* dat
 
     switch (type)
     {
-        case OS_Core::kTouchMove:
-            if (mPointerLockCPU)
-            {
-                mPointerLockCPU->TouchMove(a, b);
-                break;
-            }
-            mNoTouchYet = false;
-            mCurrentTouchID = id;
-            mPreviousTouchPoint = mTouchPoint;
-            mTouchPoint = converted;
-            System_TouchMove(mTouchPoint.x, mTouchPoint.y);
-            break;
-
-        case OS_Core::kTouchStart:
+    case OS_Core::kTouchMove:
+        if (mPointerLockCPU)
         {
-            mNoTouchYet = false;
-            mPreviousTouchStartUpdate = mLastTouchStartUpdate;
-            mLastTouchStartUpdate = mUpdateCount;
-            mCurrentTouchID = id;
-            mTouchButton = c;
-            mButtonsDown |= ButtonBit(c);
-            mTouchPoint = mPreviousTouchPoint = mTouchStartPoint = converted;
-            int slot = mCurrentTouchIDs.Size();
-            for (int i = 0; i < mCurrentTouchIDs.Size(); i++)
-                if (mCurrentTouchIDs[i] == kFreeTouchSlot)
-                {
-                    slot = i;
-                    break;
-                }
-            mCurrentTouchIDs[slot] = static_cast<unsigned int>(id);
-            if (OS_Core::IsTouchDevice()) System_TouchMove(mTouchPoint.x, mTouchPoint.y);
-            System_TouchStart(mTouchPoint.x, mTouchPoint.y);
+            mPointerLockCPU->TouchMove(a, b);
             break;
         }
+        mNoTouchYet = false;
+        mCurrentTouchID = id;
+        mPreviousTouchPoint = mTouchPoint;
+        mTouchPoint = converted;
+        System_TouchMove(mTouchPoint.x, mTouchPoint.y);
+        break;
 
-        case OS_Core::kTouchEnd:
-            if (mIgnoreNextTouchEnd)
+    case OS_Core::kTouchStart:
+    {
+        mNoTouchYet = false;
+        mPreviousTouchStartUpdate = mLastTouchStartUpdate;
+        mLastTouchStartUpdate = mUpdateCount;
+        mCurrentTouchID = id;
+        mTouchButton = c;
+        mButtonsDown |= ButtonBit(c);
+        mTouchPoint = mPreviousTouchPoint = mTouchStartPoint = converted;
+        int slot = mCurrentTouchIDs.Size();
+        for (int i = 0; i < mCurrentTouchIDs.Size(); i++)
+            if (mCurrentTouchIDs[i] == kFreeTouchSlot)
             {
-                mIgnoreNextTouchEnd = false;
+                slot = i;
                 break;
             }
-            mNoTouchYet = false;
-            mCurrentTouchID = id;
-            mTouchButton = c;
-            for (int i = 0; i < mCurrentTouchIDs.Size(); i++)
-                if (mCurrentTouchIDs[i] == static_cast<unsigned int>(id))
-                    mCurrentTouchIDs[i] = kFreeTouchSlot;
-            mButtonsDown &= static_cast<uint16_t>(~ButtonBit(c));
-            mPreviousTouchPoint = mTouchPoint;
-            mTouchPoint = converted;
-            System_TouchEnd(mTouchPoint.x, mTouchPoint.y);
-            break;
+        mCurrentTouchIDs[slot] = static_cast<unsigned int>(id);
+        if (OS_Core::IsTouchDevice()) System_TouchMove(mTouchPoint.x, mTouchPoint.y);
+        System_TouchStart(mTouchPoint.x, mTouchPoint.y);
+        break;
+    }
 
-        case OS_Core::kDroppedFile:
-            DroppedFile(String(data ? static_cast<char const*>(data) : ""));
-            FreeMessageText(data);
-            ResetSchedule();
-            break;
-
-        case OS_Core::kKeyDown:
-            System_KeyDown(a);
-            break;
-        case OS_Core::kKeyUp:
-            System_KeyUp(a);
-            break;
-        case OS_Core::kChar:
-            System_Char(a);
-            break;
-        case OS_Core::kMultitasking:
-            FocusChange(a != 0);
-            break;
-
-        case OS_Core::kRefreshTouches:
-            if (mNoTouchYet) Core_TouchMove(mTouchPoint.x, mTouchPoint.y);
-            break;
-
-        case OS_Core::kSpin:
-            System_Spin(a);
-            break;
-
-        case OS_Core::kScreenshot:
-            g.Screenshot();
-            ResetSchedule();
-            break;
-
-        case OS_Core::kToggleFullscreen:
-            if (!mSwapping)
-            {
-                mSwapping = true;
-                g.ToggleFullscreen();
-                mSwapping = false;
-            }
-            ResetSchedule();
-            break;
-
-        case OS_Core::kKeyboardHeight:
-            mKeyboardHeight = static_cast<float>(a);
-            mKeyboardHeightChanged = true;
-            if (a == 0)
-                mVisibilityScroll = 0.0f;
-            else
-                mVisibilityScroll = std::min(
-                    0.0f, static_cast<float>(g.PageHeight()) - mKeyboardHeight - mFocusBottom);
-            break;
-
-        case OS_Core::kSystemNotify:
+    case OS_Core::kTouchEnd:
+        if (mIgnoreNextTouchEnd)
         {
-            String text(data ? static_cast<char const*>(data) : "");
-            FreeMessageText(data);
-            g.SystemNotify(String(text.c()));
-            Core_SystemNotify(String(text.c()));
+            mIgnoreNextTouchEnd = false;
             break;
         }
+        mNoTouchYet = false;
+        mCurrentTouchID = id;
+        mTouchButton = c;
+        for (int i = 0; i < mCurrentTouchIDs.Size(); i++)
+            if (mCurrentTouchIDs[i] == static_cast<unsigned int>(id))
+                mCurrentTouchIDs[i] = kFreeTouchSlot;
+        mButtonsDown &= static_cast<uint16_t>(~ButtonBit(c));
+        mPreviousTouchPoint = mTouchPoint;
+        mTouchPoint = converted;
+        System_TouchEnd(mTouchPoint.x, mTouchPoint.y);
+        break;
 
-        case OS_Core::kBack:
-            System_Back();
-            break;
-        case OS_Core::kReboot:
-            Reboot();
-            break;
+    case OS_Core::kDroppedFile:
+        DroppedFile(String(data ? static_cast<char const*>(data) : ""));
+        FreeMessageText(data);
+        ResetSchedule();
+        break;
 
-        case OS_Core::kWindowMoved:
-            if (id == 0) ResetSchedule();
-            break;
+    case OS_Core::kKeyDown: System_KeyDown(a); break;
+    case OS_Core::kKeyUp: System_KeyUp(a); break;
+    case OS_Core::kChar: System_Char(a); break;
+    case OS_Core::kMultitasking: FocusChange(a != 0); break;
 
-        default:
-            break;
+    case OS_Core::kRefreshTouches:
+        if (mNoTouchYet) Core_TouchMove(mTouchPoint.x, mTouchPoint.y);
+        break;
+
+    case OS_Core::kSpin: System_Spin(a); break;
+
+    case OS_Core::kScreenshot:
+        g.Screenshot();
+        ResetSchedule();
+        break;
+
+    case OS_Core::kToggleFullscreen:
+        if (!mSwapping)
+        {
+            mSwapping = true;
+            g.ToggleFullscreen();
+            mSwapping = false;
+        }
+        ResetSchedule();
+        break;
+
+    case OS_Core::kKeyboardHeight:
+        mKeyboardHeight = static_cast<float>(a);
+        mKeyboardHeightChanged = true;
+        if (a == 0)
+            mVisibilityScroll = 0.0f;
+        else
+            mVisibilityScroll =
+                std::min(0.0f, static_cast<float>(g.PageHeight()) - mKeyboardHeight - mFocusBottom);
+        break;
+
+    case OS_Core::kSystemNotify:
+    {
+        String text(data ? static_cast<char const*>(data) : "");
+        FreeMessageText(data);
+        g.SystemNotify(String(text.c()));
+        Core_SystemNotify(String(text.c()));
+        break;
+    }
+
+    case OS_Core::kBack: System_Back(); break;
+    case OS_Core::kReboot: Reboot(); break;
+
+    case OS_Core::kWindowMoved:
+        if (id == 0) ResetSchedule();
+        break;
+
+    default: break;
     }
 }
 

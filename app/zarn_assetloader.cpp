@@ -164,7 +164,8 @@ void AssetLoader::AssetThread(void* arg)
         // is the loader link's.
         bool linked = asset.mKind != kCustom && asset.mKind != kEndMarker && asset.mKind < kNull;
         AppLoaderLink* link = gAppPtr ? &gAppPtr->Loader() : nullptr;
-        bool skip = shared.reload && linked && link && link->IsAssetLoaded(asset.mKind, asset.mTarget);
+        bool skip =
+            shared.reload && linked && link && link->IsAssetLoaded(asset.mKind, asset.mTarget);
         if (!skip)
         {
             if (asset.mKind == kCustom)
@@ -354,6 +355,5 @@ void AssetLoaderLink::LoadAsset(int kind, void* target, String name)
 
 void AppLoaderLink::LoadAsset(int kind, void* target, String name)
 {
-    gConsole.Out("Asset loader: no loader for assets of kind %d; \"%s\" is not loaded", kind,
-                 name);
+    gConsole.Out("Asset loader: no loader for assets of kind %d; \"%s\" is not loaded", kind, name);
 }

@@ -87,18 +87,15 @@ int GetDaysInMonth(int month, int year, bool commonYear)
 {
     switch (month)
     {
-        case 1:
-        case 3:
-        case 5:
-        case 7:
-        case 8:
-        case 10:
-        case 12:
-            return 31;
-        case 2:
-            return (!commonYear && IsLeapYear(year)) ? 29 : 28;
-        default:
-            return 30;
+    case 1:
+    case 3:
+    case 5:
+    case 7:
+    case 8:
+    case 10:
+    case 12: return 31;
+    case 2: return (!commonYear && IsLeapYear(year)) ? 29 : 28;
+    default: return 30;
     }
 }
 
@@ -253,8 +250,9 @@ void App::DailySeedToMDY(int seed, int& month, int& day, int& year)
 {
     std::string digits = Sprintf("%d", seed).c();
     // A missing part reads 0.
-    auto part = [&digits](size_t start, size_t count)
-    { return start < digits.size() ? TextToInt(digits.substr(start, count).c_str()) : 0; };
+    auto part = [&digits](size_t start, size_t count) {
+        return start < digits.size() ? TextToInt(digits.substr(start, count).c_str()) : 0;
+    };
     year = part(0, 4);
     month = part(4, 2);
     day = part(6, 2);

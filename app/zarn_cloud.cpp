@@ -220,7 +220,10 @@ void CloudRestoreStep(CloudStepProcessor& processor, String const& step, bool wi
 
 CloudStepProcessor* BackupToCloud(String folders)
 {
-    { std::lock_guard<std::mutex> hold(gTableLock); InstallDefault(); }
+    {
+        std::lock_guard<std::mutex> hold(gTableLock);
+        InstallDefault();
+    }
     auto* processor = new CloudStepProcessor(CloudBackupStep);
     if (gAppPtr)
     {
@@ -232,7 +235,10 @@ CloudStepProcessor* BackupToCloud(String folders)
 
 CloudStepProcessor* RestoreFromCloud(bool wipe)
 {
-    { std::lock_guard<std::mutex> hold(gTableLock); InstallDefault(); }
+    {
+        std::lock_guard<std::mutex> hold(gTableLock);
+        InstallDefault();
+    }
     auto* processor = new CloudStepProcessor(
         [wipe](CloudStepProcessor& p, String const& step) { CloudRestoreStep(p, step, wipe); });
     if (gAppPtr)
@@ -246,7 +252,8 @@ CloudStepProcessor* RestoreFromCloud(bool wipe)
 void MoveFolderToCloud::Process(String file)
 {
     std::string text = Slashes(file);
-    std::string key = text.substr(std::min(text.size(), static_cast<size_t>(mFolder.Len())), kMaxRest);
+    std::string key =
+        text.substr(std::min(text.size(), static_cast<size_t>(mFolder.Len())), kMaxRest);
     IOBuffer data;
     data.SetFileSource(file.c());
     if (!data.CloudSave(FromStdString(key), false)) mFailed = true;

@@ -237,4 +237,3 @@ public:
 private:
     void SetPageRect();
 };
-

@@ -17,8 +17,8 @@ String ResolvePath(String path)
     int const limit = Common::kPathSize - 1;
     if (path.Len() >= limit)
     {
-        gConsole.Out("ResolvePath: a path of %d bytes (\"%s...\") is too long; refused",
-                     path.Len(), path.GetSubString(0, 48));
+        gConsole.Out("ResolvePath: a path of %d bytes (\"%s...\") is too long; refused", path.Len(),
+                     path.GetSubString(0, 48));
         return String("");
     }
     char out[Common::kPathSize] = "";

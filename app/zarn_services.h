@@ -23,7 +23,8 @@ void ThreadUnlock(int handle);
 void KillThreadLock(int handle);
 void DeleteThreadLock(int handle);
 
-// The recursive lock held around each turn of the main loop. Makes the throttle lock when it does not exist yet, then takes it.
+// The recursive lock held around each turn of the main loop. Makes the throttle lock when it does
+// not exist yet, then takes it.
 void ThrottleLock();
 void ThrottleUnlock();
 

@@ -346,9 +346,10 @@ void Settings::Load(IOBuffer& buffer)
         if (dropped > 0)
         {
             if (cut) what += "; ";
-            what += Sprintf("%d line(s) that cannot be settings (control bytes, no key or over %d "
-                            "bytes) dropped",
-                            dropped, kMaxLineBytes);
+            what += Sprintf(
+                "%d line(s) that cannot be settings (control bytes, no key or over %d "
+                "bytes) dropped",
+                dropped, kMaxLineBytes);
         }
         gConsole.Out("Settings: %s: %s; the rest is not written back", file, what);
     }
@@ -550,12 +551,14 @@ void Settings::SetString(String key, String value)
             WithoutLineBreaks(key));
         return;
     }
-    if (key.Len() + 1 + value.Len() > kMaxLineBytes || HoldsGarbageBytes(key) || HoldsGarbageBytes(value))
+    if (key.Len() + 1 + value.Len() > kMaxLineBytes || HoldsGarbageBytes(key) ||
+        HoldsGarbageBytes(value))
     {
         // The reader drops such a line: it is never written.
-        gConsole.Out("Settings: the value of \"%s\" is refused (over %d bytes or control bytes); the entry "
-                     "keeps its value",
-                     WithoutLineBreaks(key), kMaxLineBytes);
+        gConsole.Out(
+            "Settings: the value of \"%s\" is refused (over %d bytes or control bytes); the entry "
+            "keeps its value",
+            WithoutLineBreaks(key), kMaxLineBytes);
         return;
     }
     if (!mDirty)

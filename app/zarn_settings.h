@@ -22,8 +22,9 @@
 // Line breaks never reach the file inside a value: a setter refuses a value that holds a CR or
 // an LF (the entry keeps its old value and the console says why), so no value can add lines
 // to the file. Nor does a line the reader would drop: a setter refuses a key and value longer
-// than kMaxLineBytes together or holding control bytes, the same way. Secret variables (RegisterSecret) live in the platform's credential store and
-// are never written to the file or its cloud copy, whatever entry carries their key.
+// than kMaxLineBytes together or holding control bytes, the same way. Secret variables
+// (RegisterSecret) live in the platform's credential store and are never written to the file or its
+// cloud copy, whatever entry carries their key.
 //
 // The application object owns one store (App::mSettingsStore, reached with AppSettings());
 // other code may build short-lived stores over files of the same format. Main thread only; the

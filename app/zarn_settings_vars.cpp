@@ -282,44 +282,19 @@ void Settings::SaveRegisteredVariable(SmartPointer<RegisteredVariable> record)
     {
         switch (r.mType)
         {
-            case kInt:
-                SetInt(key, *static_cast<int*>(v));
-                break;
-            case kFloat:
-                SetFloat(key, *static_cast<float*>(v));
-                break;
-            case kPoint:
-                SetPoint(key, *static_cast<ZarnPoint*>(v));
-                break;
-            case kIPoint:
-                SetIPoint(key, *static_cast<IPoint*>(v));
-                break;
-            case kChar:
-                SetChar(key, *static_cast<char*>(v));
-                break;
-            case kBool:
-                SetBool(key, *static_cast<bool*>(v));
-                break;
-            case kString:
-                SetString(key, *static_cast<String*>(v));
-                break;
-            case kRect:
-                SetRect(key, *static_cast<ZarnRect*>(v));
-                break;
-            case kIntArray:
-                SetIntArray(key, *static_cast<Array<int>*>(v));
-                break;
-            case kBoolArray:
-                SetBoolArray(key, *static_cast<Array<bool>*>(v));
-                break;
-            case kStringArray:
-                SetStringArray(key, *static_cast<Array<String>*>(v));
-                break;
-            case kCharArray:
-                SetCharArray(key, *static_cast<Array<char>*>(v));
-                break;
-            default:
-                break;
+        case kInt: SetInt(key, *static_cast<int*>(v)); break;
+        case kFloat: SetFloat(key, *static_cast<float*>(v)); break;
+        case kPoint: SetPoint(key, *static_cast<ZarnPoint*>(v)); break;
+        case kIPoint: SetIPoint(key, *static_cast<IPoint*>(v)); break;
+        case kChar: SetChar(key, *static_cast<char*>(v)); break;
+        case kBool: SetBool(key, *static_cast<bool*>(v)); break;
+        case kString: SetString(key, *static_cast<String*>(v)); break;
+        case kRect: SetRect(key, *static_cast<ZarnRect*>(v)); break;
+        case kIntArray: SetIntArray(key, *static_cast<Array<int>*>(v)); break;
+        case kBoolArray: SetBoolArray(key, *static_cast<Array<bool>*>(v)); break;
+        case kStringArray: SetStringArray(key, *static_cast<Array<String>*>(v)); break;
+        case kCharArray: SetCharArray(key, *static_cast<Array<char>*>(v)); break;
+        default: break;
         }
     }
     r.TakeSnapshot();
@@ -339,44 +314,19 @@ void Settings::LoadRegisteredVariable(SmartPointer<RegisteredVariable> record)
     {
         switch (r.mType)
         {
-            case kInt:
-                *static_cast<int*>(v) = GetInt(key, 0);
-                break;
-            case kFloat:
-                *static_cast<float*>(v) = GetFloat(key, 0.0f);
-                break;
-            case kPoint:
-                *static_cast<ZarnPoint*>(v) = GetPoint(key, ZarnPoint());
-                break;
-            case kIPoint:
-                *static_cast<IPoint*>(v) = GetIPoint(key, IPoint());
-                break;
-            case kChar:
-                *static_cast<char*>(v) = GetChar(key, 0);
-                break;
-            case kBool:
-                *static_cast<bool*>(v) = GetBool(key, false);
-                break;
-            case kString:
-                *static_cast<String*>(v) = GetString(key, String(""));
-                break;
-            case kRect:
-                *static_cast<ZarnRect*>(v) = GetRect(key, ZarnRect());
-                break;
-            case kIntArray:
-                GetIntArray(key, *static_cast<Array<int>*>(v), String(""));
-                break;
-            case kBoolArray:
-                GetBoolArray(key, *static_cast<Array<bool>*>(v), String(""));
-                break;
-            case kStringArray:
-                GetStringArray(key, *static_cast<Array<String>*>(v), String(""));
-                break;
-            case kCharArray:
-                GetCharArray(key, *static_cast<Array<char>*>(v), String(""));
-                break;
-            default:
-                break;
+        case kInt: *static_cast<int*>(v) = GetInt(key, 0); break;
+        case kFloat: *static_cast<float*>(v) = GetFloat(key, 0.0f); break;
+        case kPoint: *static_cast<ZarnPoint*>(v) = GetPoint(key, ZarnPoint()); break;
+        case kIPoint: *static_cast<IPoint*>(v) = GetIPoint(key, IPoint()); break;
+        case kChar: *static_cast<char*>(v) = GetChar(key, 0); break;
+        case kBool: *static_cast<bool*>(v) = GetBool(key, false); break;
+        case kString: *static_cast<String*>(v) = GetString(key, String("")); break;
+        case kRect: *static_cast<ZarnRect*>(v) = GetRect(key, ZarnRect()); break;
+        case kIntArray: GetIntArray(key, *static_cast<Array<int>*>(v), String("")); break;
+        case kBoolArray: GetBoolArray(key, *static_cast<Array<bool>*>(v), String("")); break;
+        case kStringArray: GetStringArray(key, *static_cast<Array<String>*>(v), String("")); break;
+        case kCharArray: GetCharArray(key, *static_cast<Array<char>*>(v), String("")); break;
+        default: break;
         }
     }
     r.TakeSnapshot();

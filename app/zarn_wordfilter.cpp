@@ -84,33 +84,29 @@ String ProfanityFilter(String text, String replacement, bool wholeWord)
     if (text.IsUnset()) return text;
     int const replacementLength = replacement.IsUnset() ? 0 : replacement.Len();
 
-    WalkWholeWords(text,
-                   [&](int start, int length, int& advance)
-                   {
-                       gWasProfanity = true;
-                       text.Delete(start, length);
-                       if (replacementLength > 0) text.Insert(replacement, start);
-                       advance = replacementLength + 1;
-                       return true;
-                   });
+    WalkWholeWords(text, [&](int start, int length, int& advance) {
+        gWasProfanity = true;
+        text.Delete(start, length);
+        if (replacementLength > 0) text.Insert(replacement, start);
+        advance = replacementLength + 1;
+        return true;
+    });
 
-    WalkBadParts(text,
-                 [&](int p, int a)
-                 {
-                     int start = 0;
-                     int length = 0;
-                     if (!text.GetWordAtPosition(p, start, length) ||
-                         HoldsExactly(gWordFilter->goodWords, text, start, length))
-                         return p + a + 1;
-                     gWasProfanity = true;
-                     int at = wholeWord ? start : p;
-                     text.Delete(at, wholeWord ? length : a);
-                     if (replacementLength > 0) text.Insert(replacement, at);
-                     // Go on right after the replacement: a fixed step past it could jump over a
-                     // bad word that follows at once ("shitshit", or the next word when the
-                     // replacement is shorter than the word it replaced).
-                     return at + replacementLength;
-                 });
+    WalkBadParts(text, [&](int p, int a) {
+        int start = 0;
+        int length = 0;
+        if (!text.GetWordAtPosition(p, start, length) ||
+            HoldsExactly(gWordFilter->goodWords, text, start, length))
+            return p + a + 1;
+        gWasProfanity = true;
+        int at = wholeWord ? start : p;
+        text.Delete(at, wholeWord ? length : a);
+        if (replacementLength > 0) text.Insert(replacement, at);
+        // Go on right after the replacement: a fixed step past it could jump over a
+        // bad word that follows at once ("shitshit", or the next word when the
+        // replacement is shorter than the word it replaced).
+        return at + replacementLength;
+    });
     return text;
 }
 
@@ -121,36 +117,32 @@ bool IsProfanity(String text)
     if (!HasWords(gWordFilter->badWords)) LoadFilter();
     if (text.IsUnset()) return false;
 
-    WalkWholeWords(text,
-                   [](int, int, int&)
-                   {
-                       gWasProfanity = true;
-                       return false;
-                   });
+    WalkWholeWords(text, [](int, int, int&) {
+        gWasProfanity = true;
+        return false;
+    });
     if (gWasProfanity) return true;
 
-    WalkBadParts(text,
-                 [&](int p, int a)
-                 {
-                     // The part of the word from the bad word on, and the whole word, may each be a
-                     // good word; either lets the bad word pass (so a good word that holds a bad
-                     // word anywhere, "swank", passes here as it does in ProfanityFilter).
-                     int start = 0;
-                     int length = 0;
-                     int wordStart = 0;
-                     int wordLength = 0;
-                     if (text.GetWordStartingAtPosition(p, start, length) &&
-                         text.GetWordAtPosition(p, wordStart, wordLength))
-                     {
-                         String run = text.GetSubString(start, length);
-                         if (!gWordFilter->goodWords.Exists(run) &&
-                             !HoldsExactly(gWordFilter->goodWords, text, wordStart, wordLength))
-                         {
-                             gWasProfanity = true;
-                             return -1;
-                         }
-                     }
-                     return p + a + 1;
-                 });
+    WalkBadParts(text, [&](int p, int a) {
+        // The part of the word from the bad word on, and the whole word, may each be a
+        // good word; either lets the bad word pass (so a good word that holds a bad
+        // word anywhere, "swank", passes here as it does in ProfanityFilter).
+        int start = 0;
+        int length = 0;
+        int wordStart = 0;
+        int wordLength = 0;
+        if (text.GetWordStartingAtPosition(p, start, length) &&
+            text.GetWordAtPosition(p, wordStart, wordLength))
+        {
+            String run = text.GetSubString(start, length);
+            if (!gWordFilter->goodWords.Exists(run) &&
+                !HoldsExactly(gWordFilter->goodWords, text, wordStart, wordLength))
+            {
+                gWasProfanity = true;
+                return -1;
+            }
+        }
+        return p + a + 1;
+    });
     return gWasProfanity;
 }

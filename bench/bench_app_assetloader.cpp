@@ -297,12 +297,10 @@ double AllDecodesAtOnce()
     auto start = Clock::now();
     std::vector<std::thread> threads;
     for (int i = 0; i < kPages; ++i)
-        threads.emplace_back(
-            [i]
-            {
-                Image image;
-                image.Load(OnePage(i));
-            });
+        threads.emplace_back([i] {
+            Image image;
+            image.Load(OnePage(i));
+        });
     for (std::thread& thread : threads) thread.join();
     return Ms(Clock::now() - start);
 }

@@ -49,8 +49,8 @@ std::string SineWav(double hz, int frames)
     out += "data";
     Put32(out, static_cast<uint32_t>(frames) * 2);
     for (int i = 0; i < frames; i++)
-        Put16(out, static_cast<uint16_t>(static_cast<int16_t>(
-                       800.0 * std::sin(2.0 * M_PI * hz * i / kRate))));
+        Put16(out, static_cast<uint16_t>(
+                       static_cast<int16_t>(800.0 * std::sin(2.0 * M_PI * hz * i / kRate))));
     return out;
 }
 

@@ -23,27 +23,13 @@ void RunMix(Emit&& emit)
         char const* name = kNames[i & 3];
         switch (i % 7)
         {
-            case 0:
-                emit("%d", i);
-                break;
-            case 1:
-                emit("%s=%d", name, -i);
-                break;
-            case 2:
-                emit("%5.2f", real);
-                break;
-            case 3:
-                emit("%x %X", i, i * 7);
-                break;
-            case 4:
-                emit("%-8s|%04d", name, i & 1023);
-                break;
-            case 5:
-                emit("%c%c%c", 'a' + (i % 26), 'A' + (i % 26), '0' + (i % 10));
-                break;
-            default:
-                emit("Level %d: %s (%.1f%%)", i % 11, name, real);
-                break;
+        case 0: emit("%d", i); break;
+        case 1: emit("%s=%d", name, -i); break;
+        case 2: emit("%5.2f", real); break;
+        case 3: emit("%x %X", i, i * 7); break;
+        case 4: emit("%-8s|%04d", name, i & 1023); break;
+        case 5: emit("%c%c%c", 'a' + (i % 26), 'A' + (i % 26), '0' + (i % 10)); break;
+        default: emit("Level %d: %s (%.1f%%)", i % 11, name, real); break;
         }
     }
 }
@@ -52,12 +38,10 @@ void BM_Sprintf(benchmark::State& state)
 {
     for (auto _ : state)
     {
-        RunMix(
-            [](char const* format, auto... args)
-            {
-                String s = Sprintf(format, args...);
-                benchmark::DoNotOptimize(s.c());
-            });
+        RunMix([](char const* format, auto... args) {
+            String s = Sprintf(format, args...);
+            benchmark::DoNotOptimize(s.c());
+        });
     }
     state.SetItemsProcessed(state.iterations() * kCalls);
 }
@@ -68,13 +52,11 @@ void BM_snprintf(benchmark::State& state)
     char buffer[256];
     for (auto _ : state)
     {
-        RunMix(
-            [&](char const* format, auto... args)
-            {
-                std::snprintf(buffer, sizeof(buffer), format, args...);
-                benchmark::DoNotOptimize(buffer);
-                benchmark::ClobberMemory();
-            });
+        RunMix([&](char const* format, auto... args) {
+            std::snprintf(buffer, sizeof(buffer), format, args...);
+            benchmark::DoNotOptimize(buffer);
+            benchmark::ClobberMemory();
+        });
     }
     state.SetItemsProcessed(state.iterations() * kCalls);
 }
@@ -85,13 +67,11 @@ void BM_snprintfIntoString(benchmark::State& state)
     char buffer[256];
     for (auto _ : state)
     {
-        RunMix(
-            [&](char const* format, auto... args)
-            {
-                std::snprintf(buffer, sizeof(buffer), format, args...);
-                String s(buffer);
-                benchmark::DoNotOptimize(s.c());
-            });
+        RunMix([&](char const* format, auto... args) {
+            std::snprintf(buffer, sizeof(buffer), format, args...);
+            String s(buffer);
+            benchmark::DoNotOptimize(s.c());
+        });
     }
     state.SetItemsProcessed(state.iterations() * kCalls);
 }

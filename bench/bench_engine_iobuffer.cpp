@@ -35,15 +35,9 @@ void WriteMixed(IOBuffer& b, Texts const& texts)
     {
         switch (i % 3)
         {
-            case 0:
-                b.WriteInt(i);
-                break;
-            case 1:
-                b.WriteFloat(i * 0.25f);
-                break;
-            default:
-                b.WriteString(texts.s[i & 7]);
-                break;
+        case 0: b.WriteInt(i); break;
+        case 1: b.WriteFloat(i * 0.25f); break;
+        default: b.WriteString(texts.s[i & 7]); break;
         }
     }
 }
@@ -60,23 +54,21 @@ void AppendMixed(std::vector<char>& v)
     {
         switch (i % 3)
         {
-            case 0:
-                Append(v, &i, 4);
-                break;
-            case 1:
-            {
-                float f = i * 0.25f;
-                Append(v, &f, 4);
-                break;
-            }
-            default:
-            {
-                char const* text = kTexts[i & 7];
-                int n = static_cast<int>(std::strlen(text)) + 1;
-                Append(v, &n, 4);
-                Append(v, text, n);
-                break;
-            }
+        case 0: Append(v, &i, 4); break;
+        case 1:
+        {
+            float f = i * 0.25f;
+            Append(v, &f, 4);
+            break;
+        }
+        default:
+        {
+            char const* text = kTexts[i & 7];
+            int n = static_cast<int>(std::strlen(text)) + 1;
+            Append(v, &n, 4);
+            Append(v, text, n);
+            break;
+        }
         }
     }
 }
@@ -155,15 +147,9 @@ static void BM_IOBufferReadMixed(benchmark::State& state)
         {
             switch (i % 3)
             {
-                case 0:
-                    sum += b.ReadInt();
-                    break;
-                case 1:
-                    fsum += b.ReadFloat();
-                    break;
-                default:
-                    sum += b.ReadString().Len();
-                    break;
+            case 0: sum += b.ReadInt(); break;
+            case 1: fsum += b.ReadFloat(); break;
+            default: sum += b.ReadString().Len(); break;
             }
         }
         if (b.IsError() || !b.IsAtEnd()) state.SkipWithError("read back failed");

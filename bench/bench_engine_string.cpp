@@ -84,86 +84,74 @@ bool StdEqualsIgnoringCase(std::string const& a, std::string const& b)
 
 void BM_Hash_String(benchmark::State& state)
 {
-    Measure(state, "hash.String",
-            []
-            {
-                uint64_t sum = 0;
-                for (String const& s : TheCorpus().zarn) sum += s.GetHash();
-                benchmark::DoNotOptimize(sum);
-            });
+    Measure(state, "hash.String", [] {
+        uint64_t sum = 0;
+        for (String const& s : TheCorpus().zarn) sum += s.GetHash();
+        benchmark::DoNotOptimize(sum);
+    });
 }
 
 void BM_Hash_StdString(benchmark::State& state)
 {
-    Measure(state, "hash.std",
-            []
-            {
-                size_t sum = 0;
-                std::hash<std::string> hash;
-                for (std::string const& s : TheCorpus().std) sum += hash(s);
-                benchmark::DoNotOptimize(sum);
-            });
+    Measure(state, "hash.std", [] {
+        size_t sum = 0;
+        std::hash<std::string> hash;
+        for (std::string const& s : TheCorpus().std) sum += hash(s);
+        benchmark::DoNotOptimize(sum);
+    });
 }
 
 void BM_CompareI_String(benchmark::State& state)
 {
-    Measure(state, "compareI.String",
-            []
-            {
-                Corpus& corpus = TheCorpus();
-                int equal = 0;
-                for (int i = 0; i < kTexts; ++i) equal += corpus.zarn[i] == corpus.zarnUpper[i];
-                benchmark::DoNotOptimize(equal);
-            });
+    Measure(state, "compareI.String", [] {
+        Corpus& corpus = TheCorpus();
+        int equal = 0;
+        for (int i = 0; i < kTexts; ++i) equal += corpus.zarn[i] == corpus.zarnUpper[i];
+        benchmark::DoNotOptimize(equal);
+    });
 }
 
 void BM_CompareI_StdString(benchmark::State& state)
 {
-    Measure(state, "compareI.std",
-            []
-            {
-                Corpus& corpus = TheCorpus();
-                int equal = 0;
-                for (int i = 0; i < kTexts; ++i)
-                    equal += StdEqualsIgnoringCase(corpus.std[i], corpus.stdUpper[i]);
-                benchmark::DoNotOptimize(equal);
-            });
+    Measure(state, "compareI.std", [] {
+        Corpus& corpus = TheCorpus();
+        int equal = 0;
+        for (int i = 0; i < kTexts; ++i)
+            equal += StdEqualsIgnoringCase(corpus.std[i], corpus.stdUpper[i]);
+        benchmark::DoNotOptimize(equal);
+    });
 }
 
 void BM_Concat_String(benchmark::State& state)
 {
-    Measure(state, "concat.String",
-            []
-            {
-                Corpus& corpus = TheCorpus();
-                String prefix("data://levels/");
-                size_t total = 0;
-                for (int i = 0; i < kTexts; ++i)
-                {
-                    String joined = prefix + corpus.zarn[i];
-                    joined += ".zibble";
-                    total += joined.Len();
-                }
-                benchmark::DoNotOptimize(total);
-            });
+    Measure(state, "concat.String", [] {
+        Corpus& corpus = TheCorpus();
+        String prefix("data://levels/");
+        size_t total = 0;
+        for (int i = 0; i < kTexts; ++i)
+        {
+            String joined = prefix + corpus.zarn[i];
+            joined += ".zibble";
+            total += joined.Len();
+        }
+        benchmark::DoNotOptimize(total);
+    });
 }
 
 void BM_Concat_StdString(benchmark::State& state)
 {
-    Measure(state, "concat.std",
-            []
-            {
-                Corpus& corpus = TheCorpus();
-                std::string prefix("data://levels/");
-                size_t total = 0;
-                for (int i = 0; i < kTexts; ++i)
-                {
-                    std::string joined = prefix + corpus.std[i];
-                    joined += ".zibble";
-                    total += joined.size();
-                }
-                benchmark::DoNotOptimize(total);
-            });
+    Measure(state, "concat.std", [] {
+        Corpus& corpus = TheCorpus();
+        std::string prefix("data://levels/");
+        size_t total = 0;
+        for (int i = 0; i < kTexts; ++i)
+        {
+            std::string joined = prefix + corpus.std[i];
+            joined += ".zibble";
+            total += joined.size();
+        }
+        benchmark::DoNotOptimize(total);
+    });
 }
 
 BENCHMARK(BM_Hash_String)->Unit(benchmark::kMillisecond);

@@ -24,8 +24,7 @@ constexpr int kInputs = 10000000;
 
 const std::vector<float>& Angles()
 {
-    static const std::vector<float> angles = []
-    {
+    static const std::vector<float> angles = [] {
         std::vector<float> v(kInputs);
         std::mt19937 rng(12345);
         std::uniform_real_distribution<float> dist(-1000.0f, 1000.0f);
@@ -42,8 +41,7 @@ struct Point
 
 const std::vector<Point>& Points()
 {
-    static const std::vector<Point> points = []
-    {
+    static const std::vector<Point> points = [] {
         std::vector<Point> v(kInputs);
         std::mt19937 rng(54321);
         std::uniform_real_distribution<float> dist(-1000.0f, 1000.0f);

@@ -100,9 +100,9 @@ void Connect(benchmark::State& state, int physics)
         for (int i = 0; i < t.world->objects.GetCount(); i++)
         {
             auto* p = static_cast<Player*>(t.world->objects[i]);
-            if (p->typeId == kTypeTelepad && (static_cast<Telepad*>(p)->hubCell.x != 0))
-                linked++;
-            if (p->typeId == kTypeTelematicSlot && (static_cast<Telematic_Slot*>(p)->hubCell.x != 0))
+            if (p->typeId == kTypeTelepad && (static_cast<Telepad*>(p)->hubCell.x != 0)) linked++;
+            if (p->typeId == kTypeTelematicSlot &&
+                (static_cast<Telematic_Slot*>(p)->hubCell.x != 0))
                 linked++;
         }
         tubeCells = 0;

@@ -67,8 +67,7 @@ struct Scene
     Scene()
     {
         unsigned seed = 12345;
-        auto next = [&seed]()
-        {
+        auto next = [&seed]() {
             seed = seed * 1103515245u + 12345u;
             return (seed >> 8) & 0xFFFF;
         };

@@ -72,7 +72,8 @@ std::string MakeLevelFile(size_t* messageBytes)
             if (word == 1 && (r >> 8) % 2 == 0)
                 word |= Cell::kPaintedBit | (((r >> 12) % 470) << Cell::kTileIndexShift);
             *world->GetGridPtr(col, row) = word;
-            world->mapBytes[world->CellIndex(col, row)] = static_cast<uint8_t>((r >> 20) % 3 == 0 ? r >> 24 : 0);
+            world->mapBytes[world->CellIndex(col, row)] =
+                static_cast<uint8_t>((r >> 20) % 3 == 0 ? r >> 24 : 0);
         }
     auto* robot = new Robot();
     robot->position = world->GridToWorld(5, 5);
@@ -217,8 +218,8 @@ void BM_CompressAtLevel(benchmark::State& state)
     {
         size = bound;
         compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
-                  reinterpret_cast<Bytef const*>(message.data()), static_cast<uLong>(message.size()),
-                  level);
+                  reinterpret_cast<Bytef const*>(message.data()),
+                  static_cast<uLong>(message.size()), level);
         benchmark::DoNotOptimize(packed.data());
     }
     state.counters["stream_bytes"] = static_cast<double>(size);

@@ -65,13 +65,11 @@ void BM_ScriptCommand(benchmark::State& state)
     Script::Program const erase = One(Script::kErase, 0, w, h);
     Script::Program const redGuys = One(Script::kBaseBlock, 21, w, h);
     Script::Program const pickups = One(Script::kBaseBlock, 4, w, h);
-    auto run = [&world](Script::Program const& program)
-    {
+    auto run = [&world](Script::Program const& program) {
         RunScript(world, program);
         PromoteScriptBlocks(world);
     };
-    auto clear = [&]()
-    {
+    auto clear = [&]() {
         run(erase);
         world.objects.Update();
     };

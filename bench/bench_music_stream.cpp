@@ -33,8 +33,8 @@ void Pattern(SongBitWriter& bits, int pitches, int length, int walk)
         for (int i = 1; i < pitches; i++) bits.Write(1, 1);
         if (pitches < 4) bits.Write(1, 0);
         bits.WriteLongTail(1, 0, 1);  // one pin
-        bits.Write(2, 3);        // initial volume
-        bits.Write(1, 0);        // no bend
+        bits.Write(2, 3);             // initial volume
+        bits.Write(1, 0);             // no bend
         bits.WriteLongTail(1, 2, length);
         bits.Write(2, 1);
         for (int i = 0; i < pitches; i++)

@@ -113,8 +113,7 @@ void BM_VerifyBuiltIn(benchmark::State& state, std::string const& recording)
 }
 
 // One benchmark per kept recording.
-bool const gRegistered = []
-{
+bool const gRegistered = [] {
     std::vector<std::string> recordings;
     for (auto const& entry :
          std::filesystem::directory_iterator(BRINDLEMARK_SOURCE_DIR "/assets/levels/recordings"))

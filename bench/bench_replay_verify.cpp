@@ -26,7 +26,8 @@ std::vector<std::string> BenchRows()
         std::string row(96, '.');
         row[0] = row[95] = '#';
         if (r % 4 == 0)
-            for (int c = 8; c < 88; c++) row[c] = (c / 8) % 3 == 0 ? '>' : (c / 8) % 3 == 1 ? '#' : '<';
+            for (int c = 8; c < 88; c++)
+                row[c] = (c / 8) % 3 == 0 ? '>' : (c / 8) % 3 == 1 ? '#' : '<';
         if (r % 4 == 2)
             for (int c = 6; c < 90; c += 14) row[c] = 'M';
         if (r == 21) row[50] = row[51] = '~';
@@ -80,7 +81,8 @@ void BM_VerifyLongRecording(benchmark::State& state)
         state.ResumeTiming();
     }
     if (!passed) state.SkipWithError("the replay did not pass");
-    state.counters["updates_per_s"] = benchmark::Counter(static_cast<double>(updates), benchmark::Counter::kIsRate);
+    state.counters["updates_per_s"] =
+        benchmark::Counter(static_cast<double>(updates), benchmark::Counter::kIsRate);
 }
 
 // The same level and script without the recorder or the replay: what the world itself costs.
@@ -101,7 +103,8 @@ void BM_PlainTicks(benchmark::State& state)
         updates += kUpdates;
         state.ResumeTiming();
     }
-    state.counters["updates_per_s"] = benchmark::Counter(static_cast<double>(updates), benchmark::Counter::kIsRate);
+    state.counters["updates_per_s"] =
+        benchmark::Counter(static_cast<double>(updates), benchmark::Counter::kIsRate);
 }
 
 }  // namespace

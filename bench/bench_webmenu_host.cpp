@@ -21,8 +21,7 @@ namespace
 WebKitMenuHost* Host()
 {
     static WebKitMenuHost* host = [] {
-        if (!WebKitMenuHost::Available())
-            return (WebKitMenuHost*)nullptr;
+        if (!WebKitMenuHost::Available()) return (WebKitMenuHost*)nullptr;
         WebKitMenuHost::Options options;
         options.folder = BRINDLEMARK_WEBMENU_PAGE;
         auto* h = new WebKitMenuHost(options);
@@ -55,8 +54,7 @@ void Frame(benchmark::State& state, bool visible)
     for (auto _ : state)
     {
         host->Pump();
-        if (visible && host->PaintSerial() != serial)
-            host->Pixels(pixels, &serial);
+        if (visible && host->PaintSerial() != serial) host->Pixels(pixels, &serial);
         state.PauseTiming();
         std::this_thread::sleep_for(std::chrono::milliseconds(18));
         state.ResumeTiming();

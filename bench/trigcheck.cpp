@@ -80,8 +80,7 @@ uint64_t CheckUnary(const char* name, bool cosine, uint64_t from, uint64_t to, i
     const auto start = std::chrono::steady_clock::now();
     const uint64_t total = to - from + 1;
     std::atomic<uint64_t> lastReport{0};
-    auto work = [&]()
-    {
+    auto work = [&]() {
         Reference ref;
         for (;;)
         {
@@ -195,11 +194,9 @@ uint64_t CheckAtan2(int grid, uint64_t randomPairs, int threads)
     std::atomic<uint64_t> nextRow{0};
     std::atomic<uint64_t> nextHard{0};
     std::atomic<uint64_t> nextRandom{0};
-    auto work = [&](int id)
-    {
+    auto work = [&](int id) {
         Reference ref;
-        auto check = [&](float y, float x)
-        {
+        auto check = [&](float y, float x) {
             const float got = cr_atan2f(y, x);
             const float want = ref.Atan2(y, x);
             if (!Same(got, want)) counts.Report("atan2", true, y, x, got, want);

@@ -181,8 +181,7 @@ void Poly::Translate(float dx, float dy)
 
 void Poly::Inflate(ZarnPoint centre, float amount)
 {
-    auto push = [&](ZarnPoint& p)
-    {
+    auto push = [&](ZarnPoint& p) {
         ZarnPoint d = p - centre;
         float len = d.Length();
         ZarnPoint u = len > 0.0f ? d / len : ZarnPoint();
@@ -368,8 +367,7 @@ void Poly::Draw(PolyPainter& painter) const
 {
     for (int i = 0; i < mCount; ++i)
         painter.FillRect(mPoints[i].x - 2.0f, mPoints[i].y - 2.0f, 5.0f, 5.0f);
-    auto outline = [&](int n, auto vertex)
-    {
+    auto outline = [&](int n, auto vertex) {
         for (int k = 0; k < n; ++k)
         {
             ZarnPoint a = vertex(k);

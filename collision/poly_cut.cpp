@@ -308,8 +308,7 @@ void Poly::Decompose()
         int last = 1;
         int beforeLast = 0;
         // The piece made of the skipped run and two bounding vertices.
-        auto pushRun = [&](bool finalSkipped)
-        {
+        auto pushRun = [&](bool finalSkipped) {
             int s1 = skipped.front();
             int sj = skipped.back();
             std::vector<int> piece;

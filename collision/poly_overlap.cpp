@@ -252,20 +252,18 @@ bool Poly::WillIntersect(Poly* other, ZarnPoint* push, ZarnPoint a, ZarnPoint b)
     float least = 5000.0f;
     ZarnPoint best;
     ZarnPoint away = mCenter - other->mCenter;
-    bool met = UnitAxisGaps(Whole(*this), Whole(*other), d,
-                            [&](ZarnPoint n, float g)
-                            {
-                                // Unlike the other tests, a gap that is not a number does not
-                                // separate here.
-                                if (g > 0.0f) return false;
-                                float overlap = std::fabs(g);
-                                if (overlap < least)
-                                {
-                                    least = overlap;
-                                    best = away.Dot(n) < 0.0f ? -n : n;
-                                }
-                                return true;
-                            });
+    bool met = UnitAxisGaps(Whole(*this), Whole(*other), d, [&](ZarnPoint n, float g) {
+        // Unlike the other tests, a gap that is not a number does not
+        // separate here.
+        if (g > 0.0f) return false;
+        float overlap = std::fabs(g);
+        if (overlap < least)
+        {
+            least = overlap;
+            best = away.Dot(n) < 0.0f ? -n : n;
+        }
+        return true;
+    });
     if (!met) return false;
     if (push) *push = best * least;
     return true;
@@ -295,8 +293,7 @@ bool Poly::Intersects(float x, float y, float w, float h) const
     View mine = Whole(*this);
     View rect{corners, nullptr, 4};
     if (EdgeAxisSeparates(mine, mine, rect, false, {})) return false;
-    auto separated = [](ZarnPoint a, ZarnPoint b)
-    {
+    auto separated = [](ZarnPoint a, ZarnPoint b) {
         float d = Gap(a, b);
         return d > 0.0f || std::isnan(d);
     };

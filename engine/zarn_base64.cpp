@@ -108,8 +108,7 @@ String String::GetBase64Decode() const
     std::string out;
     unsigned group = 0;
     int count = 0;
-    auto put = [&out](unsigned byte)
-    {
+    auto put = [&out](unsigned byte) {
         // The result is a text: zero bytes are dropped.
         if (byte != 0) out += static_cast<char>(byte);
     };
@@ -149,14 +148,12 @@ void String::Base64Decode()
 void String::ParseAllURLValues(Array<String>& out) const
 {
     out.Reset();
-    ForEachQueryPiece(c(),
-                      [&out](char const* piece, size_t n)
-                      {
-                          String token;
-                          token.SetBytes(piece, static_cast<int>(n));
-                          out.Add(token);
-                          return true;
-                      });
+    ForEachQueryPiece(c(), [&out](char const* piece, size_t n) {
+        String token;
+        token.SetBytes(piece, static_cast<int>(n));
+        out.Add(token);
+        return true;
+    });
 }
 
 String String::ParseURLValue(char const* name) const
@@ -164,20 +161,18 @@ String String::ParseURLValue(char const* name) const
     String result;
     if (name == nullptr) return result;
     const size_t nameLength = std::strlen(name);
-    ForEachQueryPiece(c(),
-                      [&](char const* piece, size_t n)
-                      {
-                          char const* eq = static_cast<char const*>(std::memchr(piece, '=', n));
-                          const size_t keyLength = eq ? static_cast<size_t>(eq - piece) : n;
-                          if (keyLength != nameLength || !SameIgnoringCase(piece, name, keyLength))
-                          {
-                              return true;
-                          }
-                          if (eq && eq + 1 < piece + n)
-                          {
-                              result.SetBytes(eq + 1, static_cast<int>(piece + n - (eq + 1)));
-                          }
-                          return false;
-                      });
+    ForEachQueryPiece(c(), [&](char const* piece, size_t n) {
+        char const* eq = static_cast<char const*>(std::memchr(piece, '=', n));
+        const size_t keyLength = eq ? static_cast<size_t>(eq - piece) : n;
+        if (keyLength != nameLength || !SameIgnoringCase(piece, name, keyLength))
+        {
+            return true;
+        }
+        if (eq && eq + 1 < piece + n)
+        {
+            result.SetBytes(eq + 1, static_cast<int>(piece + n - (eq + 1)));
+        }
+        return false;
+    });
     return result;
 }

@@ -248,21 +248,11 @@ char* Color::ToString(int precision) const
     char const* format;
     switch (precision)
     {
-        case 0:
-            format = "%.0f,%.0f,%.0f,%.0f";
-            break;
-        case 1:
-            format = "%.1f,%.1f,%.1f,%.1f";
-            break;
-        case 2:
-            format = "%.3f,%.3f,%.3f,%.3f";
-            break;
-        case 3:
-            format = "%.4f,%.4f,%.4f,%.4f";
-            break;
-        default:
-            format = "%.2f,%.2f,%.2f,%.2f";
-            break;
+    case 0: format = "%.0f,%.0f,%.0f,%.0f"; break;
+    case 1: format = "%.1f,%.1f,%.1f,%.1f"; break;
+    case 2: format = "%.3f,%.3f,%.3f,%.3f"; break;
+    case 3: format = "%.4f,%.4f,%.4f,%.4f"; break;
+    default: format = "%.2f,%.2f,%.2f,%.2f"; break;
     }
     String& out = GetDiscardableString();
     out = Sprintf(format, r, g, b, a);
@@ -288,8 +278,7 @@ Color Color::Interpolate(Color other, float f) const
 
 Color Color::Pastel(float floor) const
 {
-    auto wash = [floor](float channel)
-    {
+    auto wash = [floor](float channel) {
         const float v = Clamp01(1.5f * channel);
         return v > floor ? v : floor;
     };
@@ -379,24 +368,12 @@ void Color::HSVToRGB()
     const float t = v * (1.0f - s * (1.0f - f));
     switch (sector)
     {
-        case 0:
-            r = v, g = t, b = p;
-            break;
-        case 1:
-            r = q, g = v, b = p;
-            break;
-        case 2:
-            r = p, g = v, b = t;
-            break;
-        case 3:
-            r = p, g = q, b = v;
-            break;
-        case 4:
-            r = t, g = p, b = v;
-            break;
-        default:
-            r = v, g = p, b = q;
-            break;
+    case 0: r = v, g = t, b = p; break;
+    case 1: r = q, g = v, b = p; break;
+    case 2: r = p, g = v, b = t; break;
+    case 3: r = p, g = q, b = v; break;
+    case 4: r = t, g = p, b = v; break;
+    default: r = v, g = p, b = q; break;
     }
 }
 

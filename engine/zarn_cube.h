@@ -149,8 +149,9 @@ public:
     bool IsInside(CubeT<U> const& o) const
     {
         using C = Common<U>;
-        auto in = [&](C p, U lo, U size)
-        { return static_cast<C>(lo) <= p && p < static_cast<C>(lo) + static_cast<C>(size); };
+        auto in = [&](C p, U lo, U size) {
+            return static_cast<C>(lo) <= p && p < static_cast<C>(lo) + static_cast<C>(size);
+        };
         return in(x, o.x, o.xsize) && in(y, o.y, o.ysize) && in(z, o.z, o.zsize) &&
                in(static_cast<C>(x) + static_cast<C>(xsize), o.x, o.xsize) &&
                in(static_cast<C>(y) + static_cast<C>(ysize), o.y, o.ysize) &&
@@ -171,8 +172,7 @@ public:
     // Every field within gPrettyCloseNumber of o's (compared as floats).
     bool PrettyClose(CubeT const& o) const
     {
-        auto near = [](T a, T b)
-        {
+        auto near = [](T a, T b) {
             float dv = static_cast<float>(a) - static_cast<float>(b);
             return (dv < 0.0f ? -dv : dv) <= gPrettyCloseNumber;
         };
@@ -495,8 +495,7 @@ public:
     // Per axis (p - min) / (max - min); 0 on an axis of no extent.
     Vector InterpolateInto(Vector p) const
     {
-        auto f = [](float v, T lo, T size)
-        {
+        auto f = [](float v, T lo, T size) {
             float span = static_cast<float>(size);
             return span != 0.0f ? (v - static_cast<float>(lo)) / span : 0.0f;
         };

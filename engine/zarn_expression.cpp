@@ -101,56 +101,55 @@ float TermAt(String& s, int depth)
         const int32_t left = TruncateToInt(v);
         switch (op)
         {
-            case '!':
-                if (Peek(s) == '=')
-                {
-                    Get(s);
-                    v = Flag(left != TruncateToInt(FactorAt(s, depth)));
-                }
-                else
-                {
-                    v = Flag(TruncateToInt(FactorAt(s, depth)) == 0);
-                }
-                break;
-            case '=':
-                if (Peek(s) == '=') Get(s);
-                v = Flag(left == TruncateToInt(FactorAt(s, depth)));
-                break;
-            case '>':
-                if (Peek(s) == '=')
-                {
-                    Get(s);
-                    v = Flag(left >= TruncateToInt(FactorAt(s, depth)));
-                }
-                else if (Peek(s) == '>')
-                {
-                    Get(s);
-                    const int32_t count = TruncateToInt(FactorAt(s, depth)) & 31;
-                    v = static_cast<float>(left >> count);
-                }
-                else
-                {
-                    v = Flag(left > TruncateToInt(FactorAt(s, depth)));
-                }
-                break;
-            default:  // '<'
-                if (Peek(s) == '=')
-                {
-                    Get(s);
-                    v = Flag(left <= TruncateToInt(FactorAt(s, depth)));
-                }
-                else if (Peek(s) == '<')
-                {
-                    Get(s);
-                    const int32_t count = TruncateToInt(FactorAt(s, depth)) & 31;
-                    v = static_cast<float>(
-                        static_cast<int32_t>(static_cast<uint32_t>(left) << count));
-                }
-                else
-                {
-                    v = Flag(left < TruncateToInt(FactorAt(s, depth)));
-                }
-                break;
+        case '!':
+            if (Peek(s) == '=')
+            {
+                Get(s);
+                v = Flag(left != TruncateToInt(FactorAt(s, depth)));
+            }
+            else
+            {
+                v = Flag(TruncateToInt(FactorAt(s, depth)) == 0);
+            }
+            break;
+        case '=':
+            if (Peek(s) == '=') Get(s);
+            v = Flag(left == TruncateToInt(FactorAt(s, depth)));
+            break;
+        case '>':
+            if (Peek(s) == '=')
+            {
+                Get(s);
+                v = Flag(left >= TruncateToInt(FactorAt(s, depth)));
+            }
+            else if (Peek(s) == '>')
+            {
+                Get(s);
+                const int32_t count = TruncateToInt(FactorAt(s, depth)) & 31;
+                v = static_cast<float>(left >> count);
+            }
+            else
+            {
+                v = Flag(left > TruncateToInt(FactorAt(s, depth)));
+            }
+            break;
+        default:  // '<'
+            if (Peek(s) == '=')
+            {
+                Get(s);
+                v = Flag(left <= TruncateToInt(FactorAt(s, depth)));
+            }
+            else if (Peek(s) == '<')
+            {
+                Get(s);
+                const int32_t count = TruncateToInt(FactorAt(s, depth)) & 31;
+                v = static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(left) << count));
+            }
+            else
+            {
+                v = Flag(left < TruncateToInt(FactorAt(s, depth)));
+            }
+            break;
         }
     }
 
@@ -332,41 +331,32 @@ void ZarnRect::Tweak(String s)
         float* field = nullptr;
         switch (key)
         {
-            case 'x':
-                field = &x;
-                break;
-            case 'y':
-                field = &y;
-                break;
-            case 'w':
-            case 'r':
-                field = &w;
-                break;
-            case 'h':
-            case 'b':
-                field = &h;
-                break;
-            case 'l':
-            case 't':
+        case 'x': field = &x; break;
+        case 'y': field = &y; break;
+        case 'w':
+        case 'r': field = &w; break;
+        case 'h':
+        case 'b': field = &h; break;
+        case 'l':
+        case 't':
+        {
+            float& edge = key == 'l' ? x : y;
+            float& size = key == 'l' ? w : h;
+            const float start = key == 'l' ? x0 : y0;
+            if (mode == '-' || mode == '+')
             {
-                float& edge = key == 'l' ? x : y;
-                float& size = key == 'l' ? w : h;
-                const float start = key == 'l' ? x0 : y0;
-                if (mode == '-' || mode == '+')
-                {
-                    const float delta = mode == '-' ? -value : value;
-                    edge += delta;
-                    size -= delta;
-                }
-                else
-                {
-                    edge = value;
-                    size -= edge - start;
-                }
-                continue;
+                const float delta = mode == '-' ? -value : value;
+                edge += delta;
+                size -= delta;
             }
-            default:
-                continue;
+            else
+            {
+                edge = value;
+                size -= edge - start;
+            }
+            continue;
+        }
+        default: continue;
         }
         if (mode == '-')
             *field += -value;

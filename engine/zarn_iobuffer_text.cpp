@@ -231,12 +231,10 @@ String IOBuffer::ReadLine()
 {
     if (mError || IsAtEnd()) return String("");
     std::string line;
-    ReadLineBytes(mData, mLength, mCursor, LineMode::Normal, 0, 0,
-                  [&line](char c)
-                  {
-                      line.push_back(c);
-                      return true;
-                  });
+    ReadLineBytes(mData, mLength, mCursor, LineMode::Normal, 0, 0, [&line](char c) {
+        line.push_back(c);
+        return true;
+    });
     return TextOfBytes(line.data(), static_cast<int>(line.size()));
 }
 
@@ -244,13 +242,11 @@ int IOBuffer::ReadLine(char* dst, int capacity)
 {
     if (mError || IsAtEnd() || !dst || capacity < 1) return 0;
     int count = 0;
-    ReadLineBytes(mData, mLength, mCursor, LineMode::Normal, 0, 0,
-                  [&](char c)
-                  {
-                      if (count >= capacity) return false;
-                      dst[count++] = c;
-                      return true;
-                  });
+    ReadLineBytes(mData, mLength, mCursor, LineMode::Normal, 0, 0, [&](char c) {
+        if (count >= capacity) return false;
+        dst[count++] = c;
+        return true;
+    });
     return count;
 }
 
@@ -258,12 +254,10 @@ String IOBuffer::ReadRawLine()
 {
     if (mError || IsAtEnd()) return String("");
     std::string line;
-    ReadLineBytes(mData, mLength, mCursor, LineMode::Raw, 0, 0,
-                  [&line](char c)
-                  {
-                      line.push_back(c);
-                      return true;
-                  });
+    ReadLineBytes(mData, mLength, mCursor, LineMode::Raw, 0, 0, [&line](char c) {
+        line.push_back(c);
+        return true;
+    });
     return TextOfBytes(line.data(), static_cast<int>(line.size()));
 }
 
@@ -271,12 +265,10 @@ String IOBuffer::ReadINILine(char open, char close)
 {
     if (mError || IsAtEnd()) return String("");
     std::string line;
-    ReadLineBytes(mData, mLength, mCursor, LineMode::INI, open, close,
-                  [&line](char c)
-                  {
-                      line.push_back(c);
-                      return true;
-                  });
+    ReadLineBytes(mData, mLength, mCursor, LineMode::INI, open, close, [&line](char c) {
+        line.push_back(c);
+        return true;
+    });
     return TextOfBytes(line.data(), static_cast<int>(line.size()));
 }
 
@@ -301,8 +293,7 @@ String IOBuffer::ReadCLine(String terminators, bool keep)
     char closedQuote = 0;
 
     auto at = [this](int i) -> char { return i < mLength ? mData[i] : 0; };
-    auto addSpace = [&]()
-    {
+    auto addSpace = [&]() {
         if (!skipping && (out.empty() || out.back() != ' ')) out.push_back(' ');
     };
 

@@ -178,66 +178,64 @@ bool DecodeString(const char*& cursor, Out& out)
         const char e = *p;
         switch (e)
         {
-            case '\0':
+        case '\0': cursor = p; return false;
+        case 'b':
+            out.Put('\b');
+            ++p;
+            break;
+        case 'f':
+            out.Put('\f');
+            ++p;
+            break;
+        case 'n':
+            out.Put('\n');
+            ++p;
+            break;
+        case 'r':
+            out.Put('\r');
+            ++p;
+            break;
+        case 't':
+            out.Put('\t');
+            ++p;
+            break;
+        case 'u':
+        {
+            unsigned cp;
+            if (!ReadHex4(p + 1, cp))
+            {
                 cursor = p;
                 return false;
-            case 'b':
-                out.Put('\b');
-                ++p;
-                break;
-            case 'f':
-                out.Put('\f');
-                ++p;
-                break;
-            case 'n':
-                out.Put('\n');
-                ++p;
-                break;
-            case 'r':
-                out.Put('\r');
-                ++p;
-                break;
-            case 't':
-                out.Put('\t');
-                ++p;
-                break;
-            case 'u':
+            }
+            p += 5;
+            if (cp >= 0xD800 && cp <= 0xDBFF)
             {
-                unsigned cp;
-                if (!ReadHex4(p + 1, cp))
+                // A high surrogate makes one code point with a low surrogate
+                // escape right after it; alone it cannot be written as UTF-8.
+                unsigned low;
+                if (p[0] == '\\' && p[1] == 'u' && ReadHex4(p + 2, low) && low >= 0xDC00 &&
+                    low <= 0xDFFF)
                 {
-                    cursor = p;
-                    return false;
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                    p += 6;
                 }
-                p += 5;
-                if (cp >= 0xD800 && cp <= 0xDBFF)
-                {
-                    // A high surrogate makes one code point with a low surrogate
-                    // escape right after it; alone it cannot be written as UTF-8.
-                    unsigned low;
-                    if (p[0] == '\\' && p[1] == 'u' && ReadHex4(p + 2, low) && low >= 0xDC00 &&
-                        low <= 0xDFFF)
-                    {
-                        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                        p += 6;
-                    }
-                    else
-                    {
-                        cp = 0xFFFD;
-                    }
-                }
-                else if (cp >= 0xDC00 && cp <= 0xDFFF)
+                else
                 {
                     cp = 0xFFFD;
                 }
-                AppendUtf8(out, cp);
-                break;
             }
-            default:
-                // Any other character stands for itself: \" \\ \/ and the rest.
-                out.Put(e);
-                ++p;
-                break;
+            else if (cp >= 0xDC00 && cp <= 0xDFFF)
+            {
+                cp = 0xFFFD;
+            }
+            AppendUtf8(out, cp);
+            break;
+        }
+        default:
+            // Any other character stands for itself: \" \\ \/ and the rest.
+            out.Put(e);
+            ++p;
+            break;
         }
     }
 }

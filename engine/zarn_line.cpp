@@ -75,8 +75,7 @@ void ZarnLine::Clip(Plane const& plane, char side)
     if (!gMath.DoesInfiniteLineIntersectPlane(Vector(start, plane.point.z),
                                               Vector(end, plane.point.z), plane, &crossing))
         return;
-    auto classify = [&](ZarnPoint e)
-    {
+    auto classify = [&](ZarnPoint e) {
         float s = (plane.point.x - e.x) * plane.normal.x + (plane.point.y - e.y) * plane.normal.y;
         if (s > 0.0005f) return -1;
         if (s < -0.0005f) return 1;

@@ -264,65 +264,61 @@ float Math::Ease(char kind, float t) const
 {
     switch (kind)
     {
-        case 1:
-            return (std::cos(t * mPI) - 1.0f) * -0.5f;
-        case 2:
+    case 1: return (std::cos(t * mPI) - 1.0f) * -0.5f;
+    case 2:
+    {
+        if (t < 0.5f) return t * (t + t);
+        float q = 2.0f - (t + t);
+        return (q * q) * -0.5f + 1.0f;
+    }
+    case 3:
+        if (t < 0.5f) return 4.0f * t * t * t;
+        return std::pow(2.0f - 2.0f * t, 3.0f) * -0.5f + 1.0f;
+    case 4:
+        if (t < 0.5f) return 8.0f * t * t * t * t;
+        return std::pow(2.0f - 2.0f * t, 4.0f) * -0.5f + 1.0f;
+    case 5:
+        if (t < 0.5f) return 16.0f * t * t * t * t * t;
+        return std::pow(2.0f - 2.0f * t, 5.0f) * -0.5f + 1.0f;
+    case 6:
+        if (t == 0.0f) return 0.0f;
+        if (t == 1.0f) return 1.0f;
+        if (t < 0.5f) return std::exp2(20.0f * t - 10.0f) * 0.5f;
+        return (2.0f - std::exp2(10.0f - 20.0f * t)) * 0.5f;
+    case 7:
+    {
+        if (t < 0.5f)
         {
-            if (t < 0.5f) return t * (t + t);
-            float q = 2.0f - (t + t);
-            return (q * q) * -0.5f + 1.0f;
+            float q = 2.0f * t;
+            return (1.0f - std::sqrt(1.0f - q * q)) * 0.5f;
         }
-        case 3:
-            if (t < 0.5f) return 4.0f * t * t * t;
-            return std::pow(2.0f - 2.0f * t, 3.0f) * -0.5f + 1.0f;
-        case 4:
-            if (t < 0.5f) return 8.0f * t * t * t * t;
-            return std::pow(2.0f - 2.0f * t, 4.0f) * -0.5f + 1.0f;
-        case 5:
-            if (t < 0.5f) return 16.0f * t * t * t * t * t;
-            return std::pow(2.0f - 2.0f * t, 5.0f) * -0.5f + 1.0f;
-        case 6:
-            if (t == 0.0f) return 0.0f;
-            if (t == 1.0f) return 1.0f;
-            if (t < 0.5f) return std::exp2(20.0f * t - 10.0f) * 0.5f;
-            return (2.0f - std::exp2(10.0f - 20.0f * t)) * 0.5f;
-        case 7:
+        float q = 2.0f - 2.0f * t;
+        return (std::sqrt(1.0f - q * q) + 1.0f) * 0.5f;
+    }
+    case 8:
+    {
+        if (t < 0.5f)
         {
-            if (t < 0.5f)
-            {
-                float q = 2.0f * t;
-                return (1.0f - std::sqrt(1.0f - q * q)) * 0.5f;
-            }
-            float q = 2.0f - 2.0f * t;
-            return (std::sqrt(1.0f - q * q) + 1.0f) * 0.5f;
+            float q = 2.0f * t;
+            return (q * q) * (7.189819f * t - 2.5949094f) * 0.5f;
         }
-        case 8:
-        {
-            if (t < 0.5f)
-            {
-                float q = 2.0f * t;
-                return (q * q) * (7.189819f * t - 2.5949094f) * 0.5f;
-            }
-            float q = 2.0f * t - 2.0f;
-            return ((q * q) * (q * 3.5949094f + 2.5949094f) + 2.0f) * 0.5f;
-        }
-        case 9:
-        {
-            if (t == 0.0f) return 0.0f;
-            if (t == 1.0f) return 1.0f;
-            float s = std::sin((20.0f * t - 11.125f) * ((2.0f * mPI) / 4.5f));
-            if (t < 0.5f) return std::exp2(20.0f * t - 10.0f) * s * -0.5f;
-            return std::exp2(10.0f - 20.0f * t) * s * 0.5f + 1.0f;
-        }
-        case 10:
-            if (t < 0.5f) return (1.0f - BounceOut(1.0f - 2.0f * t)) * 0.5f;
-            return (1.0f + BounceOut(2.0f * t - 1.0f)) * 0.5f;
-        case 11:
-            return 1.0f - BounceOut(1.0f - t);
-        case 12:
-            return BounceOut(t);
-        default:
-            return t;
+        float q = 2.0f * t - 2.0f;
+        return ((q * q) * (q * 3.5949094f + 2.5949094f) + 2.0f) * 0.5f;
+    }
+    case 9:
+    {
+        if (t == 0.0f) return 0.0f;
+        if (t == 1.0f) return 1.0f;
+        float s = std::sin((20.0f * t - 11.125f) * ((2.0f * mPI) / 4.5f));
+        if (t < 0.5f) return std::exp2(20.0f * t - 10.0f) * s * -0.5f;
+        return std::exp2(10.0f - 20.0f * t) * s * 0.5f + 1.0f;
+    }
+    case 10:
+        if (t < 0.5f) return (1.0f - BounceOut(1.0f - 2.0f * t)) * 0.5f;
+        return (1.0f + BounceOut(2.0f * t - 1.0f)) * 0.5f;
+    case 11: return 1.0f - BounceOut(1.0f - t);
+    case 12: return BounceOut(t);
+    default: return t;
     }
 }
 

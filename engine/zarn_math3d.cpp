@@ -267,8 +267,7 @@ Line3D Math3D::ClosestLineLine(Vector p0, Vector p1, Vector q0, Vector q1, float
             sN = sD, tN = F + B, tD = C;
     }
     // sN for an edge of t, from the numerator -E (t = 0) or -E + B (t = 1).
-    auto edge = [&](float num)
-    {
+    auto edge = [&](float num) {
         if (num < 0.0f)
             sN = 0.0f;
         else if (num > A)

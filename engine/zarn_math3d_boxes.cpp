@@ -64,8 +64,7 @@ Clip ClipInBoxSpace(Vector s, Vector e, CubeT<float> const& cube, Vector& cs, Ve
     float bestE = eIn ? 0.0f : FLT_MAX;
     cs = sIn ? s : Vector();
     ce = eIn ? e : Vector();
-    auto within = [&](Vector p)
-    {
+    auto within = [&](Vector p) {
         // The volume's normals point in; a point is within a face when it lies no more than
         // 0.005 beyond it.
         for (int k = 0; k < volume.mPlaneList.Size(); ++k)
@@ -162,12 +161,9 @@ Line3D Math::ClipLineToCube(Line3D line, CubeT<float> const& cube, Matrix const&
     Vector clipped[2];
     switch (ClipInBoxSpace(ends[0], ends[1], cube, clipped[0], clipped[1]))
     {
-        case Clip::kInside:
-            return line;
-        case Clip::kMissed:
-            return {line.start, line.start};
-        case Clip::kClipped:
-            break;
+    case Clip::kInside: return line;
+    case Clip::kMissed: return {line.start, line.start};
+    case Clip::kClipped: break;
     }
     m.ProcessPoints(clipped, 2);
     return {clipped[0], clipped[1]};

@@ -105,8 +105,7 @@ bool Math::IsTriangleDegenerate(Vector a, Vector b, Vector c) const
 
 bool Math::IsTriangleDegenerate(DVector a, DVector b, DVector c) const
 {
-    auto side = [](DVector const& u, DVector const& v)
-    {
+    auto side = [](DVector const& u, DVector const& v) {
         double q = DDot(v - u, v - u);
         return q > 0.0 ? std::sqrt(q) : 0.0;
     };
@@ -120,8 +119,7 @@ bool Math::IsTriangleDegenerate(DVector a, DVector b, DVector c) const
 bool Math::IsTriangleLinear(Vector a, Vector b, Vector c, float eps) const
 {
     // The distance from p to the line through u and v (to u when they coincide).
-    auto fromLine = [](Vector p, Vector u, Vector v)
-    {
+    auto fromLine = [](Vector p, Vector u, Vector v) {
         Vector d = v - u;
         float dd = d.LengthSquared();
         Vector foot = dd == 0.0f ? u : u + d * ((p - u).Dot(d) / dd);

@@ -207,40 +207,34 @@ Matrix& Matrix::Scale(float sx, float sy, float sz)
 // blocks below equal the usual rotation by +a for row vectors.
 Matrix& Matrix::RotateX(float a)
 {
-    Matrix f = AxisFactor(a,
-                          [](float(&m)[4][4], float c, float s)
-                          {
-                              m[1][1] = c;
-                              m[1][2] = -s;
-                              m[2][1] = s;
-                              m[2][2] = c;
-                          });
+    Matrix f = AxisFactor(a, [](float(&m)[4][4], float c, float s) {
+        m[1][1] = c;
+        m[1][2] = -s;
+        m[2][1] = s;
+        m[2][2] = c;
+    });
     return Multiply(&f);
 }
 
 Matrix& Matrix::RotateY(float a)
 {
-    Matrix f = AxisFactor(a,
-                          [](float(&m)[4][4], float c, float s)
-                          {
-                              m[0][0] = c;
-                              m[0][2] = s;
-                              m[2][0] = -s;
-                              m[2][2] = c;
-                          });
+    Matrix f = AxisFactor(a, [](float(&m)[4][4], float c, float s) {
+        m[0][0] = c;
+        m[0][2] = s;
+        m[2][0] = -s;
+        m[2][2] = c;
+    });
     return Multiply(&f);
 }
 
 Matrix& Matrix::RotateZ(float a)
 {
-    Matrix f = AxisFactor(a,
-                          [](float(&m)[4][4], float c, float s)
-                          {
-                              m[0][0] = c;
-                              m[0][1] = -s;
-                              m[1][0] = s;
-                              m[1][1] = c;
-                          });
+    Matrix f = AxisFactor(a, [](float(&m)[4][4], float c, float s) {
+        m[0][0] = c;
+        m[0][1] = -s;
+        m[1][0] = s;
+        m[1][1] = c;
+    });
     return Multiply(&f);
 }
 

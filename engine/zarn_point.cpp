@@ -57,11 +57,11 @@ char* ZarnPoint::ToString(int precision) const
 {
     switch (precision)
     {
-        case 0: return Discardable("%.0f , %.0f", x, y);
-        case 1: return Discardable("%.1f , %.1f", x, y);
-        case 2:
-        case 3: return Discardable("%.2f , %.2f", x, y);
-        default: return Discardable("%.4f , %.4f", x, y);
+    case 0: return Discardable("%.0f , %.0f", x, y);
+    case 1: return Discardable("%.1f , %.1f", x, y);
+    case 2:
+    case 3: return Discardable("%.2f , %.2f", x, y);
+    default: return Discardable("%.4f , %.4f", x, y);
     }
 }
 
@@ -116,11 +116,11 @@ char* Vector::ToString(int precision) const
 {
     switch (precision)
     {
-        case 0: return Discardable("%.0f,%.0f,%.0f", x, y, z);
-        case 1: return Discardable("%.1f,%.1f,%.1f", x, y, z);
-        case 2: return Discardable("%.2f,%.2f,%.2f", x, y, z);
-        case 3: return Discardable("%.2f,%.2f,%.3f", x, y, z);
-        default: return Discardable("%f,%f,%f", x, y, z);
+    case 0: return Discardable("%.0f,%.0f,%.0f", x, y, z);
+    case 1: return Discardable("%.1f,%.1f,%.1f", x, y, z);
+    case 2: return Discardable("%.2f,%.2f,%.2f", x, y, z);
+    case 3: return Discardable("%.2f,%.2f,%.3f", x, y, z);
+    default: return Discardable("%f,%f,%f", x, y, z);
     }
 }
 
@@ -179,11 +179,11 @@ char* VectorW::ToString(int precision) const
 {
     switch (precision)
     {
-        case 0: return Discardable("%.0f,%.0f,%.0f,%.0f", x, y, z, w);
-        case 1: return Discardable("%.1f,%.1f,%.1f,%.1f", x, y, z, w);
-        case 2: return Discardable("%.2f,%.2f,%.2f,%.2f", x, y, z, w);
-        case 3: return Discardable("%.2f,%.2f,%.3f,%.3f", x, y, z, w);
-        default: return Discardable("%f,%f,%f,%f", x, y, z, w);
+    case 0: return Discardable("%.0f,%.0f,%.0f,%.0f", x, y, z, w);
+    case 1: return Discardable("%.1f,%.1f,%.1f,%.1f", x, y, z, w);
+    case 2: return Discardable("%.2f,%.2f,%.2f,%.2f", x, y, z, w);
+    case 3: return Discardable("%.2f,%.2f,%.3f,%.3f", x, y, z, w);
+    default: return Discardable("%f,%f,%f,%f", x, y, z, w);
     }
 }
 

@@ -83,8 +83,8 @@ bool SaveGame::Loading(IOBuffer& data)
     Clear();
     // The file ends where its tree ends: bytes after the last nested entry are not the game's
     // (its writers never leave any), so a file with them is refused.
-    if (data.GetBytesLeft() > 0 && data.ReadInt() == mVersion && !data.IsError() &&
-        Load(data) && data.IsAtEnd() && !data.IsError())
+    if (data.GetBytesLeft() > 0 && data.ReadInt() == mVersion && !data.IsError() && Load(data) &&
+        data.IsAtEnd() && !data.IsError())
         return true;
     Reset();
     return false;

@@ -19,8 +19,9 @@
 // rely on this to read values added after a file was written). Damaged files are refused as a
 // whole: a chunk or text that runs past the data, a count that is negative or larger than the
 // bytes left could hold, bytes after the tree's end (after the root chunk, or after the nested
-// entries when a count of them follows), or a tree deeper than kSaveGameMaxDepth makes Loading answer false
-// and leaves the container empty, so a crafted file costs at most one pass over its bytes.
+// entries when a count of them follows), or a tree deeper than kSaveGameMaxDepth makes Loading
+// answer false and leaves the container empty, so a crafted file costs at most one pass over its
+// bytes.
 #pragma once
 
 #include "engine/zarn_iobuffer.h"
@@ -48,12 +49,12 @@ public:
         Chunk(Chunk const&) = delete;
         Chunk& operator=(Chunk const&) = delete;
 
-        String mName;                    // name of a nested entry; empty otherwise
-        IOBuffer mValues;                // this chunk's own values in Sync order
-        SaveGame* mNested = nullptr;     // a nested entry's container (owned)
-        Chunk* mParent = nullptr;        // null for a root
-        PointerList<Chunk*> mChildren;   // owned
-        int mNextChild = 0;              // the child the next StartChunk enters
+        String mName;                   // name of a nested entry; empty otherwise
+        IOBuffer mValues;               // this chunk's own values in Sync order
+        SaveGame* mNested = nullptr;    // a nested entry's container (owned)
+        Chunk* mParent = nullptr;       // null for a root
+        PointerList<Chunk*> mChildren;  // owned
+        int mNextChild = 0;             // the child the next StartChunk enters
     };
 
     // Version 0, loading, an empty root chunk as current chunk.
@@ -122,12 +123,12 @@ public:
     void Sync(long long* v);
     void Sync(float* v);
     void Sync(double* v);
-    void Sync(ZarnPoint* v);  // float x, y
-    void Sync(IPoint* v);     // int32 x, y
-    void Sync(ZarnRect* v);   // float x, y, width, height
-    void Sync(Color* v);      // float r, g, b, a
-    void Sync(String* v);     // IOBuffer text; reading replaces the String
-    void Sync(IOBuffer* v);   // int32 length, then the bytes
+    void Sync(ZarnPoint* v);         // float x, y
+    void Sync(IPoint* v);            // int32 x, y
+    void Sync(ZarnRect* v);          // float x, y, width, height
+    void Sync(Color* v);             // float r, g, b, a
+    void Sync(String* v);            // IOBuffer text; reading replaces the String
+    void Sync(IOBuffer* v);          // int32 length, then the bytes
     void Sync(void* v, int length);  // raw bytes
     // Saving writes value and returns it; loading returns the value read.
     int Sync(int value);

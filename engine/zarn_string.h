@@ -184,10 +184,6 @@ public:
     String GetQuotes() const;
     String GetLongestCommonSubsequence(String& other) const;
 
-
-
-
-
     // --- Tokens, numbers and lists (zarn_string_tokens.cpp) ---
     // A walk keeps its place in the token cursor: Get*Token starts it at the first byte and sets
     // the tokens-remaining flag, GetNext*Token returns the next token and leaves the cursor one
@@ -236,7 +232,6 @@ public:
     void AppendToken(String const& token, String const& sep);
     // --- end tokens ---
 
-
     // --- Evaluation (zarn_expression.cpp) ---
     // The text's value as an arithmetic expression (TinyEvaluator, from the start of the text),
     // with six decimals, or none when they are all zero: "1/4" gives "0.250000", "8/4" "2".
@@ -245,7 +240,6 @@ public:
     // y = Math::Eval of the text after it (0 when there is none).
     void ToPointEval(float& x, float& y) const;
     // --- end evaluation ---
-
 
     // --- Formatting (zarn_string_format.cpp) ---
     // The engine's own printf-like formatter; every formatted text of the system comes from it.
@@ -292,10 +286,6 @@ private:
 public:
     // --- end formatting ---
 
-
-
-
-
     // --- URL and cloud-key encodings (zarn_string_encode.cpp) ---
     // Percent-encoding: space and the marks " # $ % & + , / : ; < = > ? @ [ \ ] ^ ` { | } ~
     // become "%" and two lower-case hexadecimal digits; every other byte is
@@ -317,10 +307,6 @@ public:
     void CloudKeyEncode(char esc);
     void CloudKeyUnencode(char esc);
     // --- end encodings ---
-
-
-
-
 
     // --- Markup stepping (zarn_string_markup.cpp) ---
     // A compact reader for XML-like markup ("<b>bold</b>", "<img src=x />")
@@ -362,10 +348,6 @@ public:
     bool StepZML(String& piece);
     // --- end markup ---
 
-
-
-
-
     // --- Base64 and URL query values (zarn_base64.cpp) ---
     // Base64 (standard alphabet, "=" padding, no line breaks) of the text up to
     // its first zero byte; an empty text gives an unset String.
@@ -385,10 +367,6 @@ public:
     // returned as they stand: no percent-decoding.
     String ParseURLValue(char const* name) const;
     // --- end base64 ---
-
-
-
-
 
     // --- Code texts and value texts (zarn_string_code.cpp) ---
     // Tokenizers: each empties out, restarts the token walk and appends tokens until one is
@@ -425,10 +403,6 @@ public:
     // 0 when only one is.
     float PercentSimilar(String const& other) const;
     // --- end code texts ---
-
-
-
-
 
 protected:
     // Writes the decimal text of value (minus sign, digits, no padding) to out,
@@ -502,10 +476,6 @@ String& GetDiscardableString();
 bool Comp(char const* a, char const* b, int n);
 bool CompI(char const* a, char const* b, int n);
 
-
-
-
-
 // --- Formatting free functions (Sprintf) ---
 
 // One argument of the formatter, tagged with its kind. Every integer, floating and pointer
@@ -536,7 +506,7 @@ public:
     FormatArg(decltype(nullptr)) : mKind(Kind::Text) { mValue.t = nullptr; }
     FormatArg(void const* v) : mKind(Kind::Address) { mValue.p = v; }
 
-    int32_t AsInt() const;   // the low 32 bits, as an int argument slot reads
+    int32_t AsInt() const;  // the low 32 bits, as an int argument slot reads
     int64_t AsLong() const;
     double AsDouble() const;
     char const* AsText() const;  // null unless the argument is a text
@@ -612,10 +582,16 @@ double TextToDouble(char const* text);
 bool IsNumber(char c, bool allowSign);
 
 template <class T>
-    requires requires(T t) { t.x, t.y; }
+requires requires(T t)
+{
+    t.x, t.y;
+}
 void String::CParseArray(Array<T>& out)
 {
-    constexpr bool kRect = requires(T t) { t.w, t.h; };
+    constexpr bool kRect = requires(T t)
+    {
+        t.w, t.h;
+    };
     float values[4] = {};
     for (bool first = true; CParseNextGroup(first, values, kRect ? 4 : 2); first = false)
     {

@@ -202,8 +202,7 @@ void String::RemoveCodeComments()
     if (!mData) return;
     char const* end = mData + mLength;
     char const* p = mData;
-    auto findComment = [&end](char const* from) -> char const*
-    {
+    auto findComment = [&end](char const* from) -> char const* {
         for (char const* q = from; q + 1 < end; q++)
             if (q[0] == '/' && q[1] == '/') return q;
         return nullptr;

@@ -198,18 +198,12 @@ int64_t String::FormatArg::AsLong() const
 {
     switch (mKind)
     {
-        case Kind::Signed:
-            return mValue.i;
-        case Kind::Unsigned:
-            return static_cast<int64_t>(mValue.u);
-        case Kind::Real:
-            return SaturatedInt64(mValue.d);
-        case Kind::Text:
-            return static_cast<int64_t>(reinterpret_cast<uintptr_t>(mValue.t));
-        case Kind::Address:
-            return static_cast<int64_t>(reinterpret_cast<uintptr_t>(mValue.p));
-        case Kind::Missing:
-            break;
+    case Kind::Signed: return mValue.i;
+    case Kind::Unsigned: return static_cast<int64_t>(mValue.u);
+    case Kind::Real: return SaturatedInt64(mValue.d);
+    case Kind::Text: return static_cast<int64_t>(reinterpret_cast<uintptr_t>(mValue.t));
+    case Kind::Address: return static_cast<int64_t>(reinterpret_cast<uintptr_t>(mValue.p));
+    case Kind::Missing: break;
     }
     return 0;
 }
@@ -218,14 +212,10 @@ double String::FormatArg::AsDouble() const
 {
     switch (mKind)
     {
-        case Kind::Real:
-            return mValue.d;
-        case Kind::Signed:
-            return static_cast<double>(mValue.i);
-        case Kind::Unsigned:
-            return static_cast<double>(mValue.u);
-        default:
-            return 0.0;
+    case Kind::Real: return mValue.d;
+    case Kind::Signed: return static_cast<double>(mValue.i);
+    case Kind::Unsigned: return static_cast<double>(mValue.u);
+    default: return 0.0;
     }
 }
 
@@ -403,8 +393,7 @@ int StringFormatter::Specifier(Sink& out, char const* spec, String::FormatArgLis
     uint32_t number = 0;
 
     // Stores a width or (after ".") a precision, modulo 256.
-    auto setField = [&](uint32_t value)
-    {
+    auto setField = [&](uint32_t value) {
         int shift = dotSeen ? kPrecisionShift : kWidthShift;
         word = (word & ~(0xFFu << shift)) | ((value & 0xFF) << shift);
     };
@@ -427,117 +416,82 @@ int StringFormatter::Specifier(Sink& out, char const* spec, String::FormatArgLis
 
         switch (c)
         {
-            case '0':
-                word |= kZeroFill;
-                continue;
-            case '-':
-                word |= kLeft;
-                continue;
-            case '+':
-                word |= kPlus;
-                continue;
-            case ' ':
-                word |= kBlank;
-                continue;
-            case '#':
-                word |= kAlternate;
-                continue;
-            case ',':
-                word |= kGroup;
-                continue;
-            case 'u':
-            case '^':
-                word &= ~kSigned;
-                continue;
-            case '.':
-                word |= kPrecision;
-                dotSeen = true;
-                if (spec[i + 1] == '-')
+        case '0': word |= kZeroFill; continue;
+        case '-': word |= kLeft; continue;
+        case '+': word |= kPlus; continue;
+        case ' ': word |= kBlank; continue;
+        case '#': word |= kAlternate; continue;
+        case ',': word |= kGroup; continue;
+        case 'u':
+        case '^': word &= ~kSigned; continue;
+        case '.':
+            word |= kPrecision;
+            dotSeen = true;
+            if (spec[i + 1] == '-')
+            {
+                word |= kKeepDecimals;
+                ++i;
+            }
+            number = 0;
+            afterDot = true;
+            continue;
+        case '*': setField(static_cast<uint32_t>(args.Next().AsInt())); continue;
+
+        // Integer conversions. A "-" after "." sets the lowest bit of the base field; it
+        // means nothing to an integer, so the base is put back to 10.
+        case 'd':
+        case 'i':
+        case 'D':
+        case 'I': Long(out, args.Next().AsInt(), word & ~kKeepDecimals); return i + 1;
+        case 'x': Long(out, args.Next().AsInt(), WithBase(word, 16) | kLower); return i + 1;
+        case 'X': Long(out, args.Next().AsInt(), WithBase(word, 16)); return i + 1;
+        case 'o':
+        case 'O': Long(out, args.Next().AsInt(), WithBase(word, 8)); return i + 1;
+        case 'b':
+        case 'B': Long(out, args.Next().AsInt(), WithBase(word, 2)); return i + 1;
+        case 'p':
+        case 'P':
+            Long(out, static_cast<uint32_t>(args.Next().AsLong()), WithBase(word, 16) & ~kSigned);
+            return i + 1;
+
+        case 'c':
+        case 'C': out.Put(static_cast<char>(args.Next().AsInt())); return i + 1;
+        case 's':
+        case 'S': Text(out, args.Next().AsText(), word); return i + 1;
+
+        case 'F': word |= kAlternate; [[fallthrough]];
+        case 'f':
+        case 'e':
+        case 'g':
+        case 'E':
+        case 'G': Double(out, args.Next().AsDouble(), word); return i + 1;
+
+        case 'l':
+        case 'L':
+            if (spec[i + 1] == 'l')
+            {
+                // long long: the decimal of all 64 bits, signed for "%lld" and "%lli" and
+                // unsigned otherwise ("%llu"); no flag applies.
+                ++i;
+                int64_t value = args.Next().AsLong();
+                bool const isSigned = spec[i + 1] == 'd' || spec[i + 1] == 'i';
+                if (isSigned && value < 0)
                 {
-                    word |= kKeepDecimals;
-                    ++i;
-                }
-                number = 0;
-                afterDot = true;
-                continue;
-            case '*':
-                setField(static_cast<uint32_t>(args.Next().AsInt()));
-                continue;
-
-            // Integer conversions. A "-" after "." sets the lowest bit of the base field; it
-            // means nothing to an integer, so the base is put back to 10.
-            case 'd':
-            case 'i':
-            case 'D':
-            case 'I':
-                Long(out, args.Next().AsInt(), word & ~kKeepDecimals);
-                return i + 1;
-            case 'x':
-                Long(out, args.Next().AsInt(), WithBase(word, 16) | kLower);
-                return i + 1;
-            case 'X':
-                Long(out, args.Next().AsInt(), WithBase(word, 16));
-                return i + 1;
-            case 'o':
-            case 'O':
-                Long(out, args.Next().AsInt(), WithBase(word, 8));
-                return i + 1;
-            case 'b':
-            case 'B':
-                Long(out, args.Next().AsInt(), WithBase(word, 2));
-                return i + 1;
-            case 'p':
-            case 'P':
-                Long(out, static_cast<uint32_t>(args.Next().AsLong()),
-                     WithBase(word, 16) & ~kSigned);
-                return i + 1;
-
-            case 'c':
-            case 'C':
-                out.Put(static_cast<char>(args.Next().AsInt()));
-                return i + 1;
-            case 's':
-            case 'S':
-                Text(out, args.Next().AsText(), word);
-                return i + 1;
-
-            case 'F':
-                word |= kAlternate;
-                [[fallthrough]];
-            case 'f':
-            case 'e':
-            case 'g':
-            case 'E':
-            case 'G':
-                Double(out, args.Next().AsDouble(), word);
-                return i + 1;
-
-            case 'l':
-            case 'L':
-                if (spec[i + 1] == 'l')
-                {
-                    // long long: the decimal of all 64 bits, signed for "%lld" and "%lli" and
-                    // unsigned otherwise ("%llu"); no flag applies.
-                    ++i;
-                    int64_t value = args.Next().AsLong();
-                    bool const isSigned = spec[i + 1] == 'd' || spec[i + 1] == 'i';
-                    if (isSigned && value < 0)
-                    {
-                        out.Put('-');
-                        PutUnsigned(out, 0 - static_cast<uint64_t>(value));
-                    }
-                    else
-                        PutUnsigned(out, static_cast<uint64_t>(value));
+                    out.Put('-');
+                    PutUnsigned(out, 0 - static_cast<uint64_t>(value));
                 }
                 else
-                    Long(out, args.Next().AsLong(), word & ~kKeepDecimals);
-                // The conversion character proper ("%ld", "%llu") belongs to the specifier.
-                if (spec[i + 1] != 0) ++i;
-                return i + 1;
+                    PutUnsigned(out, static_cast<uint64_t>(value));
+            }
+            else
+                Long(out, args.Next().AsLong(), word & ~kKeepDecimals);
+            // The conversion character proper ("%ld", "%llu") belongs to the specifier.
+            if (spec[i + 1] != 0) ++i;
+            return i + 1;
 
-            default:
-                // Anything else, the terminator included, ends the specifier unconsumed.
-                return i;
+        default:
+            // Anything else, the terminator included, ends the specifier unconsumed.
+            return i;
         }
     }
 }
@@ -650,17 +604,10 @@ String SuperscriptNumber(int value)
     {
         switch (text[length - 1])
         {
-            case '1':
-                suffix = "st";
-                break;
-            case '2':
-                suffix = "nd";
-                break;
-            case '3':
-                suffix = "rd";
-                break;
-            default:
-                break;
+        case '1': suffix = "st"; break;
+        case '2': suffix = "nd"; break;
+        case '3': suffix = "rd"; break;
+        default: break;
         }
     }
     return number + suffix;

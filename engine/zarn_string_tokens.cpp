@@ -376,8 +376,7 @@ void String::ToPoint(float& x, float& y) const
 
     // Reads an optional "-" and a run of digits and dots into text; false when there is none.
     char const* p = mData;
-    auto readNumber = [&](String& text)
-    {
+    auto readNumber = [&](String& text) {
         while (p < end && *p != 0 && !startsNumber(*p)) ++p;
         if (p >= end || *p == 0) return false;
         char const* start = p;

@@ -119,8 +119,7 @@ void Triangle3DOps<Base>::GetLegs(Array<Line3D>& out, bool flag) const
     else
         wrote = false;
     if (!wrote) return;
-    auto near = [](Vector const& p, Vector const& q)
-    {
+    auto near = [](Vector const& p, Vector const& q) {
         return std::fabs(p.x - q.x) <= gPrettyCloseNumber &&
                std::fabs(p.y - q.y) <= gPrettyCloseNumber &&
                std::fabs(p.z - q.z) <= gPrettyCloseNumber;

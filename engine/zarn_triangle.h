@@ -91,8 +91,7 @@ template <class Base>
 template <class Other>
 bool Triangle3DOps<Base>::SamePoints(Other const& other) const
 {
-    auto near = [](float a, float b)
-    {
+    auto near = [](float a, float b) {
         float d = a - b;
         return (d < 0.0f ? -d : d) <= gPrettyCloseNumber;
     };

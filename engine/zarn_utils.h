@@ -14,7 +14,6 @@
 #include "engine/zarn_string.h"
 #include "engine/zarn_vertex.h"
 
-
 class Utils
 {
 public:

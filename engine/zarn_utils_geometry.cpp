@@ -80,8 +80,7 @@ bool IndexByTolerance(int count, V const* verts, Array<V>& outVerts, Array<short
 {
     return Index(
         count, verts, outVerts, outIndices,
-        [&](V const& v, int distinct)
-        {
+        [&](V const& v, int distinct) {
             for (int k = 0; k < distinct; ++k)
                 if (Match(outVerts[k], v)) return k;
             return -1;
@@ -143,8 +142,7 @@ bool Utils::VertsToIndexedVertsInVolume(CubeT<float> const& box, int count, Vert
     int used = 0;
     return Index(
         count, verts, outVerts, outIndices,
-        [&](Vertex2DMT const& v, int)
-        {
+        [&](Vertex2DMT const& v, int) {
             PointerList<void*>* list = volume.GetList(Vector(v.x, v.y, v.z));
             for (void* p : *list)
             {
@@ -153,8 +151,7 @@ bool Utils::VertsToIndexedVertsInVolume(CubeT<float> const& box, int count, Vert
             }
             return -1;
         },
-        [&](Vertex2DMT const& v, int k)
-        {
+        [&](Vertex2DMT const& v, int k) {
             Entry& e = table[used++];
             e = {&v, k};
             volume.Add(Vector(v.x, v.y, v.z), &e);

@@ -28,10 +28,8 @@ bool KeptOnMelting(int code)
     case 38:
     case 39:
     case 40:
-    case 43:
-        return true;
-    default:
-        return false;
+    case 43: return true;
+    default: return false;
     }
 }
 
@@ -44,10 +42,8 @@ bool StopsBurner(int code)
     case 20:
     case 38:
     case 39:
-    case 43:
-        return true;
-    default:
-        return false;
+    case 43: return true;
+    default: return false;
     }
 }
 
@@ -153,8 +149,7 @@ void AcidBurner::Work()
         if (was <= 1) Kill();
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -239,7 +234,8 @@ void AcidBurner::Draw()
     }
     float s = 1.0f;
     if ((mode == 0 || mode == 3) && currentCell.y > originCell.y)
-        s = 1.1f + 0.1f * cr_sinf(static_cast<float>(AppUpdateCount()) * 25.0f * gMath.mPI / 180.0f);
+        s = 1.1f +
+            0.1f * cr_sinf(static_cast<float>(AppUpdateCount()) * 25.0f * gMath.mPI / 180.0f);
     g->SetColor(1, 1, 1, heat);
     glow->DrawScaled(position.x, position.y, s);
     g->RenderAdditive();

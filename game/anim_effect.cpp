@@ -498,7 +498,8 @@ void Anim_BouncyBit::Update()
         any = true;
     }
     if (any)
-        PlayGameSound(&Bundle_Sounds::mSndPlink, 1.0f + 0.1f * RandomFraction(), world.GetVolume(position));
+        PlayGameSound(&Bundle_Sounds::mSndPlink, 1.0f + 0.1f * RandomFraction(),
+                      world.GetVolume(position));
     life -= 0.15f;
     if (life <= 0.0f) Kill();
 }

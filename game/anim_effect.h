@@ -74,18 +74,18 @@ public:
     ZarnPoint damping = ZarnPoint(1, 1);
     ZarnPoint gravity;
     ZarnPoint velocityScale = ZarnPoint(1, 1);
-    float alpha = 1.0f;        // the effect dies when it falls to 0 or below
+    float alpha = 1.0f;  // the effect dies when it falls to 0 or below
     float alphaStep = 0.0f;
     float alphaFactor = 1.0f;
     Color color;
     Color colorStep = Color(0.0f, 0.0f, 0.0f, 0.0f);
     bool colorAnimates = false;
     bool white = false;
-    float spin = 0.0f;         // degrees
+    float spin = 0.0f;  // degrees
     float spinSpeed = 0.0f;
     float scale = 1.0f;
     float scaleStep = 0.0f;
-    int life = 0;              // ticks; 0 means no limit
+    int life = 0;  // ticks; 0 means no limit
     bool additive = false;
 };
 

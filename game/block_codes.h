@@ -10,8 +10,8 @@
 // The cell word's fields.
 namespace Cell
 {
-constexpr uint32_t kBlockCode = 0x7f;        // bits 0-6
-constexpr uint32_t kTileIndex = 0xff80;      // bits 7-15
+constexpr uint32_t kBlockCode = 0x7f;    // bits 0-6
+constexpr uint32_t kTileIndex = 0xff80;  // bits 7-15
 constexpr int kTileIndexShift = 7;
 constexpr uint32_t kSurfaceBit = 0x10000;    // bit 16
 constexpr uint32_t kColumnField = 0x7e0000;  // bits 17-22
@@ -57,7 +57,7 @@ enum BlockCode : int
     kBlockEnergy = 73,
 
     // The robot's and its shots' names for the codes they act on.
-    kBlockZoing = 61,          // a zoing column (the column's top carries bit 17)
+    kBlockZoing = 61,  // a zoing column (the column's top carries bit 17)
     kBlockWater = 63,
     kBlockSlow = 64,
     kBlockVelcro = 66,

@@ -273,7 +273,8 @@ void Boss::DrawGuy()
     g->Translate(0, 36);
     if (Sprite* body = BossFrame(bodySprites, 0)) body->Draw(m);
     g->Translate(0, -36);
-    if (Sprite* frame = BossFrame(bodySprites, kBossFrame[static_cast<int>(walkFrame) % 7] + 5)) frame->Draw(m);
+    if (Sprite* frame = BossFrame(bodySprites, kBossFrame[static_cast<int>(walkFrame) % 7] + 5))
+        frame->Draw(m);
     float s = 1.0f + 0.025f * SinDeg(breathAngle);
     Sprite* pupil = PlaySprite(&Bundle_Play::mEye);
     for (int i = 0; i < kEyes; i++)

@@ -15,7 +15,8 @@ int32_t BossStartKey(float x, float y)
 {
     float product = x * y;
     // The int range as floats: [-2^31, 2^31).
-    if (!(product >= -2147483648.0f && product < 2147483648.0f)) return static_cast<int32_t>(0x80000001u);
+    if (!(product >= -2147483648.0f && product < 2147483648.0f))
+        return static_cast<int32_t>(0x80000001u);
     int64_t t = static_cast<int64_t>(product);
     return static_cast<int32_t>(static_cast<uint32_t>(t) + 1u);
 }
@@ -96,7 +97,8 @@ void BossDeathEffects(World& world, ZarnPoint at, Color firstRing, Sprite* drop)
     for (float x = world.viewRect.x; x < world.viewRect.x + world.viewRect.w; x += 20.0f)
     {
         Anim_Particle* p = new Anim_Particle(drop);
-        p->position = ZarnPoint(x + BossRand(-10.0f, 10.0f), world.viewRect.y - BossRand(500.0f, 900.0f));
+        p->position =
+            ZarnPoint(x + BossRand(-10.0f, 10.0f), world.viewRect.y - BossRand(500.0f, 900.0f));
         p->velocity = ZarnPoint(0, BossRand(5.0f, 20.0f));
         p->scale = BossRand(0.75f, 1.5f);
         p->gravity = ZarnPoint(0, 0.5f);

@@ -17,8 +17,8 @@ public:
     void Update() override;
 
     // --- State, in declaration order ---
-    ZarnRect area;        // the goo column above the emitter, in world units
-    ZarnPoint position;   // the emitter cell's centre
-    int countdown = 0;    // ticks until the next bubble
-    int gooKind = 0;      // 0 ordinary goo, 1 the special goo
+    ZarnRect area;       // the goo column above the emitter, in world units
+    ZarnPoint position;  // the emitter cell's centre
+    int countdown = 0;   // ticks until the next bubble
+    int gooKind = 0;     // 0 ordinary goo, 1 the special goo
 };

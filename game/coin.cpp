@@ -19,9 +19,9 @@ Coin::Coin()
     typeId = kTypeCoin;
     hitPoints = 1;
     monster = false;
-    spinFrame = static_cast<float>(kSpinFrames) *
-                (static_cast<float>(gRandom.Get(gRandom.resolution + 1)) /
-                 static_cast<float>(gRandom.resolution));
+    spinFrame =
+        static_cast<float>(kSpinFrames) * (static_cast<float>(gRandom.Get(gRandom.resolution + 1)) /
+                                           static_cast<float>(gRandom.resolution));
 }
 
 void Coin::SetSpinFrame(float value)
@@ -53,7 +53,8 @@ void Coin::Update()
         world.coinsTaken = std::min(n, world.coinsTotal);
         if (n < world.coinsTotal)
         {
-            world.AddMessage(Sprintf("%d/%d", world.coinsTaken, world.coinsTotal), "BITCOIN!", 0.0f);
+            world.AddMessage(Sprintf("%d/%d", world.coinsTaken, world.coinsTotal), "BITCOIN!",
+                             0.0f);
         }
         else
         {

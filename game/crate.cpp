@@ -209,7 +209,8 @@ void Crate::Fall()
     {
         if (!other || other == this || !other->Live()) continue;
         if (!other->Square().Intersects(ahead)) continue;
-        if (other->Top() >= bottom - kEpsilon) d = std::max(0.0f, std::min(d, other->Top() - bottom));
+        if (other->Top() >= bottom - kEpsilon)
+            d = std::max(0.0f, std::min(d, other->Top() - bottom));
     }
     if (!(d > 0.0f)) return;
     std::vector<Player*> riders;
@@ -220,8 +221,7 @@ void Crate::Fall()
     cell = World::WorldToGrid(position);
     Crush(swept, false, 0.0f);
     for (Player* rider : riders)
-        if (rider == world.robot && !rider->IsKilled())
-            world.robot->Move(ZarnPoint(0.0f, 1.0f), d);
+        if (rider == world.robot && !rider->IsKilled()) world.robot->Move(ZarnPoint(0.0f, 1.0f), d);
     if (position.y > static_cast<float>(world.gridHeight + 10) * 40.0f) Kill();
 }
 
@@ -291,8 +291,7 @@ void Crate::Crush(ZarnRect area, bool pushing, float dir)
             p->dying = true;
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
 }

@@ -63,7 +63,8 @@ bool RidesOn(World& world, Player* p, Crate* c, float t)
         int last = static_cast<int>(std::min<int64_t>(CellOf(pr - e), world.gridWidth - 1LL));
         for (int col = first; col <= last; col++)
         {
-            bool blocks = crate ? world.CrateSolid(col, row, 0.0f) : world.IsBlocked(col, row, false);
+            bool blocks =
+                crate ? world.CrateSolid(col, row, 0.0f) : world.IsBlocked(col, row, false);
             if (!blocks) continue;
             float left = 40.0f * static_cast<float>(col);
             best += std::min(pr, left + 40.0f) - std::max(pl, left);
@@ -307,8 +308,7 @@ void Crate::RidersOf(std::vector<Player*>& out)
             if (!static_cast<Crate*>(p)->Sinking() && RidesOn(world, p, this, kEpsilon))
                 out.push_back(p);
             break;
-        default:
-            break;
+        default: break;
         }
     }
 }

@@ -126,8 +126,7 @@ std::vector<DoorSlide> PlanKeyedDoor(std::vector<IPoint> const& cells, IPoint fr
 
 std::vector<DoorSlide> PlanNearestDoor(World const& world, IPoint target, DoorSearch const& search)
 {
-    auto isFree = [&](IPoint q)
-    {
+    auto isFree = [&](IPoint q) {
         return world.IsInsideGrid(q.x, q.y) && world.GetGrid(q.x, q.y) == search.code &&
                world.SwitchIdAt(q.x, q.y) == 0;
     };
@@ -136,8 +135,7 @@ std::vector<DoorSlide> PlanNearestDoor(World const& world, IPoint target, DoorSe
     int64_t best = 0;
     // Columns outer, rows inner; a candidate wins only when strictly nearer. The ranges are cut
     // to the grid, whose outside is skipped anyway.
-    auto scan = [&](int64_t col0, int64_t col1, int64_t row0, int64_t row1)
-    {
+    auto scan = [&](int64_t col0, int64_t col1, int64_t row0, int64_t row1) {
         col0 = std::max<int64_t>(col0, 0);
         row0 = std::max<int64_t>(row0, 0);
         col1 = std::min<int64_t>(col1, world.gridWidth - 1);

@@ -169,8 +169,7 @@ void Drip::ComputeDropColumn()
     for (;;)
     {
         IPoint c = World::WorldToGrid(s.position);
-        if (energyLevel <= 2 && world.GetGrid(c.x, c.y) == kBlockEnergy)
-            columnCrossesEnergy = true;
+        if (energyLevel <= 2 && world.GetGrid(c.x, c.y) == kBlockEnergy) columnCrossesEnergy = true;
         if (!Acid::StepDrop(s)) break;
         int was = fallSteps;
         fallSteps += 1;

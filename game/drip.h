@@ -133,8 +133,14 @@ public:
 };
 
 // The stored types of the Drip's drop list and of an Acid's owner (kind_fields.h).
-template <> struct FieldTypeOf<std::vector<Drip::VirtualDrop>> : StoredAs<FieldType::DropList> {};
-template <> struct FieldTypeOf<Drip*> : StoredAs<FieldType::DripLink> {};
+template <>
+struct FieldTypeOf<std::vector<Drip::VirtualDrop>> : StoredAs<FieldType::DropList>
+{
+};
+template <>
+struct FieldTypeOf<Drip*> : StoredAs<FieldType::DripLink>
+{
+};
 
 // The world is about to change the block code of a cell inside its grid (physics 2): the Drips
 // of that column whose span holds the row give up their virtual drops. The form without a world

@@ -339,7 +339,8 @@ int SetDripBossDirections(World& world, String const& letters)
         if (count < n)
         {
             DripBoss* boss = static_cast<DripBoss*>(p);
-            boss->directionScale = letters.c()[count] == 'x' ? ZarnPoint(0.9f, 1.0f) : ZarnPoint(1.0f, 0.9f);
+            boss->directionScale =
+                letters.c()[count] == 'x' ? ZarnPoint(0.9f, 1.0f) : ZarnPoint(1.0f, 0.9f);
         }
         count += 1;
     };

@@ -60,7 +60,7 @@ public:
     float wobbleAngles[kEyes] = {};
     float wobbleSpins[kEyes] = {};
     float spare[2] = {0.0f, 0.0f};
-    ZarnPoint heading;                        // each +1 or -1 once chosen
+    ZarnPoint heading;  // each +1 or -1 once chosen
     ZarnPoint directionScale = ZarnPoint(1, 1);
     float speed = 1.0f;
     float speedDecay = 0.1f;

@@ -30,7 +30,8 @@ void EnergyBolt::Update()
     position.y += velocity.y * 0.8f;
     velocity.y += 0.2f;
     IPoint c = World::WorldToGrid(position);
-    if (world.IsBlockedDir(c.x, c.y, velocity.x, true) || (!world.crates.empty() && world.CrateAt(position)))
+    if (world.IsBlockedDir(c.x, c.y, velocity.x, true) ||
+        (!world.crates.empty() && world.CrateAt(position)))
     {
         if (MakingEffects()) AddEffect(world.frontEffects, new Anim_ExplodePop(position));
         Kill();
@@ -50,9 +51,11 @@ void EnergyBolt::Draw()
     Graphics* g = gGraphicsPtr;
     if (!g) return;
     g->SetColor(1, BossRand(0.75f, 1.0f), 1, 1);
-    if (Sprite* glow = PlaySprite(&Bundle_Play::mGlow)) glow->DrawScaled(position.x, position.y, BossRand(0.25f, 0.5f));
+    if (Sprite* glow = PlaySprite(&Bundle_Play::mGlow))
+        glow->DrawScaled(position.x, position.y, BossRand(0.25f, 0.5f));
     g->SetColor(1, 1, 1, 1);
-    if (Sprite* bolt = PlaySprite(&Bundle_Play::mBolt)) bolt->DrawRotatedScaled(position.x, position.y, spin, 0.75f);
+    if (Sprite* bolt = PlaySprite(&Bundle_Play::mBolt))
+        bolt->DrawRotatedScaled(position.x, position.y, spin, 0.75f);
 }
 
 // --- The older save form ---

@@ -25,7 +25,7 @@ public:
     std::span<KindField const> Fields() const override;
 
     // --- State, in declaration order ---
-    float spin = 0.0f;     // degrees
-    float pulse = 0.0f;    // 0..2, advanced and saved, never drawn
-    ZarnPoint velocity;    // units per tick, set by the boss
+    float spin = 0.0f;   // degrees
+    float pulse = 0.0f;  // 0..2, advanced and saved, never drawn
+    ZarnPoint velocity;  // units per tick, set by the boss
 };

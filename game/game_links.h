@@ -60,7 +60,10 @@ public:
     // After save number save was restored: true when the replay verifier wants the restore
     // line, with the drip-boss direction letters it holds for that save in letters (empty for
     // none). The game then prints the line and applies the letters (DripBossesRestored).
-    virtual bool RestoredDripBossDirections(World& world, int save, String& letters) { return false; }
+    virtual bool RestoredDripBossDirections(World& world, int save, String& letters)
+    {
+        return false;
+    }
 
     // The recorder's seams of level loading and of the running game's saves and resumes.
     // A save being read carries this recording identity (recording file name, save number).

@@ -28,8 +28,8 @@ void Greenguy::Update()
 {
     World& world = *gWorld;
     tickCount += 1;
-    ZarnRect near(world.viewRect.x - 400.0f, world.viewRect.y - 400.0f,
-                  world.viewRect.w + 800.0f, world.viewRect.h + 800.0f);
+    ZarnRect near(world.viewRect.x - 400.0f, world.viewRect.y - 400.0f, world.viewRect.w + 800.0f,
+                  world.viewRect.h + 800.0f);
     if (near.ContainsPoint(position)) NearUpdate(world);
     if (!dying) return;
     Kill();
@@ -95,7 +95,8 @@ void Greenguy::Draw()
     g->Translate(position);
     g->PushClip();
     g->Clip(r.x - 100.0f, r.y, 200.0f, r.h);
-    g->Translate(facing * 5.0f, cr_sinf(static_cast<float>(tickCount) * 4.0f * gMath.mPI / 180.0f) * 2.0f);
+    g->Translate(facing * 5.0f,
+                 cr_sinf(static_cast<float>(tickCount) * 4.0f * gMath.mPI / 180.0f) * 2.0f);
     auto draw = [&](Sprite& sprite, float x, float y) {
         Matrix m;
         m.Scale(facing, 1, 1);

@@ -163,15 +163,42 @@ struct StoredAs
 };
 struct ZarnPoint;
 struct IPoint;
-template <> struct FieldTypeOf<float> : StoredAs<FieldType::Float> {};
-template <> struct FieldTypeOf<int> : StoredAs<FieldType::Int> {};
-template <> struct FieldTypeOf<bool> : StoredAs<FieldType::Bool> {};
-template <> struct FieldTypeOf<int8_t> : StoredAs<FieldType::Int8> {};
-template <> struct FieldTypeOf<uint8_t> : StoredAs<FieldType::UInt8> {};
-template <> struct FieldTypeOf<float[2]> : StoredAs<FieldType::FloatPair> {};
-template <> struct FieldTypeOf<String> : StoredAs<FieldType::Text> {};
-template <> struct FieldTypeOf<ZarnPoint> : StoredAs<FieldType::Point> {};
-template <> struct FieldTypeOf<IPoint> : StoredAs<FieldType::GridPoint> {};
+template <>
+struct FieldTypeOf<float> : StoredAs<FieldType::Float>
+{
+};
+template <>
+struct FieldTypeOf<int> : StoredAs<FieldType::Int>
+{
+};
+template <>
+struct FieldTypeOf<bool> : StoredAs<FieldType::Bool>
+{
+};
+template <>
+struct FieldTypeOf<int8_t> : StoredAs<FieldType::Int8>
+{
+};
+template <>
+struct FieldTypeOf<uint8_t> : StoredAs<FieldType::UInt8>
+{
+};
+template <>
+struct FieldTypeOf<float[2]> : StoredAs<FieldType::FloatPair>
+{
+};
+template <>
+struct FieldTypeOf<String> : StoredAs<FieldType::Text>
+{
+};
+template <>
+struct FieldTypeOf<ZarnPoint> : StoredAs<FieldType::Point>
+{
+};
+template <>
+struct FieldTypeOf<IPoint> : StoredAs<FieldType::GridPoint>
+{
+};
 
 template <class M>
 struct MemberOf;

@@ -38,8 +38,10 @@ void Lazor::Update()
         {
             Player* other = static_cast<Player*>(world.objects[i]);
             if (other->typeId != kTypeGunTarget) continue;
-            ZarnRect box = explozor ? ZarnRect(other->position.x - 65.0f, other->position.y - 20.0f, 130.0f, 40.0f)
-                                    : ZarnRect(other->position.x - 25.0f, other->position.y - 20.0f, 50.0f, 40.0f);
+            ZarnRect box =
+                explozor
+                    ? ZarnRect(other->position.x - 65.0f, other->position.y - 20.0f, 130.0f, 40.0f)
+                    : ZarnRect(other->position.x - 25.0f, other->position.y - 20.0f, 50.0f, 40.0f);
             if (box.ContainsPoint(position)) static_cast<GunTarget*>(other)->Hit();
         }
         Anim_ExplodePop* pop = Pop(behind);
@@ -61,7 +63,8 @@ void Lazor::Update()
     for (int i = 0; i < world.objects.GetCount(); i++)
     {
         Player* other = static_cast<Player*>(world.objects[i]);
-        if (!other->monster || other->dying || !other->CollisionBox().ContainsPoint(position)) continue;
+        if (!other->monster || other->dying || !other->CollisionBox().ContainsPoint(position))
+            continue;
         PlayGameSound(&Bundle_Sounds::mSndAlienHit, 1.0f, 1.0f);
         PlayGameSound(&Bundle_Sounds::mSndLaserHit, 1.0f, 1.0f);
         Anim_ExplodePop* pop = Pop(behind);
@@ -104,7 +107,8 @@ void Lazor::Blast(ZarnPoint behind, Anim_ExplodePop* pop)
     {
         Player* other = static_cast<Player*>(world.objects[i]);
         if (!other->monster) continue;
-        if (!(gMath.Distance(position.x, position.y, other->position.x, other->position.y) < 45.0f)) continue;
+        if (!(gMath.Distance(position.x, position.y, other->position.x, other->position.y) < 45.0f))
+            continue;
         PlayGameSound(&Bundle_Sounds::mSndAlienHit, 1.0f, 1.0f);
         Kill();
         other->Ouch(0);

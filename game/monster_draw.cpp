@@ -38,8 +38,8 @@ Array<Sprite>* BlueGuyBlinkSprites()
 
 Array<Sprite>* DripSprites(int energyLevel)
 {
-    static Array<Sprite> Bundle_Play::*const sets[4] = {
-        &Bundle_Play::mDrip, &Bundle_Play::mDrip1, &Bundle_Play::mDrip2, &Bundle_Play::mDrip3};
+    static Array<Sprite> Bundle_Play::*const sets[4] = {&Bundle_Play::mDrip, &Bundle_Play::mDrip1,
+                                                        &Bundle_Play::mDrip2, &Bundle_Play::mDrip3};
     return SetOf(sets, energyLevel);
 }
 

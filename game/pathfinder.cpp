@@ -73,7 +73,8 @@ int Pathfinder::CostsToGo(int x1, int y1, int tx, int ty)
     stateCost.assign(framed * 4, kNoCost);
     for (std::vector<int>& bucket : buckets) bucket.clear();
     int f = kNoCost;  // the least sum waiting
-    auto push = [&](int cell, int d, int c) __attribute__((always_inline)) {
+    auto push = [&](int cell, int d, int c) __attribute__((always_inline))
+    {
         if (!framedOpen[static_cast<size_t>(cell)]) return;
         int state = cell * 4 + d;
         if (stateCost[static_cast<size_t>(state)] <= c) return;
@@ -191,8 +192,7 @@ bool Pathfinder::DoTraceHelper(int x, int y, int tx, int ty, int depth, int maxD
             int c = cost0 + step;
             uint32_t& best = cost[static_cast<size_t>(cy) * width + cx];
             if (best > static_cast<uint32_t>(c) &&
-                (!pruning ||
-                 c + TurnCostToGo(cx, cy) < std::min(bestCost, costLimit)))
+                (!pruning || c + TurnCostToGo(cx, cy) < std::min(bestCost, costLimit)))
             {
                 best = static_cast<uint32_t>(c);
                 if (DoTraceHelper(cx, cy, tx, ty, depth + 1, maxDepth, c, turnsSoFar))
@@ -250,8 +250,7 @@ bool Pathfinder::Go(int x1, int y1, int x2, int y2)
         }
         pruning = false;
     }
-    if (!searched &&
-        (!DoTraceHelper(x1, y1, x2, y2, 0, kMaxTurns, 0, local) || turnCount == -1))
+    if (!searched && (!DoTraceHelper(x1, y1, x2, y2, 0, kMaxTurns, 0, local) || turnCount == -1))
         return false;
     turns[turnCount] = Turn{x2, y2};
     if (!Inside(x2, y2) || Blocked(x2, y2)) return false;

@@ -115,7 +115,7 @@ private:
     std::vector<int> stateCost;       // per framed cell and heading
     // Every state whose cost plus its least cost from the start lies below this is settled.
     int settledBelow = 0;
-    std::vector<int> buckets[4];      // states by that sum modulo 4 (it grows by 0 to 3)
+    std::vector<int> buckets[4];  // states by that sum modulo 4 (it grows by 0 to 3)
 
     // Makes the cost array fit the grid and fills it with all ones.
     bool PrepareCost();

@@ -62,8 +62,8 @@ float Phage::FallOffVolume() const
 {
     World* world = gWorld;
     if (!world || !world->robot) return size;
-    float d = gMath.Distance(position.x, position.y, world->robot->position.x,
-                             world->robot->position.y);
+    float d =
+        gMath.Distance(position.x, position.y, world->robot->position.x, world->robot->position.y);
     float l = 0.0f;
     if (gAppPtr)
     {

@@ -30,8 +30,8 @@ float Fraction(ZarnRandom& generator)
 enum class ListChange
 {
     kNone,
-    kAdd,     // appends the id
-    kRemove,  // removes every entry equal to the id
+    kAdd,        // appends the id
+    kRemove,     // removes every entry equal to the id
     kLazorUp,    // appends 35 when the lazor power was 0 or less before
     kLazorDown,  // removes 35 when the lazor power is 0 after
 };

@@ -30,8 +30,8 @@ public:
     std::span<KindField const> Fields() const override;
 
     // --- State, in declaration order ---
-    bool touched = false;  // the robot was in reach on the previous tick
-    String radioText;      // fetched on the first touch that finds it empty
-    int waveTimer = 0;     // ticks until the next ring
+    bool touched = false;     // the robot was in reach on the previous tick
+    String radioText;         // fetched on the first touch that finds it empty
+    int waveTimer = 0;        // ticks until the next ring
     std::vector<Wave> waves;  // oldest first
 };

@@ -75,7 +75,8 @@ bool RedBaby::Landed(ZarnPoint p)
 {
     World& world = *gWorld;
     IPoint c = World::WorldToGrid(p);
-    return world.IsBlockedDir(c.x, c.y, velocity.x, true) || (!world.crates.empty() && world.CrateAt(p));
+    return world.IsBlockedDir(c.x, c.y, velocity.x, true) ||
+           (!world.crates.empty() && world.CrateAt(p));
 }
 
 void RedBaby::Update()
@@ -149,8 +150,10 @@ void RedBaby::Hatch()
     child->familyId = familyId;
     world.monsters.redChildren += 1;
     world.objects.Add(child);
-    PlayGameSound(&Bundle_Sounds::mSndRedPopEmerge, BossRand(0.9f, 1.1f), world.GetVolume(position));
-    for (int i = 0; i < 2; i++) AddRing(world, child->position, gRandom.Get(10) < 5 ? 10.0f : -10.0f);
+    PlayGameSound(&Bundle_Sounds::mSndRedPopEmerge, BossRand(0.9f, 1.1f),
+                  world.GetVolume(position));
+    for (int i = 0; i < 2; i++)
+        AddRing(world, child->position, gRandom.Get(10) < 5 ? 10.0f : -10.0f);
     Kill();
 }
 

@@ -254,7 +254,8 @@ void RedBoss::KillFamily()
                 AddEffect(world.backEffects, ring);
             }
         };
-        for (int i = 0; i < world.objects.GetCount(); i++) visit(static_cast<Player*>(world.objects[i]));
+        for (int i = 0; i < world.objects.GetCount(); i++)
+            visit(static_cast<Player*>(world.objects[i]));
         for (int i = 0; i < world.pausedObjects.GetCount(); i++) visit(world.pausedObjects[i]);
         return;
     }

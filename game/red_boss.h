@@ -51,8 +51,8 @@ public:
 
     // --- State, in declaration order ---
     Array<Sprite>* bodySprites = nullptr;
-    int eggTimer = 0;   // ticks until the eggs are laid; 0 idle
-    int eggPause = 0;   // ticks after laying in which a hit starts no egg timer
+    int eggTimer = 0;  // ticks until the eggs are laid; 0 idle
+    int eggPause = 0;  // ticks after laying in which a hit starts no egg timer
 
 private:
     void FallStep();

@@ -88,7 +88,8 @@ void Robot::Update()
     if (walkSpeed > 0.0f)
     {
         IPoint ahead = World::WorldToGrid(position.x + 6.0f * moveDirection, position.y);
-        if (world.IsBlockedOneWayWall(ahead.x, ahead.y, moveDirection)) position.x = tickStartPosition.x;
+        if (world.IsBlockedOneWayWall(ahead.x, ahead.y, moveDirection))
+            position.x = tickStartPosition.x;
     }
     CheckMyFeet();
     if (walking || rocketUpTicks != 0)

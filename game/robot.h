@@ -124,54 +124,54 @@ public:
     bool KeepsPowerup(int id) const;
 
     // --- State, in declaration order ---
-    float walkSpeed = 0.0f;       // 0-4 walking, 15 while the sideways rocket burns
-    float moveDirection = 1.0f;   // -1 or +1: the way the walk speed moves the robot
-    float facing = 1.0f;          // -1 or +1: where the robot looks
-    float verticalSpeed = 0.0f;   // units per tick, positive downward
-    float gravityFactor = 1.0f;   // 0-1; sinks toward 0.2 in water, 0 on velcro
-    float bounceOffset = 0.0f;    // <= 0, the drawing's landing bounce
+    float walkSpeed = 0.0f;      // 0-4 walking, 15 while the sideways rocket burns
+    float moveDirection = 1.0f;  // -1 or +1: the way the walk speed moves the robot
+    float facing = 1.0f;         // -1 or +1: where the robot looks
+    float verticalSpeed = 0.0f;  // units per tick, positive downward
+    float gravityFactor = 1.0f;  // 0-1; sinks toward 0.2 in water, 0 on velcro
+    float bounceOffset = 0.0f;   // <= 0, the drawing's landing bounce
     float bounceSpeed = 0.0f;
-    bool walking = false;         // walked (or pushed a crate) this tick
-    float wheelAngle = 0.0f;      // 0-3600
-    bool hardFall = false;        // fell faster than 8.25 since the last hard landing
+    bool walking = false;     // walked (or pushed a crate) this tick
+    float wheelAngle = 0.0f;  // 0-3600
+    bool hardFall = false;    // fell faster than 8.25 since the last hard landing
     bool jumped = false;
-    int32_t airJumps = 0;         // jumps begun in the air since the last landing
-    int32_t groundTicks = 0;      // consecutive ticks with ground under the robot
-    float jumpPitch = 1.0f;       // pitch of the next jump sound
-    bool leftRequest = false;     // GoLeft this tick
-    bool rightRequest = false;    // GoRight this tick
-    int32_t groundGrace = 0;      // ticks left in which a normal jump is still allowed
+    int32_t airJumps = 0;       // jumps begun in the air since the last landing
+    int32_t groundTicks = 0;    // consecutive ticks with ground under the robot
+    float jumpPitch = 1.0f;     // pitch of the next jump sound
+    bool leftRequest = false;   // GoLeft this tick
+    bool rightRequest = false;  // GoRight this tick
+    int32_t groundGrace = 0;    // ticks left in which a normal jump is still allowed
     bool onSlowCell = false;
     bool wasOnSlowCell = false;
     ZarnPoint tickStartPosition;
     ZarnPoint previousTickStartPosition;
     Crate* pushedCrate = nullptr;
-    int32_t gunTimer = 0;         // 180 after a shot, -15 per tick
+    int32_t gunTimer = 0;  // 180 after a shot, -15 per tick
     int32_t shotCooldown = 0;
-    bool shootRequest = false;    // Shoot this tick (the shot requested flag)
+    bool shootRequest = false;  // Shoot this tick (the shot requested flag)
     float glowAngles[2] = {0.0f, 0.0f};
     int32_t rocketTicks = 0;
-    bool rocketLatch = false;     // fired, and the control was not released since
+    bool rocketLatch = false;  // fired, and the control was not released since
     int32_t rocketUpTicks = 0;
     bool rocketUpLatch = false;
-    float glow = 0.0f;            // extra red glow; only an old save sets it
-    int32_t burnTicks = 0;        // consecutive ticks of falling faster than 80
-    float burn = 0.0f;            // heat of an over-long fall; dies above 1
+    float glow = 0.0f;      // extra red glow; only an old save sets it
+    int32_t burnTicks = 0;  // consecutive ticks of falling faster than 80
+    float burn = 0.0f;      // heat of an over-long fall; dies above 1
     bool zoinging = false;
-    int32_t spareCount = 0;       // kept only by the physics-2 old save
+    int32_t spareCount = 0;  // kept only by the physics-2 old save
     bool apps[kAppCount] = {};
     int32_t crystals = 0;
     int32_t goldKeys = 0;
     int32_t lazorPower = 0;
     std::vector<int32_t> collectedPowerups;  // powerup ids in the order collected
     int32_t powerupsShown = 0;               // how many of them the menus show
-    IPoint gooCell;               // the goo cell that last touched the robot
-    int8_t velcroSide = 0;        // 0 free, +1 stuck on the right, -1 on the left
-    ObjectManager effects;        // the robot's own effects (dust puffs)
-    int32_t safetyTicks = 0;      // invulnerable after a hurt
-    int32_t lockTicks = 10;       // commands ignored
+    IPoint gooCell;                          // the goo cell that last touched the robot
+    int8_t velcroSide = 0;                   // 0 free, +1 stuck on the right, -1 on the left
+    ObjectManager effects;                   // the robot's own effects (dust puffs)
+    int32_t safetyTicks = 0;                 // invulnerable after a hurt
+    int32_t lockTicks = 10;                  // commands ignored
     int32_t maxHearts = 1;
-    int32_t respawnTicks = 0;     // ticks until respawn after a death
+    int32_t respawnTicks = 0;  // ticks until respawn after a death
 
     // The commands as the world handed them this tick (the movement never reads these; tests
     // and tools do). The jump command is cleared at the end of the robot's update; the rocket

@@ -123,7 +123,8 @@ void Robot::Die(bool goo, bool forced)
         if (rocketTicks != 0)
         {
             uint32_t* word = world.GetGridPtr(gooCell.x, gooCell.y);
-            int paint = word ? static_cast<int>((*word & Cell::kTileIndex) >> Cell::kTileIndexShift) : 0;
+            int paint =
+                word ? static_cast<int>((*word & Cell::kTileIndex) >> Cell::kTileIndexShift) : 0;
             int kind = paint >= 235 && paint <= 281 ? 1 : 0;
             float top = world.GridToWorld(gooCell.x, gooCell.y).y - world.gridOrigin.y;
             if (MakingEffects())

@@ -38,7 +38,8 @@ struct PoseSprites
 constexpr PoseSprites kStand = {&Bundle_Play::mRobotStand, &Bundle_Play::mRobotStandHelmet};
 constexpr PoseSprites kStandGun = {&Bundle_Play::mRobotShoot, &Bundle_Play::mRobotShootHelmet};
 constexpr PoseSprites kJump = {&Bundle_Play::mRobotJump, &Bundle_Play::mRobotJumpHelmet};
-constexpr PoseSprites kJumpGun = {&Bundle_Play::mRobotJumpShoot, &Bundle_Play::mRobotJumpShootHelmet};
+constexpr PoseSprites kJumpGun = {&Bundle_Play::mRobotJumpShoot,
+                                  &Bundle_Play::mRobotJumpShootHelmet};
 constexpr PoseSprites kWalk = {&Bundle_Play::mRobotRun, &Bundle_Play::mRobotRunHelmet};
 constexpr PoseSprites kRocket = {&Bundle_Play::mRobotDash, &Bundle_Play::mRobotDashHelmet};
 
@@ -112,7 +113,8 @@ void Robot::DrawBot()
     {
         Matrix m;
         m.Scale(1.0f, 1.5f + 0.25f * SinDeg(6.0f * position.y), 1.0f);
-        m.SetTranslate(facing > 0.0f ? position.x + 1.0f : position.x + 2.0f, position.y + 12.0f, 0.0f);
+        m.SetTranslate(facing > 0.0f ? position.x + 1.0f : position.x + 2.0f, position.y + 12.0f,
+                       0.0f);
         flame(play.mRobotRocketUpFlame, m);
         (helmet ? play.mRobotRocketUpHelmet : play.mRobotRocketUp).Draw(body);
     }

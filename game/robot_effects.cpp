@@ -79,8 +79,8 @@ void Robot::AddRocketUpSmoke()
     for (int j = 0; j <= 10; j += 5)
     {
         ZarnPoint u = RandomDirection();
-        Anim_Sprite* puff =
-            Smoke(ZarnPoint(position.x + 5.0f * u.x, position.y + 7.0f + 5.0f * u.y + static_cast<float>(j)));
+        Anim_Sprite* puff = Smoke(ZarnPoint(
+            position.x + 5.0f * u.x, position.y + 7.0f + 5.0f * u.y + static_cast<float>(j)));
         puff->alpha = (2.0f - 0.5f * RandomFraction()) * k;
         puff->alphaStep = -0.125f;
         puff->spin = 360.0f * RandomFraction();
@@ -149,7 +149,8 @@ void Robot::AddWaterBubble()
     if (!MakingEffects()) return;
     Array<Sprite>* bubbles = PlaySprites(&Bundle_Play::mBubble);
     auto* bubble = new Anim_Sprite(bubbles ? &(*bubbles)[0] : nullptr);
-    bubble->position = position + (jumped ? ZarnPoint(10.0f * facing, 20) : ZarnPoint(2.0f * facing, 18));
+    bubble->position =
+        position + (jumped ? ZarnPoint(10.0f * facing, 20) : ZarnPoint(2.0f * facing, 18));
     bubble->alpha = 0.5f + 0.25f * RandomFraction();
     bubble->alphaStep = -(0.1f + 0.15f * RandomFraction());
     bubble->spin = 10.0f * RandomFraction() - 5.0f;
@@ -187,7 +188,8 @@ void Robot::AddBurnFlame(float v)
     }
     // The crackle plays with or without the flame.
     int now = gAppPtr ? gAppPtr->mUpdateCount : 0;
-    if (now % 10 == 0) PlayGameSound(&Bundle_Sounds::mSndCrumble, 0.9f + 0.2f * RandomFraction(), 0.2f);
+    if (now % 10 == 0)
+        PlayGameSound(&Bundle_Sounds::mSndCrumble, 0.9f + 0.2f * RandomFraction(), 0.2f);
 }
 
 void Robot::AddLandingDust(float yd)

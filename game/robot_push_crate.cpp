@@ -32,8 +32,8 @@ bool Robot::PushCrate()
         ZarnRect square(crate->position.x - 20.0f, crate->position.y - 20.0f, 40.0f, 40.0f);
         if (!square.Intersects(probe)) continue;
         if (!((crate->position.x - position.x) * k > 0.0f)) continue;
-        float overlap = std::min(square.y + square.h, probe.y + probe.h) -
-                        std::max(square.y, probe.y);
+        float overlap =
+            std::min(square.y + square.h, probe.y + probe.h) - std::max(square.y, probe.y);
         if (overlap > 0.0f && overlap > bestOverlap)
         {
             best = crate;

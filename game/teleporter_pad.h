@@ -32,7 +32,7 @@ public:
     // --- State, in declaration order ---
     int exitSide = 0;  // side its tube leaves it: 0 down, 1 up, 2 right, 3 left
     bool powered = false;
-    IPoint hubCell;    // the cell of its hub
+    IPoint hubCell;  // the cell of its hub
     float fade = 0.0f;
     float spin = 0.0f;  // degrees
     float charge = 0.0f;

@@ -24,7 +24,7 @@ public:
 
     // --- State, in declaration order ---
     bool filled = false;
-    float spin = 0.0f;   // degrees
-    IPoint hubCell;      // the cell of its hub
+    float spin = 0.0f;  // degrees
+    IPoint hubCell;     // the cell of its hub
     bool robotNear = false;
 };

@@ -191,7 +191,8 @@ void Telematic::Draw()
     (blinkTime > 0 ? play.mTelematicLampOn : play.mTelematicLampOff).Draw(x + swing, y - 1.0f);
     for (int k = 0; k < 6; k++)
         for (int i = 1; static_cast<float>(i - 1) < lightLevels[k]; i++)
-            play.mTelematicCrystal.Draw(x + kColumnX[k], y + 15.0f - 4.5f * static_cast<float>(i - 1));
+            play.mTelematicCrystal.Draw(x + kColumnX[k],
+                                        y + 15.0f - 4.5f * static_cast<float>(i - 1));
     int phase = static_cast<int>(bulbPhase);
     for (int b = 0; b < 5; b++)
     {

@@ -184,30 +184,17 @@ void TilePass::DrawAnimated(int code, int col, int row, uint32_t word, float x, 
 {
     switch (code)
     {
-        case kBlockOneWayLeft:
-            DrawGlints(x + 20.0f, y, -1.0f);
-            break;
-        case kBlockOneWayRight:
-            DrawGlints(x - 20.0f, y, 1.0f);
-            break;
-        case kBlockBeltRight:
-            DrawBelt(col, row, x, y, true);
-            break;
-        case kBlockBeltLeft:
-            DrawBelt(col, row, x, y, false);
-            break;
-        case kBlockColumn:
-            DrawColumn(col, row, word, x, y);
-            break;
-        case kBlockOpen:
-            DrawWater(col, row, x, y);
-            DrawSpecks(col, row, x, y);
-            break;
-        case kBlockPlatform:
-            DrawPlatform(col, x, y);
-            break;
-        default:
-            break;  // markers and surface cells of other codes show nothing
+    case kBlockOneWayLeft: DrawGlints(x + 20.0f, y, -1.0f); break;
+    case kBlockOneWayRight: DrawGlints(x - 20.0f, y, 1.0f); break;
+    case kBlockBeltRight: DrawBelt(col, row, x, y, true); break;
+    case kBlockBeltLeft: DrawBelt(col, row, x, y, false); break;
+    case kBlockColumn: DrawColumn(col, row, word, x, y); break;
+    case kBlockOpen:
+        DrawWater(col, row, x, y);
+        DrawSpecks(col, row, x, y);
+        break;
+    case kBlockPlatform: DrawPlatform(col, x, y); break;
+    default: break;  // markers and surface cells of other codes show nothing
     }
 }
 

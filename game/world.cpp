@@ -131,8 +131,8 @@ PointerList<Object*>* World::GetSuperGrid(int bx, int by)
 
 ZarnPoint World::GridToWorld(int col, int row) const
 {
-    return gridOrigin + ZarnPoint(static_cast<float>(col * kCellSize),
-                                  static_cast<float>(row * kCellSize));
+    return gridOrigin +
+           ZarnPoint(static_cast<float>(col * kCellSize), static_cast<float>(row * kCellSize));
 }
 
 ZarnRect World::GridToWorldRect(int col, int row)
@@ -155,7 +155,8 @@ float World::CameraWidth()
 
 ZarnRect World::SimulationView()
 {
-    if (physicsVersion >= 2) return ZarnRect(camera.x - 355.625f, camera.y - 200.0f, 711.25f, 400.0f);
+    if (physicsVersion >= 2)
+        return ZarnRect(camera.x - 355.625f, camera.y - 200.0f, 711.25f, 400.0f);
     float width = CameraWidth();
     return ZarnRect(camera.x - width * 0.5f / zoom, camera.y - 160.0f / zoom, width / zoom,
                     320.0f / zoom);
@@ -187,9 +188,7 @@ bool HasSurfaceBit(int code)
     case kBlockBeltLeft:
     case kBlockColumn:
     case kBlockOpen:
-    case kBlockPlatform:
-        return true;
-    default:
-        return false;
+    case kBlockPlatform: return true;
+    default: return false;
     }
 }

@@ -399,7 +399,6 @@ public:
         return n != 0 && tubes.size() == n ? tubes.data() : nullptr;
     }
 
-
     // --- Objects of block codes and type ids (world_blocks.cpp) ---
     static Player* CreatePlayerByID(int id);
     Player* ObjectOfBlock(int code, int column, int row, bool& keepBlock, bool& addFirst,
@@ -618,4 +617,3 @@ void SkipSaveGameChunk(IOBuffer& data);
 
 // The integer scramble of the physics mix (also the tile animations' scramble).
 uint32_t ScrambleInt(int32_t k);
-

@@ -28,10 +28,8 @@ constexpr bool OpenToAll(int code)
     case kBlockMusic3:
     case kBlockOpen:
     case kBlockOpenToAllButCrates:
-    case kBlockEnergy:
-        return true;
-    default:
-        return false;
+    case kBlockEnergy: return true;
+    default: return false;
     }
 }
 
@@ -66,10 +64,8 @@ constexpr bool Blocks(Rule rule, int code, float d, bool gooSolid)
         case kBlockOneWayRight:
         case kBlockPlatform:
         case kBlockVerticalOpen1:
-        case kBlockVerticalOpen2:
-            return false;
-        default:
-            return true;
+        case kBlockVerticalOpen2: return false;
+        default: return true;
         }
     }
     return false;
@@ -146,14 +142,10 @@ bool World::CrateSolid(int col, int row, float dx) const
     case kBlockEmpty:
     case kBlockGoo:
     case kBlockOpen:
-    case kBlockPlatform:
-        return false;
-    case kBlockOneWayLeft:
-        return dx > 0.0f;
-    case kBlockOneWayRight:
-        return dx < 0.0f;
-    default:
-        return true;
+    case kBlockPlatform: return false;
+    case kBlockOneWayLeft: return dx > 0.0f;
+    case kBlockOneWayRight: return dx < 0.0f;
+    default: return true;
     }
 }
 
@@ -165,14 +157,10 @@ bool World::CrateCanEnter(int col, int row, float dx) const
     {
     case kBlockEmpty:
     case kBlockOpen:
-    case kBlockPlatform:
-        return true;
-    case kBlockOneWayLeft:
-        return dx <= 0.0f;
-    case kBlockOneWayRight:
-        return dx >= 0.0f;
-    default:
-        return false;
+    case kBlockPlatform: return true;
+    case kBlockOneWayLeft: return dx <= 0.0f;
+    case kBlockOneWayRight: return dx >= 0.0f;
+    default: return false;
     }
 }
 

@@ -107,66 +107,36 @@ Player* World::CreatePlayerByID(int id)
 {
     switch (id)
     {
-    case kTypePlayer:
-        return new Player;
-    case kTypeRobot:
-        return new Robot;
-    case kTypeLazor:
-        return new Lazor;
-    case kTypeCrate:
-        return new Crate;
-    case kTypeCrateButton:
-        return new CrateButton;
-    case kTypeWumble:
-        return new Wumble;
-    case kTypePickup:
-        return new Pickup;
-    case kTypeComputron:
-        return new Computron;
-    case kTypeComputer:
-        return new Computer;
-    case kTypeGunTarget:
-        return new GunTarget;
-    case kTypeCoin:
-        return new Coin;
-    case kTypeLever:
-        return new Lever;
-    case kTypeRadio:
-        return new Radio;
-    case kTypeRedGuy:
-        return new RedGuy;
-    case kTypeBlueGuy:
-        return new BlueGuy;
-    case kTypeDrip:
-        return new Drip;
-    case kTypeAcid:
-        return new Acid;
-    case kTypeAcidBurner:
-        return new AcidBurner;
-    case kTypeGreenguy:
-        return new Greenguy;
-    case kTypeBuzzoid:
-        return new Buzzoid;
-    case kTypePhage:
-        return new Phage;
-    case kTypeMonsterEnergy:
-        return new MonsterEnergy;
-    case kTypeBoss:
-        return new Boss;
-    case kTypeRedBoss:
-        return new RedBoss;
-    case kTypeRedBaby:
-        return new RedBaby(ZarnPoint(0, 0));
-    case kTypeDripBoss:
-        return new DripBoss;
-    case kTypeEnergyBolt:
-        return new EnergyBolt;
-    case kTypeTelematic:
-        return new Telematic;
-    case kTypeTelematicSlot:
-        return new Telematic_Slot;
-    case kTypeTelepad:
-        return new Telepad;
+    case kTypePlayer: return new Player;
+    case kTypeRobot: return new Robot;
+    case kTypeLazor: return new Lazor;
+    case kTypeCrate: return new Crate;
+    case kTypeCrateButton: return new CrateButton;
+    case kTypeWumble: return new Wumble;
+    case kTypePickup: return new Pickup;
+    case kTypeComputron: return new Computron;
+    case kTypeComputer: return new Computer;
+    case kTypeGunTarget: return new GunTarget;
+    case kTypeCoin: return new Coin;
+    case kTypeLever: return new Lever;
+    case kTypeRadio: return new Radio;
+    case kTypeRedGuy: return new RedGuy;
+    case kTypeBlueGuy: return new BlueGuy;
+    case kTypeDrip: return new Drip;
+    case kTypeAcid: return new Acid;
+    case kTypeAcidBurner: return new AcidBurner;
+    case kTypeGreenguy: return new Greenguy;
+    case kTypeBuzzoid: return new Buzzoid;
+    case kTypePhage: return new Phage;
+    case kTypeMonsterEnergy: return new MonsterEnergy;
+    case kTypeBoss: return new Boss;
+    case kTypeRedBoss: return new RedBoss;
+    case kTypeRedBaby: return new RedBaby(ZarnPoint(0, 0));
+    case kTypeDripBoss: return new DripBoss;
+    case kTypeEnergyBolt: return new EnergyBolt;
+    case kTypeTelematic: return new Telematic;
+    case kTypeTelematicSlot: return new Telematic_Slot;
+    case kTypeTelepad: return new Telepad;
     default:
         // Classes that are not part of the game yet make no object.
         return nullptr;

@@ -86,8 +86,7 @@ void World::UpdateAmbient()
     int by = viewed.y / kSuperRows;
     PointerList<Object*>* buckets[9];
     int bucketCount = 0;
-    auto collect = [&](int x, int y)
-    {
+    auto collect = [&](int x, int y) {
         PointerList<Object*>* bucket = GetSuperGrid(x, y);
         if (bucket && bucket->GetCount() > 0) buckets[bucketCount++] = bucket;
     };

@@ -180,7 +180,8 @@ void World::PositionPlayers(bool create)
             bool addFirst = true;
             bool addLast = false;
 
-            if (code == kBlockGoo && (row == gridHeight - 1 || GetGrid(column, row + 1) != kBlockGoo))
+            if (code == kBlockGoo &&
+                (row == gridHeight - 1 || GetGrid(column, row + 1) != kBlockGoo))
             {
                 int t = static_cast<int>((*word & Cell::kTileIndex) >> Cell::kTileIndexShift);
                 int kind = t >= 188 && t <= 234 ? 0 : (t >= 235 && t <= 281 ? 1 : -1);
@@ -198,9 +199,9 @@ void World::PositionPlayers(bool create)
                             break;
                         }
                     float topY = static_cast<float>(top * kCellSize);
-                    bubbler->area = ZarnRect(static_cast<float>(column * kCellSize), topY,
-                                             static_cast<float>(kCellSize),
-                                             bubbler->position.y - topY);
+                    bubbler->area =
+                        ZarnRect(static_cast<float>(column * kCellSize), topY,
+                                 static_cast<float>(kCellSize), bubbler->position.y - topY);
                     PointerList<Object*>* bucket =
                         GetSuperGrid(column / kSuperColumns, row / kSuperRows);
                     if (bucket)
@@ -225,8 +226,7 @@ void World::PositionPlayers(bool create)
             {
                 *word |= Cell::kSurfaceBit;
                 bool top = row > 0 ? GetGrid(column, row - 1) != kBlockColumn : physicsVersion >= 2;
-                if (code == kBlockColumn && top)
-                    *word = (*word & ~Cell::kColumnField) | (1u << 17);
+                if (code == kBlockColumn && top) *word = (*word & ~Cell::kColumnField) | (1u << 17);
             }
 
             if (!object) continue;

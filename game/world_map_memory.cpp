@@ -31,14 +31,10 @@ int PickupMarker(Player* p)
     if (pickup->collected) return 0;
     switch (pickup->kind)
     {
-        case 8:
-            return 10;
-        case 7:
-            return 11;
-        case 9:
-            return 12;
-        default:
-            return 13;
+    case 8: return 10;
+    case 7: return 11;
+    case 9: return 12;
+    default: return 13;
     }
 }
 
@@ -71,19 +67,14 @@ int World::FixMe(int code)
     if (gNoFixing) return code;
     switch (code)
     {
-        case kBlockEmpty:
-        case kBlockMusic1:
-        case kBlockMusic2:
-        case kBlockMusic3:
-            return kSeen;
-        case kBlockRedGateBottom:
-            return kBlockRedGateTop;
-        case kBlockGreenGateBottom:
-            return kBlockGreenGateTop;
-        case kBlockBlueGateBottom:
-            return kBlockBlueGateTop;
-        default:
-            return code;
+    case kBlockEmpty:
+    case kBlockMusic1:
+    case kBlockMusic2:
+    case kBlockMusic3: return kSeen;
+    case kBlockRedGateBottom: return kBlockRedGateTop;
+    case kBlockGreenGateBottom: return kBlockGreenGateTop;
+    case kBlockBlueGateBottom: return kBlockBlueGateTop;
+    default: return code;
     }
 }
 
@@ -122,25 +113,17 @@ constexpr int KindSymbol(int typeId)
 {
     switch (typeId)
     {
-        case kTypeWumble:
-            return 1;
-        case kTypeComputron:
-        case kTypeTelematic:
-            return 2;
-        case kTypeTelepad:
-            return kByObject;
-        case kTypeTelematicSlot:
-            return 7;
-        case kTypeLever:
-        case kTypeRadio:
-        case kTypeCrateButton:
-            return 8;
-        case kTypeComputer:
-            return 9;
-        case kTypePickup:
-            return kByObject;
-        default:
-            return 0;
+    case kTypeWumble: return 1;
+    case kTypeComputron:
+    case kTypeTelematic: return 2;
+    case kTypeTelepad: return kByObject;
+    case kTypeTelematicSlot: return 7;
+    case kTypeLever:
+    case kTypeRadio:
+    case kTypeCrateButton: return 8;
+    case kTypeComputer: return 9;
+    case kTypePickup: return kByObject;
+    default: return 0;
     }
 }
 

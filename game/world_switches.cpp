@@ -231,8 +231,7 @@ bool World::RemoveBossBlock(IPoint cell)
     // Depth first in the neighbour order, as a recursion would go, but on a work stack of
     // (cell, next neighbour) frames: a patch of any size goes without deep calls.
     std::unordered_set<uint64_t> removed;
-    auto remove = [&](IPoint q)
-    {
+    auto remove = [&](IPoint q) {
         TerrainEffects::Evaporate(*this, GetDisplayTile(q), GridToWorld(q.x, q.y));
         ClearCell(q.x, q.y);
         *GetGridPtr(q.x, q.y) &= kRepaintMask;

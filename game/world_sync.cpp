@@ -33,7 +33,8 @@ int64_t BytesLeft(SaveGame& save)
 // than the chunk has left.
 bool CountFits(SaveGame& save, int count, int64_t bytesEach)
 {
-    return save.IsSaving() || (count >= 0 && static_cast<int64_t>(count) * bytesEach <= BytesLeft(save));
+    return save.IsSaving() ||
+           (count >= 0 && static_cast<int64_t>(count) * bytesEach <= BytesLeft(save));
 }
 
 // The region's pieces as a list, and a region rebuilt from one.
@@ -56,8 +57,10 @@ RectComplex FromPieces(std::vector<ZarnRect> const& pieces)
 bool OrderCode(std::unordered_map<Player*, int> const& indexOf, World const& world, Player* o,
                int& code)
 {
-    if (o == world.robot) code = -1;
-    else if (o == world.goal) code = -2;
+    if (o == world.robot)
+        code = -1;
+    else if (o == world.goal)
+        code = -2;
     else
     {
         auto it = indexOf.find(o);
@@ -71,7 +74,8 @@ Player* ObjectOfCode(World& world, std::vector<Player*> const& stored, int code)
 {
     if (code == -1) return world.robot;
     if (code == -2) return world.goal;
-    if (code >= 0 && code < static_cast<int>(stored.size())) return stored[static_cast<size_t>(code)];
+    if (code >= 0 && code < static_cast<int>(stored.size()))
+        return stored[static_cast<size_t>(code)];
     return nullptr;
 }
 
@@ -91,7 +95,8 @@ bool SyncRegion(SaveGame& save, RectComplex& region, std::vector<ZarnRect>& piec
     pieces = Pieces(region);
     int n = save.Sync(static_cast<int>(pieces.size()));
     if (!CountFits(save, n, 16)) return false;
-    if (!save.IsSaving() && pieces.size() < static_cast<size_t>(n)) pieces.resize(static_cast<size_t>(n));
+    if (!save.IsSaving() && pieces.size() < static_cast<size_t>(n))
+        pieces.resize(static_cast<size_t>(n));
     for (ZarnRect& r : pieces) save.Sync(&r);
     if (!save.IsSaving()) region = FromPieces(pieces);
     return true;
@@ -104,8 +109,7 @@ void World::Sync(SaveGame& save)
     bool saving = save.IsSaving();
     if (!saving) syncRefusal = String();
     // Gives up on a damaged file: the chunk opened last is closed and the reason kept.
-    auto refuse = [&](char const* reason)
-    {
+    auto refuse = [&](char const* reason) {
         syncRefusal = reason;
         save.EndChunk();
     };
@@ -260,7 +264,8 @@ void World::Sync(SaveGame& save)
         }
         for (int i = 0; i < n; i++) save.Sync(&bossBlockQueue[i]);
         std::vector<ZarnRect> pieces;
-        if (!SyncRegion(save, computerDoorRegions, pieces) || !SyncRegion(save, virusDoorRegions, pieces))
+        if (!SyncRegion(save, computerDoorRegions, pieces) ||
+            !SyncRegion(save, virusDoorRegions, pieces))
             return refuse("the level is damaged");
     }
     save.EndChunk();
@@ -298,8 +303,7 @@ void World::Sync(SaveGame& save)
     {
         if (saving)
         {
-            auto consider = [&](Object* object)
-            {
+            auto consider = [&](Object* object) {
                 Player* o = static_cast<Player*>(object);
                 if (!o || o->IsKilled() || o == robot || o == goal || o->typeId == 0) return;
                 indexOf.emplace(o, static_cast<int>(stored.size()));
@@ -368,7 +372,8 @@ void World::Sync(SaveGame& save)
             else
             {
                 std::vector<int8_t> layer(static_cast<size_t>(n), 0);
-                std::copy_n(tubes.begin(), std::min<size_t>(tubes.size(), layer.size()), layer.begin());
+                std::copy_n(tubes.begin(), std::min<size_t>(tubes.size(), layer.size()),
+                            layer.begin());
                 save.Sync(layer.data(), static_cast<int>(n));
             }
         }
@@ -458,8 +463,9 @@ void World::Sync(SaveGame& save)
             // A robot or goal that the orders leave out is kept in the main list, except the
             // inert stand-in of a world saved without a goal, which goes (the world had none);
             // any other object left out (only a damaged file does that) is deleted, not leaked.
-            auto listed = [&](Object* o)
-            { return objects.Find(o) >= 0 || pausedObjects.Find(static_cast<Player*>(o)) >= 0; };
+            auto listed = [&](Object* o) {
+                return objects.Find(o) >= 0 || pausedObjects.Find(static_cast<Player*>(o)) >= 0;
+            };
             // (The stand-in is still in the list before, so the walk below deletes it.)
             if (goal && !listed(goal) && static_cast<Wumble*>(goal)->placeholder) goal = nullptr;
             for (Player* keep : {static_cast<Player*>(robot), goal})

@@ -86,7 +86,8 @@ struct LocalGrid
     {
         for (int y = 0; y < height; y++)
             for (int x = 0; x < width; x++)
-                cells[static_cast<size_t>(y) * width + x] = blocked(origin.x + x, origin.y + y) ? 1 : 0;
+                cells[static_cast<size_t>(y) * width + x] =
+                    blocked(origin.x + x, origin.y + y) ? 1 : 0;
     }
     // Runs the router from p to h; on success the route in world cells.
     bool Route(Pathfinder& finder, IPoint p, IPoint h, std::vector<RouteCell>& out)
@@ -469,7 +470,8 @@ void NetworkBuilder::CommitLoop()
         int i = -1;
         for (int j = 0; j < count; j++)
             if (pending[static_cast<size_t>(j)] &&
-                (i < 0 || route[static_cast<size_t>(j)].size() < route[static_cast<size_t>(i)].size()))
+                (i < 0 ||
+                 route[static_cast<size_t>(j)].size() < route[static_cast<size_t>(i)].size()))
                 i = j;
         if (i < 0) break;
         pending[static_cast<size_t>(i)] = false;

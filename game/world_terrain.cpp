@@ -19,16 +19,12 @@ int KeycardOf(int code)
     switch (code)
     {
     case kBlockRedGateTop:
-    case kBlockRedGateBottom:
-        return Robot::kAppRedKeycard;
+    case kBlockRedGateBottom: return Robot::kAppRedKeycard;
     case kBlockGreenGateTop:
-    case kBlockGreenGateBottom:
-        return Robot::kAppGreenKeycard;
+    case kBlockGreenGateBottom: return Robot::kAppGreenKeycard;
     case kBlockBlueGateTop:
-    case kBlockBlueGateBottom:
-        return Robot::kAppBlueKeycard;
-    default:
-        return -1;
+    case kBlockBlueGateBottom: return Robot::kAppBlueKeycard;
+    default: return -1;
     }
 }
 

@@ -166,10 +166,10 @@ void FollowTubes(int width, int height, const char* tubes, const std::vector<Tub
             long long dx = static_cast<long long>(nodes[h].x) - node.x;
             long long dy = static_cast<long long>(nodes[h].y) - node.y;
             long long d = dx * dx + dy * dy;
-            bool better = best < 0 || d < bestDistance ||
-                          (d == bestDistance && (nodes[h].x < nodes[best].x ||
-                                                 (nodes[h].x == nodes[best].x &&
-                                                  nodes[h].y < nodes[best].y)));
+            bool better =
+                best < 0 || d < bestDistance ||
+                (d == bestDistance && (nodes[h].x < nodes[best].x || (nodes[h].x == nodes[best].x &&
+                                                                      nodes[h].y < nodes[best].y)));
             if (better)
             {
                 best = h;

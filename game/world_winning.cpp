@@ -26,10 +26,8 @@ bool IsCountedMonster(int typeId)
     case kTypeDrip:
     case kTypeBoss:
     case kTypeRedBoss:
-    case kTypeDripBoss:
-        return true;
-    default:
-        return false;
+    case kTypeDripBoss: return true;
+    default: return false;
     }
 }
 

@@ -31,7 +31,7 @@ public:
     Sprite mSpareWidget;  // no use
     Sprite mFill;         // the sheet's solid white sprite
     Sprite mSliderKnob;
-    Sprite mKeyCap;       // key and pad-button grabbers
+    Sprite mKeyCap;  // key and pad-button grabbers
     Sprite mButtonFace;
     Array<Sprite> mSliderParts;
     Array<Sprite> mBackArrow;   // the previous-panel arrow's two states
@@ -48,8 +48,8 @@ public:
     ZarnPoint mTextboxPadA{0, 0};
     ZarnPoint mTextboxPadB{0, 0};
     float mTextboxFactor = 1.0f;
-    Color mTextboxColor;              // white
-    AABBRect mContentInsets;          // (x, y, w, h) added to the dialog's rectangle
+    Color mTextboxColor;      // white
+    AABBRect mContentInsets;  // (x, y, w, h) added to the dialog's rectangle
     AABBRect mSpareInsets;
     Color mColor1;
     Color mColor2;

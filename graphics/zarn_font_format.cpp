@@ -85,69 +85,64 @@ FormatCode ReadCode(char const* s, int len, int i, bool ignoreCase)
     int end = i + 2;
     switch (letter)
     {
-        case 's':
-            if (next == '(')
+    case 's':
+        if (next == '(')
+        {
+            std::string arg = Argument(s, len, i + 2, end);
+            code.kind = FormatCode::kScale;
+            code.values[0] = static_cast<float>(TextToDouble(arg.c_str()));
+        }
+        break;
+    case 'o':
+        if (next == '(')
+        {
+            std::string arg = Argument(s, len, i + 2, end);
+            code.kind = FormatCode::kOffset;
+            Parts(arg, code.values, 2);
+        }
+        break;
+    case 'c':
+        if (next == '[')
+        {
+            code.kind = FormatCode::kPreset;
+            end = i + 3;
+            if (end < len)
             {
-                std::string arg = Argument(s, len, i + 2, end);
-                code.kind = FormatCode::kScale;
-                code.values[0] = static_cast<float>(TextToDouble(arg.c_str()));
+                char digit = s[end];
+                if (digit >= '0' && digit <= '9') code.preset = digit - '0';
+                ++end;
+                if (end < len && s[end] == ']') ++end;
             }
-            break;
-        case 'o':
-            if (next == '(')
+        }
+        else if (next == '(')
+        {
+            std::string arg = Argument(s, len, i + 2, end);
+            code.kind = FormatCode::kColour;
+            float parts[4] = {};
+            Parts(arg, parts, 3);
+            code.values[0] = parts[0];
+            code.values[1] = parts[1];
+            code.values[2] = parts[2];
+            // The alpha part: 1 when absent or empty.
+            int commas = static_cast<int>(std::count(arg.begin(), arg.end(), ','));
+            code.values[3] = 1.0f;
+            if (commas >= 3)
             {
-                std::string arg = Argument(s, len, i + 2, end);
-                code.kind = FormatCode::kOffset;
-                Parts(arg, code.values, 2);
+                size_t at = 0;
+                for (int k = 0; k < 3; ++k) at = arg.find(',', at) + 1;
+                std::string alpha = arg.substr(at);
+                size_t comma = alpha.find(',');
+                if (comma != std::string::npos) alpha.resize(comma);
+                if (!alpha.empty())
+                    code.values[3] = static_cast<float>(TextToDouble(alpha.c_str()));
             }
-            break;
-        case 'c':
-            if (next == '[')
-            {
-                code.kind = FormatCode::kPreset;
-                end = i + 3;
-                if (end < len)
-                {
-                    char digit = s[end];
-                    if (digit >= '0' && digit <= '9') code.preset = digit - '0';
-                    ++end;
-                    if (end < len && s[end] == ']') ++end;
-                }
-            }
-            else if (next == '(')
-            {
-                std::string arg = Argument(s, len, i + 2, end);
-                code.kind = FormatCode::kColour;
-                float parts[4] = {};
-                Parts(arg, parts, 3);
-                code.values[0] = parts[0];
-                code.values[1] = parts[1];
-                code.values[2] = parts[2];
-                // The alpha part: 1 when absent or empty.
-                int commas = static_cast<int>(std::count(arg.begin(), arg.end(), ','));
-                code.values[3] = 1.0f;
-                if (commas >= 3)
-                {
-                    size_t at = 0;
-                    for (int k = 0; k < 3; ++k) at = arg.find(',', at) + 1;
-                    std::string alpha = arg.substr(at);
-                    size_t comma = alpha.find(',');
-                    if (comma != std::string::npos) alpha.resize(comma);
-                    if (!alpha.empty())
-                        code.values[3] = static_cast<float>(TextToDouble(alpha.c_str()));
-                }
-            }
-            else
-                code.kind = FormatCode::kReset;
-            break;
-        case 'i':
-            code.kind = FormatCode::kItalic;
-            break;
-        case 'b':
-            code.kind = FormatCode::kBold;
-            break;
-        default:
-            break;
+        }
+        else
+            code.kind = FormatCode::kReset;
+        break;
+    case 'i': code.kind = FormatCode::kItalic; break;
+    case 'b': code.kind = FormatCode::kBold; break;
+    default: break;
     }
     code.length = end - i;
     return code;
@@ -179,8 +174,7 @@ float Font::WidthEX(String text)
 // set (breakIndex then holds the byte index of the break; otherwise the index just after the
 // first break). Scale codes scale the glyphs after them; a line-break code starts a new line
 // and is itself counted as its first code point.
-float Font::MeasureLinesEX(String const& text, bool firstLineOnly, bool ignoreCase,
-                           int& breakIndex)
+float Font::MeasureLinesEX(String const& text, bool firstLineOnly, bool ignoreCase, int& breakIndex)
 {
     breakIndex = -1;
     char const* s = text.c();
@@ -363,31 +357,22 @@ void Font::DrawRunEX(String text, float x, float y)
             FormatCode code = ReadCode(s, len, i, true);
             switch (code.kind)
             {
-                case FormatCode::kScale:
-                    scale = code.values[0];
-                    g.Filter(scale != 1.0f || startLinear, true);
-                    break;
-                case FormatCode::kOffset:
-                    offset = ZarnPoint(code.values[0], code.values[1]);
-                    break;
-                case FormatCode::kPreset:
-                    // A byte that is no digit names no preset colour and changes nothing.
-                    if (code.preset >= 0) g.SetColor(mPresetColors[code.preset]);
-                    break;
-                case FormatCode::kColour:
-                    g.SetColor(code.values[0], code.values[1], code.values[2], code.values[3]);
-                    break;
-                case FormatCode::kReset:
-                    g.SetColor(startColour);
-                    break;
-                case FormatCode::kItalic:
-                    italic = !italic;
-                    break;
-                case FormatCode::kBold:
-                    bold = !bold;
-                    break;
-                case FormatCode::kOther:
-                    break;
+            case FormatCode::kScale:
+                scale = code.values[0];
+                g.Filter(scale != 1.0f || startLinear, true);
+                break;
+            case FormatCode::kOffset: offset = ZarnPoint(code.values[0], code.values[1]); break;
+            case FormatCode::kPreset:
+                // A byte that is no digit names no preset colour and changes nothing.
+                if (code.preset >= 0) g.SetColor(mPresetColors[code.preset]);
+                break;
+            case FormatCode::kColour:
+                g.SetColor(code.values[0], code.values[1], code.values[2], code.values[3]);
+                break;
+            case FormatCode::kReset: g.SetColor(startColour); break;
+            case FormatCode::kItalic: italic = !italic; break;
+            case FormatCode::kBold: bold = !bold; break;
+            case FormatCode::kOther: break;
             }
             i += code.length;
             continue;
@@ -461,8 +446,7 @@ String Font::WrapEX(String text, float width)
     int lineStart = 0;
     float lineWidth = 0.0f;
     auto byteAt = [&](int i) { return static_cast<unsigned char>(work[static_cast<size_t>(i)]); };
-    auto dropSpacesAt = [&](int at)
-    {
+    auto dropSpacesAt = [&](int at) {
         while (at < static_cast<int>(work.size()) && work[static_cast<size_t>(at)] == ' ')
             work.erase(static_cast<size_t>(at), 1);
     };

@@ -233,8 +233,7 @@ void Image::LoadThumb(IOBuffer& buffer)
     size_t count = static_cast<size_t>(width) * height;
 
     // The body is taken from the bytes that are there; missing bytes read as 0.
-    auto take = [&buffer](unsigned char* dst, size_t n)
-    {
+    auto take = [&buffer](unsigned char* dst, size_t n) {
         int left = buffer.GetBytesLeft();
         size_t have = left > 0 ? static_cast<size_t>(left) : 0;
         size_t copy = n < have ? n : have;

@@ -272,10 +272,10 @@ void Image::MakeTileSafe(ZarnRect r)
     if (!mPixels) return;
     long long left = static_cast<long long>(r.x - 0.5f), top = static_cast<long long>(r.y - 0.5f);
     long long w = static_cast<long long>(r.w) + 2, h = static_cast<long long>(r.h) + 2;
-    auto inside = [this](long long x, long long y)
-    { return x >= 0 && y >= 0 && x < mWidth && y < mHeight; };
-    auto copy = [&](long long tx, long long ty, long long fx, long long fy)
-    {
+    auto inside = [this](long long x, long long y) {
+        return x >= 0 && y >= 0 && x < mWidth && y < mHeight;
+    };
+    auto copy = [&](long long tx, long long ty, long long fx, long long fy) {
         if (inside(tx, ty) && inside(fx, fy))
             std::memcpy(GetPixelPtr(static_cast<int>(tx), static_cast<int>(ty)),
                         GetPixelPtr(static_cast<int>(fx), static_cast<int>(fy)), 4);

@@ -83,34 +83,30 @@ void Image::Resize(int w, int h, Image* target)
     int rowW = w + 2;
     std::vector<int> across(static_cast<size_t>(rowW) * oldH * 4, 0);
     bool shiftX = false;
-    ResizeAxis(oldW, w, 257, shiftX,
-               [&](int src, int acc, int weight)
-               {
-                   if (acc < 0 || acc >= rowW) return;
-                   for (int y = 0; y < oldH; y++)
-                   {
-                       unsigned char const* p = mPixels + (static_cast<size_t>(y) * oldW + src) * 4;
-                       int* a = &across[(static_cast<size_t>(y) * rowW + acc) * 4];
-                       for (int k = 0; k < 4; k++) a[k] += p[k] * weight;
-                   }
-               });
+    ResizeAxis(oldW, w, 257, shiftX, [&](int src, int acc, int weight) {
+        if (acc < 0 || acc >= rowW) return;
+        for (int y = 0; y < oldH; y++)
+        {
+            unsigned char const* p = mPixels + (static_cast<size_t>(y) * oldW + src) * 4;
+            int* a = &across[(static_cast<size_t>(y) * rowW + acc) * 4];
+            for (int k = 0; k < 4; k++) a[k] += p[k] * weight;
+        }
+    });
     int offX = shiftX ? 1 : 0;
 
     // Vertical pass over the intermediate rows.
     int rows = h + 2;
     std::vector<int> down(static_cast<size_t>(w) * rows * 4, 0);
     bool shiftY = false;
-    ResizeAxis(oldH, h, 256, shiftY,
-               [&](int src, int acc, int weight)
-               {
-                   if (acc < 0 || acc >= rows) return;
-                   for (int x = 0; x < w; x++)
-                   {
-                       int const* p = &across[(static_cast<size_t>(src) * rowW + x + offX) * 4];
-                       int* a = &down[(static_cast<size_t>(acc) * w + x) * 4];
-                       for (int k = 0; k < 4; k++) a[k] += p[k] * weight;
-                   }
-               });
+    ResizeAxis(oldH, h, 256, shiftY, [&](int src, int acc, int weight) {
+        if (acc < 0 || acc >= rows) return;
+        for (int x = 0; x < w; x++)
+        {
+            int const* p = &across[(static_cast<size_t>(src) * rowW + x + offX) * 4];
+            int* a = &down[(static_cast<size_t>(acc) * w + x) * 4];
+            for (int k = 0; k < 4; k++) a[k] += p[k] * weight;
+        }
+    });
     int offY = shiftY ? 1 : 0;
 
     for (int Y = 0; Y < h; Y++)
@@ -148,8 +144,7 @@ void Image::Resize_Lancoz(int w, int h, Image* target)
             int j1 = std::min(static_cast<int>(std::ceil(py + 1.0f)), oldH - 1);
             float fx = static_cast<float>(X) / static_cast<float>(w);
             float fy = static_cast<float>(Y) / static_cast<float>(h);
-            auto takesPart = [&](int i, int j)
-            {
+            auto takesPart = [&](int i, int j) {
                 float a = (static_cast<float>(i) + fx - px) * cx;
                 float b = (static_cast<float>(j) + fy - py) * cy;
                 return a * a + b * b < 1.0f;
@@ -209,8 +204,7 @@ void Image::GuassianBlur(int radius, bool)
                     static_cast<unsigned char>(acc);
             }
     unsigned char* result = AllocatePixels(mWidth, mHeight);
-    auto read = [&](int x, int y) -> unsigned char const*
-    {
+    auto read = [&](int x, int y) -> unsigned char const* {
         if (x < 0 || y < 0 || x >= mWidth || y >= mHeight) return gNullPixel;
         return across + (static_cast<size_t>(y) * mWidth + x) * 4;
     };
@@ -287,8 +281,7 @@ void Image::MakeEdgeMask(Image& out, float radius, float threshold)
     out.Clear(0.0f, 0.0f, 0.0f, 1.0f);
     if (!mPixels) return;
 
-    auto alphaAt = [this](int x, int y) -> int
-    {
+    auto alphaAt = [this](int x, int y) -> int {
         if (x < 0 || y < 0 || x >= mWidth || y >= mHeight) return 0;
         return mPixels[(static_cast<size_t>(y) * mWidth + x) * 4 + 3];
     };

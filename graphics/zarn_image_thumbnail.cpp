@@ -54,8 +54,7 @@ void Diffuse(Image& image, Array<Color>& palette, Array<IntRGBA>& entries, Take 
         work[i * 3 + 2] = image.mPixels[i * 4 + 0];
     }
     IntRGBA black;
-    auto spread = [&](int x, int y, int const* error, float weight)
-    {
+    auto spread = [&](int x, int y, int const* error, float weight) {
         if (x < 0 || x >= w || y >= h) return;
         int* target = &work[(static_cast<size_t>(y) * w + x) * 3];
         for (int k = 0; k < 3; k++) target[k] += static_cast<int>(error[k] * weight);
@@ -105,15 +104,13 @@ int FindClosestPaletteColor(IntRGBA colour, Array<IntRGBA>& palette)
 void Image::Paletteize(Array<Color>& palette)
 {
     Array<IntRGBA> entries;
-    Diffuse(*this, palette, entries,
-            [this](size_t i, int, IntRGBA const& entry)
-            {
-                unsigned char* p = mPixels + i * 4;
-                p[0] = static_cast<unsigned char>(Clamp255(entry.v[2]));
-                p[1] = static_cast<unsigned char>(Clamp255(entry.v[1]));
-                p[2] = static_cast<unsigned char>(Clamp255(entry.v[0]));
-                p[3] = 255;
-            });
+    Diffuse(*this, palette, entries, [this](size_t i, int, IntRGBA const& entry) {
+        unsigned char* p = mPixels + i * 4;
+        p[0] = static_cast<unsigned char>(Clamp255(entry.v[2]));
+        p[1] = static_cast<unsigned char>(Clamp255(entry.v[1]));
+        p[2] = static_cast<unsigned char>(Clamp255(entry.v[0]));
+        p[3] = 255;
+    });
 }
 
 void Image::ExportThumb(IOBuffer& out, Array<Color>& palette)

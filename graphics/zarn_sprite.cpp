@@ -35,7 +35,8 @@ namespace
 // Releases a texture the sprite made itself before the sprite takes another one (or none).
 void ReleaseOwned(Sprite& sprite, int keep)
 {
-    if (sprite.mOwnsTexture && sprite.mTexture >= 0 && sprite.mTexture != keep && gAppPtr && gGraphicsPtr)
+    if (sprite.mOwnsTexture && sprite.mTexture >= 0 && sprite.mTexture != keep && gAppPtr &&
+        gGraphicsPtr)
     {
         SpriteGraphics().UnloadTexture(sprite.mTexture);
     }

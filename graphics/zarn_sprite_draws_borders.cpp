@@ -166,8 +166,7 @@ void Sprite::DrawMagicBorderEX_AllCorners(float x, float y, float w, float h, bo
 
     // The side edges go to DrawCore column by column, (left, top), (left, bottom), (right, top),
     // (right, bottom), so that u runs across the edge.
-    auto side = [&](float left, float right, float u0, float u1)
-    {
+    auto side = [&](float left, float right, float u0, float u1) {
         if (!GoLive(true)) return;
         float top = y + hh;
         float bottom = y + h - hh;

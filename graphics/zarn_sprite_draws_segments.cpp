@@ -123,8 +123,7 @@ void Sprite::DrawTelescoped(float x, float y, float width, float height, bool ho
         }
     }
 
-    auto drawRow = [&](int r, float rowY, bool full)
-    {
+    auto drawRow = [&](int r, float rowY, bool full) {
         DrawSegment(x, rowY, piece[r][0].mCorners, piece[r][0].mUV);
         if (full)
         {

@@ -129,8 +129,7 @@ void LoadPageTextures(std::vector<String> const& paths, std::vector<int>& textur
     std::mutex lock;
     std::condition_variable changed;
     std::atomic<int> next{0};
-    auto decode = [&]
-    {
+    auto decode = [&] {
         for (int i = next++; i < count; i = next++)
         {
             if (!plain[i]) continue;
@@ -277,8 +276,9 @@ bool SpriteBundle::Load(String name, bool setLoaded)
     // A missing picture is named like a damaged one: the sheet's sprites would stay empty
     // without a word.
     if (found == 0)
-        gConsole.Out("Sheet \"%s\" has no picture: images://%s is missing; the sheet's sprites stay empty", asked,
-                     asked);
+        gConsole.Out(
+            "Sheet \"%s\" has no picture: images://%s is missing; the sheet's sprites stay empty",
+            asked, asked);
 
     if (setLoaded) mLoaded = true;
     return found > 0;

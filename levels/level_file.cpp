@@ -63,26 +63,18 @@ void DecodeParts(std::string_view message, LevelFileParts& parts)
     {
         switch (r.Field())
         {
-            case kFieldWorld:
-                parts.world.assign(r.Bytes());
-                break;
-            case kFieldSession:
-                parts.session.assign(r.Bytes());
-                parts.hasSession = true;
-                break;
-            case kFieldMarker:
-                parts.marker.assign(r.Bytes());
-                parts.hasMarker = true;
-                break;
-            case kFieldName:
-                parts.name.assign(r.Bytes());
-                break;
-            case kFieldTag:
-                parts.tags.emplace_back(r.Bytes());
-                break;
-            default:
-                r.Skip();
-                break;
+        case kFieldWorld: parts.world.assign(r.Bytes()); break;
+        case kFieldSession:
+            parts.session.assign(r.Bytes());
+            parts.hasSession = true;
+            break;
+        case kFieldMarker:
+            parts.marker.assign(r.Bytes());
+            parts.hasMarker = true;
+            break;
+        case kFieldName: parts.name.assign(r.Bytes()); break;
+        case kFieldTag: parts.tags.emplace_back(r.Bytes()); break;
+        default: r.Skip(); break;
         }
     }
 }
@@ -166,25 +158,19 @@ bool ReadLevelFile(std::string const& bytes, LevelFileParts& parts, std::string*
     InflatedBlock inflated;
     switch (static_cast<unsigned char>(bytes[4]))
     {
-        case kEncodingRaw:
-            break;
-        case kEncodingZlib:
-            switch (InflateLevelBlock(body.data(), body.size(), inflated, kLevelFileMaxInflatedBytes))
-            {
-                case InflateResult::kWhole:
-                    break;
-                case InflateResult::kTooLarge:
-                    Refuse(message, "the file is too large");
-                    return false;
-                case InflateResult::kDamaged:
-                    Refuse(message, "the file's compressed data is damaged");
-                    return false;
-            }
-            body = std::string_view(inflated.data ? inflated.data : "", inflated.size);
-            break;
-        default:
-            Refuse(message, "the file's encoding is unknown");
+    case kEncodingRaw: break;
+    case kEncodingZlib:
+        switch (InflateLevelBlock(body.data(), body.size(), inflated, kLevelFileMaxInflatedBytes))
+        {
+        case InflateResult::kWhole: break;
+        case InflateResult::kTooLarge: Refuse(message, "the file is too large"); return false;
+        case InflateResult::kDamaged:
+            Refuse(message, "the file's compressed data is damaged");
             return false;
+        }
+        body = std::string_view(inflated.data ? inflated.data : "", inflated.size);
+        break;
+    default: Refuse(message, "the file's encoding is unknown"); return false;
     }
     try
     {
@@ -211,10 +197,10 @@ std::string WriteLevelFile(LevelFileParts const& parts)
     // fails or does not make it strictly shorter.
     uLongf packed = compressBound(static_cast<uLong>(encoded.size()));
     file.resize(kHeaderBytes + packed);
-    const int rc = compress2(reinterpret_cast<Bytef*>(file.data() + kHeaderBytes), &packed,
-                             reinterpret_cast<Bytef const*>(encoded.data()),
-                             static_cast<uLong>(encoded.size()),
-                             LevelFileCompressionLevel(encoded.size()));
+    const int rc =
+        compress2(reinterpret_cast<Bytef*>(file.data() + kHeaderBytes), &packed,
+                  reinterpret_cast<Bytef const*>(encoded.data()),
+                  static_cast<uLong>(encoded.size()), LevelFileCompressionLevel(encoded.size()));
     if (rc == Z_OK && packed < encoded.size())
     {
         file[4] = static_cast<char>(kEncodingZlib);

@@ -26,7 +26,8 @@ std::string ReadLevelBytes(String const& path)
 int OlderVersion(std::string const& bytes)
 {
     int version = 0;
-    for (int i = 3; i >= 0; i--) version = (version << 8) | static_cast<unsigned char>(bytes[static_cast<size_t>(i)]);
+    for (int i = 3; i >= 0; i--)
+        version = (version << 8) | static_cast<unsigned char>(bytes[static_cast<size_t>(i)]);
     return version;
 }
 
@@ -81,17 +82,15 @@ bool UpgradeWumbleWorld(String path, std::string& world, std::string* message)
     }
     int const version = OlderVersion(bytes);
     bool ok = false;
-    WithScratchWorld(
-        [&](World& scratch)
+    WithScratchWorld([&](World& scratch) {
+        scratch.LoadLevel(path, version == 1);
+        if (scratch.robot && !scratch.refused && scratch.syncRefusal.Len() == 0 &&
+            scratch.gridWidth >= 1 && scratch.gridHeight >= 1)
         {
-            scratch.LoadLevel(path, version == 1);
-            if (scratch.robot && !scratch.refused && scratch.syncRefusal.Len() == 0 &&
-                scratch.gridWidth >= 1 && scratch.gridHeight >= 1)
-            {
-                world = WriteWorld(scratch, static_cast<uint32_t>(scratch.levelSeed), nullptr);
-                ok = true;
-            }
-        });
+            world = WriteWorld(scratch, static_cast<uint32_t>(scratch.levelSeed), nullptr);
+            ok = true;
+        }
+    });
     if (!ok && message) *message = "the level can't be read";
     return ok;
 }
@@ -112,7 +111,8 @@ bool CheckLevelBytes(std::string const& bytes, std::string* reason)
         IOBuffer data;
         data.SetMemorySource(const_cast<char*>(bytes.data()), static_cast<int>(bytes.size()));
         int const version = OlderVersion(bytes);
-        WithScratchWorld([&](World& scratch) { refusal = scratch.ReadOlderLevel(data, version == 1).c(); });
+        WithScratchWorld(
+            [&](World& scratch) { refusal = scratch.ReadOlderLevel(data, version == 1).c(); });
     }
     if (refusal.empty()) return true;
     if (reason) *reason = refusal;

@@ -114,8 +114,10 @@ bool ReadField(KindField const& f, ProtoReader& r, Player* o, ReadObject& record
         ProtoReader sub = r.Message();
         while (sub.Next())
         {
-            if (sub.Field() == 1) drop.birthTick = sub.Int32();
-            else if (sub.Field() == 2) drop.energyLevel = sub.Int32();
+            if (sub.Field() == 1)
+                drop.birthTick = sub.Int32();
+            else if (sub.Field() == 2)
+                drop.energyLevel = sub.Int32();
         }
         f.Of<std::vector<Drip::VirtualDrop>>(o).push_back(drop);
         break;
@@ -285,10 +287,9 @@ char const* WireName(FieldWire wire)
 std::string FieldJson(KindField const& f)
 {
     auto flag = [](bool v) { return v ? std::string("true") : std::string("false"); };
-    std::string out = "{\"name\": " + JsonQuote(f.name) +
-                      ", \"number\": " + JsonFormatInteger(f.number) +
-                      ", \"type\": " + JsonQuote(TypeName(f.type)) +
-                      ", \"wire\": " + JsonQuote(WireName(f.wire));
+    std::string out =
+        "{\"name\": " + JsonQuote(f.name) + ", \"number\": " + JsonFormatInteger(f.number) +
+        ", \"type\": " + JsonQuote(TypeName(f.type)) + ", \"wire\": " + JsonQuote(WireName(f.wire));
     if (f.wire == FieldWire::Code)
     {
         out += ", \"bias\": " + JsonFormatInteger(f.bias) + ", \"check\": {";

@@ -68,8 +68,8 @@ void Refuse(std::string* error, char const* text)
 // The objects that own the block of their cell; their cell is always written.
 bool OwnsItsBlock(int typeId)
 {
-    return typeId == kTypeTelematic || typeId == kTypeTelematicSlot ||
-           typeId == kTypeGunTarget || typeId == kTypeMonsterEnergy;
+    return typeId == kTypeTelematic || typeId == kTypeTelematicSlot || typeId == kTypeGunTarget ||
+           typeId == kTypeMonsterEnergy;
 }
 
 }  // namespace

@@ -154,9 +154,7 @@ void ProtoWriter::PackedSInt32(int field, int32_t const* values, size_t count)
 static_assert(std::is_trivially_copyable_v<Reader> && std::is_trivially_destructible_v<Reader>,
               "ProtoReader copies protozero's reader as plain bytes");
 
-ProtoReader::ProtoReader() : ProtoReader(std::string_view())
-{
-}
+ProtoReader::ProtoReader() : ProtoReader(std::string_view()) {}
 
 ProtoReader::ProtoReader(std::string_view data)
 {

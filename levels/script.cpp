@@ -151,28 +151,23 @@ Arg Parser::ParseArg()
         }
         return arg;
     }
-    case Token::kText:
-        arg.text = first.text;
-        return arg;
+    case Token::kText: arg.text = first.text; return arg;
     case Token::kNumber:
         if (first.tooBig) Throw(first.line, "a number is too big");
         arg.number = first.number;
         return arg;
-    default:
-        Throw(first.line, "a number, a text, or a cell");
+    default: Throw(first.line, "a number, a text, or a cell");
     }
 }
 
 void Parser::ParseCell(int& x, int& y)
 {
-    auto expect = [this](int kind)
-    {
+    auto expect = [this](int kind) {
         Token const& token = Next();
         if (token.kind != kind) Throw(token.line, "a cell, written @(x,y)");
         return token;
     };
-    auto number = [&expect]()
-    {
+    auto number = [&expect]() {
         Token const& token = expect(Token::kNumber);
         if (token.tooBig) Throw(token.line, "a number is too big");
         return token.number;
@@ -258,8 +253,7 @@ Command Parser::Build(CommandDef const& def, std::vector<Arg> const& given, int 
 
 std::vector<CommandDef> const& Commands()
 {
-    static std::vector<CommandDef> const table = []
-    {
+    static std::vector<CommandDef> const table = [] {
         Param region{"region", 0, 0, false, 0};
         Param cell{"cell", 0, 0, false, 0};
         return std::vector<CommandDef>{
@@ -285,8 +279,9 @@ std::vector<Token> Tokenize(std::string const& source)
     int line = 1;
     size_t i = 0;
     size_t const n = source.size();
-    auto byte = [&source, n](size_t at) -> unsigned char
-    { return at < n ? static_cast<unsigned char>(source[at]) : 0; };
+    auto byte = [&source, n](size_t at) -> unsigned char {
+        return at < n ? static_cast<unsigned char>(source[at]) : 0;
+    };
     while (i < n)
     {
         unsigned char c = byte(i);
@@ -455,9 +450,7 @@ std::string Canonical(Program const& program)
             break;
         case kBaseBlock:
         case kPaint:
-        case kKey:
-            number(command.firstNumber);
-            break;
+        case kKey: number(command.firstNumber); break;
         case kPrint:
         {
             out += " ";
@@ -470,8 +463,7 @@ std::string Canonical(Program const& program)
             }
             break;
         }
-        default:
-            break;
+        default: break;
         }
         if (command.kind == kActivate || command.kind == kPrint) continue;
         number(command.x1);

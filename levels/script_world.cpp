@@ -141,10 +141,8 @@ bool IsReplacedByBlock(int type)
     case kTypeLever:
     case kTypeRadio:
     case kTypeMonsterEnergy:
-    case kTypeCrateButton:
-        return true;
-    default:
-        return false;
+    case kTypeCrateButton: return true;
+    default: return false;
     }
 }
 
@@ -408,20 +406,11 @@ void RunScript(World& world, Script::Program const& program)
         case Script::kKey:
             if (!area.Empty()) Key(world, command, area);
             break;
-        case Script::kActivate:
-            ActivateLater(world, command);
-            break;
-        case Script::kPrint:
-            Print(world, command);
-            break;
-        case Script::kRobot:
-            Move(world, world.robot, area);
-            break;
-        case Script::kZibble:
-            Move(world, world.goal, area);
-            break;
-        default:
-            break;
+        case Script::kActivate: ActivateLater(world, command); break;
+        case Script::kPrint: Print(world, command); break;
+        case Script::kRobot: Move(world, world.robot, area); break;
+        case Script::kZibble: Move(world, world.goal, area); break;
+        default: break;
         }
     }
 }
@@ -509,8 +498,7 @@ void ScriptRemove(World& world, Player* object)
 std::vector<Player*> ScriptObjectsIn(World& world, int x1, int y1, int x2, int y2)
 {
     std::vector<Player*> found;
-    auto take = [&](Player* object)
-    {
+    auto take = [&](Player* object) {
         if (!object || object->IsKilled() || object == world.robot || object == world.goal) return;
         IPoint cell = World::WorldToGrid(object->position);
         if (cell.x >= x1 && cell.x <= x2 && cell.y >= y1 && cell.y <= y2) found.push_back(object);
@@ -522,15 +510,13 @@ std::vector<Player*> ScriptObjectsIn(World& world, int x1, int y1, int x2, int y
 
 void ScriptFixPaint(World& world, int x1, int y1, int x2, int y2, std::set<int> const& changed)
 {
-    auto paintedStyle = [&world](int column, int row, int& style)
-    {
+    auto paintedStyle = [&world](int column, int row, int& style) {
         uint32_t* word = world.GetGridPtr(column, row);
         if (!word || !IsPainted(*word)) return false;
         style = PaintIndex(*word) / ScriptPaint::kShapes;
         return true;
     };
-    auto isChanged = [&world, &changed](int column, int row)
-    {
+    auto isChanged = [&world, &changed](int column, int row) {
         return world.IsInsideGrid(column, row) &&
                changed.count(static_cast<int>(world.CellIndex(column, row))) != 0;
     };

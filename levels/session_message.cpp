@@ -1,4 +1,5 @@
-// The session message of a resume save: WriteSession, ReadSession and ReadSessionIdentity (the field table is in session_message.h).
+// The session message of a resume save: WriteSession, ReadSession and ReadSessionIdentity (the
+// field table is in session_message.h).
 #include "levels/session_message.h"
 
 #include <cstring>
@@ -79,20 +80,11 @@ ZarnRect GetRect(ProtoReader r)
     {
         switch (r.Field())
         {
-            case 1:
-                rect.x = r.Float();
-                break;
-            case 2:
-                rect.y = r.Float();
-                break;
-            case 3:
-                rect.w = r.Float();
-                break;
-            case 4:
-                rect.h = r.Float();
-                break;
-            default:
-                break;
+        case 1: rect.x = r.Float(); break;
+        case 2: rect.y = r.Float(); break;
+        case 3: rect.w = r.Float(); break;
+        case 4: rect.h = r.Float(); break;
+        default: break;
         }
     }
     return rect;
@@ -103,23 +95,12 @@ bool ReadIdentityField(ProtoReader& r, LevelSession& session)
 {
     switch (r.Field())
     {
-        case 1:
-            session.gameType = r.Int32();
-            return true;
-        case 2:
-            session.levelPath = StringOf(r.Bytes());
-            return true;
-        case 3:
-            session.contentHash = r.Fixed32();
-            return true;
-        case 21:
-            session.recordingName = StringOf(r.Bytes());
-            return true;
-        case 22:
-            session.saveNumber = r.Int32();
-            return true;
-        default:
-            return false;
+    case 1: session.gameType = r.Int32(); return true;
+    case 2: session.levelPath = StringOf(r.Bytes()); return true;
+    case 3: session.contentHash = r.Fixed32(); return true;
+    case 21: session.recordingName = StringOf(r.Bytes()); return true;
+    case 22: session.saveNumber = r.Int32(); return true;
+    default: return false;
     }
 }
 
@@ -161,80 +142,47 @@ bool ParseSession(std::string const& bytes, LevelSession& session, SessionValues
             if (ReadIdentityField(r, session)) continue;
             switch (r.Field())
             {
-                case 4:
-                    v.tick = static_cast<int>(r.UInt32());
-                    break;
-                case 5:
+            case 4: v.tick = static_cast<int>(r.UInt32()); break;
+            case 5:
+            {
+                ProtoReader random = r.Message();
+                uint32_t seed = 0;
+                std::vector<uint32_t> values;
+                while (random.Next())
                 {
-                    ProtoReader random = r.Message();
-                    uint32_t seed = 0;
-                    std::vector<uint32_t> values;
-                    while (random.Next())
-                    {
-                        if (random.Field() == 1)
-                            seed = random.UInt32();
-                        else if (random.Field() == 2)
-                            random.AppendUInt32s(values);
-                        // More values than a generator holds are damaged whatever follows.
-                        if (values.size() > static_cast<size_t>(kRandomValues)) break;
-                    }
-                    if (values.size() != static_cast<size_t>(kRandomValues))
-                    {
-                        if (message) *message = "the save's random numbers are damaged";
-                        return false;
-                    }
-                    v.hasRandom = true;
-                    v.seed = seed;
-                    v.random = std::move(values);
-                    break;
+                    if (random.Field() == 1)
+                        seed = random.UInt32();
+                    else if (random.Field() == 2)
+                        random.AppendUInt32s(values);
+                    // More values than a generator holds are damaged whatever follows.
+                    if (values.size() > static_cast<size_t>(kRandomValues)) break;
                 }
-                case 6:
-                    v.shownTime = r.Int32();
-                    break;
-                case 7:
-                    v.rawTime = r.Int32();
-                    break;
-                case 8:
-                    v.timePenalty = r.Int32();
-                    break;
-                case 9:
-                    v.timeBonus = r.Int32();
-                    break;
-                case 10:
-                    v.timeCatchUp = r.Int32();
-                    break;
-                case 11:
-                    v.updateCount = r.Int32();
-                    break;
-                case 12:
-                    v.won = r.Bool();
-                    break;
-                case 13:
-                    v.hasDied = r.Bool();
-                    break;
-                case 14:
-                    v.camera = GetPoint(r.Message());
-                    break;
-                case 15:
-                    v.cameraRate = r.Float();
-                    break;
-                case 16:
-                    v.cameraSettled = r.Bool();
-                    break;
-                case 17:
-                    v.wakeCountdown = r.Int32();
-                    break;
-                case 18:
-                    v.viewRect = GetRect(r.Message());
-                    break;
-                case 19:
-                    v.activeRect = GetRect(r.Message());
-                    break;
-                case 20:
-                    v.wakeRect = GetRect(r.Message());
-                    break;
-                default:
-                    break;
+                if (values.size() != static_cast<size_t>(kRandomValues))
+                {
+                    if (message) *message = "the save's random numbers are damaged";
+                    return false;
+                }
+                v.hasRandom = true;
+                v.seed = seed;
+                v.random = std::move(values);
+                break;
+            }
+            case 6: v.shownTime = r.Int32(); break;
+            case 7: v.rawTime = r.Int32(); break;
+            case 8: v.timePenalty = r.Int32(); break;
+            case 9: v.timeBonus = r.Int32(); break;
+            case 10: v.timeCatchUp = r.Int32(); break;
+            case 11: v.updateCount = r.Int32(); break;
+            case 12: v.won = r.Bool(); break;
+            case 13: v.hasDied = r.Bool(); break;
+            case 14: v.camera = GetPoint(r.Message()); break;
+            case 15: v.cameraRate = r.Float(); break;
+            case 16: v.cameraSettled = r.Bool(); break;
+            case 17: v.wakeCountdown = r.Int32(); break;
+            case 18: v.viewRect = GetRect(r.Message()); break;
+            case 19: v.activeRect = GetRect(r.Message()); break;
+            case 20: v.wakeRect = GetRect(r.Message()); break;
+            default: break;
             }
         }
     }

@@ -32,8 +32,7 @@ bool ReadSolutionText(std::string const& text, std::vector<uint32_t>& ticks, std
         size_t hash = raw.find('#');
         std::string line = Trim(hash == std::string::npos ? raw : raw.substr(0, hash));
         if (line.empty()) continue;
-        auto fail = [&](std::string const& why)
-        {
+        auto fail = [&](std::string const& why) {
             error = "line " + std::to_string(lineNo) + ": " + why;
             return false;
         };

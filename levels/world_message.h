@@ -30,4 +30,5 @@ class World;
 // Writes the world message of the world. seed becomes field 3 (callers pass the world's level
 // seed). When objectMessages is not null, a copy of each object message (the bytes of one
 // field-9 entry) is appended to it in write order. Cannot fail; changes nothing in the world.
-std::string WriteWorld(World& world, uint32_t seed, std::vector<std::string>* objectMessages = nullptr);
+std::string WriteWorld(World& world, uint32_t seed,
+                       std::vector<std::string>* objectMessages = nullptr);

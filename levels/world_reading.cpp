@@ -70,9 +70,9 @@ uint8_t ReadKey(ProtoReader& r)
 struct PackedRun
 {
     bool present = false;
-    bool single = false;      // one varint not length-delimited
+    bool single = false;  // one varint not length-delimited
     uint32_t singleValue = 0;
-    std::string_view bytes;   // the run
+    std::string_view bytes;  // the run
     size_t count = 0;
 };
 
@@ -262,8 +262,10 @@ void ScanTopLevel(std::string_view message, Scan& s)
             ProtoReader sub = r.Message();
             while (sub.Next())
             {
-                if (sub.Field() == 1) e.cell = GetGridPoint(sub);
-                else if (sub.Field() == 2) e.countdown = sub.Int32();
+                if (sub.Field() == 1)
+                    e.cell = GetGridPoint(sub);
+                else if (sub.Field() == 2)
+                    e.countdown = sub.Int32();
             }
             s.explosions.push_back(e);
             break;
@@ -294,9 +296,12 @@ void ScanTopLevel(std::string_view message, Scan& s)
             ProtoReader sub = r.Message();
             while (sub.Next())
             {
-                if (sub.Field() == 1) due.key = ReadKey(sub);
-                else if (sub.Field() == 2) due.countdown = sub.Int32();
-                else if (sub.Field() == 3) due.cell = GetGridPoint(sub);
+                if (sub.Field() == 1)
+                    due.key = ReadKey(sub);
+                else if (sub.Field() == 2)
+                    due.countdown = sub.Int32();
+                else if (sub.Field() == 3)
+                    due.cell = GetGridPoint(sub);
             }
             if (due.key == 0) Refuse("a key due without a key");
             s.keysDue.push_back(due);
@@ -312,8 +317,7 @@ struct GridScan
 {
     uint32_t width = 0;
     uint32_t height = 0;
-    bool hasBlocks = false, hasMap = false, hasTubes = false, hasMarkers = false,
-         hasCrates = false;
+    bool hasBlocks = false, hasMap = false, hasTubes = false, hasMarkers = false, hasCrates = false;
     std::string_view blocks, map, tubes, markers, crates;
     PackedRun paint;
     std::vector<CrackRecord> cracks;
@@ -362,8 +366,10 @@ void ScanGrid(std::string_view grid, GridScan& g)
             ProtoReader sub = r.Message();
             while (sub.Next())
             {
-                if (sub.Field() == 1) c.cell = GetGridPoint(sub);
-                else if (sub.Field() == 2) c.hits = sub.Int32();
+                if (sub.Field() == 1)
+                    c.cell = GetGridPoint(sub);
+                else if (sub.Field() == 2)
+                    c.hits = sub.Int32();
             }
             g.cracks.push_back(c);
             break;
@@ -374,8 +380,10 @@ void ScanGrid(std::string_view grid, GridScan& g)
             ProtoReader sub = r.Message();
             while (sub.Next())
             {
-                if (sub.Field() == 1) k.cell = GetGridPoint(sub);
-                else if (sub.Field() == 2) k.key = ReadKey(sub);
+                if (sub.Field() == 1)
+                    k.cell = GetGridPoint(sub);
+                else if (sub.Field() == 2)
+                    k.key = ReadKey(sub);
             }
             if (k.key == 0) Refuse("a keyed cell without a key");
             g.keyed.push_back(k);
@@ -400,7 +408,8 @@ void BuildGrid(World& world, Scan const& s, GridScan const& g, std::string const
     int64_t const width = g.width;
     int64_t const height = g.height;
     if (width < 1 || height < 1) Refuse("the grid's size is wrong");
-    if (width > kLevelMaxGridCells || height > kLevelMaxGridCells || width * height > kLevelMaxGridCells)
+    if (width > kLevelMaxGridCells || height > kLevelMaxGridCells ||
+        width * height > kLevelMaxGridCells)
         Refuse("the grid is too large");
     size_t const n = static_cast<size_t>(width * height);
     if (g.hasBlocks && g.blocks.size() != n) Refuse("the grid's blocks don't fit its size");
@@ -420,7 +429,9 @@ void BuildGrid(World& world, Scan const& s, GridScan const& g, std::string const
     for (size_t i = 0; i < n; i++)
     {
         uint32_t& word = world.cells[i];
-        if (g.hasBlocks) word = static_cast<uint32_t>(static_cast<unsigned char>(g.blocks[i])) & Cell::kBlockCode;
+        if (g.hasBlocks)
+            word =
+                static_cast<uint32_t>(static_cast<unsigned char>(g.blocks[i])) & Cell::kBlockCode;
         if (g.paint.present)
         {
             uint32_t p = paint ? NextVarint(paint) : g.paint.singleValue;
@@ -590,8 +601,10 @@ void JoinTelepads(World& world, std::vector<ReadObject> const& records)
 {
     std::unordered_map<uint64_t, std::vector<Telematic*>> machines;
     std::vector<Telematic*> order;
-    auto key = [](IPoint c)
-    { return (static_cast<uint64_t>(static_cast<uint32_t>(c.x)) << 32) | static_cast<uint32_t>(c.y); };
+    auto key = [](IPoint c) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(c.x)) << 32) |
+               static_cast<uint32_t>(c.y);
+    };
     for (ReadObject const& record : records)
         if (record.object->typeId == kTypeTelematic)
         {
@@ -637,7 +650,8 @@ void BuildWorld(World& world, Scan const& s, GridScan const& g, std::vector<Read
     }
 
     world.musicTrack = s.song != 0 ? static_cast<int>(s.song) : 1;
-    world.respawnTrack = s.checkpointSong != 0 ? static_cast<int>(s.checkpointSong) : world.musicTrack;
+    world.respawnTrack =
+        s.checkpointSong != 0 ? static_cast<int>(s.checkpointSong) : world.musicTrack;
     world.musicChangePending = s.pendingSong != 0;
     world.pendingTrack = s.pendingSong != 0 ? static_cast<int>(s.pendingSong) : world.musicTrack;
     world.musicHold = s.songCooldown;
@@ -682,8 +696,10 @@ void BuildWorld(World& world, Scan const& s, GridScan const& g, std::vector<Read
 
     if (s.regionsGiven)
     {
-        for (ZarnRect const& r : s.computerRects) world.computerDoorRegions.AppendRect(r.x, r.y, r.w, r.h);
-        for (ZarnRect const& r : s.virusRects) world.virusDoorRegions.AppendRect(r.x, r.y, r.w, r.h);
+        for (ZarnRect const& r : s.computerRects)
+            world.computerDoorRegions.AppendRect(r.x, r.y, r.w, r.h);
+        for (ZarnRect const& r : s.virusRects)
+            world.virusDoorRegions.AppendRect(r.x, r.y, r.w, r.h);
     }
 
     JoinTelepads(world, records);
@@ -764,17 +780,20 @@ std::string CheckTeleporterCells(World& world, ReadObject const* first, ReadObje
                                  int width, int height)
 {
     (void)world;
-    size_t const n = static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0));
+    size_t const n =
+        static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0));
     std::vector<bool> taken(n, false);
     for (ReadObject const* record = first; record != end; ++record)
     {
         int t = record->object->typeId;
         if (t != kTypeTelematic && t != kTypeTelematicSlot && t != kTypeTelepad) continue;
-        IPoint cell = record->cellGiven ? record->cell : World::WorldToGrid(record->object->position);
+        IPoint cell =
+            record->cellGiven ? record->cell : World::WorldToGrid(record->object->position);
         if (static_cast<unsigned>(cell.x) >= static_cast<unsigned>(width) ||
             static_cast<unsigned>(cell.y) >= static_cast<unsigned>(height))
             return "a teleporter outside the grid";
-        size_t index = static_cast<size_t>(cell.x) + static_cast<size_t>(cell.y) * static_cast<size_t>(width);
+        size_t index =
+            static_cast<size_t>(cell.x) + static_cast<size_t>(cell.y) * static_cast<size_t>(width);
         if (taken[index]) return "two teleporters in one cell";
         taken[index] = true;
     }
@@ -805,7 +824,8 @@ void AddBubbler(World& world, int col, int row, uint32_t word)
     bubbler->gooKind = kind;
     bubbler->area = ZarnRect(t.x - world.gridOrigin.x, t.y - world.gridOrigin.y, 40.0f,
                              world.gridOrigin.y + p.y - t.y);
-    PointerList<Object*>* bucket = world.GetSuperGrid(col / World::kSuperColumns, row / World::kSuperRows);
+    PointerList<Object*>* bucket =
+        world.GetSuperGrid(col / World::kSuperColumns, row / World::kSuperRows);
     if (bucket)
         bucket->Add(bubbler);
     else
@@ -845,7 +865,8 @@ void SetUpLoadedGrid(World& world, bool regionsGiven)
             bool note = (!regionsGiven && k == 0 && door) || (c == kBlockBoss && k == 0) ||
                         ((c == kBlockBeltRight || c == kBlockBeltLeft) && k != 0) ||
                         (c == kBlockGoo && word >= Cell::kPaintedBit) || c == kBlockCoinGate;
-            if (note) ordered.push_back((static_cast<uint64_t>(col) << 32) | static_cast<uint32_t>(row));
+            if (note)
+                ordered.push_back((static_cast<uint64_t>(col) << 32) | static_cast<uint32_t>(row));
             if ((!regionsGiven && k == 0 && door) || (c == kBlockBoss && k == 0)) continue;
             if (c == kBlockOneWayLeft || c == kBlockOneWayRight || c == kBlockBeltRight ||
                 c == kBlockBeltLeft || c == kBlockColumn || c == kBlockOpen || c == kBlockPlatform)

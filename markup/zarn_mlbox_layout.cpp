@@ -23,20 +23,18 @@ bool LayoutOnly(uint8_t kind)
 {
     switch (kind)
     {
-        case kMLLineBreak:
-        case kMLAlign:
-        case kMLCarriageReturn:
-        case kMLLineFeed:
-        case kMLMoveCursor:
-        case kMLPushCursor:
-        case kMLPopCursor:
-        case kMLConfine:
-        case kMLEndConfine:
-        case kMLRecord:
-        case kMLTab:
-            return true;
-        default:
-            return false;
+    case kMLLineBreak:
+    case kMLAlign:
+    case kMLCarriageReturn:
+    case kMLLineFeed:
+    case kMLMoveCursor:
+    case kMLPushCursor:
+    case kMLPopCursor:
+    case kMLConfine:
+    case kMLEndConfine:
+    case kMLRecord:
+    case kMLTab: return true;
+    default: return false;
     }
 }
 
@@ -61,8 +59,7 @@ void MLBox::Layout()
     ZarnRect content(0, 0, w, 0);
     int unstackedRecords = 0;
 
-    auto lineBreak = [](bool placed)
-    {
+    auto lineBreak = [](bool placed) {
         MLObject* item = new MLObject(kMLLineBreak);
         if (placed) item->mFlags |= kMLPlaced;
         return Item(item);
@@ -76,161 +73,149 @@ void MLBox::Layout()
         {
             MLObject* item = mItems[i].GetPointer();
             // Puts a line break just before the current item.
-            auto insertBreak = [&]()
-            {
+            auto insertBreak = [&]() {
                 mItems.Insert(lineBreak(false), i);
                 i++;
             };
             switch (item->mKind)
             {
-                case kMLText:
+            case kMLText:
+            {
+                MLText* text = static_cast<MLText*>(item);
+                mCurrentFont = text->mFont ? text->mFont : mDefaultFont;
+                if (last->mKind == kMLText && last->y == cursor.y)
                 {
-                    MLText* text = static_cast<MLText*>(item);
-                    mCurrentFont = text->mFont ? text->mFont : mDefaultFont;
-                    if (last->mKind == kMLText && last->y == cursor.y)
-                    {
-                        Font* font = static_cast<MLText*>(last.GetPointer())->mFont;
-                        Font::Character* space = font ? font->GetCharacterPtr(32, false) : nullptr;
-                        if (space) cursor.x += space->mAdvance;
-                    }
-                    break;
+                    Font* font = static_cast<MLText*>(last.GetPointer())->mFont;
+                    Font::Character* space = font ? font->GetCharacterPtr(32, false) : nullptr;
+                    if (space) cursor.x += space->mAdvance;
                 }
-                case kMLLineBreak:
-                    if (!(item->mFlags & kMLPlaced)) item->w = 0;
-                    item->h = LineHeight(mCurrentFont);
-                    break;
-                case kMLAlign:
-                    align = static_cast<MLAlign*>(item)->mAlign;
-                    break;
-                case kMLCarriageReturn:
-                    cursor.x = confine.x;
-                    break;
-                case kMLLineFeed:
-                    cursor.y += LineHeight(mCurrentFont);
-                    insertBreak();
-                    break;
-                case kMLMoveCursor:
+                break;
+            }
+            case kMLLineBreak:
+                if (!(item->mFlags & kMLPlaced)) item->w = 0;
+                item->h = LineHeight(mCurrentFont);
+                break;
+            case kMLAlign: align = static_cast<MLAlign*>(item)->mAlign; break;
+            case kMLCarriageReturn: cursor.x = confine.x; break;
+            case kMLLineFeed:
+                cursor.y += LineHeight(mCurrentFont);
+                insertBreak();
+                break;
+            case kMLMoveCursor:
+            {
+                MLMoveCursor* move = static_cast<MLMoveCursor*>(item);
+                float vx = move->mX, vy = move->mY;
+                if (move->mFlags & kMLEnd)
                 {
-                    MLMoveCursor* move = static_cast<MLMoveCursor*>(item);
-                    float vx = move->mX, vy = move->mY;
-                    if (move->mFlags & kMLEnd)
+                    float ex = 0, ey = 0;
+                    for (int k = 0; k < mItems.GetCount(); k++)
                     {
-                        float ex = 0, ey = 0;
-                        for (int k = 0; k < mItems.GetCount(); k++)
+                        MLObject* o = mItems[k].GetPointer();
+                        if (o->y >= ey)
                         {
-                            MLObject* o = mItems[k].GetPointer();
-                            if (o->y >= ey)
-                            {
-                                ex = std::max(ex, o->x + o->w);
-                                if (o->y > ey) ey = o->y;
-                            }
+                            ex = std::max(ex, o->x + o->w);
+                            if (o->y > ey) ey = o->y;
                         }
-                        cursor = ZarnPoint(ex, ey);
                     }
+                    cursor = ZarnPoint(ex, ey);
+                }
+                else
+                {
+                    if (move->mFlags & kMLPercentX) vx = vx / 100 * confine.w;
+                    if (move->mFlags & kMLPercentY) vy = vy / 100 * lowest;
+                    cursor.x = (move->mFlags & kMLRelativeX) ? cursor.x + vx : confine.x + vx;
+                    cursor.y = (move->mFlags & kMLRelativeY) ? cursor.y + vy : confine.y + vy;
+                }
+                if (vx != 0) insertBreak();
+                break;
+            }
+            case kMLPushCursor: cursorStack.Push(cursor); break;
+            case kMLPopCursor:
+                if (!cursorStack.IsStackEmpty()) cursor = cursorStack.Pop();
+                insertBreak();
+                break;
+            case kMLConfine:
+            {
+                MLMoveCursor* region = static_cast<MLMoveCursor*>(item);
+                confineStack.Push(confine);
+                float l = region->mX, r = region->mY;
+                if (region->mFlags & kMLPercentX) l = l / 100 * confine.w;
+                if (region->mFlags & kMLPercentY) r = r / 100 * confine.w;
+                insertBreak();
+                ZarnRect old = confine;
+                confine = ZarnRect(old.x + l, 0, r - l, 999999);
+                cursor.x = old.x + l;
+                break;
+            }
+            case kMLEndConfine:
+                confine = confineStack.Pop();
+                insertBreak();
+                cursor = ZarnPoint(confine.x, lowest);
+                break;
+            case kMLFillLine: insertBreak(); break;
+            case kMLSpace:
+            {
+                MLSpace* space = static_cast<MLSpace*>(item);
+                if (last->mKind != kMLTextBox) item->w += space->mWidth;
+                cursor.x += space->mWidth;
+                break;
+            }
+            case kMLRecord:
+            {
+                MLRecord* mark = static_cast<MLRecord*>(item);
+                if (!mark->mEnd)
+                {
+                    SmartPointer<RecordStruct> record(new RecordStruct);
+                    record->mName = mark->mName;
+                    record->mHash = mark->mName.GetHash();
+                    mRecords.Add(record);
+                    if (mRecordStack.GetTop() < kMaxRecordDepth)
+                        mRecordStack.Push(record);
                     else
-                    {
-                        if (move->mFlags & kMLPercentX) vx = vx / 100 * confine.w;
-                        if (move->mFlags & kMLPercentY) vy = vy / 100 * lowest;
-                        cursor.x = (move->mFlags & kMLRelativeX) ? cursor.x + vx : confine.x + vx;
-                        cursor.y = (move->mFlags & kMLRelativeY) ? cursor.y + vy : confine.y + vy;
-                    }
-                    if (vx != 0) insertBreak();
-                    break;
+                        unstackedRecords++;
                 }
-                case kMLPushCursor:
-                    cursorStack.Push(cursor);
-                    break;
-                case kMLPopCursor:
-                    if (!cursorStack.IsStackEmpty()) cursor = cursorStack.Pop();
-                    insertBreak();
-                    break;
-                case kMLConfine:
+                else if (unstackedRecords > 0)
+                    unstackedRecords--;
+                else if (!mRecordStack.IsStackEmpty())
+                    mRecordStack.Pop().Release();
+                break;
+            }
+            case kMLTextBox:
+            {
+                MLTextBox* field = static_cast<MLTextBox*>(item);
+                mCurrentFont = field->mFont ? field->mFont : mDefaultFont;
+                if (item->w == -1) item->w = confine.x + confine.w - cursor.x;
+                TextBox& box = field->mTextBox;
+                box.Resize(0, 0, item->w, item->h + 10);
+                box.mBackgroundColor = Color(1, 1, 1, 0);
+                box.mFont = mCurrentFont;
+                box.mInsetX = box.mInsetY = 5;
+                box.mTextOffset = ZarnPoint(0, -5);
+                box.mCaretWidth = 5;
+                box.mCaretOffset = ZarnPoint(0, 5);
+                if (field->mAcceptChars.Len() > 0)
                 {
-                    MLMoveCursor* region = static_cast<MLMoveCursor*>(item);
-                    confineStack.Push(confine);
-                    float l = region->mX, r = region->mY;
-                    if (region->mFlags & kMLPercentX) l = l / 100 * confine.w;
-                    if (region->mFlags & kMLPercentY) r = r / 100 * confine.w;
-                    insertBreak();
-                    ZarnRect old = confine;
-                    confine = ZarnRect(old.x + l, 0, r - l, 999999);
-                    cursor.x = old.x + l;
-                    break;
+                    box.mFilter |= TextBox::kFilterAllow;
+                    box.mAllowed = field->mAcceptChars;
+                    field->mAcceptChars = String();
                 }
-                case kMLEndConfine:
-                    confine = confineStack.Pop();
-                    insertBreak();
-                    cursor = ZarnPoint(confine.x, lowest);
-                    break;
-                case kMLFillLine:
-                    insertBreak();
-                    break;
-                case kMLSpace:
-                {
-                    MLSpace* space = static_cast<MLSpace*>(item);
-                    if (last->mKind != kMLTextBox) item->w += space->mWidth;
-                    cursor.x += space->mWidth;
-                    break;
-                }
-                case kMLRecord:
-                {
-                    MLRecord* mark = static_cast<MLRecord*>(item);
-                    if (!mark->mEnd)
-                    {
-                        SmartPointer<RecordStruct> record(new RecordStruct);
-                        record->mName = mark->mName;
-                        record->mHash = mark->mName.GetHash();
-                        mRecords.Add(record);
-                        if (mRecordStack.GetTop() < kMaxRecordDepth)
-                            mRecordStack.Push(record);
-                        else
-                            unstackedRecords++;
-                    }
-                    else if (unstackedRecords > 0)
-                        unstackedRecords--;
-                    else if (!mRecordStack.IsStackEmpty())
-                        mRecordStack.Pop().Release();
-                    break;
-                }
-                case kMLTextBox:
-                {
-                    MLTextBox* field = static_cast<MLTextBox*>(item);
-                    mCurrentFont = field->mFont ? field->mFont : mDefaultFont;
-                    if (item->w == -1) item->w = confine.x + confine.w - cursor.x;
-                    TextBox& box = field->mTextBox;
-                    box.Resize(0, 0, item->w, item->h + 10);
-                    box.mBackgroundColor = Color(1, 1, 1, 0);
-                    box.mFont = mCurrentFont;
-                    box.mInsetX = box.mInsetY = 5;
-                    box.mTextOffset = ZarnPoint(0, -5);
-                    box.mCaretWidth = 5;
-                    box.mCaretOffset = ZarnPoint(0, 5);
-                    if (field->mAcceptChars.Len() > 0)
-                    {
-                        box.mFilter |= TextBox::kFilterAllow;
-                        box.mAllowed = field->mAcceptChars;
-                        field->mAcceptChars = String();
-                    }
-                    // The starting text came before the font and the width: wrap it now.
-                    box.ChangedText();
-                    mControls.Add(&box);
-                    break;
-                }
-                case kMLCheckBox:
-                    mControls.Add(&static_cast<MLCheckBox*>(item)->mCheckBox);
-                    break;
-                case kMLTab:
-                {
-                    MLMoveCursor* tab = static_cast<MLMoveCursor*>(item);
-                    float t = ((tab->mFlags & kMLPercentX) ? tab->mX / 100 * confine.w : tab->mX) +
-                              confine.x;
-                    for (int k = i - 1; k >= 0 && mItems[k]->mKind != kMLLineBreak; k--)
-                        mItems[k]->x += t - cursor.x;
-                    cursor.x = t;
-                    break;
-                }
-                default:
-                    break;
+                // The starting text came before the font and the width: wrap it now.
+                box.ChangedText();
+                mControls.Add(&box);
+                break;
+            }
+            case kMLCheckBox: mControls.Add(&static_cast<MLCheckBox*>(item)->mCheckBox); break;
+            case kMLTab:
+            {
+                MLMoveCursor* tab = static_cast<MLMoveCursor*>(item);
+                float t =
+                    ((tab->mFlags & kMLPercentX) ? tab->mX / 100 * confine.w : tab->mX) + confine.x;
+                for (int k = i - 1; k >= 0 && mItems[k]->mKind != kMLLineBreak; k--)
+                    mItems[k]->x += t - cursor.x;
+                cursor.x = t;
+                break;
+            }
+            default: break;
             }
 
             // Fit test: the line ends before an item that does not fit, and at a line break.

@@ -488,8 +488,7 @@ TagRow const kTags[] = {
     {"/WEBLINK", [](TagContext& c) { c.box.mOpenLink.Release(); }},
     {"VERSION", [](TagContext& c) { c.box.mVersion = c.Positional(0); }},
     {"COLOR",
-     [](TagContext& c)
-     {
+     [](TagContext& c) {
          MLColor* item = new MLColor;
          item->mColor = ReadColor(c.Positional(0), c.box.mTextColor);
          c.box.AppendItem(c.out, item);

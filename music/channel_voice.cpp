@@ -28,26 +28,21 @@ float Envelope(const BeepBoxConfig& cfg, int envelope, float time, float beats, 
     const float speed = cfg.envelopeSpeeds.Data()[e];
     switch (cfg.envelopeTypes.Data()[e])
     {
-        case 0:
-            return custom;
-        case 1:
-            return 1.0f;
-        case 2:
-            return std::fmax(1.0f, 2.0f - 10.0f * time);
-        case 3:
-        {
-            const float attack = 0.25f / std::sqrt(speed);
-            return time < attack ? time / attack : 1.0f / (1.0f + (time - attack) * speed);
-        }
-        case 4:
-        {
-            const float decay = 1.0f / (1.0f + time * speed);
-            return cfg.envelopeInverted.Data()[e] ? 1.0f - decay : decay;
-        }
-        case 5:
-            return 0.5f - 0.5f * std::cos(beats * 2.0f * kBeepBoxPi * speed);
-        default:
-            return 0.0f;
+    case 0: return custom;
+    case 1: return 1.0f;
+    case 2: return std::fmax(1.0f, 2.0f - 10.0f * time);
+    case 3:
+    {
+        const float attack = 0.25f / std::sqrt(speed);
+        return time < attack ? time / attack : 1.0f / (1.0f + (time - attack) * speed);
+    }
+    case 4:
+    {
+        const float decay = 1.0f / (1.0f + time * speed);
+        return cfg.envelopeInverted.Data()[e] ? 1.0f - decay : decay;
+    }
+    case 5: return 0.5f - 0.5f * std::cos(beats * 2.0f * kBeepBoxPi * speed);
+    default: return 0.0f;
     }
 }
 
@@ -211,58 +206,56 @@ void BeepBox::ComputeChannelInstrument(int channel, int time, float sampleTime,
     const BeepBoxSong::NotePin& lastPin = *aNote->pins[pinCount - 1];
     switch (aInstrument->transition)
     {
-        case 0:
-            if (firstTick) aResetPhases = false;
-            if (lastTick && !aNextNote &&
-                aEndPin.time + aNote->start != s.beatsPerBar * s.partsPerBeat)
+    case 0:
+        if (firstTick) aResetPhases = false;
+        if (lastTick && !aNextNote && aEndPin.time + aNote->start != s.beatsPerBar * s.partsPerBeat)
+            aTransitionVolumeTickEnd = 0;
+        break;
+    case 1:
+        if (lastTick) aTransitionVolumeTickEnd = 0;
+        break;
+    case 2:
+        if (firstTick) aTransitionVolumeTickStart = 0;
+        if (lastTick) aTransitionVolumeTickEnd = 0;
+        break;
+    case 3:
+        if (firstTick)
+        {
+            const BeepBoxSong::NotePin* prevLast =
+                (aPrevNote && aPrevNote->pins.GetCount() > 0)
+                    ? aPrevNote->pins[aPrevNote->pins.GetCount() - 1].GetPointer()
+                    : nullptr;
+            if (prevLast && aPrevNote->pitches.Size() > 0 && prevLast->volume != 0 &&
+                aNote->pins[0]->volume != 0)
+            {
+                aResetPhases = false;
+                aIntervalTickStart =
+                    (static_cast<float>(prevLast->interval) + aPrevNote->pitches.Data()[0] - p[0]) *
+                    0.5f;
+                aDecayTimeTickStart = static_cast<float>(prevLast->time) * 0.5f;
+            }
+            else
+            {
+                aTransitionVolumeTickStart = 0;
+            }
+        }
+        if (lastTick)
+        {
+            if (aNextNote && aNextNote->pitches.Size() > 0 && aNextNote->pins.GetCount() > 0 &&
+                lastPin.volume != 0 && aNextNote->pins[0]->volume != 0)
+            {
+                aIntervalTickEnd =
+                    (static_cast<float>(lastPin.interval) + aNextNote->pitches.Data()[0] - p[0]) *
+                    0.5f;
+                aDecayTimeTickEnd *= 0.5f;
+            }
+            else
+            {
                 aTransitionVolumeTickEnd = 0;
-            break;
-        case 1:
-            if (lastTick) aTransitionVolumeTickEnd = 0;
-            break;
-        case 2:
-            if (firstTick) aTransitionVolumeTickStart = 0;
-            if (lastTick) aTransitionVolumeTickEnd = 0;
-            break;
-        case 3:
-            if (firstTick)
-            {
-                const BeepBoxSong::NotePin* prevLast =
-                    (aPrevNote && aPrevNote->pins.GetCount() > 0)
-                        ? aPrevNote->pins[aPrevNote->pins.GetCount() - 1].GetPointer()
-                        : nullptr;
-                if (prevLast && aPrevNote->pitches.Size() > 0 && prevLast->volume != 0 &&
-                    aNote->pins[0]->volume != 0)
-                {
-                    aResetPhases = false;
-                    aIntervalTickStart = (static_cast<float>(prevLast->interval) +
-                                          aPrevNote->pitches.Data()[0] - p[0]) *
-                                         0.5f;
-                    aDecayTimeTickStart = static_cast<float>(prevLast->time) * 0.5f;
-                }
-                else
-                {
-                    aTransitionVolumeTickStart = 0;
-                }
             }
-            if (lastTick)
-            {
-                if (aNextNote && aNextNote->pitches.Size() > 0 && aNextNote->pins.GetCount() > 0 &&
-                    lastPin.volume != 0 && aNextNote->pins[0]->volume != 0)
-                {
-                    aIntervalTickEnd = (static_cast<float>(lastPin.interval) +
-                                        aNextNote->pitches.Data()[0] - p[0]) *
-                                       0.5f;
-                    aDecayTimeTickEnd *= 0.5f;
-                }
-                else
-                {
-                    aTransitionVolumeTickEnd = 0;
-                }
-            }
-            break;
-        default:
-            break;
+        }
+        break;
+    default: break;
     }
 
     // Values at the start and end of the run.

@@ -238,170 +238,160 @@ bool Decoder::Tag(char tag)
 {
     switch (tag)
     {
-        case 'a':
-            mSong.beatsPerBar = ClampInt(Value(1) + 1, 3, 16);
-            mPosition += 2;
-            return true;
-        case 'b':
-            return Bars();
-        case 'c':
-        case 'd':
-        case 'f':
-        case 'h':
-        case 'v':
-        case 'w':
-            return InstrumentSetting(tag);
-        case 'e':
-            mSong.loopLength = 64 * Value(1) + Value(2) + 1;
-            mPosition += 3;
-            return true;
-        case 'g':
-            mSong.barCount = ClampInt(64 * Value(1) + Value(2) + 1, 1, 128);
-            for (int c = 0; c < mSong.channels.GetCount(); c++)
-            {
-                ReadOnlyArray<int>& bars = mSong.channels[c]->bars;
-                bars.Reset();
-                for (int b = mSong.barCount - 1; b >= 0; b--) bars[b] = 1;
-            }
-            mPosition += 3;
-            return true;
-        case 'i':
-            mSong.instrumentsPerChannel = ClampInt(Value(1) + 1, 1, 10);
-            for (int c = 0; c < mSong.channels.GetCount(); c++)
-            {
-                BeepBoxSong::Channel* channel = mSong.channels[c].GetPointer();
-                ClearPointerList(channel->instruments);
-                for (int i = 0; i < mSong.instrumentsPerChannel; i++)
-                    channel->instruments.Add(
-                        SmartPointer<BeepBoxSong::Instrument>(new BeepBoxSong::Instrument));
-            }
-            mPosition += 2;
-            return true;
-        case 'j':
-            mSong.patternsPerChannel = Value(1) + 1;
-            for (int c = 0; c < mSong.channels.GetCount(); c++)
-            {
-                BeepBoxSong::Channel* channel = mSong.channels[c].GetPointer();
-                ClearPointerList(channel->patterns);
-                for (int p = 0; p < mSong.patternsPerChannel; p++)
-                    channel->patterns.Add(
-                        SmartPointer<BeepBoxSong::Pattern>(new BeepBoxSong::Pattern));
-            }
-            mPosition += 2;
-            return true;
-        case 'k':
-            // Twelve keys; the text's character holds up to 63.
-            mSong.key = ClampInt(Value(1), 0, BeepBoxConfig::kKeys - 1);
-            mPosition += 2;
-            return true;
-        case 'l':
-            mSong.loopStart = 64 * Value(1) + Value(2);
-            mPosition += 3;
-            return true;
-        case 'm':
-            mSong.reverb = ClampInt(Value(1), 0, 3);
-            mPosition += 2;
-            return true;
-        case 'n':
+    case 'a':
+        mSong.beatsPerBar = ClampInt(Value(1) + 1, 3, 16);
+        mPosition += 2;
+        return true;
+    case 'b': return Bars();
+    case 'c':
+    case 'd':
+    case 'f':
+    case 'h':
+    case 'v':
+    case 'w': return InstrumentSetting(tag);
+    case 'e':
+        mSong.loopLength = 64 * Value(1) + Value(2) + 1;
+        mPosition += 3;
+        return true;
+    case 'g':
+        mSong.barCount = ClampInt(64 * Value(1) + Value(2) + 1, 1, 128);
+        for (int c = 0; c < mSong.channels.GetCount(); c++)
         {
-            mSong.pitchChannelCount = ClampInt(Value(1), 1, 6);
-            mSong.drumChannelCount = ClampInt(Value(2), 0, 2);
-            ClearPointerList(mSong.channels);
-            for (int c = 0; c < ChannelCount(); c++)
-                mSong.channels.Add(SmartPointer<BeepBoxSong::Channel>(new BeepBoxSong::Channel));
-            mPosition += 3;
-            return true;
+            ReadOnlyArray<int>& bars = mSong.channels[c]->bars;
+            bars.Reset();
+            for (int b = mSong.barCount - 1; b >= 0; b--) bars[b] = 1;
         }
-        case 'o':
+        mPosition += 3;
+        return true;
+    case 'i':
+        mSong.instrumentsPerChannel = ClampInt(Value(1) + 1, 1, 10);
+        for (int c = 0; c < mSong.channels.GetCount(); c++)
         {
-            int count = ChannelCount();
-            for (int c = 0; c < count; c++)
-            {
-                int octave = ClampInt(Value(1 + c), 0, 4);
-                if (BeepBoxSong::Channel* channel = ChannelAt(c)) channel->octave = octave;
-            }
-            mPosition += 1 + count;
-            return true;
+            BeepBoxSong::Channel* channel = mSong.channels[c].GetPointer();
+            ClearPointerList(channel->instruments);
+            for (int i = 0; i < mSong.instrumentsPerChannel; i++)
+                channel->instruments.Add(
+                    SmartPointer<BeepBoxSong::Instrument>(new BeepBoxSong::Instrument));
         }
-        case 'p':
-            return Patterns();
-        case 'r':
-            // Four rhythms; the text's character holds up to 63.
-            mSong.partsPerBeat = gBeepboxConfig->rhythmPartsPerBeat
-                                     .Data()[ClampInt(Value(1), 0, BeepBoxConfig::kRhythms - 1)];
-            mPosition += 2;
-            return true;
-        case 's':
-            mSong.scale = Value(1);
-            mPosition += 2;
-            return true;
-        case 't':
-            mSong.tempo = ClampInt(Value(1), 0, 14);
-            mPosition += 2;
-            return true;
-        case 'T':
+        mPosition += 2;
+        return true;
+    case 'j':
+        mSong.patternsPerChannel = Value(1) + 1;
+        for (int c = 0; c < mSong.channels.GetCount(); c++)
         {
-            int channel = mChannel;
-            int instrument = mInstrument + 1;
-            if (instrument >= mSong.instrumentsPerChannel)
-            {
-                channel++;
-                instrument = 0;
-            }
-            if (channel > 9) return false;
-            mChannel = channel;
-            mInstrument = instrument;
-            BeepBoxSong::Instrument* target = Current();
-            if (!target) return false;
-            target->SetTypeAndReset(Value(1) > 0 ? 1 : 0);
-            mPosition += 2;
-            return true;
+            BeepBoxSong::Channel* channel = mSong.channels[c].GetPointer();
+            ClearPointerList(channel->patterns);
+            for (int p = 0; p < mSong.patternsPerChannel; p++)
+                channel->patterns.Add(SmartPointer<BeepBoxSong::Pattern>(new BeepBoxSong::Pattern));
         }
-        case 'A':
-        case 'B':
+        mPosition += 2;
+        return true;
+    case 'k':
+        // Twelve keys; the text's character holds up to 63.
+        mSong.key = ClampInt(Value(1), 0, BeepBoxConfig::kKeys - 1);
+        mPosition += 2;
+        return true;
+    case 'l':
+        mSong.loopStart = 64 * Value(1) + Value(2);
+        mPosition += 3;
+        return true;
+    case 'm':
+        mSong.reverb = ClampInt(Value(1), 0, 3);
+        mPosition += 2;
+        return true;
+    case 'n':
+    {
+        mSong.pitchChannelCount = ClampInt(Value(1), 1, 6);
+        mSong.drumChannelCount = ClampInt(Value(2), 0, 2);
+        ClearPointerList(mSong.channels);
+        for (int c = 0; c < ChannelCount(); c++)
+            mSong.channels.Add(SmartPointer<BeepBoxSong::Channel>(new BeepBoxSong::Channel));
+        mPosition += 3;
+        return true;
+    }
+    case 'o':
+    {
+        int count = ChannelCount();
+        for (int c = 0; c < count; c++)
+        {
+            int octave = ClampInt(Value(1 + c), 0, 4);
+            if (BeepBoxSong::Channel* channel = ChannelAt(c)) channel->octave = octave;
+        }
+        mPosition += 1 + count;
+        return true;
+    }
+    case 'p': return Patterns();
+    case 'r':
+        // Four rhythms; the text's character holds up to 63.
+        mSong.partsPerBeat = gBeepboxConfig->rhythmPartsPerBeat
+                                 .Data()[ClampInt(Value(1), 0, BeepBoxConfig::kRhythms - 1)];
+        mPosition += 2;
+        return true;
+    case 's':
+        mSong.scale = Value(1);
+        mPosition += 2;
+        return true;
+    case 't':
+        mSong.tempo = ClampInt(Value(1), 0, 14);
+        mPosition += 2;
+        return true;
+    case 'T':
+    {
+        int channel = mChannel;
+        int instrument = mInstrument + 1;
+        if (instrument >= mSong.instrumentsPerChannel)
+        {
+            channel++;
+            instrument = 0;
+        }
+        if (channel > 9) return false;
+        mChannel = channel;
+        mInstrument = instrument;
+        BeepBoxSong::Instrument* target = Current();
+        if (!target) return false;
+        target->SetTypeAndReset(Value(1) > 0 ? 1 : 0);
+        mPosition += 2;
+        return true;
+    }
+    case 'A':
+    case 'B':
+    case 'F':
+    case 'V':
+    case 'E':
+    case 'P':
+    case 'Q':
+    {
+        if (mInstrument < 0) return false;
+        BeepBoxSong::Instrument* target = Current();
+        if (!target) return false;
+        switch (tag)
+        {
+        case 'A': target->algorithm = ClampInt(Value(1), 0, BeepBoxConfig::kAlgorithms - 1); break;
+        case 'B': target->feedbackAmplitude = ClampInt(Value(1), 0, 15); break;
         case 'F':
+            target->feedbackType = ClampInt(Value(1), 0, BeepBoxConfig::kFeedbackTypes - 1);
+            break;
         case 'V':
-        case 'E':
-        case 'P':
-        case 'Q':
-        {
-            if (mInstrument < 0) return false;
-            BeepBoxSong::Instrument* target = Current();
-            if (!target) return false;
-            switch (tag)
+            target->feedbackEnvelope = ClampInt(Value(1), 0, BeepBoxConfig::kEnvelopes - 1);
+            break;
+        default:
+            for (int o = 0; o < 4; o++)
             {
-                case 'A':
-                    target->algorithm = ClampInt(Value(1), 0, BeepBoxConfig::kAlgorithms - 1);
-                    break;
-                case 'B':
-                    target->feedbackAmplitude = ClampInt(Value(1), 0, 15);
-                    break;
-                case 'F':
-                    target->feedbackType = ClampInt(Value(1), 0, BeepBoxConfig::kFeedbackTypes - 1);
-                    break;
-                case 'V':
-                    target->feedbackEnvelope = ClampInt(Value(1), 0, BeepBoxConfig::kEnvelopes - 1);
-                    break;
-                default:
-                    for (int o = 0; o < 4; o++)
-                    {
-                        BeepBoxSong::Operator* op = target->operators[o].GetPointer();
-                        int v = Value(1 + o);
-                        if (!op) return false;
-                        if (tag == 'E')
-                            op->envelope = ClampInt(v, 0, BeepBoxConfig::kEnvelopes - 1);
-                        if (tag == 'P') op->amplitude = ClampInt(v, 0, 15);
-                        if (tag == 'Q')
-                            op->frequency = ClampInt(v, 0, BeepBoxConfig::kOperatorFrequencies - 1);
-                    }
-                    mPosition += 5;
-                    return true;
+                BeepBoxSong::Operator* op = target->operators[o].GetPointer();
+                int v = Value(1 + o);
+                if (!op) return false;
+                if (tag == 'E') op->envelope = ClampInt(v, 0, BeepBoxConfig::kEnvelopes - 1);
+                if (tag == 'P') op->amplitude = ClampInt(v, 0, 15);
+                if (tag == 'Q')
+                    op->frequency = ClampInt(v, 0, BeepBoxConfig::kOperatorFrequencies - 1);
             }
-            mPosition += 2;
+            mPosition += 5;
             return true;
         }
-        default:
-            return false;
+        mPosition += 2;
+        return true;
+    }
+    default: return false;
     }
 }
 
@@ -412,26 +402,17 @@ static bool ApplySetting(BeepBoxSong& song, BeepBoxSong::Instrument* target, int
     if (!target) return false;
     switch (tag)
     {
-        case 'c':
-            target->effect = ClampInt(v, 0, BeepBoxConfig::kEffects - 1);
-            break;
-        case 'd':
-            target->transition = ClampInt(v, 0, 3);
-            break;
-        case 'f':
-            target->filter = ClampInt(version == 5 ? v + 1 : v, 0, BeepBoxConfig::kFilters - 1);
-            break;
-        case 'h':
-            target->chorus = ClampInt(v, 0, BeepBoxConfig::kChoruses - 1);
-            break;
-        case 'v':
-            target->volume = ClampInt(v, 0, BeepBoxConfig::kVolumes - 1);
-            break;
-        case 'w':
-            target->wave = c < song.pitchChannelCount
-                               ? ClampInt(v, 0, BeepBoxConfig::kChipWaves - 1)
-                               : ClampInt(v, 0, BeepBoxConfig::kDrums - 1);
-            break;
+    case 'c': target->effect = ClampInt(v, 0, BeepBoxConfig::kEffects - 1); break;
+    case 'd': target->transition = ClampInt(v, 0, 3); break;
+    case 'f':
+        target->filter = ClampInt(version == 5 ? v + 1 : v, 0, BeepBoxConfig::kFilters - 1);
+        break;
+    case 'h': target->chorus = ClampInt(v, 0, BeepBoxConfig::kChoruses - 1); break;
+    case 'v': target->volume = ClampInt(v, 0, BeepBoxConfig::kVolumes - 1); break;
+    case 'w':
+        target->wave = c < song.pitchChannelCount ? ClampInt(v, 0, BeepBoxConfig::kChipWaves - 1)
+                                                  : ClampInt(v, 0, BeepBoxConfig::kDrums - 1);
+        break;
     }
     return true;
 }

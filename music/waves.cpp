@@ -143,55 +143,55 @@ void BeepBoxConfig::BuildDrumWave(int index, ReadOnlyArray<double>& slot)
 
     switch (index)
     {
-        case 0:
-        case 2:
+    case 0:
+    case 2:
+    {
+        // Linear feedback shift registers: the exclusive or of bits 0 and 1 enters at the top.
+        int top = index == 0 ? 14 : 15;
+        int s = 1;
+        for (int i = 0; i < kDrumWaveLength; i++)
         {
-            // Linear feedback shift registers: the exclusive or of bits 0 and 1 enters at the top.
-            int top = index == 0 ? 14 : 15;
-            int s = 1;
-            for (int i = 0; i < kDrumWaveLength; i++)
-            {
-                wave[i] = (s & 1) ? 1.0 : -1.0;
-                s = (s >> 1) + (((s + (s >> 1)) & 1) << top);
-            }
-            break;
+            wave[i] = (s & 1) ? 1.0 : -1.0;
+            s = (s >> 1) + (((s + (s >> 1)) & 1) << top);
         }
-        case 1:
-            for (int i = 0; i < kDrumWaveLength; i++) wave[i] = DrawFraction() * 2.0f - 1.0f;
-            break;
-        case 3:
+        break;
+    }
+    case 1:
+        for (int i = 0; i < kDrumWaveLength; i++) wave[i] = DrawFraction() * 2.0f - 1.0f;
+        break;
+    case 3:
+    {
+        int s = 1;
+        for (int i = 0; i < kDrumWaveLength; i++)
         {
-            int s = 1;
-            for (int i = 0; i < kDrumWaveLength; i++)
-            {
-                wave[i] = (s & 1) ? 1.0 : -1.0;
-                int h = s >> 1;
-                s = ((s + h) & 1) ? h + 40 : h;
-            }
-            break;
+            wave[i] = (s & 1) ? 1.0 : -1.0;
+            int h = s >> 1;
+            s = ((s + h) & 1) ? h + 40 : h;
         }
-        case 4:
+        break;
+    }
+    case 4:
+    {
+        // Band noise: a flat band an octave wide, a quieter band above it, random phases.
+        for (int k = 1024; k < 2048; k++)
         {
-            // Band noise: a flat band an octave wide, a quieter band above it, random phases.
-            for (int k = 1024; k < 2048; k++)
-            {
-                float phase = (DrawFraction() * kBeepBoxPi) * 2.0f;
-                float amplitude = 2.0f;
-                wave[k] = amplitude * std::cos(phase);
-                wave[kDrumWaveLength - k] = amplitude * std::sin(phase);
-            }
-            for (int k = 2048; k < 16384; k++)
-            {
-                float phase = (DrawFraction() * kBeepBoxPi) * 2.0f;
-                float amplitude = 0.25f;
-                wave[k] = amplitude * std::cos(phase);
-                wave[kDrumWaveLength - k] = amplitude * std::sin(phase);
-            }
-            InverseRealFourierTransform(slot);
-            float scale = 1.0f / std::sqrt(static_cast<float>(kDrumWaveLength));
-            for (int i = 0; i < kDrumWaveLength; i++) wave[i] *= scale;
-            break;
+            float phase = (DrawFraction() * kBeepBoxPi) * 2.0f;
+            float amplitude = 2.0f;
+            wave[k] = amplitude * std::cos(phase);
+            wave[kDrumWaveLength - k] = amplitude * std::sin(phase);
         }
+        for (int k = 2048; k < 16384; k++)
+        {
+            float phase = (DrawFraction() * kBeepBoxPi) * 2.0f;
+            float amplitude = 0.25f;
+            wave[k] = amplitude * std::cos(phase);
+            wave[kDrumWaveLength - k] = amplitude * std::sin(phase);
+        }
+        InverseRealFourierTransform(slot);
+        float scale = 1.0f / std::sqrt(static_cast<float>(kDrumWaveLength));
+        for (int i = 0; i < kDrumWaveLength; i++) wave[i] *= scale;
+        break;
+    }
     }
 }
 

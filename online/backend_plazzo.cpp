@@ -41,7 +41,8 @@ constexpr char kConfigFile[] = "sandbox://backend.cfg";
 constexpr size_t kMaxJsonAnswerBytes = size_t(1) << 20;
 constexpr size_t kMaxRecordingAnswerBytes = size_t(16) << 20;
 constexpr size_t kMaxLevelAnswerBytes = kLevelFileMaxBytes;
-constexpr char kTagNames[] = "KIDS|EASY|HARD|INSANE|TRICKY|SILLY|ARCADE|PRANK|UNFAIR|EVIL|RPG|TINY|HUGE|GLITCHY";
+constexpr char kTagNames[] =
+    "KIDS|EASY|HARD|INSANE|TRICKY|SILLY|ARCADE|PRANK|UNFAIR|EVIL|RPG|TINY|HUGE|GLITCHY";
 
 class ListingsLock
 {
@@ -62,7 +63,10 @@ std::string Env(char const* name)
     return value ? std::string(value) : std::string();
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 // One "key=value" line of backend.cfg; false for blank lines, comments and lines without '='.
 bool ParseConfigLine(std::string line, std::string& key, std::string& value)
@@ -107,13 +111,15 @@ void MovePasswordToStore(std::string const& fileText, std::string const& passwor
 {
     if (!OS_Credentials::IsPersistent())
     {
-        gConsole.Out("Backend: backend.cfg holds a password; no credential store keeps it, so it stays in the file "
-                     "in the clear (readable by its owner only)");
+        gConsole.Out(
+            "Backend: backend.cfg holds a password; no credential store keeps it, so it stays in the file "
+            "in the clear (readable by its owner only)");
         return;
     }
     if (!OS_Credentials::Set(kBackendPasswordSecret, password.c_str()))
     {
-        gConsole.Out("Backend: the credential store refused the password of backend.cfg; it stays in the file");
+        gConsole.Out(
+            "Backend: the credential store refused the password of backend.cfg; it stays in the file");
         return;
     }
     std::string rest = ConfigWithoutPassword(fileText);
@@ -122,7 +128,8 @@ void MovePasswordToStore(std::string const& fileText, std::string const& passwor
     if (out.CommitFile(kConfigFile))
         gConsole.Out("Backend: the password of backend.cfg moved into the credential store");
     else
-        gConsole.Out("Backend: backend.cfg could not be rewritten; its password is also in the credential store");
+        gConsole.Out(
+            "Backend: backend.cfg could not be rewritten; its password is also in the credential store");
 }
 
 std::string Lower(std::string text)
@@ -138,13 +145,15 @@ std::string HostOf(std::string const& url)
     size_t start = url.find("://");
     start = start == std::string::npos ? 0 : start + 3;
     size_t end = url.find_first_of("/?#", start);
-    std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string authority =
+        url.substr(start, end == std::string::npos ? std::string::npos : end - start);
     size_t at = authority.rfind('@');
     if (at != std::string::npos) authority = authority.substr(at + 1);
     if (!authority.empty() && authority[0] == '[')
     {
         size_t close = authority.find(']');
-        return Lower(authority.substr(0, close == std::string::npos ? authority.size() : close + 1));
+        return Lower(
+            authority.substr(0, close == std::string::npos ? authority.size() : close + 1));
     }
     return Lower(authority.substr(0, authority.find(':')));
 }
@@ -160,7 +169,10 @@ std::string WithScheme(std::string const& url)
     return url.find("://") == std::string::npos ? "http://" + url : url;
 }
 
-bool Is2xx(int status) { return status >= 200 && status <= 299; }
+bool Is2xx(int status)
+{
+    return status >= 200 && status <= 299;
+}
 
 using GetDone = std::function<void(bool ok, std::string const& answer)>;
 using GetJsonDone = std::function<void(bool ok, Json const& answer)>;
@@ -175,8 +187,8 @@ void Get(std::string const& path, size_t maxBytes, GetDone done)
     {
         if (!BackendAddressIsPrivate(gBackend.url))
         {
-            gConsole.Out("Backend: not sending the account over plain http to %s%s", gBackend.url.c_str(),
-                         path.c_str());
+            gConsole.Out("Backend: not sending the account over plain http to %s%s",
+                         gBackend.url.c_str(), path.c_str());
             done(false, std::string());
             return;
         }
@@ -184,37 +196,41 @@ void Get(std::string const& path, size_t maxBytes, GetDone done)
         address.insert(scheme, URLEncode(gBackend.user) + ":" + URLEncode(gBackend.password) + "@");
     }
     std::string base = gBackend.url;
-    Network_Core::RequestA("GET", address + path, {}, std::string(),
-                           [base, path, maxBytes, done](int32_t status, std::string const& body) {
-        if (status == Network_Core::kAnswerTooLarge)
-        {
-            gConsole.Out("Backend: the answer to %s%s is larger than %lld bytes: refused", base.c_str(), path.c_str(),
-                         static_cast<long long>(maxBytes));
-            done(false, std::string());
-            return;
-        }
-        if (status == 0 || (Is2xx(status) && body.empty()))
-        {
-            gConsole.Out("Backend: no answer to %s%s (is the backend running? the user and password right?)",
-                         base.c_str(), path.c_str());
-            done(false, std::string());
-            return;
-        }
-        if (body.compare(0, 9, "{\"error\":") == 0)
-        {
-            gConsole.Out("Backend: %s%s: %s", base.c_str(), path.c_str(), body.c_str());
-            done(false, body);
-            return;
-        }
-        if (!Is2xx(status))
-        {
-            // An error page is never taken for a recording, a level or an answer.
-            gConsole.Out("Backend: %s%s: HTTP status %d", base.c_str(), path.c_str(), static_cast<int>(status));
-            done(false, body);
-            return;
-        }
-        done(true, body);
-    }, maxBytes);
+    Network_Core::RequestA(
+        "GET", address + path, {}, std::string(),
+        [base, path, maxBytes, done](int32_t status, std::string const& body) {
+            if (status == Network_Core::kAnswerTooLarge)
+            {
+                gConsole.Out("Backend: the answer to %s%s is larger than %lld bytes: refused",
+                             base.c_str(), path.c_str(), static_cast<long long>(maxBytes));
+                done(false, std::string());
+                return;
+            }
+            if (status == 0 || (Is2xx(status) && body.empty()))
+            {
+                gConsole.Out(
+                    "Backend: no answer to %s%s (is the backend running? the user and password right?)",
+                    base.c_str(), path.c_str());
+                done(false, std::string());
+                return;
+            }
+            if (body.compare(0, 9, "{\"error\":") == 0)
+            {
+                gConsole.Out("Backend: %s%s: %s", base.c_str(), path.c_str(), body.c_str());
+                done(false, body);
+                return;
+            }
+            if (!Is2xx(status))
+            {
+                // An error page is never taken for a recording, a level or an answer.
+                gConsole.Out("Backend: %s%s: HTTP status %d", base.c_str(), path.c_str(),
+                             static_cast<int>(status));
+                done(false, body);
+                return;
+            }
+            done(true, body);
+        },
+        maxBytes);
 }
 
 void GetJson(std::string const& path, GetJsonDone done)
@@ -228,11 +244,13 @@ void GetJson(std::string const& path, GetJsonDone done)
         }
         // The engine's reader takes any bare word for a number, so an HTML page would pass as
         // one value: the service always answers with an object or an array.
-        bool structured = ParseJson(answer, value) && (value.type == Json::kObject || value.type == Json::kArray);
+        bool structured =
+            ParseJson(answer, value) && (value.type == Json::kObject || value.type == Json::kArray);
         if (!structured)
         {
-            gConsole.Out("Backend: the answer to %s%s is not JSON (is VZD_API_URL the API address, ending in /api/v1?)",
-                         gBackend.url.c_str(), path.c_str());
+            gConsole.Out(
+                "Backend: the answer to %s%s is not JSON (is VZD_API_URL the API address, ending in /api/v1?)",
+                gBackend.url.c_str(), path.c_str());
             done(false, value);
             return;
         }
@@ -281,17 +299,22 @@ void StartBackendPlazzo()
     std::string fileText = ReadWholeFile(String(kConfigFile));
     // The file holds the account: only its owner may read it.
     if (OS_Core::KeepFileToOwner(kConfigFile) == 1)
-        gConsole.Out("Backend: backend.cfg could be read by others; it is now readable by its owner only");
+        gConsole.Out(
+            "Backend: backend.cfg could be read by others; it is now readable by its owner only");
     std::string filePassword;
     for (std::string const& line : onlinetext::Lines(fileText))
     {
         std::string key, value;
         if (ParseConfigLine(line, key, value))
         {
-            if (key == "url") config.url = value;
-            else if (key == "user") config.user = value;
-            else if (key == "password") filePassword = value;
-            else gConsole.Out("Backend: backend.cfg: unknown setting \"%s\"", key.c_str());
+            if (key == "url")
+                config.url = value;
+            else if (key == "user")
+                config.user = value;
+            else if (key == "password")
+                filePassword = value;
+            else
+                gConsole.Out("Backend: backend.cfg: unknown setting \"%s\"", key.c_str());
         }
     }
     if (!config.url.empty()) source = "backend.cfg";
@@ -328,8 +351,8 @@ void StartBackendPlazzo()
     }
     gBackend = config;
     if (gBackendLock < 0) gBackendLock = CreateThreadLock();
-    gConsole.Out("Plazzo: levels from the backend at %s (from %s)%s", gBackend.url.c_str(), source.c_str(),
-                 gBackend.user.empty() ? "" : ", with a user and password");
+    gConsole.Out("Plazzo: levels from the backend at %s (from %s)%s", gBackend.url.c_str(),
+                 source.c_str(), gBackend.user.empty() ? "" : ", with a user and password");
 }
 
 bool IsBackendPlazzo()
@@ -349,8 +372,8 @@ void BackendSendRun(long long levelId, std::string const& recording, BackendSend
     if (!BackendAddressIsPrivate(gBackend.url))
     {
         // The login token goes only to the service over https (or to this machine).
-        gConsole.Out("Backend: not sending the login token over plain http to %s%s", gBackend.url.c_str(),
-                     path.c_str());
+        gConsole.Out("Backend: not sending the login token over plain http to %s%s",
+                     gBackend.url.c_str(), path.c_str());
         done(0, false, std::string());
         return;
     }
@@ -363,29 +386,35 @@ void BackendSendRun(long long levelId, std::string const& recording, BackendSend
     body += recording;
     body += "\r\n--" + boundary + "--\r\n";
     std::vector<std::string> headers = {"Content-Type: multipart/form-data; boundary=" + boundary,
-                                        "Accept: application/json", "Authorization: Bearer " + token};
-    Network_Core::RequestA("POST", WithScheme(gBackend.url) + path, headers, body,
-                           [path, done](int32_t status, std::string const& answer) {
-        if (status == Network_Core::kAnswerTooLarge)
-        {
-            // No answer that could be read: as when none came.
-            gConsole.Out("Backend: POST %s: the answer is larger than %lld bytes: refused", path.c_str(),
-                         static_cast<long long>(kMaxJsonAnswerBytes));
-            done(0, false, std::string());
-            return;
-        }
-        Json value;
-        if (!ParseJson(answer, value)) value = Json();
-        std::string error(value["error"].Text());
-        if (status != 200 && status != 202)
-            gConsole.Out("Backend: POST %s: %d %s", path.c_str(), static_cast<int>(status), error.c_str());
-        done(status, value["stored"].Text() == "true", error);
-    }, kMaxJsonAnswerBytes);
+                                        "Accept: application/json",
+                                        "Authorization: Bearer " + token};
+    Network_Core::RequestA(
+        "POST", WithScheme(gBackend.url) + path, headers, body,
+        [path, done](int32_t status, std::string const& answer) {
+            if (status == Network_Core::kAnswerTooLarge)
+            {
+                // No answer that could be read: as when none came.
+                gConsole.Out("Backend: POST %s: the answer is larger than %lld bytes: refused",
+                             path.c_str(), static_cast<long long>(kMaxJsonAnswerBytes));
+                done(0, false, std::string());
+                return;
+            }
+            Json value;
+            if (!ParseJson(answer, value)) value = Json();
+            std::string error(value["error"].Text());
+            if (status != 200 && status != 202)
+                gConsole.Out("Backend: POST %s: %d %s", path.c_str(), static_cast<int>(status),
+                             error.c_str());
+            done(status, value["stored"].Text() == "true", error);
+        },
+        kMaxJsonAnswerBytes);
 }
 
 void BackendDownloadRun(std::string const& runId, BackendDownloadDone done)
 {
-    auto fail = [done](char const* error) { done(error, std::string(), 0, std::string(), std::string()); };
+    auto fail = [done](char const* error) {
+        done(error, std::string(), 0, std::string(), std::string());
+    };
     if (!IsRunId(runId))
     {
         fail("THIS ISN'T A LINK TO A REPLAY.");
@@ -405,21 +434,23 @@ void BackendDownloadRun(std::string const& runId, BackendDownloadDone done)
         }
         std::string player(facts["player"].Text());
         long long levelId = JsonNumber(facts["level"]["id"]);
-        Get(runPath + "/recording", kMaxRecordingAnswerBytes, [runPath, player, levelId, fail, done](bool ok, std::string const& recording) {
-            if (!ok)
-            {
-                fail("THE REPLAY'S RECORDING COULDN'T BE LOADED.");
-                return;
-            }
-            Get(runPath + "/level", kMaxLevelAnswerBytes, [player, levelId, recording, fail, done](bool ok, std::string const& level) {
+        Get(runPath + "/recording", kMaxRecordingAnswerBytes,
+            [runPath, player, levelId, fail, done](bool ok, std::string const& recording) {
                 if (!ok)
                 {
-                    fail("THE REPLAY'S LEVEL COULDN'T BE LOADED.");
+                    fail("THE REPLAY'S RECORDING COULDN'T BE LOADED.");
                     return;
                 }
-                done(std::string(), player, levelId, recording, level);
+                Get(runPath + "/level", kMaxLevelAnswerBytes,
+                    [player, levelId, recording, fail, done](bool ok, std::string const& level) {
+                        if (!ok)
+                        {
+                            fail("THE REPLAY'S LEVEL COULDN'T BE LOADED.");
+                            return;
+                        }
+                        done(std::string(), player, levelId, recording, level);
+                    });
             });
-        });
     });
 }
 
@@ -430,9 +461,8 @@ void BackendDownloadRunLevel(std::string const& runId, BackendLevelDone done)
         done(false, std::string());
         return;
     }
-    Get("/runs/" + runId + "/level", kMaxLevelAnswerBytes, [done](bool ok, std::string const& level) {
-        done(ok, ok ? level : std::string());
-    });
+    Get("/runs/" + runId + "/level", kMaxLevelAnswerBytes,
+        [done](bool ok, std::string const& level) { done(ok, ok ? level : std::string()); });
 }
 
 void BackendGetHighscores(long long levelId, BackendHighscoresDone done)
@@ -442,23 +472,24 @@ void BackendGetHighscores(long long levelId, BackendHighscoresDone done)
         done(false, {});
         return;
     }
-    GetJson("/levels/" + std::to_string(levelId) + "/highscores", [done](bool ok, Json const& answer) {
-        std::vector<BackendHighscore> list;
-        Json const& scores = answer["highscores"];
-        if (scores.type == Json::kArray)
-        {
-            for (Json const& entry : scores.Items())
-            {
-                BackendHighscore score;
-                score.player = std::string(entry["player"].Text());
-                score.ticks = static_cast<int>(JsonNumber(entry["ticks"]));
-                score.deaths = static_cast<int>(JsonNumber(entry["deaths"]));
-                score.run = std::string(entry["run"].Text());
-                list.push_back(score);
-            }
-        }
-        done(ok, list);
-    });
+    GetJson("/levels/" + std::to_string(levelId) + "/highscores",
+            [done](bool ok, Json const& answer) {
+                std::vector<BackendHighscore> list;
+                Json const& scores = answer["highscores"];
+                if (scores.type == Json::kArray)
+                {
+                    for (Json const& entry : scores.Items())
+                    {
+                        BackendHighscore score;
+                        score.player = std::string(entry["player"].Text());
+                        score.ticks = static_cast<int>(JsonNumber(entry["ticks"]));
+                        score.deaths = static_cast<int>(JsonNumber(entry["deaths"]));
+                        score.run = std::string(entry["run"].Text());
+                        list.push_back(score);
+                    }
+                }
+                done(ok, list);
+            });
 }
 
 std::string BackendTagNames(unsigned long long mask)
@@ -517,8 +548,8 @@ std::string URLEncode(std::string const& text)
     std::string out;
     for (unsigned char c : text)
     {
-        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                          c == '-' || c == '.' || c == '_' || c == '~';
+        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                          (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
         if (unreserved)
         {
             out += static_cast<char>(c);

@@ -106,7 +106,8 @@ void MakeSender()
 bool PlainRecordingName(std::string const& name)
 {
     if (name.empty() || name == "." || name == "..") return false;
-    return name.find_first_of("/\\ \t") == std::string::npos && IsSafeRelativePath(FromStdString(name));
+    return name.find_first_of("/\\ \t") == std::string::npos &&
+           IsSafeRelativePath(FromStdString(name));
 }
 
 LevelTimes TimesOf(int level)
@@ -121,22 +122,25 @@ LevelTimes TimesOf(int level)
 void HighscoresStart()
 {
     MakeLock();
-    if (!IsBackendPlazzo() || Rec3Folder().Len() == 0 || !DoesFileExist(String(kPendingFile))) return;
+    if (!IsBackendPlazzo() || Rec3Folder().Len() == 0 || !DoesFileExist(String(kPendingFile)))
+        return;
     std::string text = ReadWholeFile(String(kPendingFile));
     for (std::string const& line : onlinetext::Lines(text))
     {
         int level = 0;
         int ticks = 0;
         char name[256] = {0};
-        if (std::sscanf(line.c_str(), "%d %d %255s", &level, &ticks, name) != 3 || level < 1) continue;
+        if (std::sscanf(line.c_str(), "%d %d %255s", &level, &ticks, name) != 3 || level < 1)
+            continue;
         if (!PlainRecordingName(name)) continue;
         Win win;
         win.recording = name;
         win.ticks = ticks;
         win.serial = ++gSerial;
         gWins[level] = win;
-        GameLog("Highscores: the win of level %d (%d ticks, %s) from an earlier session is still to be sent", level,
-                ticks, name);
+        GameLog(
+            "Highscores: the win of level %d (%d ticks, %s) from an earlier session is still to be sent",
+            level, ticks, name);
     }
     if (!gWins.empty()) MakeSender();
 }
@@ -146,10 +150,14 @@ void HighscoreWon(World* world)
     MakeLock();
     int level = gPlazzo ? gPlazzo->communityLevelID : -1;
     char const* reason = nullptr;
-    if (!gPlazzo || level < 1) reason = "not a community level";
-    else if (!IsBackendPlazzo()) reason = "no backend";
-    else if (gPlazzo->testPlayLevel.Len() > 0) reason = "a test play";
-    else if (Rec3Folder().Len() == 0 || Rec3OpenName().Len() == 0 || !world) reason = "not recorded";
+    if (!gPlazzo || level < 1)
+        reason = "not a community level";
+    else if (!IsBackendPlazzo())
+        reason = "no backend";
+    else if (gPlazzo->testPlayLevel.Len() > 0)
+        reason = "a test play";
+    else if (Rec3Folder().Len() == 0 || Rec3OpenName().Len() == 0 || !world)
+        reason = "not recorded";
     int ticks = world ? world->shownTime : 0;
     if (!reason)
     {
@@ -157,8 +165,10 @@ void HighscoreWon(World* world)
         if (times.known)
         {
             bool fast = times.times.size() < 5 || ticks < times.times[4].ticks;
-            unsigned long long tags = std::strtoull(ToStdString(BackendPlazzoListing(level, "TAGS")).c_str(), nullptr, 10);
-            if (!fast && (world->hasDied || (tags >> 63) != 0)) reason = "too slow for the best times";
+            unsigned long long tags = std::strtoull(
+                ToStdString(BackendPlazzoListing(level, "TAGS")).c_str(), nullptr, 10);
+            if (!fast && (world->hasDied || (tags >> 63) != 0))
+                reason = "too slow for the best times";
         }
     }
     if (!reason)
@@ -179,8 +189,8 @@ void HighscoreWon(World* world)
     win.serial = ++gSerial;
     gWins[level] = win;
     SavePending();
-    GameLog("Highscores: the win of level %d (%d ticks, %s) is to be sent once the level ends%s", level, ticks,
-            win.recording.c_str(), LoggedIn() ? "" : ", after a login");
+    GameLog("Highscores: the win of level %d (%d ticks, %s) is to be sent once the level ends%s",
+            level, ticks, win.recording.c_str(), LoggedIn() ? "" : ", after a login");
     MakeSender();
 }
 
@@ -196,7 +206,9 @@ void HighscoresUpdate(int now, HighscoreSendRun const& send)
     {
         auto found = gWins.find(level);
         // The answer of an upload whose win a newer run has replaced belongs to nobody.
-        if (found == gWins.end() || answer.serial != found->second.serial || found->second.state != 1) continue;
+        if (found == gWins.end() || answer.serial != found->second.serial ||
+            found->second.state != 1)
+            continue;
         Win& win = found->second;
         char const* text = nullptr;
         if (answer.status == 200 || answer.status == 202)
@@ -204,7 +216,8 @@ void HighscoresUpdate(int now, HighscoreSendRun const& send)
             win.state = answer.stored ? 2 : 3;
             text = answer.stored ? "kept, to be checked" : "not kept: it couldn't count";
         }
-        else if (answer.status == 0 || answer.status == 401 || answer.status == 429 || answer.status >= 500)
+        else if (answer.status == 0 || answer.status == 401 || answer.status == 429 ||
+                 answer.status >= 500)
         {
             win.state = 0;
             win.retryAt = now + kRetryUpdates;
@@ -213,11 +226,14 @@ void HighscoresUpdate(int now, HighscoreSendRun const& send)
         else
         {
             win.state = 4;
-            win.reason = answer.error.empty() ? Sprintf("error %d", answer.status) : FromStdString(answer.error);
-            WebMenuTell(FromStdString(UpperAscii("THE LEVEL SERVER DIDN'T TAKE YOUR TIME: " + ToStdString(win.reason))));
+            win.reason = answer.error.empty() ? Sprintf("error %d", answer.status)
+                                              : FromStdString(answer.error);
+            WebMenuTell(FromStdString(
+                UpperAscii("THE LEVEL SERVER DIDN'T TAKE YOUR TIME: " + ToStdString(win.reason))));
             text = "refused";
         }
-        GameLog("Highscores: sent the win of level %d: %d %s: %s", level, answer.status, answer.error.c_str(), text);
+        GameLog("Highscores: sent the win of level %d: %d %s: %s", level, answer.status,
+                answer.error.c_str(), text);
         changed = true;
     }
     if (changed) SavePending();
@@ -235,15 +251,15 @@ void HighscoresUpdate(int now, HighscoreSendRun const& send)
         if (bytes.empty())
         {
             win.state = 3;
-            GameLog("Highscores: the win of level %d isn't sent: its recording %s can't be read", level,
-                    win.recording.c_str());
+            GameLog("Highscores: the win of level %d isn't sent: its recording %s can't be read",
+                    level, win.recording.c_str());
             SavePending();
             continue;
         }
         win.state = 1;
         win.serial = ++gSerial;
-        GameLog("Highscores: sending the win of level %d (%d ticks, %s, %d bytes)", level, win.ticks,
-                win.recording.c_str(), static_cast<int>(bytes.size()));
+        GameLog("Highscores: sending the win of level %d (%d ticks, %s, %d bytes)", level,
+                win.ticks, win.recording.c_str(), static_cast<int>(bytes.size()));
         int const id = level;
         unsigned const serial = win.serial;
         send(level, bytes, [id, serial](int status, bool stored, std::string const& error) {
@@ -258,7 +274,8 @@ void SavePending()
     std::string text;
     for (auto const& [level, win] : gWins)
         if (win.state == 0 || win.state == 1)
-            text += std::to_string(level) + " " + std::to_string(win.ticks) + " " + win.recording + "\n";
+            text += std::to_string(level) + " " + std::to_string(win.ticks) + " " + win.recording +
+                    "\n";
     if (text.empty())
     {
         RemoveFile(String(kPendingFile));
@@ -299,15 +316,17 @@ String HighscoreMessage(int level)
     if (LoggedIn())
     {
         std::string user;
-        if (Settings* settings = AppSettings()) user = ToStdString(settings->GetString(String("Game.Username"), String("")));
+        if (Settings* settings = AppSettings())
+            user = ToStdString(settings->GetString(String("Game.Username"), String("")));
         for (BackendHighscore const& entry : TimesOf(level).times)
-            if (UpperAscii(entry.player) == UpperAscii(user) && entry.ticks == win.ticks) return String("");
+            if (UpperAscii(entry.player) == UpperAscii(user) && entry.ticks == win.ticks)
+                return String("");
     }
     return String(kCheckedText);
 }
 
-std::vector<std::string> HighscoreMessageLines(std::string const& text, float width,
-                                               std::function<float(std::string const&)> const& measure)
+std::vector<std::string> HighscoreMessageLines(
+    std::string const& text, float width, std::function<float(std::string const&)> const& measure)
 {
     std::vector<std::string> lines;
     std::string line;
@@ -341,7 +360,9 @@ void DrawHighscoreMessage(String const& text, float x, float y, float width)
     if (!gBundle_Play || !gGraphicsPtr) return;
     Font& front = gBundle_Play->mFontScore;
     Font& back = gBundle_Play->mFontScoreBack;
-    auto measure = [&front](std::string const& line) { return front.Width(StringUTF8(line.c_str())); };
+    auto measure = [&front](std::string const& line) {
+        return front.Width(StringUTF8(line.c_str()));
+    };
     for (std::string const& line : HighscoreMessageLines(ToStdString(text), width, measure))
     {
         int const backJustification = back.mJustification;
@@ -397,7 +418,8 @@ String HighscoreTime(int ticks)
     if (ticks < 180000)
         std::snprintf(text, sizeof text, "%d:%.2d", ticks / 3000, seconds % 60);
     else
-        std::snprintf(text, sizeof text, "%d:%.2d:%.2d", seconds / 3600, (seconds / 60) % 60, seconds % 60);
+        std::snprintf(text, sizeof text, "%d:%.2d:%.2d", seconds / 3600, (seconds / 60) % 60,
+                      seconds % 60);
     char hundredths[16];
     std::snprintf(hundredths, sizeof hundredths, ":%.2d", (ticks % 50) * 2);
     return FromStdString(std::string(text) + hundredths);

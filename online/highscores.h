@@ -29,7 +29,8 @@ class World;
 
 // The upload of one run: (level id, recording bytes, completion). The sender passes
 // BackendSendRun; tests pass a fake.
-using HighscoreSendRun = std::function<void(long long levelId, std::string const& recording, BackendSendDone done)>;
+using HighscoreSendRun =
+    std::function<void(long long levelId, std::string const& recording, BackendSendDone done)>;
 
 void HighscoresStart();
 void HighscoreWon(World* world);
@@ -40,8 +41,8 @@ int HighscoresWaiting();
 void HighscoresDropWaiting();
 String HighscoreMessage(int level);
 // The message laid out in lines no wider than width, as measured (words are never split).
-std::vector<std::string> HighscoreMessageLines(std::string const& text, float width,
-                                               std::function<float(std::string const&)> const& measure);
+std::vector<std::string> HighscoreMessageLines(
+    std::string const& text, float width, std::function<float(std::string const&)> const& measure);
 // Draws the lines centred on x from y down, 10 units apart, with the play bundle's fonts.
 void DrawHighscoreMessage(String const& text, float x, float y, float width);
 

@@ -23,7 +23,8 @@ constexpr int kMaxDepth = 64;
 int32_t IntAt(std::string const& bytes, int64_t at)
 {
     uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[static_cast<size_t>(at + i)]);
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[static_cast<size_t>(at + i)]);
     return static_cast<int32_t>(value);
 }
 
@@ -38,8 +39,8 @@ bool NameCharactersAllowed(std::string const& name)
     static char const kOthers[] = "`~!#$%&*()-_=+;:'\",.?";
     for (char c : name)
     {
-        bool ok = c == ' ' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                  (c != '\0' && std::strchr(kOthers, c) != nullptr);
+        bool ok = c == ' ' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                  (c >= '0' && c <= '9') || (c != '\0' && std::strchr(kOthers, c) != nullptr);
         if (!ok) return false;
     }
     return true;
@@ -173,7 +174,8 @@ int LevelImport(std::string const& bytes, char const* name)
             PutInt(stored, n + 1);
             stored += importName;
             stored += '\0';
-            stored += bytes.substr(static_cast<size_t>(at.nameField) + 4 + static_cast<size_t>(nameLength));
+            stored += bytes.substr(static_cast<size_t>(at.nameField) + 4 +
+                                   static_cast<size_t>(nameLength));
         }
         target = MyLevelWumblePath(levelName);
         other = MyLevelZibblePath(levelName);

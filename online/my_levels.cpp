@@ -28,7 +28,8 @@ constexpr char kTemplate[] = "data://new_level.wumble";
 bool EndsWithIgnoringCase(std::string const& text, char const* suffix)
 {
     std::string end = suffix;
-    return text.size() >= end.size() && EqualIgnoringCase(text.substr(text.size() - end.size()), end);
+    return text.size() >= end.size() &&
+           EqualIgnoringCase(text.substr(text.size() - end.size()), end);
 }
 
 // The seven values of an older level's header chunk.
@@ -190,7 +191,8 @@ String CheckNewLevelName(String const& newName, String const& oldName)
     if (name.empty()) return String("PLEASE ENTER A NAME FOR YOUR LEVEL!");
     if (!LevelNameCanBeFile(newName))
         return String("A LEVEL'S NAME CAN'T HAVE ANY OF THESE IN IT: / \\ ? % * : | \" < > . [ ]");
-    if (!EqualIgnoringCase(name, ToStdString(oldName)) && (DoesFileExist(MyLevelFile(newName)) || HasLevelIgnoringCase(name)))
+    if (!EqualIgnoringCase(name, ToStdString(oldName)) &&
+        (DoesFileExist(MyLevelFile(newName)) || HasLevelIgnoringCase(name)))
         return FromStdString("MY LEVELS ALREADY HAS A LEVEL NAMED " + UpperAscii(name) + ".");
     return String("");
 }
@@ -225,7 +227,8 @@ bool CreateMyLevel(String const& name)
 
 String UpgradeMyLevel(String const& name)
 {
-    if (DoesFileExist(MyLevelZibblePath(name))) return String("THIS LEVEL HAS THE NEW PHYSICS ALREADY.");
+    if (DoesFileExist(MyLevelZibblePath(name)))
+        return String("THIS LEVEL HAS THE NEW PHYSICS ALREADY.");
     String wumble = MyLevelWumblePath(name);
     if (!DoesFileExist(wumble)) return String("NO SUCH LEVEL.");
     LevelFingerprint fingerprint = MyLevelFingerprint(name);
@@ -307,7 +310,8 @@ std::vector<std::string> const& TagListNames()
 {
     static std::vector<std::string> const names = [] {
         std::vector<std::string> list;
-        std::string all = "KIDS|EASY|HARD|INSANE|TRICKY|SILLY|ARCADE|PRANK|UNFAIR|EVIL|RPG|TINY|HUGE|GLITCHY";
+        std::string all =
+            "KIDS|EASY|HARD|INSANE|TRICKY|SILLY|ARCADE|PRANK|UNFAIR|EVIL|RPG|TINY|HUGE|GLITCHY";
         size_t at = 0;
         while (at <= all.size())
         {

@@ -60,29 +60,31 @@ std::shared_ptr<WebMenuCommunityFetch> FetchCommunityLevel(long long id)
         finish("level numbers start at 1");
         return fetch;
     }
-    BackendGetHighscores(id, [fetch, finish](bool ok, std::vector<BackendHighscore> const& highscores) {
-        if (!ok)
-        {
-            finish("the level-sharing service didn't answer");
-            return;
-        }
-        for (BackendHighscore const& score : highscores)
-            fetch->times.push_back({score.player, score.ticks, score.deaths, score.run});
-        if (fetch->times.empty())
-        {
-            finish(nullptr);
-            return;
-        }
-        BackendDownloadRunLevel(fetch->times.front().run, [fetch, finish](bool ok, std::string const& level) {
-            if (!ok || !IsLevelBytes(level))
+    BackendGetHighscores(
+        id, [fetch, finish](bool ok, std::vector<BackendHighscore> const& highscores) {
+            if (!ok)
             {
-                finish("the level's file couldn't be loaded");
+                finish("the level-sharing service didn't answer");
                 return;
             }
-            fetch->file = level;
-            finish(nullptr);
+            for (BackendHighscore const& score : highscores)
+                fetch->times.push_back({score.player, score.ticks, score.deaths, score.run});
+            if (fetch->times.empty())
+            {
+                finish(nullptr);
+                return;
+            }
+            BackendDownloadRunLevel(fetch->times.front().run,
+                                    [fetch, finish](bool ok, std::string const& level) {
+                                        if (!ok || !IsLevelBytes(level))
+                                        {
+                                            finish("the level's file couldn't be loaded");
+                                            return;
+                                        }
+                                        fetch->file = level;
+                                        finish(nullptr);
+                                    });
         });
-    });
     return fetch;
 }
 
@@ -105,7 +107,8 @@ public:
     {
         ::DrawHighscoreMessage(message, x, y, width);
     }
-    bool RewriteWumble(String const& from, String const& to, String const& name, int header) override
+    bool RewriteWumble(String const& from, String const& to, String const& name,
+                       int header) override
     {
         return ::RewriteWumble(from, to, name, header);
     }
@@ -123,7 +126,8 @@ public:
     void SetTestPlayLevel(String const& name) override { EnsuredPlazzo().testPlayLevel = name; }
     String TestWinRecording() override { return gPlazzo ? gPlazzo->testWinRecording : String(""); }
     void HarvestTestWin() override { ::HarvestTestWin(); }
-    void BackendRememberLevel(int id, std::vector<std::pair<std::string, std::string>> const& pairs) override
+    void BackendRememberLevel(
+        int id, std::vector<std::pair<std::string, std::string>> const& pairs) override
     {
         ::BackendRememberLevel(id, pairs);
     }
@@ -136,7 +140,10 @@ public:
         return out;
     }
     void SetMostRecentLevel(String const& name) override { Plazzo::SetMostRecentLevel(name); }
-    void RemoveFromRecentLevels(String const& name) override { Plazzo::RemoveFromRecentLevels(name); }
+    void RemoveFromRecentLevels(String const& name) override
+    {
+        Plazzo::RemoveFromRecentLevels(name);
+    }
 
     // Community levels.
     bool CommunityOn() override { return IsBackendPlazzo(); }
@@ -148,7 +155,10 @@ public:
     // Won runs and best times.
     int HighscoresWaiting() override { return ::HighscoresWaiting(); }
     void HighscoresDropWaiting() override { ::HighscoresDropWaiting(); }
-    String HighscoreMessage(int communityLevelID) override { return ::HighscoreMessage(communityLevelID); }
+    String HighscoreMessage(int communityLevelID) override
+    {
+        return ::HighscoreMessage(communityLevelID);
+    }
 
     // My levels store.
     String MyLevelFile(String const& name) override { return ::MyLevelFile(name); }
@@ -157,15 +167,24 @@ public:
         return ::CheckNewLevelName(newName, oldName);
     }
     bool CreateMyLevel(String const& name) override { return ::CreateMyLevel(name); }
-    void WriteMyLevelFile(String const& name, std::string const& bytes) override { ::WriteMyLevelFile(name, bytes); }
+    void WriteMyLevelFile(String const& name, std::string const& bytes) override
+    {
+        ::WriteMyLevelFile(name, bytes);
+    }
     String UpgradeMyLevel(String const& name) override { return ::UpgradeMyLevel(name); }
     String RenameMyLevelFile(String const& oldName, String const& newName) override
     {
         return ::RenameMyLevelFile(oldName, newName);
     }
-    String ValidationRecordingFile(String const& name) override { return ::ValidationRecordingFile(name); }
+    String ValidationRecordingFile(String const& name) override
+    {
+        return ::ValidationRecordingFile(name);
+    }
     String UndoHistoryFile(String const& name) override { return ::UndoHistoryFile(name); }
-    void KeepUndoHistory(String const& name, std::string const& bytes) override { ::KeepUndoHistory(name, bytes); }
+    void KeepUndoHistory(String const& name, std::string const& bytes) override
+    {
+        ::KeepUndoHistory(name, bytes);
+    }
 
     // Publishing records.
     WebMenuLevelRecord LevelRecord(String const& name) override
@@ -218,12 +237,18 @@ public:
     }
 
     // Level import.
-    String LevelImportExisting(String const& name) override { return ::LevelImportExisting(name.c()); }
+    String LevelImportExisting(String const& name) override
+    {
+        return ::LevelImportExisting(name.c());
+    }
     int LevelImportCheck(std::string const& bytes, String const& name) override
     {
         return ::LevelImportCheck(bytes, name.c());
     }
-    int LevelImport(std::string const& bytes, String const& name) override { return ::LevelImport(bytes, name.c()); }
+    int LevelImport(std::string const& bytes, String const& name) override
+    {
+        return ::LevelImport(bytes, name.c());
+    }
 };
 
 OnlineShellLink gShellLink;
@@ -234,7 +259,10 @@ OnlineWebMenuLink gWebMenuLink;
 class OnlineReplayLink : public ReplayOnlineLink
 {
 public:
-    void DownloadRun(std::string const& runId, DownloadDone done) override { BackendDownloadRun(runId, done); }
+    void DownloadRun(std::string const& runId, DownloadDone done) override
+    {
+        BackendDownloadRun(runId, done);
+    }
     void EnsureCommunityPlay() override
     {
         if (!gPlazzo) new Plazzo();
@@ -254,8 +282,9 @@ public:
     std::string Answer() override
     {
         IOBuffer& answer = mQuery->response;
-        return answer.GetData() ? std::string(answer.GetData(), static_cast<size_t>(answer.GetLength()))
-                                : std::string();
+        return answer.GetData()
+                   ? std::string(answer.GetData(), static_cast<size_t>(answer.GetLength()))
+                   : std::string();
     }
 
 private:
@@ -267,7 +296,8 @@ class OnlineGraphicsLink : public GraphicsOnlineLink
 public:
     std::unique_ptr<LevelPreviewRequest> RequestLevelPreview(int levelId) override
     {
-        return std::make_unique<ZCommPreviewRequest>(ZComm::LevelSharing_DownloadLevelPreview(levelId, nullptr));
+        return std::make_unique<ZCommPreviewRequest>(
+            ZComm::LevelSharing_DownloadLevelPreview(levelId, nullptr));
     }
 };
 

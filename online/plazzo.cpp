@@ -16,7 +16,8 @@ namespace
 using onlinetext::UpperAscii;
 using onlinetext::EqualIgnoringCase;
 
-constexpr char kTagList[] = "KIDS|EASY|HARD|INSANE|TRICKY|SILLY|ARCADE|PRANK|UNFAIR|EVIL|RPG|TINY|HUGE|GLITCHY";
+constexpr char kTagList[] =
+    "KIDS|EASY|HARD|INSANE|TRICKY|SILLY|ARCADE|PRANK|UNFAIR|EVIL|RPG|TINY|HUGE|GLITCHY";
 constexpr char kLevelOrder[] = "LEVELORDER";
 
 std::string ReadSetting(char const* key)
@@ -53,7 +54,8 @@ std::vector<std::string> WriterEntries()
 {
     std::string text = ReadSetting(kLevelOrder);
     std::vector<std::string> list = SplitLevelOrder(text);
-    if (!text.empty() && text.back() == ',' && list.size() > 1 && list.back().empty()) list.pop_back();
+    if (!text.empty() && text.back() == ',' && list.size() > 1 && list.back().empty())
+        list.pop_back();
     return list;
 }
 

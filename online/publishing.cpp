@@ -84,21 +84,36 @@ LevelPublishing::LevelPublishing(String recordName) : name(recordName)
         std::string value = line.substr(equals + 1);
         String valueText(value.c_str());
         int number = std::atoi(value.c_str());
-        if (key == "live") live = number;
-        else if (key == "livestatus") livestatus = valueText;
-        else if (key == "liveworld") liveFingerprint.hash = number;
-        else if (key == "livename") liveFingerprint.name = valueText;
-        else if (key == "livetags") liveFingerprint.tags = std::strtoll(value.c_str(), nullptr, 10);
-        else if (key == "upload") upload = number;
-        else if (key == "uploadstatus") uploadstatus = valueText;
-        else if (key == "uploadworld") uploadFingerprint.hash = number;
-        else if (key == "uploadname") uploadFingerprint.name = valueText;
-        else if (key == "uploadtags") uploadFingerprint.tags = std::strtoll(value.c_str(), nullptr, 10);
-        else if (key == "reason") reason = valueText;
-        else if (key == "reasonshown") reasonshown = valueText.ToBool();
-        else if (key == "testedworld") testedworld = number;
-        else if (key == "testedwin") testedwin = number;
-        else if (key == "testeddied") testeddied = valueText.ToBool();
+        if (key == "live")
+            live = number;
+        else if (key == "livestatus")
+            livestatus = valueText;
+        else if (key == "liveworld")
+            liveFingerprint.hash = number;
+        else if (key == "livename")
+            liveFingerprint.name = valueText;
+        else if (key == "livetags")
+            liveFingerprint.tags = std::strtoll(value.c_str(), nullptr, 10);
+        else if (key == "upload")
+            upload = number;
+        else if (key == "uploadstatus")
+            uploadstatus = valueText;
+        else if (key == "uploadworld")
+            uploadFingerprint.hash = number;
+        else if (key == "uploadname")
+            uploadFingerprint.name = valueText;
+        else if (key == "uploadtags")
+            uploadFingerprint.tags = std::strtoll(value.c_str(), nullptr, 10);
+        else if (key == "reason")
+            reason = valueText;
+        else if (key == "reasonshown")
+            reasonshown = valueText.ToBool();
+        else if (key == "testedworld")
+            testedworld = number;
+        else if (key == "testedwin")
+            testedwin = number;
+        else if (key == "testeddied")
+            testeddied = valueText.ToBool();
     }
 }
 
@@ -154,7 +169,9 @@ int LevelPublishing::State(LevelFingerprint const& fp) const
     if (upload >= 0 && Same(uploadstatus, "pending") && fp.Matches(uploadFingerprint)) return 2;
     if (Same(livestatus, "live") && live >= 0 && fp.Matches(liveFingerprint)) return 3;
     if (Tested(fp)) return 1;
-    if (live >= 0 && !Same(livestatus, "replaced") && fp.hash != 0 && fp.hash == liveFingerprint.hash) return 1;
+    if (live >= 0 && !Same(livestatus, "replaced") && fp.hash != 0 &&
+        fp.hash == liveFingerprint.hash)
+        return 1;
     return 0;
 }
 
@@ -266,7 +283,9 @@ void HarvestTestWin()
     if (ToStdString(Rec3OpenName()) == noted && ToStdString(Rec3LastFinished()) != noted) return;
     // The recording's name comes from the recorder; it is still only taken as a plain name.
     bool plain = noted.find_first_of("/\\") == std::string::npos && noted != "." && noted != "..";
-    std::string bytes = plain ? ReadWholeFile(Rec3Folder() + String("/") + gPlazzo->testWinRecording) : std::string();
+    std::string bytes = plain
+                            ? ReadWholeFile(Rec3Folder() + String("/") + gPlazzo->testWinRecording)
+                            : std::string();
     if (!bytes.empty() && gPlazzo->testWinHash != 0)
     {
         MakeDirectory(String(kPublishingFolder));
@@ -291,9 +310,10 @@ bool CopyPublishingFile(String const& from, String const& to)
 
 void PublishingRenamed(String const& oldName, String const& newName)
 {
-    String const kinds[3][2] = {{PublishingRecordFile(oldName), PublishingRecordFile(newName)},
-                                {ValidationRecordingFile(oldName), ValidationRecordingFile(newName)},
-                                {UndoHistoryFile(oldName), UndoHistoryFile(newName)}};
+    String const kinds[3][2] = {
+        {PublishingRecordFile(oldName), PublishingRecordFile(newName)},
+        {ValidationRecordingFile(oldName), ValidationRecordingFile(newName)},
+        {UndoHistoryFile(oldName), UndoHistoryFile(newName)}};
     for (auto const& kind : kinds)
     {
         if (!DoesFileExist(kind[0])) continue;
@@ -350,7 +370,8 @@ void PublishingImport(String const& name, std::string const& bytes, int id, bool
     {
         MakeDirectory(String(kMyLevelsFolder));
         String scratch("sandbox://editcopy.wumble");
-        bool stored = WriteFileChecked(scratch, bytes) && RewriteWumble(scratch, MyLevelWumblePath(name), name, -1);
+        bool stored = WriteFileChecked(scratch, bytes) &&
+                      RewriteWumble(scratch, MyLevelWumblePath(name), name, -1);
         RemoveFile(scratch);
         // Bytes that are no level change nothing: the level and its publishing files stay.
         if (!stored) return;

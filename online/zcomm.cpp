@@ -259,14 +259,12 @@ void FireAndForget(QueryRef query, QueryFunction onDone)
 QueryRef Custom(QueryFunction fn, void* userData)
 {
     QueryRef query = NewQuery();
-    RunAfterNextDraw(
-        [query, fn, userData]
-        {
-            query->userData = userData;
-            query->origin = OriginOf(&Custom);
-            query->customSend = fn;
-            ZCCompatibleSend(query);
-        });
+    RunAfterNextDraw([query, fn, userData] {
+        query->userData = userData;
+        query->origin = OriginOf(&Custom);
+        query->customSend = fn;
+        ZCCompatibleSend(query);
+    });
     return query;
 }
 

@@ -17,8 +17,8 @@ namespace
 struct BossDoorCase
 {
     char const* text;
-    int delay;   // updates from the final hit to the robot's death
-    bool normal; // the right door opens even under physics 1
+    int delay;    // updates from the final hit to the robot's death
+    bool normal;  // the right door opens even under physics 1
 };
 
 BossDoorCase const gBossDoorCases[3] = {
@@ -280,10 +280,10 @@ void Bosses2Test::Step()
     {
         int a = static_cast<RedBoss*>(redA)->familyId;
         int b = static_cast<RedBoss*>(redB)->familyId;
-        GlitchPrint("GLITCHTEST   ..   the mother: %d children, %d babies balled up; the other: "
-                    "%d children, %d babies\n",
-                    Count(6, a, true), Count(13, a, false), Count(6, b, true),
-                    Count(13, b, false));
+        GlitchPrint(
+            "GLITCHTEST   ..   the mother: %d children, %d babies balled up; the other: "
+            "%d children, %d babies\n",
+            Count(6, a, true), Count(13, a, false), Count(6, b, true), Count(13, b, false));
         redA->hitPoints = 1;
         redA->Ouch(0);
         Next(10, 200);

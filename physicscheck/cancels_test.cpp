@@ -83,18 +83,14 @@ void CancelsTest::Add(char const* name, int kind, Judge check)
 
 void CancelsTest::Pair(char const* name, int kind, int cancelKind, std::function<bool()> has)
 {
-    Add(name, kind,
-        [name, kind, has]
-        {
-            Check(has() && Listed(kind),
-                  "%s: picked up, the robot has it and the pause screen lists it", name);
-        });
-    Add(name, cancelKind,
-        [name, kind, has]
-        {
-            Check(!has() && !Listed(kind),
-                  "%s: cancelled, the app is gone, from the pause screen too", name);
-        });
+    Add(name, kind, [name, kind, has] {
+        Check(has() && Listed(kind),
+              "%s: picked up, the robot has it and the pause screen lists it", name);
+    });
+    Add(name, cancelKind, [name, kind, has] {
+        Check(!has() && !Listed(kind), "%s: cancelled, the app is gone, from the pause screen too",
+              name);
+    });
 }
 
 void CancelsTest::Key(char const* name, int kind, int cancelKind, int index)
@@ -129,27 +125,21 @@ void CancelsTest::Build()
     Key("red keycard", 7, 31, 0);
     Key("green keycard", 8, 32, 1);
     Key("blue keycard", 9, 33, 2);
-    Add("a heart", 14,
-        []
-        {
-            Robot& r = Bot();
-            Check(r.hitPoints == 2 && r.maxHearts == 2, "two hearts (%d of %d)", r.hitPoints,
-                  r.maxHearts);
-        });
-    Add("a heart cancelled", 30,
-        []
-        {
-            Robot& r = Bot();
-            Check(r.hitPoints == 1 && r.maxHearts == 1, "one heart, the HP cut to it (%d of %d)",
-                  r.hitPoints, r.maxHearts);
-        });
-    Add("a heart cancelled at one heart", 30,
-        []
-        {
-            Robot& r = Bot();
-            Check(r.hitPoints == 1 && r.maxHearts == 1, "never below one heart (%d of %d)",
-                  r.hitPoints, r.maxHearts);
-        });
+    Add("a heart", 14, [] {
+        Robot& r = Bot();
+        Check(r.hitPoints == 2 && r.maxHearts == 2, "two hearts (%d of %d)", r.hitPoints,
+              r.maxHearts);
+    });
+    Add("a heart cancelled", 30, [] {
+        Robot& r = Bot();
+        Check(r.hitPoints == 1 && r.maxHearts == 1, "one heart, the HP cut to it (%d of %d)",
+              r.hitPoints, r.maxHearts);
+    });
+    Add("a heart cancelled at one heart", 30, [] {
+        Robot& r = Bot();
+        Check(r.hitPoints == 1 && r.maxHearts == 1, "never below one heart (%d of %d)", r.hitPoints,
+              r.maxHearts);
+    });
     Add("a gold keycard", 18, nullptr);
     Add("a second gold keycard", 18,
         [] { Check(Bot().goldKeys == 2, "two gold keys (%d)", Bot().goldKeys); });
@@ -159,53 +149,47 @@ void CancelsTest::Build()
     Add("gun control", 20, nullptr);
     Add("gun control again", 20,
         [] { Check(Bot().lazorPower == 2, "lazor level 2 (%d)", Bot().lazorPower); });
-    Add("gun control cancelled", 35,
-        []
-        {
-            Check(Bot().lazorPower == 1 && Listed(20), "lazor level 1, still listed (%d)",
-                  Bot().lazorPower);
-        });
-    Add("gun control cancelled again", 35,
-        []
-        {
-            Check(Bot().lazorPower == 0 && !Listed(20), "lazor level 0, not listed (%d)",
-                  Bot().lazorPower);
-        });
+    Add("gun control cancelled", 35, [] {
+        Check(Bot().lazorPower == 1 && Listed(20), "lazor level 1, still listed (%d)",
+              Bot().lazorPower);
+    });
+    Add("gun control cancelled again", 35, [] {
+        Check(Bot().lazorPower == 0 && !Listed(20), "lazor level 0, not listed (%d)",
+              Bot().lazorPower);
+    });
     Add("for the save: the tracks app", 21, nullptr);
     Add("for the save: the jump app", 0, nullptr);
-    Add("for the save: the jump app cancelled", 23,
-        [] {
-            Check(Bot().apps[Robot::kAppTracks] && !Bot().apps[Robot::kAppJump], "tracks, no jump");
-        });
+    Add("for the save: the jump app cancelled", 23, [] {
+        Check(Bot().apps[Robot::kAppTracks] && !Bot().apps[Robot::kAppJump], "tracks, no jump");
+    });
 }
 
 void CancelsTest::Restore()
 {
     switch (phase)
     {
-        case 1:
-            GlitchPrint("GLITCHTEST   ..   a save and restore\n");
-            GlitchSave();
-            wait = 30;
-            phase = 2;
-            return;
-        case 2:
-            GlitchRestore("SHORTBOSSY");
-            wait = 10;
-            phase = 3;
-            return;
-        case 3:
-        {
-            if (!gWorld || !gWorld->robot) return;
-            Robot& r = Bot();
-            Check(r.apps[Robot::kAppTracks] && !r.apps[Robot::kAppJump] && r.lazorPower == 0 &&
-                      r.goldKeys == 1 && r.maxHearts == 1,
-                  "restored: tracks, no jump, no lazor level, one gold key, one heart");
-            Check(Listed(21) && !Listed(0) && Listed(2),
-                  "restored: the pause screen lists the tracks and defense apps, not the jump app");
-            Verdict();
-        }
-        default:
-            return;
+    case 1:
+        GlitchPrint("GLITCHTEST   ..   a save and restore\n");
+        GlitchSave();
+        wait = 30;
+        phase = 2;
+        return;
+    case 2:
+        GlitchRestore("SHORTBOSSY");
+        wait = 10;
+        phase = 3;
+        return;
+    case 3:
+    {
+        if (!gWorld || !gWorld->robot) return;
+        Robot& r = Bot();
+        Check(r.apps[Robot::kAppTracks] && !r.apps[Robot::kAppJump] && r.lazorPower == 0 &&
+                  r.goldKeys == 1 && r.maxHearts == 1,
+              "restored: tracks, no jump, no lazor level, one gold key, one heart");
+        Check(Listed(21) && !Listed(0) && Listed(2),
+              "restored: the pause screen lists the tracks and defense apps, not the jump app");
+        Verdict();
+    }
+    default: return;
     }
 }

@@ -317,8 +317,7 @@ bool CratesTest::MadeLives() const
 
 void CratesTest::WatchPush(float s)
 {
-    watcher = [this, s]
-    {
+    watcher = [this, s] {
         Crate* c = FirstLive();
         if (!c) return;
         Robot* robot = gWorld->robot;
@@ -338,8 +337,7 @@ void CratesTest::WatchPush(float s)
 
 void CratesTest::WatchStill(int k)
 {
-    watcher = [this, k]
-    {
+    watcher = [this, k] {
         Crate* c = FirstLive();
         if (!c) return;
         int t = watchTicks;
@@ -351,8 +349,7 @@ void CratesTest::WatchStill(int k)
 
 void CratesTest::WatchKey(int key)
 {
-    watcher = [this, key]
-    {
+    watcher = [this, key] {
         if (gWorld->firedThisTick.count(key) != 0) keySends += 1;
     };
 }
@@ -401,72 +398,69 @@ bool CratesTest::Restore()
 {
     switch (phase)
     {
-        case 1:
-        {
-            GlitchPrint(
-                "GLITCHTEST   ..   a save and restore in the middle of a push and of a fall\n");
-            Arena();
-            PlaceRobot(-1, 0);
-            CrateAt(0, 0);
-            CrateAt(4, -5);
-            Button(0, 0, 7);
-            keySends = 0;
-            step = 0;
-            phase = 2;
-            return true;
-        }
-        case 2:
-        {
-            gGlitchActions = World::kActionRight;
-            if (gWorld->firedThisTick.count(7) != 0) keySends += 1;
-            int was = step;
-            step += 1;
-            if (was != 13) return true;
-            gGlitchActions = 0;
-            Check(PushAndFallUnderWay(), "saved with a push and a fall under way");
-            GlitchSave();
-            phase = 3;
-            wait = 30;
-            return true;
-        }
-        case 3:
-        {
-            gGlitchActions = World::kActionRight;
-            GlitchRestore("SHORTBOSSY");
-            phase = 4;
-            wait = 10;
-            return true;
-        }
-        case 4:
-        {
-            if (!gWorld || !gWorld->robot) return true;
-            Check(PushAndFallUnderWay(), "restored: the robot still pushes, the other still falls");
-            gGlitchActions = 0;
-            phase = 5;
-            step = 0;
-            return true;
-        }
-        case 5:
-        {
-            if (gWorld->firedThisTick.count(7) != 0) keySends += 1;
-            int was = step;
-            step += 1;
-            if (was != 59) return true;
-            Check(keySends == 1, "the button sent its key once, before the save (%d)", keySends);
-            Crate* p = nullptr;
-            float limit = Centre(3, 0).x;
-            for (Crate* crate : LiveCrates())
-                if (crate->position.x < limit) p = crate;
-            bool ok = p && p->position.x - Centre(0, 0).x > 10.0f && At(4, 0) && LiveCount() == 2 &&
-                      !gWorld->robot->pushedCrate && Moving() == 0;
-            Check(
-                ok,
-                "both stand: the pushed one where the robot let go (%.2f), the other where it fell",
-                static_cast<double>(OffCell(p, 0)));
-            if (GlitchFailures() != 0) Dump();
-            Verdict();
-        }
-        default:
-            return false;
+    case 1:
+    {
+        GlitchPrint("GLITCHTEST   ..   a save and restore in the middle of a push and of a fall\n");
+        Arena();
+        PlaceRobot(-1, 0);
+        CrateAt(0, 0);
+        CrateAt(4, -5);
+        Button(0, 0, 7);
+        keySends = 0;
+        step = 0;
+        phase = 2;
+        return true;
+    }
+    case 2:
+    {
+        gGlitchActions = World::kActionRight;
+        if (gWorld->firedThisTick.count(7) != 0) keySends += 1;
+        int was = step;
+        step += 1;
+        if (was != 13) return true;
+        gGlitchActions = 0;
+        Check(PushAndFallUnderWay(), "saved with a push and a fall under way");
+        GlitchSave();
+        phase = 3;
+        wait = 30;
+        return true;
+    }
+    case 3:
+    {
+        gGlitchActions = World::kActionRight;
+        GlitchRestore("SHORTBOSSY");
+        phase = 4;
+        wait = 10;
+        return true;
+    }
+    case 4:
+    {
+        if (!gWorld || !gWorld->robot) return true;
+        Check(PushAndFallUnderWay(), "restored: the robot still pushes, the other still falls");
+        gGlitchActions = 0;
+        phase = 5;
+        step = 0;
+        return true;
+    }
+    case 5:
+    {
+        if (gWorld->firedThisTick.count(7) != 0) keySends += 1;
+        int was = step;
+        step += 1;
+        if (was != 59) return true;
+        Check(keySends == 1, "the button sent its key once, before the save (%d)", keySends);
+        Crate* p = nullptr;
+        float limit = Centre(3, 0).x;
+        for (Crate* crate : LiveCrates())
+            if (crate->position.x < limit) p = crate;
+        bool ok = p && p->position.x - Centre(0, 0).x > 10.0f && At(4, 0) && LiveCount() == 2 &&
+                  !gWorld->robot->pushedCrate && Moving() == 0;
+        Check(ok,
+              "both stand: the pushed one where the robot let go (%.2f), the other where it fell",
+              static_cast<double>(OffCell(p, 0)));
+        if (GlitchFailures() != 0) Dump();
+        Verdict();
+    }
+    default: return false;
     }
 }

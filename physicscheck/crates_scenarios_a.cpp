@@ -36,15 +36,13 @@ void CratesTest::AddPushing()
     // 1
     Add(
         "a push on the ground, at half walking speed",
-        [this]
-        {
+        [this] {
             PlaceRobot(-1, 0);
             CrateAt(0, 0);
             WatchPush(2.0f);
         },
         24, kRight,
-        [this]
-        {
+        [this] {
             Crate* c = FirstLive();
             bool ok = c && c->pushSpeed > 0.0f && gWorld->robot->pushedCrate == c && steps >= 15 &&
                       widestGap < 0.5f;
@@ -56,16 +54,14 @@ void CratesTest::AddPushing()
     // 2
     Add(
         "  ...let go, it stops where it is, between cells",
-        [this]
-        {
+        [this] {
             lastX = 0.0f;
             others = 0;
             watchTicks = 0;
             WatchStill(2);
         },
         20, kNoKeys,
-        [this]
-        {
+        [this] {
             char const* text = "it stays %.2f on, between cells (moved %d updates)";
             Crate* c = FirstLive();
             if (!c)
@@ -89,8 +85,7 @@ void CratesTest::AddPushing()
     // 3
     Add(
         "  ...and the push goes on when the robot walks on", nullptr, 20, kRight,
-        [this]
-        {
+        [this] {
             Crate* c = FirstLive();
             float off = Offset(c);
             bool ok = c && off > mark + 20.0f && gWorld->robot->pushedCrate == c;
@@ -100,27 +95,25 @@ void CratesTest::AddPushing()
     // 4
     Add(
         "no push without the tracks app",
-        [this]
-        {
+        [this] {
             PlaceRobot(-1, 0);
             CrateAt(0, 0);
             gWorld->robot->apps[Robot::kAppTracks] = false;
         },
         30, kRight,
-        [this]
-        { Check(At(0, 0) && Moving() == 0 && !gWorld->robot->pushedCrate, "the crate stays"); },
+        [this] {
+            Check(At(0, 0) && Moving() == 0 && !gWorld->robot->pushedCrate, "the crate stays");
+        },
         kHeld);
     // 5
     Add(
         "a long push, the direction held",
-        [this]
-        {
+        [this] {
             PlaceRobot(-1, 0);
             CrateAt(0, 0);
         },
         70, kRight,
-        [this]
-        {
+        [this] {
             float off = Offset(FirstLive());
             Check(off > 100.0f && LiveCount() == 1, "the crate went on and on (%.2f)",
                   static_cast<double>(off));
@@ -129,8 +122,7 @@ void CratesTest::AddPushing()
     // 6
     Add(
         "a push refused against a wall",
-        [this]
-        {
+        [this] {
             PlaceRobot(-1, 0);
             CrateAt(0, 0);
             Block(1, 1, 0);
@@ -139,8 +131,7 @@ void CratesTest::AddPushing()
     // 7
     Add(
         "a push refused against a second crate",
-        [this]
-        {
+        [this] {
             PlaceRobot(-1, 0);
             CrateAt(0, 0);
             CrateAt(1, 0);
@@ -149,8 +140,7 @@ void CratesTest::AddPushing()
     // 8
     Add(
         "a push refused in the air",
-        [this]
-        {
+        [this] {
             Block(1, 0, 0);
             CrateAt(0, -1);
             PlaceRobot(-1, -2);
@@ -168,8 +158,7 @@ void CratesTest::AddLedges()
     // 9
     Add(
         "pushed off a ledge: to the edge, then straight down",
-        [this]
-        {
+        [this] {
             Block(0, 1, 1);
             PlaceRobot(-1, 0);
             CrateAt(0, 0);
@@ -179,8 +168,7 @@ void CratesTest::AddLedges()
     // 10
     Add(
         "a crate with a pixel on a ledge stays",
-        [this]
-        {
+        [this] {
             for (int dx : {1, 2, 3}) Block(0, dx, 1);
             for (int dx : {1, 2, 3}) Block(0, dx, 2);
             CrateAt(0, 0, 39.0f);
@@ -190,8 +178,7 @@ void CratesTest::AddLedges()
             WatchStill(0);
         },
         30, kNoKeys,
-        [this]
-        {
+        [this] {
             Crate* c = FirstLive();
             float off = Offset(c);
             bool ok = c && !c->falling && std::fabs(off - 39.0f) < 0.001f && others == 0;
@@ -201,22 +188,19 @@ void CratesTest::AddLedges()
     // 11
     Add(
         "a crate with less than a pixel on a ledge slides off and falls",
-        [this]
-        {
+        [this] {
             for (int dx : {1, 2, 3}) Block(0, dx, 1);
             for (int dx : {1, 2, 3}) Block(0, dx, 2);
             Block(1, 1, 3);
             CrateAt(0, 0, 39.5f);
             mark = -999.0f;
-            watcher = [this]
-            {
+            watcher = [this] {
                 Crate* c = FirstLive();
                 if (c && c->falling && mark == -999.0f) mark = c->position.x - Centre(1, 0).x;
             };
         },
         60, kNoKeys,
-        [this]
-        {
+        [this] {
             Check(mark == 0.0f && At(1, 2),
                   "it fell from exactly the next column (%.4f), to the bottom",
                   static_cast<double>(mark));
@@ -225,8 +209,7 @@ void CratesTest::AddLedges()
     // 12
     Add(
         "pushed off a high ledge from between cells: it drops into a hole its size far below",
-        [this]
-        {
+        [this] {
             for (int dx = -6; dx <= 0; dx++) Block(1, dx, -4);
             Block(0, 1, 1);
             PlaceRobot(-2, -5);
@@ -236,8 +219,7 @@ void CratesTest::AddLedges()
     // 13
     Add(
         "a belt carries it over a hole its size: it drops in",
-        [this]
-        {
+        [this] {
             BeltSpeed(0.27f);
             for (int dx = -6; dx <= 6; dx++) Belt(kBlockBeltRight, dx, 1);
             Block(0, 2, 1);
@@ -248,8 +230,7 @@ void CratesTest::AddLedges()
     // 14
     Add(
         "pushed over a hole its size from between cells: it drops in",
-        [this]
-        {
+        [this] {
             Block(0, 2, 1);
             PlaceRobot(-1, 0);
             CrateAt(0, 0, 5.0f);
@@ -262,15 +243,13 @@ void CratesTest::AddLandings()
     // 15
     Add(
         "a crate lands on a red guy",
-        [this]
-        {
+        [this] {
             CrateAt(0, -5);
             made.clear();
             Make(kTypeRedGuy, 0, 0);
         },
         60, kNoKeys,
-        [this]
-        {
+        [this] {
             Check(MadeGone(), "the red guy dies");
             Check(At(0, 0), "the crate rests where it was");
         },
@@ -278,8 +257,7 @@ void CratesTest::AddLandings()
     // 16
     Add(
         "a crate lands on the robot",
-        [this]
-        {
+        [this] {
             PlaceRobot(0, 0);
             CrateAt(0, -5);
         },
@@ -287,16 +265,14 @@ void CratesTest::AddLandings()
     // 17
     Add(
         "the robot rides a falling crate down",
-        [this]
-        {
+        [this] {
             Block(1, 0, -1);
             CrateAt(0, -2);
             PlaceRobot(0, -3);
             mark = 0.0f;
         },
         30, kNoKeys,
-        [this]
-        {
+        [this] {
             mark = gWorld->robot->position.y;
             Block(0, 0, -1);
         },
@@ -304,8 +280,7 @@ void CratesTest::AddLandings()
     // 18
     Add(
         "  ...", nullptr, 40, kNoKeys,
-        [this]
-        {
+        [this] {
             Robot* robot = gWorld->robot;
             float fell = robot->position.y - mark;
             bool ok = robot->respawnTicks == 0 && At(0, 0) &&
@@ -316,19 +291,16 @@ void CratesTest::AddLandings()
     // 19
     Add(
         "a column of three loses its floor: they fall one by one",
-        [this]
-        {
+        [this] {
             CrateAt(0, -2);
             CrateAt(0, -1);
             CrateAt(0, 0);
             mark = 0.0f;
         },
         1, kNoKeys,
-        [this]
-        {
+        [this] {
             Block(0, 0, 1);
-            watcher = [this]
-            {
+            watcher = [this] {
                 std::vector<Crate*> live = LiveCrates();
                 if (live.size() != 3) return;
                 float top = live[0]->position.y;
@@ -346,8 +318,7 @@ void CratesTest::AddLandings()
     // 20
     Add(
         "  ...", nullptr, 80, kNoKeys,
-        [this]
-        {
+        [this] {
             Check(At(0, 1) && At(0, 0) && At(0, -1) && LiveCount() == 3,
                   "all three rest one cell lower");
             Check(mark > 0.0f, "they came apart as they fell (%.2f)", static_cast<double>(mark));
@@ -356,16 +327,14 @@ void CratesTest::AddLandings()
     // 21
     Add(
         "a column of three sinks into one goo block",
-        [this]
-        {
+        [this] {
             Block(2, 0, 1);
             CrateAt(0, -2);
             CrateAt(0, -1);
             CrateAt(0, 0);
         },
         300, kNoKeys,
-        [this]
-        {
+        [this] {
             int live = LiveCount();
             Check(live == 0 && GridAt(0, 1) == 2, "all sank, the goo stays (%d crates)", live);
         },
@@ -377,16 +346,14 @@ void CratesTest::AddCrushing()
     // 22
     Add(
         "a red guy pushed aside",
-        [this]
-        {
+        [this] {
             PlaceRobot(-1, 0);
             CrateAt(0, 0);
             if (auto* guy = static_cast<RedGuy*>(Make(kTypeRedGuy, 1, 0))) guy->direction = -1.0f;
             Block(1, 6, 0);
         },
         22, kRight,
-        [this]
-        {
+        [this] {
             bool ok = MadeLives() && made.front()->position.x > Centre(1, 0).x + 10.0f;
             Check(ok, "it lives, pushed on");
         },
@@ -394,8 +361,7 @@ void CratesTest::AddCrushing()
     // 23
     Add(
         "a red guy squeezed against a wall",
-        [this]
-        {
+        [this] {
             PlaceRobot(-1, 0);
             CrateAt(0, 0);
             Make(kTypeRedGuy, 1, 0);
@@ -405,8 +371,7 @@ void CratesTest::AddCrushing()
     // 24
     Add(
         "a worm crushed in its block",
-        [this]
-        {
+        [this] {
             PlaceRobot(-1, 0);
             CrateAt(0, 0);
             Make(kTypeGreenguy, 1, 0);
@@ -415,8 +380,7 @@ void CratesTest::AddCrushing()
     // 25
     Add(
         "a belt carries a crate off its end, into a pit",
-        [this]
-        {
+        [this] {
             for (int dx = -2; dx <= 1; dx++) Belt(kBlockBeltRight, dx, 1);
             Block(0, 2, 1);
             Block(0, 2, 2);
@@ -429,15 +393,13 @@ void CratesTest::AddCrushing()
     // 26
     Add(
         "a crate blocked on a belt stays, the belt moving under it",
-        [this]
-        {
+        [this] {
             for (int dx = -2; dx <= 1; dx++) Belt(kBlockBeltRight, dx, 1);
             Block(1, 2, 0);
             CrateAt(-2, 0);
         },
         150, kNoKeys,
-        [this]
-        {
+        [this] {
             Crate* c = FirstLive();
             bool ok = c && std::fabs(c->position.x - Centre(1, 0).x) < 0.01f && c->beltCode != 0 &&
                       LiveCount() == 1;
@@ -447,15 +409,13 @@ void CratesTest::AddCrushing()
     // 27
     Add(
         "two belts run into each other: it stays on its own",
-        [this]
-        {
+        [this] {
             for (int dx = -3; dx <= -1; dx++) Belt(kBlockBeltRight, dx, 1);
             for (int dx = 0; dx <= 2; dx++) Belt(kBlockBeltLeft, dx, 1);
             CrateAt(-3, 0);
         },
         150, kNoKeys,
-        [this]
-        {
+        [this] {
             float off = OffCell(FirstLive(), -1);
             Check(FirstLive() && std::fabs(off) < 0.01f,
                   "it stops where the other belt starts (%.1f)", static_cast<double>(off));
@@ -464,8 +424,7 @@ void CratesTest::AddCrushing()
     // 28
     Add(
         "a belt carries a crate onto the robot, one cell before a wall",
-        [this]
-        {
+        [this] {
             for (int dx = -3; dx <= -1; dx++) Belt(kBlockBeltRight, dx, 1);
             Block(1, 1, 0);
             PlaceRobot(0, 0);
@@ -476,8 +435,7 @@ void CratesTest::AddCrushing()
     // 29
     Add(
         "a belt carries a crate onto a red guy, one cell before a wall",
-        [this]
-        {
+        [this] {
             for (int dx = -3; dx <= -1; dx++) Belt(kBlockBeltRight, dx, 1);
             Block(1, 1, 0);
             Make(kTypeRedGuy, 0, 0);
@@ -487,16 +445,14 @@ void CratesTest::AddCrushing()
     // 30
     Add(
         "a belt carries a crate onto the robot, two cells before a wall",
-        [this]
-        {
+        [this] {
             for (int dx = -3; dx <= -1; dx++) Belt(kBlockBeltRight, dx, 1);
             Block(1, 2, 0);
             PlaceRobot(0, 0);
             CrateAt(-3, 0);
         },
         150, kNoKeys,
-        [this]
-        {
+        [this] {
             bool ok = deaths == 0 && gWorld->robot->position.x > Centre(0, 0).x + 10.0f;
             Check(ok, "the robot is pushed aside, alive");
         },
@@ -504,16 +460,14 @@ void CratesTest::AddCrushing()
     // 31
     Add(
         "a crate on a belt carries the robot on top",
-        [this]
-        {
+        [this] {
             for (int dx = -4; dx <= 4; dx++) Belt(kBlockBeltRight, dx, 1);
             CrateAt(-4, 0);
             PlaceRobot(-4, -1);
             mark = gWorld->robot->position.x;
         },
         40, kNoKeys,
-        [this]
-        {
+        [this] {
             float rode = gWorld->robot->position.x - mark;
             Check(rode > 40.0f, "the robot rode along (%.1f)", static_cast<double>(rode));
         },
@@ -521,15 +475,13 @@ void CratesTest::AddCrushing()
     // 32
     Add(
         "a stack pushed from the bottom: the top rides along",
-        [this]
-        {
+        [this] {
             PlaceRobot(-1, 0);
             CrateAt(0, -1);
             CrateAt(0, 0);
         },
         50, kRight,
-        [this]
-        {
+        [this] {
             std::vector<Crate*> live = LiveCrates();
             bool two = live.size() == 2;
             float first = two ? Offset(live[0]) : -999.0f;
@@ -543,8 +495,7 @@ void CratesTest::AddCrushing()
     // 33
     Add(
         "a stack whose top crate is blocked",
-        [this]
-        {
+        [this] {
             PlaceRobot(-1, 0);
             CrateAt(0, -1);
             CrateAt(0, 0);
@@ -554,8 +505,7 @@ void CratesTest::AddCrushing()
     // 34
     Add(
         "  ...the top one falls in place", nullptr, 60, kNoKeys,
-        [this]
-        {
+        [this] {
             std::vector<Crate*> live = LiveCrates();
             bool ok = At(0, 0) && live.size() == 2 && !live[0]->falling && !live[1]->falling;
             Check(ok, "the bottom moved on, the top fell where it was");

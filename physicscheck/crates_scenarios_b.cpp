@@ -47,8 +47,7 @@ void CratesTest::AddSpecialBlocks()
     // 35
     Add(
         "a crate falls onto a spring: no bounce",
-        [this]
-        {
+        [this] {
             Block(kSpring, 0, 1);
             if (uint32_t* word = gWorld->GetGridPtr(home.x, home.y + 1))
                 *word = (*word & ~(0x7fu << 16)) | (3u << 16);
@@ -59,15 +58,13 @@ void CratesTest::AddSpecialBlocks()
     // 36
     Add(
         "a crate pushed through a one-way wall its way",
-        [this]
-        {
+        [this] {
             Block(kOneWayRight, 1, 0);
             PlaceRobot(-1, 0);
             CrateAt(0, 0);
         },
         60, kRight,
-        [this]
-        {
+        [this] {
             float off = OffCell(FirstLive(), 1);
             Check(off > 10.0f && GridAt(1, 0) == kOneWayRight,
                   "it went through, the wall stays (%.2f)", static_cast<double>(off));
@@ -76,8 +73,7 @@ void CratesTest::AddSpecialBlocks()
     // 37
     Add(
         "a crate falls through a one-way wall",
-        [this]
-        {
+        [this] {
             Block(kOneWayLeft, 0, -2);
             Block(kOneWayRight, 0, -3);
             CrateAt(0, -5);
@@ -88,8 +84,7 @@ void CratesTest::AddSpecialBlocks()
     Add(
         "a pile on a belt, held by a wall: a crate on the crates is pushed along them, onto the "
         "wall",
-        [this]
-        {
+        [this] {
             for (int dx = -2; dx <= 1; dx++) Belt(kBlockBeltRight, dx, 1);
             Block(kWall, 2, 0);
             Block(kWall, -1, 0);
@@ -97,14 +92,12 @@ void CratesTest::AddSpecialBlocks()
             CrateAt(0, 0);
             CrateAt(1, 0);
             PlaceRobot(-1, -1);
-            watcher = [this]
-            {
+            watcher = [this] {
                 if (At(2, -1)) seen = true;
             };
         },
         150, kRight,
-        [this]
-        {
+        [this] {
             Check(seen && LiveCount() == 3,
                   "it went over the crate beside it and onto the wall (%d)", seen ? 1 : 0);
         },
@@ -112,8 +105,7 @@ void CratesTest::AddSpecialBlocks()
     // 39
     Add(
         "a crate across two crates on a belt moves as they do, not twice (the user, 2026-11-16)",
-        [this]
-        {
+        [this] {
             BeltSpeed(0.2f);
             for (int dx = -10; dx <= 10; dx++) Belt(kBlockBeltRight, dx, 1);
             CrateAt(-6, -1);
@@ -121,8 +113,7 @@ void CratesTest::AddSpecialBlocks()
             CrateAt(-5, 0);
             mark = -999.0f;
             mark2 = -999.0f;
-            watcher = [this]
-            {
+            watcher = [this] {
                 float line = Centre(0, 0).y - 1.0f;
                 Crate* top = nullptr;
                 Crate* bottom = nullptr;
@@ -148,8 +139,7 @@ void CratesTest::AddSpecialBlocks()
             };
         },
         60, kNoKeys,
-        [this]
-        {
+        [this] {
             Check(others == 0 && steps >= 50,
                   "the top crate's steps are the bottom one's: %d, others %d", steps, others);
         },
@@ -157,15 +147,13 @@ void CratesTest::AddSpecialBlocks()
     // 40
     Add(
         "a push against a one-way wall: refused (the user, 2026-11-16)",
-        [this]
-        {
+        [this] {
             Block(kOneWayLeft, 1, 0);
             PlaceRobot(-1, 0);
             CrateAt(0, 0);
         },
         40, kRight,
-        [this]
-        {
+        [this] {
             Check(At(0, 0) && Moving() == 0 && GridAt(1, 0) == kOneWayLeft,
                   "the crate stays, the wall too");
         },
@@ -173,15 +161,13 @@ void CratesTest::AddSpecialBlocks()
     // 41
     Add(
         "a belt carries a crate against a one-way wall: it stops there",
-        [this]
-        {
+        [this] {
             for (int dx = -3; dx <= 1; dx++) Belt(kBlockBeltRight, dx, 1);
             Block(kOneWayLeft, 1, 0);
             CrateAt(-3, 0);
         },
         200, kNoKeys,
-        [this]
-        {
+        [this] {
             Crate* c = FirstLive();
             float off = Offset(c);
             bool ok = c && std::fabs(c->position.x - Centre(0, 0).x) < 0.01f &&
@@ -192,15 +178,13 @@ void CratesTest::AddSpecialBlocks()
     // 42
     Add(
         "a crate falls slowly through a slow-fall block",
-        [this]
-        {
+        [this] {
             Block(kSlowFall, 0, -1);
             Block(kSlowFall, 0, -2);
             CrateAt(0, -3);
         },
         40, kNoKeys,
-        [this]
-        {
+        [this] {
             Crate* c = FirstLive();
             float speed = c ? c->fallSpeed : -1.0f;
             Check(c && speed <= 1.5f, "it falls slowly (%.2f)", static_cast<double>(speed));
@@ -209,8 +193,7 @@ void CratesTest::AddSpecialBlocks()
     // 43
     Add(
         "a nuke breaks a crate beside it",
-        [this]
-        {
+        [this] {
             Block(kNuke, 1, 0);
             CrateAt(0, -2);
             CrateAt(0, -1);
@@ -218,8 +201,7 @@ void CratesTest::AddSpecialBlocks()
             gWorld->Explode(home.x + 1, home.y, 0);
         },
         60, kNoKeys,
-        [this]
-        {
+        [this] {
             int live = LiveCount();
             Check(live == 1 && At(0, 0),
                   "the two crates next to it broke, the third fell into their place (%d)", live);
@@ -232,8 +214,7 @@ void CratesTest::AddBeltPushes()
     // 44
     Add(
         "pushed on a belt, with it: the push's speed and the belt's",
-        [this]
-        {
+        [this] {
             BeltSpeed(0.2f);
             for (int dx = 0; dx <= 12; dx++) Belt(kBlockBeltRight, dx, 1);
             PlaceRobot(-2, 0);
@@ -246,8 +227,7 @@ void CratesTest::AddBeltPushes()
     // 45
     Add(
         "pushed on a belt, against a slower one: slower",
-        [this]
-        {
+        [this] {
             BeltSpeed(0.2f);
             for (int dx = -13; dx <= 13; dx++) Belt(kBlockBeltLeft, dx, 1);
             PlaceRobot(-2, 0);
@@ -260,8 +240,7 @@ void CratesTest::AddBeltPushes()
     // 46
     Add(
         "pushed on a belt, against a faster one: backwards, the robot pushed back with it",
-        [this]
-        {
+        [this] {
             BeltSpeed(0.6f);
             for (int dx = -13; dx <= 13; dx++) Belt(kBlockBeltLeft, dx, 1);
             PlaceRobot(-2, 0);
@@ -269,8 +248,7 @@ void CratesTest::AddBeltPushes()
             WatchPush(-1.0f);
         },
         60, kRight,
-        [this]
-        {
+        [this] {
             Check(
                 steps >= 10 && widestGap < 0.5f,
                 "steps of -1 while pushing: %d (others %d), the robot against it (gap up to %.2f)",
@@ -280,16 +258,14 @@ void CratesTest::AddBeltPushes()
     // 47
     Add(
         "pushed onto a belt that runs against it faster than a push: it stays",
-        [this]
-        {
+        [this] {
             BeltSpeed(0.6f);
             for (int dx = 1; dx <= 13; dx++) Belt(kBlockBeltLeft, dx, 1);
             CrateAt(0, 0);
             PlaceRobot(-1, 0);
         },
         40, kRight,
-        [this]
-        {
+        [this] {
             int moving = Moving();
             Check(At(0, 0) && moving == 0, "the crate stays (%d moving)", moving);
         },
@@ -297,16 +273,14 @@ void CratesTest::AddBeltPushes()
     // 48
     Add(
         "pushed onto a belt that runs against it slower than a push: it goes",
-        [this]
-        {
+        [this] {
             BeltSpeed(0.2f);
             for (int dx = 1; dx <= 13; dx++) Belt(kBlockBeltLeft, dx, 1);
             CrateAt(0, 0);
             PlaceRobot(-1, 0);
         },
         12, kRight,
-        [this]
-        {
+        [this] {
             Crate* c = FirstLive();
             Check(c && Offset(c) > 0.5f, "the crate is on its way onto the belt");
         },
@@ -314,16 +288,14 @@ void CratesTest::AddBeltPushes()
     // 49
     Add(
         "pushed off a belt onto the ground: the push goes on, and stops where the robot lets go",
-        [this]
-        {
+        [this] {
             BeltSpeed(0.2f);
             for (int dx = -10; dx <= 0; dx++) Belt(kBlockBeltRight, dx, 1);
             PlaceRobot(-3, 0);
             CrateAt(-1, 0);
         },
         100, kRight,
-        [this]
-        {
+        [this] {
             Crate* c = FirstLive();
             float off = OffCell(c, 1);
             bool ok = c && off > 10.0f && c->beltCode == 0 && c->pushSpeed == 0.0f && Moving() == 0;
@@ -334,8 +306,7 @@ void CratesTest::AddBeltPushes()
     Add(
         "a push on a belt lasts while the robot pushes: let go, the belt carries the crate on "
         "alone",
-        [this]
-        {
+        [this] {
             BeltSpeed(0.2f);
             for (int dx = -10; dx <= 13; dx++) Belt(kBlockBeltRight, dx, 1);
             Block(kWall, 13, 0);
@@ -344,8 +315,7 @@ void CratesTest::AddBeltPushes()
             WatchPush(3.0f);
         },
         40, kRight,
-        [this]
-        {
+        [this] {
             Crate* c = FirstLive();
             bool ok = c && steps >= 3 && c->pushSpeed == 0.0f && !gWorld->robot->pushedCrate;
             Check(ok, "pushed (%d steps of 3), then let go: no push left", steps);
@@ -354,13 +324,11 @@ void CratesTest::AddBeltPushes()
     // 51
     Add(
         "  ...and it goes on at the belt's speed",
-        [this]
-        {
+        [this] {
             lastX = 0.0f;
             steps = 0;
             others = 0;
-            watcher = [this]
-            {
+            watcher = [this] {
                 Crate* c = FirstLive();
                 if (!c) return;
                 if (lastX != 0.0f)
@@ -379,15 +347,13 @@ void CratesTest::AddBeltPushes()
     // 52
     Add(
         "carried off a belt onto solid ground: it stops as soon as none of it is on the belt",
-        [this]
-        {
+        [this] {
             BeltSpeed(0.2f);
             for (int dx = -10; dx <= 0; dx++) Belt(kBlockBeltRight, dx, 1);
             CrateAt(-1, 0);
         },
         120, kNoKeys,
-        [this]
-        {
+        [this] {
             int moving = Moving();
             Check(At(1, 0) && moving == 0, "it stands just off the belt (%d moving)", moving);
         },
@@ -397,21 +363,18 @@ void CratesTest::AddBeltPushes()
 void CratesTest::AddMonsters()
 {
     // A crate held on a belt against a wall block (A) or a wall three blocks high (B).
-    auto layoutA = [this]
-    {
+    auto layoutA = [this] {
         for (int dx = -1; dx <= 1; dx++) Belt(kBlockBeltRight, dx, 1);
         Block(kWall, 2, 0);
         CrateAt(1, 0);
     };
-    auto layoutB = [this]
-    {
+    auto layoutB = [this] {
         Belt(kBlockBeltRight, 1, 1);
         for (int dy : {0, -1, -2}) Block(kWall, 2, dy);
         CrateAt(1, 0);
     };
     // The crate's square met by the monster's box.
-    auto touches = [this](Player* monster)
-    {
+    auto touches = [this](Player* monster) {
         Crate* c = FirstLive();
         return c && monster->CollisionBox().Intersects(c->Square());
     };
@@ -419,13 +382,11 @@ void CratesTest::AddMonsters()
     // 53
     Add(
         "a fly turns at a crate held on a belt",
-        [this, layoutA]
-        {
+        [this, layoutA] {
             layoutA();
             auto* fly = static_cast<Buzzoid*>(Make(kTypeBuzzoid, -4, 0));
             if (fly) fly->direction = 1.0f;
-            watcher = [this, fly]
-            {
+            watcher = [this, fly] {
                 if (!Alive(fly)) return;
                 if (fly->direction < 0.0f) seen = true;
                 Crate* c = FirstLive();
@@ -433,8 +394,7 @@ void CratesTest::AddMonsters()
             };
         },
         150, kNoKeys,
-        [this]
-        {
+        [this] {
             Check(MadeLives() && seen && !seen2 && LiveCount() == 1,
                   "it turned before the crate, as at a block (turned %d, got past its edge %d)",
                   seen ? 1 : 0, seen2 ? 1 : 0);
@@ -443,21 +403,18 @@ void CratesTest::AddMonsters()
     // 54
     Add(
         "a red boss turns at a crate held on a belt",
-        [this, layoutB, touches]
-        {
+        [this, layoutB, touches] {
             layoutB();
             auto* boss = static_cast<RedBoss*>(Make(kTypeRedBoss, -7, 0));
             if (boss) boss->direction = -1.0f;
-            watcher = [this, boss, touches]
-            {
+            watcher = [this, boss, touches] {
                 if (!Alive(boss)) return;
                 if (boss->direction > 0.0f) seen = true;
                 if (touches(boss)) seen2 = true;
             };
         },
         400, kNoKeys,
-        [this]
-        {
+        [this] {
             Check(!made.empty() && seen && !seen2,
                   "it turned without touching it (turned %d, touched %d)", seen ? 1 : 0,
                   seen2 ? 1 : 0);
@@ -466,21 +423,18 @@ void CratesTest::AddMonsters()
     // 55
     Add(
         "a blue boss turns at a crate held on a belt",
-        [this, layoutB, touches]
-        {
+        [this, layoutB, touches] {
             layoutB();
             auto* boss = static_cast<Boss*>(Make(kTypeBoss, -7, 0));
             if (boss) boss->direction = 1.0f;
-            watcher = [this, boss, touches]
-            {
+            watcher = [this, boss, touches] {
                 if (!Alive(boss)) return;
                 if (boss->direction < 0.0f) seen = true;
                 if (touches(boss)) seen2 = true;
             };
         },
         400, kNoKeys,
-        [this]
-        {
+        [this] {
             Check(!made.empty() && seen && !seen2,
                   "it turned without touching it (turned %d, touched %d)", seen ? 1 : 0,
                   seen2 ? 1 : 0);
@@ -489,14 +443,12 @@ void CratesTest::AddMonsters()
     // 56
     Add(
         "acid drips onto a crate held on a belt",
-        [this, layoutA]
-        {
+        [this, layoutA] {
             layoutA();
             for (int dy = -6; dy <= -1; dy++) Block(0, 1, dy);
             Block(kWall, 1, -7);
             Make(kTypeDrip, 1, -6);
-            watcher = [this]
-            {
+            watcher = [this] {
                 Crate* c = FirstLive();
                 if (!c) return;
                 ObjectManager& objects = gWorld->objects;
@@ -511,8 +463,7 @@ void CratesTest::AddMonsters()
             };
         },
         200, kNoKeys,
-        [this]
-        {
+        [this] {
             Check(seen && !seen2 && LiveCount() == 1,
                   "drops fell, and none went into the crate (dropped %d, in %d)", seen ? 1 : 0,
                   seen2 ? 1 : 0);
@@ -521,28 +472,26 @@ void CratesTest::AddMonsters()
     // 57
     Add(
         "a blue guy turns at a crate held on a belt",
-        [this, layoutA]
-        {
+        [this, layoutA] {
             layoutA();
             for (int dy = -6; dy <= -1; dy++) Block(0, 1, dy);
             Block(kWall, 1, -7);
             Player* guy = Make(kTypeBlueGuy, 1, -2);
-            watcher = [this, guy]
-            {
+            watcher = [this, guy] {
                 Crate* c = FirstLive();
                 if (!Alive(guy) || !c) return;
                 if (guy->position.y > c->position.y - 20.0f) seen2 = true;
             };
         },
         200, kNoKeys,
-        [this]
-        { Check(!made.empty() && !seen2, "it never got into the crate (%d)", seen2 ? 1 : 0); },
+        [this] {
+            Check(!made.empty() && !seen2, "it never got into the crate (%d)", seen2 ? 1 : 0);
+        },
         kHeld);
     // 58
     Add(
         "an explozor breaks a crate",
-        [this]
-        {
+        [this] {
             CrateAt(2, 0);
             PlaceRobot(-1, 0);
             gWorld->robot->apps[Robot::kAppGun] = true;
@@ -556,8 +505,7 @@ void CratesTest::AddButtons()
     // 59
     Add(
         "a crate pushed onto a button sends its key, once",
-        [this]
-        {
+        [this] {
             Button(2, 0, 7);
             PlaceRobot(-1, 0);
             CrateAt(0, 0);
@@ -565,8 +513,7 @@ void CratesTest::AddButtons()
             WatchKey(7);
         },
         50, kRight,
-        [this]
-        {
+        [this] {
             bool pressed = Pressed(made.empty() ? nullptr : made.front());
             Check(keySends == 1 && pressed, "sent %d times, pressed %d", keySends, pressed ? 1 : 0);
         },
@@ -574,8 +521,7 @@ void CratesTest::AddButtons()
     // 60
     Add(
         "  ...pushed off it: no more", nullptr, 40, kRight,
-        [this]
-        {
+        [this] {
             bool pressed = Pressed(made.empty() ? nullptr : made.front());
             Check(keySends == 1 && !pressed, "sent %d times, pressed %d", keySends,
                   pressed ? 1 : 0);
@@ -584,8 +530,7 @@ void CratesTest::AddButtons()
     // 61
     Add(
         "a belt carries two crates over a button: each sends the key",
-        [this]
-        {
+        [this] {
             BeltSpeed(0.2f);
             for (int dx = -6; dx <= 6; dx++) Belt(kBlockBeltRight, dx, 1);
             Button(2, 0, 7);
@@ -598,8 +543,7 @@ void CratesTest::AddButtons()
     // 62
     Add(
         "a crate landing on a button sends its key",
-        [this]
-        {
+        [this] {
             Button(0, 0, 7);
             CrateAt(0, -4);
             keySends = 0;
@@ -610,8 +554,7 @@ void CratesTest::AddButtons()
     // 63
     Add(
         "a crate falling past a button in the air: nothing",
-        [this]
-        {
+        [this] {
             Button(0, -2, 7);
             CrateAt(0, -5);
             keySends = 0;
@@ -622,8 +565,7 @@ void CratesTest::AddButtons()
     // 64
     Add(
         "a button not on solid ground: a crate on a crate doesn't press it",
-        [this]
-        {
+        [this] {
             Button(0, -1, 7);
             CrateAt(0, -1);
             CrateAt(0, 0);
@@ -635,16 +577,14 @@ void CratesTest::AddButtons()
     // 65
     Add(
         "a button without a key: nothing",
-        [this]
-        {
+        [this] {
             Button(0, 0, 0);
             CrateAt(0, -3);
             keySends = 0;
             watcher = [this] { keySends += static_cast<int>(gWorld->firedThisTick.size()); };
         },
         60, kNoKeys,
-        [this]
-        {
+        [this] {
             bool pressed = Pressed(made.empty() ? nullptr : made.front());
             Check(keySends == 0 && pressed, "keys sent %d, pressed %d", keySends, pressed ? 1 : 0);
         },
@@ -652,8 +592,7 @@ void CratesTest::AddButtons()
     // 66
     Add(
         "the robot and a red guy don't press it",
-        [this]
-        {
+        [this] {
             Button(1, 0, 7);
             Make(kTypeRedGuy, 3, 0);
             PlaceRobot(-1, 0);
@@ -664,8 +603,7 @@ void CratesTest::AddButtons()
     // 67
     Add(
         "a pushed crate on a button opens a keyed door",
-        [this]
-        {
+        [this] {
             World& world = *gWorld;
             Button(2, 0, 7);
             Block(kDoor, 6, 0);
@@ -678,8 +616,7 @@ void CratesTest::AddButtons()
             CrateAt(0, 0);
         },
         60, kRight,
-        [this]
-        {
+        [this] {
             int block = GridAt(6, 0);
             Check(block == 0, "the door went (%d)", block);
         },
@@ -687,8 +624,7 @@ void CratesTest::AddButtons()
     // 68
     Add(
         "a shot stops at a crate",
-        [this]
-        {
+        [this] {
             CrateAt(2, 0);
             PlaceRobot(-1, 0);
             gWorld->robot->apps[Robot::kAppGun] = true;

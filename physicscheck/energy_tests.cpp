@@ -84,9 +84,7 @@ void EnergyTest::Step()
         GlitchRestore(mLevel);
         Next(3, 10);
         break;
-    case 3:
-        Next(restores++ == 0 ? 1 : 4, 0);
-        break;
+    case 3: Next(restores++ == 0 ? 1 : 4, 0); break;
     case 4:
     {
         World* w = GlitchWorld();
@@ -136,8 +134,9 @@ void CheckpointsTest::Step()
     switch (step)
     {
     case 0:
-        GlitchPrint("GLITCHTEST checkpoints: two overlapping checkpoints, the robot standing in "
-                    "both\n");
+        GlitchPrint(
+            "GLITCHTEST checkpoints: two overlapping checkpoints, the robot standing in "
+            "both\n");
         a = World::CreatePlayerByID(5);
         a->position = robot.position + ZarnPoint(-10, 0);
         w.objects.Add(a);
@@ -165,7 +164,8 @@ void CheckpointsTest::Step()
         Next(2, 0);
         break;
     case 2:
-        Check(robot.hitPoints == robot.maxHearts, "a robot hurt standing in them is healed at once");
+        Check(robot.hitPoints == robot.maxHearts,
+              "a robot hurt standing in them is healed at once");
         PlaceRobotNear(b);
         Next(3, 5);
         break;
@@ -183,9 +183,9 @@ void CheckpointsTest::Step()
     case 4:
         if (robot.respawnTicks != 0) break;
         if (!Watch()) break;
-        Check(static_cast<Computron*>(a)->RobotInside() &&
-                  static_cast<Computron*>(b)->RobotInside(),
-              "the robot respawned inside both");
+        Check(
+            static_cast<Computron*>(a)->RobotInside() && static_cast<Computron*>(b)->RobotInside(),
+            "the robot respawned inside both");
         Check(static_cast<Computron*>(b)->active && !static_cast<Computron*>(a)->active &&
                   SamePoint(w.respawnPoint, b->position),
               "the respawn point is still the later one's");
@@ -213,8 +213,9 @@ void VirusTest::Step()
     {
     case 0:
     {
-        GlitchPrint("GLITCHTEST virus: a virus screen shot, then eaten by acid, with two virus "
-                    "doors in reach\n");
+        GlitchPrint(
+            "GLITCHTEST virus: a virus screen shot, then eaten by acid, with two virus "
+            "doors in reach\n");
         IPoint c = World::WorldToGrid(w.robot->position);
         Clear(w, c.x - 6, c.x + 6, c.y - 5, c.y - 2);
         screen = IPoint(c.x, c.y - 4);
@@ -224,8 +225,8 @@ void VirusTest::Step()
         w.SetGrid(nearDoor.x, nearDoor.y, 49);
         w.SetGrid(farDoor.x, farDoor.y, 49);
         w.virusDoorRegions.Reset();
-        w.virusDoorRegions.Add(static_cast<float>(nearDoor.x), static_cast<float>(nearDoor.y),
-                               1.0f, 1.0f);
+        w.virusDoorRegions.Add(static_cast<float>(nearDoor.x), static_cast<float>(nearDoor.y), 1.0f,
+                               1.0f);
         w.virusDoorRegions.Add(static_cast<float>(farDoor.x), static_cast<float>(farDoor.y), 1.0f,
                                1.0f);
         Player* target = World::CreatePlayerByID(19);
@@ -321,7 +322,6 @@ void DripCrashTest::Step()
         Next(3, 10);
         break;
     }
-    case 3:
-        Verdict();
+    case 3: Verdict();
     }
 }

@@ -39,24 +39,15 @@ CPU* Make()
 }
 
 TestEntry const kTests[] = {
-    {"bossdoor", Make<BossDoorTest>},
-    {"bosses2", Make<Bosses2Test>},
-    {"energy", Make<EnergyTest>},
-    {"checkpoints", Make<CheckpointsTest>},
-    {"virus", Make<VirusTest>},
-    {"dripcrash", Make<DripCrashTest>},
-    {"slamwall", Make<SlamwallTest>},
-    {"velcrospikes", Make<VelcroSpikesTest>},
-    {"leftedge", Make<LeftEdgeTest>},
-    {"map", Make<MapTest>},
-    {"keys", Make<KeysTest>},
-    {"goosense", Make<GooSenseTest>},
-    {"redbelts", Make<RedBeltsTest>},
-    {"crates", NewCratesTest},
-    {"cancels", NewCancelsTest},
-    {"teleoff", Make<TeleOffTest>},
-    {"scripts", Make<ScriptsTest>},
-    {"scriptbench", Make<ScriptBench>},
+    {"bossdoor", Make<BossDoorTest>}, {"bosses2", Make<Bosses2Test>},
+    {"energy", Make<EnergyTest>},     {"checkpoints", Make<CheckpointsTest>},
+    {"virus", Make<VirusTest>},       {"dripcrash", Make<DripCrashTest>},
+    {"slamwall", Make<SlamwallTest>}, {"velcrospikes", Make<VelcroSpikesTest>},
+    {"leftedge", Make<LeftEdgeTest>}, {"map", Make<MapTest>},
+    {"keys", Make<KeysTest>},         {"goosense", Make<GooSenseTest>},
+    {"redbelts", Make<RedBeltsTest>}, {"crates", NewCratesTest},
+    {"cancels", NewCancelsTest},      {"teleoff", Make<TeleOffTest>},
+    {"scripts", Make<ScriptsTest>},   {"scriptbench", Make<ScriptBench>},
 };
 
 void PrintV(char const* fmt, va_list args)
@@ -86,9 +77,10 @@ String UnknownGlitchTestLine(char const* name)
 {
     String line("GLITCHTEST unknown test \"");
     line += name ? name : "";
-    line += "\" (known: bossdoor, bosses2, energy, checkpoints, virus, dripcrash, slamwall, "
-            "velcrospikes, leftedge, map, keys, teleoff, goosense, redbelts, crates, cancels, "
-            "scripts)";
+    line +=
+        "\" (known: bossdoor, bosses2, energy, checkpoints, virus, dripcrash, slamwall, "
+        "velcrospikes, leftedge, map, keys, teleoff, goosense, redbelts, crates, cancels, "
+        "scripts)";
     return line;
 }
 

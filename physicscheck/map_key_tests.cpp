@@ -149,8 +149,9 @@ void MapTest::Step()
         int m = MapByte(w, wall);
         if (p < 2)
         {
-            Check(m == 99, "the map shows the wall gone at once, unseen (%d): the robot sees "
-                           "everything",
+            Check(m == 99,
+                  "the map shows the wall gone at once, unseen (%d): the robot sees "
+                  "everything",
                   m);
             Verdict();
         }
@@ -330,8 +331,7 @@ void KeysTest::Step()
     }
     case 2:
     {
-        Check(w.keysDue.size() == 1 && w.keysDue[0].key == 1,
-              "the drip boss died: its key is due");
+        Check(w.keysDue.size() == 1 && w.keysDue[0].key == 1, "the drip boss died: its key is due");
         Player* blue = Need(FindPlayer(10), "a blue boss (type 10)");
         PlaceRobotNear(blue);
         blue->hitPoints = 1;
@@ -339,9 +339,7 @@ void KeysTest::Step()
         Next(3, 5);
         break;
     }
-    case 3:
-        Restore(4);
-        break;
+    case 3: Restore(4); break;
     case 4:
         Check(w.keysDue.size() == 1, "restored, the key is still due (%d updates)",
               w.keysDue.empty() ? -1 : w.keysDue[0].countdown);
@@ -359,8 +357,7 @@ void KeysTest::Step()
         Check(code(O(10, 0)) == 37 && code(O(3, 0)) == 14, "the other keys' doors are shut");
         robot.apps[Robot::kAppRedKeycard] = true;
         w.PushWall(w.GridToWorld(O(3, 1).x, O(3, 1).y));
-        Check(code(O(3, 0)) == 0 && code(O(3, 1)) == 0 && code(O(4, 0)) == 0 &&
-                  code(O(4, 1)) == 0,
+        Check(code(O(3, 0)) == 0 && code(O(3, 1)) == 0 && code(O(4, 0)) == 0 && code(O(4, 1)) == 0,
               "walking into one red door opened both");
         Check(code(O(6, 0)) == 0, "and the virus door on the key");
         robot.apps[Robot::kAppBlueKeycard] = true;

@@ -48,8 +48,9 @@ void SlamwallTest::Step()
     {
     case 0:
     {
-        GlitchPrint("GLITCHTEST slamwall: the robot rockets into a slamwall over a pit, then "
-                    "walks\n");
+        GlitchPrint(
+            "GLITCHTEST slamwall: the robot rockets into a slamwall over a pit, then "
+            "walks\n");
         IPoint c = World::WorldToGrid(robot.position);
         for (int x = c.x - 6; x <= c.x + 8; x++)
         {
@@ -104,8 +105,9 @@ void VelcroSpikesTest::Step()
     {
     case 0:
     {
-        GlitchPrint("GLITCHTEST velcrospikes: a robot on a spike pit's ledge, then one dropping "
-                    "in beside velcro\n");
+        GlitchPrint(
+            "GLITCHTEST velcrospikes: a robot on a spike pit's ledge, then one dropping "
+            "in beside velcro\n");
         IPoint c = World::WorldToGrid(robot.position);
         for (int x = c.x - 4; x <= c.x + 6; x++)
         {
@@ -156,9 +158,10 @@ void VelcroSpikesTest::Step()
         IPoint at = World::WorldToGrid(robot.position);
         float top = w.GridToWorld(pit.x, pit.y).y - 20.0f;
         float d = robot.position.y - top;
-        GlitchPrint("GLITCHTEST   ..   after %d updates: in cell (%d,%d) (the pit %d,%d), %.2f px "
-                    "into it\n",
-                    watch, at.x, at.y, pit.x, pit.y, d);
+        GlitchPrint(
+            "GLITCHTEST   ..   after %d updates: in cell (%d,%d) (the pit %d,%d), %.2f px "
+            "into it\n",
+            watch, at.x, at.y, pit.x, pit.y, d);
         if (w.physicsVersion >= 2)
             Check(dying, "the spikes kept pulling, and it died");
         else
@@ -179,9 +182,10 @@ void LeftEdgeTest::Step()
     bool p2 = w.physicsVersion >= 2;
     if (step == 0)
     {
-        GlitchPrint("GLITCHTEST leftedge: a jump press beside a wall on the grid's left edge, from "
-                    "outside (Physics %d)\n",
-                    p2 ? 2 : 1);
+        GlitchPrint(
+            "GLITCHTEST leftedge: a jump press beside a wall on the grid's left edge, from "
+            "outside (Physics %d)\n",
+            p2 ? 2 : 1);
         IPoint c = World::WorldToGrid(robot.position);
         SetCells(w, 0, c.y - 6, c.y + 6, 1);
         robot.position = ZarnPoint(-7.0f, w.GridToWorld(0, c.y).y);
@@ -256,8 +260,9 @@ void GooSenseTest::Walk()
         Check(robot.hitPoints == 2 && !dying,
               "after the goo death, touching goo still hurts (hp %d, %s)", robot.hitPoints, state);
     else
-        Check(dying, "after the goo death, touching goo kills, with 3 hit points: the glitch (goo "
-                     "cell %d,%d)",
+        Check(dying,
+              "after the goo death, touching goo kills, with 3 hit points: the glitch (goo "
+              "cell %d,%d)",
               robot.gooCell.x, robot.gooCell.y);
     Next(5, 0);
 }
@@ -270,8 +275,9 @@ void GooSenseTest::Step()
     {
     case 0:
     {
-        GlitchPrint("GLITCHTEST goosense: the robot walks into goo, dies in goo, walks into goo "
-                    "again\n");
+        GlitchPrint(
+            "GLITCHTEST goosense: the robot walks into goo, dies in goo, walks into goo "
+            "again\n");
         home = World::WorldToGrid(robot.position);
         for (int x = home.x - 8; x <= home.x + 8; x++)
         {
@@ -286,9 +292,7 @@ void GooSenseTest::Step()
         break;
     }
     case 1:
-    case 4:
-        Walk();
-        break;
+    case 4: Walk(); break;
     case 2:
         robot.position = w.GridToWorld(home.x - 4, home.y - 1);
         robot.verticalSpeed = 0.0f;
@@ -304,8 +308,7 @@ void GooSenseTest::Step()
         watch = 0;
         Next(4, 5);
         break;
-    case 5:
-        Verdict();
+    case 5: Verdict();
     }
 }
 
@@ -347,8 +350,9 @@ void RedBeltsTest::Step()
     switch (step)
     {
     case 0:
-        GlitchPrint("GLITCHTEST redbelts: a red guy walks left on a right belt, without and with "
-                    "a roof\n");
+        GlitchPrint(
+            "GLITCHTEST redbelts: a red guy walks left on a right belt, without and with "
+            "a roof\n");
         home = World::WorldToGrid(w.robot->position);
         Build(false);
         PlaceGuy();
@@ -368,12 +372,14 @@ void RedBeltsTest::Step()
             break;
         }
         if (w.physicsVersion >= 2)
-            Check(std::fabs(d - firstDrift) < 0.01f, "under a roof, the belt carries it alike "
-                                                     "(%.1f px)",
+            Check(std::fabs(d - firstDrift) < 0.01f,
+                  "under a roof, the belt carries it alike "
+                  "(%.1f px)",
                   d);
         else
-            Check(d < -20.0f, "under a roof, it walks as if there were no belt (%.1f px): the "
-                              "glitch",
+            Check(d < -20.0f,
+                  "under a roof, it walks as if there were no belt (%.1f px): the "
+                  "glitch",
                   d);
         Verdict();
     }

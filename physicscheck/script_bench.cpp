@@ -26,8 +26,9 @@ void ScriptBench::Schedule()
     World* world = GlitchWorld();
     if (n < 79 || !world || !world->robot) return;
 
-    GlitchPrint("GLITCHTEST scriptbench: microseconds for a script that changes N cells (the "
-                "worst of 20)\n");
+    GlitchPrint(
+        "GLITCHTEST scriptbench: microseconds for a script that changes N cells (the "
+        "worst of 20)\n");
     GlitchPrint("GLITCHTEST %8s %10s %10s %10s %10s %10s\n", "cells", "wall", "paint", "erase",
                 "red guys", "pickups");
     int const sizes[] = {1, 10, 100, 1000, 10000};

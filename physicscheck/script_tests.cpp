@@ -113,15 +113,17 @@ void ScriptsTest::Step()
             {
                 IPoint c = O(k, row);
                 w.SetGrid(c.x, c.y, 0);
-                if (uint32_t* word = w.GetGridPtr(c.x, c.y)) *word &= ~((0x1ffu << 7) | (0x1ffu << 23));
+                if (uint32_t* word = w.GetGridPtr(c.x, c.y))
+                    *word &= ~((0x1ffu << 7) | (0x1ffu << 23));
             }
         IPoint door = O(14, 0);
         w.SetGrid(door.x, door.y, 14);
-        Script(1, "# key 1: a wall, painted; a red guy and a terminal; a key; then key 2\n"
-                  "base_block(1, " +
-                      Rect2(O(0, 0), O(4, 0)) + ")\npaint(1, " + Rect2(O(0, 0), O(4, 0)) +
-                      ")\nbase_block(21, " + At(O(6, 2)) + ")\nBASE_BLOCK(31, " + At(O(8, 2)) +
-                      ")\nkey(5, " + At(O(14, 0)) + "); activate(2)");
+        Script(1,
+               "# key 1: a wall, painted; a red guy and a terminal; a key; then key 2\n"
+               "base_block(1, " +
+                   Rect2(O(0, 0), O(4, 0)) + ")\npaint(1, " + Rect2(O(0, 0), O(4, 0)) +
+                   ")\nbase_block(21, " + At(O(6, 2)) + ")\nBASE_BLOCK(31, " + At(O(8, 2)) +
+                   ")\nkey(5, " + At(O(14, 0)) + "); activate(2)");
         Script(1, "base_blok(1, " + At(O(0, 1)) + ")");
         Script(2, "erase(" + At(O(6, 2)) + ")\nrobot(" + At(O(12, 2)) + ")\nprint(\"KEY 2\")");
         Script(3, "base_block(1, " + At(O(16, 0)) + ")");
@@ -144,8 +146,7 @@ void ScriptsTest::Step()
                 j++;
                 if (!e.program->ok) f++;
             }
-        Check(j == 4 && f == 1, "the 4 scripts came back, one that doesn't compile (%d, %d)", j,
-              f);
+        Check(j == 4 && f == 1, "the 4 scripts came back, one that doesn't compile (%d, %d)", j, f);
         Check(!w.entities.empty() && w.entities[0].source.rfind("# key 1", 0) == 0,
               "as the maker wrote them, comments and all");
         Player* radio = In(24, O(10, 2));
@@ -218,8 +219,7 @@ void ScriptsTest::Step()
         w.Activate(9, O(17, 2));
         w.Activate(9, O(17, 2));
         Check(Want(9) == -firstTarget,
-              "two activations of a key in one update: the belt turned round once (%.2f)",
-              Want(9));
+              "two activations of a key in one update: the belt turned round once (%.2f)", Want(9));
         Next(9, 0);
         break;
     case 9:
@@ -273,9 +273,9 @@ void ScriptsTest::StepThree()
     Check(terminals == 1, "a terminal over a terminal: a fresh one, one in all (%d)", terminals);
     // 7. Object blocks wait for the scripts to be done.
     {
-        Script::Program p = Script::Compile("base_block(100, " + At(O(17, 2)) +
-                                            ")\nbase_block(101, " + At(O(16, 2)) +
-                                            ")\nbase_block(102, " + At(O(15, 2)) + ")");
+        Script::Program p =
+            Script::Compile("base_block(100, " + At(O(17, 2)) + ")\nbase_block(101, " +
+                            At(O(16, 2)) + ")\nbase_block(102, " + At(O(15, 2)) + ")");
         RunScript(w, p);
         Check(w.GetGrid(O(17, 2).x, O(17, 2).y) == 100 && LiveCount(w, 28, O(17, 2)) == 0,
               "base_block 100: a block until the scripts are done");

@@ -113,7 +113,6 @@ void TeleOffTest::Step()
         Next(3, 0);
         break;
     }
-    case 3:
-        Verdict();
+    case 3: Verdict();
     }
 }

@@ -232,31 +232,30 @@ void SetMatrix(int kind, void* m)
 {
     switch (kind)
     {
-        case MATRIX_WORLD:
-        case MATRIX_VIEW:
-            if (!m) return;
-            std::memcpy(kind == MATRIX_WORLD ? gWorldMatrix : gViewMatrix, m, sizeof(float) * 16);
-            SendModelView();
-            break;
-        case MATRIX_PROJECTION:
-            if (!m) return;
-            if (Started())
-                Render::SetProjection(static_cast<float const*>(m));
-            else
-                std::memcpy(Render::gProjection, m, sizeof(Render::gProjection));
-            break;
-        case MATRIX_TEXTURE0:
-        case MATRIX_TEXTURE1:
-        {
-            int unit = kind == MATRIX_TEXTURE0 ? 0 : 1;
-            if (Started())
-                Render::SetTextureMatrix(unit, static_cast<float const*>(m));
-            else if (m)
-                std::memcpy(Render::gTextureMatrix[unit], m, sizeof(Render::gTextureMatrix[unit]));
-            break;
-        }
-        default:
-            break;
+    case MATRIX_WORLD:
+    case MATRIX_VIEW:
+        if (!m) return;
+        std::memcpy(kind == MATRIX_WORLD ? gWorldMatrix : gViewMatrix, m, sizeof(float) * 16);
+        SendModelView();
+        break;
+    case MATRIX_PROJECTION:
+        if (!m) return;
+        if (Started())
+            Render::SetProjection(static_cast<float const*>(m));
+        else
+            std::memcpy(Render::gProjection, m, sizeof(Render::gProjection));
+        break;
+    case MATRIX_TEXTURE0:
+    case MATRIX_TEXTURE1:
+    {
+        int unit = kind == MATRIX_TEXTURE0 ? 0 : 1;
+        if (Started())
+            Render::SetTextureMatrix(unit, static_cast<float const*>(m));
+        else if (m)
+            std::memcpy(Render::gTextureMatrix[unit], m, sizeof(Render::gTextureMatrix[unit]));
+        break;
+    }
+    default: break;
     }
 }
 
@@ -266,23 +265,12 @@ void GetMatrix(int kind, void* out)
     float const* source = nullptr;
     switch (kind)
     {
-        case MATRIX_WORLD:
-            source = gWorldMatrix;
-            break;
-        case MATRIX_VIEW:
-            source = gViewMatrix;
-            break;
-        case MATRIX_PROJECTION:
-            source = Render::gProjection;
-            break;
-        case MATRIX_TEXTURE0:
-            source = Render::gTextureMatrix[0];
-            break;
-        case MATRIX_TEXTURE1:
-            source = Render::gTextureMatrix[1];
-            break;
-        default:
-            return;
+    case MATRIX_WORLD: source = gWorldMatrix; break;
+    case MATRIX_VIEW: source = gViewMatrix; break;
+    case MATRIX_PROJECTION: source = Render::gProjection; break;
+    case MATRIX_TEXTURE0: source = Render::gTextureMatrix[0]; break;
+    case MATRIX_TEXTURE1: source = Render::gTextureMatrix[1]; break;
+    default: return;
     }
     std::memcpy(out, source, sizeof(float) * 16);
 }

@@ -161,34 +161,31 @@ int LoadTexture(int w, int h, unsigned char* rgba, int format)
     {
         switch (format)
         {
-            case 0:
-            case 8888:
-                std::memcpy(pixels, rgba, count * 4);
-                break;
-            case 1:
-            case 565:
-                for (size_t i = 0; i < count; i++)
-                {
-                    // Red in the top five bits, as OpenGL reads a 5-6-5 word: the source
-                    // pixels are red, green, blue, alpha.
-                    unsigned char const* p = rgba + i * 4;
-                    unsigned word = ((p[0] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[2] >> 3);
-                    pixels[i * 2] = static_cast<unsigned char>(word & 0xFF);
-                    pixels[i * 2 + 1] = static_cast<unsigned char>(word >> 8);
-                }
-                break;
-            case 2:
-            case 4444:
-                for (size_t i = 0; i < count; i++)
-                {
-                    // Little-endian word: red in bits 12-15, green 8-11, blue 4-7, alpha 0-3.
-                    unsigned char const* p = rgba + i * 4;
-                    pixels[i * 2] = static_cast<unsigned char>((p[2] & 0xF0) | (p[3] >> 4));
-                    pixels[i * 2 + 1] = static_cast<unsigned char>((p[0] & 0xF0) | (p[1] >> 4));
-                }
-                break;
-            default:
-                break;  // a format outside the table: the buffer stays unfilled
+        case 0:
+        case 8888: std::memcpy(pixels, rgba, count * 4); break;
+        case 1:
+        case 565:
+            for (size_t i = 0; i < count; i++)
+            {
+                // Red in the top five bits, as OpenGL reads a 5-6-5 word: the source
+                // pixels are red, green, blue, alpha.
+                unsigned char const* p = rgba + i * 4;
+                unsigned word = ((p[0] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[2] >> 3);
+                pixels[i * 2] = static_cast<unsigned char>(word & 0xFF);
+                pixels[i * 2 + 1] = static_cast<unsigned char>(word >> 8);
+            }
+            break;
+        case 2:
+        case 4444:
+            for (size_t i = 0; i < count; i++)
+            {
+                // Little-endian word: red in bits 12-15, green 8-11, blue 4-7, alpha 0-3.
+                unsigned char const* p = rgba + i * 4;
+                pixels[i * 2] = static_cast<unsigned char>((p[2] & 0xF0) | (p[3] >> 4));
+                pixels[i * 2 + 1] = static_cast<unsigned char>((p[0] & 0xF0) | (p[1] >> 4));
+            }
+            break;
+        default: break;  // a format outside the table: the buffer stays unfilled
         }
     }
     return StoreTexture(w, h, format, pixels);

@@ -60,8 +60,7 @@ SecretFunctions gSecret;
 // in memory).
 bool LoadSecret()
 {
-    static bool const loaded = []
-    {
+    static bool const loaded = [] {
         static OS_Core::Private::LazyLibrary library("libsecret-1.so.0");
         bool ok = library.Load();
 #define BRINDLEMARK_SECRET_FIND(name) ok = ok && library.Find(gSecret.name, #name);
@@ -98,14 +97,11 @@ void Bounded(Call call)
     std::mutex m;
     std::condition_variable done;
     bool finished = false;
-    std::thread watchdog(
-        [&]
-        {
-            std::unique_lock<std::mutex> hold(m);
-            if (!done.wait_for(hold, std::chrono::milliseconds(gTimeoutMs),
-                               [&] { return finished; }))
-                gSecret.g_cancellable_cancel(cancellable);
-        });
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> hold(m);
+        if (!done.wait_for(hold, std::chrono::milliseconds(gTimeoutMs), [&] { return finished; }))
+            gSecret.g_cancellable_cancel(cancellable);
+    });
     call(cancellable);
     {
         std::lock_guard<std::mutex> hold(m);
@@ -123,36 +119,34 @@ bool ServiceReachable()
     char const* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (!address || !*address) return false;
     bool owned = false;
-    Bounded(
-        [&](GCancellable* cancellable)
+    Bounded([&](GCancellable* cancellable) {
+        GError* error = nullptr;
+        GDBusConnection* bus = gSecret.g_dbus_connection_new_for_address_sync(
+            address,
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, cancellable, &error);
+        if (!bus)
         {
-            GError* error = nullptr;
-            GDBusConnection* bus = gSecret.g_dbus_connection_new_for_address_sync(
-                address,
-                static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                  G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                nullptr, cancellable, &error);
-            if (!bus)
-            {
-                if (error) gSecret.g_error_free(error);
-                return;
-            }
-            GVariant* reply = gSecret.g_dbus_connection_call_sync(
-                bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                "NameHasOwner", gSecret.g_variant_new("(s)", "org.freedesktop.secrets"),
-                reinterpret_cast<GVariantType const*>("(b)"), G_DBUS_CALL_FLAGS_NONE, gTimeoutMs,
-                cancellable, &error);
-            if (reply)
-            {
-                gboolean has = FALSE;
-                gSecret.g_variant_get(reply, "(b)", &has);
-                owned = has != FALSE;
-                gSecret.g_variant_unref(reply);
-            }
             if (error) gSecret.g_error_free(error);
-            gSecret.g_dbus_connection_close_sync(bus, nullptr, nullptr);
-            gSecret.g_object_unref(bus);
-        });
+            return;
+        }
+        GVariant* reply = gSecret.g_dbus_connection_call_sync(
+            bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+            "NameHasOwner", gSecret.g_variant_new("(s)", "org.freedesktop.secrets"),
+            reinterpret_cast<GVariantType const*>("(b)"), G_DBUS_CALL_FLAGS_NONE, gTimeoutMs,
+            cancellable, &error);
+        if (reply)
+        {
+            gboolean has = FALSE;
+            gSecret.g_variant_get(reply, "(b)", &has);
+            owned = has != FALSE;
+            gSecret.g_variant_unref(reply);
+        }
+        if (error) gSecret.g_error_free(error);
+        gSecret.g_dbus_connection_close_sync(bus, nullptr, nullptr);
+        gSecret.g_object_unref(bus);
+    });
     return owned;
 }
 
@@ -205,18 +199,16 @@ bool Get(char const* name, String& out)
     }
     gchar* secret = nullptr;
     bool failed = false;
-    Bounded(
-        [&](GCancellable* cancellable)
+    Bounded([&](GCancellable* cancellable) {
+        GError* error = nullptr;
+        secret = gSecret.secret_password_lookup_sync(Schema(), cancellable, &error, "name", name,
+                                                     nullptr);
+        if (error)
         {
-            GError* error = nullptr;
-            secret = gSecret.secret_password_lookup_sync(Schema(), cancellable, &error, "name",
-                                                         name, nullptr);
-            if (error)
-            {
-                failed = true;
-                gSecret.g_error_free(error);
-            }
-        });
+            failed = true;
+            gSecret.g_error_free(error);
+        }
+    });
     if (failed) FallBackToMemory();
     if (!secret) return false;
     out = String(secret);
@@ -233,15 +225,13 @@ bool Set(char const* name, char const* secret)
     {
         gboolean stored = FALSE;
         std::string label = std::string("Brindlemark: ") + name;
-        Bounded(
-            [&](GCancellable* cancellable)
-            {
-                GError* error = nullptr;
-                stored = gSecret.secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT,
-                                                            label.c_str(), secret, cancellable,
-                                                            &error, "name", name, nullptr);
-                if (error) gSecret.g_error_free(error);
-            });
+        Bounded([&](GCancellable* cancellable) {
+            GError* error = nullptr;
+            stored = gSecret.secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT,
+                                                        label.c_str(), secret, cancellable, &error,
+                                                        "name", name, nullptr);
+            if (error) gSecret.g_error_free(error);
+        });
         if (stored) return true;
         FallBackToMemory();
     }
@@ -258,18 +248,15 @@ bool Remove(char const* name)
     gMemory.erase(name);
     if (gMode < 0) return true;
     bool failed = false;
-    Bounded(
-        [&](GCancellable* cancellable)
+    Bounded([&](GCancellable* cancellable) {
+        GError* error = nullptr;
+        gSecret.secret_password_clear_sync(Schema(), cancellable, &error, "name", name, nullptr);
+        if (error)
         {
-            GError* error = nullptr;
-            gSecret.secret_password_clear_sync(Schema(), cancellable, &error, "name", name,
-                                               nullptr);
-            if (error)
-            {
-                failed = true;
-                gSecret.g_error_free(error);
-            }
-        });
+            failed = true;
+            gSecret.g_error_free(error);
+        }
+    });
     return !failed;
 }
 

@@ -100,7 +100,8 @@ void KeyDown(SDL_KeyboardEvent const& key)
         else if (scancode >= kScanA && scancode <= kScanZ)
         {
             int letter = ((mod & KMOD_SHIFT) ? 'A' : 'a') + (scancode - kScanA);
-            OS_Core::PushOSMessage(OS_Core::kKeyDown, 0, OS_Core::kKeyControlLetter + letter, 0, 0, nullptr);
+            OS_Core::PushOSMessage(OS_Core::kKeyDown, 0, OS_Core::kKeyControlLetter + letter, 0, 0,
+                                   nullptr);
         }
     }
     if (scancode == kScanReturn)
@@ -117,22 +118,21 @@ void WindowEvent(SDL_WindowEvent const& window)
 {
     switch (window.event)
     {
-        case SDL_WINDOWEVENT_MOVED:
-            OS_Core::PushOSMessage(OS_Core::kWindowMoved, 0, 0, 0, 0, nullptr);
-            break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            // SDL2 sends SIZE_CHANGED for every size change (RESIZED only repeats the ones the
-            // user made), so it alone stands for the pixel-size change.
-            OS_Core::WindowPixelSizeChanged();
-            break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            OS_Core::PushOSMessage(OS_Core::kMultitasking, 0, 1, 0, 0, nullptr);
-            break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            OS_Core::PushOSMessage(OS_Core::kMultitasking, 0, 0, 0, 0, nullptr);
-            break;
-        default:
-            break;
+    case SDL_WINDOWEVENT_MOVED:
+        OS_Core::PushOSMessage(OS_Core::kWindowMoved, 0, 0, 0, 0, nullptr);
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        // SDL2 sends SIZE_CHANGED for every size change (RESIZED only repeats the ones the
+        // user made), so it alone stands for the pixel-size change.
+        OS_Core::WindowPixelSizeChanged();
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        OS_Core::PushOSMessage(OS_Core::kMultitasking, 0, 1, 0, 0, nullptr);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        OS_Core::PushOSMessage(OS_Core::kMultitasking, 0, 0, 0, 0, nullptr);
+        break;
+    default: break;
     }
 }
 
@@ -147,14 +147,10 @@ int ButtonValue(Uint8 button)
 {
     switch (button)
     {
-        case SDL_BUTTON_LEFT:
-            return -1;
-        case SDL_BUTTON_MIDDLE:
-            return 0;
-        case SDL_BUTTON_RIGHT:
-            return 1;
-        default:
-            return 2;
+    case SDL_BUTTON_LEFT: return -1;
+    case SDL_BUTTON_MIDDLE: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    default: return 2;
     }
 }
 
@@ -184,114 +180,101 @@ void HandleEvent(SDL_Event& event)
     Input_Core::LogEvent(event);
     switch (event.type)
     {
-        case SDL_QUIT:
-            gWantShutdown = true;
-            break;
-        case SDL_WINDOWEVENT:
-            WindowEvent(event.window);
-            break;
-        case SDL_KEYDOWN:
-            KeyDown(event.key);
-            break;
-        case SDL_KEYUP:
-            PushOSMessage(kKeyUp, 0, int(event.key.keysym.sym), 0, 0, nullptr);
-            break;
-        case SDL_TEXTINPUT:
-            // The event's array may hold several characters (an input method commits a word at
-            // once); each one becomes its own message.
-            event.text.text[sizeof(event.text.text) - 1] = 0;
-            QueueTextInput(event.text.text);
-            break;
-        case SDL_MOUSEMOTION:
+    case SDL_QUIT: gWantShutdown = true; break;
+    case SDL_WINDOWEVENT: WindowEvent(event.window); break;
+    case SDL_KEYDOWN: KeyDown(event.key); break;
+    case SDL_KEYUP: PushOSMessage(kKeyUp, 0, int(event.key.keysym.sym), 0, 0, nullptr); break;
+    case SDL_TEXTINPUT:
+        // The event's array may hold several characters (an input method commits a word at
+        // once); each one becomes its own message.
+        event.text.text[sizeof(event.text.text) - 1] = 0;
+        QueueTextInput(event.text.text);
+        break;
+    case SDL_MOUSEMOTION:
+    {
+        if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+        int x, y;
+        if (gFPSMouse)
         {
-            if (event.motion.which == SDL_TOUCH_MOUSEID) break;
-            int x, y;
-            if (gFPSMouse)
-            {
-                x = event.motion.xrel;
-                y = event.motion.yrel;
-            }
-            else
-            {
-                ConvertMouse(float(event.motion.x), float(event.motion.y), &x, &y);
-            }
-            PushOSMessage(kTouchMove, gTouchHash, x, y, 0, nullptr);
-            break;
+            x = event.motion.xrel;
+            y = event.motion.yrel;
         }
-        case SDL_MOUSEBUTTONDOWN:
+        else
         {
-            if (event.button.which == SDL_TOUCH_MOUSEID) break;
-            if (gWindow) SDL_CaptureMouse(SDL_TRUE);
-            int x, y;
-            ConvertMouse(float(event.button.x), float(event.button.y), &x, &y);
-            int c = ButtonValue(event.button.button);
-            if (c != 2)
-            {
-                ++gTouchHash;
-                PushOSMessage(kTouchStart, gTouchHash, x, y, c, nullptr);
-            }
-            int index = ButtonIndex(event.button.button);
-            if (index >= 0) gXMouseButton[index] = true;
-            break;
+            ConvertMouse(float(event.motion.x), float(event.motion.y), &x, &y);
         }
-        case SDL_MOUSEBUTTONUP:
+        PushOSMessage(kTouchMove, gTouchHash, x, y, 0, nullptr);
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    {
+        if (event.button.which == SDL_TOUCH_MOUSEID) break;
+        if (gWindow) SDL_CaptureMouse(SDL_TRUE);
+        int x, y;
+        ConvertMouse(float(event.button.x), float(event.button.y), &x, &y);
+        int c = ButtonValue(event.button.button);
+        if (c != 2)
         {
-            if (event.button.which == SDL_TOUCH_MOUSEID) break;
-            int x, y;
-            ConvertMouse(float(event.button.x), float(event.button.y), &x, &y);
-            int c = ButtonValue(event.button.button);
-            if (c != 2) PushOSMessage(kTouchEnd, gTouchHash, x, y, c, nullptr);
-            int index = ButtonIndex(event.button.button);
-            if (index >= 0) gXMouseButton[index] = false;
-            if (gWindow) SDL_CaptureMouse(SDL_FALSE);
-            break;
+            ++gTouchHash;
+            PushOSMessage(kTouchStart, gTouchHash, x, y, c, nullptr);
         }
-        case SDL_MOUSEWHEEL:
-        {
-            // SDL2 carries the vertical amount as whole steps (y) and as the exact float
-            // (preciseY); the exact one also sees the fractions of smooth-scrolling devices.
-            float amount =
-                event.wheel.preciseY != 0.0f ? event.wheel.preciseY : float(event.wheel.y);
-            if (amount > 0.0f)
-                PushOSMessage(kSpin, 0, kSpinStep, 0, 0, nullptr);
-            else if (amount < 0.0f)
-                PushOSMessage(kSpin, 0, -kSpinStep, 0, 0, nullptr);
-            break;
-        }
-        case SDL_JOYDEVICEADDED:
-        case SDL_JOYDEVICEREMOVED:
-            Input_Core::Query("REHUPCONTROLLERS");
-            break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERUP:
-        case SDL_FINGERMOTION:
-        {
-            int x, y;
-            ConvertFinger(event.tfinger.x, event.tfinger.y, &x, &y);
-            int id = int(uint32_t(uint64_t(event.tfinger.fingerId)));
-            if (event.type == SDL_FINGERDOWN)
-                PushOSMessage(kTouchStart, id, x, y, -1, nullptr);
-            else if (event.type == SDL_FINGERUP)
-                PushOSMessage(kTouchEnd, id, x, y, -1, nullptr);
-            else
-                PushOSMessage(kTouchMove, id, x, y, 0, nullptr);
-            break;
-        }
-        case SDL_DROPFILE:
-            if (event.drop.file)
-                PushOSMessage(kDroppedFile, 0, 0, 0, 0, QuickString(event.drop.file));
-            SDL_free(event.drop.file);
-            event.drop.file = nullptr;
-            break;
-        case SDL_DROPTEXT:
-        case SDL_DROPBEGIN:
-        case SDL_DROPCOMPLETE:
-            // SDL2 hands these over with an allocated text (or null) too; nothing is queued.
-            SDL_free(event.drop.file);
-            event.drop.file = nullptr;
-            break;
-        default:
-            break;
+        int index = ButtonIndex(event.button.button);
+        if (index >= 0) gXMouseButton[index] = true;
+        break;
+    }
+    case SDL_MOUSEBUTTONUP:
+    {
+        if (event.button.which == SDL_TOUCH_MOUSEID) break;
+        int x, y;
+        ConvertMouse(float(event.button.x), float(event.button.y), &x, &y);
+        int c = ButtonValue(event.button.button);
+        if (c != 2) PushOSMessage(kTouchEnd, gTouchHash, x, y, c, nullptr);
+        int index = ButtonIndex(event.button.button);
+        if (index >= 0) gXMouseButton[index] = false;
+        if (gWindow) SDL_CaptureMouse(SDL_FALSE);
+        break;
+    }
+    case SDL_MOUSEWHEEL:
+    {
+        // SDL2 carries the vertical amount as whole steps (y) and as the exact float
+        // (preciseY); the exact one also sees the fractions of smooth-scrolling devices.
+        float amount = event.wheel.preciseY != 0.0f ? event.wheel.preciseY : float(event.wheel.y);
+        if (amount > 0.0f)
+            PushOSMessage(kSpin, 0, kSpinStep, 0, 0, nullptr);
+        else if (amount < 0.0f)
+            PushOSMessage(kSpin, 0, -kSpinStep, 0, 0, nullptr);
+        break;
+    }
+    case SDL_JOYDEVICEADDED:
+    case SDL_JOYDEVICEREMOVED: Input_Core::Query("REHUPCONTROLLERS"); break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+    {
+        int x, y;
+        ConvertFinger(event.tfinger.x, event.tfinger.y, &x, &y);
+        int id = int(uint32_t(uint64_t(event.tfinger.fingerId)));
+        if (event.type == SDL_FINGERDOWN)
+            PushOSMessage(kTouchStart, id, x, y, -1, nullptr);
+        else if (event.type == SDL_FINGERUP)
+            PushOSMessage(kTouchEnd, id, x, y, -1, nullptr);
+        else
+            PushOSMessage(kTouchMove, id, x, y, 0, nullptr);
+        break;
+    }
+    case SDL_DROPFILE:
+        if (event.drop.file) PushOSMessage(kDroppedFile, 0, 0, 0, 0, QuickString(event.drop.file));
+        SDL_free(event.drop.file);
+        event.drop.file = nullptr;
+        break;
+    case SDL_DROPTEXT:
+    case SDL_DROPBEGIN:
+    case SDL_DROPCOMPLETE:
+        // SDL2 hands these over with an allocated text (or null) too; nothing is queued.
+        SDL_free(event.drop.file);
+        event.drop.file = nullptr;
+        break;
+    default: break;
     }
 }
 

@@ -98,8 +98,7 @@ bool WriteAll(int fd, char const* data, size_t length)
 // The process's file-creation mask, read once without changing it for other threads.
 mode_t CreationMode()
 {
-    static mode_t const mode = []
-    {
+    static mode_t const mode = [] {
         mode_t mask = 022;
         if (FILE* status = std::fopen("/proc/self/status", "r"))
         {

@@ -112,35 +112,16 @@ bool HatDirection(Uint8 hat, signed char& x, signed char& y)
 {
     switch (hat)
     {
-        case SDL_HAT_CENTERED:
-            x = 0, y = 0;
-            return true;
-        case SDL_HAT_UP:
-            x = 0, y = -1;
-            return true;
-        case SDL_HAT_RIGHT:
-            x = 1, y = 0;
-            return true;
-        case SDL_HAT_RIGHTUP:
-            x = 1, y = -1;
-            return true;
-        case SDL_HAT_DOWN:
-            x = 0, y = 1;
-            return true;
-        case SDL_HAT_RIGHTDOWN:
-            x = 1, y = 1;
-            return true;
-        case SDL_HAT_LEFT:
-            x = -1, y = 0;
-            return true;
-        case SDL_HAT_LEFTUP:
-            x = -1, y = -1;
-            return true;
-        case SDL_HAT_LEFTDOWN:
-            x = -1, y = 1;
-            return true;
-        default:
-            return false;
+    case SDL_HAT_CENTERED: x = 0, y = 0; return true;
+    case SDL_HAT_UP: x = 0, y = -1; return true;
+    case SDL_HAT_RIGHT: x = 1, y = 0; return true;
+    case SDL_HAT_RIGHTUP: x = 1, y = -1; return true;
+    case SDL_HAT_DOWN: x = 0, y = 1; return true;
+    case SDL_HAT_RIGHTDOWN: x = 1, y = 1; return true;
+    case SDL_HAT_LEFT: x = -1, y = 0; return true;
+    case SDL_HAT_LEFTUP: x = -1, y = -1; return true;
+    case SDL_HAT_LEFTDOWN: x = -1, y = 1; return true;
+    default: return false;
     }
 }
 
@@ -420,101 +401,83 @@ void LogEvent(SDL_Event const& event)
     if (!PadLogEnabled()) return;
     switch (event.type)
     {
-        case SDL_WINDOWEVENT:
-            switch (event.window.event)
-            {
-                case SDL_WINDOWEVENT_SHOWN:
-                    PadLog("EVENT WINDOW SHOWN");
-                    break;
-                case SDL_WINDOWEVENT_HIDDEN:
-                    PadLog("EVENT WINDOW HIDDEN");
-                    break;
-                case SDL_WINDOWEVENT_MINIMIZED:
-                    PadLog("EVENT WINDOW MINIMIZED");
-                    break;
-                case SDL_WINDOWEVENT_RESTORED:
-                    PadLog("EVENT WINDOW RESTORED");
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    PadLog("EVENT WINDOW FOCUS_GAINED");
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    PadLog(
-                        "EVENT WINDOW FOCUS_LOST (SDL ignores new pad presses without focus "
-                        "unless background events are allowed)");
-                    break;
-                default:
-                    break;
-            }
-            break;
-        case SDL_KEYDOWN:
-            if (!event.key.repeat)
-                PadLog("EVENT KEYDOWN %s", SDL_GetScancodeName(event.key.keysym.scancode));
-            break;
-        case SDL_KEYUP:
-            PadLog("EVENT KEYUP %s", SDL_GetScancodeName(event.key.keysym.scancode));
-            break;
-        case SDL_JOYBUTTONDOWN:
-        case SDL_JOYBUTTONUP:
-            PadLog("EVENT JOYBUTTON%s instance=%d rawbutton=%d",
-                   event.type == SDL_JOYBUTTONDOWN ? "DOWN" : "UP",
-                   static_cast<int>(event.jbutton.which), static_cast<int>(event.jbutton.button));
-            break;
-        case SDL_JOYDEVICEADDED:
-            PadLog("EVENT JOYDEVICEADDED device=%d joysticks=%d",
-                   static_cast<int>(event.jdevice.which), SDL_NumJoysticks());
-            break;
-        case SDL_JOYDEVICEREMOVED:
-            PadLog("EVENT JOYDEVICEREMOVED instance=%d joysticks=%d",
-                   static_cast<int>(event.jdevice.which), SDL_NumJoysticks());
-            break;
-        case SDL_CONTROLLERAXISMOTION:
+    case SDL_WINDOWEVENT:
+        switch (event.window.event)
         {
-            int axis = event.caxis.axis;
-            if (axis < 0 || axis > 5) break;
-            int instance = static_cast<int>(event.caxis.which);
-            int value = event.caxis.value;
-            int bucket = ((value + 32768) >> 13) + 1;
-            int slot = ((instance % 16) + 16) % 16;
-            if (bucket == aLastBucket[slot][axis]) break;
-            aLastBucket[slot][axis] = bucket;
-            char const* name =
-                SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(axis));
-            PadLog("EVENT CONTROLLERAXIS instance=%d axis=%s value=%d", instance, name ? name : "?",
-                   value);
+        case SDL_WINDOWEVENT_SHOWN: PadLog("EVENT WINDOW SHOWN"); break;
+        case SDL_WINDOWEVENT_HIDDEN: PadLog("EVENT WINDOW HIDDEN"); break;
+        case SDL_WINDOWEVENT_MINIMIZED: PadLog("EVENT WINDOW MINIMIZED"); break;
+        case SDL_WINDOWEVENT_RESTORED: PadLog("EVENT WINDOW RESTORED"); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: PadLog("EVENT WINDOW FOCUS_GAINED"); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            PadLog(
+                "EVENT WINDOW FOCUS_LOST (SDL ignores new pad presses without focus "
+                "unless background events are allowed)");
             break;
+        default: break;
         }
-        case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP:
-        {
-            char const* name = SDL_GameControllerGetStringForButton(
-                static_cast<SDL_GameControllerButton>(event.cbutton.button));
-            PadLog("EVENT CONTROLLERBUTTON%s instance=%d button=%s",
-                   event.type == SDL_CONTROLLERBUTTONDOWN ? "DOWN" : "UP",
-                   static_cast<int>(event.cbutton.which), name ? name : "?");
-            break;
-        }
-        case SDL_CONTROLLERDEVICEADDED:
-            PadLog("EVENT CONTROLLERDEVICEADDED device=%d", static_cast<int>(event.cdevice.which));
-            break;
-        case SDL_CONTROLLERDEVICEREMOVED:
-            PadLog("EVENT CONTROLLERDEVICEREMOVED instance=%d",
-                   static_cast<int>(event.cdevice.which));
-            break;
-        case SDL_CONTROLLERDEVICEREMAPPED:
-            PadLog("EVENT CONTROLLERDEVICEREMAPPED instance=%d",
-                   static_cast<int>(event.cdevice.which));
-            break;
-        case SDL_CONTROLLERTOUCHPADDOWN:
-            PadLog("EVENT CONTROLLERTOUCHPADDOWN instance=%d",
-                   static_cast<int>(event.ctouchpad.which));
-            break;
-        case SDL_CONTROLLERTOUCHPADUP:
-            PadLog("EVENT CONTROLLERTOUCHPADUP instance=%d",
-                   static_cast<int>(event.ctouchpad.which));
-            break;
-        default:
-            break;
+        break;
+    case SDL_KEYDOWN:
+        if (!event.key.repeat)
+            PadLog("EVENT KEYDOWN %s", SDL_GetScancodeName(event.key.keysym.scancode));
+        break;
+    case SDL_KEYUP: PadLog("EVENT KEYUP %s", SDL_GetScancodeName(event.key.keysym.scancode)); break;
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP:
+        PadLog("EVENT JOYBUTTON%s instance=%d rawbutton=%d",
+               event.type == SDL_JOYBUTTONDOWN ? "DOWN" : "UP",
+               static_cast<int>(event.jbutton.which), static_cast<int>(event.jbutton.button));
+        break;
+    case SDL_JOYDEVICEADDED:
+        PadLog("EVENT JOYDEVICEADDED device=%d joysticks=%d", static_cast<int>(event.jdevice.which),
+               SDL_NumJoysticks());
+        break;
+    case SDL_JOYDEVICEREMOVED:
+        PadLog("EVENT JOYDEVICEREMOVED instance=%d joysticks=%d",
+               static_cast<int>(event.jdevice.which), SDL_NumJoysticks());
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+    {
+        int axis = event.caxis.axis;
+        if (axis < 0 || axis > 5) break;
+        int instance = static_cast<int>(event.caxis.which);
+        int value = event.caxis.value;
+        int bucket = ((value + 32768) >> 13) + 1;
+        int slot = ((instance % 16) + 16) % 16;
+        if (bucket == aLastBucket[slot][axis]) break;
+        aLastBucket[slot][axis] = bucket;
+        char const* name =
+            SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(axis));
+        PadLog("EVENT CONTROLLERAXIS instance=%d axis=%s value=%d", instance, name ? name : "?",
+               value);
+        break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    {
+        char const* name = SDL_GameControllerGetStringForButton(
+            static_cast<SDL_GameControllerButton>(event.cbutton.button));
+        PadLog("EVENT CONTROLLERBUTTON%s instance=%d button=%s",
+               event.type == SDL_CONTROLLERBUTTONDOWN ? "DOWN" : "UP",
+               static_cast<int>(event.cbutton.which), name ? name : "?");
+        break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+        PadLog("EVENT CONTROLLERDEVICEADDED device=%d", static_cast<int>(event.cdevice.which));
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        PadLog("EVENT CONTROLLERDEVICEREMOVED instance=%d", static_cast<int>(event.cdevice.which));
+        break;
+    case SDL_CONTROLLERDEVICEREMAPPED:
+        PadLog("EVENT CONTROLLERDEVICEREMAPPED instance=%d", static_cast<int>(event.cdevice.which));
+        break;
+    case SDL_CONTROLLERTOUCHPADDOWN:
+        PadLog("EVENT CONTROLLERTOUCHPADDOWN instance=%d", static_cast<int>(event.ctouchpad.which));
+        break;
+    case SDL_CONTROLLERTOUCHPADUP:
+        PadLog("EVENT CONTROLLERTOUCHPADUP instance=%d", static_cast<int>(event.ctouchpad.which));
+        break;
+    default: break;
     }
 }
 

@@ -143,9 +143,7 @@ void MedianCut(std::vector<Colour>& colours, int entries, std::vector<Rgb>& tabl
         Box box = boxes[pick];
         int axis = box.axis;
         std::sort(order.begin() + static_cast<ptrdiff_t>(box.begin),
-                  order.begin() + static_cast<ptrdiff_t>(box.end),
-                  [&](uint32_t a, uint32_t b)
-                  {
+                  order.begin() + static_cast<ptrdiff_t>(box.end), [&](uint32_t a, uint32_t b) {
                       int ca = Channel(colours[a].rgb, axis), cb = Channel(colours[b].rgb, axis);
                       return ca != cb ? ca < cb : colours[a].rgb < colours[b].rgb;
                   });

@@ -65,8 +65,7 @@ CurlFunctions gCurl;
 // then). Any thread.
 bool LoadCurl()
 {
-    static bool const loaded = []
-    {
+    static bool const loaded = [] {
         static OS_Core::Private::LazyLibrary library("libcurl.so.4");
         bool ok = library.Load();
 #define BRINDLEMARK_CURL_FIND(name) ok = ok && library.Find(gCurl.name, "curl_" #name);
@@ -236,13 +235,10 @@ bool StartWorker(void (*fn)(Record*), Record* record)
     gWorkerCount.fetch_add(1);
     try
     {
-        std::thread(
-            [fn, record]
-            {
-                fn(record);
-                gWorkerCount.fetch_sub(1);
-            })
-            .detach();
+        std::thread([fn, record] {
+            fn(record);
+            gWorkerCount.fetch_sub(1);
+        }).detach();
         return true;
     }
     catch (const std::system_error&)
@@ -704,7 +700,8 @@ void RequestA(const std::string& method, const std::string& url,
               const std::vector<std::string>& headers, const std::string& body,
               RequestCallback callback, size_t max_answer_bytes)
 {
-    auto* request = new RequestData{method, url, body, headers, std::move(callback), max_answer_bytes};
+    auto* request =
+        new RequestData{method, url, body, headers, std::move(callback), max_answer_bytes};
     if (StartWorker(PerformRequest, request)) return;
     if (request->callback) request->callback(0, std::string());
     delete request;

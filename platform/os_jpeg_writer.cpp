@@ -362,26 +362,22 @@ bool writeJpeg(WriteOneByte output, void const* pixels, unsigned short width, un
     ScaleTable(kLuminanceQuant, scale, luminanceQuant);
     ScaleTable(kChrominanceQuant, scale, chrominanceQuant);
 
-    static HuffmanCodes const dcLuminance = []
-    {
+    static HuffmanCodes const dcLuminance = [] {
         HuffmanCodes h;
         BuildCodes(kDcLuminanceCounts, kDcLuminanceSymbols, h);
         return h;
     }();
-    static HuffmanCodes const acLuminance = []
-    {
+    static HuffmanCodes const acLuminance = [] {
         HuffmanCodes h;
         BuildCodes(kAcLuminanceCounts, kAcLuminanceSymbols, h);
         return h;
     }();
-    static HuffmanCodes const dcChrominance = []
-    {
+    static HuffmanCodes const dcChrominance = [] {
         HuffmanCodes h;
         BuildCodes(kDcChrominanceCounts, kDcChrominanceSymbols, h);
         return h;
     }();
-    static HuffmanCodes const acChrominance = []
-    {
+    static HuffmanCodes const acChrominance = [] {
         HuffmanCodes h;
         BuildCodes(kAcChrominanceCounts, kAcChrominanceSymbols, h);
         return h;

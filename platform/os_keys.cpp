@@ -46,18 +46,12 @@ char const* GetKeyName(int code)
 {
     switch (code)
     {
-        case kKeyLeftMouse:
-            return "Left Mouse";
-        case kKeyRightMouse:
-            return "Right Mouse";
-        case kKeyMiddleMouse:
-            return "Middle Mouse";
-        case kKeyMouseExtra1:
-            return "Mouse Extra 1";
-        case kKeyMouseExtra2:
-            return "Mouse Extra 2";
-        default:
-            break;
+    case kKeyLeftMouse: return "Left Mouse";
+    case kKeyRightMouse: return "Right Mouse";
+    case kKeyMiddleMouse: return "Middle Mouse";
+    case kKeyMouseExtra1: return "Mouse Extra 1";
+    case kKeyMouseExtra2: return "Mouse Extra 2";
+    default: break;
     }
     // SDL2 looks the key up without modifiers already; out-of-range codes give the unknown key,
     // whose name is "".

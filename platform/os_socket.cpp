@@ -328,38 +328,37 @@ int PumpServer(char** data, int* length)
     if (enet_host_service(gServer, &event, 0) <= 0) return kNothing;
     switch (event.type)
     {
-        case ENET_EVENT_TYPE_CONNECT:
+    case ENET_EVENT_TYPE_CONNECT:
+    {
+        gCurrentPeer = event.peer;
+        auto* record = new PeerRecord{gPeerGUID++, -1};
+        auto free = std::find(gPeers.begin(), gPeers.end(), nullptr);
+        if (free == gPeers.end())
         {
-            gCurrentPeer = event.peer;
-            auto* record = new PeerRecord{gPeerGUID++, -1};
-            auto free = std::find(gPeers.begin(), gPeers.end(), nullptr);
-            if (free == gPeers.end())
-            {
-                OS_Core::Printf("!\n!\nSEVERE ERROR: Could not get a Peer Slot!\n!\n!\n");
-                // A client without a slot would still be heard; it is sent away.
-                enet_peer_disconnect(event.peer, 0);
-            }
-            else
-            {
-                record->slot = static_cast<int32_t>(free - gPeers.begin());
-                *free = event.peer;
-            }
-            event.peer->data = record;
-            return kConnection;
+            OS_Core::Printf("!\n!\nSEVERE ERROR: Could not get a Peer Slot!\n!\n!\n");
+            // A client without a slot would still be heard; it is sent away.
+            enet_peer_disconnect(event.peer, 0);
         }
-        case ENET_EVENT_TYPE_DISCONNECT:
-            gCurrentPeer = event.peer;
-            ForgetPeer(event.peer);
-            return kConnection;
-        case ENET_EVENT_TYPE_RECEIVE:
-            gCurrentPeer = event.peer;
-            gReplyPeer = event.peer;
-            gServerPacket = event.packet;
-            if (data) *data = reinterpret_cast<char*>(event.packet->data);
-            if (length) *length = static_cast<int>(event.packet->dataLength);
-            return kMessage;
-        default:
-            return kNothing;
+        else
+        {
+            record->slot = static_cast<int32_t>(free - gPeers.begin());
+            *free = event.peer;
+        }
+        event.peer->data = record;
+        return kConnection;
+    }
+    case ENET_EVENT_TYPE_DISCONNECT:
+        gCurrentPeer = event.peer;
+        ForgetPeer(event.peer);
+        return kConnection;
+    case ENET_EVENT_TYPE_RECEIVE:
+        gCurrentPeer = event.peer;
+        gReplyPeer = event.peer;
+        gServerPacket = event.packet;
+        if (data) *data = reinterpret_cast<char*>(event.packet->data);
+        if (length) *length = static_cast<int>(event.packet->dataLength);
+        return kMessage;
+    default: return kNothing;
     }
 }
 
@@ -378,17 +377,14 @@ int PumpClient(char** data, int* length)
     if (enet_host_service(gClient, &event, 0) <= 0) return kNothing;
     switch (event.type)
     {
-        case ENET_EVENT_TYPE_CONNECT:
-            return kConnection;
-        case ENET_EVENT_TYPE_DISCONNECT:
-            return kDisconnected;
-        case ENET_EVENT_TYPE_RECEIVE:
-            gClientPacket = event.packet;
-            if (data) *data = reinterpret_cast<char*>(event.packet->data);
-            if (length) *length = static_cast<int>(event.packet->dataLength);
-            return kMessage;
-        default:
-            return kNothing;
+    case ENET_EVENT_TYPE_CONNECT: return kConnection;
+    case ENET_EVENT_TYPE_DISCONNECT: return kDisconnected;
+    case ENET_EVENT_TYPE_RECEIVE:
+        gClientPacket = event.packet;
+        if (data) *data = reinterpret_cast<char*>(event.packet->data);
+        if (length) *length = static_cast<int>(event.packet->dataLength);
+        return kMessage;
+    default: return kNothing;
     }
 }
 

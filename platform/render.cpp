@@ -95,23 +95,22 @@ bool UploadFormat(int format, GLenum* upload, GLenum* type)
 {
     switch (format)
     {
-        case 0:
-        case 8888:
-            *upload = GL_RGBA;
-            *type = GL_UNSIGNED_BYTE;
-            return true;
-        case 1:
-        case 565:
-            *upload = GL_RGB;
-            *type = GL_UNSIGNED_SHORT_5_6_5;
-            return true;
-        case 2:
-        case 4444:
-            *upload = GL_RGBA;
-            *type = GL_UNSIGNED_SHORT_4_4_4_4;
-            return true;
-        default:
-            return false;
+    case 0:
+    case 8888:
+        *upload = GL_RGBA;
+        *type = GL_UNSIGNED_BYTE;
+        return true;
+    case 1:
+    case 565:
+        *upload = GL_RGB;
+        *type = GL_UNSIGNED_SHORT_5_6_5;
+        return true;
+    case 2:
+    case 4444:
+        *upload = GL_RGBA;
+        *type = GL_UNSIGNED_SHORT_4_4_4_4;
+        return true;
+    default: return false;
     }
 }
 
@@ -164,13 +163,11 @@ int BytesPerPixel(int format)
 {
     switch (format)
     {
-        case 1:
-        case 2:
-        case 565:
-        case 4444:
-            return 2;
-        default:
-            return 4;
+    case 1:
+    case 2:
+    case 565:
+    case 4444: return 2;
+    default: return 4;
     }
 }
 
@@ -269,21 +266,13 @@ void SetBlend(BlendMode mode)
 {
     switch (static_cast<int>(mode))
     {
-        case BLEND_NORMAL:
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            break;
-        case BLEND_NORMAL_TARGET:
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                GL_ONE_MINUS_SRC_ALPHA);
-            break;
-        case BLEND_ADDITIVE:
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-            break;
-        case BLEND_MULTIPLY:
-            glBlendFunc(GL_ZERO, GL_SRC_COLOR);
-            break;
-        default:
-            break;
+    case BLEND_NORMAL: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
+    case BLEND_NORMAL_TARGET:
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    case BLEND_ADDITIVE: glBlendFunc(GL_SRC_ALPHA, GL_ONE); break;
+    case BLEND_MULTIPLY: glBlendFunc(GL_ZERO, GL_SRC_COLOR); break;
+    default: break;
     }
 }
 
@@ -446,16 +435,11 @@ void ReadPixels(int w, int h, int format, void* out)
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     switch (format)
     {
-        case 0:
-        case 8888:
-            glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out);
-            break;
-        case 1:
-        case 565:
-            glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, out);
-            break;
-        default:
-            break;
+    case 0:
+    case 8888: glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out); break;
+    case 1:
+    case 565: glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, out); break;
+    default: break;
     }
 }
 

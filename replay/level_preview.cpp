@@ -213,7 +213,8 @@ void PreviewDriver::Update()
     // A copy of a file larger than any level needs no more than one byte past the largest
     // level for the game to refuse it by its size.
     std::string bytes;
-    if (!ReadWholeFile(levelPath, bytes, kLevelFileMaxBytes + 1)) PreviewFail("can't open the level");
+    if (!ReadWholeFile(levelPath, bytes, kLevelFileMaxBytes + 1))
+        PreviewFail("can't open the level");
     if (bytes.empty()) PreviewFail("the level is empty");
     IOBuffer buffer;
     buffer.WriteRaw(bytes.data(), static_cast<int>(bytes.size()));

@@ -55,8 +55,8 @@ void RecorderLevelStarted(World* world, String path, bool oldVersion)
 {
     if (ReplayActive()) ReplayLevelStarted(world);
     Rec3LevelStarted(world, path, oldVersion);
-    Log("Level: started %s%s, recording %s", LogPath(OrEmpty(path)).c_str(), ReplayActive() ? " (a replay)" : "",
-        OrEmpty(Rec3OpenName()));
+    Log("Level: started %s%s, recording %s", LogPath(OrEmpty(path)).c_str(),
+        ReplayActive() ? " (a replay)" : "", OrEmpty(Rec3OpenName()));
 }
 
 void RecorderLoadedIdentity(String recording, int save)
@@ -116,7 +116,8 @@ void RecorderEvent(World* world, char const* name)
     if (name && std::strcmp(name, "win") == 0)
     {
         if (gBot && gBot->TakesWins()) gBot->OnWin(world);
-        if (world) Log("Level: won at %d ticks, %d deaths", world->shownTime, world->timePenalty / 1000);
+        if (world)
+            Log("Level: won at %d ticks, %d deaths", world->shownTime, world->timePenalty / 1000);
     }
     Rec3Event(world, name);
     if (ReplayActive()) ReplayEvent(world, name);
@@ -178,7 +179,8 @@ String RecorderStateString(World* world)
         o = Fnv(o, RawBits(p->position.y));
         sum += o;
     };
-    for (int i = 0; i < world->objects.GetCount(); i++) add(static_cast<Player*>(world->objects[i]));
+    for (int i = 0; i < world->objects.GetCount(); i++)
+        add(static_cast<Player*>(world->objects[i]));
     for (int i = 0; i < world->pausedObjects.GetCount(); i++) add(world->pausedObjects[i]);
     double x = robot ? static_cast<double>(robot->position.x) : 0.0;
     double y = robot ? static_cast<double>(robot->position.y) : 0.0;
@@ -186,8 +188,9 @@ String RecorderStateString(World* world)
     static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
     locale_t previous = uselocale(cLocale);
     char line[256];
-    std::snprintf(line, sizeof line, "%.9g %.9g %.9g %08x %08x %d %d", static_cast<double>(world->zoom), x, y,
-                  rng, sum, world->objects.GetCount(), world->pausedObjects.GetCount());
+    std::snprintf(line, sizeof line, "%.9g %.9g %.9g %08x %08x %d %d",
+                  static_cast<double>(world->zoom), x, y, rng, sum, world->objects.GetCount(),
+                  world->pausedObjects.GetCount());
     uselocale(previous);
     return String(line);
 }

@@ -127,7 +127,8 @@ bool IsReadableLevelPath(std::string const& path)
     {
         if (i < rest.size() && rest[i] != '/' && rest[i] != '\\') continue;
         std::string part = rest.substr(start, i - start);
-        if (part.empty() || part == "." || part == ".." || part.find(':') != std::string::npos) return false;
+        if (part.empty() || part == "." || part == ".." || part.find(':') != std::string::npos)
+            return false;
         for (unsigned char c : part)
             if (c < 0x20 || c == 0x7f) return false;
         start = i + 1;

@@ -54,7 +54,8 @@ bool ReadRecordingSummary(std::string_view bytes, RecordingSummary& summary);
 // The ".vzdrec" files of folder with plain names, newest first (by file name, which begins
 // with the start time), at most max of them; a file that cannot be read or is no recording is
 // skipped. Empty for an empty folder text (recording off) or a missing folder.
-std::vector<RecordingSummary> ListRecordings(String const& folder, size_t max = kMaxListedRecordings);
+std::vector<RecordingSummary> ListRecordings(String const& folder,
+                                             size_t max = kMaxListedRecordings);
 
 // True for a recorded level path the game may read: "data://" or "sandbox://" followed by one
 // or more plain names (not empty, not "." or "..", no ':' and no control byte) separated by

@@ -112,7 +112,8 @@ void ReadHeader(ProtoReader m, Camera& camera)
             time_t seconds = static_cast<time_t>(ms / 1000);
             struct tm t = {};
             char text[64] = "";
-            if (gmtime_r(&seconds, &t)) std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S+0000", &t);
+            if (gmtime_r(&seconds, &t))
+                std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S+0000", &t);
             gHeader["started"] = text;
             break;
         }
@@ -269,7 +270,8 @@ void MakeRecords(SegmentData const& s)
             while (i < s.masks.size() && ni == static_cast<uint64_t>(u))
             {
                 i += 1;
-                ni = i < s.deltas.size() ? static_cast<uint64_t>(u) + s.deltas[i] : static_cast<uint64_t>(u);
+                ni = i < s.deltas.size() ? static_cast<uint64_t>(u) + s.deltas[i]
+                                         : static_cast<uint64_t>(u);
                 ran = true;
             }
             if (ran) m = s.masks[i - 1];
@@ -281,7 +283,8 @@ void MakeRecords(SegmentData const& s)
                 nc = c < s.clockDeltas.size() ? static_cast<uint64_t>(u) + s.clockDeltas[c]
                                               : static_cast<uint64_t>(u);
             }
-            int32_t U = static_cast<int32_t>(static_cast<uint32_t>(base) + static_cast<uint32_t>(u));
+            int32_t U =
+                static_cast<int32_t>(static_cast<uint32_t>(base) + static_cast<uint32_t>(u));
 
             ReplayRecord t;
             t.kind = 'T';
@@ -363,9 +366,10 @@ bool LoadRecording3(std::string_view bytes)
                 if (n > 0) claimed += static_cast<uint64_t>(n);
                 if (n > 0 && claimed > MaxSegmentUpdates(bytes.size()))
                 {
-                    std::printf("REPLAY %s: a segment claims %d updates, more than a file of %zu bytes "
-                                "can hold\n",
-                                gReplayPath.c_str(), n, bytes.size());
+                    std::printf(
+                        "REPLAY %s: a segment claims %d updates, more than a file of %zu bytes "
+                        "can hold\n",
+                        gReplayPath.c_str(), n, bytes.size());
                     std::fflush(stdout);
                     return false;
                 }
@@ -386,7 +390,8 @@ bool LoadRecording3(std::string_view bytes)
     int32_t f = static_cast<int32_t>(static_cast<uint32_t>(format));
     if (f != 3 && f != 4)
     {
-        std::printf("REPLAY %s: format %d, which this game doesn't read (3 and 4)\n", gReplayPath.c_str(), f);
+        std::printf("REPLAY %s: format %d, which this game doesn't read (3 and 4)\n",
+                    gReplayPath.c_str(), f);
         std::fflush(stdout);
         return false;
     }
@@ -524,7 +529,8 @@ bool ReadTextRecording(std::string_view content)
         {
             if (line != "QJTREC 2")
             {
-                std::printf("REPLAY %s: not a version 2 recording (\"%s\")\n", gReplayPath.c_str(), line.c_str());
+                std::printf("REPLAY %s: not a version 2 recording (\"%s\")\n", gReplayPath.c_str(),
+                            line.c_str());
                 std::fflush(stdout);
                 return false;
             }
@@ -546,7 +552,8 @@ bool ReadTextRecording(std::string_view content)
     auto resumed = gHeader.find("resumed");
     if (resumed != gHeader.end() && resumed->second == "1")
     {
-        Fail("REPLAY %s was recorded from a restored save it has no record of; it can't be replayed\n");
+        Fail(
+            "REPLAY %s was recorded from a restored save it has no record of; it can't be replayed\n");
         return false;
     }
     if (gReplayRecords.empty() || gReplayRecords[0].kind != 'S')

@@ -353,8 +353,8 @@ void Rec3LevelStarted(World* world, String path, bool oldVersion)
         if (started.size() > 23 && strptime(started.c_str(), "%Y-%m-%dT%H:%M:%S", &t))
         {
             long offset = std::atol(started.substr(19, 5).c_str());
-            h.started = (static_cast<int64_t>(timegm(&t)) - offset / 100 * 3600 - offset % 100 * 60) *
-                        1000;
+            h.started =
+                (static_cast<int64_t>(timegm(&t)) - offset / 100 * 3600 - offset % 100 * 60) * 1000;
         }
     }
 
@@ -363,10 +363,12 @@ void Rec3LevelStarted(World* world, String path, bool oldVersion)
     {
         // A file larger than any level (a refused one) is not copied, nor read.
         std::string bytes;
-        if (GetFileSize(path) <= static_cast<long long>(kLevelFileMaxBytes)) bytes = ReadWholeFile(Text(path));
+        if (GetFileSize(path) <= static_cast<long long>(kLevelFileMaxBytes))
+            bytes = ReadWholeFile(Text(path));
         bool zibble = IsLevelFile(bytes.data(), static_cast<int>(bytes.size()));
         char copy[64];
-        std::snprintf(copy, sizeof copy, "/levels/%08x.%s", h.levelHash, zibble ? "zibble" : "wumble");
+        std::snprintf(copy, sizeof copy, "/levels/%08x.%s", h.levelHash,
+                      zibble ? "zibble" : "wumble");
         std::string copyPath = gFolder + copy;
         if (!DoesFileExist(FromStdString(copyPath)))
         {
@@ -385,7 +387,8 @@ void Rec3LevelStarted(World* world, String path, bool oldVersion)
         if (gAppPtr)
         {
             AppGraphicsLink& g = gAppPtr->Graphics();
-            h.cameraHeight = static_cast<uint32_t>(g.PageHeight() - static_cast<int>(g.ReservedMarginY()));
+            h.cameraHeight =
+                static_cast<uint32_t>(g.PageHeight() - static_cast<int>(g.ReservedMarginY()));
         }
     }
     h.touchControls = shell.TouchControls();
@@ -487,7 +490,8 @@ void Rec3WorldUpdateStart(World* world)
     if (!world || world != gRecWorld || world->physicsVersion > 1) return;
     float zoom = world->zoom;
     if (zoom == gZoomAfterTick) return;  // a NaN on either side counts as a change
-    if (!gSeg.events.empty() && gSeg.events.back().kind == 7 && gSeg.events.back().update == gUpdates)
+    if (!gSeg.events.empty() && gSeg.events.back().kind == 7 &&
+        gSeg.events.back().update == gUpdates)
     {
         gSeg.events.back().zoom = zoom;
         return;
@@ -624,7 +628,8 @@ uint32_t Rec3StateHash(World* world)
         o = Fnv(o, UniformBits(p->position.y));
         sum += o;
     };
-    for (int i = 0; i < world->objects.GetCount(); i++) add(static_cast<Player*>(world->objects[i]));
+    for (int i = 0; i < world->objects.GetCount(); i++)
+        add(static_cast<Player*>(world->objects[i]));
     for (int i = 0; i < world->pausedObjects.GetCount(); i++) add(world->pausedObjects[i]);
     h = Fnv(h, sum);
     h = Fnv(h, static_cast<uint32_t>(world->objects.GetCount()));

@@ -10,14 +10,16 @@
 class ReplayOnlineLink
 {
 public:
-    using DownloadDone = std::function<void(std::string const& error, std::string const& player, long long levelId,
-                                            std::string const& recording, std::string const& level)>;
+    using DownloadDone =
+        std::function<void(std::string const& error, std::string const& player, long long levelId,
+                           std::string const& recording, std::string const& level)>;
 
     virtual ~ReplayOnlineLink() = default;
     // Fetches a shared run by its id; done is called once, possibly on another thread.
     virtual void DownloadRun(std::string const& runId, DownloadDone done)
     {
-        done("THE LEVEL-SHARING SERVICE IS NOT AVAILABLE.", std::string(), 0, std::string(), std::string());
+        done("THE LEVEL-SHARING SERVICE IS NOT AVAILABLE.", std::string(), 0, std::string(),
+             std::string());
     }
     // Makes the community-play context when there is none, so that leaving a watched run
     // returns to the community levels.

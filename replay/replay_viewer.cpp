@@ -166,7 +166,8 @@ LocalRun SelfCheckRun(std::string const& path)
     return run;
 }
 
-ReplayViewer::ReplayViewer(LocalRun const& run) : runId(run.path.c_str()), download(std::make_shared<RunDownload>())
+ReplayViewer::ReplayViewer(LocalRun const& run)
+    : runId(run.path.c_str()), download(std::make_shared<RunDownload>())
 {
     gViewerDriver = this;
     TakeLocalRun(run);
@@ -198,8 +199,7 @@ ReplayViewer::ReplayViewer(String id) : runId(id), download(std::make_shared<Run
     ReplayOnline().DownloadRun(
         std::string(runId.c()),
         [record](std::string const& error, std::string const& player, long long levelId,
-                 std::string const& recording, std::string const& level)
-        {
+                 std::string const& recording, std::string const& level) {
             record->error = error;
             record->player = player;
             record->levelId = levelId;
@@ -303,9 +303,7 @@ void ReplayViewer::Update()
         if (gWorld) gWorld->Pause(true);
         MsgBox* box = new MsgBox();
         box->GoX(String("THE REPLAY WENT OUT OF STEP WITH ITS RECORDING, SO IT STOPS HERE."),
-                 PageCentre(), 0,
-                 [](String)
-                 {
+                 PageCentre(), 0, [](String) {
                      if (gViewerDriver) gViewerDriver->Leave();
                  });
         return;

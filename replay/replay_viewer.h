@@ -9,10 +9,10 @@
 //
 // Screen (replay_viewer.cpp). A ReplayViewer lives in the application's background objects. It
 // fetches the run through the level-sharing client, or takes a recording from files (a local run
-// of the player's own recordings, or the self-check VZD_VIEWER_CHECK's file), opens it, plays it in a Game of its own, names and restores the saves the
-// recording makes, seeks by replaying at full speed (backwards by starting again), and on
-// leaving hands the player back to the community levels and removes its files:
-// "sandbox://replayview.wumble" and "sandbox://replayview_<n>.sav".
+// of the player's own recordings, or the self-check VZD_VIEWER_CHECK's file), opens it, plays it in
+// a Game of its own, names and restores the saves the recording makes, seeks by replaying at full
+// speed (backwards by starting again), and on leaving hands the player back to the community levels
+// and removes its files: "sandbox://replayview.wumble" and "sandbox://replayview_<n>.sav".
 //
 // Play bar (viewer_playbar.cpp): the band over the bottom of the safe area with the timeline,
 // ten seconds back, play/pause, ten seconds forward, the times and the speed; the banner
@@ -39,8 +39,8 @@ class Game;
 // Opens a recording for viewing: path names it in messages, recording holds its bytes, level the
 // level file's bytes (empty: the level copy beside the recording is read). False, after one
 // printed line (none for an empty plan), when it cannot be shown.
-bool ReplayOpenViewer(std::string const& path, std::string const& player, std::string const& recording,
-                      std::string const& level);
+bool ReplayOpenViewer(std::string const& path, std::string const& player,
+                      std::string const& recording, std::string const& level);
 // Builds the plan from the loaded records; false when it is empty or a restore has no save.
 bool PlanViewerSteps();
 // The updates the plan plays, counted from the records.

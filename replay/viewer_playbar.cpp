@@ -183,8 +183,7 @@ void ReplayViewer::BarUpdate()
     }
     if (gWorld->mPauseCount != 0) return;
 
-    auto pressed = [](int input)
-    {
+    auto pressed = [](int input) {
         int key = RecorderInputKey(input);
         return gInputPtr && key >= 0 && key < 512 && gInputPtr->KeyPressed(key);
     };

@@ -127,8 +127,7 @@ bool ReplayOpenViewer(std::string const& path, std::string const& player,
     gViewerLevel = level;
     gViewerPlayer = player;
 
-    auto refuse = []
-    {
+    auto refuse = [] {
         gViewer = false;
         return false;
     };

@@ -63,7 +63,8 @@ void PickControls::Update()
         if (direction == 2) move = 1;
     }
     if (move != 0) Frame(move > 0);
-    if ((in && (in->KeyPressed(kScanReturn) || in->KeyPressed(kScanKeypadEnter) || in->KeyPressed(kScanSpace))) ||
+    if ((in && (in->KeyPressed(kScanReturn) || in->KeyPressed(kScanKeypadEnter) ||
+                in->KeyPressed(kScanSpace))) ||
         (pad && PadUIPressed(0)))
         mKeyChose = true;
 }

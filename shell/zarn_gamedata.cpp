@@ -92,7 +92,8 @@ void HighScoreList::Save()
     IOBuffer text;
     store.Save(text);
     std::string kept;
-    std::string all = text.GetData() ? std::string(text.GetData(), static_cast<size_t>(text.GetLength())) : "";
+    std::string all =
+        text.GetData() ? std::string(text.GetData(), static_cast<size_t>(text.GetLength())) : "";
     size_t at = 0;
     while (at < all.size())
     {
@@ -193,10 +194,13 @@ void MyApp::LoadGameData()
     mAutofix = store.GetBool(String("Autofix"), true);
     mUseJoypad = store.GetBool(String("Usejoypad"), true);
     // The defaults are the centres of the play screen's control rectangles.
-    mJoypadPosition = store.GetPoint(String("ControlPos_Joypad"), ZarnPoint(2.0f + 191.0f / 2.0f, 242.0f + 33.0f));
+    mJoypadPosition = store.GetPoint(String("ControlPos_Joypad"),
+                                     ZarnPoint(2.0f + 191.0f / 2.0f, 242.0f + 33.0f));
     mJumpPosition = store.GetPoint(String("ControlPos_Jump"), ZarnPoint(w - 70.0f + 33.0f, 275.0f));
-    mShootPosition = store.GetPoint(String("ControlPos_Shoot"), ZarnPoint(w - 140.0f + 33.0f, 275.0f));
-    mRocketPosition = store.GetPoint(String("ControlPos_Rocket"), ZarnPoint(w - 105.0f + 33.0f, 220.0f));
+    mShootPosition =
+        store.GetPoint(String("ControlPos_Shoot"), ZarnPoint(w - 140.0f + 33.0f, 275.0f));
+    mRocketPosition =
+        store.GetPoint(String("ControlPos_Rocket"), ZarnPoint(w - 105.0f + 33.0f, 220.0f));
     mRocketUpPosition =
         store.GetPoint(String("ControlPos_RocketUp"), ZarnPoint(w - 70.0f + 33.0f, 165.0f));
     mHiliteLevel = store.GetInt(String("Hilite_Level"), 0);

@@ -122,10 +122,10 @@ String FreeLevelFileName(String const& folder, String const& name, String const&
         file.Lowercase();
         std::string text(file.c());
         for (char const* form : {".zibble", ".wumble"})
-            if (text.size() > 7 && text.compare(text.size() - 7, 7, form) == 0) taken.insert(text.substr(0, text.size() - 7));
+            if (text.size() > 7 && text.compare(text.size() - 7, 7, form) == 0)
+                taken.insert(text.substr(0, text.size() - 7));
     }
-    auto isTaken = [&taken](String candidate)
-    {
+    auto isTaken = [&taken](String candidate) {
         candidate.Lowercase();
         return taken.count(candidate.c()) > 0;
     };
@@ -141,9 +141,10 @@ void MyApp::DroppedFile(String path)
     long long const size = GetFileSize(path);
     if (size > static_cast<long long>(kLevelFileMaxBytes))
     {
-        gConsole.Out("Dropped file %s is too large to be a level (%lld bytes, a level has at most %lld); no level "
-                     "was added",
-                     path.c(), size, static_cast<long long>(kLevelFileMaxBytes));
+        gConsole.Out(
+            "Dropped file %s is too large to be a level (%lld bytes, a level has at most %lld); no level "
+            "was added",
+            path.c(), size, static_cast<long long>(kLevelFileMaxBytes));
         return;
     }
     IOBuffer bytes;
@@ -155,10 +156,11 @@ void MyApp::DroppedFile(String path)
     }
     // Only a level the game can load and play is added.
     std::string reason;
-    if (!CheckLevelBytes(std::string(bytes.GetData(), static_cast<size_t>(bytes.GetLength())), &reason))
+    if (!CheckLevelBytes(std::string(bytes.GetData(), static_cast<size_t>(bytes.GetLength())),
+                         &reason))
     {
-        gConsole.Out("Dropped file %s is not a level that can be played (%s); no level was added", path.c(),
-                     reason.c_str());
+        gConsole.Out("Dropped file %s is not a level that can be played (%s); no level was added",
+                     path.c(), reason.c_str());
         return;
     }
     String file = GetFilenameFromPath(path);
@@ -181,13 +183,15 @@ void MyApp::DroppedFile(String path)
         gConsole.Out("Dropped level: %s exists already, stored as %s", wanted.c(), target.c());
     if (level)
     {
-        if (!bytes.CommitFile(target)) gConsole.Out("Dropped level could not be written to %s", target.c());
+        if (!bytes.CommitFile(target))
+            gConsole.Out("Dropped level could not be written to %s", target.c());
         return;
     }
     MakeDirectory(String("temp://"));
     bytes.CommitFile(String("temp://convert.wumble"));
     if (!ShellOnline().RewriteWumble(String("temp://convert.wumble"), target, String(""), -1))
-        gConsole.Out("Dropped file %s is not a level that can be read; no level was added", path.c());
+        gConsole.Out("Dropped file %s is not a level that can be read; no level was added",
+                     path.c());
 }
 
 void ReturnToPlazzo(CPU*)

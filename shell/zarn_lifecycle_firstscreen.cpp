@@ -70,7 +70,8 @@ void FirstScreen::Refresh()
         std::vector<String> found;
         for (int i = 0; i < files.Size(); i++)
             // The data folder's new-level template is what new levels are made from, not a level.
-            if (IsLevelName(files[i]) && files[i].CompareI("new_level.wumble") != 0) found.push_back(files[i]);
+            if (IsLevelName(files[i]) && files[i].CompareI("new_level.wumble") != 0)
+                found.push_back(files[i]);
         std::sort(found.begin(), found.end(), [](String const& a, String const& b) {
             int pa = BuiltInPlace(a), pb = BuiltInPlace(b);
             return pa != pb ? pa < pb : a.CompareI(b.c()) < 0;
@@ -151,12 +152,8 @@ void FirstScreen::Act(int action, bool fromEvent)
     int old = mSelected;
     switch (action)
     {
-    case kActionUp:
-        mSelected = std::max(0, mSelected - 1);
-        break;
-    case kActionDown:
-        mSelected = std::max(0, std::min(count - 1, mSelected + 1));
-        break;
+    case kActionUp: mSelected = std::max(0, mSelected - 1); break;
+    case kActionDown: mSelected = std::max(0, std::min(count - 1, mSelected + 1)); break;
     case kActionPlay:
         if (count == 0) return;
         if (gSounds) gSounds->mSndSelect.PlayPitched(1.5f, 1.0f);
@@ -165,8 +162,7 @@ void FirstScreen::Act(int action, bool fromEvent)
     case kActionQuit:
         if (MyApp* app = TheApp()) app->Quit();
         return;
-    default:
-        break;
+    default: break;
     }
     if (old != mSelected && gSounds) gSounds->mSndClick.Play(1.0f);
 }
@@ -174,7 +170,8 @@ void FirstScreen::Act(int action, bool fromEvent)
 void FirstScreen::TouchStart(int, int ty)
 {
     int first = std::max(0, mSelected - kRowsShown / 2);
-    int row = static_cast<int>((static_cast<float>(ty) - kListTop + kRowHeight / 2.0f) / kRowHeight);
+    int row =
+        static_cast<int>((static_cast<float>(ty) - kListTop + kRowHeight / 2.0f) / kRowHeight);
     if (static_cast<float>(ty) < kListTop - kRowHeight / 2.0f || row >= kRowsShown) return;
     int i = first + row;
     if (i < static_cast<int>(mPaths.size())) Play(i);
@@ -185,7 +182,8 @@ void FirstScreen::Draw()
     if (!gGraphicsPtr || !gBundle_Play) return;
     Graphics& g = *gGraphicsPtr;
     g.SetColor(0.0f, 0.0f, 0.25f, 1.0f);
-    g.FillRect(0.0f, 0.0f, static_cast<float>(g.GetPageWidth()), static_cast<float>(g.GetPageHeight()));
+    g.FillRect(0.0f, 0.0f, static_cast<float>(g.GetPageWidth()),
+               static_cast<float>(g.GetPageHeight()));
     float cx = w / 2.0f;
     g.SetColor(0.18f, 0.73f, 0.8f, 1.0f);
     DrawFontText(gBundle_Play->mFontBigBack, String("BRINDLEMARK"), cx, 50.0f, 0);
@@ -213,5 +211,6 @@ void FirstScreen::Draw()
             DrawMenuText(mNames[static_cast<size_t>(i)], cx, y);
         }
     }
-    DrawMenuText(String(mPaths.empty() ? "ESCAPE TO QUIT" : "RETURN TO PLAY - ESCAPE TO QUIT"), cx, 300.0f);
+    DrawMenuText(String(mPaths.empty() ? "ESCAPE TO QUIT" : "RETURN TO PLAY - ESCAPE TO QUIT"), cx,
+                 300.0f);
 }

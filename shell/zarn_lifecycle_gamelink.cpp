@@ -20,13 +20,11 @@
 TickInput ShellGameLink::SampleTickInput()
 {
     Input* input = gInputPtr;
-    auto held = [&](Control control)
-    {
+    auto held = [&](Control control) {
         int key = ControlKey(control);
         return input && key >= 0 && key < 512 && input->KeyState(key);
     };
-    auto pressed = [&](Control control)
-    {
+    auto pressed = [&](Control control) {
         int key = ControlKey(control);
         return input && key >= 0 && key < 512 && input->KeyPressed(key);
     };
@@ -213,8 +211,7 @@ ZarnPoint ShellGameLink::TouchButtonCentre(int button)
     case 2: return mApp.mShootPosition;
     case 3: return mApp.mRocketPosition;
     case 4: return mApp.mRocketUpPosition;
-    default:
-        return GameShellInputLink::TouchButtonCentre(button);
+    default: return GameShellInputLink::TouchButtonCentre(button);
     }
 }
 

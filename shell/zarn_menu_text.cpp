@@ -35,7 +35,8 @@ void DrawFontText(Font& font, String const& text, float x, float y, int justific
     font.mJustification = saved;
 }
 
-void DrawMenuText(Font& outline, Font& face, String const& text, float x, float y, int justification)
+void DrawMenuText(Font& outline, Font& face, String const& text, float x, float y,
+                  int justification)
 {
     SetMenuOutlineColor();
     DrawFontText(outline, text, x, y, justification);

@@ -162,8 +162,7 @@ void MsgBox::DrawOverlay()
     auto centreOf = [](Button& b) { return ZarnPoint(b.x + b.w / 2.0f, b.y + b.h / 2.0f); };
     // The faces carry no lettering of their own: the answer is written on each in the menu
     // font.
-    auto face = [&](Sprite& sprite, Button& b, char const* label)
-    {
+    auto face = [&](Sprite& sprite, Button& b, char const* label) {
         ZarnPoint c = centreOf(b);
         float down = b.IsPressed() ? 10.0f : 0.0f;
         sprite.Center(c.x, c.y + down);

@@ -89,8 +89,8 @@ void MyApp::Initialize()
     // covers at most the whole page and never overflows the sum of the two.
     float visibleWidth = 0.0f;
     if (gGraphicsPtr)
-        visibleWidth = static_cast<float>(gGraphicsPtr->GetPageWidth()) -
-                       gGraphicsPtr->GetReservedMargins().x;
+        visibleWidth =
+            static_cast<float>(gGraphicsPtr->GetPageWidth()) - gGraphicsPtr->GetReservedMargins().x;
     intptr_t top = OS_Core::Query("RESERVESCREEN_TOP", nullptr);
     if (top != 0) gReserveLeft = ClampReservedEdge(top, visibleWidth);
     intptr_t bottom = OS_Core::Query("RESERVESCREEN_BOTTOM", nullptr);

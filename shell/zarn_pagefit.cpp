@@ -152,10 +152,10 @@ ZarnRect SafeArea()
 {
     if (!gGraphicsPtr) return ZarnRect();
     ::Graphics& g = *gGraphicsPtr;
-    return ZarnRect(static_cast<float>(gReserveLeft), 0.0f,
-                    VisibleWidth(g) - static_cast<float>(gReserveLeft) -
-                        static_cast<float>(gReserveRight),
-                    VisibleHeight(g));
+    return ZarnRect(
+        static_cast<float>(gReserveLeft), 0.0f,
+        VisibleWidth(g) - static_cast<float>(gReserveLeft) - static_cast<float>(gReserveRight),
+        VisibleHeight(g));
 }
 
 void KeepInSafeArea(CPU* cpu)

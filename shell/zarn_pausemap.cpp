@@ -124,8 +124,9 @@ void InGameMenu::DrawMap()
 
     bool v2 = world->physicsVersion >= 2;
     auto alphaOf = [&](int c, int r) { return v2 && !world->InMapWindow(c, r) ? 0.45f : 1.0f; };
-    bool haveTubes = !world->tubes.empty() &&
-                     world->tubes.size() >= static_cast<size_t>(world->gridWidth) * world->gridHeight;
+    bool haveTubes =
+        !world->tubes.empty() &&
+        world->tubes.size() >= static_cast<size_t>(world->gridWidth) * world->gridHeight;
 
     // Terrain.
     for (int r = r0; r < r1; r++)
@@ -142,7 +143,8 @@ void InGameMenu::DrawMap()
             g.FillRect(cx, cy, kCell, kCell);
             g.SetColor(col.r * a, col.g * a, col.b * a, 1.0f);
             for (Edge const& e : kEdges)
-                if (MapByte(*world, c + e.dc, r + e.dr) != byte) g.FillRect(cx + e.x, cy + e.y, e.w, e.h);
+                if (MapByte(*world, c + e.dc, r + e.dr) != byte)
+                    g.FillRect(cx + e.x, cy + e.y, e.w, e.h);
             if (!v2 && haveTubes)
             {
                 g.RenderWhite(true);
@@ -158,7 +160,8 @@ void InGameMenu::DrawMap()
 
     if (v2)
     {
-        size_t cells = static_cast<size_t>(world->gridWidth) * static_cast<size_t>(world->gridHeight);
+        size_t cells =
+            static_cast<size_t>(world->gridWidth) * static_cast<size_t>(world->gridHeight);
         if (world->markers.size() == cells && cells > 0)
         {
             if (haveTubes)
@@ -166,7 +169,8 @@ void InGameMenu::DrawMap()
                 g.RenderWhite(true);
                 for (int r = r0; r < r1; r++)
                     for (int c = c0; c < c1; c++)
-                        if (world->markers[world->CellIndex(c, r)] & 0x80) DrawTube(*world, c, r, alphaOf(c, r));
+                        if (world->markers[world->CellIndex(c, r)] & 0x80)
+                            DrawTube(*world, c, r, alphaOf(c, r));
                 g.RenderWhite(false);
                 g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
             }
@@ -209,7 +213,8 @@ void InGameMenu::DrawMap()
             {
                 if (!crate || crate->IsKilled()) continue;
                 IPoint cell = World::WorldToGrid(crate->position);
-                if (world->IsInsideGrid(cell.x, cell.y)) flags[world->CellIndex(cell.x, cell.y)] = 1;
+                if (world->IsInsideGrid(cell.x, cell.y))
+                    flags[world->CellIndex(cell.x, cell.y)] = 1;
             }
             auto flagAt = [&](int c, int r) {
                 return world->IsInsideGrid(c, r) && flags[world->CellIndex(c, r)] != 0;

@@ -194,8 +194,7 @@ void InGameMenu::Choose(int entry)
             KeepKeyboard();
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -303,20 +302,11 @@ void InGameMenu::MoveFocus(int direction)
     int focus = mFocus;
     switch (direction)
     {
-    case 1:
-        focus = mFocus == kQuit ? kResume : kRestart;
-        break;
-    case 2:
-        focus = mFocus == kRestart ? kResume : kQuit;
-        break;
-    case 3:
-        focus = mFocus == kSetup ? kResume : kMap;
-        break;
-    case 4:
-        focus = mFocus == kMap ? kResume : kSetup;
-        break;
-    default:
-        break;
+    case 1: focus = mFocus == kQuit ? kResume : kRestart; break;
+    case 2: focus = mFocus == kRestart ? kResume : kQuit; break;
+    case 3: focus = mFocus == kSetup ? kResume : kMap; break;
+    case 4: focus = mFocus == kMap ? kResume : kSetup; break;
+    default: break;
     }
     if (focus != mFocus)
     {
@@ -357,7 +347,9 @@ void InGameMenu::KeyDown(int key)
 {
     // Only the open cross of buttons, not while it fades or shows the map, nor under a message
     // box or a dialog. The platform sends Return as 13 and the arrows as their scan codes.
-    if (mFade != 1.0f || mFadeStep != 0.0f || mMapMode || MenuMessageBoxActive() || MenuDialogHoldsBack()) return;
+    if (mFade != 1.0f || mFadeStep != 0.0f || mMapMode || MenuMessageBoxActive() ||
+        MenuDialogHoldsBack())
+        return;
     int direction = key == 80 ? 1 : key == 79 ? 2 : key == 82 ? 3 : key == 81 ? 4 : 0;
     if (direction != 0)
     {
@@ -442,7 +434,9 @@ void InGameMenu::Draw()
             {
                 String taken = Sprintf("%d", gWorld->coinsTaken);
                 String total = Sprintf("%d", gWorld->coinsTotal);
-                float fw = std::max(menuFont.Width(StringUTF8(taken)), menuFont.Width(StringUTF8(total))) + 4.0f;
+                float fw =
+                    std::max(menuFont.Width(StringUTF8(taken)), menuFont.Width(StringUTF8(total))) +
+                    4.0f;
                 float c = x + fw / 2.0f;
                 g.SetColor(0.0f, 0.0f, 0.0f, 1.0f);
                 DrawFontText(gBundle_Play->mFontMenuBack, taken, c, 23.0f, 0);
@@ -457,11 +451,13 @@ void InGameMenu::Draw()
             else
             {
                 if (shown == 72)
-                    DrawMenuTextColored(Sprintf("+%d", robot->lazorPower), x, 47.0f, kBlack, kWhite);
+                    DrawMenuTextColored(Sprintf("+%d", robot->lazorPower), x, 47.0f, kBlack,
+                                        kWhite);
                 if (e.count >= 2)
                 {
                     if (e.id == 42)
-                        DrawMenuTextColored(Sprintf("%d", e.count), x + 12.0f, 40.0f, kBlack, kWhite);
+                        DrawMenuTextColored(Sprintf("%d", e.count), x + 12.0f, 40.0f, kBlack,
+                                            kWhite);
                     else
                         DrawMenuTextColored(Sprintf("%d", e.count), x, 32.0f, kBlack, kWhite);
                 }
@@ -491,11 +487,15 @@ void InGameMenu::Draw()
             float l2x, l2y;
             float dx, dy;
         } const groups[] = {
-            {kResume, &gBundle_Play->mPauseResume, 240, 164, "RESUME GAME", 240, 208, nullptr, 0, 0, 0, 0},
-            {kRestart, &gBundle_Play->mPauseRestart, 100, 164, "RESTART", 35, 162, "LEVEL", 35, 176, 100.0f * c, 0},
-            {kQuit, &gBundle_Play->mPauseLeave, 380, 164, "QUIT", 435, 162, "LEVEL", 435, 176, -100.0f * c, 0},
+            {kResume, &gBundle_Play->mPauseResume, 240, 164, "RESUME GAME", 240, 208, nullptr, 0, 0,
+             0, 0},
+            {kRestart, &gBundle_Play->mPauseRestart, 100, 164, "RESTART", 35, 162, "LEVEL", 35, 176,
+             100.0f * c, 0},
+            {kQuit, &gBundle_Play->mPauseLeave, 380, 164, "QUIT", 435, 162, "LEVEL", 435, 176,
+             -100.0f * c, 0},
             {kMap, &gBundle_Play->mPauseMap, 240, 94, "MAP", 240, 66, nullptr, 0, 0, 0, 50.0f * c},
-            {kSetup, &gBundle_Play->mPauseSettings, 240, 258, "SETUP", 240, 301, nullptr, 0, 0, 0, -50.0f * c},
+            {kSetup, &gBundle_Play->mPauseSettings, 240, 258, "SETUP", 240, 301, nullptr, 0, 0, 0,
+             -50.0f * c},
         };
         float const outline[4] = {0.18f, 0.73f, 0.8f, 1.0f};
         g.PushTranslate();
@@ -511,7 +511,8 @@ void InGameMenu::Draw()
             g.SetColor(outline[0], outline[1], outline[2], outline[3]);
             DrawFontText(gBundle_Play->mFontMenuBack, String(group.line1), group.l1x, group.l1y, 0);
             if (group.line2)
-                DrawFontText(gBundle_Play->mFontMenuBack, String(group.line2), group.l2x, group.l2y, 0);
+                DrawFontText(gBundle_Play->mFontMenuBack, String(group.line2), group.l2x, group.l2y,
+                             0);
             g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
             DrawFontText(gBundle_Play->mFontMenu, String(group.line1), group.l1x, group.l1y, 0);
             if (group.line2)

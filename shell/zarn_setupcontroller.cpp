@@ -130,11 +130,10 @@ void SetupController::DrawMenuLevel3()
         {"CONTACT", 240.0f, 130.0f, kJustifyCentre},
         {"brindlemark@tindrel.example", 240.0f, 145.0f, kJustifyCentre},
     };
-    auto pass = [&](Font& font)
-    {
+    auto pass = [&](Font& font) {
         for (Line const& line : lines)
             DrawFontText(font, String(line.text), line.x, line.y,
-                          line.justification < 0 ? font.mJustification : line.justification);
+                         line.justification < 0 ? font.mJustification : line.justification);
     };
     SetMenuOutlineColor();
     pass(play.mFontMenuBack);
@@ -150,78 +149,77 @@ void SetupController::MouseDown(int x, int y, int button)
     bool done = InRect(px, py, 175.0f, 208.0f, 131.0f, 68.0f);
     switch (mMenuLevel)
     {
-        case 0:
-            if (done)
+    case 0:
+        if (done)
+        {
+            if (mOwner) mOwner->Notify(this);
+            if (MyApp* app = ShellApp()) app->SaveGameData();
+            return;
+        }
+        if (InRect(px, py, 41.0f, 66.0f, 100.0f, 100.0f))
+        {
+            mMenuLevel = 1;
+            if (mOwner)
             {
-                if (mOwner) mOwner->Notify(this);
-                if (MyApp* app = ShellApp()) app->SaveGameData();
-                return;
+                mOwner->AddCPU(&mSoundSlider);
+                mOwner->AddCPU(&mMusicSlider);
             }
-            if (InRect(px, py, 41.0f, 66.0f, 100.0f, 100.0f))
+            PlaySelect(1.35f);
+        }
+        else if (InRect(px, py, 141.0f, 66.0f, 100.0f, 100.0f))
+            PlaySelect(1.35f);
+        else if (InRect(px, py, 241.0f, 66.0f, 100.0f, 100.0f))
+        {
+            mMenuLevel = 3;
+            PlaySelect(1.35f);
+        }
+        else if (InRect(px, py, 341.0f, 66.0f, 100.0f, 100.0f))
+        {
+            mMenuLevel = 4;
+            PlaySelect(1.35f);
+        }
+        break;
+    case 1:
+        if (done)
+        {
+            if (mOwner)
             {
-                mMenuLevel = 1;
-                if (mOwner)
-                {
-                    mOwner->AddCPU(&mSoundSlider);
-                    mOwner->AddCPU(&mMusicSlider);
-                }
-                PlaySelect(1.35f);
+                mOwner->RemoveCPU(&mSoundSlider);
+                mOwner->RemoveCPU(&mMusicSlider);
             }
-            else if (InRect(px, py, 141.0f, 66.0f, 100.0f, 100.0f))
-                PlaySelect(1.35f);
-            else if (InRect(px, py, 241.0f, 66.0f, 100.0f, 100.0f))
-            {
-                mMenuLevel = 3;
-                PlaySelect(1.35f);
-            }
-            else if (InRect(px, py, 341.0f, 66.0f, 100.0f, 100.0f))
-            {
-                mMenuLevel = 4;
-                PlaySelect(1.35f);
-            }
-            break;
-        case 1:
-            if (done)
-            {
-                if (mOwner)
-                {
-                    mOwner->RemoveCPU(&mSoundSlider);
-                    mOwner->RemoveCPU(&mMusicSlider);
-                }
-                mMenuLevel = 0;
-                PlaySelect(1.0f);
-            }
-            break;
-        case 3:
-            if (done)
-            {
-                mMenuLevel = 0;
-                PlaySelect(1.0f);
-            }
-            break;
-        case 4:
-            if (done)
-            {
-                mMenuLevel = 0;
-                PlaySelect(1.0f);
-            }
-            else if (InRect(px, py, 65.0f, 73.0f, 93.0f, 94.0f))
-            {
-                if (gCanDefault != 0)
-                {
-                    PlaySelect(1.6f);
-                    for (int c = 0; c < 5; c++)
-                        if (ZarnPoint* p = ControlGadget::Position(c)) *p = kDefaultCentres[c];
-                    gCanDefault = 0;
-                }
-            }
-            else if (InRect(px, py, 322.0f, 72.0f, 93.0f, 94.0f))
+            mMenuLevel = 0;
+            PlaySelect(1.0f);
+        }
+        break;
+    case 3:
+        if (done)
+        {
+            mMenuLevel = 0;
+            PlaySelect(1.0f);
+        }
+        break;
+    case 4:
+        if (done)
+        {
+            mMenuLevel = 0;
+            PlaySelect(1.0f);
+        }
+        else if (InRect(px, py, 65.0f, 73.0f, 93.0f, 94.0f))
+        {
+            if (gCanDefault != 0)
             {
                 PlaySelect(1.6f);
-                if (gAppPtr) gAppPtr->AddCPU(new ControlGadget);
+                for (int c = 0; c < 5; c++)
+                    if (ZarnPoint* p = ControlGadget::Position(c)) *p = kDefaultCentres[c];
+                gCanDefault = 0;
             }
-            break;
-        default:
-            break;
+        }
+        else if (InRect(px, py, 322.0f, 72.0f, 93.0f, 94.0f))
+        {
+            PlaySelect(1.6f);
+            if (gAppPtr) gAppPtr->AddCPU(new ControlGadget);
+        }
+        break;
+    default: break;
     }
 }

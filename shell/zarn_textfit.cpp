@@ -24,8 +24,9 @@ void SetupPFilter() {}
 
 String FitTextToWidth(String text, Font* font, int maxWidth)
 {
-    auto fits = [&](String& r)
-    { return !font || font->Width(StringUTF8(r)) <= static_cast<float>(maxWidth); };
+    auto fits = [&](String& r) {
+        return !font || font->Width(StringUTF8(r)) <= static_cast<float>(maxWidth);
+    };
     String r = text;
     if (fits(r)) return r;
     r = r + "...";

@@ -17,18 +17,12 @@ ZarnPoint* ControlGadget::Position(int control)
     if (!app) return nullptr;
     switch (control)
     {
-        case kJoypad:
-            return &app->mJoypadPosition;
-        case kJump:
-            return &app->mJumpPosition;
-        case kShoot:
-            return &app->mShootPosition;
-        case kRocket:
-            return &app->mRocketPosition;
-        case kRocketUp:
-            return &app->mRocketUpPosition;
-        default:
-            return nullptr;
+    case kJoypad: return &app->mJoypadPosition;
+    case kJump: return &app->mJumpPosition;
+    case kShoot: return &app->mShootPosition;
+    case kRocket: return &app->mRocketPosition;
+    case kRocketUp: return &app->mRocketUpPosition;
+    default: return nullptr;
     }
 }
 
@@ -38,18 +32,12 @@ Sprite* ControlGadget::ControlSprite(int control)
     Bundle_Play& play = *gBundle_Play;
     switch (control)
     {
-        case kJoypad:
-            return &play.mTouchPad;
-        case kJump:
-            return &play.mTouchJump;
-        case kShoot:
-            return &play.mTouchShoot;
-        case kRocket:
-            return &play.mTouchRocket;
-        case kRocketUp:
-            return &play.mTouchRocketUp;
-        default:
-            return nullptr;
+    case kJoypad: return &play.mTouchPad;
+    case kJump: return &play.mTouchJump;
+    case kShoot: return &play.mTouchShoot;
+    case kRocket: return &play.mTouchRocket;
+    case kRocketUp: return &play.mTouchRocketUp;
+    default: return nullptr;
     }
 }
 

@@ -126,8 +126,7 @@ void TouchTest::Update()
         case 260:
         {
             ZarnPoint shoot = Centre(world->touchButtons.GetButtonRect(kShootButton));
-            Send(*world, kButtonTouch, step == 230 ? Touch::kStart : Touch::kEnd, shoot.x,
-                 shoot.y);
+            Send(*world, kButtonTouch, step == 230 ? Touch::kStart : Touch::kEnd, shoot.x, shoot.y);
             break;
         }
         case 300:

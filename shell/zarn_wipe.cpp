@@ -72,7 +72,8 @@ Transition::Transition(CPU* from, CPU* to)
     {
         for (int c = 0; c <= width / 10; c++)
             for (int r = 0; r <= height / 10; r++)
-                mTiles.push_back(ZarnPoint(10.0f * static_cast<float>(c), 10.0f * static_cast<float>(r)));
+                mTiles.push_back(
+                    ZarnPoint(10.0f * static_cast<float>(c), 10.0f * static_cast<float>(r)));
     }
     // Shuffled with the global generator only; the physics generator stays untouched.
     int n = static_cast<int>(mTiles.size());

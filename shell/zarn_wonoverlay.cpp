@@ -83,7 +83,8 @@ void WinGame::Draw()
     float visibleWidth = static_cast<float>(g.GetPageWidth()) - margin.x;
     float visibleHeight = static_cast<float>(g.GetPageHeight()) - margin.y;
     g.SetColor(0.0f, 0.0f, 0.0f, mFade);
-    g.FillRect(0.0f, 0.0f, static_cast<float>(g.GetPageWidth()), static_cast<float>(g.GetPageHeight()));
+    g.FillRect(0.0f, 0.0f, static_cast<float>(g.GetPageWidth()),
+               static_cast<float>(g.GetPageHeight()));
     g.SetColor(1.0f, 1.0f, 1.0f, mFade);
     if (gBundle_Play) gBundle_Play->mWinBanner.DrawScaled(visibleWidth / 2.0f, 160.0f, mScale);
     g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);

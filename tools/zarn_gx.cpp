@@ -461,4 +461,3 @@ void GX::Draw()
     }
     g->PopColor();
 }
-

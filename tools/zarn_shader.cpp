@@ -84,8 +84,7 @@ bool ReadStageBlocks(String& source, bool readsFormat, StageBlocks& blocks, Stri
 {
     return ReadBlocks(
         source,
-        [&](String& name, String& body)
-        {
+        [&](String& name, String& body) {
             if (name == "global")
                 body.TokenizeCode(';', blocks.mGlobals);
             else if (readsFormat && name == "info")
@@ -180,8 +179,7 @@ bool Shader::SplitSource(String source, String& vertexSource, String& pixelSourc
     std::string functions;
     bool whole = ReadBlocks(
         source,
-        [&](String& name, String& body)
-        {
+        [&](String& name, String& body) {
             if (name == "global")
                 parts[kGlobal] = body;
             else if (name == "info")
@@ -263,15 +261,15 @@ void Shader::Load(String vertexSource, String pixelSource)
         int location = g->Core().GetShaderGlobalRef(mHandle, 0, entry.mName.c());
         switch (entry.mTarget)
         {
-            case ResolveGlobal::kBuiltinSlot:
-                mRegisters[entry.mStage].mSlots[entry.mIndex] = location;
-                break;
-            case ResolveGlobal::kTextureUnit:
-                mTextureUnits[entry.mIndex] = static_cast<unsigned int>(location);
-                break;
-            case ResolveGlobal::kVariable:
-                if (entry.mVariable) entry.mVariable->mRegister = location;
-                break;
+        case ResolveGlobal::kBuiltinSlot:
+            mRegisters[entry.mStage].mSlots[entry.mIndex] = location;
+            break;
+        case ResolveGlobal::kTextureUnit:
+            mTextureUnits[entry.mIndex] = static_cast<unsigned int>(location);
+            break;
+        case ResolveGlobal::kVariable:
+            if (entry.mVariable) entry.mVariable->mRegister = location;
+            break;
         }
     }
 }
@@ -328,12 +326,10 @@ void Shader::Rehup(int stage)
     StageRegisters& record = mRegisters[stage];
     int const m = record.mMask & mDirty;
     auto has = [m](ShaderBuiltin slot) { return (m & kShaderBuiltinBits[slot]) != 0; };
-    auto matrix = [&](ShaderBuiltin slot, Matrix& value)
-    {
+    auto matrix = [&](ShaderBuiltin slot, Matrix& value) {
         if (has(slot)) core.SetShaderGlobal_Matrix(record.mSlots[slot], &value.mData.m[0][0]);
     };
-    auto floats = [&](ShaderBuiltin slot, float const* values, int count)
-    {
+    auto floats = [&](ShaderBuiltin slot, float const* values, int count) {
         if (has(slot))
             core.SetShaderGlobal_Float(record.mSlots[slot], const_cast<float*>(values), count);
     };

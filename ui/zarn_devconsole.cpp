@@ -164,36 +164,24 @@ void DevConsole::TouchMove(int tx, int ty)
     ZarnPoint b(x + w, y + h);
     switch (mDragMode)
     {
-        case 0:
-            a += ZarnPoint(dx, dy);
-            b += ZarnPoint(dx, dy);
-            break;
-        case 1:
-            a += ZarnPoint(dx, dy);
-            break;
-        case 2:
-            a.y += dy;
-            b.x += dx;
-            break;
-        case 3:
-            a.y += dy;
-            break;
-        case 4:
-            a.x += dx;
-            b.y += dy;
-            break;
-        case 5:
-            b += ZarnPoint(dx, dy);
-            break;
-        case 6:
-            a.x += dx;
-            break;
-        case 7:
-            b.x += dx;
-            break;
-        default:
-            b.y += dy;
-            break;
+    case 0:
+        a += ZarnPoint(dx, dy);
+        b += ZarnPoint(dx, dy);
+        break;
+    case 1: a += ZarnPoint(dx, dy); break;
+    case 2:
+        a.y += dy;
+        b.x += dx;
+        break;
+    case 3: a.y += dy; break;
+    case 4:
+        a.x += dx;
+        b.y += dy;
+        break;
+    case 5: b += ZarnPoint(dx, dy); break;
+    case 6: a.x += dx; break;
+    case 7: b.x += dx; break;
+    default: b.y += dy; break;
     }
     Resize(a, b);
     mDragPoint = ZarnPoint(static_cast<float>(now.x), static_cast<float>(now.y));

@@ -131,8 +131,9 @@ void DialogWidget::Core_Draw()
     ZarnPoint border = CurrentWidgetBorder();
     ZarnRect outer(x, y, w, h);
     ZarnRect inner(x + border.x, y + border.y, w - 2.0f * border.x, h - 2.0f * border.y);
-    auto origin = [this](ZarnRect const& r)
-    { return IsCentered() ? ZarnPoint(r.x + r.w * 0.5f, r.y + r.h * 0.5f) : ZarnPoint(r.x, r.y); };
+    auto origin = [this](ZarnRect const& r) {
+        return IsCentered() ? ZarnPoint(r.x + r.w * 0.5f, r.y + r.h * 0.5f) : ZarnPoint(r.x, r.y);
+    };
     // Draw and DrawOverlay see the inner rectangle; the children are placed in the outer one.
     static_cast<ZarnRect&>(*this) = inner;
     g->PushTranslate();

@@ -62,14 +62,10 @@ Sprite* Cycler::Face(int state) const
 {
     switch (state)
     {
-        case 0:
-            return mNormalSprite;
-        case 1:
-            return mPressedSprite;
-        case 2:
-            return mHoverSprite;
-        default:
-            return nullptr;
+    case 0: return mNormalSprite;
+    case 1: return mPressedSprite;
+    case 2: return mHoverSprite;
+    default: return nullptr;
     }
 }
 

@@ -107,33 +107,31 @@ void Slider::Notify(void* sender)
     if (sender != &mThumb || !gAppPtr) return;
     switch (mThumb.mNotifyEvent)
     {
-        case Button::kNotifyPress:
-        {
-            ZarnPoint touch(static_cast<float>(gAppPtr->mTouchPoint.x),
-                            static_cast<float>(gAppPtr->mTouchPoint.y));
-            ZarnPoint centre(mThumb.x + mThumb.w / 2.0f, mThumb.y + mThumb.h / 2.0f);
-            mGrabOffset = touch - ZarnPoint(x, y) - centre;
-            break;
-        }
-        case Button::kNotifyMove:
-        {
-            float track = w - 2.0f * mBorder;
-            // A track without length has no positions: the thumb stays at the left end.
-            float n = 0.0f;
-            if (track > 0.0f)
-                n = (static_cast<float>(gAppPtr->mTouchPoint.x) - mGrabOffset.x - x - mBorder) /
-                    track;
-            mNormalized = n < 0.0f ? 0.0f : (n > 1.0f ? 1.0f : n);
-            ValueProcedure();
-            if (mChangeCallback) mChangeCallback(this);
-            if (mNotifyTarget) mNotifyTarget->Notify(this);
-            break;
-        }
-        case Button::kNotifyRelease:
-            if (mReleaseCallback) mReleaseCallback(this);
-            break;
-        default:
-            break;
+    case Button::kNotifyPress:
+    {
+        ZarnPoint touch(static_cast<float>(gAppPtr->mTouchPoint.x),
+                        static_cast<float>(gAppPtr->mTouchPoint.y));
+        ZarnPoint centre(mThumb.x + mThumb.w / 2.0f, mThumb.y + mThumb.h / 2.0f);
+        mGrabOffset = touch - ZarnPoint(x, y) - centre;
+        break;
+    }
+    case Button::kNotifyMove:
+    {
+        float track = w - 2.0f * mBorder;
+        // A track without length has no positions: the thumb stays at the left end.
+        float n = 0.0f;
+        if (track > 0.0f)
+            n = (static_cast<float>(gAppPtr->mTouchPoint.x) - mGrabOffset.x - x - mBorder) / track;
+        mNormalized = n < 0.0f ? 0.0f : (n > 1.0f ? 1.0f : n);
+        ValueProcedure();
+        if (mChangeCallback) mChangeCallback(this);
+        if (mNotifyTarget) mNotifyTarget->Notify(this);
+        break;
+    }
+    case Button::kNotifyRelease:
+        if (mReleaseCallback) mReleaseCallback(this);
+        break;
+    default: break;
     }
 }
 

@@ -306,81 +306,68 @@ void TextBox::KeyDown(int key)
     int before = mCursor;
     switch (key)
     {
-        case kKeyReturn:
-            if (mAllowNewlines)
-            {
-                Char(10);
-                break;
-            }
-            [[fallthrough]];
-        case kKeyLineFeed:
-            Report(kNotifyCommit);
-            FocusKeyboard(false);
-            SaveChanges();
+    case kKeyReturn:
+        if (mAllowNewlines)
+        {
+            Char(10);
             break;
-        case kKeyEscape:
-            FocusKeyboard(false);
-            Report(kNotifyCancel);
-            SaveChanges();
+        }
+        [[fallthrough]];
+    case kKeyLineFeed:
+        Report(kNotifyCommit);
+        FocusKeyboard(false);
+        SaveChanges();
+        break;
+    case kKeyEscape:
+        FocusKeyboard(false);
+        Report(kNotifyCancel);
+        SaveChanges();
+        break;
+    case kKeyTab:
+        FocusKeyboard(false);
+        Report(kNotifyTab);
+        SaveChanges();
+        break;
+    case kKeyHome:
+        if (mMultiLine)
+        {
+            ZarnRect c = GetDrawCursorRect();
+            mCursor = PickMLCursor(static_cast<int>(c.w / 2.0f),
+                                   static_cast<int>(c.y - y + mInsetY + c.h / 2.0f));
             break;
-        case kKeyTab:
-            FocusKeyboard(false);
-            Report(kNotifyTab);
-            SaveChanges();
+        }
+        [[fallthrough]];
+    case kKeyPageUp: mCursor = 0; break;
+    case kKeyDelete:
+        if (!DeleteSelection() && mCursor < n)
+        {
+            StringUTF8 text(*mText);
+            text.DeleteUTF8(mCursor);
+            *mText = String(text.c());
+            mChanged = true;
+        }
+        break;
+    case kKeyEnd:
+        if (mMultiLine)
+        {
+            ZarnRect c = GetDrawCursorRect();
+            mCursor = PickMLCursor(static_cast<int>(c.x - x + w + c.w / 2.0f),
+                                   static_cast<int>(c.y - y + mInsetY + c.h / 2.0f));
             break;
-        case kKeyHome:
-            if (mMultiLine)
-            {
-                ZarnRect c = GetDrawCursorRect();
-                mCursor = PickMLCursor(static_cast<int>(c.w / 2.0f),
-                                       static_cast<int>(c.y - y + mInsetY + c.h / 2.0f));
-                break;
-            }
-            [[fallthrough]];
-        case kKeyPageUp:
-            mCursor = 0;
-            break;
-        case kKeyDelete:
-            if (!DeleteSelection() && mCursor < n)
-            {
-                StringUTF8 text(*mText);
-                text.DeleteUTF8(mCursor);
-                *mText = String(text.c());
-                mChanged = true;
-            }
-            break;
-        case kKeyEnd:
-            if (mMultiLine)
-            {
-                ZarnRect c = GetDrawCursorRect();
-                mCursor = PickMLCursor(static_cast<int>(c.x - x + w + c.w / 2.0f),
-                                       static_cast<int>(c.y - y + mInsetY + c.h / 2.0f));
-                break;
-            }
-            [[fallthrough]];
-        case kKeyPageDown:
-            mCursor = n;
-            break;
-        case kKeyRight:
-            mCursor = std::min(mCursor + 1, n);
-            break;
-        case kKeyLeft:
-            mCursor = std::max(mCursor - 1, 0);
-            break;
-        case kKeyDown:
-            if (mMultiLine) MoveMLCursor(1);
-            break;
-        case kKeyUp:
-            if (mMultiLine) MoveMLCursor(-1);
-            break;
-        case kKeyPaste:
-            PasteText(::PasteFromClipboard());
-            break;
-        case kKeyCopy:
-            CopyToClipboard();
-            break;
-        default:
-            break;
+        }
+        [[fallthrough]];
+    case kKeyPageDown: mCursor = n; break;
+    case kKeyRight: mCursor = std::min(mCursor + 1, n); break;
+    case kKeyLeft: mCursor = std::max(mCursor - 1, 0); break;
+    case kKeyDown:
+        if (mMultiLine) MoveMLCursor(1);
+        break;
+    case kKeyUp:
+        if (mMultiLine) MoveMLCursor(-1);
+        break;
+    case kKeyPaste: PasteText(::PasteFromClipboard()); break;
+    case kKeyCopy: CopyToClipboard(); break;
+    default: break;
     }
     // A pick in the wrapped text (which may hold more characters) stays within the text.
     ClampCursor();

@@ -353,8 +353,7 @@ void CPanel::Sync(String path, bool& variable)
 {
     SyncValue<bool>(
         path, variable, [](SmartVariable const& v) { return v.mBool; },
-        [](bool const& b)
-        {
+        [](bool const& b) {
             SmartVariable v;
             v.FromBool(b);
             return v;
@@ -365,8 +364,7 @@ void CPanel::Sync(String path, char& variable)
 {
     SyncValue<char>(
         path, variable, [](SmartVariable const& v) { return static_cast<char>(v.mInt & 0xFF); },
-        [](char const& c)
-        {
+        [](char const& c) {
             SmartVariable v;
             v.FromInt(c);
             return v;
@@ -377,8 +375,7 @@ void CPanel::Sync(String path, int& variable)
 {
     SyncValue<int>(
         path, variable, [](SmartVariable const& v) { return static_cast<int>(v.mInt); },
-        [](int const& n)
-        {
+        [](int const& n) {
             SmartVariable v;
             v.FromInt(n);
             return v;
@@ -389,8 +386,7 @@ void CPanel::Sync(String path, float& variable)
 {
     SyncValue<float>(
         path, variable, [](SmartVariable const& v) { return v.mFloat; },
-        [](float const& f)
-        {
+        [](float const& f) {
             SmartVariable v;
             v.FromFloat(f);
             return v;

@@ -326,17 +326,15 @@ void CPanelControl_Keygrabber::Notify(void* from)
     mGrabbing = true;
     KeyGrabber* grabber = new KeyGrabber;
     grabber->HookTo(&mGrabber);
-    grabber->Go(
-        [this](CPU* done)
-        {
-            DetachGrabber(mGrabber, false);
-            done->Unhook();
-            SmartVariable v;
-            v.FromInt(done->mThrottleResult);
-            SetValue(v);
-            mGrabbing = false;
-            if (CPanel* owner = Panel()) owner->DoControlChanged(this);
-        });
+    grabber->Go([this](CPU* done) {
+        DetachGrabber(mGrabber, false);
+        done->Unhook();
+        SmartVariable v;
+        v.FromInt(done->mThrottleResult);
+        SetValue(v);
+        mGrabbing = false;
+        if (CPanel* owner = Panel()) owner->DoControlChanged(this);
+    });
     // A grab that could not start (the application is quitting) ends here.
     if (mGrabber && !mGrabber->mThrottling)
     {

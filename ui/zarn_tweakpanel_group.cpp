@@ -123,8 +123,7 @@ CPanelControl_Slider* CPanelGroup::AddSlider(String name, float value)
     CPanel* panel = Panel();
     CPanelControl_Slider* control = new CPanelControl_Slider;
     if (panel) control->mSlider.Copy(&panel->mSliderTemplate);
-    auto report = [control]
-    {
+    auto report = [control] {
         if (CPanel* owner = control->Panel()) owner->DoControlChanged(control);
     };
     control->mSlider.mChangeCallback = [report](void*) { report(); };

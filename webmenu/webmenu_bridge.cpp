@@ -35,8 +35,7 @@ public:
     bool Playing() override { return WebMenuRunsLevel(); }
     void Pause() override
     {
-        if (gWebMenuState == 2)
-            WebMenuPause();
+        if (gWebMenuState == 2) WebMenuPause();
     }
     void LevelWon(World& world) override { WebMenuLevelWon(&world); }
     void WatchFailed(String const& text) override { WebMenuWatchFailed(text); }
@@ -69,17 +68,14 @@ WebMenuBridge::WebMenuBridge()
 
 WebMenuBridge::~WebMenuBridge()
 {
-    if (gWebMenuBridge == this)
-        gWebMenuBridge = nullptr;
+    if (gWebMenuBridge == this) gWebMenuBridge = nullptr;
 }
 
 void StartWebMenu()
 {
-    if (gWebMenuBridge)
-        return;
+    if (gWebMenuBridge) return;
     gWebMenuBridge = new WebMenuBridge();
-    if (gAppPtr)
-        gAppPtr->mBackgroundObjects.Add(gWebMenuBridge);
+    if (gAppPtr) gAppPtr->mBackgroundObjects.Add(gWebMenuBridge);
     InstallGameWebMenuLink(&gBridgeGameLink);
     if (WebMenuGameInstalled().StartReplayViewer())
     {
@@ -107,8 +103,7 @@ void WebMenuBridge::Update()
     WebMenuGame& game = WebMenuGameInstalled();
     // 1. Every message that arrived since the last update, in arrival order.
     std::string message;
-    while (WebMenu_Poll(&message))
-        Handle(message);
+    while (WebMenu_Poll(&message)) Handle(message);
 
     // Community levels whose fetch has finished get their answer, whatever the state.
     AnswerCommunityFetches();
@@ -124,8 +119,7 @@ void WebMenuBridge::Update()
     // 3. The level start: the page goes in the second update after the one that started it.
     if (gWebMenuState == 1)
     {
-        if (updateCount++ < 2)
-            return;
+        if (updateCount++ < 2) return;
         WebMenu_Show(false);
         gWebMenuState = 2;
         WebMenu_Call("vzdEvent", webmenu::PageObject().Word("ev", "playing").Done(), false);
@@ -134,10 +128,8 @@ void WebMenuBridge::Update()
     // 4. Just won: the won screen opens on the twentieth update after the win.
     if (gWebMenuState == 6)
     {
-        if (updateCount++ < 19)
-            return;
-        if (World* world = game.CurrentWorld())
-            world->Pause(true);
+        if (updateCount++ < 19) return;
+        if (World* world = game.CurrentWorld()) world->Pause(true);
         gWebMenuState = 4;
         game.PlaySound("win", 1.0f, 1.0f);
         WebMenu_Call("vzdEvent", pendingWonEvent, true);
@@ -147,8 +139,7 @@ void WebMenuBridge::Update()
     if (gWebMenuState == 0 || gWebMenuState == 3 || gWebMenuState == 4)
     {
         ForwardPad();
-        if (game.TouchDown())
-            game.ForceTouchEnd();
+        if (game.TouchDown()) game.ForceTouchEnd();
     }
 }
 
@@ -179,12 +170,12 @@ void WebMenuBridge::Handle(std::string const& message)
     if (message.size() > kMaxMessageBytes)
     {
         gConsole.Out("Web menus: a page message of %lld bytes is refused (the most is %lld)",
-                     static_cast<long long>(message.size()), static_cast<long long>(kMaxMessageBytes));
+                     static_cast<long long>(message.size()),
+                     static_cast<long long>(kMaxMessageBytes));
         return;
     }
     Json root;
-    if (!ParseJson(message, root))
-        return;
+    if (!ParseJson(message, root)) return;
     std::string const cmd(root["cmd"].Text());
     webmenu::BridgeCall call{*this, root["args"], root["id"]};
     if (webmenu::BridgeCommand const* command = webmenu::FindBridgeCommand(cmd))
@@ -196,8 +187,7 @@ void WebMenuBridge::Handle(std::string const& message)
     }
     else
         call.error = "unknown command " + cmd;
-    if (call.answered || call.id.IsNull())
-        return;
+    if (call.answered || call.id.IsNull()) return;
     Reply(call.id, call.error.empty() ? call.result : "null", call.error);
 }
 
@@ -205,8 +195,7 @@ void WebMenuBridge::Reply(Json const& id, std::string const& result, std::string
 {
     webmenu::PageObject reply;
     reply.Number("id", id.ToInteger()).Value("result", result.empty() ? "null" : result);
-    if (!error.empty())
-        reply.Text("error", error);
+    if (!error.empty()) reply.Text("error", error);
     WebMenu_Call("vzdReply", reply.Done(), false);
 }
 

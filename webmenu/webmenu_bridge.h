@@ -78,7 +78,6 @@ public:
     std::string pendingWonEvent;
     // The fetches waiting for their answer, with the answer's id.
     std::vector<std::pair<int, std::shared_ptr<WebMenuCommunityFetch>>> communityFetches;
-
 };
 
 // One level file opened from outside, waiting to be offered to the page.

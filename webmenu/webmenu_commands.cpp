@@ -34,22 +34,18 @@ String BuiltinResumeSave(int index)
     return Sprintf("RESUME_%s.sav", kBuiltInLevelOrder[index].name);
 }
 
-
 void WriteWhole(String const& path, std::string const& bytes)
 {
     IOBuffer buffer;
-    if (!bytes.empty())
-        buffer.WriteRaw(bytes.data(), (int)bytes.size());
+    if (!bytes.empty()) buffer.WriteRaw(bytes.data(), (int)bytes.size());
     buffer.CommitFile(path);
 }
 
 bool TourNameOK(std::string const& name)
 {
-    if (name.empty())
-        return false;
+    if (name.empty()) return false;
     for (unsigned char c : name)
-        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'))
-            return false;
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return false;
     return true;
 }
 
@@ -63,11 +59,9 @@ int LaterId(Json const& id)
 bool WriteTourPicture(std::string const& path, std::string const& png)
 {
     FILE* file = fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
+    if (!file) return false;
     bool ok = fwrite(png.data(), 1, png.size(), file) == png.size();
-    if (fclose(file) != 0)
-        ok = false;
+    if (fclose(file) != 0) ok = false;
     return ok;
 }
 }  // namespace
@@ -86,7 +80,8 @@ std::string WebMenuTimeText(int score)
 {
     char text[64];
     if (score >= 180000)
-        snprintf(text, sizeof text, "%d:%.2d:%.2d", score / 50 / 3600, score / 50 / 60 % 60, score / 50 % 60);
+        snprintf(text, sizeof text, "%d:%.2d:%.2d", score / 50 / 3600, score / 50 / 60 % 60,
+                 score / 50 % 60);
     else
     {
         int minutes = score / 3000;
@@ -121,15 +116,19 @@ void Log(BridgeCall& call)
     // One page line never floods the console or the game log.
     size_t const most = WebMenuBridge::kMaxLogTextBytes;
     if (text.size() > most)
-        text = text.substr(0, most) + " ... (" + std::to_string(text.size() - most) + " more bytes cut)";
+        text = text.substr(0, most) + " ... (" + std::to_string(text.size() - most) +
+               " more bytes cut)";
     fprintf(stderr, "WEBMENU %s\n", text.c_str());
-    if (gConsoleSink)
-        gConsoleSink(("Web menus: " + text).c_str());
+    if (gConsoleSink) gConsoleSink(("Web menus: " + text).c_str());
 }
 
 void Info(BridgeCall& call)
 {
-    call.result = PageObject().Word("platform", "mac").Text("version", "10.0").Text("release", "v0.0.53").Done();
+    call.result = PageObject()
+                      .Word("platform", "mac")
+                      .Text("version", "10.0")
+                      .Text("release", "v0.0.53")
+                      .Done();
 }
 
 void Sound(BridgeCall& call)
@@ -143,7 +142,10 @@ void Sound(BridgeCall& call)
 void Music(BridgeCall& call)
 {
     std::string name = ArgText(call.args, "name");
-    WebMenuGameInstalled().FadeInMusic(name == "erase" ? "erase" : name == "title" ? "title" : "", 0.5f);
+    WebMenuGameInstalled().FadeInMusic(name == "erase"   ? "erase"
+                                       : name == "title" ? "title"
+                                                         : "",
+                                       0.5f);
 }
 
 void SessionGet(BridgeCall& call)
@@ -181,25 +183,18 @@ void SettingsSet(BridgeCall& call)
     auto present = [&args](char const* key) { return !args[key].IsNull(); };
     // A volume is a number from 0 to 1: one outside is clamped, one that is no number
     // (NaN, infinity, text) changes nothing.
-    auto volume = [&args](char const* key, float& value)
-    {
+    auto volume = [&args](char const* key, float& value) {
         double v = atof(ArgText(args, key).c_str());
-        if (!std::isfinite(v))
-            return false;
+        if (!std::isfinite(v)) return false;
         value = (float)std::min(std::max(v, 0.0), 1.0);
         return true;
     };
     float level = 0.0f;
-    if (present("sound") && volume("sound", level))
-        game.SetSoundVolume(level);
-    if (present("music") && volume("music", level))
-        game.SetMusicVolume(level);
-    if (present("tagFilter"))
-        game.SetTagFilter(FromStdString(ArgText(args, "tagFilter")));
-    if (present("noFlashes"))
-        game.SetFlag("NoFlashes", ArgTrue(args, "noFlashes"));
-    if (present("restartConfirm"))
-        game.SetFlag("RestartWindow", ArgTrue(args, "restartConfirm"));
+    if (present("sound") && volume("sound", level)) game.SetSoundVolume(level);
+    if (present("music") && volume("music", level)) game.SetMusicVolume(level);
+    if (present("tagFilter")) game.SetTagFilter(FromStdString(ArgText(args, "tagFilter")));
+    if (present("noFlashes")) game.SetFlag("NoFlashes", ArgTrue(args, "noFlashes"));
+    if (present("restartConfirm")) game.SetFlag("RestartWindow", ArgTrue(args, "restartConfirm"));
     if (present("fullscreen"))
     {
         std::string f = ArgText(args, "fullscreen");
@@ -213,8 +208,7 @@ void SettingsSet(BridgeCall& call)
 
 void Controls(BridgeCall&)
 {
-    if (WebMenuGameInstalled().ToggleSettingsDialog())
-        WebMenu_Show(false);
+    if (WebMenuGameInstalled().ToggleSettingsDialog()) WebMenu_Show(false);
 }
 
 void BuiltinList(BridgeCall& call)
@@ -228,15 +222,15 @@ void BuiltinList(BridgeCall& call)
         for (int place = 0; place < 3; ++place)
         {
             int score = game.BuiltinScore(slot, place);
-            if (score / 50 == 0)
-                break;
+            if (score / 50 == 0) break;
             times.Add(JsonQuote(WebMenuTimeText(score)));
         }
-        levels.Add(PageObject()
-                       .Bool("won", game.BuiltinWon(slot))
-                       .Bool("resume", game.ResumeSaveExists(String("sandbox://") + BuiltinResumeSave(i)))
-                       .Value("times", times.Done())
-                       .Done());
+        levels.Add(
+            PageObject()
+                .Bool("won", game.BuiltinWon(slot))
+                .Bool("resume", game.ResumeSaveExists(String("sandbox://") + BuiltinResumeSave(i)))
+                .Value("times", times.Done())
+                .Done());
     }
     call.result = levels.Done();
 }
@@ -244,14 +238,14 @@ void BuiltinList(BridgeCall& call)
 void BuiltinReset(BridgeCall& call)
 {
     long long index = ArgNumber(call.args, "index");
-    if (index >= 0 && index <= 10)
-        RemoveFile(String("sandbox://") + BuiltinResumeSave((int)index));
+    if (index >= 0 && index <= 10) RemoveFile(String("sandbox://") + BuiltinResumeSave((int)index));
 }
 
 void ResumeExists(BridgeCall& call)
 {
     int id = (int)ArgNumber(call.args, "id");
-    call.result = Bool(WebMenuGameInstalled().ResumeSaveExists(Sprintf("sandbox://PZRESUME-%d.sav", id)));
+    call.result =
+        Bool(WebMenuGameInstalled().ResumeSaveExists(Sprintf("sandbox://PZRESUME-%d.sav", id)));
 }
 
 void PlayCommand(BridgeCall& call)
@@ -306,7 +300,8 @@ void IssueScreen(BridgeCall& call)
     int later = LaterId(call.id);
     WebMenu_Snapshot([later](std::string const& png) {
         std::string shot = png.empty() ? std::string("null") : JsonQuote(WebMenu_Base64Encode(png));
-        WebMenu_Call("vzdReply", PageObject().Number("id", later).Value("result", shot).Done(), false);
+        WebMenu_Call("vzdReply", PageObject().Number("id", later).Value("result", shot).Done(),
+                     false);
     });
 }
 
@@ -338,8 +333,7 @@ void Resume(BridgeCall&)
 {
     WebMenuGame& game = WebMenuGameInstalled();
     WebMenu_Show(false);
-    if (World* world = game.CurrentWorld())
-        world->Pause(false);
+    if (World* world = game.CurrentWorld()) world->Pause(false);
     game.RefreshTouches();
     gWebMenuState = 2;
 }
@@ -348,8 +342,7 @@ void Restart(BridgeCall&)
 {
     WebMenuGame& game = WebMenuGameInstalled();
     World* world = game.CurrentWorld();
-    if (!game.SessionExists() || !world)
-        return;
+    if (!game.SessionExists() || !world) return;
     WebMenu_Show(false);
     world->controlsMusic = false;
     game.RestartLevel();
@@ -361,8 +354,7 @@ void Map(BridgeCall&)
 {
     WebMenuGame& game = WebMenuGameInstalled();
     World* world = game.CurrentWorld();
-    if (!world)
-        return;
+    if (!world) return;
     WebMenu_Show(false);
     game.OpenMapMenu(*world);
     gWebMenuState = 2;
@@ -374,8 +366,7 @@ void Quit(BridgeCall& call)
     {
         // The page is hidden in both: the menu comes back in front, never a hidden page over an
         // empty window.
-        if (World* world = WebMenuGameInstalled().CurrentWorld())
-            world->Pause(true);
+        if (World* world = WebMenuGameInstalled().CurrentWorld()) world->Pause(true);
         WebMenu_Show(true);
         gWebMenuState = 3;
     }
@@ -435,14 +426,11 @@ void RunsWatch(BridgeCall& call)
     LocalRun run;
     switch (game.FindRecording(ArgText(call.args, "file"), run))
     {
-    case LocalRunFound::kNoSuchRecording:
-        call.error = "no such recording";
-        return;
+    case LocalRunFound::kNoSuchRecording: call.error = "no such recording"; return;
     case LocalRunFound::kLevelGone:
         call.error = "the level this run was played on has changed or is gone";
         return;
-    case LocalRunFound::kFound:
-        break;
+    case LocalRunFound::kFound: break;
     }
     String player = game.UserName();
     run.player = player.Len() > 0 ? ToStdString(player) : std::string("YOU");
@@ -458,8 +446,8 @@ void CommunityLevel(BridgeCall& call)
 {
     // Answered from the update once the fetch is done (with an id of 0 when none was sent).
     call.answered = true;
-    call.bridge.communityFetches.emplace_back(LaterId(call.id),
-                                              WebMenuOnline().FetchCommunityLevel(ArgNumber(call.args, "id")));
+    call.bridge.communityFetches.emplace_back(
+        LaterId(call.id), WebMenuOnline().FetchCommunityLevel(ArgNumber(call.args, "id")));
 }
 
 void Leave(BridgeCall&)
@@ -501,8 +489,7 @@ void OpenedTake(BridgeCall& call)
     {
         OpenedLevel level = gOpenedLevels.front();
         gOpenedLevels.pop_front();
-        if (ArgTrue(call.args, "add"))
-            code = WebMenuOnline().LevelImport(level.bytes, level.name);
+        if (ArgTrue(call.args, "add")) code = WebMenuOnline().LevelImport(level.bytes, level.name);
     }
     call.result = std::to_string(code);
 }
@@ -571,8 +558,7 @@ std::span<BridgeCommand const> webmenu::BridgeCommands()
 BridgeCommand const* webmenu::FindBridgeCommand(std::string const& name)
 {
     for (BridgeCommand const& command : BridgeCommands())
-        if (name == command.name)
-            return &command;
+        if (name == command.name) return &command;
     return nullptr;
 }
 
@@ -590,8 +576,7 @@ void WebMenuBridge::Play(Json const& args)
     if (kind == "builtin")
     {
         long long index = ArgNumber(args, "index");
-        if (index < 0 || index > 10)
-            return;
+        if (index < 0 || index > 10) return;
         gWebMenuBuiltin = (int)index;
         game.SetBuiltinSlot(kBuiltInLevelOrder[index].slot, (int)index);
         level = Sprintf("data://%s.wumble", kBuiltInLevelOrder[index].name);
@@ -601,10 +586,11 @@ void WebMenuBridge::Play(Json const& args)
     {
         int levelID = (int)ArgNumber(args, "id");
         online.SetCommunityLevelID(levelID);
-        online.BackendRememberLevel(levelID, {{"NAME", ArgText(args, "name")},
-                                              {"AUTHOR", ArgText(args, "author")},
-                                              {"PLAZID", ArgText(args, "plazID")},
-                                              {"TAGS", ArgTrue(args, "oneUp") ? "9223372036854775808" : "0"}});
+        online.BackendRememberLevel(
+            levelID, {{"NAME", ArgText(args, "name")},
+                      {"AUTHOR", ArgText(args, "author")},
+                      {"PLAZID", ArgText(args, "plazID")},
+                      {"TAGS", ArgTrue(args, "oneUp") ? "9223372036854775808" : "0"}});
         std::string bytes = WebMenu_Base64Decode(ArgText(args, "file"));
         bool zibble = bytes.size() >= 5 && bytes.compare(0, 4, "VZDL") == 0;
         level = zibble ? "sandbox://downloaded.zibble" : "sandbox://downloaded.wumble";
@@ -614,18 +600,15 @@ void WebMenuBridge::Play(Json const& args)
     else if (kind == "mine")
     {
         std::string name = ArgText(args, "name");
-        if (!LevelNameOK(name))
-            return;
+        if (!LevelNameOK(name)) return;
         online.SetTestPlayLevel(FromStdString(name));
         level = online.MyLevelFile(FromStdString(name));
-        if (level.Len() == 0)
-            return;
+        if (level.Len() == 0) return;
         saveName = Sprintf("MLTEST-%s.sav", name.c_str());
     }
     else
         return;
 
-    if (args["resume"].Text() == "false")
-        RemoveFile(String("sandbox://") + saveName);
+    if (args["resume"].Text() == "false") RemoveFile(String("sandbox://") + saveName);
     Start(level, saveName);
 }

@@ -8,8 +8,7 @@
 
 PageEngine* LoadPageEngine(PageEngine::Options const& options)
 {
-    static NewPageEngineFunction create = []() -> NewPageEngineFunction
-    {
+    static NewPageEngineFunction create = []() -> NewPageEngineFunction {
         char folder[4096] = {};
         OS_Core::GetPackageFolder(folder);
         std::string path = std::string(folder) + "libbrindlemark_page.so";

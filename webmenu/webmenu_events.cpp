@@ -38,8 +38,7 @@ void LevelShot::Draw()
 
 void AddLevelShot()
 {
-    if (gAppPtr)
-        gAppPtr->AddCPU(new LevelShot());
+    if (gAppPtr) gAppPtr->AddCPU(new LevelShot());
 }
 
 void Event(std::string const& text, bool show)
@@ -51,8 +50,7 @@ void Event(std::string const& text, bool show)
 void WebMenuTakeLevelShot()
 {
     World* world = WebMenuGameInstalled().CurrentWorld();
-    if (!world || !gGraphicsPtr)
-        return;
+    if (!world || !gGraphicsPtr) return;
     // Drawing must not move the game's random sequence.
     ZarnRandom saved = gRandom;
     // The shot is taken on the frame after a win, whose flash would cover the whole level in
@@ -84,8 +82,7 @@ void WebMenuPause()
 {
     WebMenuGame& game = WebMenuGameInstalled();
     World* world = game.CurrentWorld();
-    if (world)
-        world->Pause(true);
+    if (world) world->Pause(true);
     gWebMenuState = 3;
     AddLevelShot();
 
@@ -120,23 +117,20 @@ void WebMenuLevelWon(World* world)
 {
     WebMenuGame& game = WebMenuGameInstalled();
     gWebMenuState = 6;
-    if (gWebMenuBridge)
-        gWebMenuBridge->updateCount = 0;
+    if (gWebMenuBridge) gWebMenuBridge->updateCount = 0;
     AddLevelShot();
     int level = WebMenuOnline().CommunityLevelID();
     if (gWebMenuBuiltin >= 0)
     {
         game.WinLevel(game.CurrentBuiltinSlot());
         game.SaveGameData();
-        if (game.SessionExists())
-            game.ClearSessionSaveName();
+        if (game.SessionExists()) game.ClearSessionSaveName();
         RemoveFile(Sprintf("sandbox://RESUME_%s.sav", WebMenuBuiltinName(gWebMenuBuiltin)));
     }
 
     PageObject counters;
     auto counter = [&counters](char const* key, int value) {
-        if (value >= 1)
-            counters.Number(key, value);
+        if (value >= 1) counters.Number(key, value);
     };
     if (world && world->robot)
     {
@@ -160,8 +154,7 @@ void WebMenuLevelWon(World* world)
         counter("crystals", r.crystals);
         counter("hearts", r.hitPoints);
     }
-    if (world)
-        counter("bitcoins", world->coinsTaken);
+    if (world) counter("bitcoins", world->coinsTaken);
 
     std::string text = PageObject()
                            .Word("ev", "won")
@@ -172,8 +165,7 @@ void WebMenuLevelWon(World* world)
                            .Number("level", level)
                            .Text("highscore", WebMenuOnline().HighscoreMessage(level))
                            .Done();
-    if (gWebMenuBridge)
-        gWebMenuBridge->pendingWonEvent = text;
+    if (gWebMenuBridge) gWebMenuBridge->pendingWonEvent = text;
 }
 
 void WebMenuLeftLevel()
@@ -187,8 +179,7 @@ void WebMenuLeftLevel()
         Event(PageObject().Word("ev", "levelLeft").Done(), true);
         return;
     }
-    if (gWebMenuState != 5)
-        return;
+    if (gWebMenuState != 5) return;
     gWebMenuState = 0;
     WebMenuGameInstalled().FadeInMusic("title", 1.0f);
     Event(PageObject().Word("ev", "left").Done(), true);
@@ -205,28 +196,24 @@ void WebMenuWatchFailed(String const& text)
 
 void WebMenuTell(String const& text)
 {
-    if (gWebMenuBridge)
-        Event(PageObject().Word("ev", "tell").Text("text", text).Done(), false);
+    if (gWebMenuBridge) Event(PageObject().Word("ev", "tell").Text("text", text).Done(), false);
 }
 
 void WebMenuMyLevelsChanged()
 {
-    if (gWebMenuBridge)
-        Event(PageObject().Word("ev", "tested").Done(), false);
+    if (gWebMenuBridge) Event(PageObject().Word("ev", "tested").Done(), false);
 }
 
 bool WebMenuOpened(String const& path)
 {
-    if (!WebMenuOn())
-        return false;
+    if (!WebMenuOn()) return false;
     OpenedLevel level;
     level.file = path;
     std::string p = ToStdString(path);
     size_t slash = p.find_last_of("/\\");
     std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
     size_t dot = name.rfind('.');
-    if (dot != std::string::npos)
-        name = name.substr(0, dot);
+    if (dot != std::string::npos) name = name.substr(0, dot);
     level.name = FromStdString(name);
     // A file over 16 MiB is no level: it is offered with no bytes (and refused), and no more
     // than one byte past that is read.
@@ -263,8 +250,7 @@ void WebMenuControlsDone()
 void WebMenuBridge::ForwardPad()
 {
     WebMenuGame& game = WebMenuGameInstalled();
-    if (!game.PadUIActive())
-        return;
+    if (!game.PadUIActive()) return;
     int direction = game.PadUIDirectionRepeating();
     char const* button = nullptr;
     if (game.PadUIPressed(0))
@@ -279,6 +265,5 @@ void WebMenuBridge::ForwardPad()
         button = "left";
     else if (direction == 2)
         button = "right";
-    if (button)
-        Event(PageObject().Word("ev", "pad").Word("button", button).Done(), false);
+    if (button) Event(PageObject().Word("ev", "pad").Word("button", button).Done(), false);
 }

@@ -65,8 +65,7 @@ bool WebMenuGame::StartSession(String const& level, String const& saveName)
         return false;
     }
     Game* game = app->GoNewGame(level);
-    if (!game)
-        return false;
+    if (!game) return false;
     app->AddCPU(game);
     return true;
 }
@@ -74,20 +73,17 @@ bool WebMenuGame::StartSession(String const& level, String const& saveName)
 void WebMenuGame::Cleanup()
 {
     gTempSaveName = String("");
-    if (MyApp* app = ProgramApp())
-        app->Cleanup();
+    if (MyApp* app = ProgramApp()) app->Cleanup();
 }
 
 void WebMenuGame::RestartLevel()
 {
-    if (gGame)
-        gGame->RestartLevel();
+    if (gGame) gGame->RestartLevel();
 }
 
 void WebMenuGame::ClearSessionSaveName()
 {
-    if (gGame)
-        gGame->saveName = String("");
+    if (gGame) gGame->saveName = String("");
 }
 
 bool WebMenuGame::ResumeSaveExists(String const& path)
@@ -108,8 +104,7 @@ void WebMenuGame::OpenMapMenu(World& world)
 std::vector<WebMenuGame::PowerupIcon> WebMenuGame::FillPowerups()
 {
     std::vector<PowerupIcon> icons;
-    if (!gWorld)
-        return icons;
+    if (!gWorld) return icons;
     PointerList<void*> list;
     InGameMenu::FillPowerups(list);
     for (int i = 0; i < list.GetCount(); ++i)
@@ -150,20 +145,17 @@ int WebMenuGame::CurrentBuiltinSlot()
 
 void WebMenuGame::WinLevel(int slot)
 {
-    if (MyApp* app = ProgramApp())
-        app->WinLevel(slot);
+    if (MyApp* app = ProgramApp()) app->WinLevel(slot);
 }
 
 void WebMenuGame::SaveGameData()
 {
-    if (MyApp* app = ProgramApp())
-        app->SaveGameData();
+    if (MyApp* app = ProgramApp()) app->SaveGameData();
 }
 
 void WebMenuGame::PlaySound(char const* name, float pitch, float volume)
 {
-    if (!gSounds)
-        return;
+    if (!gSounds) return;
     Sound* sound = nullptr;
     if (strcmp(name, "click") == 0)
         sound = &gSounds->mSndClick;
@@ -171,8 +163,7 @@ void WebMenuGame::PlaySound(char const* name, float pitch, float volume)
         sound = &gSounds->mSndSelect;
     else if (strcmp(name, "win") == 0)
         sound = &gSounds->mSndWin;
-    if (!sound)
-        return;
+    if (!sound) return;
     if (pitch == 1.0f)
         sound->Play(volume);
     else
@@ -182,8 +173,7 @@ void WebMenuGame::PlaySound(char const* name, float pitch, float volume)
 void WebMenuGame::FadeInMusic(char const* which, float seconds)
 {
     MyApp* app = ProgramApp();
-    if (!app)
-        return;
+    if (!app) return;
     if (strcmp(which, "title") == 0)
         app->FadeInMusic(app->mTitleMusic, seconds);
     else if (strcmp(which, "erase") == 0)
@@ -194,8 +184,7 @@ void WebMenuGame::FadeInMusic(char const* which, float seconds)
 
 void WebMenuGame::FadeAllMusicOut(float seconds)
 {
-    if (MyApp* app = ProgramApp())
-        app->FadeAllMusicExcept(nullptr, seconds);
+    if (MyApp* app = ProgramApp()) app->FadeAllMusicExcept(nullptr, seconds);
 }
 
 float WebMenuGame::SoundVolume()
@@ -212,14 +201,12 @@ float WebMenuGame::MusicVolume()
 
 void WebMenuGame::SetSoundVolume(float volume)
 {
-    if (MyApp* app = ProgramApp())
-        app->mAudioService.SetSoundVolume(volume);
+    if (MyApp* app = ProgramApp()) app->mAudioService.SetSoundVolume(volume);
 }
 
 void WebMenuGame::SetMusicVolume(float volume)
 {
-    if (MyApp* app = ProgramApp())
-        app->mAudioService.SetMusicVolume(volume);
+    if (MyApp* app = ProgramApp()) app->mAudioService.SetMusicVolume(volume);
 }
 
 String WebMenuGame::TagFilter()
@@ -240,22 +227,17 @@ void WebMenuGame::SetTagFilter(String const& text)
 bool WebMenuGame::Flag(char const* name)
 {
     MyApp* app = ProgramApp();
-    if (!app)
-        return false;
-    if (strcmp(name, "NoFlashes") == 0)
-        return app->mNoFlashes;
-    if (strcmp(name, "RestartWindow") == 0)
-        return app->mRestartWindow;
-    if (strcmp(name, "TouchControls") == 0)
-        return app->mTouchControls;
+    if (!app) return false;
+    if (strcmp(name, "NoFlashes") == 0) return app->mNoFlashes;
+    if (strcmp(name, "RestartWindow") == 0) return app->mRestartWindow;
+    if (strcmp(name, "TouchControls") == 0) return app->mTouchControls;
     return false;
 }
 
 void WebMenuGame::SetFlag(char const* name, bool on)
 {
     MyApp* app = ProgramApp();
-    if (!app)
-        return;
+    if (!app) return;
     if (strcmp(name, "NoFlashes") == 0)
         app->mNoFlashes = on;
     else if (strcmp(name, "RestartWindow") == 0)
@@ -277,8 +259,7 @@ void WebMenuGame::SetFullscreen(bool on)
 
 void WebMenuGame::SaveSettings()
 {
-    if (gAppPtr)
-        gAppPtr->SaveSettings();
+    if (gAppPtr) gAppPtr->SaveSettings();
 }
 
 String WebMenuGame::Token()
@@ -315,11 +296,9 @@ bool WebMenuGame::ToggleSettingsDialog()
     // The engine's settings dialog through a wipe, as the pause menu opens it; its DONE comes
     // back through the shell's web menu link (WebMenuControlsDone). An open one is closed.
     MyApp* app = ProgramApp();
-    if (!app)
-        return false;
+    if (!app) return false;
     GameSettingsDialog* dialog = app->GoSettings();
-    if (!dialog)
-        return false;
+    if (!dialog) return false;
     new Transition(nullptr, dialog);
     return true;
 }
@@ -399,12 +378,10 @@ bool WebMenuGame::TouchDown()
 
 void WebMenuGame::ForceTouchEnd()
 {
-    if (gAppPtr)
-        gAppPtr->ForceTouchEnd(false, ZarnPoint(FLT_MAX, FLT_MAX));
+    if (gAppPtr) gAppPtr->ForceTouchEnd(false, ZarnPoint(FLT_MAX, FLT_MAX));
 }
 
 void WebMenuGame::RefreshTouches()
 {
-    if (gAppPtr)
-        gAppPtr->RefreshTouches();
+    if (gAppPtr) gAppPtr->RefreshTouches();
 }

@@ -12,24 +12,18 @@ char const kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuv
 
 int Base64Value(unsigned char c)
 {
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
     return -1;
 }
 }  // namespace
 
 void WebMenuHost::Open()
 {
-    if (mOpen)
-        return;
+    if (mOpen) return;
     mOpen = true;
     mVisible = true;
     SetTextInput(false);
@@ -38,22 +32,18 @@ void WebMenuHost::Open()
 void WebMenuHost::Show(bool show)
 {
     SetTextInput(!show);
-    if (mOpen)
-        mVisible = show;
+    if (mOpen) mVisible = show;
 }
 
 void WebMenuHost::Call(std::string const&, std::string const&, bool show)
 {
-    if (!mOpen)
-        return;
-    if (show)
-        mLater.push_back([this] { Show(true); });
+    if (!mOpen) return;
+    if (show) mLater.push_back([this] { Show(true); });
 }
 
 bool WebMenuHost::Poll(std::string& out)
 {
-    if (mMessages.empty())
-        return false;
+    if (mMessages.empty()) return false;
     out = std::move(mMessages.front());
     mMessages.pop_front();
     return true;
@@ -61,8 +51,7 @@ bool WebMenuHost::Poll(std::string& out)
 
 void WebMenuHost::Snapshot(std::function<void(std::string const&)> done)
 {
-    if (!mOpen || !done)
-        return;
+    if (!mOpen || !done) return;
     mLater.push_back([done = std::move(done)] { done(std::string()); });
 }
 
@@ -71,8 +60,7 @@ void WebMenuHost::Pump()
     // Completions queued while these run wait for the next pump.
     std::vector<std::function<void()>> now;
     now.swap(mLater);
-    for (auto& fn : now)
-        fn();
+    for (auto& fn : now) fn();
 }
 
 void WebMenuHost::SetTextInput(bool on)
@@ -157,8 +145,7 @@ std::string WebMenu_Base64Decode(std::string const& text)
 {
     // Whole groups of four only; "=" only at the end of the last group, at most two, and the
     // bits that padding drops must be zero (the one canonical form).
-    if (text.size() % 4 != 0)
-        return std::string();
+    if (text.size() % 4 != 0) return std::string();
     std::string out;
     out.reserve(text.size() / 4 * 3);
     for (size_t i = 0; i < text.size(); i += 4)
@@ -167,26 +154,22 @@ std::string WebMenu_Base64Decode(std::string const& text)
         int pad = 0;
         if (last)
         {
-            if (text[i + 3] == '=')
-                pad = text[i + 2] == '=' ? 2 : 1;
+            if (text[i + 3] == '=') pad = text[i + 2] == '=' ? 2 : 1;
         }
         int v[4];
         for (int k = 0; k < 4 - pad; ++k)
         {
             v[k] = Base64Value((unsigned char)text[i + k]);
-            if (v[k] < 0)
-                return std::string();
+            if (v[k] < 0) return std::string();
         }
         if (pad == 2)
         {
-            if (v[1] & 15)
-                return std::string();
+            if (v[1] & 15) return std::string();
             out += (char)(v[0] << 2 | v[1] >> 4);
         }
         else if (pad == 1)
         {
-            if (v[2] & 3)
-                return std::string();
+            if (v[2] & 3) return std::string();
             out += (char)(v[0] << 2 | v[1] >> 4);
             out += (char)((v[1] & 15) << 4 | v[2] >> 2);
         }

@@ -68,7 +68,10 @@ public:
     // The recording of a test-play win waiting to be harvested; "" for none.
     virtual String TestWinRecording() { return String(); }
     virtual void HarvestTestWin() {}
-    virtual void BackendRememberLevel(int id, std::vector<std::pair<std::string, std::string>> const& pairs) {}
+    virtual void BackendRememberLevel(int id,
+                                      std::vector<std::pair<std::string, std::string>> const& pairs)
+    {
+    }
     // The own levels, most recent first.
     virtual std::vector<String> MyLevelFilesInOrder() { return {}; }
     virtual void SetMostRecentLevel(String const& name) {}
@@ -90,7 +93,10 @@ public:
     // The level's file path ("" without a level library).
     virtual String MyLevelFile(String const& name) { return String(); }
     // "" when the name may be used, else the message.
-    virtual String CheckNewLevelName(String const& newName, String const& oldName) { return String(); }
+    virtual String CheckNewLevelName(String const& newName, String const& oldName)
+    {
+        return String();
+    }
     virtual bool CreateMyLevel(String const& name) { return false; }
     virtual void WriteMyLevelFile(String const& name, std::string const& bytes);
     // "" on success, else the message.
@@ -105,7 +111,9 @@ public:
     // --- Publishing records ---
     virtual WebMenuLevelRecord LevelRecord(String const& name) { return WebMenuLevelRecord(); }
     virtual void PublishingTrashed(String const& name) {}
-    virtual void PublishingImport(String const& name, std::string const& bytes, int id, bool reset) {}
+    virtual void PublishingImport(String const& name, std::string const& bytes, int id, bool reset)
+    {
+    }
     // A submission (upload id), a withdrawal and the service's verdict ("[ID]..[/ID]
     // [STATUS]..[/STATUS][STATUSREASON]..[/STATUSREASON]"), each saved in the level's record.
     virtual void PublishingSent(String const& name, int id) {}

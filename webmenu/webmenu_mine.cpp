@@ -24,27 +24,21 @@ namespace
 std::string Trim(std::string text)
 {
     size_t a = 0;
-    while (a < text.size() && (unsigned char)text[a] <= 32)
-        ++a;
+    while (a < text.size() && (unsigned char)text[a] <= 32) ++a;
     size_t b = text.size();
-    while (b > a && (unsigned char)text[b - 1] <= 32)
-        --b;
+    while (b > a && (unsigned char)text[b - 1] <= 32) --b;
     return text.substr(a, b - a);
 }
 
 bool EqualIgnoringCase(std::string const& a, std::string const& b)
 {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
     {
         char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = (char)(x - 32);
-        if (y >= 'a' && y <= 'z')
-            y = (char)(y - 32);
-        if (x != y)
-            return false;
+        if (x >= 'a' && x <= 'z') x = (char)(x - 32);
+        if (y >= 'a' && y <= 'z') y = (char)(y - 32);
+        if (x != y) return false;
     }
     return true;
 }
@@ -55,7 +49,8 @@ bool EndsWithZibble(String const& path)
     return p.size() >= 7 && EqualIgnoringCase(p.substr(p.size() - 7), ".zibble");
 }
 
-char const kBadNameMessage[] = "A LEVEL'S NAME CAN'T HAVE ANY OF THESE IN IT: / \\ ? % * : | \" < > . [ ]";
+char const kBadNameMessage[] =
+    "A LEVEL'S NAME CAN'T HAVE ANY OF THESE IN IT: / \\ ? % * : | \" < > . [ ]";
 }  // namespace
 
 std::string WebMenuBridge::MineInfo(String const& name)
@@ -73,7 +68,8 @@ std::string WebMenuBridge::MineInfo(std::string const& n)
     if (LevelNameOK(n))
     {
         record = online.LevelRecord(name);
-        testSaved = WebMenuGameInstalled().ResumeSaveExists(Sprintf("sandbox://MLTEST-%s.sav", n.c_str()));
+        testSaved =
+            WebMenuGameInstalled().ResumeSaveExists(Sprintf("sandbox://MLTEST-%s.sav", n.c_str()));
         physics = EndsWithZibble(online.MyLevelFile(name)) ? 2 : 1;
     }
     return PageObject()
@@ -101,18 +97,15 @@ std::string WebMenuBridge::MyLevels()
     for (String const& entry : WebMenuOnline().MyLevelFilesInOrder())
     {
         std::string name = ToStdString(entry);
-        if (name.empty())
-            continue;
+        if (name.empty()) continue;
         // A name that still holds ".wumble" (any case) is cut before the first exact ".wumble".
         std::string upper = name;
         for (char& c : upper)
-            if (c >= 'a' && c <= 'z')
-                c = (char)(c - 32);
+            if (c >= 'a' && c <= 'z') c = (char)(c - 32);
         if (upper.find(".WUMBLE") != std::string::npos)
         {
             size_t at = name.find(".wumble");
-            if (at != std::string::npos)
-                name = name.substr(0, at);
+            if (at != std::string::npos) name = name.substr(0, at);
         }
         out.Add(MineInfo(FromStdString(name)));
     }
@@ -123,18 +116,17 @@ void WebMenuBridge::TestFromEditor(String const& name)
 {
     WebMenuOnlineLink& online = WebMenuOnline();
     std::string n = ToStdString(name);
-    if (!LevelNameOK(n))
-        return;
+    if (!LevelNameOK(n)) return;
     String level = online.MyLevelFile(name);
-    if (level.Len() == 0)
-        return;
+    if (level.Len() == 0) return;
     online.SetCommunityLevelID(-1);
     online.SetTestPlayLevel(name);
     gWebMenuBuiltin = -1;
     String saveName = Sprintf("MLTEST-%s.sav", n.c_str());
     RemoveFile(String("sandbox://") + saveName);
     Start(level, saveName);
-    WebMenu_Call("vzdEvent", PageObject().Word("ev", "editorTest").Text("name", name).Done(), false);
+    WebMenu_Call("vzdEvent", PageObject().Word("ev", "editorTest").Text("name", name).Done(),
+                 false);
 }
 
 namespace
@@ -156,8 +148,7 @@ struct NamedLevel
 String CheckNewName(std::string const& trimmed, String const& oldName)
 {
     String message = WebMenuOnline().CheckNewLevelName(FromStdString(trimmed), oldName);
-    if (message.Len() == 0 && !trimmed.empty() && !LevelNameOK(trimmed))
-        message = kBadNameMessage;
+    if (message.Len() == 0 && !trimmed.empty() && !LevelNameOK(trimmed)) message = kBadNameMessage;
     return message;
 }
 
@@ -208,8 +199,7 @@ void MineExport(BridgeCall& call)
 void EditorTest(BridgeCall& call)
 {
     NamedLevel level(call);
-    if (level.ok)
-        call.bridge.TestFromEditor(level.name);
+    if (level.ok) call.bridge.TestFromEditor(level.name);
 }
 
 void MineRead(BridgeCall& call)
@@ -248,7 +238,8 @@ void MineWrite(BridgeCall& call)
 void MineUpgrade(BridgeCall& call)
 {
     NamedLevel level(call);
-    String message = level.ok ? WebMenuOnline().UpgradeMyLevel(level.name) : String("NO SUCH LEVEL.");
+    String message =
+        level.ok ? WebMenuOnline().UpgradeMyLevel(level.name) : String("NO SUCH LEVEL.");
     if (message.Len() > 0)
         call.error = ToStdString(message);
     else
@@ -259,7 +250,8 @@ void MineHistory(BridgeCall& call)
 {
     NamedLevel level(call);
     call.result = JsonQuote(
-        level.ok ? WebMenu_Base64Encode(ReadWholeFile(WebMenuOnline().UndoHistoryFile(level.name))) : "");
+        level.ok ? WebMenu_Base64Encode(ReadWholeFile(WebMenuOnline().UndoHistoryFile(level.name)))
+                 : "");
 }
 
 void MineKeepHistory(BridgeCall& call)
@@ -295,8 +287,7 @@ void MineRename(BridgeCall& call)
             call.error = ToStdString(failed);
         else
         {
-            if (WebMenuEditing(level.name))
-                gEditorLevel = newName;
+            if (WebMenuEditing(level.name)) gEditorLevel = newName;
             call.result = call.bridge.MineInfo(newName);
         }
     }
@@ -306,11 +297,9 @@ void MineTrash(BridgeCall& call)
 {
     WebMenuOnlineLink& online = WebMenuOnline();
     NamedLevel level(call);
-    if (!level.ok)
-        return;
+    if (!level.ok) return;
     String path = online.MyLevelFile(level.name);
-    if (path.Len() > 0)
-        RemoveFile(path);
+    if (path.Len() > 0) RemoveFile(path);
     online.PublishingTrashed(level.name);
     online.RemoveFromRecentLevels(level.name);
 }
@@ -319,23 +308,22 @@ void MineImport(BridgeCall& call)
 {
     NamedLevel level(call);
     if (level.ok)
-        WebMenuOnline().PublishingImport(level.name, WebMenu_Base64Decode(ArgText(call.args, "file")),
-                                         (int)ArgNumber(call.args, "id"), ArgTrue(call.args, "reset"));
+        WebMenuOnline().PublishingImport(
+            level.name, WebMenu_Base64Decode(ArgText(call.args, "file")),
+            (int)ArgNumber(call.args, "id"), ArgTrue(call.args, "reset"));
 }
 
 void MineSent(BridgeCall& call)
 {
     NamedLevel level(call);
-    if (level.ok)
-        WebMenuOnline().PublishingSent(level.name, (int)ArgNumber(call.args, "id"));
+    if (level.ok) WebMenuOnline().PublishingSent(level.name, (int)ArgNumber(call.args, "id"));
     call.result = call.bridge.MineInfo(level.text);
 }
 
 void MineWithdrawn(BridgeCall& call)
 {
     NamedLevel level(call);
-    if (level.ok)
-        WebMenuOnline().PublishingWithdrawn(level.name, (int)ArgNumber(call.args, "id"));
+    if (level.ok) WebMenuOnline().PublishingWithdrawn(level.name, (int)ArgNumber(call.args, "id"));
     call.result = call.bridge.MineInfo(level.text);
 }
 
@@ -343,10 +331,11 @@ void MineHeard(BridgeCall& call)
 {
     NamedLevel level(call);
     if (level.ok)
-        WebMenuOnline().PublishingHeard(level.name,
-                                        Sprintf("[ID]%d[/ID][STATUS]%s[/STATUS][STATUSREASON]%s[/STATUSREASON]",
-                                                (int)ArgNumber(call.args, "id"), ArgText(call.args, "status").c_str(),
-                                                ArgText(call.args, "reason").c_str()));
+        WebMenuOnline().PublishingHeard(
+            level.name,
+            Sprintf("[ID]%d[/ID][STATUS]%s[/STATUS][STATUSREASON]%s[/STATUSREASON]",
+                    (int)ArgNumber(call.args, "id"), ArgText(call.args, "status").c_str(),
+                    ArgText(call.args, "reason").c_str()));
     call.result = call.bridge.MineInfo(level.text);
 }
 

@@ -14,17 +14,16 @@ PageView PageViewFor(int resolutionWidth, int resolutionHeight, int pageWidth, i
     if (pageWidth <= 0 || pageHeight <= 0) return view;
     view.width = std::max(0.0f, static_cast<float>(pageWidth) - marginX);
     view.height = std::max(0.0f, static_cast<float>(pageHeight) - marginY);
-    view.pixelWidth = static_cast<int>(std::lround(static_cast<double>(resolutionWidth) * view.width /
-                                                   static_cast<double>(pageWidth)));
-    view.pixelHeight = static_cast<int>(std::lround(static_cast<double>(resolutionHeight) * view.height /
-                                                    static_cast<double>(pageHeight)));
+    view.pixelWidth = static_cast<int>(std::lround(static_cast<double>(resolutionWidth) *
+                                                   view.width / static_cast<double>(pageWidth)));
+    view.pixelHeight = static_cast<int>(std::lround(static_cast<double>(resolutionHeight) *
+                                                    view.height / static_cast<double>(pageHeight)));
     return view;
 }
 
 void WebMenuOverlay::Draw(ZarnRect where)
 {
-    if (!mHost.IsVisible())
-        return;
+    if (!mHost.IsVisible()) return;
     if (mHost.PaintSerial() != mSerial)
     {
         uint64_t serial = 0;
@@ -40,6 +39,5 @@ void WebMenuOverlay::Draw(ZarnRect where)
         }
         mSerial = serial;
     }
-    if (mHave)
-        mSprite.Draw(where);
+    if (mHave) mSprite.Draw(where);
 }

@@ -23,7 +23,7 @@ class PageEngine;
 // is shown on and a click lands where it is seen.
 struct PageView
 {
-    float width = 0.0f;   // application units
+    float width = 0.0f;  // application units
     float height = 0.0f;
     int pixelWidth = 0;
     int pixelHeight = 0;

@@ -90,8 +90,7 @@ public:
         {
             PageView view = CurrentView();
             int w = view.pixelWidth, h = view.pixelHeight;
-            if (w > 0 && h > 0 && (w != mHost.Width() || h != mHost.Height()))
-                mHost.Resize(w, h);
+            if (w > 0 && h > 0 && (w != mHost.Width() || h != mHost.Height())) mHost.Resize(w, h);
             Size(view.width, view.height);
         }
         mHost.Pump();
@@ -118,13 +117,11 @@ public:
     // select all, copy and paste in its text fields).
     void KeyDown(int key) override
     {
-        if (!mHost.IsVisible())
-            return;
+        if (!mHost.IsVisible()) return;
         if (int letter = ControlLetterOf(key))
         {
             unsigned modifiers = GDK_CONTROL_MASK;
-            if (letter >= 'A' && letter <= 'Z')
-                modifiers |= GDK_SHIFT_MASK;
+            if (letter >= 'A' && letter <= 'Z') modifiers |= GDK_SHIFT_MASK;
             // A Latin-1 character's GDK key value is its code.
             Tap(static_cast<unsigned>(letter), modifiers);
         }
@@ -134,18 +131,14 @@ public:
     // Escape arrives as the back key.
     void Back() override
     {
-        if (mHost.IsVisible())
-            Tap(GDK_KEY_Escape);
+        if (mHost.IsVisible()) Tap(GDK_KEY_Escape);
     }
     void Char(int c) override
     {
-        if (!mHost.IsVisible())
-            return;
+        if (!mHost.IsVisible()) return;
         // Backspace arrives as the character 8.
-        if (c == 8)
-            Tap(GDK_KEY_BackSpace);
-        if (c < 32 || c == 127)
-            return;
+        if (c == 8) Tap(GDK_KEY_BackSpace);
+        if (c < 32 || c == 127) return;
         mHost.Text(Utf8Of(c));
     }
 
@@ -166,16 +159,15 @@ private:
     }
     void Mouse(int x, int y, int press)
     {
-        if (!mHost.IsVisible() || !gGraphicsPtr)
-            return;
+        if (!mHost.IsVisible() || !gGraphicsPtr) return;
         PageView view = CurrentView();
-        if (view.width <= 0.0f || view.height <= 0.0f)
-            return;
-        int px = static_cast<int>(static_cast<float>(x) * static_cast<float>(mHost.Width()) / view.width);
-        int py = static_cast<int>(static_cast<float>(y) * static_cast<float>(mHost.Height()) / view.height);
+        if (view.width <= 0.0f || view.height <= 0.0f) return;
+        int px = static_cast<int>(static_cast<float>(x) * static_cast<float>(mHost.Width()) /
+                                  view.width);
+        int py = static_cast<int>(static_cast<float>(y) * static_cast<float>(mHost.Height()) /
+                                  view.height);
         mHost.MouseMove(px, py);
-        if (press)
-            mHost.MouseButton(px, py, 1, press > 0);
+        if (press) mHost.MouseButton(px, py, 1, press > 0);
     }
 
     PageEngine& mHost;
@@ -233,33 +225,26 @@ CPU* NewPageView(PageEngine& host)
 void KeepPageInFront(CPU& view, bool shown, bool shownBefore)
 {
     App* app = gAppPtr;
-    if (!app)
-        return;
+    if (!app) return;
     if (!shown)
     {
-        if (app->mKeyboardFocus == &view)
-            app->FocusKeyboard(nullptr);
+        if (app->mKeyboardFocus == &view) app->FocusKeyboard(nullptr);
         view.FocusBackButton(false);
         return;
     }
     // A view that is not (or no longer) one of the application's screens takes nothing.
     int at = -1;
     for (int i = 0; app->mChildren && i < app->mChildren->GetCount(); ++i)
-        if (app->mChildren->GetCPU(i) == &view)
-            at = i;
-    if (at < 0 || view.IsKilled())
-        return;
+        if (app->mChildren->GetCPU(i) == &view) at = i;
+    if (at < 0 || view.IsKilled()) return;
     if (!shownBefore)
     {
         // One place up at a time, so the screens it passes keep their order among themselves.
         CPUManager& children = *app->mChildren;
-        for (int i = at; i + 1 < children.GetCount(); ++i)
-            children.Swap(i, i + 1);
+        for (int i = at; i + 1 < children.GetCount(); ++i) children.Swap(i, i + 1);
     }
-    if (!shownBefore)
-        view.FocusBackButton(true);
-    if (!shownBefore || !app->mKeyboardFocus)
-        app->FocusKeyboard(&view);
+    if (!shownBefore) view.FocusBackButton(true);
+    if (!shownBefore || !app->mKeyboardFocus) app->FocusKeyboard(&view);
 }
 
 bool MenuPageInstalled()
@@ -275,8 +260,7 @@ void InstallWebMenuLinks()
 
 void StartWebMenuInProgram()
 {
-    if (!WebMenuOn() || gWebMenuBridge)
-        return;
+    if (!WebMenuOn() || gWebMenuBridge) return;
     PageEngine::Options options;
     if (gGraphicsPtr && gGraphicsPtr->GetResolutionWidth() > 0)
     {

@@ -22,8 +22,7 @@ bool EndsWith(std::string const& text, char const* suffix)
 bool ReadRegularFile(std::string const& path, std::string& out)
 {
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
     {
@@ -40,8 +39,7 @@ bool ReadRegularFile(std::string const& path, std::string& out)
             close(fd);
             return false;
         }
-        if (n == 0)
-            break;
+        if (n == 0) break;
         out.append(buffer, (size_t)n);
     }
     close(fd);
@@ -51,39 +49,30 @@ bool ReadRegularFile(std::string const& path, std::string& out)
 
 std::string WebMenuFilesFolder()
 {
-    if (char const* dir = getenv("VZD_WEBMENU_DIR"); dir && *dir)
-        return dir;
+    if (char const* dir = getenv("VZD_WEBMENU_DIR"); dir && *dir) return dir;
     String data = Common::FixPath("data://WebMenu");
     return data.c();
 }
 
 char const* WebMenuContentType(std::string const& path)
 {
-    if (EndsWith(path, ".png"))
-        return "image/png";
-    if (EndsWith(path, ".ttf"))
-        return "font/ttf";
-    if (EndsWith(path, ".js"))
-        return "text/javascript";
-    if (EndsWith(path, ".css"))
-        return "text/css";
-    if (EndsWith(path, ".html"))
-        return "text/html";
+    if (EndsWith(path, ".png")) return "image/png";
+    if (EndsWith(path, ".ttf")) return "font/ttf";
+    if (EndsWith(path, ".js")) return "text/javascript";
+    if (EndsWith(path, ".css")) return "text/css";
+    if (EndsWith(path, ".html")) return "text/html";
     return "application/octet-stream";
 }
 
 WebMenuSchemeAnswer WebMenuServe(std::string const& folder, std::string path)
 {
-    if (path.size() < 2)
-        path = "/index.html";
+    if (path.size() < 2) path = "/index.html";
     WebMenuSchemeAnswer answer;
     answer.contentType = WebMenuContentType(path);
     // A zero byte would cut the path short of what was checked.
-    if (path.find("..") != std::string::npos || path.find('\0') != std::string::npos)
-        return answer;
+    if (path.find("..") != std::string::npos || path.find('\0') != std::string::npos) return answer;
     std::string full = folder;
-    if (path[0] != '/')
-        full += '/';
+    if (path[0] != '/') full += '/';
     full += path;
     if (ReadRegularFile(full, answer.body))
         answer.status = 200;
@@ -120,13 +109,10 @@ std::string WebMenuPageAddress()
         query += '=';
         query += WebMenuQueryEncode(value);
     };
-    if (char const* v = getenv("VZD_WEBMENU_API"))
-        add("api", v);
-    if (char const* v = getenv("VZD_WEBMENU_CHECK"))
-        add("check", v);
+    if (char const* v = getenv("VZD_WEBMENU_API")) add("api", v);
+    if (char const* v = getenv("VZD_WEBMENU_CHECK")) add("check", v);
     if (char const* v = getenv("VZD_WEBMENU_TOUR"))
         add("tour", strcmp(v, "1") == 0 ? std::string() : std::string(v));
-    if (getenv("VZD_WEBMENU_STILL"))
-        add("still", std::string());
+    if (getenv("VZD_WEBMENU_STILL")) add("still", std::string());
     return "vzd://app/index.html" + query;
 }

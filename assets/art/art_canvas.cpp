@@ -8,12 +8,14 @@ namespace Art
 
 Color RGB(int hex, float a)
 {
-    return Color{((hex >> 16) & 255) / 255.0f, ((hex >> 8) & 255) / 255.0f, (hex & 255) / 255.0f, a};
+    return Color{((hex >> 16) & 255) / 255.0f, ((hex >> 8) & 255) / 255.0f, (hex & 255) / 255.0f,
+                 a};
 }
 
 Color Mix(Color x, Color y, float t)
 {
-    return Color{x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+    return Color{x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t,
+                 x.a + (y.a - x.a) * t};
 }
 
 Color Shade(Color c, float f)
@@ -63,8 +65,8 @@ constexpr float kMargin = 8.0f;  // room for outlines and glows around a boundin
 
 Shape Circle(float cx, float cy, float r)
 {
-    return Shape{[=](float x, float y) { return Len(x - cx, y - cy) - r; }, cx - r - kMargin, cy - r - kMargin,
-                 cx + r + kMargin, cy + r + kMargin};
+    return Shape{[=](float x, float y) { return Len(x - cx, y - cy) - r; }, cx - r - kMargin,
+                 cy - r - kMargin, cx + r + kMargin, cy + r + kMargin};
 }
 
 Shape Ellipse(float cx, float cy, float rx, float ry)
@@ -82,7 +84,8 @@ Shape Box(float bx, float by, float w, float h, float radius)
     float cx = bx + w / 2, cy = by + h / 2, hx = w / 2, hy = h / 2;
     radius = std::min(radius, std::min(hx, hy));
     return Shape{[=](float x, float y) {
-                     float qx = std::fabs(x - cx) - (hx - radius), qy = std::fabs(y - cy) - (hy - radius);
+                     float qx = std::fabs(x - cx) - (hx - radius),
+                           qy = std::fabs(y - cy) - (hy - radius);
                      float outside = Len(std::max(qx, 0.0f), std::max(qy, 0.0f));
                      return outside + std::min(std::max(qx, qy), 0.0f) - radius;
                  },
@@ -97,8 +100,8 @@ Shape Capsule(float ax, float ay, float bx, float by, float r)
                      float t = dd > 0 ? std::clamp((px * dx + py * dy) / dd, 0.0f, 1.0f) : 0.0f;
                      return Len(px - dx * t, py - dy * t) - r;
                  },
-                 std::min(ax, bx) - r - kMargin, std::min(ay, by) - r - kMargin, std::max(ax, bx) + r + kMargin,
-                 std::max(ay, by) + r + kMargin};
+                 std::min(ax, bx) - r - kMargin, std::min(ay, by) - r - kMargin,
+                 std::max(ax, bx) + r + kMargin, std::max(ay, by) + r + kMargin};
 }
 
 Shape Polygon(std::vector<float> const& xy)
@@ -125,7 +128,8 @@ Shape Polygon(std::vector<float> const& xy)
                          float bx = wx - ex * t, by = wy - ey * t;
                          d = std::min(d, bx * bx + by * by);
                          float yi = v[2 * i + 1], yj = v[2 * j + 1];
-                         if ((yi > y) != (yj > y) && x < (v[2 * j] - v[2 * i]) * (y - yi) / (yj - yi) + v[2 * i])
+                         if ((yi > y) != (yj > y) &&
+                             x < (v[2 * j] - v[2 * i]) * (y - yi) / (yj - yi) + v[2 * i])
                              inside = !inside;
                      }
                      d = std::sqrt(d);
@@ -137,28 +141,32 @@ Shape Polygon(std::vector<float> const& xy)
 Shape Ring(float cx, float cy, float r, float thickness)
 {
     float h = thickness / 2;
-    return Shape{[=](float x, float y) { return std::fabs(Len(x - cx, y - cy) - r) - h; }, cx - r - h - kMargin,
-                 cy - r - h - kMargin, cx + r + h + kMargin, cy + r + h + kMargin};
+    return Shape{[=](float x, float y) { return std::fabs(Len(x - cx, y - cy) - r) - h; },
+                 cx - r - h - kMargin, cy - r - h - kMargin, cx + r + h + kMargin,
+                 cy + r + h + kMargin};
 }
 
 Shape Union(Shape const& a, Shape const& b)
 {
     auto fa = a.sdf, fb = b.sdf;
-    return Shape{[=](float x, float y) { return std::min(fa(x, y), fb(x, y)); }, std::min(a.x0, b.x0),
-                 std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+    return Shape{[=](float x, float y) { return std::min(fa(x, y), fb(x, y)); },
+                 std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
+                 std::max(a.y1, b.y1)};
 }
 
 Shape Subtract(Shape const& a, Shape const& b)
 {
     auto fa = a.sdf, fb = b.sdf;
-    return Shape{[=](float x, float y) { return std::max(fa(x, y), -fb(x, y)); }, a.x0, a.y0, a.x1, a.y1};
+    return Shape{[=](float x, float y) { return std::max(fa(x, y), -fb(x, y)); }, a.x0, a.y0, a.x1,
+                 a.y1};
 }
 
 Shape Intersect(Shape const& a, Shape const& b)
 {
     auto fa = a.sdf, fb = b.sdf;
-    return Shape{[=](float x, float y) { return std::max(fa(x, y), fb(x, y)); }, std::max(a.x0, b.x0),
-                 std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+    return Shape{[=](float x, float y) { return std::max(fa(x, y), fb(x, y)); },
+                 std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1),
+                 std::min(a.y1, b.y1)};
 }
 
 Shape Rotate(Shape const& s, float cx, float cy, float degrees)
@@ -185,7 +193,9 @@ Shape Rotate(Shape const& s, float cx, float cy, float degrees)
                  x0, y0, x1, y1};
 }
 
-Canvas::Canvas(int w, int h) : mW(w), mH(h), mPixels(static_cast<size_t>(w) * h, Color{0, 0, 0, 0}) {}
+Canvas::Canvas(int w, int h) : mW(w), mH(h), mPixels(static_cast<size_t>(w) * h, Color{0, 0, 0, 0})
+{
+}
 
 void Canvas::Blend(int x, int y, Color c, float coverage)
 {
@@ -203,8 +213,10 @@ void Canvas::Blend(int x, int y, Color c, float coverage)
 
 void Canvas::FillWith(Shape const& s, std::function<Color(float, float)> const& colour)
 {
-    int x0 = std::max(0, static_cast<int>(std::floor(s.x0))), y0 = std::max(0, static_cast<int>(std::floor(s.y0)));
-    int x1 = std::min(mW - 1, static_cast<int>(std::ceil(s.x1))), y1 = std::min(mH - 1, static_cast<int>(std::ceil(s.y1)));
+    int x0 = std::max(0, static_cast<int>(std::floor(s.x0))),
+        y0 = std::max(0, static_cast<int>(std::floor(s.y0)));
+    int x1 = std::min(mW - 1, static_cast<int>(std::ceil(s.x1))),
+        y1 = std::min(mH - 1, static_cast<int>(std::ceil(s.y1)));
     for (int y = y0; y <= y1; y++)
         for (int x = x0; x <= x1; x++)
         {
@@ -242,7 +254,8 @@ void Canvas::Paint(Shape const& s, Style const& style)
         {
             // Inside, close to the edge, on the upper side: a rim of light.
             float d = -f(x, y);
-            if (t < 0.45f && d > 1.0f && d < 3.5f) c = Mix(c, Pal::White, 0.28f * (1.0f - t / 0.45f));
+            if (t < 0.45f && d > 1.0f && d < 3.5f)
+                c = Mix(c, Pal::White, 0.28f * (1.0f - t / 0.45f));
         }
         return c;
     });
@@ -274,7 +287,9 @@ void Canvas::Map(std::function<Color(int, int, Color)> const& f)
 std::vector<uint8_t> Canvas::ToRGBA() const
 {
     std::vector<uint8_t> out(static_cast<size_t>(mW) * mH * 4);
-    auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    auto byte = [](float v) {
+        return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
     for (size_t i = 0; i < mPixels.size(); i++)
     {
         Color c = mPixels[i];
@@ -313,7 +328,8 @@ namespace
 {
 float Hash(int x, int y, uint32_t seed)
 {
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+                 seed * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     h ^= h >> 16;
     return (h & 0xffffff) / 16777216.0f;
@@ -326,7 +342,8 @@ float Noise(float x, float y, uint32_t seed)
     float fx = x - ix, fy = y - iy;
     fx = fx * fx * (3 - 2 * fx);
     fy = fy * fy * (3 - 2 * fy);
-    float a = Hash(ix, iy, seed), b = Hash(ix + 1, iy, seed), c = Hash(ix, iy + 1, seed), d = Hash(ix + 1, iy + 1, seed);
+    float a = Hash(ix, iy, seed), b = Hash(ix + 1, iy, seed), c = Hash(ix, iy + 1, seed),
+          d = Hash(ix + 1, iy + 1, seed);
     return a + (b - a) * fx + (c - a) * fy + (a - b - c + d) * fx * fy;
 }
 

@@ -23,8 +23,8 @@ Color WithAlpha(Color c, float a);
 // The palette every picture draws from.
 namespace Pal
 {
-extern const Color Ink, White, Light, Grey, Dark, Steel, Red, Orange, Yellow, Gold, Green, Lime, Teal, Cyan,
-    Blue, Navy, Purple, Pink, Brown, Tan;
+extern const Color Ink, White, Light, Grey, Dark, Steel, Red, Orange, Yellow, Gold, Green, Lime,
+    Teal, Cyan, Blue, Navy, Purple, Pink, Brown, Tan;
 }
 
 // A shape: signed distance in pixels (negative inside) and a bounding box
@@ -39,7 +39,7 @@ Shape Circle(float cx, float cy, float r);
 Shape Ellipse(float cx, float cy, float rx, float ry);
 Shape Box(float x, float y, float w, float h, float radius = 0);
 Shape Capsule(float ax, float ay, float bx, float by, float r);  // a thick line with round ends
-Shape Polygon(std::vector<float> const& xy);                   // x0, y0, x1, y1, ...
+Shape Polygon(std::vector<float> const& xy);                     // x0, y0, x1, y1, ...
 Shape Ring(float cx, float cy, float r, float thickness);
 Shape Union(Shape const& a, Shape const& b);
 Shape Subtract(Shape const& a, Shape const& b);
@@ -96,7 +96,7 @@ class Rand
 public:
     explicit Rand(uint32_t seed) : mState(seed * 2654435761u + 0x9E3779B9u) {}
     uint32_t Next();
-    float Unit();                    // 0 <= v < 1
+    float Unit();  // 0 <= v < 1
     float Range(float lo, float hi);
 
 private:

@@ -48,7 +48,8 @@ std::string Header(Sheet const& sheet)
     h << kBanner;
     h << "#pragma once\n\n";
     std::string baseHeader;
-    for (char c : sheet.base) baseHeader += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char c : sheet.base)
+        baseHeader += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     h << "#include \"graphics/zarn_" << baseHeader << ".h\"\n";
     h << "#include \"graphics/zarn_font.h\"\n#include \"graphics/zarn_sprite.h\"\n";
     h << "#include \"engine/zarn_array.h\"\n#include \"engine/zarn_point.h\"\n\n";
@@ -68,10 +69,13 @@ std::string Header(Sheet const& sheet)
         case Kind::Sprite: h << "    Sprite " << m.name << ";\n"; break;
         case Kind::Array: h << "    Array<Sprite> " << m.name << ";  // " << m.count << "\n"; break;
         case Kind::Arrays:
-            h << "    Array<Array<Sprite> > " << m.name << ";  // " << m.count << " x " << m.inner << "\n";
+            h << "    Array<Array<Sprite> > " << m.name << ";  // " << m.count << " x " << m.inner
+              << "\n";
             break;
         case Kind::Font: h << "    Font " << m.name << ";\n"; break;
-        case Kind::Index: h << "    Array<Sprite*> " << m.name << ";  // every sprite of " << m.source << "\n"; break;
+        case Kind::Index:
+            h << "    Array<Sprite*> " << m.name << ";  // every sprite of " << m.source << "\n";
+            break;
         }
     }
     // Anchor points as constant tables too: the simulation reads some of them (the bosses' eyes),
@@ -83,7 +87,8 @@ std::string Header(Sheet const& sheet)
         for (ArtManifest::Point const& p : m.points) perSprite = std::max(perSprite, p.index + 1);
         bool byElement = m.kind == Kind::Array;
         int rows = byElement ? m.count : 1;
-        std::vector<std::vector<std::string>> table(rows, std::vector<std::string>(perSprite, "{}"));
+        std::vector<std::vector<std::string>> table(rows,
+                                                    std::vector<std::string>(perSprite, "{}"));
         for (ArtManifest::Point const& p : m.points)
         {
             int row = byElement && p.element >= 0 ? p.element : 0;
@@ -121,15 +126,16 @@ std::string Source(Sheet const& sheet)
     s << "#include \"graphics/" << Stem(sheet) << ".h\"\n\n";
     s << "#include \"engine/zarn_console.h\"\n#include \"engine/zarn_iobuffer.h\"\n#include \"graphics/zarn_graphics.h\"\n\n";
     s << sheet.className << "* " << sheet.global << " = nullptr;\n\n";
-    s << sheet.className << "::" << sheet.className << "()\n{\n    " << sheet.global << " = this;\n}\n\n";
+    s << sheet.className << "::" << sheet.className << "()\n{\n    " << sheet.global
+      << " = this;\n}\n\n";
     s << sheet.className << "::~" << sheet.className << "()\n{\n";
     s << "    if (" << sheet.global << " == this) " << sheet.global << " = nullptr;\n}\n\n";
 
     s << "void " << sheet.className << "::Load()\n{\n";
     if (!sheet.before.empty()) s << "    " << sheet.before << "();\n";
     s << "    OverrideTextureSize();\n";
-    s << "    String name = IsRetina(\"" << sheet.name << "\") ? String(\"" << sheet.name << "@2X\") : String(\""
-      << sheet.name << "\");\n";
+    s << "    String name = IsRetina(\"" << sheet.name << "\") ? String(\"" << sheet.name
+      << "@2X\") : String(\"" << sheet.name << "\");\n";
     s << "    if (!SpriteBundle::Load(name, true)) return;\n";
     s << "    LoadData(name);\n";
     s << "    // Without a record stream there is nothing to cut the pages with: the\n";
@@ -149,14 +155,16 @@ std::string Source(Sheet const& sheet)
         // move every sprite already handed out.
         case Kind::Array:
             s << "    " << m.name << ".GuaranteeSize(" << m.count << ", true);\n";
-            s << "    for (int i = 0; i < " << m.count << "; i++) " << m.name << "[i].BundleLoad(0, mPages, data);\n";
+            s << "    for (int i = 0; i < " << m.count << "; i++) " << m.name
+              << "[i].BundleLoad(0, mPages, data);\n";
             break;
         case Kind::Arrays:
             s << "    " << m.name << ".GuaranteeSize(" << m.count << ", true);\n";
             s << "    for (int k = 0; k < " << m.count << "; k++)\n    {\n";
             s << "        Array<Sprite>& set = " << m.name << "[k];\n";
             s << "        set.GuaranteeSize(" << m.inner << ", true);\n";
-            s << "        for (int i = 0; i < " << m.inner << "; i++) set[i].BundleLoad(0, mPages, data);\n";
+            s << "        for (int i = 0; i < " << m.inner
+              << "; i++) set[i].BundleLoad(0, mPages, data);\n";
             s << "    }\n";
             break;
         case Kind::Index: break;
@@ -177,9 +185,10 @@ std::string Source(Sheet const& sheet)
         {
             if (!anyPoint) s << "\n    // Anchor points the game reads from these sprites.\n";
             anyPoint = true;
-            std::string target = m.name + (p.element >= 0 ? "[" + std::to_string(p.element) + "]" : "");
-            s << "    " << target << ".mPoints[" << p.index << "] = ZarnPoint(" << FloatLiteral(p.x) << ", "
-              << FloatLiteral(p.y) << ");\n";
+            std::string target =
+                m.name + (p.element >= 0 ? "[" + std::to_string(p.element) + "]" : "");
+            s << "    " << target << ".mPoints[" << p.index << "] = ZarnPoint(" << FloatLiteral(p.x)
+              << ", " << FloatLiteral(p.y) << ");\n";
         }
     if (sheet.Find("mFill")) s << "\n    gGraphicsPtr->RegisterFillrect(&mFill);\n";
     s << "    UnloadData();\n";
@@ -193,7 +202,8 @@ std::string Visitors(ArtManifest::Manifest const& manifest)
     std::ostringstream v;
     v << kBanner;
     v << "#pragma once\n\n";
-    for (Sheet const& sheet : manifest.sheets) v << "#include \"graphics/" << Stem(sheet) << ".h\"\n";
+    for (Sheet const& sheet : manifest.sheets)
+        v << "#include \"graphics/" << Stem(sheet) << ".h\"\n";
     for (Sheet const& sheet : manifest.sheets)
     {
         v << "\n// Every sprite of the sheet \"" << sheet.name << "\" in record order.\n";
@@ -204,12 +214,12 @@ std::string Visitors(ArtManifest::Manifest const& manifest)
             {
             case Kind::Sprite: v << "    f(\"" << m.name << "\", -1, b." << m.name << ");\n"; break;
             case Kind::Array:
-                v << "    for (int i = 0; i < " << m.count << "; i++) f(\"" << m.name << "\", i, b." << m.name
-                  << "[i]);\n";
+                v << "    for (int i = 0; i < " << m.count << "; i++) f(\"" << m.name << "\", i, b."
+                  << m.name << "[i]);\n";
                 break;
             case Kind::Arrays:
-                v << "    for (int i = 0; i < " << m.count * m.inner << "; i++) f(\"" << m.name << "\", i, b."
-                  << m.name << "[i / " << m.inner << "][i % " << m.inner << "]);\n";
+                v << "    for (int i = 0; i < " << m.count * m.inner << "; i++) f(\"" << m.name
+                  << "\", i, b." << m.name << "[i / " << m.inner << "][i % " << m.inner << "]);\n";
                 break;
             default: break;
             }

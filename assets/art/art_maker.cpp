@@ -42,10 +42,10 @@ int MakeSheet(std::string const& manifestPath, std::string const& name, std::str
         std::remove((images + "/" + name + "-" + std::to_string(i) + ".png").c_str());
     ArtSheets::WriteFile(images + "/" + name + ".bundle", made.stream);
     ArtPacker::Page sheetPicture = ArtSheets::ContactSheet(made.pages);
-    ArtSheets::WritePNG(contact + "/" + name + "-contact.png", sheetPicture.rgba, sheetPicture.width,
-                        sheetPicture.height);
-    std::printf("%s: %d records, %zu page(s), %zu bytes of records\n", name.c_str(), made.records, made.pages.size(),
-                made.stream.size());
+    ArtSheets::WritePNG(contact + "/" + name + "-contact.png", sheetPicture.rgba,
+                        sheetPicture.width, sheetPicture.height);
+    std::printf("%s: %d records, %zu page(s), %zu bytes of records\n", name.c_str(), made.records,
+                made.pages.size(), made.stream.size());
     return 0;
 }
 

@@ -54,7 +54,8 @@ int ToInt(std::string const& word)
 {
     int value = 0;
     auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (ec != std::errc() || end != word.data() + word.size()) throw LineError{"not a whole number: " + word};
+    if (ec != std::errc() || end != word.data() + word.size())
+        throw LineError{"not a whole number: " + word};
     return value;
 }
 
@@ -62,7 +63,8 @@ float ToFloat(std::string const& word)
 {
     float value = 0.0f;
     auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (ec != std::errc() || end != word.data() + word.size()) throw LineError{"not a number: " + word};
+    if (ec != std::errc() || end != word.data() + word.size())
+        throw LineError{"not a number: " + word};
     return value;
 }
 
@@ -77,7 +79,8 @@ void ToSize(std::string const& word, int& w, int& h)
 
 bool IsIdentifier(std::string const& word)
 {
-    if (word.empty() || !(isalpha(static_cast<unsigned char>(word[0])) || word[0] == '_')) return false;
+    if (word.empty() || !(isalpha(static_cast<unsigned char>(word[0])) || word[0] == '_'))
+        return false;
     for (char c : word)
         if (!(isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
     return true;
@@ -88,7 +91,8 @@ void ParseLine(Manifest& manifest, std::vector<std::string> const& w)
     std::string const& verb = w[0];
     if (verb == "sheet")
     {
-        if (w.size() < 4) throw LineError{"sheet NAME CLASS GLOBAL [base=CLASS] [before=F] [after=F]"};
+        if (w.size() < 4)
+            throw LineError{"sheet NAME CLASS GLOBAL [base=CLASS] [before=F] [after=F]"};
         Sheet sheet;
         sheet.name = w[1];
         sheet.className = w[2];
@@ -105,8 +109,9 @@ void ParseLine(Manifest& manifest, std::vector<std::string> const& w)
             else
                 throw LineError{"unknown sheet option " + w[i]};
         }
-        if (!IsIdentifier(sheet.name) || !IsIdentifier(sheet.className) || !IsIdentifier(sheet.global) ||
-            !IsIdentifier(sheet.base) || (!sheet.before.empty() && !IsIdentifier(sheet.before)) ||
+        if (!IsIdentifier(sheet.name) || !IsIdentifier(sheet.className) ||
+            !IsIdentifier(sheet.global) || !IsIdentifier(sheet.base) ||
+            (!sheet.before.empty() && !IsIdentifier(sheet.before)) ||
             (!sheet.after.empty() && !IsIdentifier(sheet.after)))
             throw LineError{"sheet names must be identifiers"};
         if (manifest.Find(sheet.name)) throw LineError{"sheet " + sheet.name + " given twice"};
@@ -144,7 +149,8 @@ void ParseLine(Manifest& manifest, std::vector<std::string> const& w)
         for (Member& m : sheet.members)
             if (m.name == name) target = &m;
         if (!target) throw LineError{"point for unknown member " + name};
-        if (target->kind == Kind::Sprite && p.element != -1) throw LineError{name + " is not an array"};
+        if (target->kind == Kind::Sprite && p.element != -1)
+            throw LineError{name + " is not an array"};
         if (target->kind == Kind::Array && (p.element < 0 || p.element >= target->count))
             throw LineError{"element out of range for " + name};
         if (target->kind != Kind::Sprite && target->kind != Kind::Array)
@@ -200,7 +206,8 @@ void ParseLine(Manifest& manifest, std::vector<std::string> const& w)
         m.kind = Kind::Index;
         if (w.size() != 3) throw LineError{"index MEMBER ARRAYS"};
         Member const* source = sheet.Find(w[2]);
-        if (!source || source->kind != Kind::Arrays) throw LineError{"index needs an arrays member: " + w[2]};
+        if (!source || source->kind != Kind::Arrays)
+            throw LineError{"index needs an arrays member: " + w[2]};
         m.source = w[2];
         next = 3;
     }
@@ -256,7 +263,8 @@ Manifest Parse(std::string const& text, std::string const& origin)
         }
     }
     for (Sheet const& s : manifest.sheets)
-        if (s.members.empty()) throw std::runtime_error(origin + ": sheet " + s.name + " has no members");
+        if (s.members.empty())
+            throw std::runtime_error(origin + ": sheet " + s.name + " has no members");
     return manifest;
 }
 

@@ -48,12 +48,12 @@ struct Member
 
 struct Sheet
 {
-    std::string name;        // "Play": pages "images://Play", stream "Play.bundle"
-    std::string className;   // "Bundle_Play"
-    std::string global;      // "gBundle_Play"
-    std::string base;        // "SpriteBundle" unless given
-    std::string before;      // a member function the loader calls first, if any
-    std::string after;       // a member function the loader calls last, if any
+    std::string name;                  // "Play": pages "images://Play", stream "Play.bundle"
+    std::string className;             // "Bundle_Play"
+    std::string global;                // "gBundle_Play"
+    std::string base;                  // "SpriteBundle" unless given
+    std::string before;                // a member function the loader calls first, if any
+    std::string after;                 // a member function the loader calls last, if any
     std::vector<std::string> methods;  // extra member declarations, defined by hand
     std::vector<Member> members;
 

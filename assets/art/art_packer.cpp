@@ -103,7 +103,8 @@ public:
         mSegments.clear();
         for (Segment const& s : next)
         {
-            if (!mSegments.empty() && mSegments.back().y == s.y && mSegments.back().x + mSegments.back().w == s.x)
+            if (!mSegments.empty() && mSegments.back().y == s.y &&
+                mSegments.back().x + mSegments.back().w == s.x)
                 mSegments.back().w += s.w;
             else
                 mSegments.push_back(s);
@@ -135,7 +136,8 @@ Result Pack(std::vector<Picture> const& pictures, Options const& options)
     for (size_t i = 0; i < pictures.size(); i++)
     {
         Picture const& p = pictures[i];
-        if (p.width < 1 || p.height < 1 || p.rgba.size() != static_cast<size_t>(p.width) * p.height * 4)
+        if (p.width < 1 || p.height < 1 ||
+            p.rgba.size() != static_cast<size_t>(p.width) * p.height * 4)
             throw std::runtime_error("picture " + p.label + " has no pixels");
         Item& it = items[i];
         it.index = static_cast<int>(i);
@@ -176,7 +178,8 @@ Result Pack(std::vector<Picture> const& pictures, Options const& options)
             int w = it->tw + 2 * pad, h = it->th + 2 * pad;
             int x = 0, y = 0, waste = 0, rx = 0, ry = 0, rwaste = 0;
             bool plain = sky.Find(w, h, x, y, waste);
-            bool turned = pictures[it->index].allowRotation && !pictures[it->index].keepWhole && w != h && sky.Find(h, w, rx, ry, rwaste);
+            bool turned = pictures[it->index].allowRotation && !pictures[it->index].keepWhole &&
+                          w != h && sky.Find(h, w, rx, ry, rwaste);
             if (turned && (!plain || ry + w < y + h || (ry + w == y + h && rwaste < waste)))
             {
                 sky.Place(rx, ry, h, w);
@@ -235,7 +238,8 @@ Result Pack(std::vector<Picture> const& pictures, Options const& options)
         result.pages[pg].width = Pow2(w);
         result.pages[pg].height = Pow2(h);
         // Transparent pixels carry the outline ink colour, as the pictures do.
-        result.pages[pg].rgba.assign(static_cast<size_t>(result.pages[pg].width) * result.pages[pg].height * 4, 0);
+        result.pages[pg].rgba.assign(
+            static_cast<size_t>(result.pages[pg].width) * result.pages[pg].height * 4, 0);
         for (size_t i = 0; i < result.pages[pg].rgba.size(); i += 4)
         {
             result.pages[pg].rgba[i] = 0x1d;

@@ -22,7 +22,7 @@ struct Picture
     bool allowRotation = true;
     bool mayBeEmpty = false;  // a glyph without ink (packed as one clear pixel)
     bool keepWhole = false;   // no trimming and no quarter turn: the piece is the whole canvas
-    std::string label;  // for messages and the contact sheet
+    std::string label;        // for messages and the contact sheet
 };
 
 struct Page

@@ -53,17 +53,17 @@ Shape Heart(float cx, float cy, float size)
     float r = size * 0.27f;
     Shape left = Circle(cx - r * 0.92f, cy - size * 0.16f, r);
     Shape right = Circle(cx + r * 0.92f, cy - size * 0.16f, r);
-    Shape point = Polygon({cx - size * 0.49f, cy - size * 0.08f, cx + size * 0.49f, cy - size * 0.08f, cx,
-                           cy + size * 0.42f});
+    Shape point = Polygon({cx - size * 0.49f, cy - size * 0.08f, cx + size * 0.49f,
+                           cy - size * 0.08f, cx, cy + size * 0.42f});
     return Union(Union(left, right), point);
 }
 
 Shape ArrowRight(float x, float y, float length, float thickness)
 {
     float head = thickness * 1.1f;
-    return Polygon({x, y - thickness / 2, x + length - head, y - thickness / 2, x + length - head, y - thickness,
-                    x + length, y, x + length - head, y + thickness, x + length - head, y + thickness / 2, x,
-                    y + thickness / 2});
+    return Polygon({x, y - thickness / 2, x + length - head, y - thickness / 2, x + length - head,
+                    y - thickness, x + length, y, x + length - head, y + thickness,
+                    x + length - head, y + thickness / 2, x, y + thickness / 2});
 }
 
 void Eye(Canvas& c, float cx, float cy, float r, float lookX, float lookY, Color iris)
@@ -71,17 +71,20 @@ void Eye(Canvas& c, float cx, float cy, float r, float lookX, float lookY, Color
     c.Paint(Circle(cx, cy, r), S(Pal::White, std::max(1.0f, r * 0.18f), 0.15f));
     float pr = r * 0.48f;
     c.Fill(Circle(cx + lookX * r * 0.4f, cy + lookY * r * 0.4f, pr), iris);
-    c.Fill(Circle(cx + lookX * r * 0.4f - pr * 0.35f, cy + lookY * r * 0.4f - pr * 0.35f, pr * 0.3f), Pal::White);
+    c.Fill(
+        Circle(cx + lookX * r * 0.4f - pr * 0.35f, cy + lookY * r * 0.4f - pr * 0.35f, pr * 0.3f),
+        Pal::White);
 }
 
 void ClosedEye(Canvas& c, float cx, float cy, float r)
 {
-    Shape lid = Intersect(Ring(cx, cy - r * 0.4f, r, std::max(1.5f, r * 0.3f)), Box(cx - r * 2, cy, r * 4, r * 2));
+    Shape lid = Intersect(Ring(cx, cy - r * 0.4f, r, std::max(1.5f, r * 0.3f)),
+                          Box(cx - r * 2, cy, r * 4, r * 2));
     c.Fill(lid, Pal::Ink);
 }
 
-void Text(Canvas& c, std::string const& text, float cx, float cy, int pixels, Color colour, Color outline,
-          float outlineWidth)
+void Text(Canvas& c, std::string const& text, float cx, float cy, int pixels, Color colour,
+          Color outline, float outlineWidth)
 {
     // Rasterised fonts are kept per size: many pictures share them.
     static std::mutex lock;
@@ -93,7 +96,8 @@ void Text(Canvas& c, std::string const& text, float cx, float cy, int pixels, Co
         AssetFonts::FontStyle style;
         style.face = "DejaVuSans-Bold.ttf";
         style.pixelSize = pixels;
-        it = fonts.emplace(pixels, AssetFonts::RasterizeFont(style, AssetFonts::GameTextCodes())).first;
+        it = fonts.emplace(pixels, AssetFonts::RasterizeFont(style, AssetFonts::GameTextCodes()))
+                 .first;
     }
     AssetFonts::RasterFont const& font = it->second;
     auto glyphOf = [&](int code) -> AssetFonts::GlyphPicture const* {
@@ -125,7 +129,8 @@ void Text(Canvas& c, std::string const& text, float cx, float cy, int pixels, Co
         for (int y = 0; y < g->height; y++)
             for (int x = 0; x < g->width; x++)
             {
-                int px = static_cast<int>(std::lround(left)) + x, py = static_cast<int>(std::lround(top)) + y;
+                int px = static_cast<int>(std::lround(left)) + x,
+                    py = static_cast<int>(std::lround(top)) + y;
                 if (px < 0 || py < 0 || px >= c.Width() || py >= c.Height()) continue;
                 float a = g->rgba[(static_cast<size_t>(y) * g->width + x) * 4 + 3] / 255.0f;
                 float& d = cover[static_cast<size_t>(py) * c.Width() + px];
@@ -152,12 +157,15 @@ void Text(Canvas& c, std::string const& text, float cx, float cy, int pixels, Co
             }
         Shape all = Box(0, 0, static_cast<float>(c.Width()), static_cast<float>(c.Height()));
         c.FillWith(all, [&](float x, float y) {
-            return WithAlpha(outline, outline.a * grown[static_cast<size_t>(y) * c.Width() + static_cast<int>(x)]);
+            return WithAlpha(
+                outline,
+                outline.a * grown[static_cast<size_t>(y) * c.Width() + static_cast<int>(x)]);
         });
     }
     Shape all = Box(0, 0, static_cast<float>(c.Width()), static_cast<float>(c.Height()));
     c.FillWith(all, [&](float x, float y) {
-        return WithAlpha(colour, colour.a * cover[static_cast<size_t>(y) * c.Width() + static_cast<int>(x)]);
+        return WithAlpha(
+            colour, colour.a * cover[static_cast<size_t>(y) * c.Width() + static_cast<int>(x)]);
     });
 }
 
@@ -197,7 +205,8 @@ void FrameCorner(Canvas& c, Color border, Color inner, float radius, float thick
 {
     float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
     c.Paint(Box(2, 2, w * 3, h * 3, radius), S(border, 2.0f, 0.0f));
-    c.Paint(Box(2 + thickness, 2 + thickness, w * 3, h * 3, std::max(2.0f, radius - thickness)), S(inner, 1.5f, 0.0f));
+    c.Paint(Box(2 + thickness, 2 + thickness, w * 3, h * 3, std::max(2.0f, radius - thickness)),
+            S(inner, 1.5f, 0.0f));
 }
 
 }  // namespace ArtPaint

@@ -10,10 +10,22 @@ namespace ArtPaint
 
 using namespace Art;
 
-inline float W(Canvas const& c) { return static_cast<float>(c.Width()); }
-inline float H(Canvas const& c) { return static_cast<float>(c.Height()); }
-inline float CX(Canvas const& c) { return c.Width() / 2.0f; }
-inline float CY(Canvas const& c) { return c.Height() / 2.0f; }
+inline float W(Canvas const& c)
+{
+    return static_cast<float>(c.Width());
+}
+inline float H(Canvas const& c)
+{
+    return static_cast<float>(c.Height());
+}
+inline float CX(Canvas const& c)
+{
+    return c.Width() / 2.0f;
+}
+inline float CY(Canvas const& c)
+{
+    return c.Height() / 2.0f;
+}
 
 Style S(Color fill, float outline = 2.0f, float shading = 0.35f);
 
@@ -27,7 +39,8 @@ Shape ArrowRight(float x, float y, float length, float thickness);
 Shape Regular(float cx, float cy, float r, int sides, float degrees = -90.0f);
 
 // A cartoon eye: white with a pupil looking toward (lookX, lookY) (-1..1).
-void Eye(Canvas& c, float cx, float cy, float r, float lookX = 0, float lookY = 0, Color iris = Pal::Ink);
+void Eye(Canvas& c, float cx, float cy, float r, float lookX = 0, float lookY = 0,
+         Color iris = Pal::Ink);
 // A closed eye: a curved lid line.
 void ClosedEye(Canvas& c, float cx, float cy, float r);
 

@@ -28,16 +28,19 @@ void Sparks(Canvas& c, float cx, float cy, float radius, int energy)
     for (int i = 0; i < energy * 2; i++)
     {
         float a = (-140.0f + 45.0f * i) * kPi / 180.0f;
-        c.Paint(Star(cx + radius * std::cos(a), cy + radius * std::sin(a), 3.2f, 1.4f, 4, 45.0f * i),
-                S(Pal::Yellow, 1.0f, 0.1f));
+        c.Paint(
+            Star(cx + radius * std::cos(a), cy + radius * std::sin(a), 3.2f, 1.4f, 4, 45.0f * i),
+            S(Pal::Yellow, 1.0f, 0.1f));
     }
 }
 
 void Drop(Canvas& c, float cx, float cy, float r, Color col)
 {
-    c.Paint(Union(Circle(cx, cy + r * 0.3f, r), Polygon({cx - r * 0.85f, cy, cx, cy - r * 1.8f, cx + r * 0.85f, cy})),
+    c.Paint(Union(Circle(cx, cy + r * 0.3f, r),
+                  Polygon({cx - r * 0.85f, cy, cx, cy - r * 1.8f, cx + r * 0.85f, cy})),
             S(col, std::max(1.2f, r * 0.25f), 0.45f));
-    c.Fill(Ellipse(cx - r * 0.35f, cy + r * 0.05f, r * 0.2f, r * 0.3f), WithAlpha(Pal::White, 0.7f));
+    c.Fill(Ellipse(cx - r * 0.35f, cy + r * 0.05f, r * 0.2f, r * 0.3f),
+           WithAlpha(Pal::White, 0.7f));
 }
 
 // ---- Blue guy: a winged eyeball critter ----
@@ -52,7 +55,8 @@ void BlueGuy(Canvas& c, int energy, int frame)
     for (int side : {-1, 1})
     {
         Shape wing = Ellipse(cx + side * 15, cy - 2, 8, 4.5f);
-        c.Paint(Rotate(wing, cx + side * 8, cy, side * a), S(Mix(Pal::White, Pal::Cyan, 0.3f), 1.5f, 0.3f));
+        c.Paint(Rotate(wing, cx + side * 8, cy, side * a),
+                S(Mix(Pal::White, Pal::Cyan, 0.3f), 1.5f, 0.3f));
     }
     c.Paint(Circle(cx, cy + 1, 12), S(body, 2.0f, 0.45f));
     c.Paint(Circle(cx, cy + 1, 6.5f), S(Pal::White, 1.2f, 0.1f));
@@ -66,7 +70,8 @@ const Color kRedGuy = RGB(0xe34b3c);
 
 void RedGuyPart(Canvas& c, int energy, int part)
 {
-    Color body = Mix(kRedGuy, energy ? EnergyTint(Pal::Purple, energy) : kRedGuy, 0.2f * energy + (energy ? 0.2f : 0));
+    Color body = Mix(kRedGuy, energy ? EnergyTint(Pal::Purple, energy) : kRedGuy,
+                     0.2f * energy + (energy ? 0.2f : 0));
     float cx = CX(c), cy = CY(c);
     switch (part)
     {
@@ -93,11 +98,13 @@ void Drip(Canvas& c, int energy, int frame)
     Color body = EnergyTint(kDrip, energy);
     float cx = CX(c), top = 2;
     float stretch = frame * 2.2f;
-    Shape blob = Union(Box(cx - 13, top, 26, 8, 3), Ellipse(cx, top + 12 + stretch * 0.3f, 12, 10 + stretch * 0.4f));
+    Shape blob = Union(Box(cx - 13, top, 26, 8, 3),
+                       Ellipse(cx, top + 12 + stretch * 0.3f, 12, 10 + stretch * 0.4f));
     c.Paint(blob, S(body, 2.0f, 0.4f));
     Eye(c, cx - 5, top + 11, 3.5f, 0, 0.4f);
     Eye(c, cx + 5, top + 11, 3.5f, 0, 0.4f);
-    if (frame > 0) Drop(c, cx, top + 26 + stretch, 1.5f + frame * 0.6f, Mix(body, Pal::Yellow, 0.3f));
+    if (frame > 0)
+        Drop(c, cx, top + 26 + stretch, 1.5f + frame * 0.6f, Mix(body, Pal::Yellow, 0.3f));
     Sparks(c, cx, top + 12, 13, energy);
 }
 
@@ -109,7 +116,8 @@ void Buzzoid(Canvas& c, int energy, int frame)
     Color body = EnergyTint(kBuzzoid, energy);
     float cx = CX(c), cy = CY(c) + 2;
     float wing = frame ? 30.0f : -20.0f;
-    c.Paint(Rotate(Ellipse(cx + 2, cy - 8, 6, 4), cx + 2, cy - 4, wing), S(WithAlpha(Pal::White, 0.85f), 1.2f, 0.2f));
+    c.Paint(Rotate(Ellipse(cx + 2, cy - 8, 6, 4), cx + 2, cy - 4, wing),
+            S(WithAlpha(Pal::White, 0.85f), 1.2f, 0.2f));
     c.Paint(Ellipse(cx + 4, cy, 8, 6), S(Pal::Ink, 1.5f, 0.3f));
     for (int i = 0; i < 2; i++) c.Fill(Box(cx + 1 + i * 4, cy - 5, 2, 10), body);
     c.Paint(Circle(cx - 6, cy - 1, 5.5f), S(body, 1.8f, 0.45f));
@@ -126,7 +134,9 @@ void Phage(Canvas& c, int frame)
     for (int side : {-1, 1})
     {
         c.Paint(Capsule(cx, cy + 8, cx + side * (8 + spread), cy + 16, 1.3f), S(Pal::Grey, 1.2f));
-        c.Paint(Capsule(cx + side * (8 + spread), cy + 16, cx + side * (12 + spread), cy + 22, 1.3f), S(Pal::Grey, 1.2f));
+        c.Paint(
+            Capsule(cx + side * (8 + spread), cy + 16, cx + side * (12 + spread), cy + 22, 1.3f),
+            S(Pal::Grey, 1.2f));
     }
     c.Paint(Box(cx - 2.5f, cy + 2, 5, 10, 1.5f), S(Pal::Light, 1.5f));
     c.Paint(Regular(cx, cy - 5, 10, 6, 0), S(Pal::Purple, 2.0f, 0.45f));
@@ -175,7 +185,7 @@ void WumbleTail(Canvas& c, int frame, Color col)
 }
 
 // ---- Blue boss (eyes at fixed anchor points of the body) ----
-const float kBossEyes[11][2] = {{-20.2f, -45.8f}, {45.9f, 17.4f}, {-46.7f, 14.2f}, {1.2f, -38.3f},
+const float kBossEyes[11][2] = {{-20.2f, -45.8f}, {45.9f, 17.4f},  {-46.7f, 14.2f}, {1.2f, -38.3f},
                                 {-23.9f, -24.0f}, {-49.4f, -9.1f}, {-25.7f, 6.0f},  {25.6f, -22.1f},
                                 {49.6f, -4.8f},   {24.5f, 8.2f},   {-0.3f, -8.1f}};
 const Color kBoss = RGB(0x3d6fd8);
@@ -217,7 +227,9 @@ void BossPart(Canvas& c, int energy, int part)
     }
     case 3: Drop(c, ox, oy, 6, body); break;
     case 4:
-        c.Paint(Union(Circle(ox - 4, oy, 6), Union(Circle(ox + 4, oy + 1, 5), Circle(ox, oy - 4, 4.5f))), S(body, 1.8f, 0.4f));
+        c.Paint(Union(Circle(ox - 4, oy, 6),
+                      Union(Circle(ox + 4, oy + 1, 5), Circle(ox, oy - 4, 4.5f))),
+                S(body, 1.8f, 0.4f));
         break;
     default:
     {
@@ -243,7 +255,8 @@ const Color kRedBoss = RGB(0xd8362f);
 
 void RedBossPart(Canvas& c, int energy, int part)
 {
-    Color body = Mix(kRedBoss, energy ? EnergyTint(Pal::Purple, energy) : kRedBoss, energy ? 0.15f + 0.12f * energy : 0);
+    Color body = Mix(kRedBoss, energy ? EnergyTint(Pal::Purple, energy) : kRedBoss,
+                     energy ? 0.15f + 0.12f * energy : 0);
     float ox = CX(c), oy = CY(c);  // the drawing origin: the ground under the boss
     switch (part)
     {
@@ -262,8 +275,8 @@ void RedBossPart(Canvas& c, int energy, int part)
         c.Paint(Box(ox - 11, oy - 12, 22, 13, 6), S(Shade(body, 0.55f), 2.2f, 0.3f));
         break;
     case 5:  // the crest on top
-        c.Paint(Polygon({ox - 28, oy - 70, ox - 20, oy - 86, ox - 10, oy - 74, ox, oy - 88, ox + 10, oy - 74, ox + 20,
-                         oy - 86, ox + 28, oy - 70}),
+        c.Paint(Polygon({ox - 28, oy - 70, ox - 20, oy - 86, ox - 10, oy - 74, ox, oy - 88, ox + 10,
+                         oy - 74, ox + 20, oy - 86, ox + 28, oy - 70}),
                 S(Pal::Gold, 2.2f, 0.4f));
         break;
     case 6: Drop(c, ox, oy, 6, body); break;
@@ -290,7 +303,8 @@ void DripBossPart(Canvas& c, int energy, int part)
         c.Paint(Circle(ox, oy, 40), S(body, 2.5f, 0.45f));
         c.Fill(Intersect(Ring(ox, oy + 4, 18, 4), Box(ox - 20, oy + 8, 40, 20)), Pal::Ink);
         for (int i = 0; i < 5; i++)
-            c.Fill(Circle(ox - 20 + i * 10, oy + 34 - (i % 2) * 3, 2.5f), Mix(body, Pal::Yellow, 0.4f));
+            c.Fill(Circle(ox - 20 + i * 10, oy + 34 - (i % 2) * 3, 2.5f),
+                   Mix(body, Pal::Yellow, 0.4f));
         Sparks(c, ox, oy, 36, energy);
     }
     else if (part == 1)
@@ -306,7 +320,8 @@ void DripBossPart(Canvas& c, int energy, int part)
         float ex = ox + kDripEyes[i][0], ey = oy + kDripEyes[i][1];
         // A stalk from the ball's edge out to the eye.
         float dx = kDripEyes[i][0], dy = kDripEyes[i][1], len = std::sqrt(dx * dx + dy * dy);
-        c.Paint(Capsule(ox + dx / len * 30, oy + dy / len * 30, ex, ey, 3.5f), S(Shade(body, 0.85f), 1.8f, 0.3f));
+        c.Paint(Capsule(ox + dx / len * 30, oy + dy / len * 30, ex, ey, 3.5f),
+                S(Shade(body, 0.85f), 1.8f, 0.3f));
         c.Paint(Circle(ex, ey, 8.5f), S(Pal::White, 1.8f, 0.15f));
     }
 }
@@ -375,7 +390,8 @@ void AddMonsters(Registry& r)
         // Where the boss's eleven eyes sit, over a faint body outline.
         c.Paint(Ellipse(CX(c), CY(c) - 6, 58, 50), S(WithAlpha(kBoss, 0.35f), 1.5f, 0));
         for (int i = 0; i < 11; i++)
-            c.Paint(Circle(CX(c) + kBossEyes[i][0], CY(c) + kBossEyes[i][1], BossEyeRadius(i)), S(Pal::White, 1.5f, 0.1f));
+            c.Paint(Circle(CX(c) + kBossEyes[i][0], CY(c) + kBossEyes[i][1], BossEyeRadius(i)),
+                    S(Pal::White, 1.5f, 0.1f));
     });
     for (char const* name : {"mRedBoss", "mRedBoss1", "mRedBoss2", "mRedBoss3"})
     {
@@ -390,25 +406,29 @@ void AddMonsters(Registry& r)
     r.Add("Play", "mDripBossEyeMap", [](Canvas& c, int e) {
         // Eye e's place: a marker at its anchor over a faint outline of the ball.
         c.Paint(Circle(CX(c), CY(c), 40), S(WithAlpha(kDripBoss, 0.3f), 1.5f, 0));
-        c.Paint(Circle(CX(c) + kDripEyes[e][0], CY(c) + kDripEyes[e][1], 8.5f), S(Pal::White, 1.5f, 0.1f));
+        c.Paint(Circle(CX(c) + kDripEyes[e][0], CY(c) + kDripEyes[e][1], 8.5f),
+                S(Pal::White, 1.5f, 0.1f));
         c.Fill(Circle(CX(c) + kDripEyes[e][0], CY(c) + kDripEyes[e][1], 3), Pal::Red);
     });
 
     r.Add("Play", "mGreenguyBase", [](Canvas& c, int) {
-        c.Paint(Polygon({CX(c) - 18, H(c) - 3, CX(c) - 10, 4, CX(c) + 10, 4, CX(c) + 18, H(c) - 3}), S(Pal::Brown, 2.0f, 0.35f));
+        c.Paint(Polygon({CX(c) - 18, H(c) - 3, CX(c) - 10, 4, CX(c) + 10, 4, CX(c) + 18, H(c) - 3}),
+                S(Pal::Brown, 2.0f, 0.35f));
         c.Fill(Box(CX(c) - 12, 7, 24, 3, 1), Shade(Pal::Brown, 1.3f));
     });
     r.Add("Play", "mGreenguyStem", [](Canvas& c, int) {
         c.Paint(Box(CX(c) - 4, -2, 8, H(c) + 4), S(Shade(kLeaf, 0.8f), 2.0f, 0.1f));
     });
     r.Add("Play", "mGreenguySide", [](Canvas& c, int) {
-        c.Paint(Rotate(Ellipse(CX(c) + 1, CY(c), 5, 7.5f), CX(c), CY(c), 30), S(kLeaf, 1.5f, 0.35f));
+        c.Paint(Rotate(Ellipse(CX(c) + 1, CY(c), 5, 7.5f), CX(c), CY(c), 30),
+                S(kLeaf, 1.5f, 0.35f));
         c.Fill(Capsule(CX(c) - 3, CY(c) + 5, CX(c) + 3, CY(c) - 4, 0.6f), Shade(kLeaf, 0.6f));
     });
     r.Add("Play", "mGreenguyHead", [](Canvas& c, int) {
         float cx = CX(c), cy = CY(c) + 2;
         for (int i = 0; i < 6; i++)
-            c.Paint(Rotate(Ellipse(cx, cy - 9, 4, 7), cx, cy, -75.0f + 30 * i), S(Pal::Pink, 1.5f, 0.3f));
+            c.Paint(Rotate(Ellipse(cx, cy - 9, 4, 7), cx, cy, -75.0f + 30 * i),
+                    S(Pal::Pink, 1.5f, 0.3f));
         c.Paint(Circle(cx, cy, 8), S(Pal::Yellow, 2.0f, 0.4f));
         c.Fill(Ellipse(cx, cy + 3, 4, 2.5f), Pal::Ink);
         c.Fill(Polygon({cx - 3, cy + 1.5f, cx - 1.5f, cy + 3.5f, cx, cy + 1.5f}), Pal::White);
@@ -429,8 +449,9 @@ void AddMonsters(Registry& r)
     r.Add("Play", "mWumble", [](Canvas& c, int e) { WumbleTail(c, e, kWumble); });
     r.Add("Play", "mSpareWumbleSet", [](Canvas& c, int e) {
         // Wumbles of other colours, tail mid-swing.
-        static const Color coats[11] = {Pal::Cyan, Pal::Lime, Pal::Yellow, Pal::Orange, Pal::Purple, Pal::Teal,
-                                         Pal::Tan,  Pal::Light, Pal::Blue,  Pal::Green,  Pal::Red};
+        static const Color coats[11] = {Pal::Cyan,   Pal::Lime,  Pal::Yellow, Pal::Orange,
+                                        Pal::Purple, Pal::Teal,  Pal::Tan,    Pal::Light,
+                                        Pal::Blue,   Pal::Green, Pal::Red};
         Color coat = coats[e % 11];
         WumbleTail(c, e, coat);
         float cx = CX(c), cy = CY(c) + 5;

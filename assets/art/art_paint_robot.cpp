@@ -21,14 +21,14 @@ const Color kHelmet = Pal::Yellow;
 
 struct Pose
 {
-    float lean = 0;       // degrees; negative leans forward (left)
-    float bodyY = 0;      // body centre offset
-    float gunX = 0;       // muzzle x (0: no gun)
+    float lean = 0;   // degrees; negative leans forward (left)
+    float bodyY = 0;  // body centre offset
+    float gunX = 0;   // muzzle x (0: no gun)
     float gunY = 0;
-    bool wheel = false;   // the wheel is part of this picture
-    bool tucked = false;  // jump: legs tucked, arms up
-    bool jetpack = false; // sideways rocket
-    bool boots = false;   // upward rocket
+    bool wheel = false;    // the wheel is part of this picture
+    bool tucked = false;   // jump: legs tucked, arms up
+    bool jetpack = false;  // sideways rocket
+    bool boots = false;    // upward rocket
 };
 
 // Draws the robot centred at (ox, oy) in the canvas (the robot's position).
@@ -49,7 +49,8 @@ void RobotBody(Canvas& c, float ox, float oy, Pose const& p)
     }
     if (p.boots)
     {
-        c.Paint(Polygon({bx - 9, by + 10, bx + 9, by + 10, bx + 6, by + 19, bx - 6, by + 19}), S(Pal::Red, 2.0f));
+        c.Paint(Polygon({bx - 9, by + 10, bx + 9, by + 10, bx + 6, by + 19, bx - 6, by + 19}),
+                S(Pal::Red, 2.0f));
         c.Fill(Box(bx - 6, by + 17, 12, 2), Pal::Orange);
     }
     if (p.jetpack)
@@ -58,7 +59,9 @@ void RobotBody(Canvas& c, float ox, float oy, Pose const& p)
         c.Paint(turn(Box(bx + 12, by + 8, 6, 3, 1)), S(Pal::Dark, 1.5f));
     }
     // Back arm (behind the body).
-    if (!p.gunX) c.Paint(turn(Capsule(bx + 10, by + 1, bx + 14, by + (p.tucked ? -10.0f : 7.0f), 2.8f)), S(Pal::Light, 1.8f));
+    if (!p.gunX)
+        c.Paint(turn(Capsule(bx + 10, by + 1, bx + 14, by + (p.tucked ? -10.0f : 7.0f), 2.8f)),
+                S(Pal::Light, 1.8f));
     // Body and head in one rounded box, with a visor and two eyes looking left.
     c.Paint(turn(Box(bx - 13, by - 14, 26, 24, 8)), S(kBody, 2.2f, 0.4f));
     c.Paint(turn(Box(bx - 11, by - 10, 18, 11, 4)), S(kVisor, 1.5f, 0.2f));
@@ -79,7 +82,8 @@ void RobotBody(Canvas& c, float ox, float oy, Pose const& p)
         c.Paint(Circle(ox - 15, gy + 4, 3.2f), S(Pal::Light, 1.6f));
     }
     else
-        c.Paint(turn(Capsule(bx - 10, by + 1, bx - 14, by + (p.tucked ? -10.0f : 7.0f), 2.8f)), S(Pal::Light, 1.8f));
+        c.Paint(turn(Capsule(bx - 10, by + 1, bx - 14, by + (p.tucked ? -10.0f : 7.0f), 2.8f)),
+                S(Pal::Light, 1.8f));
 }
 
 // The helmet alone, where RobotBody puts the head for the same pose.
@@ -92,25 +96,73 @@ void Helmet(Canvas& c, float ox, float oy, Pose const& p)
     c.Fill(Rotate(Box(bx - 2, by - 23, 4, 9, 1.5f), bx, by, p.lean), Shade(kHelmet, 0.75f));
 }
 
-Pose Stand() { Pose p; p.wheel = true; return p; }
-Pose Shoot() { Pose p; p.wheel = true; p.gunX = -28.7f; p.gunY = -6.8f; return p; }
-Pose Jump() { Pose p; p.tucked = true; p.bodyY = -2; return p; }
-Pose JumpShoot() { Pose p; p.tucked = true; p.bodyY = -2; p.gunX = -30.1f; p.gunY = -5.7f; return p; }
-Pose Dash() { Pose p; p.lean = -14; p.jetpack = true; p.bodyY = 2; return p; }
-Pose RocketUp() { Pose p; p.boots = true; p.bodyY = -2; return p; }
-Pose Run() { Pose p; p.lean = -6; p.gunX = -39.9f; p.gunY = -5.7f; return p; }
-
+Pose Stand()
+{
+    Pose p;
+    p.wheel = true;
+    return p;
+}
+Pose Shoot()
+{
+    Pose p;
+    p.wheel = true;
+    p.gunX = -28.7f;
+    p.gunY = -6.8f;
+    return p;
+}
+Pose Jump()
+{
+    Pose p;
+    p.tucked = true;
+    p.bodyY = -2;
+    return p;
+}
+Pose JumpShoot()
+{
+    Pose p;
+    p.tucked = true;
+    p.bodyY = -2;
+    p.gunX = -30.1f;
+    p.gunY = -5.7f;
+    return p;
+}
+Pose Dash()
+{
+    Pose p;
+    p.lean = -14;
+    p.jetpack = true;
+    p.bodyY = 2;
+    return p;
+}
+Pose RocketUp()
+{
+    Pose p;
+    p.boots = true;
+    p.bodyY = -2;
+    return p;
+}
+Pose Run()
+{
+    Pose p;
+    p.lean = -6;
+    p.gunX = -39.9f;
+    p.gunY = -5.7f;
+    return p;
+}
 
 void Flame(Canvas& c, float cx, float cy, float length, float width, float degrees)
 {
     // A flame pointing right from (cx - length/2): outer orange, inner yellow, white core.
     Shape outer = Union(Ellipse(cx - length * 0.2f, cy, length * 0.3f, width / 2),
-                        Polygon({cx - length * 0.2f, cy - width / 2, cx + length / 2, cy, cx - length * 0.2f, cy + width / 2}));
+                        Polygon({cx - length * 0.2f, cy - width / 2, cx + length / 2, cy,
+                                 cx - length * 0.2f, cy + width / 2}));
     Shape inner = Union(Ellipse(cx - length * 0.22f, cy, length * 0.2f, width * 0.3f),
-                        Polygon({cx - length * 0.22f, cy - width * 0.3f, cx + length * 0.25f, cy, cx - length * 0.22f, cy + width * 0.3f}));
+                        Polygon({cx - length * 0.22f, cy - width * 0.3f, cx + length * 0.25f, cy,
+                                 cx - length * 0.22f, cy + width * 0.3f}));
     c.Paint(Rotate(outer, cx, cy, degrees), S(Pal::Orange, 1.5f, 0.2f));
     c.Fill(Rotate(inner, cx, cy, degrees), Pal::Yellow);
-    c.Fill(Rotate(Ellipse(cx - length * 0.25f, cy, length * 0.1f, width * 0.15f), cx, cy, degrees), Pal::White);
+    c.Fill(Rotate(Ellipse(cx - length * 0.25f, cy, length * 0.1f, width * 0.15f), cx, cy, degrees),
+           Pal::White);
 }
 
 }  // namespace
@@ -124,9 +176,12 @@ void AddRobot(Registry& r)
         Pose (*pose)();
     };
     static const Named poses[] = {
-        {"mRobotStand", "mRobotStandHelmet", Stand},        {"mRobotShoot", "mRobotShootHelmet", Shoot},
-        {"mRobotJump", "mRobotJumpHelmet", Jump},           {"mRobotJumpShoot", "mRobotJumpShootHelmet", JumpShoot},
-        {"mRobotDash", "mRobotDashHelmet", Dash},           {"mRobotRun", "mRobotRunHelmet", Run},
+        {"mRobotStand", "mRobotStandHelmet", Stand},
+        {"mRobotShoot", "mRobotShootHelmet", Shoot},
+        {"mRobotJump", "mRobotJumpHelmet", Jump},
+        {"mRobotJumpShoot", "mRobotJumpShootHelmet", JumpShoot},
+        {"mRobotDash", "mRobotDashHelmet", Dash},
+        {"mRobotRun", "mRobotRunHelmet", Run},
     };
     for (Named const& n : poses)
     {
@@ -145,7 +200,8 @@ void AddRobot(Registry& r)
         c.Paint(Box(ox - 3, oy + 6, 6, 8), S(kGun, 1.5f));
         c.Paint(Circle(ox, oy + 16, 8), S(Pal::Dark, 2.0f, 0.3f));
         for (int i = 0; i < 3; i++)
-            c.Fill(Rotate(Box(ox - 0.8f, oy + 9, 1.6f, 14), ox, oy + 16, 60.0f * i), Shade(Pal::Dark, 0.6f));
+            c.Fill(Rotate(Box(ox - 0.8f, oy + 9, 1.6f, 14), ox, oy + 16, 60.0f * i),
+                   Shade(Pal::Dark, 0.6f));
         c.Paint(Circle(ox, oy + 16, 3.5f), S(Pal::Light, 1.5f));
     });
     r.Add("Play", "mRobotPushFrames", [](Canvas& c, int e) {
@@ -162,10 +218,13 @@ void AddRobot(Registry& r)
             c.Fill(Box(x - 1.2f, oy + 9.5f, 2.4f, 2.5f), Pal::Grey);
             c.Fill(Box(x - 1.2f, oy + 21, 2.4f, 2.5f), Pal::Grey);
         }
-        for (float wx : {ox - 9.0f, ox, ox + 9.0f}) c.Paint(Circle(wx, oy + 16.5f, 3.2f), S(Pal::Light, 1.2f));
+        for (float wx : {ox - 9.0f, ox, ox + 9.0f})
+            c.Paint(Circle(wx, oy + 16.5f, 3.2f), S(Pal::Light, 1.2f));
     });
-    r.Add("Play", "mRobotDashFlame", [](Canvas& c, int) { Flame(c, CX(c) + 1, CY(c), W(c) - 4, H(c) - 6, 0); });
-    r.Add("Play", "mRobotRocketUpFlame", [](Canvas& c, int) { Flame(c, CX(c), CY(c), H(c) - 4, W(c) - 6, 90); });
+    r.Add("Play", "mRobotDashFlame",
+          [](Canvas& c, int) { Flame(c, CX(c) + 1, CY(c), W(c) - 4, H(c) - 6, 0); });
+    r.Add("Play", "mRobotRocketUpFlame",
+          [](Canvas& c, int) { Flame(c, CX(c), CY(c), H(c) - 4, W(c) - 6, 90); });
     r.Add("Play", "mSpareRobot1", [](Canvas& c, int) {
         // Waving: the standing robot with an arm raised.
         Pose p = Stand();
@@ -197,10 +256,13 @@ void AddRobot(Registry& r)
             c.Paint(Circle(cx + 3, cy - 4, 2.5f), S(Pal::Red, 1.2f));
             break;
         case 3:  // a body panel
-            c.Paint(Polygon({cx - 6, cy - 5, cx + 6, cy - 3, cx + 5, cy + 5, cx - 5, cy + 4}), S(kBody, 1.6f));
+            c.Paint(Polygon({cx - 6, cy - 5, cx + 6, cy - 3, cx + 5, cy + 5, cx - 5, cy + 4}),
+                    S(kBody, 1.6f));
             break;
         case 4:  // a spring
-            for (int i = 0; i < 3; i++) c.Paint(Capsule(cx - 5, cy - 4 + i * 4, cx + 5, cy - 2 + i * 4, 1.2f), S(Pal::Light, 1.0f));
+            for (int i = 0; i < 3; i++)
+                c.Paint(Capsule(cx - 5, cy - 4 + i * 4, cx + 5, cy - 2 + i * 4, 1.2f),
+                        S(Pal::Light, 1.0f));
             break;
         default:  // a gear
             c.Paint(Star(cx, cy, 6.5f, 4.5f, 8), S(Pal::Steel, 1.5f));

@@ -29,8 +29,8 @@ struct Part
     int dx = 0, dy = 0;
 };
 
-void Thumbnail(Canvas& dst, char const* member, std::vector<Part> const& parts, int w, int h, float x, float y,
-               float side)
+void Thumbnail(Canvas& dst, char const* member, std::vector<Part> const& parts, int w, int h,
+               float x, float y, float side)
 {
     Painter const* p = All().Find("Play", member);
     if (!p) return;
@@ -67,8 +67,10 @@ void Thumbnail(Canvas& dst, char const* member, std::vector<Part> const& parts, 
         float sx0 = x0 + (dx - 0.5f - ox) / scale, sy0 = y0 + (dy - 0.5f - oy) / scale;
         float sx1 = sx0 + 1 / scale, sy1 = sy0 + 1 / scale;
         float r = 0, g = 0, b = 0, a = 0, n = 0;
-        for (int sy = static_cast<int>(std::floor(sy0)); sy < static_cast<int>(std::ceil(sy1)); sy++)
-            for (int sx = static_cast<int>(std::floor(sx0)); sx < static_cast<int>(std::ceil(sx1)); sx++)
+        for (int sy = static_cast<int>(std::floor(sy0)); sy < static_cast<int>(std::ceil(sy1));
+             sy++)
+            for (int sx = static_cast<int>(std::floor(sx0)); sx < static_cast<int>(std::ceil(sx1));
+                 sx++)
             {
                 n++;
                 if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
@@ -87,8 +89,21 @@ void Thumbnail(Canvas& dst, char const* member, std::vector<Part> const& parts, 
 
 enum class App
 {
-    Jump, DoubleJump, Gun, Rocket, RocketUp, FastFire, Helmet, Explozor, Haxxor, Timesaver, Crystal, Heart,
-    Velcro, LazorPower, Tracks
+    Jump,
+    DoubleJump,
+    Gun,
+    Rocket,
+    RocketUp,
+    FastFire,
+    Helmet,
+    Explozor,
+    Haxxor,
+    Timesaver,
+    Crystal,
+    Heart,
+    Velcro,
+    LazorPower,
+    Tracks
 };
 
 void AppSymbol(Canvas& c, App app, float cx, float cy, float s)
@@ -103,40 +118,47 @@ void AppSymbol(Canvas& c, App app, float cx, float cy, float s)
         for (int i = 0; i < n; i++)
         {
             float y = cy + (n == 2 ? (i ? s * 0.45f : -s * 0.35f) : s * 0.1f);
-            c.Paint(Polygon({cx - s, y + s * 0.3f, cx, y - s * 0.6f, cx + s, y + s * 0.3f, cx + s * 0.6f, y + s * 0.6f,
-                             cx, y - s * 0.05f, cx - s * 0.6f, y + s * 0.6f}),
+            c.Paint(Polygon({cx - s, y + s * 0.3f, cx, y - s * 0.6f, cx + s, y + s * 0.3f,
+                             cx + s * 0.6f, y + s * 0.6f, cx, y - s * 0.05f, cx - s * 0.6f,
+                             y + s * 0.6f}),
                     ink);
         }
         break;
     }
     case App::Gun:
     case App::FastFire:
-        c.Paint(Union(Box(cx - s, cy - s * 0.35f, s * 1.7f, s * 0.55f, 2), Box(cx + s * 0.2f, cy - s * 0.1f, s * 0.45f, s * 0.9f, 2)), ink);
+        c.Paint(Union(Box(cx - s, cy - s * 0.35f, s * 1.7f, s * 0.55f, 2),
+                      Box(cx + s * 0.2f, cy - s * 0.1f, s * 0.45f, s * 0.9f, 2)),
+                ink);
         if (app == App::FastFire)
-            c.Paint(Polygon({cx - s * 0.2f, cy - s * 1.1f, cx + s * 0.35f, cy - s * 1.1f, cx + s * 0.05f, cy - s * 0.6f,
-                             cx + s * 0.5f, cy - s * 0.6f, cx - s * 0.35f, cy + s * 0.1f, cx - s * 0.05f, cy - s * 0.45f,
+            c.Paint(Polygon({cx - s * 0.2f, cy - s * 1.1f, cx + s * 0.35f, cy - s * 1.1f,
+                             cx + s * 0.05f, cy - s * 0.6f, cx + s * 0.5f, cy - s * 0.6f,
+                             cx - s * 0.35f, cy + s * 0.1f, cx - s * 0.05f, cy - s * 0.45f,
                              cx - s * 0.45f, cy - s * 0.45f}),
                     S(Pal::Yellow, 1.2f));
         break;
     case App::Rocket:
-        c.Paint(Polygon({cx - s, cy - s * 0.25f, cx - s * 0.55f, cy, cx - s, cy + s * 0.25f}), S(Pal::Yellow, 1.2f));
+        c.Paint(Polygon({cx - s, cy - s * 0.25f, cx - s * 0.55f, cy, cx - s, cy + s * 0.25f}),
+                S(Pal::Yellow, 1.2f));
         c.Paint(ArrowRight(cx - s * 0.6f, cy, s * 1.6f, s * 0.55f), ink);
         break;
     case App::RocketUp:
         c.Paint(Union(Ellipse(cx, cy - s * 0.1f, s * 0.38f, s * 0.85f),
-                      Polygon({cx - s * 0.7f, cy + s * 0.75f, cx - s * 0.3f, cy + s * 0.1f, cx + s * 0.3f, cy + s * 0.1f,
-                               cx + s * 0.7f, cy + s * 0.75f})),
+                      Polygon({cx - s * 0.7f, cy + s * 0.75f, cx - s * 0.3f, cy + s * 0.1f,
+                               cx + s * 0.3f, cy + s * 0.1f, cx + s * 0.7f, cy + s * 0.75f})),
                 ink);
         c.Fill(Circle(cx, cy - s * 0.25f, s * 0.17f), Pal::Cyan);
         break;
     case App::Helmet:
-        c.Paint(Union(Intersect(Ellipse(cx, cy + s * 0.3f, s, s * 0.9f), Box(cx - s * 1.2f, cy - s, s * 2.4f, s * 1.3f)),
+        c.Paint(Union(Intersect(Ellipse(cx, cy + s * 0.3f, s, s * 0.9f),
+                                Box(cx - s * 1.2f, cy - s, s * 2.4f, s * 1.3f)),
                       Box(cx - s * 1.1f, cy + s * 0.2f, s * 2.2f, s * 0.35f, 1.5f)),
                 S(Pal::Yellow, 1.6f, 0.4f));
         break;
     case App::Explozor:
         c.Paint(Circle(cx - s * 0.1f, cy + s * 0.15f, s * 0.75f), S(Pal::Ink, 1.4f, 0.4f));
-        c.Paint(Capsule(cx + s * 0.35f, cy - s * 0.4f, cx + s * 0.65f, cy - s * 0.8f, s * 0.12f), S(Pal::Tan, 1.0f));
+        c.Paint(Capsule(cx + s * 0.35f, cy - s * 0.4f, cx + s * 0.65f, cy - s * 0.8f, s * 0.12f),
+                S(Pal::Tan, 1.0f));
         c.Paint(Star(cx + s * 0.75f, cy - s * 0.9f, s * 0.35f, s * 0.15f, 6), S(Pal::Yellow, 1.0f));
         break;
     case App::Haxxor:
@@ -144,7 +166,9 @@ void AppSymbol(Canvas& c, App app, float cx, float cy, float s)
         c.Fill(Box(cx - s * 0.8f, cy - s * 0.55f, s * 1.6f, s * 0.95f, 1), RGB(0x0d2a1a));
         c.Fill(Circle(cx - s * 0.35f, cy - s * 0.25f, s * 0.12f), Pal::Lime);
         c.Fill(Circle(cx + s * 0.35f, cy - s * 0.25f, s * 0.12f), Pal::Lime);
-        c.Fill(Intersect(Ring(cx, cy - s * 0.15f, s * 0.35f, s * 0.12f), Box(cx - s, cy - s * 0.1f, s * 2, s)), Pal::Lime);
+        c.Fill(Intersect(Ring(cx, cy - s * 0.15f, s * 0.35f, s * 0.12f),
+                         Box(cx - s, cy - s * 0.1f, s * 2, s)),
+               Pal::Lime);
         break;
     case App::Timesaver:
         c.Paint(Circle(cx, cy, s * 0.9f), S(Pal::White, 1.5f, 0.2f));
@@ -152,34 +176,40 @@ void AppSymbol(Canvas& c, App app, float cx, float cy, float s)
         c.Fill(Capsule(cx, cy, cx + s * 0.45f, cy + s * 0.1f, s * 0.09f), Pal::Ink);
         break;
     case App::Crystal:
-        c.Paint(Polygon({cx, cy - s, cx + s * 0.6f, cy - s * 0.3f, cx + s * 0.4f, cy + s, cx - s * 0.4f, cy + s,
-                         cx - s * 0.6f, cy - s * 0.3f}),
+        c.Paint(Polygon({cx, cy - s, cx + s * 0.6f, cy - s * 0.3f, cx + s * 0.4f, cy + s,
+                         cx - s * 0.4f, cy + s, cx - s * 0.6f, cy - s * 0.3f}),
                 S(Pal::Cyan, 1.5f, 0.5f));
-        c.Fill(Polygon({cx, cy - s, cx + s * 0.15f, cy + s, cx - s * 0.4f, cy + s, cx - s * 0.6f, cy - s * 0.3f}),
+        c.Fill(Polygon({cx, cy - s, cx + s * 0.15f, cy + s, cx - s * 0.4f, cy + s, cx - s * 0.6f,
+                        cy - s * 0.3f}),
                WithAlpha(Pal::White, 0.35f));
         break;
     case App::Heart: c.Paint(Heart(cx, cy + s * 0.05f, s * 2), S(Pal::Red, 1.6f, 0.45f)); break;
     case App::Velcro:
         for (int i = 0; i < 4; i++)
-            c.Paint(Rotate(Ellipse(cx, cy - s * 0.45f, s * 0.22f, s * 0.5f), cx, cy, 90.0f * i), S(Pal::Yellow, 1.2f, 0.2f));
+            c.Paint(Rotate(Ellipse(cx, cy - s * 0.45f, s * 0.22f, s * 0.5f), cx, cy, 90.0f * i),
+                    S(Pal::Yellow, 1.2f, 0.2f));
         c.Paint(Circle(cx, cy, s * 0.3f), S(Pal::Orange, 1.2f));
         break;
     case App::LazorPower:
-        c.Paint(Capsule(cx - s, cy + s * 0.5f, cx + s, cy - s * 0.5f, s * 0.22f), S(Pal::Pink, 1.4f));
-        c.Paint(Polygon({cx - s * 0.25f, cy - s, cx + s * 0.3f, cy - s, cx + s * 0.3f, cy - s * 0.3f, cx + s * 0.75f, cy - s * 0.3f,
-                         cx, cy + s * 0.5f, cx - s * 0.75f, cy - s * 0.3f, cx - s * 0.25f, cy - s * 0.3f}),
+        c.Paint(Capsule(cx - s, cy + s * 0.5f, cx + s, cy - s * 0.5f, s * 0.22f),
+                S(Pal::Pink, 1.4f));
+        c.Paint(Polygon({cx - s * 0.25f, cy - s, cx + s * 0.3f, cy - s, cx + s * 0.3f,
+                         cy - s * 0.3f, cx + s * 0.75f, cy - s * 0.3f, cx, cy + s * 0.5f,
+                         cx - s * 0.75f, cy - s * 0.3f, cx - s * 0.25f, cy - s * 0.3f}),
                 S(Pal::Lime, 1.2f));
         break;
     case App::Tracks:
         c.Paint(Box(cx - s, cy - s * 0.35f, s * 2, s * 0.9f, s * 0.45f), S(Pal::Dark, 1.5f, 0.2f));
-        for (float wx : {cx - s * 0.6f, cx, cx + s * 0.6f}) c.Paint(Circle(wx, cy + s * 0.1f, s * 0.22f), S(Pal::Light, 1.0f));
+        for (float wx : {cx - s * 0.6f, cx, cx + s * 0.6f})
+            c.Paint(Circle(wx, cy + s * 0.1f, s * 0.22f), S(Pal::Light, 1.0f));
         c.Paint(Box(cx - s * 0.5f, cy - s, s, s * 0.6f, 2), S(Pal::Tan, 1.2f));
         break;
     }
 }
 
-const Color kAppFace[] = {Pal::Green, Pal::Green, Pal::Red, Pal::Orange, Pal::Purple, Pal::Red, Pal::Gold, Pal::Dark,
-                          Pal::Teal, Pal::Blue, Pal::Navy, Pal::Pink, Pal::Orange, Pal::Purple, Pal::Brown};
+const Color kAppFace[] = {Pal::Green, Pal::Green, Pal::Red,    Pal::Orange, Pal::Purple,
+                          Pal::Red,   Pal::Gold,  Pal::Dark,   Pal::Teal,   Pal::Blue,
+                          Pal::Navy,  Pal::Pink,  Pal::Orange, Pal::Purple, Pal::Brown};
 
 void AppIcon(Canvas& c, App app, bool loss)
 {
@@ -219,7 +249,9 @@ void Gate(Canvas& c, Color col, bool top)
 {
     // Bars of a gate; the top cell carries the lock.
     c.Paint(Box(0.5f, top ? 0.5f : -4.0f, 39, top ? 6.0f : 0.0f, 2), S(Pal::Dark, 1.5f));
-    for (int i = 0; i < 4; i++) c.Paint(Box(3 + i * 9.5f, top ? 4.0f : -2.0f, 6, top ? 38.0f : 40.0f, 2), S(col, 1.5f, 0.35f));
+    for (int i = 0; i < 4; i++)
+        c.Paint(Box(3 + i * 9.5f, top ? 4.0f : -2.0f, 6, top ? 38.0f : 40.0f, 2),
+                S(col, 1.5f, 0.35f));
     if (top)
     {
         c.Paint(Ring(20, 17, 5, 2.5f), S(Pal::Light, 1.2f));
@@ -246,9 +278,10 @@ void OneWay(Canvas& c, bool left)
     c.Fill(Box(38, 0, 2, 40), WithAlpha(Pal::Cyan, 0.8f));
     for (int i = 0; i < 2; i++)
     {
-        Shape chevron = Polygon({26, 6.0f + i * 16, 14, 14.0f + i * 16, 26, 22.0f + i * 16, 26, 18.0f + i * 16, 20,
-                                 14.0f + i * 16, 26, 10.0f + i * 16});
-        c.Paint(left ? chevron : Rotate(chevron, 20, 14.0f + i * 16, 180), S(WithAlpha(Pal::White, 0.85f), 1.0f, 0));
+        Shape chevron = Polygon({26, 6.0f + i * 16, 14, 14.0f + i * 16, 26, 22.0f + i * 16, 26,
+                                 18.0f + i * 16, 20, 14.0f + i * 16, 26, 10.0f + i * 16});
+        c.Paint(left ? chevron : Rotate(chevron, 20, 14.0f + i * 16, 180),
+                S(WithAlpha(Pal::White, 0.85f), 1.0f, 0));
     }
 }
 
@@ -264,7 +297,8 @@ void Belt(Canvas& c, bool right)
 void Column(Canvas& c)
 {
     c.Paint(Box(8, -2, 24, 44), S(Pal::Steel, 2.0f, 0.1f));
-    for (int i = 0; i < 4; i++) c.Paint(Capsule(7, 3.0f + i * 10, 33, 8.0f + i * 10, 2.2f), S(Pal::Light, 1.2f, 0.3f));
+    for (int i = 0; i < 4; i++)
+        c.Paint(Capsule(7, 3.0f + i * 10, 33, 8.0f + i * 10, 2.2f), S(Pal::Light, 1.2f, 0.3f));
 }
 
 void Block(Canvas& c, int code)
@@ -280,7 +314,8 @@ void Block(Canvas& c, int code)
         c.FillWith(Box(2, 2, 36, 36, 2), [](float x, float y) {
             return WithAlpha(Pal::Green, 0.6f * Noise(x / 6, y / 6, 2));
         });
-        for (auto [bx, by, br] : {std::tuple{10.0f, 12.0f, 3.0f}, {27.0f, 22.0f, 4.0f}, {16.0f, 30.0f, 2.0f}})
+        for (auto [bx, by, br] :
+             {std::tuple{10.0f, 12.0f, 3.0f}, {27.0f, 22.0f, 4.0f}, {16.0f, 30.0f, 2.0f}})
             c.Paint(Circle(bx, by, br), S(Mix(Pal::Lime, Pal::White, 0.5f), 1.0f));
         break;
     case 3:  // brick
@@ -289,7 +324,8 @@ void Block(Canvas& c, int code)
             for (int col = -1; col < 3; col++)
             {
                 float x = col * 20.0f + (row % 2 ? 10 : 0) + 1.5f, y = row * 10.0f + 1.5f;
-                c.Paint(Intersect(Box(x, y, 17, 7, 1.5f), Box(1.5f, 1.5f, 37, 37)), S(RGB(0xc8553d), 0, 0.35f));
+                c.Paint(Intersect(Box(x, y, 17, 7, 1.5f), Box(1.5f, 1.5f, 37, 37)),
+                        S(RGB(0xc8553d), 0, 0.35f));
             }
         break;
     case 4: AppIcon(c, App::Jump, false); break;
@@ -319,7 +355,10 @@ void Block(Canvas& c, int code)
     case 28: AppIcon(c, App::Crystal, false); break;
     case 29:  // cobblestone
         c.Paint(Box(0.5f, 0.5f, 39, 39, 2), S(Pal::Grey, 1.5f, 0.2f));
-        for (auto [x, y, r] : {std::tuple{10.0f, 10.0f, 7.0f}, {28.0f, 9.0f, 7.5f}, {12.0f, 29.0f, 8.0f}, {29.0f, 28.0f, 7.0f}})
+        for (auto [x, y, r] : {std::tuple{10.0f, 10.0f, 7.0f},
+                               {28.0f, 9.0f, 7.5f},
+                               {12.0f, 29.0f, 8.0f},
+                               {29.0f, 28.0f, 7.0f}})
             c.Paint(Circle(x, y, r), S(Pal::Light, 1.2f, 0.35f));
         break;
     case 30: Plate(c, Pal::Dark, true); break;
@@ -333,7 +372,9 @@ void Block(Canvas& c, int code)
     case 33: Marker(c, 1); break;
     case 34: Marker(c, 2); break;
     case 35: Marker(c, 3); break;
-    case 36: Thumbnail(c, "mRedBoss", {{4, -40}, {3}, {4, 25}, {4}, {5}, {0}, {1}}, 128, 176, 2, 2, 36); break;
+    case 36:
+        Thumbnail(c, "mRedBoss", {{4, -40}, {3}, {4, 25}, {4}, {5}, {0}, {1}}, 128, 176, 2, 2, 36);
+        break;
     case 37:  // boss block
         Plate(c, RGB(0x5a3a6a), false);
         c.Paint(Union(Circle(20, 17, 9), Box(14, 20, 12, 9, 2)), S(Pal::White, 1.5f, 0.25f));
@@ -344,14 +385,18 @@ void Block(Canvas& c, int code)
     case 43:  // telematic base plate, with its pad order
         Plate(c, Pal::Dark, true);
         c.Paint(Intersect(Ring(20, 20, 10, 3), Box(0, 0, 40, 28)), S(Pal::Cyan, 1.2f));
-        c.Paint(code == 43 ? Polygon({28, 22, 33, 22, 30.5f, 28}) : Polygon({7, 22, 12, 22, 9.5f, 28}), S(Pal::Cyan, 1.0f));
+        c.Paint(
+            code == 43 ? Polygon({28, 22, 33, 22, 30.5f, 28}) : Polygon({7, 22, 12, 22, 9.5f, 28}),
+            S(Pal::Cyan, 1.0f));
         break;
     case 39:  // crystal slot socket
         Plate(c, Pal::Dark, false);
         c.Paint(Regular(20, 20, 10, 6, 0), S(RGB(0x14203a), 1.5f, -0.2f));
         break;
     case 40: Thumbnail(c, "mTelepad", {{0}}, 40, 40, 4, 4, 32); break;
-    case 41: Thumbnail(c, "mDripBoss", {{0}, {3}, {4}, {5}, {6}, {7}, {8}, {9}}, 160, 160, 2, 2, 36); break;
+    case 41:
+        Thumbnail(c, "mDripBoss", {{0}, {3}, {4}, {5}, {6}, {7}, {8}, {9}}, 160, 160, 2, 2, 36);
+        break;
     case 42: AppIcon(c, App::Heart, false); break;
     case 44: AppIcon(c, App::Gun, true); break;
     case 45: AppIcon(c, App::RocketUp, true); break;
@@ -403,7 +448,8 @@ void Block(Canvas& c, int code)
         });
         for (auto [x, y] : {std::pair{6.0f, 14.0f}, {22.0f, 26.0f}, {12.0f, 35.0f}})
             c.Fill(Box(x, y, 12, 1.5f, 0.75f), WithAlpha(RGB(0xb8e4ff), 0.55f));
-        for (auto [x, y] : {std::pair{31.0f, 11.0f}, {9.0f, 24.0f}}) c.Paint(Circle(x, y, 1.8f), S(WithAlpha(Pal::White, 0.5f), 0.8f, 0.0f));
+        for (auto [x, y] : {std::pair{31.0f, 11.0f}, {9.0f, 24.0f}})
+            c.Paint(Circle(x, y, 1.8f), S(WithAlpha(Pal::White, 0.5f), 0.8f, 0.0f));
         break;
     case 64:  // platform ledge
         c.Paint(Box(0.5f, 0.5f, 39, 9, 3), S(Pal::Tan, 1.5f, 0.4f));
@@ -419,18 +465,22 @@ void Block(Canvas& c, int code)
         break;
     case 67:  // grate: open to all but crates
         c.Fill(Subtract(Box(0.5f, 0.5f, 39, 39, 2), Box(3, 3, 34, 34, 1)), Pal::Dark);
-        for (int i = 0; i < 4; i++) c.Fill(Box(6.5f + i * 8, 3, 2.5f, 34), WithAlpha(Pal::Grey, 0.8f));
+        for (int i = 0; i < 4; i++)
+            c.Fill(Box(6.5f + i * 8, 3, 2.5f, 34), WithAlpha(Pal::Grey, 0.8f));
         break;
     case 68:
-    case 69:  // spikes: a row of steel spikes on a base plate, up from the floor or down from the ceiling
+    case 69:  // spikes: a row of steel spikes on a base plate, up from the floor or down from the
+              // ceiling
     {
         bool floor = code == 68;
         auto yOf = [floor](float y) { return floor ? y : 40.0f - y; };
         for (int i = 0; i < 4; i++)
         {
             float x0 = 1.0f + i * 9.5f;
-            c.Paint(Polygon({x0, yOf(34), x0 + 4.75f, yOf(6), x0 + 9.5f, yOf(34)}), S(Pal::Light, 1.5f, 0.45f));
-            c.Fill(Polygon({x0 + 4.75f, yOf(6), x0 + 6.5f, yOf(20), x0 + 4.75f, yOf(22)}), WithAlpha(Pal::White, 0.8f));
+            c.Paint(Polygon({x0, yOf(34), x0 + 4.75f, yOf(6), x0 + 9.5f, yOf(34)}),
+                    S(Pal::Light, 1.5f, 0.45f));
+            c.Fill(Polygon({x0 + 4.75f, yOf(6), x0 + 6.5f, yOf(20), x0 + 4.75f, yOf(22)}),
+                   WithAlpha(Pal::White, 0.8f));
         }
         c.Paint(Box(0.5f, floor ? 33 : 1, 39, 6, 1), S(Pal::Dark, 1.5f, 0.3f));
         break;
@@ -440,27 +490,33 @@ void Block(Canvas& c, int code)
     case 72: AppIcon(c, App::LazorPower, false); break;
     default:  // 73: the energy block
         Plate(c, RGB(0x3a3320), false);
-        c.Paint(Polygon({22, 4, 11, 22, 19, 22, 16, 36, 29, 16, 21, 16, 25, 4}), S(Pal::Yellow, 1.5f, 0.4f));
+        c.Paint(Polygon({22, 4, 11, 22, 19, 22, 16, 36, 29, 16, 21, 16, 25, 4}),
+                S(Pal::Yellow, 1.5f, 0.4f));
         break;
     }
 }
 
 // ---- Terrain sets ----
 
-
 struct Material
 {
     Color base, edge, top;
-    int pattern;  // 0 soil, 1 brick, 2 plate, 3 ice, 4 lava rock, 5 circuit, 6 planks, 7 crystal, 8 sand, 9 moss
+    int pattern;  // 0 soil, 1 brick, 2 plate, 3 ice, 4 lava rock, 5 circuit, 6 planks, 7 crystal, 8
+                  // sand, 9 moss
     bool cap;     // a surface layer along open tops
 };
 
 const Material kMaterials[10] = {
-    {RGB(0x8a5a34), RGB(0x4e2f1a), Pal::Green, 0, true},      {RGB(0x8f96a3), RGB(0x4a4f63), Pal::Light, 1, false},
-    {RGB(0x6f88a8), RGB(0x2f3d55), Pal::Light, 2, false},     {RGB(0x9fdcf0), RGB(0x3f7fa8), Pal::White, 3, true},
-    {RGB(0x4a3036), RGB(0x22141a), Pal::Orange, 4, false},    {RGB(0x1f5a5a), RGB(0x0e2a30), Pal::Cyan, 5, false},
-    {RGB(0xc08a52), RGB(0x6a4424), Pal::Tan, 6, false},       {RGB(0x7a4fb0), RGB(0x3a2060), Pal::Pink, 7, false},
-    {RGB(0xe0c27a), RGB(0x9a7a3a), RGB(0xf0dca0), 8, true},   {RGB(0x5f6a58), RGB(0x2c3428), Pal::Lime, 9, true},
+    {RGB(0x8a5a34), RGB(0x4e2f1a), Pal::Green, 0, true},
+    {RGB(0x8f96a3), RGB(0x4a4f63), Pal::Light, 1, false},
+    {RGB(0x6f88a8), RGB(0x2f3d55), Pal::Light, 2, false},
+    {RGB(0x9fdcf0), RGB(0x3f7fa8), Pal::White, 3, true},
+    {RGB(0x4a3036), RGB(0x22141a), Pal::Orange, 4, false},
+    {RGB(0x1f5a5a), RGB(0x0e2a30), Pal::Cyan, 5, false},
+    {RGB(0xc08a52), RGB(0x6a4424), Pal::Tan, 6, false},
+    {RGB(0x7a4fb0), RGB(0x3a2060), Pal::Pink, 7, false},
+    {RGB(0xe0c27a), RGB(0x9a7a3a), RGB(0xf0dca0), 8, true},
+    {RGB(0x5f6a58), RGB(0x2c3428), Pal::Lime, 9, true},
 };
 
 Color MaterialAt(Material const& m, int set, float x, float y)
@@ -483,11 +539,13 @@ Color MaterialAt(Material const& m, int set, float x, float y)
     case 2:  // plates with seams
     {
         float bx = std::fmod(x + 40, 20), by = std::fmod(y + 40, 20);
-        c = (bx < 1 || by < 1) ? Shade(m.edge, 1.2f) : Shade(c, 0.95f + 0.1f * n + (bx < 3 && by < 3 ? 0.3f : 0));
+        c = (bx < 1 || by < 1) ? Shade(m.edge, 1.2f)
+                               : Shade(c, 0.95f + 0.1f * n + (bx < 3 && by < 3 ? 0.3f : 0));
         break;
     }
     case 3:  // ice with streaks
-        c = Mix(c, Pal::White, 0.25f * (std::sin((x + y) * 0.35f) > 0.85f ? 1.0f : 0.0f) + 0.15f * n);
+        c = Mix(c, Pal::White,
+                0.25f * (std::sin((x + y) * 0.35f) > 0.85f ? 1.0f : 0.0f) + 0.15f * n);
         break;
     case 4:  // dark rock with glowing cracks
         c = Shade(c, 0.85f + 0.3f * n);
@@ -525,7 +583,8 @@ void TerrainPiece(Canvas& c, int set, int variant)
     Material const& m = kMaterials[set];
     int mask = TerrainPieceMasks()[variant];
     bool n = mask & 1, e = mask & 4, s = mask & 16, w = mask & 64;
-    float x0 = w ? -10.0f : 1.0f, x1 = e ? 50.0f : 39.0f, y0 = n ? -10.0f : 1.0f, y1 = s ? 50.0f : 39.0f;
+    float x0 = w ? -10.0f : 1.0f, x1 = e ? 50.0f : 39.0f, y0 = n ? -10.0f : 1.0f,
+          y1 = s ? 50.0f : 39.0f;
     float r = 7;
     Shape body = Box(x0, y0, x1 - x0, y1 - y0, r);
     // Square corners where an edge continues.
@@ -603,7 +662,8 @@ void AddTiles(Registry& r)
     });
     auto tread = [](Canvas& c, bool top) {
         float y = top ? 3.0f : 31.0f;
-        for (int i = 0; i < 8; i++) c.Paint(Box(i * 10.0f + 2, y, 6, 6, 1.5f), S(Pal::Grey, 1.2f, 0.3f));
+        for (int i = 0; i < 8; i++)
+            c.Paint(Box(i * 10.0f + 2, y, 6, 6, 1.5f), S(Pal::Grey, 1.2f, 0.3f));
     };
     r.Add("Tiles", "mBeltTreadA", [tread](Canvas& c, int) { tread(c, true); });
     r.Add("Tiles", "mBeltTreadB", [tread](Canvas& c, int) { tread(c, false); });
@@ -625,13 +685,16 @@ void AddTiles(Registry& r)
         c.Paint(Box(2, 4, 36, 12, 5), S(Pal::Red, 2.0f, 0.45f));
         c.Fill(Box(6, 7, 28, 2, 1), WithAlpha(Pal::White, 0.5f));
     });
-    r.Add("Tiles", "mFill", [](Canvas& c, int) { c.Fill(Box(0, 0, W(c), H(c)), Color{1, 1, 1, 1}); });
+    r.Add("Tiles", "mFill", [](Canvas& c, int) {
+        c.Fill(Box(0, 0, W(c), H(c)), Color{1, 1, 1, 1});
+    });
     r.Add("Tiles", "mPickups", [](Canvas& c, int e) {
         // Pickup kinds 21 to 30, then 35.
         static const std::pair<App, bool> kinds[11] = {
-            {App::Tracks, false},  {App::Tracks, true}, {App::Jump, true},   {App::DoubleJump, true},
-            {App::Rocket, true},   {App::FastFire, true}, {App::Explozor, true}, {App::Haxxor, true},
-            {App::Velcro, true},   {App::Heart, true},  {App::LazorPower, true}};
+            {App::Tracks, false},    {App::Tracks, true},    {App::Jump, true},
+            {App::DoubleJump, true}, {App::Rocket, true},    {App::FastFire, true},
+            {App::Explozor, true},   {App::Haxxor, true},    {App::Velcro, true},
+            {App::Heart, true},      {App::LazorPower, true}};
         AppIcon(c, kinds[e].first, kinds[e].second);
     });
     r.Add("Tiles", "mBackgroundTiles", [](Canvas& c, int) {

@@ -30,7 +30,8 @@ ArtPacker::Picture PaintSlot(ArtManifest::Sheet const& sheet, ArtManifest::Recor
     p.height = m.height;
     p.rgba = canvas.ToRGBA();
     p.keepWhole = m.whole;
-    p.label = sheet.name + "." + m.name + (slot.element >= 0 ? "[" + std::to_string(slot.element) + "]" : "");
+    p.label = sheet.name + "." + m.name +
+              (slot.element >= 0 ? "[" + std::to_string(slot.element) + "]" : "");
     // The anchor points travel in the record too, as the loader writes them.
     for (ArtManifest::Point const& pt : m.points)
     {
@@ -100,8 +101,9 @@ MadeSheet Make(ArtManifest::Sheet const& sheet)
         if (slots[i].member->kind == Kind::Font)
         {
             FontSlot const& f = fonts[fontOfSlot[i]];
-            std::vector<AssetRecords::SpriteRecordFields> placed(packed.records.begin() + f.first,
-                                                                 packed.records.begin() + f.first + f.font.glyphs.size());
+            std::vector<AssetRecords::SpriteRecordFields> placed(
+                packed.records.begin() + f.first,
+                packed.records.begin() + f.first + f.font.glyphs.size());
             AssetRecords::AppendFontRecord(out, AssetFonts::MakeFontRecord(f.font, placed));
         }
         else
@@ -121,7 +123,8 @@ void WriteFile(std::string const& path, std::vector<uint8_t> const& bytes)
     {
         std::ofstream file(partial, std::ios::binary | std::ios::trunc);
         if (!file) throw std::runtime_error("cannot write " + partial);
-        file.write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        file.write(reinterpret_cast<char const*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
         if (!file) throw std::runtime_error("cannot write " + partial);
     }
     if (std::rename(partial.c_str(), path.c_str()) != 0)
@@ -171,7 +174,8 @@ ArtPacker::Page ContactSheet(std::vector<ArtPacker::Page> const& pages)
                 uint8_t const* s = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
                 uint8_t* d = &sheet.rgba[(static_cast<size_t>(y + gap) * w + left + x) * 4];
                 float a = s[3] / 255.0f;
-                for (int k = 0; k < 3; k++) d[k] = static_cast<uint8_t>(s[k] * a + d[k] * (1 - a) + 0.5f);
+                for (int k = 0; k < 3; k++)
+                    d[k] = static_cast<uint8_t>(s[k] * a + d[k] * (1 - a) + 0.5f);
             }
         left += p.width + gap;
     }

@@ -23,8 +23,7 @@ inline int TerrainPieceMask(int mask)
 // The 47 piece masks in ascending order.
 inline std::vector<int> const& TerrainPieceMasks()
 {
-    static std::vector<int> const masks = []
-    {
+    static std::vector<int> const masks = [] {
         std::vector<int> out;
         for (int m = 0; m < 256; m++)
             if (TerrainPieceMask(m) == m) out.push_back(m);
@@ -37,5 +36,6 @@ inline std::vector<int> const& TerrainPieceMasks()
 inline int TerrainPieceIndex(int mask)
 {
     std::vector<int> const& masks = TerrainPieceMasks();
-    return static_cast<int>(std::lower_bound(masks.begin(), masks.end(), TerrainPieceMask(mask)) - masks.begin());
+    return static_cast<int>(std::lower_bound(masks.begin(), masks.end(), TerrainPieceMask(mask)) -
+                            masks.begin());
 }

@@ -45,94 +45,66 @@ Look LookOf(int code)
         device{0x40, 0x90, 0xf0}, hazard{0x40, 0xe0, 0x40};
     switch (code)
     {
-        case 1:
-            return {Shape::kFill, {0x80, 0x88, 0x98}};
-        case 2:
-            return {Shape::kFill, hazard};
-        case 3:
-            return {Shape::kFill, {0xc8, 0x55, 0x3d}};
-        case 14:
-        case 15:
-            return {Shape::kBar, {0xf0, 0x40, 0x40}};
-        case 16:
-        case 17:
-            return {Shape::kBar, {0x40, 0xf0, 0x40}};
-        case 18:
-        case 19:
-            return {Shape::kBar, {0x40, 0x60, 0xf0}};
-        case 51:
-        case 52:
-        case 58:
-            return {Shape::kBar, {0xf0, 0xc0, 0x30}};
-        case 20:
-            return {Shape::kDot, {0x30, 0xf0, 0xf0}};
-        case 21:
-        case 22:
-        case 23:
-        case 53:
-        case 56:
-        case 71:
-            return {Shape::kDot, monster};
-        case 24:
-        case 36:
-        case 41:
-            return {Shape::kBig, {0xff, 0x20, 0x90}};
-        case 29:
-        case 30:
-            return {Shape::kFill, {0x60, 0x60, 0x60}};
-        case 31:
-        case 48:
-        case 62:
-        case 70:
-            return {Shape::kDot, device};
-        case 32:
-        case 49:
-            return {Shape::kBar, {0x90, 0x50, 0xd0}};
-        case 33:
-        case 34:
-        case 35:
-            return {Shape::kDot, {0x50, 0x50, 0x70}};
-        case 37:
-            return {Shape::kFill, {0x5a, 0x3a, 0x6a}};
-        case 38:
-        case 39:
-        case 40:
-        case 43:
-            return {Shape::kFill, {0x20, 0xb0, 0xd0}};
-        case 44:
-        case 45:
-        case 46:
-            return {Shape::kDot, loss};
-        case 47:
-            return {Shape::kTop, {0xe0, 0x80, 0x20}};
-        case 54:
-        case 55:
-            return {Shape::kBar, {0xb0, 0xb0, 0xff}};
-        case 57:
-            return {Shape::kDot, {0xff, 0xe0, 0x40}};
-        case 59:
-        case 60:
-            return {Shape::kStripe, {0xf0, 0xf0, 0x40}};
-        case 61:
-            return {Shape::kBar, {0xc0, 0xc0, 0xd0}};
-        case 63:
-            return {Shape::kStripe, {0x40, 0xc0, 0xf0}};
-        case 64:
-            return {Shape::kTop, {0xd0, 0xb0, 0x80}};
-        case 66:
-            return {Shape::kFill, {0x6b, 0x7a, 0x66}};
-        case 67:
-            return {Shape::kStripe, {0x70, 0x70, 0x70}};
-        case 68:
-        case 69:
-            return {Shape::kStripe, {0xff, 0x60, 0x20}};
-        case 73:
-            return {Shape::kFill, {0xc0, 0xa0, 0x20}};
-        default:
-            if ((code >= 4 && code <= 13) || (code >= 25 && code <= 28) || code == 42 ||
-                code == 50 || code == 65 || code == 72)
-                return {Shape::kDot, pickup};
-            return {Shape::kDot, {0xff, 0xff, 0xff}};
+    case 1: return {Shape::kFill, {0x80, 0x88, 0x98}};
+    case 2: return {Shape::kFill, hazard};
+    case 3: return {Shape::kFill, {0xc8, 0x55, 0x3d}};
+    case 14:
+    case 15: return {Shape::kBar, {0xf0, 0x40, 0x40}};
+    case 16:
+    case 17: return {Shape::kBar, {0x40, 0xf0, 0x40}};
+    case 18:
+    case 19: return {Shape::kBar, {0x40, 0x60, 0xf0}};
+    case 51:
+    case 52:
+    case 58: return {Shape::kBar, {0xf0, 0xc0, 0x30}};
+    case 20: return {Shape::kDot, {0x30, 0xf0, 0xf0}};
+    case 21:
+    case 22:
+    case 23:
+    case 53:
+    case 56:
+    case 71: return {Shape::kDot, monster};
+    case 24:
+    case 36:
+    case 41: return {Shape::kBig, {0xff, 0x20, 0x90}};
+    case 29:
+    case 30: return {Shape::kFill, {0x60, 0x60, 0x60}};
+    case 31:
+    case 48:
+    case 62:
+    case 70: return {Shape::kDot, device};
+    case 32:
+    case 49: return {Shape::kBar, {0x90, 0x50, 0xd0}};
+    case 33:
+    case 34:
+    case 35: return {Shape::kDot, {0x50, 0x50, 0x70}};
+    case 37: return {Shape::kFill, {0x5a, 0x3a, 0x6a}};
+    case 38:
+    case 39:
+    case 40:
+    case 43: return {Shape::kFill, {0x20, 0xb0, 0xd0}};
+    case 44:
+    case 45:
+    case 46: return {Shape::kDot, loss};
+    case 47: return {Shape::kTop, {0xe0, 0x80, 0x20}};
+    case 54:
+    case 55: return {Shape::kBar, {0xb0, 0xb0, 0xff}};
+    case 57: return {Shape::kDot, {0xff, 0xe0, 0x40}};
+    case 59:
+    case 60: return {Shape::kStripe, {0xf0, 0xf0, 0x40}};
+    case 61: return {Shape::kBar, {0xc0, 0xc0, 0xd0}};
+    case 63: return {Shape::kStripe, {0x40, 0xc0, 0xf0}};
+    case 64: return {Shape::kTop, {0xd0, 0xb0, 0x80}};
+    case 66: return {Shape::kFill, {0x6b, 0x7a, 0x66}};
+    case 67: return {Shape::kStripe, {0x70, 0x70, 0x70}};
+    case 68:
+    case 69: return {Shape::kStripe, {0xff, 0x60, 0x20}};
+    case 73: return {Shape::kFill, {0xc0, 0xa0, 0x20}};
+    default:
+        if ((code >= 4 && code <= 13) || (code >= 25 && code <= 28) || code == 42 || code == 50 ||
+            code == 65 || code == 72)
+            return {Shape::kDot, pickup};
+        return {Shape::kDot, {0xff, 0xff, 0xff}};
     }
 }
 
@@ -142,26 +114,19 @@ bool Covers(Shape shape, int x, int y)
     int dy = 2 * y - (kCell - 1);
     switch (shape)
     {
-        case Shape::kFill:
-            return true;
-        case Shape::kDot:
-            return dx * dx + dy * dy <= 30;
-        case Shape::kBig:
-            return dx * dx + dy * dy <= 70;
-        case Shape::kTop:
-            return y < 3;
-        case Shape::kBar:
-            return x >= 2 && x <= 5;
-        case Shape::kStripe:
-            return y % 3 != 2;
+    case Shape::kFill: return true;
+    case Shape::kDot: return dx * dx + dy * dy <= 30;
+    case Shape::kBig: return dx * dx + dy * dy <= 70;
+    case Shape::kTop: return y < 3;
+    case Shape::kBar: return x >= 2 && x <= 5;
+    case Shape::kStripe: return y % 3 != 2;
     }
     return false;
 }
 
 void Chunk(std::string& out, char const* type, std::string const& data)
 {
-    auto be32 = [&](uint32_t v)
-    {
+    auto be32 = [&](uint32_t v) {
         for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<char>((v >> s) & 0xff));
     };
     be32(static_cast<uint32_t>(data.size()));
@@ -182,8 +147,7 @@ LevelPicture DrawLevelOverview(LevelSource const& source)
     p.width = w * kCell;
     p.height = h * kCell;
     p.rgba.assign(static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 4, 0);
-    auto put = [&](int px, int py, Rgb c)
-    {
+    auto put = [&](int px, int py, Rgb c) {
         size_t i =
             (static_cast<size_t>(py) * static_cast<size_t>(p.width) + static_cast<size_t>(px)) * 4;
         p.rgba[i] = c.r;
@@ -220,8 +184,7 @@ LevelPicture DrawLevelOverview(LevelSource const& source)
             if (!drawn) continue;
             // Terrain gets a darker rim where it meets anything else, so its shape reads.
             bool painted = (word & Cell::kPaintedBit) != 0;
-            auto sameTerrain = [&](int c2, int r2)
-            {
+            auto sameTerrain = [&](int c2, int r2) {
                 if (c2 < 0 || r2 < 0 || c2 >= w || r2 >= h) return true;
                 uint32_t other = words[static_cast<size_t>(r2) * static_cast<size_t>(w) +
                                        static_cast<size_t>(c2)];
@@ -269,8 +232,7 @@ std::string EncodePng(LevelPicture const& picture)
 
     std::string out("\x89PNG\r\n\x1a\n", 8);
     std::string header;
-    auto be32 = [&](uint32_t v)
-    {
+    auto be32 = [&](uint32_t v) {
         for (int s = 24; s >= 0; s -= 8) header.push_back(static_cast<char>((v >> s) & 0xff));
     };
     be32(static_cast<uint32_t>(picture.width));

@@ -180,7 +180,8 @@ std::vector<uint32_t> ReadSolution(std::string const& text, std::string const& f
 {
     std::vector<uint32_t> ticks;
     std::string error;
-    if (!ReadSolutionText(text, ticks, error)) throw LevelSourceError(fileName + ":" + error.substr(5));
+    if (!ReadSolutionText(text, ticks, error))
+        throw LevelSourceError(fileName + ":" + error.substr(5));
     return ticks;
 }
 
@@ -203,8 +204,7 @@ PlayOutcome PlayLevel(std::string const& path, std::string const& dataDir,
 {
     PlayOutcome outcome;
     std::ostream* trace = options.trace;
-    auto say = [&](std::string const& line)
-    {
+    auto say = [&](std::string const& line) {
         if (trace) *trace << line << "\n";
     };
 
@@ -281,8 +281,7 @@ PlayOutcome PlayLevel(std::string const& path, std::string const& dataDir,
                 int monsters = 0;
                 float best = 1e30f;
                 IPoint nearest(-1, -1);
-                auto count = [&](Player* o)
-                {
+                auto count = [&](Player* o) {
                     if (!o || !o->monster || o->IsKilled() || o->dying) return;
                     monsters++;
                     float d = std::hypot(o->position.x - robot->position.x,

@@ -46,9 +46,9 @@ struct PlayOutcome
     int ticks = 0;  // ticks played
     int lastCellX = 0, lastCellY = 0;
     float lastX = 0.0f, lastY = 0.0f;
-    int reachedTick = -1;  // the tick the robot stood in the target cell
-    int hitPoints = 0;     // the robot's at the end
-    int maxHearts = 0;     // the robot's at the end
+    int reachedTick = -1;                // the tick the robot stood in the target cell
+    int hitPoints = 0;                   // the robot's at the end
+    int maxHearts = 0;                   // the robot's at the end
     int coinsTaken = 0, coinsTotal = 0;  // the level's at the end
     int timeBonus = 0;                   // the level's time credit at the end (timesavers)
     // One line: "WON at tick T", "DIED at tick T: cause", "STALLED: ...", "REFUSED: ...".

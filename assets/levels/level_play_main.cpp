@@ -31,8 +31,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; i++)
     {
         std::string a = argv[i];
-        auto number = [&](int& into)
-        {
+        auto number = [&](int& into) {
             if (i + 1 >= argc) throw std::runtime_error(a + " needs a number");
             into = std::atoi(argv[++i]);
         };

@@ -247,17 +247,15 @@ std::string HarmonyBar(MoodStyle const& style, Scale const& scale, int root)
     std::string d = NoteName(scale.Pitch(root + 7));
     switch (style.harmonyFigure)
     {
-        case 0:
-            return a + ":2 " + b + ":2 " + c + ":2 " + d + ":2 " + c + ":2 " + b + ":2 " + a +
-                   ":2 " + b + ":2";
-        case 1:
-            return a + "+" + b + "+" + c + ":14 -:2";
-        default:
-        {
-            std::string chord = a + "+" + b + "+" + c;
-            return "-:2 " + chord + ":2 -:2 " + chord + ":2 -:2 " + chord + ":2 -:2 " + chord +
-                   ":2";
-        }
+    case 0:
+        return a + ":2 " + b + ":2 " + c + ":2 " + d + ":2 " + c + ":2 " + b + ":2 " + a + ":2 " +
+               b + ":2";
+    case 1: return a + "+" + b + "+" + c + ":14 -:2";
+    default:
+    {
+        std::string chord = a + "+" + b + "+" + c;
+        return "-:2 " + chord + ":2 -:2 " + chord + ":2 -:2 " + chord + ":2 -:2 " + chord + ":2";
+    }
     }
 }
 
@@ -268,16 +266,14 @@ std::string BassBar(MoodStyle const& style, Scale const& scale, int root)
     std::string o = NoteName(scale.Pitch(root + 7));
     switch (style.bassFigure)
     {
-        case 0:
-            return r + ":12 " + f + ":4";
-        case 1:
-            return r + ":4 " + r + ":2 " + f + ":2 " + o + ":4 " + f + ":4";
-        default:
-        {
-            std::string out;
-            for (int i = 0; i < 4; i++) out += (i ? " " : "") + r + ":2 " + o + ":2";
-            return out;
-        }
+    case 0: return r + ":12 " + f + ":4";
+    case 1: return r + ":4 " + r + ":2 " + f + ":2 " + o + ":4 " + f + ":4";
+    default:
+    {
+        std::string out;
+        for (int i = 0; i < 4; i++) out += (i ? " " : "") + r + ":2 " + o + ":2";
+        return out;
+    }
     }
 }
 
@@ -360,8 +356,7 @@ SongSketch ComposeLevelSketch(LevelSongSettings const& settings, std::string con
     // Bars named name1, name2, ... over the progression's chords at positions (0-3), the melody
     // walking on from degree; the last one ends on the tonic when endsOnTonic.
     auto phrase = [&](char const* name, int number, std::vector<int> const& roots,
-                      std::vector<int> const& positions, int& degree, bool endsOnTonic)
-    {
+                      std::vector<int> const& positions, int& degree, bool endsOnTonic) {
         for (size_t i = 0; i < positions.size(); i++)
         {
             int root = roots[static_cast<size_t>(positions[i])];
@@ -391,8 +386,7 @@ SongSketch ComposeLevelSketch(LevelSongSettings const& settings, std::string con
                                   section.lead.end());
 
     // Harmony and bass: one pattern per chord root, the section's progression round and round.
-    auto chords = [&](SketchChannel& channel, auto bar, Scale const& scale)
-    {
+    auto chords = [&](SketchChannel& channel, auto bar, Scale const& scale) {
         auto progressionOf = [&](char name) -> std::vector<int> const& {
             return name == 'A'   ? style.progressionA
                    : name == 'B' ? style.progressionB
@@ -440,18 +434,18 @@ SongSketch ComposeLevelSketch(LevelSongSettings const& settings, std::string con
             bool lastOfFour = bar % 4 == 3;
             switch (section.drums)
             {
-                case Drums::kSparse:
-                    kit.arrangement.push_back(lastOfFour ? "f" : "p");
-                    hats.arrangement.push_back(".");
-                    break;
-                case Drums::kHalf:
-                    kit.arrangement.push_back(lastOfFour ? "f" : "s");
-                    hats.arrangement.push_back(".");
-                    break;
-                case Drums::kFull:
-                    kit.arrangement.push_back(lastOfFour ? "f" : "k");
-                    hats.arrangement.push_back("h");
-                    break;
+            case Drums::kSparse:
+                kit.arrangement.push_back(lastOfFour ? "f" : "p");
+                hats.arrangement.push_back(".");
+                break;
+            case Drums::kHalf:
+                kit.arrangement.push_back(lastOfFour ? "f" : "s");
+                hats.arrangement.push_back(".");
+                break;
+            case Drums::kFull:
+                kit.arrangement.push_back(lastOfFour ? "f" : "k");
+                hats.arrangement.push_back("h");
+                break;
             }
         }
 

@@ -208,8 +208,7 @@ int LevelBlockCodeOfName(std::string const& name)
 std::map<char, LevelLegendEntry> DefaultLevelLegend()
 {
     std::map<char, LevelLegendEntry> legend;
-    auto block = [&](char c, int code)
-    {
+    auto block = [&](char c, int code) {
         LevelLegendEntry e;
         e.code = code;
         legend[c] = e;
@@ -407,9 +406,9 @@ LevelSource ReadLevelSource(std::string const& text, std::string const& fileName
     if (goals != 1)
         Fail(source, 1,
              "the grid holds " + std::to_string(goals) + " goal items; it needs exactly one");
-    std::sort(source.songs.begin(), source.songs.end(),
-              [](LevelSongSettings const& x, LevelSongSettings const& y)
-              { return x.number < y.number; });
+    std::sort(
+        source.songs.begin(), source.songs.end(),
+        [](LevelSongSettings const& x, LevelSongSettings const& y) { return x.number < y.number; });
     return source;
 }
 
@@ -431,11 +430,11 @@ std::vector<uint32_t> LevelCellWords(LevelSource const& source)
 {
     int h = static_cast<int>(source.rows.size());
     int w = h ? static_cast<int>(source.rows[0].size()) : 0;
-    auto entryAt = [&](int col, int row) -> LevelLegendEntry const&
-    { return source.legend.at(source.rows[static_cast<size_t>(row)][static_cast<size_t>(col)]); };
+    auto entryAt = [&](int col, int row) -> LevelLegendEntry const& {
+        return source.legend.at(source.rows[static_cast<size_t>(row)][static_cast<size_t>(col)]);
+    };
     // Terrain joins to terrain of the same set and to the grid's edge.
-    auto joins = [&](int set, int col, int row)
-    {
+    auto joins = [&](int set, int col, int row) {
         if (col < 0 || row < 0 || col >= w || row >= h) return true;
         LevelLegendEntry const& e = entryAt(col, row);
         return e.kind == LevelLegendEntry::Kind::kTerrain && e.terrainSet == set;
@@ -451,24 +450,22 @@ std::vector<uint32_t> LevelCellWords(LevelSource const& source)
             uint32_t word = 0;
             switch (e.kind)
             {
-                case LevelLegendEntry::Kind::kRobot:
-                case LevelLegendEntry::Kind::kGoal:
-                    word = 0;
-                    break;
-                case LevelLegendEntry::Kind::kBlock:
-                case LevelLegendEntry::Kind::kRadio:
-                    word = static_cast<uint32_t>(e.code) & Cell::kBlockCode;
-                    break;
-                case LevelLegendEntry::Kind::kTerrain:
-                {
-                    int mask = 0;
-                    for (int k = 0; k < 8; k++)
-                        if (joins(e.terrainSet, col + kDx[k], row + kDy[k])) mask |= 1 << k;
-                    uint32_t tile = static_cast<uint32_t>(e.terrainSet * 47 + TerrainVariant(mask));
-                    word = (static_cast<uint32_t>(e.code) & Cell::kBlockCode) |
-                           (tile << Cell::kTileIndexShift) | Cell::kPaintedBit;
-                    break;
-                }
+            case LevelLegendEntry::Kind::kRobot:
+            case LevelLegendEntry::Kind::kGoal: word = 0; break;
+            case LevelLegendEntry::Kind::kBlock:
+            case LevelLegendEntry::Kind::kRadio:
+                word = static_cast<uint32_t>(e.code) & Cell::kBlockCode;
+                break;
+            case LevelLegendEntry::Kind::kTerrain:
+            {
+                int mask = 0;
+                for (int k = 0; k < 8; k++)
+                    if (joins(e.terrainSet, col + kDx[k], row + kDy[k])) mask |= 1 << k;
+                uint32_t tile = static_cast<uint32_t>(e.terrainSet * 47 + TerrainVariant(mask));
+                word = (static_cast<uint32_t>(e.code) & Cell::kBlockCode) |
+                       (tile << Cell::kTileIndexShift) | Cell::kPaintedBit;
+                break;
+            }
             }
             words[static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col)] =
                 word;

@@ -363,9 +363,8 @@ SongSketch Gameplay3()
         },
         "F Bb F C | F Bb F C F Bb C F | Dm Bb F C Dm Bb GmC F | F Bb F C F Bb C F"));
     // A boogie bass: root, third, fifth, sixth (the seventh in minor), each a swung pair.
-    auto boogie =
-        [](const std::string& r, const std::string& t, const std::string& f, const std::string& x)
-    {
+    auto boogie = [](const std::string& r, const std::string& t, const std::string& f,
+                     const std::string& x) {
         return r + ":2 " + r + ":1 " + t + ":2 " + t + ":1 " + f + ":2 " + f + ":1 " + x + ":2 " +
                x + ":1";
     };

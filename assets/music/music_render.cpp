@@ -28,8 +28,7 @@ constexpr int kDrumNoiseSeed = 2718281;
 // Builds the drum waves, once per process, from kDrumNoiseSeed, leaving gRandom as it was.
 void BuildDrumWavesOnce()
 {
-    static const bool built = []
-    {
+    static const bool built = [] {
         const ZarnRandom kept = gRandom;
         gRandom.Seed(kDrumNoiseSeed);
         BuildBeepBoxDrumWaves();
@@ -63,8 +62,7 @@ int64_t LoopFrames(BeepBox& stream)
 uint32_t OggCrc(const unsigned char* data, size_t size)
 {
     // Built once, on first use, safely from any thread.
-    static const std::array<uint32_t, 256> table = []
-    {
+    static const std::array<uint32_t, 256> table = [] {
         std::array<uint32_t, 256> t{};
         for (uint32_t i = 0; i < 256; i++)
         {

@@ -348,8 +348,7 @@ std::string WriteSongText(const SongSketch& sketch)
             }
             bits.Write(1, 1);
             int restRun = 0;
-            auto flushRest = [&]()
-            {
+            auto flushRest = [&]() {
                 if (restRun == 0) return;
                 WriteSongRest(bits, restRun);
                 restRun = 0;

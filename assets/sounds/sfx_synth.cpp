@@ -331,24 +331,16 @@ void RenderOne(Layer const& layer, std::vector<double>& out, int64_t start, doub
         double sample = 0.0;
         switch (layer.wave)
         {
-            case Wave::Square:
-            {
-                double duty = layer.duty + (endDuty - layer.duty) * whole;
-                sample = phase < duty ? 1.0 : -1.0;
-                break;
-            }
-            case Wave::Triangle:
-                sample = phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase;
-                break;
-            case Wave::Saw:
-                sample = 2.0 * phase - 1.0;
-                break;
-            case Wave::Sine:
-                sample = std::sin(2.0 * kPi * phase);
-                break;
-            case Wave::Noise:
-                sample = held;
-                break;
+        case Wave::Square:
+        {
+            double duty = layer.duty + (endDuty - layer.duty) * whole;
+            sample = phase < duty ? 1.0 : -1.0;
+            break;
+        }
+        case Wave::Triangle: sample = phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase; break;
+        case Wave::Saw: sample = 2.0 * phase - 1.0; break;
+        case Wave::Sine: sample = std::sin(2.0 * kPi * phase); break;
+        case Wave::Noise: sample = held; break;
         }
         phase += f / kSampleRate;
         if (phase >= 1.0)

@@ -35,8 +35,7 @@ int main(int argc, char** argv)
     }
     for (ManifestEntry const& entry : entries)
     {
-        auto fail = [&](std::string const& what)
-        {
+        auto fail = [&](std::string const& what) {
             std::fprintf(stderr, "%s:%d: %s: %s\n", manifestPath.c_str(), entry.line,
                          entry.member.c_str(), what.c_str());
             return 1;

@@ -69,12 +69,9 @@ char const* KindName(SoundKind kind)
 {
     switch (kind)
     {
-        case SoundKind::Sound:
-            return "Sound";
-        case SoundKind::SoundStream:
-            return "SoundStream";
-        case SoundKind::SoundLoop:
-            return "SoundLoop";
+    case SoundKind::Sound: return "Sound";
+    case SoundKind::SoundStream: return "SoundStream";
+    case SoundKind::SoundLoop: return "SoundLoop";
     }
     return "?";
 }
@@ -107,8 +104,7 @@ bool ParseManifest(std::string const& text, std::vector<ManifestEntry>& entries,
         line = Trim(line);
         if (line.empty() || line[0] == '#') continue;
 
-        auto fail = [&](std::string const& what)
-        {
+        auto fail = [&](std::string const& what) {
             error = "line " + std::to_string(startLine) + ": " + what;
             return false;
         };

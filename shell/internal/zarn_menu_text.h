@@ -19,7 +19,8 @@ void SetMenuWhite();
 // justification afterwards; nothing without a drawing interface.
 void DrawFontText(Font& font, String const& text, float x, float y, int justification);
 // The outline pass in the outline colour, then the face pass in white.
-void DrawMenuText(Font& outline, Font& face, String const& text, float x, float y, int justification);
+void DrawMenuText(Font& outline, Font& face, String const& text, float x, float y,
+                  int justification);
 // The play bundle's menu font over its outline, centred, in the outline colour and white.
 void DrawMenuText(String const& text, float x, float y);
 // The same with the given colours (counters: a black outline, white or gold text).

@@ -138,8 +138,8 @@ TEST_F(AppAccountTest, CallSoonRunsOnceAtItsFirstUpdateUnlessQuitting)
 TEST_F(AppAccountTest, APathTooLongForTheBufferIsRefusedNotCut)
 {
     // Too long as given, and short enough as given but too long once resolved under the home.
-    for (std::string path : {"sandbox://" + std::string(2100, 'p'),
-                             "sandbox://" + std::string(2020, 'q')})
+    for (std::string path :
+         {"sandbox://" + std::string(2100, 'p'), "sandbox://" + std::string(2020, 'q')})
     {
         ConsoleLines().clear();
         EXPECT_EQ(ResolvePath(FromStdString(path)), "");

@@ -122,8 +122,7 @@ TEST_F(AssetLoaderTest, EverythingLoadsAndTheLastStageIsTheNullAsset)
 {
     LoaderApp app;
     FakeTarget a, b, c;
-    app.queue = [&](AssetLoader& l)
-    {
+    app.queue = [&](AssetLoader& l) {
         l.Add(reinterpret_cast<Sound*>(&a), String("sounds://a"))->mStatus =
             String("Loading sounds...");
         l.Add(reinterpret_cast<SoundStream*>(&b), String("music://b"));
@@ -143,8 +142,7 @@ TEST_F(AssetLoaderTest, AssetsAfterABarrierWaitForEverythingBefore)
     LoaderApp app;
     FakeTarget first, second, after;
     first.gate = false;
-    app.queue = [&](AssetLoader& l)
-    {
+    app.queue = [&](AssetLoader& l) {
         l.Add(reinterpret_cast<Sound*>(&first), String("a"));
         l.Add(reinterpret_cast<Sound*>(&second), String("b"));
         AssetLoader::Asset* barrier = l.AddNull();
@@ -178,8 +176,7 @@ TEST_F(AssetLoaderTest, ProgressFollowsTheListedCount)
     LoaderApp app;
     std::vector<FakeTarget> targets(25);
     for (auto& t : targets) t.gate = false;
-    app.queue = [&](AssetLoader& l)
-    {
+    app.queue = [&](AssetLoader& l) {
         for (auto& t : targets) l.Add(reinterpret_cast<Sound*>(&t), String("s"));
     };
     app.Go(false);
@@ -229,8 +226,7 @@ TEST_F(AssetLoaderTest, ReloadModeSkipsTargetsInMemoryButCountsThemDone)
     LoaderApp app;
     FakeTarget inMemory, missing;
     inMemory.loaded = true;
-    app.queue = [&](AssetLoader& l)
-    {
+    app.queue = [&](AssetLoader& l) {
         l.Add(reinterpret_cast<Sound*>(&inMemory), String("a"));
         l.Add(reinterpret_cast<Sound*>(&missing), String("b"));
     };
@@ -244,8 +240,7 @@ TEST_F(AssetLoaderTest, ReloadModeSkipsTargetsInMemoryButCountsThemDone)
 TEST_F(AssetLoaderTest, CustomLoadsRunOnTheMainThreadUnlessThreaded)
 {
     LoaderApp app;
-    app.queue = [&](AssetLoader& l)
-    {
+    app.queue = [&](AssetLoader& l) {
         AssetLoader::Asset* onMain = l.AddNull();
         onMain->mKind = AssetLoader::kCustom;
         onMain->mName = String("main-load");
@@ -270,8 +265,7 @@ TEST_F(AssetLoaderTest, QuittingStopsTheSweepAndWaitingWorkersLeaveWithoutLoadin
     held.gate = false;
     {
         LoaderApp app;
-        app.queue = [&](AssetLoader& l)
-        {
+        app.queue = [&](AssetLoader& l) {
             l.Add(reinterpret_cast<Sound*>(&held), String("a"));
             l.AddNull();
             l.Add(reinterpret_cast<Sound*>(&waiting), String("b"));

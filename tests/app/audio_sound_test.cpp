@@ -243,16 +243,14 @@ TEST_F(AudioSoundTest, LoaderThreadsLoadSoundsLoopsAndStreamsAtOnce)
     }
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; t++)
-        threads.emplace_back(
-            [&, t]
+        threads.emplace_back([&, t] {
+            for (int i = t * kEach; i < (t + 1) * kEach; i++)
             {
-                for (int i = t * kEach; i < (t + 1) * kEach; i++)
-                {
-                    sounds[static_cast<size_t>(i)]->Load(FromStdString(stem), 10);
-                    loops[static_cast<size_t>(i)]->Load(FromStdString(stem));
-                    streams[static_cast<size_t>(i)]->Load(FromStdString(stem));
-                }
-            });
+                sounds[static_cast<size_t>(i)]->Load(FromStdString(stem), 10);
+                loops[static_cast<size_t>(i)]->Load(FromStdString(stem));
+                streams[static_cast<size_t>(i)]->Load(FromStdString(stem));
+            }
+        });
     for (std::thread& t : threads) t.join();
     std::vector<bool> seenSound(1024), seenVoice(4096);
     for (int i = 0; i < kThreads * kEach; i++)

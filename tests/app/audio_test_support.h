@@ -73,10 +73,7 @@ protected:
     }
 
     // The left channel of the next frames; the audio thread refills the queues in between.
-    static std::vector<float> Render(int frames)
-    {
-        return soundtest::RenderLeft(frames);
-    }
+    static std::vector<float> Render(int frames) { return soundtest::RenderLeft(frames); }
 
     // Mean absolute level of a short stretch rendered now.
     static float Level(int frames = 1024)

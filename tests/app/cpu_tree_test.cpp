@@ -64,8 +64,7 @@ TEST_F(CPUTreeTest, AChildAddedDuringItsParentsUpdateRunsInTheSameWalk)
 {
     auto* a = new LogCPU("a");
     app.AddCPU(a);
-    a->mUpdateHook = [&](CPU* self)
-    {
+    a->mUpdateHook = [&](CPU* self) {
         if (!self->mChildren) self->AddCPU(new LogCPU("late"));
     };
     Step();
@@ -224,8 +223,7 @@ TEST_F(CPUTreeTest, BlockingThrottleParksAKilledCPUUntilTheWaitEnds)
     app.AddCPU(a);
     app.ThrottleUpdate();
     int turns = 0;
-    a->mUpdateHook = [&](CPU* self)
-    {
+    a->mUpdateHook = [&](CPU* self) {
         if (++turns == 3) self->ThrottleRelease(7);
     };
     app.platform.sleepAdvances = true;

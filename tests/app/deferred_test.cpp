@@ -96,9 +96,9 @@ TEST_F(DeferredTest, DelayedEXERunsTheCallbackThenEXE)
     struct Probe : DelayedEXE
     {
         Probe(std::vector<std::string>& log)
-            : DelayedEXE([](void* l)
-                         { static_cast<std::vector<std::string>*>(l)->push_back("cb"); },
-                         2, false, &log),
+            : DelayedEXE(
+                  [](void* l) { static_cast<std::vector<std::string>*>(l)->push_back("cb"); }, 2,
+                  false, &log),
               mLog(log)
         {
         }
@@ -183,15 +183,13 @@ TEST_F(DeferredTest, StepProcessorTakesAStepEveryFifthCallAfterADraw)
     int completions = 0;
     int killedAt = 0;
     for (char const* s : {"one", "two", "three"}) processor->mSteps.Add(String(s));
-    processor->mStepFunction = [&](CPU* cpu)
-    {
+    processor->mStepFunction = [&](CPU* cpu) {
         stepCalls.push_back(call);
         progress.push_back(static_cast<StepProcessor*>(cpu)->mProgress);
     };
     auto* followUp = new CPU;
     processor->mFollowUp = followUp;
-    processor->mOnComplete = [&](CPU* cpu)
-    {
+    processor->mOnComplete = [&](CPU* cpu) {
         completions++;
         EXPECT_EQ(cpu, processor);
     };

@@ -92,8 +92,7 @@ TEST_F(ObjectTest, KilledInItsOwnUpdateLivesTwoMoreUpdates)
     bool gone = false;
     Probe* a = new Probe("a", &gone);
     int updates = 0;
-    a->onUpdate = [&]
-    {
+    a->onUpdate = [&] {
         if (++updates == 1) a->Kill();
     };
     manager.Add(a);
@@ -135,8 +134,7 @@ TEST_F(ObjectTest, ObjectsAddedDuringAPassRunInThatPass)
 {
     ObjectManager manager;
     Probe* a = new Probe("a");
-    a->onUpdate = [&]
-    {
+    a->onUpdate = [&] {
         if (manager.GetCount() == 1) manager.Add(new Probe("late"));
     };
     manager.Add(a);

@@ -191,11 +191,9 @@ TEST_F(ServicesTest, PlatformFacts)
 TEST_F(ServicesTest, CrashInfoUnderItsLock)
 {
     App app;
-    std::thread writer(
-        [&]
-        {
-            for (int i = 0; i < 2000; ++i) app.SetCrashInfo(Sprintf("step %d", i));
-        });
+    std::thread writer([&] {
+        for (int i = 0; i < 2000; ++i) app.SetCrashInfo(Sprintf("step %d", i));
+    });
     for (int i = 0; i < 2000; ++i)
     {
         String info = app.GetCrashInfo();
@@ -214,13 +212,11 @@ TEST_F(ServicesTest, ThrottleLockKeepsOtherThreadsOut)
     EXPECT_EQ(gThrottleThreadlock, 0);  // handle 0 is a real lock
     ThrottleLock();
     std::atomic<bool> entered{false};
-    std::thread other(
-        [&]
-        {
-            ThrottleLock();
-            entered = true;
-            ThrottleUnlock();
-        });
+    std::thread other([&] {
+        ThrottleLock();
+        entered = true;
+        ThrottleUnlock();
+    });
     ThrottleUnlock();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(entered);

@@ -57,7 +57,8 @@ TEST_F(SettingsLimitsTest, AHundredThousandKeysLoad)
     // A quadratic lookup makes this load take about a minute; the index keeps it well under
     // a second (bench_app_settings measures it).
     std::string text;
-    for (int i = 0; i < 100000; i++) text += "Key" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 100000; i++)
+        text += "Key" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
     WriteFile("sandbox://many.txt", text);
     Settings store;
     store.Load(String("sandbox://many.txt"));
@@ -78,11 +79,11 @@ TEST_F(SettingsLimitsTest, LinesThatCannotBeSettingsAreDroppedAndNeverWrittenBac
     std::string text = "Good=1\r\n";
     text += "// a comment stays\r\n";
     text += "//x=1\r\n";
-    text += "Bell\x07Key=2\r\n";                                // a control byte
-    text += std::string("Zero") + '\0' + "Key=3\r\n";           // a zero byte
-    text += "=no key\r\n";                                       // no key
+    text += "Bell\x07Key=2\r\n";                                           // a control byte
+    text += std::string("Zero") + '\0' + "Key=3\r\n";                      // a zero byte
+    text += "=no key\r\n";                                                 // no key
     text += "Long=" + std::string(Settings::kMaxLineBytes, 'a') + "\r\n";  // too long
-    text += "Esc=\x1b[31m\r\n";                                  // an escape sequence
+    text += "Esc=\x1b[31m\r\n";                                            // an escape sequence
     text += "Also=4\r\n";
     WriteFile("sandbox://garbage.txt", text);
 
@@ -132,7 +133,8 @@ TEST_F(SettingsLimitsTest, AFilePastTheLimitIsReadOnlyUpToIt)
         store.Load(String(c.name));
         // Every line that ends within the limit is kept.
         int kept = 0;
-        for (size_t end = c.text.find("\r\n"); end != std::string::npos && end + 2 <= Settings::kMaxFileBytes;
+        for (size_t end = c.text.find("\r\n");
+             end != std::string::npos && end + 2 <= Settings::kMaxFileBytes;
              end = c.text.find("\r\n", end + 2))
             kept++;
         EXPECT_EQ(store.mEntries.GetCount(), kept);

@@ -357,7 +357,8 @@ TEST_F(SettingsTest, ValuesTheReaderWouldDropAreRefused)
         std::string value;
         bool kept;
     } const cases[] = {
-        {std::string(Settings::kMaxLineBytes - 2, 'a'), true},  // "k=" and the value: the longest line
+        {std::string(Settings::kMaxLineBytes - 2, 'a'),
+         true},  // "k=" and the value: the longest line
         {std::string(Settings::kMaxLineBytes - 1, 'a'), false},
         {std::string(100000, 'a'), false},
         {std::string("a\x01b"), false},
@@ -370,11 +371,13 @@ TEST_F(SettingsTest, ValuesTheReaderWouldDropAreRefused)
         store.SetString("k", "old");
         ConsoleLines().clear();
         store.SetString("k", FromStdString(c.value));
-        EXPECT_EQ(std::string(store.GetString("k", "").c()), c.kept ? c.value : "old") << c.value.size();
+        EXPECT_EQ(std::string(store.GetString("k", "").c()), c.kept ? c.value : "old")
+            << c.value.size();
         EXPECT_EQ(ConsoleLines().empty(), c.kept) << c.value.size();
         Settings again;
         LoadText(again, SaveText(store));
-        EXPECT_EQ(std::string(again.GetString("k", "").c()), c.kept ? c.value : "old") << c.value.size();
+        EXPECT_EQ(std::string(again.GetString("k", "").c()), c.kept ? c.value : "old")
+            << c.value.size();
     }
 }
 

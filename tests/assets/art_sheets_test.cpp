@@ -20,7 +20,8 @@ namespace
 
 ArtManifest::Manifest const& TheManifest()
 {
-    static ArtManifest::Manifest const m = ArtManifest::Load(BRINDLEMARK_SOURCE_DIR "/assets/art/sheets.manifest");
+    static ArtManifest::Manifest const m =
+        ArtManifest::Load(BRINDLEMARK_SOURCE_DIR "/assets/art/sheets.manifest");
     return m;
 }
 
@@ -146,8 +147,10 @@ uint8_t const* Sample(ArtPacker::Page const& page, SpriteRecord const& s, float 
         float c[4][2] = {{x + w, y}, {x + w, y + h}, {x, y}, {x, y + h}};
         std::memcpy(uv, c, sizeof(uv));
     }
-    float topU = uv[0][0] + (uv[1][0] - uv[0][0]) * fx, topV = uv[0][1] + (uv[1][1] - uv[0][1]) * fx;
-    float botU = uv[2][0] + (uv[3][0] - uv[2][0]) * fx, botV = uv[2][1] + (uv[3][1] - uv[2][1]) * fx;
+    float topU = uv[0][0] + (uv[1][0] - uv[0][0]) * fx,
+          topV = uv[0][1] + (uv[1][1] - uv[0][1]) * fx;
+    float botU = uv[2][0] + (uv[3][0] - uv[2][0]) * fx,
+          botV = uv[2][1] + (uv[3][1] - uv[2][1]) * fx;
     float u = topU + (botU - topU) * fy, v = topV + (botV - topV) * fy;
     int px = static_cast<int>(std::floor(u)), py = static_cast<int>(std::floor(v));
     return &page.rgba[(static_cast<size_t>(py) * page.width + px) * 4];
@@ -155,7 +158,8 @@ uint8_t const* Sample(ArtPacker::Page const& page, SpriteRecord const& s, float 
 
 // Every pixel of the picture appears where the record puts it: checks the
 // trimming offsets, the rotation and the source rectangle together.
-void ExpectPictureCutBack(ArtPacker::Picture const& pic, ArtPacker::Page const& page, SpriteRecord const& s)
+void ExpectPictureCutBack(ArtPacker::Picture const& pic, ArtPacker::Page const& page,
+                          SpriteRecord const& s)
 {
     // The quad in the sprite's own coordinates, as the reader builds it.
     float left, top, qw, qh;
@@ -231,7 +235,8 @@ TEST(ArtPackerTest, PiecesCutBackOutPlainAndTurned)
 {
     std::vector<ArtPacker::Picture> pics;
     // Tall and wide pieces, so that the packer turns some of them.
-    int sizes[][2] = {{120, 20}, {20, 140}, {64, 64}, {33, 90}, {90, 17}, {8, 8}, {200, 30}, {25, 150}};
+    int sizes[][2] = {{120, 20}, {20, 140}, {64, 64},  {33, 90},
+                      {90, 17},  {8, 8},    {200, 30}, {25, 150}};
     for (int i = 0; i < 8; i++) pics.push_back(TestPicture(sizes[i][0], sizes[i][1], i));
     ArtPacker::Options options;
     options.maxPage = 256;
@@ -338,7 +343,8 @@ void CheckSheetStream(std::string const& name)
         // Never empty: some pixel of the piece has ink.
         bool ink = false;
         for (int y = static_cast<int>(s.srcY); y < static_cast<int>(s.srcY + s.srcH) && !ink; y++)
-            for (int x = static_cast<int>(s.srcX); x < static_cast<int>(s.srcX + s.srcW) && !ink; x++)
+            for (int x = static_cast<int>(s.srcX); x < static_cast<int>(s.srcX + s.srcW) && !ink;
+                 x++)
                 ink = page.rgba[(static_cast<size_t>(y) * page.width + x) * 4 + 3] != 0;
         EXPECT_TRUE(ink) << label << " is empty";
         // The anchor points the manifest gives travel in the record.
@@ -357,11 +363,26 @@ void CheckSheetStream(std::string const& name)
     EXPECT_EQ(made.records, sheet.Records());
 }
 
-TEST(ArtSheetsTest, LoaderStreamReadsBack) { CheckSheetStream("Loader"); }
-TEST(ArtSheetsTest, ControlsStreamReadsBack) { CheckSheetStream("Controls"); }
-TEST(ArtSheetsTest, FunDialogStreamReadsBack) { CheckSheetStream("FunDialog"); }
-TEST(ArtSheetsTest, TilesStreamReadsBack) { CheckSheetStream("Tiles"); }
-TEST(ArtSheetsTest, PlayStreamReadsBack) { CheckSheetStream("Play"); }
+TEST(ArtSheetsTest, LoaderStreamReadsBack)
+{
+    CheckSheetStream("Loader");
+}
+TEST(ArtSheetsTest, ControlsStreamReadsBack)
+{
+    CheckSheetStream("Controls");
+}
+TEST(ArtSheetsTest, FunDialogStreamReadsBack)
+{
+    CheckSheetStream("FunDialog");
+}
+TEST(ArtSheetsTest, TilesStreamReadsBack)
+{
+    CheckSheetStream("Tiles");
+}
+TEST(ArtSheetsTest, PlayStreamReadsBack)
+{
+    CheckSheetStream("Play");
+}
 
 TEST(ArtSheetsTest, BackFontsShareTheirFacesMetrics)
 {
@@ -426,7 +447,8 @@ TEST(ArtSheetsTest, FontsWithoutASpaceOptionKeepTheFacesSpace)
     AssetFonts::FontStyle style;
     style.face = m->face;
     style.pixelSize = m->pixels;
-    EXPECT_EQ(FontsOf("Loader")["mLoadFont"].space, AssetFonts::RasterizeFont(style, {'A'}).spaceAdvance);
+    EXPECT_EQ(FontsOf("Loader")["mLoadFont"].space,
+              AssetFonts::RasterizeFont(style, {'A'}).spaceAdvance);
 }
 
 TEST(ArtSheetsTest, MakingASheetTwiceGivesTheSameBytes)
@@ -437,7 +459,8 @@ TEST(ArtSheetsTest, MakingASheetTwiceGivesTheSameBytes)
         ArtSheets::MadeSheet const& first = Made(name);
         EXPECT_EQ(again.stream, first.stream) << name;
         ASSERT_EQ(again.pages.size(), first.pages.size()) << name;
-        for (size_t i = 0; i < again.pages.size(); i++) EXPECT_EQ(again.pages[i].rgba, first.pages[i].rgba) << name;
+        for (size_t i = 0; i < again.pages.size(); i++)
+            EXPECT_EQ(again.pages[i].rgba, first.pages[i].rgba) << name;
     }
 }
 
@@ -459,14 +482,17 @@ TEST(ArtSheetsTest, MonstersChangeWithTheirEnergyLevel)
 {
     ArtManifest::Sheet const& sheet = *TheManifest().Find("Play");
     // Each monster's body picture (the element that carries its colour).
-    const std::pair<char const*, int> bodies[] = {{"mBlueGuy", 0}, {"mBoss", 0},     {"mBuzzoid", 0}, {"mDrip", 0},
-                                                  {"mDripBoss", 0}, {"mRedBoss", 3}, {"mRedGuy", 5}};
+    const std::pair<char const*, int> bodies[] = {
+        {"mBlueGuy", 0},  {"mBoss", 0},    {"mBuzzoid", 0}, {"mDrip", 0},
+        {"mDripBoss", 0}, {"mRedBoss", 3}, {"mRedGuy", 5}};
     for (auto [base, body] : bodies)
     {
         std::set<std::vector<uint8_t>> levels;
         for (int level = 0; level < 4; level++)
         {
-            std::string name = base + (level ? std::to_string(level) : std::string(base) == "mBlueGuy" ? "0" : "");
+            std::string name = base + (level                             ? std::to_string(level)
+                                       : std::string(base) == "mBlueGuy" ? "0"
+                                                                         : "");
             ArtManifest::Member const* m = sheet.Find(name);
             ASSERT_NE(m, nullptr) << name;
             levels.insert(ArtSheets::PaintSlot(sheet, {m, body}).rgba);

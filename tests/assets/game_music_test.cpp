@@ -412,8 +412,7 @@ TEST_P(MusicStream, FileIsTheRenderedLoop)
 }
 
 INSTANTIATE_TEST_SUITE_P(Songs, MusicStream, testing::ValuesIn(SongNames()),
-                         [](const testing::TestParamInfo<std::string>& info)
-                         {
+                         [](const testing::TestParamInfo<std::string>& info) {
                              std::string name = info.param;
                              return name.substr(0, name.find("__"));
                          });

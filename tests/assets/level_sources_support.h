@@ -9,7 +9,8 @@
 
 // The names (without the extension) of the files in folder that end in extension, sorted; none
 // when the folder is missing.
-inline std::vector<std::string> LevelFileNames(std::string const& folder, std::string const& extension)
+inline std::vector<std::string> LevelFileNames(std::string const& folder,
+                                               std::string const& extension)
 {
     std::vector<std::string> names;
     if (DIR* dir = opendir(folder.c_str()))
@@ -31,6 +32,7 @@ inline std::vector<std::string> LevelFileNames(std::string const& folder, std::s
 inline std::vector<std::string> LevelSourcePaths(std::string const& folder)
 {
     std::vector<std::string> paths;
-    for (std::string const& name : LevelFileNames(folder, ".level")) paths.push_back(folder + "/" + name + ".level");
+    for (std::string const& name : LevelFileNames(folder, ".level"))
+        paths.push_back(folder + "/" + name + ".level");
     return paths;
 }

@@ -42,7 +42,8 @@ TEST(LevelCoverage, TheBuiltInLevelsUseEverythingOfPhysicsOne)
             missingLevels.push_back(name);
             continue;
         }
-        if (!std::ifstream(folder + "/../solutions/" + name + ".solution")) unsolved.push_back(name);
+        if (!std::ifstream(folder + "/../solutions/" + name + ".solution"))
+            unsolved.push_back(name);
         LevelSource source = ReadLevelSourceFile(path);
         std::vector<uint32_t> words = LevelCellWords(source);
         for (uint32_t word : words)
@@ -69,5 +70,6 @@ TEST(LevelCoverage, TheBuiltInLevelsUseEverythingOfPhysicsOne)
     EXPECT_TRUE(missing.empty()) << "block codes no built-in level uses yet:" << missing;
     EXPECT_TRUE(missingSets.empty()) << "terrain sets no built-in level uses yet:" << missingSets;
     EXPECT_TRUE(levels.empty()) << "built-in levels not made yet:" << levels;
-    EXPECT_TRUE(unsolvedLevels.empty()) << "built-in levels without a solution yet:" << unsolvedLevels;
+    EXPECT_TRUE(unsolvedLevels.empty())
+        << "built-in levels without a solution yet:" << unsolvedLevels;
 }

@@ -472,7 +472,8 @@ TEST_P(LevelsHarnessNeeds, GirderlandHoldsTheScriptBenchmarksWholeRegions)
 }
 
 INSTANTIATE_TEST_SUITE_P(Physics, LevelsHarnessNeeds, ::testing::Values(1, 2),
-                         [](::testing::TestParamInfo<int> const& info)
-                         { return "physics" + std::to_string(info.param); });
+                         [](::testing::TestParamInfo<int> const& info) {
+                             return "physics" + std::to_string(info.param);
+                         });
 
 }  // namespace

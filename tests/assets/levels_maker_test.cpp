@@ -89,7 +89,6 @@ std::string ReadFile(std::string const& path)
     return s.str();
 }
 
-
 }  // namespace
 
 TEST(LevelSource, RefusalsNameTheFileAndLine)
@@ -287,7 +286,8 @@ TEST_F(LevelMakerTest, TheTemplateConvertsThroughTheOldLevelUpgrade)
         PlayOptions options;
         options.builtIn = false;
         options.physics = physics;
-        PlayOutcome outcome = PlayLevel(path, "", std::vector<uint32_t>(200, World::kActionRight), options);
+        PlayOutcome outcome =
+            PlayLevel(path, "", std::vector<uint32_t>(200, World::kActionRight), options);
         EXPECT_TRUE(outcome.Passed()) << "physics " << physics << ": " << outcome.summary;
     }
     InstallEnginePlatformLink(&files);
@@ -340,7 +340,8 @@ TEST(LevelSolution, ThePlayersPhagesChaseAndStopAsInTheGame)
     options.every = 0;
     options.grace = 0;
     options.stopAtDeath = true;
-    PlayOutcome turned = PlayLevel(level, "", std::vector<uint32_t>(600, World::kActionLeft), options);
+    PlayOutcome turned =
+        PlayLevel(level, "", std::vector<uint32_t>(600, World::kActionLeft), options);
     EXPECT_EQ(turned.deaths, 1) << turned.summary;
     EXPECT_EQ(turned.firstDeathCause, "hurt by a phage") << turned.summary;
 

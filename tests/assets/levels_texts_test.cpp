@@ -106,8 +106,9 @@ TEST_P(LevelTexts, AllThreeSongsHaveSettingsAndMarkers)
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltIn, LevelTexts, testing::ValuesIn(kBuiltInLevels),
-                         [](testing::TestParamInfo<std::string> const& info)
-                         { return info.param; });
+                         [](testing::TestParamInfo<std::string> const& info) {
+                             return info.param;
+                         });
 
 TEST(LevelTexts, NoOpeningMoodIsSharedByMoreThanTwoLevels)
 {

@@ -317,14 +317,12 @@ TEST(SongTextWriter, RefusesWhatItCannotWrite)
         {"noise", [](SongSketch& s) { s.channels[1].instrument.wave = 5; }, "wave 5"},
         {"tempo", [](SongSketch& s) { s.tempo = 15; }, "tempo 15"},
         {"seven pitch channels",
-         [](SongSketch& s)
-         {
+         [](SongSketch& s) {
              for (int i = 0; i < 6; i++) s.channels.insert(s.channels.begin(), s.channels[0]);
          },
          "pitch channel count 7"},
         {"too many patterns",
-         [](SongSketch& s)
-         {
+         [](SongSketch& s) {
              for (int i = 0; i < 64; i++)
                  s.channels[0].patterns.push_back({"extra" + std::to_string(i), "-:16"});
          },

@@ -67,12 +67,10 @@ Outline RandomIntegerStar(std::mt19937& rng, int n, int k)
     std::vector<IP> pts;
     for (int i = 0; i < n; ++i) pts.push_back({2 * c(rng) - 1, 2 * c(rng) - 1});
     auto half = [](IP p) { return p.y > 0 || (p.y == 0 && p.x > 0) ? 0 : 1; };
-    std::sort(pts.begin(), pts.end(),
-              [&](IP a, IP b)
-              {
-                  if (half(a) != half(b)) return half(a) < half(b);
-                  return a.x * b.y - a.y * b.x > 0;
-              });
+    std::sort(pts.begin(), pts.end(), [&](IP a, IP b) {
+        if (half(a) != half(b)) return half(a) < half(b);
+        return a.x * b.y - a.y * b.x > 0;
+    });
     std::vector<IP> kept;
     for (IP p : pts)
         if (kept.empty() || half(kept.back()) != half(p) ||
@@ -296,8 +294,7 @@ bool ConvexOverlapExact(std::vector<IP> const& a, std::vector<IP> const& b,
         {
             IP p = (*s)[i], q = (*s)[(i + 1) % s->size()];
             IP axis{-(q.y - p.y), q.x - p.x};
-            auto range = [&](std::vector<IP> const& v)
-            {
+            auto range = [&](std::vector<IP> const& v) {
                 int64_t lo = INT64_MAX, hi = INT64_MIN;
                 for (IP r : v)
                     lo = std::min(lo, r.x * axis.x + r.y * axis.y),
@@ -588,8 +585,7 @@ TEST(PolyCrossCheck, PushVectorIsTheLeastOverlap)
                 long double nx = (long double)q.y - p.y, ny = -((long double)q.x - p.x);
                 long double len = std::sqrt(nx * nx + ny * ny);
                 nx /= len, ny /= len;
-                auto range = [&](Outline const& v)
-                {
+                auto range = [&](Outline const& v) {
                     long double lo = 1e30L, hi = -1e30L;
                     for (ZarnPoint r : v)
                         lo = std::min(lo, r.x * nx + r.y * ny),

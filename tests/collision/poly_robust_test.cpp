@@ -23,8 +23,7 @@ void Exercise(std::vector<ZarnPoint> const& points)
     Poly square;
     for (ZarnPoint q : {ZarnPoint(0, 0), ZarnPoint(1, 0), ZarnPoint(1, 1), ZarnPoint(0, 1)})
         square.AddPoint(q.x, q.y);
-    auto checkParts = [&]
-    {
+    auto checkParts = [&] {
         if (!p.mParts) return;
         for (int i = 0; i < p.mParts->count; ++i)
         {

@@ -188,8 +188,9 @@ TEST(TriTriTest, PlaneTestEitherOrientation)
     float const touchCw[3][2] = {{1, 1}, {1, 3}, {3, 1}};
     float const near[3][2] = {{1.5f, 1.5f}, {3, 1}, {1, 3}};
     float const apart[3][2] = {{2, 2}, {4, 2}, {2, 4}};
-    auto test = [](float const(&a)[3][2], float const(&b)[3][2])
-    { return tri_tri_overlap_test_2d(a[0], a[1], a[2], b[0], b[1], b[2]); };
+    auto test = [](float const(&a)[3][2], float const(&b)[3][2]) {
+        return tri_tri_overlap_test_2d(a[0], a[1], a[2], b[0], b[1], b[2]);
+    };
     EXPECT_EQ(test(cw, touch), 1);
     EXPECT_EQ(test(ccw, touch), 1);
     EXPECT_EQ(test(cw, touchCw), 1);
@@ -289,18 +290,13 @@ TEST(TriTriTest, AgreesWithExactOracleOnIntegerTriangles)
         for (auto& p : b) p = {coord(rng), coord(rng), coord(rng)};
         switch (mode(rng))
         {
-            case 0:
-                break;
-            case 1:
-                b[0] = a[1], b[1] = a[0];
-                break;  // a shared edge
-            case 2:
-                b[2] = a[2];
-                break;  // a shared point
-            case 3:     // one plane z = const
-                for (auto& p : b) p[2] = a[0][2];
-                for (auto& p : a) p[2] = a[0][2];
-                break;
+        case 0: break;
+        case 1: b[0] = a[1], b[1] = a[0]; break;  // a shared edge
+        case 2: b[2] = a[2]; break;               // a shared point
+        case 3:                                   // one plane z = const
+            for (auto& p : b) p[2] = a[0][2];
+            for (auto& p : a) p[2] = a[0][2];
+            break;
         }
         std::shuffle(b.begin(), b.end(), rng);
         if (Flat(a) || Flat(b)) continue;

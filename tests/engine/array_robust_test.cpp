@@ -83,8 +83,9 @@ struct ArrayModel
     void Swap(int a, int b)
     {
         bool wrapOk = wrap && !items.empty();
-        auto reachable = [&](int i)
-        { return wrapOk || (!wrap && i >= 0 && (i < Size() || !locked)); };
+        auto reachable = [&](int i) {
+            return wrapOk || (!wrap && i >= 0 && (i < Size() || !locked));
+        };
         if (!reachable(a) || !reachable(b)) return;
         Reach(a > b ? a : b);
         int ka = Reach(a), kb = Reach(b);
@@ -114,82 +115,82 @@ void RunRandomOperations(unsigned seed, MakeValue make)
         T value = make(pick(0, 1000));
         switch (pick(0, 11))
         {
-            case 0:
-            case 1:
-                a.Add(value);
-                m.Add(value);
-                break;
-            case 2:
+        case 0:
+        case 1:
+            a.Add(value);
+            m.Add(value);
+            break;
+        case 2:
+        {
+            int k = m.Reach(index);
+            a.Element(index) = value;
+            if (k >= 0) m.items[k] = value;
+            break;
+        }
+        case 3:
+            a.InsertElement(value, index);
+            m.Insert(value, index);
+            break;
+        case 4:
+            a.DeleteElement(index);
+            m.Delete(index);
+            break;
+        case 5:
+            a.ForceSize(index);
+            m.Force(index);
+            break;
+        case 6:
+        {
+            bool lock = pick(0, 3) == 0;
+            a.GuaranteeSize(index, lock);
+            m.Guarantee(index, lock);
+            break;
+        }
+        case 7:
+        {
+            int other = pick(-2, size + 3);
+            a.Swap(index, other);
+            m.Swap(index, other);
+            break;
+        }
+        case 8:
+            if (pick(0, 20) == 0)
             {
-                int k = m.Reach(index);
-                a.Element(index) = value;
-                if (k >= 0) m.items[k] = value;
-                break;
-            }
-            case 3:
-                a.InsertElement(value, index);
-                m.Insert(value, index);
-                break;
-            case 4:
-                a.DeleteElement(index);
-                m.Delete(index);
-                break;
-            case 5:
-                a.ForceSize(index);
-                m.Force(index);
-                break;
-            case 6:
-            {
-                bool lock = pick(0, 3) == 0;
-                a.GuaranteeSize(index, lock);
-                m.Guarantee(index, lock);
-                break;
-            }
-            case 7:
-            {
-                int other = pick(-2, size + 3);
-                a.Swap(index, other);
-                m.Swap(index, other);
-                break;
-            }
-            case 8:
-                if (pick(0, 20) == 0)
-                {
-                    a.Reset();
-                    m.items.clear();
-                    m.locked = false;
-                }
-                break;
-            case 9:
-                if (pick(0, 8) == 0)
-                {
-                    a.SetWrap(!a.IsWrap());
-                    m.wrap = !m.wrap;
-                }
-                break;
-            case 10:
-            {
-                Array<T> copy;
-                copy = a;
-                a = copy;
+                a.Reset();
+                m.items.clear();
                 m.locked = false;
-                break;
             }
-            default:
+            break;
+        case 9:
+            if (pick(0, 8) == 0)
             {
-                const Array<T>& c = a;
-                int k = index;
-                if (m.wrap && !m.items.empty())
-                {
-                    int r = k % m.Size();
-                    k = r < 0 ? r + m.Size() : r;
-                }
-                if (k >= 0 && k < m.Size())
-                    ASSERT_EQ(c[index], m.items[k]);
-                else
-                    ASSERT_EQ(c[index], T());
-                break;
+                a.SetWrap(!a.IsWrap());
+                m.wrap = !m.wrap;
             }
+            break;
+        case 10:
+        {
+            Array<T> copy;
+            copy = a;
+            a = copy;
+            m.locked = false;
+            break;
+        }
+        default:
+        {
+            const Array<T>& c = a;
+            int k = index;
+            if (m.wrap && !m.items.empty())
+            {
+                int r = k % m.Size();
+                k = r < 0 ? r + m.Size() : r;
+            }
+            if (k >= 0 && k < m.Size())
+                ASSERT_EQ(c[index], m.items[k]);
+            else
+                ASSERT_EQ(c[index], T());
+            break;
+        }
         }
         ExpectSame(a, m);
         if (::testing::Test::HasFatalFailure()) return;
@@ -210,35 +211,35 @@ void RunRandomSwaps(unsigned seed, MakeValue make)
         int x = pick(-2, size + 3), y = pick(-2, size + 3);
         switch (pick(0, 4))
         {
-            case 0:
-                a.Swap(x, y);
-                m.Swap(x, y);
-                break;
-            case 1:
+        case 0:
+            a.Swap(x, y);
+            m.Swap(x, y);
+            break;
+        case 1:
+        {
+            T v = make(pick(0, 1000));
+            a.Add(v);
+            m.Add(v);
+            break;
+        }
+        case 2:
+            a.DeleteElement(x);
+            m.Delete(x);
+            break;
+        case 3:
+        {
+            bool lock = pick(0, 5) == 0;
+            a.GuaranteeSize(x, lock);
+            m.Guarantee(x, lock);
+            break;
+        }
+        default:
+            if (pick(0, 10) == 0)
             {
-                T v = make(pick(0, 1000));
-                a.Add(v);
-                m.Add(v);
-                break;
+                a.SetWrap(!a.IsWrap());
+                m.wrap = !m.wrap;
             }
-            case 2:
-                a.DeleteElement(x);
-                m.Delete(x);
-                break;
-            case 3:
-            {
-                bool lock = pick(0, 5) == 0;
-                a.GuaranteeSize(x, lock);
-                m.Guarantee(x, lock);
-                break;
-            }
-            default:
-                if (pick(0, 10) == 0)
-                {
-                    a.SetWrap(!a.IsWrap());
-                    m.wrap = !m.wrap;
-                }
-                break;
+            break;
         }
         ExpectSame(a, m);
         if (::testing::Test::HasFatalFailure()) return;

@@ -175,12 +175,10 @@ TEST_F(CloudQueueTest, WaitsWhileASenderRuns)
     EXPECT_EQ(CloudQueue::Queued()->GetCountdown(), 499);
 
     // The final dispatch waits for the running sender, then writes its own queue after it.
-    std::thread release(
-        []
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            gHoldSender = false;
-        });
+    std::thread release([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        gHoldSender = false;
+    });
     CloudQueue::Dispatch(false);
     release.join();
     ASSERT_EQ(StoredCount(), 2u);

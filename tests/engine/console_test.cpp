@@ -231,10 +231,7 @@ BoxRecorder gBoxRecorder;
 class PrefixResolver : public EnginePlatformLink
 {
 public:
-    String FixPath(char const* path) override
-    {
-        return FromStdString(std::string("/r/") + path);
-    }
+    String FixPath(char const* path) override { return FromStdString(std::string("/r/") + path); }
 };
 }  // namespace
 
@@ -294,11 +291,9 @@ TEST_F(ConsoleTest, LinesOfDifferentThreadsNeverMix)
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
     {
-        threads.emplace_back(
-            [t]
-            {
-                for (int i = 0; i < 200; ++i) gConsole.Out("thread %d line %d of the test", t, i);
-            });
+        threads.emplace_back([t] {
+            for (int i = 0; i < 200; ++i) gConsole.Out("thread %d line %d of the test", t, i);
+        });
     }
     for (std::thread& thread : threads) thread.join();
     Strings const lines = Lines(capture.Stop());

@@ -41,21 +41,11 @@ TEST(FormatRobustTest, RandomFormatsStayInBounds)
         String s;
         switch (rng() % 5)
         {
-            case 0:
-                s = Sprintf(exact.get());
-                break;
-            case 1:
-                s = Sprintf(exact.get(), -7);
-                break;
-            case 2:
-                s = Sprintf(exact.get(), text.get(), 2.5);
-                break;
-            case 3:
-                s = Sprintf(exact.get(), 1e300, -1ll, text.get(), 'x');
-                break;
-            default:
-                s = Sprintf(exact.get(), String(text.get()), nullptr, -0.0, 4000000000u, 3);
-                break;
+        case 0: s = Sprintf(exact.get()); break;
+        case 1: s = Sprintf(exact.get(), -7); break;
+        case 2: s = Sprintf(exact.get(), text.get(), 2.5); break;
+        case 3: s = Sprintf(exact.get(), 1e300, -1ll, text.get(), 'x'); break;
+        default: s = Sprintf(exact.get(), String(text.get()), nullptr, -0.0, 4000000000u, 3); break;
         }
         ASSERT_LE(s.Len(), 24 * 400) << format;
 
@@ -103,22 +93,22 @@ TEST(FormatRobustTest, RandomTokenWalksStayInBounds)
         char sep = ",( '"[rng() % 4];
         switch (round % 4)
         {
-            case 0:
-                for (s.GetToken(sep, rng() & 1); s.TokensRemaining() && steps < 100; ++steps)
-                    s.GetNextToken(sep, rng() & 1);
-                break;
-            case 1:
-                for (s.CGetToken(sep, rng() & 1); s.TokensRemaining() && steps < 100; ++steps)
-                    s.CGetNextToken(sep, rng() & 1);
-                break;
-            case 2:
-                for (s.GetCodeToken(sep, rng() & 1); s.TokensRemaining() && steps < 100; ++steps)
-                    s.GetNextCodeToken(sep, rng() & 1);
-                break;
-            default:
-                s.GetBracedToken('(', ')', rng() & 1);
-                for (; steps < 30; ++steps) s.GetNextBracedToken('(', ')', rng() & 1);
-                break;
+        case 0:
+            for (s.GetToken(sep, rng() & 1); s.TokensRemaining() && steps < 100; ++steps)
+                s.GetNextToken(sep, rng() & 1);
+            break;
+        case 1:
+            for (s.CGetToken(sep, rng() & 1); s.TokensRemaining() && steps < 100; ++steps)
+                s.CGetNextToken(sep, rng() & 1);
+            break;
+        case 2:
+            for (s.GetCodeToken(sep, rng() & 1); s.TokensRemaining() && steps < 100; ++steps)
+                s.GetNextCodeToken(sep, rng() & 1);
+            break;
+        default:
+            s.GetBracedToken('(', ')', rng() & 1);
+            for (; steps < 30; ++steps) s.GetNextBracedToken('(', ')', rng() & 1);
+            break;
         }
         ASSERT_LT(steps, 100) << text;
         ASSERT_LE(s.TokenCursor(), s.c() + s.Len() + 1);

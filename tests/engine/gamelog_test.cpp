@@ -302,13 +302,10 @@ TEST(GameLog, LinesOfManyThreadsStayWhole)
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
     {
-        threads.emplace_back(
-            [&log, t]
-            {
-                for (int i = 0; i < 500; ++i)
-                    log.LogLine(
-                        ("thread " + std::to_string(t) + " line " + std::to_string(i)).c_str());
-            });
+        threads.emplace_back([&log, t] {
+            for (int i = 0; i < 500; ++i)
+                log.LogLine(("thread " + std::to_string(t) + " line " + std::to_string(i)).c_str());
+        });
     }
     for (std::thread& thread : threads) thread.join();
     Strings texts = Texts(ReadFile(folder / "game.log"));

@@ -110,8 +110,7 @@ TEST(IOBufferLayout, EachValueHasItsStoredFormAndReadsBack)
         {"bytes",
          [](IOBuffer& b) { b.WriteBytes("xyz", 3); },
          {0x03, 0x00, 0x00, 0x00, 'x', 'y', 'z'},
-         [](IOBuffer& b)
-         {
+         [](IOBuffer& b) {
              char dst[3];
              EXPECT_EQ(b.ReadBytes(dst), 3);
              EXPECT_EQ(std::string(dst, 3), "xyz");
@@ -119,22 +118,19 @@ TEST(IOBufferLayout, EachValueHasItsStoredFormAndReadsBack)
         {"raw",
          [](IOBuffer& b) { b.WriteRaw("xyz", 3); },
          {'x', 'y', 'z'},
-         [](IOBuffer& b)
-         {
+         [](IOBuffer& b) {
              char dst[3];
              b.ReadRaw(dst, 3);
              EXPECT_EQ(std::string(dst, 3), "xyz");
          }},
         {"nested buffer",
-         [](IOBuffer& b)
-         {
+         [](IOBuffer& b) {
              IOBuffer inner;
              inner.WriteShort(7);
              b.WriteBuffer(inner);
          },
          {0x02, 0x00, 0x00, 0x00, 0x07, 0x00},
-         [](IOBuffer& b)
-         {
+         [](IOBuffer& b) {
              IOBuffer inner;
              b.ReadBuffer(inner);
              EXPECT_EQ(inner.GetLength(), 2);

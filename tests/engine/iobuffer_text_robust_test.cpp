@@ -245,21 +245,11 @@ TEST(CompactFloatRobust, ReadersOnRandomBytesStayInsideTheData)
         {
             switch (which(rng))
             {
-                case 0:
-                    b.ReadSmallFloat();
-                    break;
-                case 1:
-                    b.ReadTinyFloat();
-                    break;
-                case 2:
-                    b.ReadTinyUFloat();
-                    break;
-                case 3:
-                    b.ReadSafeFloat();
-                    break;
-                default:
-                    b.ReadFraction();
-                    break;
+            case 0: b.ReadSmallFloat(); break;
+            case 1: b.ReadTinyFloat(); break;
+            case 2: b.ReadTinyUFloat(); break;
+            case 3: b.ReadSafeFloat(); break;
+            default: b.ReadFraction(); break;
             }
             ASSERT_LE(b.GetCursor(), b.GetLength());
         }

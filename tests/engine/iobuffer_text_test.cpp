@@ -266,7 +266,8 @@ std::vector<std::string> AllLines(std::string const& data, String (IOBuffer::*re
     IOBuffer b;
     LoadBuffer(b, data);
     std::vector<std::string> lines;
-    for (int guard = 0; !b.IsAtEnd() && guard < 1000; guard++) lines.push_back(BufferText((b.*read)()));
+    for (int guard = 0; !b.IsAtEnd() && guard < 1000; guard++)
+        lines.push_back(BufferText((b.*read)()));
     return lines;
 }
 
@@ -450,12 +451,12 @@ TEST(IOBufferWhole, ToStringTakesTheFirstBytes)
     IOBuffer b;
     EXPECT_EQ(BufferText(b.ToString(0)), "");
     LoadBuffer(b, std::string("0123\0"
-                        "56789",
-                        10));
+                              "56789",
+                              10));
     EXPECT_EQ(BufferText(b.ToString(3)), "012");
     EXPECT_EQ(BufferText(b.ToString(0)), std::string("0123\0"
-                                               "56789",
-                                               10));
+                                                     "56789",
+                                                     10));
     EXPECT_EQ(b.ToString(0).Len(), 10);
     EXPECT_EQ(b.ToString(-1).Len(), 10);
     EXPECT_EQ(b.ToString(99).Len(), 10);

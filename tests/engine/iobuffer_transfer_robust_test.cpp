@@ -100,8 +100,8 @@ TEST_F(IOBufferTransferRobustTest, RandomLifetimesAgainstParallelCompletions)
         std::vector<bool> alive(n, true);
         std::vector<std::thread> workers;
         for (int i = 0; i < n; ++i)
-            workers.emplace_back([this, base, i]
-                                 { fake.Finish(base + i, "answer " + std::to_string(i), false); });
+            workers.emplace_back(
+                [this, base, i] { fake.Finish(base + i, "answer " + std::to_string(i), false); });
         // Meanwhile some buffers are destroyed, others reset, at random.
         for (int i = 0; i < n; ++i)
         {

@@ -93,8 +93,7 @@ void FakeTransport::Finish(size_t i, const std::string& answer, bool on_thread)
         std::lock_guard<std::mutex> lock(mMutex);
         p = pending[i];
     }
-    auto run = [p, answer]
-    {
+    auto run = [p, answer] {
         *p.data = Block(answer);
         *p.size = static_cast<int>(answer.size());
         if (p.done) p.done(p.user);

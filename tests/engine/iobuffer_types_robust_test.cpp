@@ -87,29 +87,27 @@ TEST(IOBufferTypesRobust, MixedTypedReadsStayInsideTheData)
             int before = b.GetBytesLeft();
             switch (rng() % 4)
             {
-                case 0:
-                    b.ReadMatrix();
-                    break;
-                case 3:
+            case 0: b.ReadMatrix(); break;
+            case 3:
+            {
+                bool wasError = b.IsError();
+                GlobalID id = b.ReadGlobalID();
+                if (!wasError && before > 0 && before < 16) ASSERT_TRUE(b.IsError());
+                if (b.IsError())
                 {
-                    bool wasError = b.IsError();
-                    GlobalID id = b.ReadGlobalID();
-                    if (!wasError && before > 0 && before < 16) ASSERT_TRUE(b.IsError());
-                    if (b.IsError())
-                    {
-                        GlobalID null = GetNullGlobalID();
-                        ASSERT_EQ(std::memcmp(&id, &null, 16), 0);
-                    }
-                    break;
+                    GlobalID null = GetNullGlobalID();
+                    ASSERT_EQ(std::memcmp(&id, &null, 16), 0);
                 }
-                case 1:
-                    b.ReadSuperbits(bits);
-                    ASSERT_LE(bits.Size() * 4, before);
-                    break;
-                default:
-                    b.ReadRandom(r);
-                    r.Generate();  // whatever indices came in, the step stays in the table
-                    break;
+                break;
+            }
+            case 1:
+                b.ReadSuperbits(bits);
+                ASSERT_LE(bits.Size() * 4, before);
+                break;
+            default:
+                b.ReadRandom(r);
+                r.Generate();  // whatever indices came in, the step stays in the table
+                break;
             }
             ASSERT_LE(b.GetCursor(), b.GetLength());
             ASSERT_GE(b.GetBytesLeft(), 0);

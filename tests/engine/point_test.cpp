@@ -145,8 +145,7 @@ TEST_F(SeededRandom, RandomizeWithoutRangeDrawsNothing)
 TEST_F(SeededRandom, RandomizeDrawsOneValuePerComponentInOrder)
 {
     ZarnRandom model = gRandom;
-    auto expected = [&model](float range)
-    {
+    auto expected = [&model](float range) {
         int k = model.Get(model.resolution + 1);
         return (static_cast<float>(k) / static_cast<float>(model.resolution)) * (range + range) -
                range;
@@ -273,8 +272,9 @@ struct TextCase
 TEST(PointText, ZarnPointFormats)
 {
     ZarnPoint p(1.25f, -2.5f);
-    const TextCase cases[] = {{0, "1 , -3"},           {1, "1.3 , -2.5"},         {2, "1.25 , -2.50"},
-                              {3, "1.25 , -2.50"},     {4, "1.2500 , -2.5000"},   {-1, "1.2500 , -2.5000"},
+    const TextCase cases[] = {{0, "1 , -3"},           {1, "1.3 , -2.5"},
+                              {2, "1.25 , -2.50"},     {3, "1.25 , -2.50"},
+                              {4, "1.2500 , -2.5000"}, {-1, "1.2500 , -2.5000"},
                               {99, "1.2500 , -2.5000"}};
     for (TextCase const& c : cases) EXPECT_STREQ(p.ToString(c.precision), c.text) << c.precision;
     EXPECT_STREQ(ZarnPoint().ToString(), "0 , 0");  // whole numbers print without decimals

@@ -168,68 +168,63 @@ void RunRandomOperations(unsigned seed, bool shared, MakeEntry make)
         int index = pick(0, 12) == 0 ? pick(-10, 60) : pick(-2, m.count + 2);
         switch (pick(0, 10))
         {
+        case 0:
+        case 1:
+        case 2:
+            list.Add(make(id));
+            m.Insert(id, m.count);
+            break;
+        case 3:
+            list.Insert(make(id), index);
+            m.Insert(id, index);
+            break;
+        case 4:
+            list.Set(make(id), index);
+            m.Set(id, index);
+            break;
+        case 5:
+        case 6: ASSERT_EQ(list.Remove(index), m.Remove(index)); break;
+        case 7:
+        {
+            bool expected = false;
+            if (!(ListModel::IsNull(id) && !m.allowNull))
+            {
+                int k = m.Find(id);
+                if (k >= 0) expected = m.Remove(k);
+            }
+            ASSERT_EQ(list.Remove(make(id)), expected);
+            break;
+        }
+        case 8:
+            if (pick(0, 6) == 0)
+            {
+                list = make(id);
+                m.AssignOne(id);
+            }
+            break;
+        case 9: ASSERT_EQ(list.Find(make(id)), m.Find(id)); break;
+        default:
+            switch (pick(0, 7))
+            {
             case 0:
+                m.unique = !m.unique;
+                list.SetUnique(m.unique);
+                break;
             case 1:
+                m.allowNull = !m.allowNull;
+                list.SetAllowNull(m.allowNull);
+                break;
             case 2:
-                list.Add(make(id));
-                m.Insert(id, m.count);
+                m.growable = !m.growable;
+                list.SetGrowable(m.growable);
                 break;
             case 3:
-                list.Insert(make(id), index);
-                m.Insert(id, index);
+                m.shrink = !m.shrink;
+                list.SetShrink(m.shrink);
                 break;
-            case 4:
-                list.Set(make(id), index);
-                m.Set(id, index);
-                break;
-            case 5:
-            case 6:
-                ASSERT_EQ(list.Remove(index), m.Remove(index));
-                break;
-            case 7:
-            {
-                bool expected = false;
-                if (!(ListModel::IsNull(id) && !m.allowNull))
-                {
-                    int k = m.Find(id);
-                    if (k >= 0) expected = m.Remove(k);
-                }
-                ASSERT_EQ(list.Remove(make(id)), expected);
-                break;
+            default: break;
             }
-            case 8:
-                if (pick(0, 6) == 0)
-                {
-                    list = make(id);
-                    m.AssignOne(id);
-                }
-                break;
-            case 9:
-                ASSERT_EQ(list.Find(make(id)), m.Find(id));
-                break;
-            default:
-                switch (pick(0, 7))
-                {
-                    case 0:
-                        m.unique = !m.unique;
-                        list.SetUnique(m.unique);
-                        break;
-                    case 1:
-                        m.allowNull = !m.allowNull;
-                        list.SetAllowNull(m.allowNull);
-                        break;
-                    case 2:
-                        m.growable = !m.growable;
-                        list.SetGrowable(m.growable);
-                        break;
-                    case 3:
-                        m.shrink = !m.shrink;
-                        list.SetShrink(m.shrink);
-                        break;
-                    default:
-                        break;
-                }
-                break;
+            break;
         }
         ExpectSame(list, m);
         if (::testing::Test::HasFatalFailure()) return;
@@ -276,19 +271,15 @@ TEST(PointerListRobust, ObjectsDieWhenTheirLastReferenceLeaves)
             PointerList<SmartPointer<Item>>& list = pick(0, 1) ? a : b;
             switch (pick(0, 4))
             {
-                case 0:
-                case 1:
-                    list.Add(SmartPointer<Item>(new Item(step)));
-                    break;
-                case 2:
-                    if (a.GetCount() > 0) b.Add(a[pick(0, a.GetCount() - 1)]);
-                    break;
-                case 3:
-                    list.Remove(pick(0, list.GetCount()));
-                    break;
-                default:
-                    if (pick(0, 10) == 0) list = SmartPointer<Item>(new Item(step));
-                    break;
+            case 0:
+            case 1: list.Add(SmartPointer<Item>(new Item(step))); break;
+            case 2:
+                if (a.GetCount() > 0) b.Add(a[pick(0, a.GetCount() - 1)]);
+                break;
+            case 3: list.Remove(pick(0, list.GetCount())); break;
+            default:
+                if (pick(0, 10) == 0) list = SmartPointer<Item>(new Item(step));
+                break;
             }
         }
         EXPECT_GT(Item::sLive, before);

@@ -249,8 +249,7 @@ TEST_F(SaveGameTest, EveryValueKindRoundTrips)
 
     SaveGame s;
     s.Saving("x");
-    auto routine = [&](SaveGame& g, int& byValue, bool& notNull, bool& sum)
-    {
+    auto routine = [&](SaveGame& g, int& byValue, bool& notNull, bool& sum) {
         g.Sync(&c);
         g.Sync(&flag);
         g.StartChunk();
@@ -354,7 +353,8 @@ TEST_F(SaveGameTest, DamagedFilesAreRefused)
         {"no nested entries", Ints({0, 0, 0, 0}), true},
         {"bytes after the nested entries", Ints({0, 0, 0, 0}) + "garbage", false},
         {"a count after the nested entries", Ints({0, 0, 0, 0, 0}), false},
-        {"bytes after the last nested entry", Ints({0, 0, 0, 1, 1}) + '\0' + Ints({0, 0, 0}) + "x", false},
+        {"bytes after the last nested entry", Ints({0, 0, 0, 1, 1}) + '\0' + Ints({0, 0, 0}) + "x",
+         false},
         {"one nested entry, data ends after its root", Ints({0, 0, 0, 1, 1}) + '\0' + Ints({0, 0}),
          true},
     };
@@ -374,8 +374,7 @@ TEST_F(SaveGameTest, DamagedFilesAreRefused)
 TEST_F(SaveGameTest, NestedContainersCountTowardsTheDepth)
 {
     // A chain of nested entries, each in the previous container's root.
-    auto chain = [](int levels)
-    {
+    auto chain = [](int levels) {
         std::string s = Ints({0});
         for (int i = 0; i < levels; ++i) s += Ints({0, 0, 1, 1}) + '\0';
         s += Ints({0, 0});

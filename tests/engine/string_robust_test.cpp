@@ -26,12 +26,9 @@ public:
                                      0,       1,           2,     INT_MAX - 1, INT_MAX};
         switch (mRng() % 4)
         {
-            case 0:
-                return kEdges[mRng() % (sizeof(kEdges) / sizeof(kEdges[0]))];
-            case 1:
-                return length + int(mRng() % 5) - 2;
-            default:
-                return int(mRng() % (length + 8)) - 4;
+        case 0: return kEdges[mRng() % (sizeof(kEdges) / sizeof(kEdges[0]))];
+        case 1: return length + int(mRng() % 5) - 2;
+        default: return int(mRng() % (length + 8)) - 4;
         }
     }
 
@@ -85,39 +82,38 @@ TEST(StringRobust, PositionalEditsMatchStdString)
 
         switch (h.Pick(5))
         {
-            case 0:
-                s.Insert(piece.c_str(), pos);
-                model.insert(clamped, piece);
-                break;
-            case 1:
-                s.Write(piece.c_str(), pos);
-                model.replace(clamped, std::min(piece.size(), model.size() - clamped), piece);
-                break;
-            case 2:
-            {
-                s.Delete(pos, count);
-                long long from = std::max(pos, 0);
-                long long to = std::min<long long>((long long)pos + count, length);
-                if (pos < length && to > from) model.erase(from, to - from);
-                break;
-            }
-            case 3:
-            {
-                String piece2 = s.GetSubString(pos, count);
-                long long from = std::max(pos, 0);
-                long long to = std::min<long long>((long long)pos + count, length);
-                std::string expected = (pos >= length || count <= 0 || to <= from)
-                                           ? ""
-                                           : model.substr(from, to - from);
-                EXPECT_EQ(Text(piece2), expected);
-                ExpectSound(piece2);
-                break;
-            }
-            default:
-                s.Insert(piece.c_str(), pos, count);
-                if (count >= 1 && !piece.empty())
-                    model.insert(clamped, piece.substr(0, std::min<size_t>(count, piece.size())));
-                break;
+        case 0:
+            s.Insert(piece.c_str(), pos);
+            model.insert(clamped, piece);
+            break;
+        case 1:
+            s.Write(piece.c_str(), pos);
+            model.replace(clamped, std::min(piece.size(), model.size() - clamped), piece);
+            break;
+        case 2:
+        {
+            s.Delete(pos, count);
+            long long from = std::max(pos, 0);
+            long long to = std::min<long long>((long long)pos + count, length);
+            if (pos < length && to > from) model.erase(from, to - from);
+            break;
+        }
+        case 3:
+        {
+            String piece2 = s.GetSubString(pos, count);
+            long long from = std::max(pos, 0);
+            long long to = std::min<long long>((long long)pos + count, length);
+            std::string expected =
+                (pos >= length || count <= 0 || to <= from) ? "" : model.substr(from, to - from);
+            EXPECT_EQ(Text(piece2), expected);
+            ExpectSound(piece2);
+            break;
+        }
+        default:
+            s.Insert(piece.c_str(), pos, count);
+            if (count >= 1 && !piece.empty())
+                model.insert(clamped, piece.substr(0, std::min<size_t>(count, piece.size())));
+            break;
         }
         ExpectSound(s);
         if (!s.IsUnset())
@@ -151,133 +147,65 @@ TEST(StringRobust, EveryOperationAcceptsHostileArguments)
 
         switch (h.Pick(40))
         {
-            case 0:
-                s.Insert(piece.c_str(), a, b);
-                break;
-            case 1:
-                s.Insert(other, a, b);
-                break;
-            case 2:
-                s.Insert(c, a & 15, b);
-                break;
-            case 3:
-                s.Write(c, a & 15, b);
-                break;
-            case 4:
-                s.Write(other, a, b);
-                break;
-            case 5:
-                s.Write(piece.c_str(), a, b);
-                break;
-            case 6:
-                s.Delete(a);
-                break;
-            case 7:
-                s.Delete(piece.c_str());
-                break;
-            case 8:
-                s.DeleteI(piece.c_str());
-                break;
-            case 9:
-                s.Remove(piece.c_str());
-                break;
-            case 10:
-                s.Filter(piece.c_str());
-                break;
-            case 11:
-                s.RemoveExtraSpaces();
-                break;
-            case 12:
-                s.RemoveRedundantFilenameCharacters();
-                break;
-            case 13:
-                s.RemoveNonPrintableCharacters();
-                break;
-            case 14:
-                s.Replace(c, 'x', a);
-                break;
-            case 15:
-                s.Replace(piece.c_str(), "zz", a);
-                break;
-            case 16:
-                s.ReplaceI(piece.c_str(), "", a);
-                break;
-            case 17:
-                s.Replace(pairs, a);
-                break;
-            case 18:
-                s.Capitalize(b & 1);
-                break;
-            case 19:
-                s.Reverse();
-                break;
-            case 20:
-                s.Size(a & 31);
-                break;
-            case 21:
-                s.Concatenate(piece.c_str(), a);
-                break;
-            case 22:
-                s.Concatenate(other, a);
-                break;
-            case 23:
-                EXPECT_GE(s.Find(c, a), -1);
-                break;
-            case 24:
-                EXPECT_GE(s.FindI(piece.c_str(), a), -1);
-                break;
-            case 25:
-                EXPECT_GE(s.Find('0', '9', a), -1);
-                break;
-            case 26:
-                EXPECT_LE(s.FindTail(c), length);
-                break;
-            case 27:
-                s.EndsWith(piece.c_str());
-                s.StartsWith(piece.c_str());
-                break;
-            case 28:
-                ExpectSound(s.GetSegmentBefore(other));
-                ExpectSound(s.GetSegmentAfter(c));
-                break;
-            case 29:
-                ExpectSound(s.GetTail(c));
-                ExpectSound(s.RemoveTail(c));
-                break;
-            case 30:
-                s.GetWordAtPosition(a, start, wordLength);
-                break;
-            case 31:
-                s.GetWordStartingAtPosition(a, start, wordLength);
-                break;
-            case 32:
-                ExpectSound(s.GetQuotes());
-                break;
-            case 33:
-                ExpectSound(s.GetLongestCommonSubsequence(other));
-                break;
-            case 34:
-                s.CompareS(piece.c_str(), a);
-                s.CompareI(piece.c_str(), a);
-                break;
-            case 35:
-                s.CompareFilename(other, a);
-                break;
-            case 36:
-                String::GetHash(piece.c_str(), a);
-                String::GetHashI(piece.c_str(), a);
-                break;
-            case 37:
-                (void)s[a];
-                break;
-            case 38:
-                s += a;
-                s += other;
-                s += s;
-                break;
-            default:
-                ExpectSound(s + c);
-                break;
+        case 0: s.Insert(piece.c_str(), a, b); break;
+        case 1: s.Insert(other, a, b); break;
+        case 2: s.Insert(c, a & 15, b); break;
+        case 3: s.Write(c, a & 15, b); break;
+        case 4: s.Write(other, a, b); break;
+        case 5: s.Write(piece.c_str(), a, b); break;
+        case 6: s.Delete(a); break;
+        case 7: s.Delete(piece.c_str()); break;
+        case 8: s.DeleteI(piece.c_str()); break;
+        case 9: s.Remove(piece.c_str()); break;
+        case 10: s.Filter(piece.c_str()); break;
+        case 11: s.RemoveExtraSpaces(); break;
+        case 12: s.RemoveRedundantFilenameCharacters(); break;
+        case 13: s.RemoveNonPrintableCharacters(); break;
+        case 14: s.Replace(c, 'x', a); break;
+        case 15: s.Replace(piece.c_str(), "zz", a); break;
+        case 16: s.ReplaceI(piece.c_str(), "", a); break;
+        case 17: s.Replace(pairs, a); break;
+        case 18: s.Capitalize(b & 1); break;
+        case 19: s.Reverse(); break;
+        case 20: s.Size(a & 31); break;
+        case 21: s.Concatenate(piece.c_str(), a); break;
+        case 22: s.Concatenate(other, a); break;
+        case 23: EXPECT_GE(s.Find(c, a), -1); break;
+        case 24: EXPECT_GE(s.FindI(piece.c_str(), a), -1); break;
+        case 25: EXPECT_GE(s.Find('0', '9', a), -1); break;
+        case 26: EXPECT_LE(s.FindTail(c), length); break;
+        case 27:
+            s.EndsWith(piece.c_str());
+            s.StartsWith(piece.c_str());
+            break;
+        case 28:
+            ExpectSound(s.GetSegmentBefore(other));
+            ExpectSound(s.GetSegmentAfter(c));
+            break;
+        case 29:
+            ExpectSound(s.GetTail(c));
+            ExpectSound(s.RemoveTail(c));
+            break;
+        case 30: s.GetWordAtPosition(a, start, wordLength); break;
+        case 31: s.GetWordStartingAtPosition(a, start, wordLength); break;
+        case 32: ExpectSound(s.GetQuotes()); break;
+        case 33: ExpectSound(s.GetLongestCommonSubsequence(other)); break;
+        case 34:
+            s.CompareS(piece.c_str(), a);
+            s.CompareI(piece.c_str(), a);
+            break;
+        case 35: s.CompareFilename(other, a); break;
+        case 36:
+            String::GetHash(piece.c_str(), a);
+            String::GetHashI(piece.c_str(), a);
+            break;
+        case 37: (void)s[a]; break;
+        case 38:
+            s += a;
+            s += other;
+            s += s;
+            break;
+        default: ExpectSound(s + c); break;
         }
         ExpectSound(s);
         if (wordLength > 0)

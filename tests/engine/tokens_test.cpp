@@ -29,16 +29,13 @@ std::vector<std::string> WalkAll(char const* text, char sep, Walk walk, bool kee
 {
     String s(text);
     std::vector<std::string> tokens;
-    auto step = [&](bool first)
-    {
+    auto step = [&](bool first) {
         switch (walk)
         {
-            case Walk::Plain:
-                return first ? s.GetToken(sep, keepSep) : s.GetNextToken(sep, keepSep);
-            case Walk::Code:
-                return first ? s.CGetToken(sep, keepSep) : s.CGetNextToken(sep, keepSep);
-            case Walk::Quoted:
-                return first ? s.GetCodeToken(sep, keepSep) : s.GetNextCodeToken(sep, keepSep);
+        case Walk::Plain: return first ? s.GetToken(sep, keepSep) : s.GetNextToken(sep, keepSep);
+        case Walk::Code: return first ? s.CGetToken(sep, keepSep) : s.CGetNextToken(sep, keepSep);
+        case Walk::Quoted:
+            return first ? s.GetCodeToken(sep, keepSep) : s.GetNextCodeToken(sep, keepSep);
         }
         return String();
     };

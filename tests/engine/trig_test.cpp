@@ -214,14 +214,12 @@ TEST(CrTrigTest, ArcTangentMatchesMpfr)
     Reference ref;
     std::mt19937 rng(11);
     int failures = 0;
-    auto check = [&](float y, float x)
-    {
+    auto check = [&](float y, float x) {
         const ::testing::AssertionResult r = Same(cr_atan2f(y, x), ref.Atan2(y, x));
         if (!r && ++failures <= 10)
             ADD_FAILURE() << "atan2(" << std::hexfloat << y << ", " << x << "): " << r.message();
     };
-    auto randomWithExponent = [&](uint32_t exponent)
-    {
+    auto randomWithExponent = [&](uint32_t exponent) {
         return FromBits((static_cast<uint32_t>(rng() & 1) << 31) | (exponent << 23) |
                         (rng() & 0x7FFFFF));
     };

@@ -149,18 +149,12 @@ int RandomCodePoint(std::mt19937& rng)
 {
     switch (rng() % 6)
     {
-        case 0:
-            return static_cast<int>(rng() % 128);
-        case 1:
-            return static_cast<int>(rng() % 2048);
-        case 2:
-            return static_cast<int>(rng() % 65536);
-        case 3:
-            return static_cast<int>(rng() % 0x110000);
-        case 4:
-            return -static_cast<int>(rng() % 1000);
-        default:
-            return static_cast<int>(rng());
+    case 0: return static_cast<int>(rng() % 128);
+    case 1: return static_cast<int>(rng() % 2048);
+    case 2: return static_cast<int>(rng() % 65536);
+    case 3: return static_cast<int>(rng() % 0x110000);
+    case 4: return -static_cast<int>(rng() % 1000);
+    default: return static_cast<int>(rng());
     }
 }
 }  // namespace

@@ -78,8 +78,7 @@ TEST(MemberSorts, StableAscendingByEachMember)
         {0, 3.0f, {5, 1}, 2}, {1, 1.0f, {2, 9}, -1},  {2, nan, {2, 0}, 2},
         {3, 1.0f, {9, 0}, 0}, {4, -2.0f, {5, 5}, -1},
     };
-    auto fill = [&](PointerList<void*>& list)
-    {
+    auto fill = [&](PointerList<void*>& list) {
         for (Record& r : records) list.Add(&r);
     };
 
@@ -163,8 +162,7 @@ TEST_F(ObjectSorts, QuicksortsOrderByKeyOverTheRange)
         objects[i].sortKey = keys[i];
         list.Add(&objects[i]);
     }
-    auto keysOf = [&](PointerList<void*>& l)
-    {
+    auto keysOf = [&](PointerList<void*>& l) {
         std::vector<int> out;
         for (void* p : l) out.push_back(static_cast<Keyed*>(p)->sortKey);
         return out;

@@ -18,4 +18,3 @@
             std::abort();                                                                 \
         }                                                                                 \
     } while (0)
-

@@ -14,16 +14,14 @@ namespace
 
 MLBox& Box()
 {
-    static Font* font = []
-    {
+    static Font* font = [] {
         Font* f = new Font;
         f->mLineHeight = 16;
         f->CreateCharacter(32)->mAdvance = 5;
         for (int code = 33; code < 127; code++) f->CreateCharacter(code)->mAdvance = 10;
         return f;
     }();
-    static MLBox* box = []
-    {
+    static MLBox* box = [] {
         MLBox* b = new MLBox;
         b->AddFont(font, "NORMAL");
         b->AddFont(font, "BIG");

@@ -31,44 +31,33 @@ struct Walker
             choice = choice * 1103515245u + 12345u;
             switch ((choice >> 16) % 9)
             {
-                case 0:
-                    (void)r.Int32();
-                    break;
-                case 1:
-                    (void)r.UInt32();
-                    break;
-                case 2:
-                    (void)r.Bool();
-                    break;
-                case 3:
-                    (void)r.Float();
-                    break;
-                case 4:
-                    (void)r.Fixed32();
-                    break;
-                case 5:
+            case 0: (void)r.Int32(); break;
+            case 1: (void)r.UInt32(); break;
+            case 2: (void)r.Bool(); break;
+            case 3: (void)r.Float(); break;
+            case 4: (void)r.Fixed32(); break;
+            case 5:
+            {
+                const std::string_view v = r.Bytes();
+                FUZZ_CHECK(v.data() >= all.data() &&
+                           v.data() + v.size() <= all.data() + all.size());
+                break;
+            }
+            case 6:
+            {
+                const size_t before = values.size();
+                r.AppendUInt32s(values);
+                FUZZ_CHECK(values.size() - before <= all.size());
+                break;
+            }
+            case 7:
+                if (depth < 32)
                 {
-                    const std::string_view v = r.Bytes();
-                    FUZZ_CHECK(v.data() >= all.data() &&
-                               v.data() + v.size() <= all.data() + all.size());
+                    Walk(r.Message(), depth + 1);
                     break;
                 }
-                case 6:
-                {
-                    const size_t before = values.size();
-                    r.AppendUInt32s(values);
-                    FUZZ_CHECK(values.size() - before <= all.size());
-                    break;
-                }
-                case 7:
-                    if (depth < 32)
-                    {
-                        Walk(r.Message(), depth + 1);
-                        break;
-                    }
-                    [[fallthrough]];
-                default:
-                    break;  // skipped by the next Next()
+                [[fallthrough]];
+            default: break;  // skipped by the next Next()
             }
         }
     }

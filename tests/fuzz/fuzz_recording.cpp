@@ -1,8 +1,9 @@
 // libFuzzer target: the recording readers. Any input must be read or refused (one "REPLAY" line
 // each), never read outside the input, and a recording that was read must keep the record order
-// the replay relies on: 'S' first, every segment ending in 'X', 'D' only at a segment's start, no more
-// updates per segment than the file's size allows. The list's summary reader must read or refuse
-// the same input without touching the loaders' shared state, with no negative start or count.
+// the replay relies on: 'S' first, every segment ending in 'X', 'D' only at a segment's start, no
+// more updates per segment than the file's size allows. The list's summary reader must read or
+// refuse the same input without touching the loaders' shared state, with no negative start or
+// count.
 
 #include "replay/internal/replay_state.h"
 #include "replay/recording_list.h"
@@ -32,8 +33,8 @@ void CheckOrder(size_t fileBytes)
     char previous = 0;
     for (ReplayRecord const& r : gReplayRecords)
     {
-        FUZZ_CHECK(r.kind == 'S' || r.kind == 'R' || r.kind == 'D' || r.kind == 'T' || r.kind == 'E' ||
-                   r.kind == 'X');
+        FUZZ_CHECK(r.kind == 'S' || r.kind == 'R' || r.kind == 'D' || r.kind == 'T' ||
+                   r.kind == 'E' || r.kind == 'X');
         // A segment's direction letters come first in it, or right after its restore.
         if (r.kind == 'D') FUZZ_CHECK(previous == 'R' || previous == 'X');
         if (r.kind == 'T') updates += 1;

@@ -53,7 +53,8 @@ int Count(SaveGame::Chunk* chunk)
 int Count(SaveGame& s)
 {
     int n = Count(s.GetRoot());
-    for (int i = 0; i < s.GetNestedCount(); ++i) n += 1000000 + Count(*s.GetNestedEntry(i)->mNested);
+    for (int i = 0; i < s.GetNestedCount(); ++i)
+        n += 1000000 + Count(*s.GetNestedEntry(i)->mNested);
     return n;
 }
 

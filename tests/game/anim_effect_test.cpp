@@ -36,8 +36,8 @@ TEST(AnimSprite, StepsApplyInOrderAndLifeOrAlphaEndsIt)
     a.damping = ZarnPoint(0.5f, 1);
     a.gravity = ZarnPoint(0, 1);
     a.Update();
-    EXPECT_EQ(a.position, ZarnPoint(2, 0));   // the previous tick's velocity
-    EXPECT_EQ(a.velocity, ZarnPoint(1, 1));   // damped, then gravity added
+    EXPECT_EQ(a.position, ZarnPoint(2, 0));  // the previous tick's velocity
+    EXPECT_EQ(a.velocity, ZarnPoint(1, 1));  // damped, then gravity added
     a.Update();
     EXPECT_EQ(a.position, ZarnPoint(3, 1));
 

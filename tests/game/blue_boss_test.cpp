@@ -45,9 +45,9 @@ TEST(BossStart, DirectionFromThePositionProduct)
         float direction;
     };
     Case const cases[] = {
-        {10.0f, 10.0f, 101, 1.0f},    // trunc(x * y) = 100 walks right
-        {101.0f, 1.0f, 102, -1.0f},   // 101 walks left
-        {-3.5f, 2.0f, -6, 1.0f},      // truncated toward zero: -7 + 1; the shift is unsigned
+        {10.0f, 10.0f, 101, 1.0f},   // trunc(x * y) = 100 walks right
+        {101.0f, 1.0f, 102, -1.0f},  // 101 walks left
+        {-3.5f, 2.0f, -6, 1.0f},     // truncated toward zero: -7 + 1; the shift is unsigned
         {0.0f, 0.0f, 1, 1.0f},
         {1.0e6f, 1.0e6f, static_cast<int32_t>(0x80000001u), 1.0f},  // outside the int range
         {2048.0f, 1.0f, 2049, -1.0f},  // bit 11 folds into bit 0: 2049 ^ 1 = 2048

@@ -40,10 +40,12 @@ protected:
         graphics = std::make_unique<Graphics>(&core, &settings);
         previous = gGraphicsPtr;
         gGraphicsPtr = graphics.get();
-        for (Array<Sprite>* set : {&bundle.mBoss, &bundle.mBoss1, &bundle.mBoss2, &bundle.mBoss3,
-                                   &bundle.mRedBoss, &bundle.mRedBoss1, &bundle.mRedBoss2, &bundle.mRedBoss3})
+        for (Array<Sprite>* set :
+             {&bundle.mBoss, &bundle.mBoss1, &bundle.mBoss2, &bundle.mBoss3, &bundle.mRedBoss,
+              &bundle.mRedBoss1, &bundle.mRedBoss2, &bundle.mRedBoss3})
             set->GuaranteeSize(8, false);
-        for (Array<Sprite>* set : {&bundle.mDripBoss, &bundle.mDripBoss1, &bundle.mDripBoss2, &bundle.mDripBoss3})
+        for (Array<Sprite>* set :
+             {&bundle.mDripBoss, &bundle.mDripBoss1, &bundle.mDripBoss2, &bundle.mDripBoss3})
             set->GuaranteeSize(10, false);
         int texture = 100;
         gametest::StandInSprites(bundle, texture, names);
@@ -110,7 +112,8 @@ TEST_F(BossDrawTest, TheRedBossDrawsItsPartsAndTheEggPartWhileLaying)
     std::vector<std::string> n = Names(Drawn(boss));
     ASSERT_EQ(n.size(), 7u);
     EXPECT_EQ((std::vector<std::string>(n.begin(), n.begin() + 5)),
-              (std::vector<std::string>{"mRedBoss[4]", "mRedBoss[3]", "mRedBoss[4]", "mRedBoss[4]", "mRedBoss[5]"}));
+              (std::vector<std::string>{"mRedBoss[4]", "mRedBoss[3]", "mRedBoss[4]", "mRedBoss[4]",
+                                        "mRedBoss[5]"}));
     boss->eggTimer = 5;
     n = Names(Drawn(boss));
     ASSERT_EQ(n.size(), 8u);

@@ -47,7 +47,8 @@ public:
         gMath.Go();  // the angle conversions need pi, which the application sets at start-up
         for (int row = 0; row < world->gridHeight; row++)
             for (int col = 0; col < world->gridWidth; col++)
-                if (world->GetGrid(col, row) == kBlockBoss) world->bossBlocks.Add(new IPoint(col, row));
+                if (world->GetGrid(col, row) == kBlockBoss)
+                    world->bossBlocks.Add(new IPoint(col, row));
     }
 
     // The number of boss-block cells left in the grid.
@@ -55,7 +56,8 @@ public:
     {
         int n = 0;
         for (int row = 0; row < world->gridHeight; row++)
-            for (int col = 0; col < world->gridWidth; col++) n += world->GetGrid(col, row) == kBlockBoss;
+            for (int col = 0; col < world->gridWidth; col++)
+                n += world->GetGrid(col, row) == kBlockBoss;
         return n;
     }
 

@@ -48,12 +48,14 @@ void Stir(BossWorld& t, std::mt19937& rng)
     }
     else if (roll < 45 && world.objects.GetCount() > 0)
     {
-        Player* p = static_cast<Player*>(world.objects[static_cast<int>(rng() % world.objects.GetCount())]);
+        Player* p =
+            static_cast<Player*>(world.objects[static_cast<int>(rng() % world.objects.GetCount())]);
         if (!p->IsKilled()) p->Ouch(static_cast<int>(rng() % 4));
     }
     else if (roll < 48 && world.objects.GetCount() > 0)
     {
-        Player* p = static_cast<Player*>(world.objects[static_cast<int>(rng() % world.objects.GetCount())]);
+        Player* p =
+            static_cast<Player*>(world.objects[static_cast<int>(rng() % world.objects.GetCount())]);
         if (!p->IsKilled()) p->energyLevel = static_cast<int8_t>(rng() % 256);
     }
     else if (roll < 50)

@@ -27,10 +27,10 @@ TEST(CoinTest, TheReachIsTheRobotsBoxGrownAndTouchingIsNotEnough)
         bool taken;
     };
     Case const cases[] = {
-        {ZarnPoint(19.5f, 0.0f), false}, {ZarnPoint(19.4f, 0.0f), true},
+        {ZarnPoint(19.5f, 0.0f), false},  {ZarnPoint(19.4f, 0.0f), true},
         {ZarnPoint(-19.5f, 0.0f), false}, {ZarnPoint(-19.4f, 0.0f), true},
         {ZarnPoint(0.0f, -20.5f), false}, {ZarnPoint(0.0f, -20.4f), true},
-        {ZarnPoint(0.0f, 28.5f), false}, {ZarnPoint(0.0f, 28.4f), true},
+        {ZarnPoint(0.0f, 28.5f), false},  {ZarnPoint(0.0f, 28.4f), true},
     };
     for (Case const& c : cases)
     {
@@ -136,7 +136,7 @@ TEST(CoinTest, TheSpinStaysWithinItsStrip)
         float in;
         float kept;
     };
-    Case const cases[] = {{2.5f, 2.5f}, {0.0f, 0.0f}, {3.99f, 3.99f}, {4.0f, 0.0f},
+    Case const cases[] = {{2.5f, 2.5f},  {0.0f, 0.0f},  {3.99f, 3.99f},       {4.0f, 0.0f},
                           {-0.5f, 0.0f}, {1e30f, 0.0f}, {std::nanf(""), 0.0f}};
     for (Case const& c : cases)
     {

@@ -24,9 +24,9 @@ TEST(ComputronTest, TheRobotIsInsideCloserThanTwentySixAndTwoThirdsUnits)
         bool inside;
     };
     Case const cases[] = {
-        {ZarnPoint(0.0f, 0.0f), true},          {ZarnPoint(26.666666f, 0.0f), false},
-        {ZarnPoint(0.0f, -26.666666f), false},  {ZarnPoint(26.66666f, 0.0f), true},
-        {ZarnPoint(-16.0f, 21.0f), true},       {ZarnPoint(-16.0f, 21.4f), false},
+        {ZarnPoint(0.0f, 0.0f), true},         {ZarnPoint(26.666666f, 0.0f), false},
+        {ZarnPoint(0.0f, -26.666666f), false}, {ZarnPoint(26.66666f, 0.0f), true},
+        {ZarnPoint(-16.0f, 21.0f), true},      {ZarnPoint(-16.0f, 21.4f), false},
     };
     TextWorld t({"#r#"}, 2, GoalLegend());
     auto* computron = new Computron;

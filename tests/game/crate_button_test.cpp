@@ -61,11 +61,9 @@ TEST(CrateButton, TheColumnOfTheCrateCentreDecides)
         bool pressed;
     };
     Case const cases[] = {
-        {CentreX(3), true},
-        {CentreX(3) - 20.0f, true},   // on the column's left line
+        {CentreX(3), true},           {CentreX(3) - 20.0f, true},  // on the column's left line
         {CentreX(3) + 20.0f, false},  // on its right line: the next column's
-        {CentreX(3) - 20.01f, false},
-        {CentreX(3) + 19.99f, true},
+        {CentreX(3) - 20.01f, false}, {CentreX(3) + 19.99f, true},
     };
     for (Case const& c : cases)
     {

@@ -60,8 +60,8 @@ TEST(CrateLevel, PushingTheCrateOntoItsButtonOpensTheWayAndTheLevelIsWon)
         CrateLevel t(LevelRows(true, robot));
         ASSERT_EQ(t.world->GetGrid(10, 2), kBlockBoss);
         int ticks = t.RunRightUntilWon(600);
-        EXPECT_TRUE(t.world->won) << "after " << ticks << " ticks, robot at "
-                                  << t.bot()->position.x << ", " << t.bot()->position.y;
+        EXPECT_TRUE(t.world->won) << "after " << ticks << " ticks, robot at " << t.bot()->position.x
+                                  << ", " << t.bot()->position.y;
         EXPECT_EQ(t.world->GetGrid(10, 2), kBlockEmpty);
         EXPECT_TRUE(t.Placed<CrateButton>('U')->pressed);
         EXPECT_EQ(t.crate()->position.x, CentreX(5));

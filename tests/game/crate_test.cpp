@@ -517,7 +517,8 @@ TEST(CrateBelt, ACrateAcrossTwoCratesOnABeltMovesAsTheyDoNotTwice)
 
 TEST(CrateStack, AStackOfThreeWithARiderMovesTogetherWhenPushedAtTheBottom)
 {
-    CrateWorld t({"##########", "#........#", "#...G....#", "#...C....#", "#...C....#", "#..RC....#", "##########"});
+    CrateWorld t({"##########", "#........#", "#...G....#", "#...C....#", "#...C....#",
+                  "#..RC....#", "##########"});
     GuyStandIn* guy = t.Placed<GuyStandIn>('G');
     guy->position.y = t.crate(0)->Top() - 20.0f;
     float guyStart = guy->position.x;

@@ -58,8 +58,8 @@ TEST(DripBossAnchors, TheEyeAnchorsAreFrozen)
     ZarnPoint const drip[7] = {{-2.3f, -61.8f}, {-45.9f, -42.6f}, {43.0f, -43.2f}, {50.2f, 4.6f},
                                {-57.2f, 4.6f},  {-38.3f, 39.7f},  {32.8f, 42.7f}};
     for (int i = 0; i < 7; i++) EXPECT_EQ(DripBoss::EyeAnchor(i), drip[i]) << i;
-    ZarnPoint const blue[11] = {{-20.2f, -45.8f}, {45.9f, 17.4f}, {-46.7f, 14.2f}, {1.2f, -38.3f},
-                                {-23.9f, -24.0f}, {-49.4f, -9.1f}, {-25.7f, 6.0f}, {25.6f, -22.1f},
+    ZarnPoint const blue[11] = {{-20.2f, -45.8f}, {45.9f, 17.4f},  {-46.7f, 14.2f}, {1.2f, -38.3f},
+                                {-23.9f, -24.0f}, {-49.4f, -9.1f}, {-25.7f, 6.0f},  {25.6f, -22.1f},
                                 {49.6f, -4.8f},   {24.5f, 8.2f},   {-0.3f, -8.1f}};
     for (int i = 0; i < 11; i++) EXPECT_EQ(Boss::EyeAnchor(i), blue[i]) << i;
 }
@@ -83,7 +83,8 @@ TEST_P(DripBossByVersion, TheHeadingComesFromTheStartPosition)
         t.Tick();
         EXPECT_EQ(boss->heading, c.heading) << c.at.y;
         // The first step: the heading times the scale drawn at construction, speed 1.
-        EXPECT_EQ(boss->position, c.at + ZarnPoint(c.heading.x * scale.x, c.heading.y * scale.y)) << c.at.y;
+        EXPECT_EQ(boss->position, c.at + ZarnPoint(c.heading.x * scale.x, c.heading.y * scale.y))
+            << c.at.y;
     }
 }
 
@@ -99,7 +100,8 @@ TEST_P(DripBossByVersion, EachStepUsesTheScaleLeftByThePreviousTick)
         ZarnPoint h = boss->heading;
         t.Tick();
         ASSERT_EQ(boss->position, at + ZarnPoint(h.x * s.x, h.y * s.y)) << i;
-        EXPECT_TRUE(boss->directionScale == ZarnPoint(0.9f, 1.0f) || boss->directionScale == ZarnPoint(1.0f, 0.9f));
+        EXPECT_TRUE(boss->directionScale == ZarnPoint(0.9f, 1.0f) ||
+                    boss->directionScale == ZarnPoint(1.0f, 0.9f));
     }
     // A scale forced from outside (a restored save) is the one the next step uses.
     SetDripBossDirections(*t.world, String("x"));
@@ -200,7 +202,7 @@ TEST_P(DripBossByVersion, HitsShortenTheDripIntervalByOneOrTwoDownToFourteen)
     Case const cases[] = {
         {40, 100, 99},  // 39 left: odd
         {39, 100, 98},  // 38 left: even
-        {40, 16, 15}, {39, 16, 14}, {40, 15, 15}, {39, 14, 14}, {39, 3, 14},
+        {40, 16, 15},  {39, 16, 14}, {40, 15, 15}, {39, 14, 14}, {39, 3, 14},
     };
     for (Case const& c : cases)
     {

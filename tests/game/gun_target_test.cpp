@@ -35,7 +35,8 @@ struct TargetWorld
     }
     bool DoorShut() const
     {
-        return t.world->GetGrid(8, 1) == kBlockVirusDoor && t.world->GetGrid(8, 2) == kBlockVirusDoor;
+        return t.world->GetGrid(8, 1) == kBlockVirusDoor &&
+               t.world->GetGrid(8, 2) == kBlockVirusDoor;
     }
 
     TextWorld t;
@@ -73,7 +74,7 @@ TEST(GunTargetTest, AHitWithoutASwitchIdOpensTheNearestVirusDoorFiftyTicksLater)
 TEST(GunTargetTest, AHitBurstsGreenOverTheTarget)
 {
     gametest::KeepEffects keep;  // the test looks at the effects
-    Bundle_Play play;  // the burst strip, one sprite long while the sheet is not loaded
+    Bundle_Play play;            // the burst strip, one sprite long while the sheet is not loaded
     play.mExplosionStrip.GuaranteeSize(8, true);
     TargetWorld w;
     w.target->Hit();

@@ -121,10 +121,10 @@ TEST(Lazor, TheExplozorBlastStrikesEveryMonsterWithin45WithZero)
     gametest::KeepEffects keep;  // the test looks at the effects
     TextWorld t({"..........................."});
     Target* hit = AddTarget(*t.world, ZarnPoint(27, 20));
-    Target* near = AddTarget(*t.world, ZarnPoint(60, 20));    // 33 away
-    Target* dying = AddTarget(*t.world, ZarnPoint(27, 50));   // 30 away, dying: still struck
+    Target* near = AddTarget(*t.world, ZarnPoint(60, 20));   // 33 away
+    Target* dying = AddTarget(*t.world, ZarnPoint(27, 50));  // 30 away, dying: still struck
     dying->dying = true;
-    Target* far = AddTarget(*t.world, ZarnPoint(80, 20));     // 53 away
+    Target* far = AddTarget(*t.world, ZarnPoint(80, 20));  // 53 away
     Fire(*t.world, ZarnPoint(20, 20), 1.0f, 2, true);
     t.Tick();
     EXPECT_EQ(hit->powers, (std::vector<int>{2, 0}));

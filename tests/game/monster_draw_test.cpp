@@ -38,11 +38,11 @@ protected:
         graphics = std::make_unique<Graphics>(&core, &settings);
         previous = gGraphicsPtr;
         gGraphicsPtr = graphics.get();
-        Array<Sprite>* sets[] = {&play.mRedGuy,   &play.mRedGuy1,  &play.mRedGuy2,  &play.mRedGuy3,
-                                 &play.mBlueGuy0, &play.mBlueGuy1, &play.mBlueGuy2, &play.mBlueGuy3,
-                                 &play.mBlueGuyBlink, &play.mDrip, &play.mDrip1,   &play.mDrip2,
-                                 &play.mDrip3,    &play.mBuzzoid,  &play.mBuzzoid1, &play.mBuzzoid2,
-                                 &play.mBuzzoid3, &play.mPhage};
+        Array<Sprite>* sets[] = {
+            &play.mRedGuy,   &play.mRedGuy1,  &play.mRedGuy2,  &play.mRedGuy3,      &play.mBlueGuy0,
+            &play.mBlueGuy1, &play.mBlueGuy2, &play.mBlueGuy3, &play.mBlueGuyBlink, &play.mDrip,
+            &play.mDrip1,    &play.mDrip2,    &play.mDrip3,    &play.mBuzzoid,      &play.mBuzzoid1,
+            &play.mBuzzoid2, &play.mBuzzoid3, &play.mPhage};
         int const sizes[] = {6, 6, 6, 6, 4, 4, 4, 4, 4, 5, 5, 5, 5, 2, 2, 2, 2, 2};
         for (int i = 0; i < 18; i++) sets[i]->GuaranteeSize(sizes[i], false);
         tiles.mBlocks.GuaranteeSize(74, false);

@@ -91,8 +91,8 @@ TEST(MonsterEnergy, TheEnergizeTable)
         int levelAfter;
     };
     // Hit points double (a left shift); the level becomes min(level, 2) + 1 as a signed byte.
-    Case const cases[] = {{3, 0, 6, 1},    {6, 1, 12, 2},   {12, 2, 24, 3}, {24, 3, 48, 3},
-                          {1, 99, 2, 3},   {1, -5, 2, -4},  {-3, 0, -6, 1}, {0, 0, 0, 1}};
+    Case const cases[] = {{3, 0, 6, 1},  {6, 1, 12, 2},  {12, 2, 24, 3}, {24, 3, 48, 3},
+                          {1, 99, 2, 3}, {1, -5, 2, -4}, {-3, 0, -6, 1}, {0, 0, 0, 1}};
     for (Case const& c : cases)
     {
         RedGuy red;

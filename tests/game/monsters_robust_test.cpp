@@ -45,8 +45,11 @@ void CheckSharedState(World& world)
     std::vector<Player*> alive;
     for (int i = 0; i < world.objects.GetCount(); i++)
         alive.push_back(static_cast<Player*>(world.objects[i]));
-    for (int i = 0; i < world.pausedObjects.GetCount(); i++) alive.push_back(world.pausedObjects[i]);
-    auto isAlive = [&](Player* p) { return std::find(alive.begin(), alive.end(), p) != alive.end(); };
+    for (int i = 0; i < world.pausedObjects.GetCount(); i++)
+        alive.push_back(world.pausedObjects[i]);
+    auto isAlive = [&](Player* p) {
+        return std::find(alive.begin(), alive.end(), p) != alive.end();
+    };
     PointerList<Phage*>& phages = world.monsters.phageList;
     for (int i = 0; i < phages.GetCount(); i++)
     {
@@ -78,7 +81,8 @@ void Stir(gametest::TextWorld& t, std::mt19937& rng)
     else if (roll < 50 && world.objects.GetCount() > 0)
     {
         // A shot or a helmet bump on a random object.
-        Player* p = static_cast<Player*>(world.objects[static_cast<int>(rng() % world.objects.GetCount())]);
+        Player* p =
+            static_cast<Player*>(world.objects[static_cast<int>(rng() % world.objects.GetCount())]);
         gOuchDir = ZarnPoint(static_cast<float>(static_cast<int>(rng() % 3) - 1), 0);
         gHelmetOuch = rng() % 4 == 0;
         p->Ouch(static_cast<int>(rng() % 3));
@@ -87,21 +91,23 @@ void Stir(gametest::TextWorld& t, std::mt19937& rng)
     else if (roll < 55)
     {
         AcidBurner* b = new AcidBurner;
-        b->originCell = IPoint(1 + static_cast<int>(rng() % (w - 2)), 1 + static_cast<int>(rng() % (h - 2)));
+        b->originCell =
+            IPoint(1 + static_cast<int>(rng() % (w - 2)), 1 + static_cast<int>(rng() % (h - 2)));
         b->position = world.GridToWorld(b->originCell.x, b->originCell.y);
         world.objects.Add(b);
     }
     else if (roll < 60 && world.objects.GetCount() > 0)
     {
         // An energy level from anywhere in the byte's range, as a damaged file could give.
-        Player* p = static_cast<Player*>(world.objects[static_cast<int>(rng() % world.objects.GetCount())]);
+        Player* p =
+            static_cast<Player*>(world.objects[static_cast<int>(rng() % world.objects.GetCount())]);
         if (p->typeId != kTypeRobot) p->energyLevel = static_cast<int8_t>(rng() % 256);
     }
     else if (roll < 75)
     {
         // A new monster from the object factory, so the world stays full.
-        static int const kTypes[] = {kTypeRedGuy, kTypeBlueGuy, kTypeDrip,        kTypeGreenguy,
-                                     kTypeBuzzoid, kTypePhage,  kTypeMonsterEnergy, kTypeAcid};
+        static int const kTypes[] = {kTypeRedGuy,  kTypeBlueGuy, kTypeDrip,          kTypeGreenguy,
+                                     kTypeBuzzoid, kTypePhage,   kTypeMonsterEnergy, kTypeAcid};
         Player* p = World::CreatePlayerByID(kTypes[rng() % 8]);
         int col = 1 + static_cast<int>(rng() % (w - 2));
         int row = 1 + static_cast<int>(rng() % (h - 2));
@@ -112,7 +118,8 @@ void Stir(gametest::TextWorld& t, std::mt19937& rng)
     else if (roll < 77)
     {
         // The robot jumps somewhere else, dragging the view and the active window along.
-        t.robot->position = world.GridToWorld(static_cast<int>(rng() % w), static_cast<int>(rng() % h));
+        t.robot->position =
+            world.GridToWorld(static_cast<int>(rng() % w), static_cast<int>(rng() % h));
     }
 }
 

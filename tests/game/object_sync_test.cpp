@@ -112,23 +112,42 @@ TEST(ObjectSyncLayoutTest, ChunkWidthsOfEachClassUnderBothPhysics)
         size_t physics2;
     };
     Row const rows[] = {
-        {kTypePlayer, 0, 0},       {kTypeLazor, 21, 22},        {kTypeWumble, 15, 15},
-        {kTypePickup, 13, 13},     {kTypeComputron, 33, 33},    {kTypeRedGuy, 35, 44},
-        {kTypeBlueGuy, 41, 41},    {kTypeDrip, 21, 29},         {kTypeAcid, 8, 8},
-        {kTypeBoss, 25, 25 + 17 + 88}, {kTypeComputer, 17, 17}, {kTypeRedBoss, 8, 8 + 44},
-        {kTypeRedBaby, 24, 28},    {kTypeTelematic, 54, 54},    {kTypeTelematicSlot, 14, 14},
-        {kTypeTelepad, 29, 29},    {kTypeDripBoss, 41, 41 + 20 + 56},
-        {kTypeAcidBurner, 43, 43}, {kTypeGunTarget, 17, 17},
-        {kTypeGreenguy, 16, 16 + 10 + 320}, {kTypeBuzzoid, 25, 30}, {kTypeCoin, 8, 12},
-        {kTypeLever, 2, 2},        {kTypeMonsterEnergy, 0, 0},  {kTypeCrate, 0, 0},
-        {kTypeCrateButton, 0, 0},  {kTypePhage, 41, 41},        {kTypeEnergyBolt, 16, 16},
+        {kTypePlayer, 0, 0},
+        {kTypeLazor, 21, 22},
+        {kTypeWumble, 15, 15},
+        {kTypePickup, 13, 13},
+        {kTypeComputron, 33, 33},
+        {kTypeRedGuy, 35, 44},
+        {kTypeBlueGuy, 41, 41},
+        {kTypeDrip, 21, 29},
+        {kTypeAcid, 8, 8},
+        {kTypeBoss, 25, 25 + 17 + 88},
+        {kTypeComputer, 17, 17},
+        {kTypeRedBoss, 8, 8 + 44},
+        {kTypeRedBaby, 24, 28},
+        {kTypeTelematic, 54, 54},
+        {kTypeTelematicSlot, 14, 14},
+        {kTypeTelepad, 29, 29},
+        {kTypeDripBoss, 41, 41 + 20 + 56},
+        {kTypeAcidBurner, 43, 43},
+        {kTypeGunTarget, 17, 17},
+        {kTypeGreenguy, 16, 16 + 10 + 320},
+        {kTypeBuzzoid, 25, 30},
+        {kTypeCoin, 8, 12},
+        {kTypeLever, 2, 2},
+        {kTypeMonsterEnergy, 0, 0},
+        {kTypeCrate, 0, 0},
+        {kTypeCrateButton, 0, 0},
+        {kTypePhage, 41, 41},
+        {kTypeEnergyBolt, 16, 16},
     };
     for (int physics : {1, 2})
     {
         gametest::TextWorld t({"..."}, physics);
         for (Row const& row : rows)
         {
-            SCOPED_TRACE("type " + std::to_string(row.type) + " physics " + std::to_string(physics));
+            SCOPED_TRACE("type " + std::to_string(row.type) + " physics " +
+                         std::to_string(physics));
             std::unique_ptr<Player> o = Fresh(row.type);
             auto [base, own] = ChunkSizes(*o);
             EXPECT_EQ(base, 4u + 8 + 4 + 1 + 8 + 16 + 4 + 1);

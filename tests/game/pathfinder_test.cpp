@@ -137,7 +137,8 @@ TEST(Pathfinder, NoRouteWhenWalledOffOrTheTargetIsBlocked)
 Maze Staircase(int runs)
 {
     int steps = runs / 2 + 1;
-    std::vector<std::string> rows(static_cast<size_t>(steps + 1), std::string(static_cast<size_t>(steps + 2), '#'));
+    std::vector<std::string> rows(static_cast<size_t>(steps + 1),
+                                  std::string(static_cast<size_t>(steps + 2), '#'));
     int x = 0;
     int y = 0;
     rows[0][0] = 'S';

@@ -44,7 +44,8 @@ public:
 bool ButtonEnabled(World& world, int id)
 {
     for (int i = 0; i < world.touchButtons.buttons.GetCount(); i++)
-        if (world.touchButtons.buttons[i]->id == id) return !world.touchButtons.buttons[i]->disabled;
+        if (world.touchButtons.buttons[i]->id == id)
+            return !world.touchButtons.buttons[i]->disabled;
     return false;
 }
 
@@ -78,9 +79,8 @@ TEST(PickupTest, PowerupIdsOfEveryKind)
         int kind;
         int id;
     };
-    Case const cases[] = {{0, 4},   {5, 9},   {9, 13},  {10, 25}, {13, 28}, {14, 42},
-                          {15, 30}, {20, 35}, {26, 41}, {27, 42}, {35, 50}, {-1, 3},
-                          {36, 51}};
+    Case const cases[] = {{0, 4},   {5, 9},   {9, 13},  {10, 25}, {13, 28}, {14, 42}, {15, 30},
+                          {20, 35}, {26, 41}, {27, 42}, {35, 50}, {-1, 3},  {36, 51}};
     for (Case const& c : cases) EXPECT_EQ(Pickup::PowerupID(c.kind), c.id) << c.kind;
     // For kinds 0-14 the id is the block code that places the kind.
     for (int kind = 0; kind <= 14; kind++)
@@ -94,12 +94,11 @@ TEST(PickupTest, WhatTheRobotKeepsByPowerupId)
         int id;
         int app;  // -1: none
     };
-    Case const apps[] = {{4, Robot::kAppJump},      {5, Robot::kAppDoubleJump},
-                         {6, Robot::kAppGun},       {7, Robot::kAppRocket},
-                         {8, Robot::kAppRocketUp},  {9, Robot::kAppFastFire},
-                         {10, Robot::kAppHelmet},   {25, Robot::kAppExplozor},
-                         {26, Robot::kAppHaxxor},   {34, Robot::kAppVelcro},
-                         {36, Robot::kAppTracks}};
+    Case const apps[] = {
+        {4, Robot::kAppJump},    {5, Robot::kAppDoubleJump}, {6, Robot::kAppGun},
+        {7, Robot::kAppRocket},  {8, Robot::kAppRocketUp},   {9, Robot::kAppFastFire},
+        {10, Robot::kAppHelmet}, {25, Robot::kAppExplozor},  {26, Robot::kAppHaxxor},
+        {34, Robot::kAppVelcro}, {36, Robot::kAppTracks}};
     for (Case const& c : apps)
     {
         Robot robot;
@@ -116,7 +115,8 @@ TEST(PickupTest, WhatTheRobotKeepsByPowerupId)
     robot.apps[Robot::kAppGun] = false;
     EXPECT_FALSE(robot.KeepsPowerup(35));
     // Every other id is kept, whatever the robot holds: 11 is the red keycard's id.
-    for (int id : {11, 12, 13, 27, 28, 42, 30, 45, 50, 0, -1, 99}) EXPECT_TRUE(robot.KeepsPowerup(id)) << id;
+    for (int id : {11, 12, 13, 27, 28, 42, 30, 45, 50, 0, -1, 99})
+        EXPECT_TRUE(robot.KeepsPowerup(id)) << id;
 }
 
 TEST(PickupTest, EveryKindGivesItsEffectMessageAndListChange)
@@ -141,79 +141,208 @@ TEST(PickupTest, EveryKindGivesItsEffectMessageAndListChange)
     };
     auto app = [](int a, bool on) { return [a, on](Robot& r, World&) { return r.apps[a] == on; }; };
     Case const cases[] = {
-        {0, "PRESS L2 TO JUMP!", "JUMP APP", {4}, none,
+        {0,
+         "PRESS L2 TO JUMP!",
+         "JUMP APP",
+         {4},
+         none,
          [](Robot& r, World& w) { return r.apps[Robot::kAppJump] && ButtonEnabled(w, 1); }},
         {1, "YOU CAN DOUBLE JUMP!", "JUMP ADDON", {5}, none, app(Robot::kAppDoubleJump, true)},
-        {2, "PRESS R2 TO FIRE DEADLY LAZORS!", "DEFENSE APP", {6}, none,
+        {2,
+         "PRESS R2 TO FIRE DEADLY LAZORS!",
+         "DEFENSE APP",
+         {6},
+         none,
          [](Robot& r, World& w) { return r.apps[Robot::kAppGun] && ButtonEnabled(w, 2); }},
-        {3, "PRESS L1 TO ROCKET AT LUDICROUS SPEED!", "ZOOM APP", {7}, none,
+        {3,
+         "PRESS L1 TO ROCKET AT LUDICROUS SPEED!",
+         "ZOOM APP",
+         {7},
+         none,
          [](Robot& r, World& w) { return r.apps[Robot::kAppRocket] && ButtonEnabled(w, 3); }},
-        {4, "PRESS R1 TO ROCKET SKYWARD!", "LAUNCH APP", {8}, none,
+        {4,
+         "PRESS R1 TO ROCKET SKYWARD!",
+         "LAUNCH APP",
+         {8},
+         none,
          [](Robot& r, World& w) { return r.apps[Robot::kAppRocketUp] && ButtonEnabled(w, 4); }},
         {5, "YOU CAN ANNIHILIATE!", "DEFENSE ADDON", {9}, none, app(Robot::kAppFastFire, true)},
-        {6, "YOU CAN SMASH BRICKS ABOVE YOU!", "HELMET APP", {10}, none,
+        {6,
+         "YOU CAN SMASH BRICKS ABOVE YOU!",
+         "HELMET APP",
+         {10},
+         none,
          app(Robot::kAppHelmet, true)},
-        {7, "YOU CAN OPEN RED GATES NOW!", "RED KEYCARD", {}, none,
+        {7,
+         "YOU CAN OPEN RED GATES NOW!",
+         "RED KEYCARD",
+         {},
+         none,
          app(Robot::kAppRedKeycard, true)},
-        {8, "YOU CAN OPEN GREEN GATES!", "GREEN KEYCARD", {}, none,
+        {8,
+         "YOU CAN OPEN GREEN GATES!",
+         "GREEN KEYCARD",
+         {},
+         none,
          app(Robot::kAppGreenKeycard, true)},
-        {9, "BLUE GATES CAN'T STOP YOU!", "BLUE KEYCARD", {}, none,
+        {9,
+         "BLUE GATES CAN'T STOP YOU!",
+         "BLUE KEYCARD",
+         {},
+         none,
          app(Robot::kAppBlueKeycard, true)},
-        {10, "YOUR LAZORZ ARE EXPLOZORS!", "DEFENSE ADDON", {25}, none,
+        {10,
+         "YOUR LAZORZ ARE EXPLOZORS!",
+         "DEFENSE ADDON",
+         {25},
+         none,
          app(Robot::kAppExplozor, true)},
         {11, "MAKES SAD COMPUTERS HAPPY!", "HAXXOR APP", {26}, none, app(Robot::kAppHaxxor, true)},
-        {12, "SAVES TEN SECONDS!", "TIMESAVER APP", {}, none,
+        {12,
+         "SAVES TEN SECONDS!",
+         "TIMESAVER APP",
+         {},
+         none,
          [](Robot&, World& w) { return w.timeBonus == 500; }},
-        {13, "POWERS A TELEMATIC", "QUANTUM CRYSTAL", {}, none,
+        {13,
+         "POWERS A TELEMATIC",
+         "QUANTUM CRYSTAL",
+         {},
+         none,
          [](Robot& r, World&) { return r.crystals == 1; }},
-        {14, "ADDS A ROBOHEART", "HEART APP", {}, none,
+        {14,
+         "ADDS A ROBOHEART",
+         "HEART APP",
+         {},
+         none,
          [](Robot& r, World&) { return r.maxHearts == 2 && r.hitPoints == 2; }},
-        {15, "DELETED", "DEFENSE APP", {}, holds(Robot::kAppGun, {6}),
+        {15,
+         "DELETED",
+         "DEFENSE APP",
+         {},
+         holds(Robot::kAppGun, {6}),
          [](Robot& r, World& w) { return !r.apps[Robot::kAppGun] && !ButtonEnabled(w, 2); }},
-        {16, "DELETED", "LAUNCH APP", {}, holds(Robot::kAppRocketUp, {8}),
+        {16,
+         "DELETED",
+         "LAUNCH APP",
+         {},
+         holds(Robot::kAppRocketUp, {8}),
          [](Robot& r, World& w) { return !r.apps[Robot::kAppRocketUp] && !ButtonEnabled(w, 4); }},
-        {17, "DELETED", "HELMET APP", {}, holds(Robot::kAppHelmet, {10}),
+        {17,
+         "DELETED",
+         "HELMET APP",
+         {},
+         holds(Robot::kAppHelmet, {10}),
          app(Robot::kAppHelmet, false)},
-        {18, "OPENS ONE GOLDEN GATE!", "GOLD KEYCARD", {}, none,
+        {18,
+         "OPENS ONE GOLDEN GATE!",
+         "GOLD KEYCARD",
+         {},
+         none,
          [](Robot& r, World&) { return r.goldKeys == 1; }},
-        {19, "STICK TO SOME WALLS!", "ELECTRIC VELCRO", {34}, none,
+        {19,
+         "STICK TO SOME WALLS!",
+         "ELECTRIC VELCRO",
+         {34},
+         none,
          [](Robot& r, World& w) { return r.apps[Robot::kAppVelcro] && ButtonEnabled(w, 1); }},
-        {20, "LAZOR POWER UPGRADED!", "GUN CONTROL APP", {35}, none,
+        {20,
+         "LAZOR POWER UPGRADED!",
+         "GUN CONTROL APP",
+         {35},
+         none,
          [](Robot& r, World&) { return r.lazorPower == 1; }},
-        {21, "YOU CAN NOW PUSH HEAVY THINGS!", "TRACKS APP", {36}, none,
+        {21,
+         "YOU CAN NOW PUSH HEAVY THINGS!",
+         "TRACKS APP",
+         {36},
+         none,
          app(Robot::kAppTracks, true)},
-        {22, "DELETED", "TRACKS APP", {}, holds(Robot::kAppTracks, {36}),
+        {22,
+         "DELETED",
+         "TRACKS APP",
+         {},
+         holds(Robot::kAppTracks, {36}),
          app(Robot::kAppTracks, false)},
-        {23, "DELETED", "JUMP APP", {}, holds(Robot::kAppJump, {4}),
+        {23,
+         "DELETED",
+         "JUMP APP",
+         {},
+         holds(Robot::kAppJump, {4}),
          [](Robot& r, World& w) { return !r.apps[Robot::kAppJump] && !ButtonEnabled(w, 1); }},
-        {24, "DELETED", "JUMP ADDON", {}, holds(Robot::kAppDoubleJump, {5}),
+        {24,
+         "DELETED",
+         "JUMP ADDON",
+         {},
+         holds(Robot::kAppDoubleJump, {5}),
          app(Robot::kAppDoubleJump, false)},
-        {25, "DELETED", "ZOOM APP", {}, holds(Robot::kAppRocket, {7}),
+        {25,
+         "DELETED",
+         "ZOOM APP",
+         {},
+         holds(Robot::kAppRocket, {7}),
          [](Robot& r, World& w) { return !r.apps[Robot::kAppRocket] && !ButtonEnabled(w, 3); }},
-        {26, "DELETED", "DEFENSE ADDON", {}, holds(Robot::kAppFastFire, {9}),
+        {26,
+         "DELETED",
+         "DEFENSE ADDON",
+         {},
+         holds(Robot::kAppFastFire, {9}),
          app(Robot::kAppFastFire, false)},
-        {27, "DELETED", "DEFENSE ADDON", {}, holds(Robot::kAppExplozor, {25}),
+        {27,
+         "DELETED",
+         "DEFENSE ADDON",
+         {},
+         holds(Robot::kAppExplozor, {25}),
          app(Robot::kAppExplozor, false)},
-        {28, "DELETED", "HAXXOR APP", {}, holds(Robot::kAppHaxxor, {26}),
+        {28,
+         "DELETED",
+         "HAXXOR APP",
+         {},
+         holds(Robot::kAppHaxxor, {26}),
          app(Robot::kAppHaxxor, false)},
-        {29, "DELETED", "ELECTRIC VELCRO", {}, holds(Robot::kAppVelcro, {34}),
+        {29,
+         "DELETED",
+         "ELECTRIC VELCRO",
+         {},
+         holds(Robot::kAppVelcro, {34}),
          [](Robot& r, World& w) { return !r.apps[Robot::kAppVelcro] && !ButtonEnabled(w, 1); }},
-        {30, "TAKES A ROBOHEART", "HEART APP", {},
+        {30,
+         "TAKES A ROBOHEART",
+         "HEART APP",
+         {},
          [](Robot& r) {
              r.maxHearts = 3;
              r.hitPoints = 3;
          },
          [](Robot& r, World&) { return r.maxHearts == 2 && r.hitPoints == 2; }},
-        {31, "DELETED", "RED KEYCARD", {}, [](Robot& r) { r.apps[Robot::kAppRedKeycard] = true; },
+        {31,
+         "DELETED",
+         "RED KEYCARD",
+         {},
+         [](Robot& r) { r.apps[Robot::kAppRedKeycard] = true; },
          app(Robot::kAppRedKeycard, false)},
-        {32, "DELETED", "GREEN KEYCARD", {},
+        {32,
+         "DELETED",
+         "GREEN KEYCARD",
+         {},
          [](Robot& r) { r.apps[Robot::kAppGreenKeycard] = true; },
          app(Robot::kAppGreenKeycard, false)},
-        {33, "DELETED", "BLUE KEYCARD", {}, [](Robot& r) { r.apps[Robot::kAppBlueKeycard] = true; },
+        {33,
+         "DELETED",
+         "BLUE KEYCARD",
+         {},
+         [](Robot& r) { r.apps[Robot::kAppBlueKeycard] = true; },
          app(Robot::kAppBlueKeycard, false)},
-        {34, "DELETED", "GOLD KEYCARD", {}, [](Robot& r) { r.goldKeys = 1; },
+        {34,
+         "DELETED",
+         "GOLD KEYCARD",
+         {},
+         [](Robot& r) { r.goldKeys = 1; },
          [](Robot& r, World&) { return r.goldKeys == 0; }},
-        {35, "LAZOR POWER DOWNGRADED!", "GUN CONTROL APP", {},
+        {35,
+         "LAZOR POWER DOWNGRADED!",
+         "GUN CONTROL APP",
+         {},
          [](Robot& r) {
              r.lazorPower = 1;
              r.collectedPowerups = {35};
@@ -308,10 +437,8 @@ TEST(PickupTest, HeartAndGoldKeyLossesAtTheirLimits)
     };
     Case const cases[] = {
         {30, 1, 1, 0, 1, 1, 0},  // at one max heart nothing changes
-        {30, 3, 3, 0, 2, 2, 0},
-        {30, 3, 1, 0, 2, 1, 0},
-        {30, 3, 5, 0, 2, 2, 0},
-        {34, 1, 1, 0, 1, 1, 0},  // no gold key to lose
+        {30, 3, 3, 0, 2, 2, 0}, {30, 3, 1, 0, 2, 1, 0},
+        {30, 3, 5, 0, 2, 2, 0}, {34, 1, 1, 0, 1, 1, 0},  // no gold key to lose
         {34, 1, 1, 2, 1, 1, 1},
     };
     for (Case const& c : cases)
@@ -350,12 +477,9 @@ TEST(PickupTest, TakenCloserThanTwentySixAndTwoThirdsUnits)
         bool taken;
     };
     Case const cases[] = {
-        {ZarnPoint(26.666666f, 0.0f), false},
-        {ZarnPoint(0.0f, -26.666666f), false},
-        {ZarnPoint(26.66666f, 0.0f), true},
-        {ZarnPoint(16.0f, 21.0f), true},
-        {ZarnPoint(16.0f, 21.4f), false},
-        {ZarnPoint(0.0f, 0.0f), true},
+        {ZarnPoint(26.666666f, 0.0f), false}, {ZarnPoint(0.0f, -26.666666f), false},
+        {ZarnPoint(26.66666f, 0.0f), true},   {ZarnPoint(16.0f, 21.0f), true},
+        {ZarnPoint(16.0f, 21.4f), false},     {ZarnPoint(0.0f, 0.0f), true},
     };
     for (Case const& c : cases)
     {
@@ -411,12 +535,15 @@ TEST(PickupTest, PicturesStayInsideTheSheetTables)
         Sprite* sprite;
     };
     Case const cases[] = {
-        {0, &tiles.mBlocks[4]},    {9, &tiles.mBlocks[13]},   {10, &tiles.mBlocks[25]},
-        {13, &tiles.mBlocks[28]},  {14, &tiles.mBlocks[42]},  {15, &tiles.mBlocks[44]},
-        {17, &tiles.mBlocks[46]},  {18, &tiles.mBlocks[50]},  {19, &tiles.mBlocks[65]},
-        {20, &tiles.mBlocks[72]},  {21, &tiles.mPickups[0]},  {30, &tiles.mPickups[9]},
-        {31, &tiles.mBlocks[11]},  {32, &tiles.mBlocks[12]},  {33, &tiles.mBlocks[13]},
-        {34, &tiles.mBlocks[50]},  {35, &tiles.mPickups[10]}, {36, nullptr},
+        {0, &tiles.mBlocks[4]},    {9, &tiles.mBlocks[13]},
+        {10, &tiles.mBlocks[25]},  {13, &tiles.mBlocks[28]},
+        {14, &tiles.mBlocks[42]},  {15, &tiles.mBlocks[44]},
+        {17, &tiles.mBlocks[46]},  {18, &tiles.mBlocks[50]},
+        {19, &tiles.mBlocks[65]},  {20, &tiles.mBlocks[72]},
+        {21, &tiles.mPickups[0]},  {30, &tiles.mPickups[9]},
+        {31, &tiles.mBlocks[11]},  {32, &tiles.mBlocks[12]},
+        {33, &tiles.mBlocks[13]},  {34, &tiles.mBlocks[50]},
+        {35, &tiles.mPickups[10]}, {36, nullptr},
         {1000, nullptr},           {-1, nullptr},
     };
     for (Case const& c : cases)
@@ -436,8 +563,8 @@ TEST(PickupTest, LevelBlocksPlaceTheirKinds)
         int code;
         int kind;
     };
-    Case const cases[] = {{4, 0},   {13, 9},  {25, 10}, {28, 13}, {42, 14}, {44, 15}, {46, 17},
-                          {50, 18}, {65, 19}, {72, 20}, {102, 21}, {116, 35}};
+    Case const cases[] = {{4, 0},   {13, 9},  {25, 10}, {28, 13}, {42, 14},  {44, 15},
+                          {46, 17}, {50, 18}, {65, 19}, {72, 20}, {102, 21}, {116, 35}};
     TextWorld t({"#r#"}, 2, GoalLegend());
     for (Case const& c : cases)
     {

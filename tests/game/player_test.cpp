@@ -125,7 +125,7 @@ TEST(PlayerFeet, BeltsCarryWhatStandsOnThemByTheirSurfaceBitAndSpeed)
         float dx;
     };
     Case const cases[] = {
-        {'>', false, 0, 0, 2.5f},    {'<', false, 0, 0, -2.5f},  {'>', true, 0, 0, 0.0f},
+        {'>', false, 0, 0, 2.5f},    {'<', false, 0, 0, -2.5f}, {'>', true, 0, 0, 0.0f},
         {'>', false, 7, 0.2f, 1.0f}, {'>', false, 9, -1, 2.5f},  // an id without entry: 2.5
     };
     for (Case const& c : cases)
@@ -326,7 +326,7 @@ TEST(WorldBlocking, GooAboveTheCentreRaisesTheFlagUnlessTheRobotHasTheHelmet)
 TEST(WorldBlocking, ARectCentredOutsideTheGridMeetsTheCellsAtItsEdge)
 {
     TextWorld t({"#."});
-    EXPECT_TRUE(t.world->Collide(ZarnRect(-30, 5, 40, 20)));  // centre at x -10, cell -1
+    EXPECT_TRUE(t.world->Collide(ZarnRect(-30, 5, 40, 20)));   // centre at x -10, cell -1
     EXPECT_FALSE(t.world->Collide(ZarnRect(-60, 5, 40, 20)));  // ends 20 units left of the grid
     EXPECT_FALSE(t.world->Collide(ZarnRect(1e12f, 1e12f, 10, 10)));
 }

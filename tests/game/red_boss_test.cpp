@@ -455,7 +455,8 @@ TEST_P(RedBossByVersion, AScriptedFightBeatsItAndTheBossDoorOpens)
     int tick = 0;
     while (!boss->IsKilled() && tick < 6000)
     {
-        if (tick % 6 == 0) t.Shoot(ZarnPoint(boss->position.x + 100.0f, boss->position.y - 20.0f), -1.0f);
+        if (tick % 6 == 0)
+            t.Shoot(ZarnPoint(boss->position.x + 100.0f, boss->position.y - 20.0f), -1.0f);
         t.Tick();
         tick++;
     }

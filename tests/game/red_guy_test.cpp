@@ -18,9 +18,9 @@ TEST(MonsterCommon, PositionHashVectorsOn32Bits)
         int32_t k;
         uint32_t hash;
     };
-    Case const cases[] = {{0, 0u},           {1, 469223615u},           {2, 938447230u},
-                          {42, 887356310u},  {-1, 953451520u},          {-5, 532268796u},
-                          {2147483647, 526089216u}, {-2147483647, 95958849u}};
+    Case const cases[] = {
+        {0, 0u},          {1, 469223615u},  {2, 938447230u},          {42, 887356310u},
+        {-1, 953451520u}, {-5, 532268796u}, {2147483647, 526089216u}, {-2147483647, 95958849u}};
     for (Case const& c : cases) EXPECT_EQ(PositionHash(c.k), c.hash) << c.k;
 }
 
@@ -53,12 +53,9 @@ TEST(MonsterCommon, TheRobotTestWidensTheRobotByTwoAndAHalfAndNarrowsIt)
     };
     Case const cases[] = {
         {ZarnRect(80, 60, 10.5f, 5), false},  // ends at 90.5: touching is no hit
-        {ZarnRect(80, 60, 10.6f, 5), true},
-        {ZarnRect(109.5f, 60, 5, 5), false},
-        {ZarnRect(109.4f, 60, 5, 5), true},
-        {ZarnRect(100, 40, 5, 9.5f), false},  // ends at 49.5
-        {ZarnRect(100, 40, 5, 9.6f), true},
-        {ZarnRect(100, 78.5f, 5, 5), false},
+        {ZarnRect(80, 60, 10.6f, 5), true},  {ZarnRect(109.5f, 60, 5, 5), false},
+        {ZarnRect(109.4f, 60, 5, 5), true},  {ZarnRect(100, 40, 5, 9.5f), false},  // ends at 49.5
+        {ZarnRect(100, 40, 5, 9.6f), true},  {ZarnRect(100, 78.5f, 5, 5), false},
     };
     for (Case const& c : cases)
     {

@@ -97,17 +97,43 @@ TEST_F(RobotDrawTest, EachStateDrawsItsPose)
     Case const cases[] = {
         {"shot requested", [](Robot& r) { r.shootRequest = true; }, {"mRobotShoot"}},
         {"jumped", [](Robot& r) { r.jumped = true; }, {"mRobotJump"}},
-        {"jumped, helmet", [](Robot& r) { r.jumped = true; r.apps[Robot::kAppHelmet] = true; },
+        {"jumped, helmet",
+         [](Robot& r) {
+             r.jumped = true;
+             r.apps[Robot::kAppHelmet] = true;
+         },
          {"mRobotJump", "mRobotJumpHelmet"}},
-        {"jumped, shooting", [](Robot& r) { r.jumped = true; r.shootRequest = true; }, {"mRobotJumpShoot"}},
-        {"walking with the gun", [](Robot& r) { r.walking = true; r.apps[Robot::kAppGun] = true; },
+        {"jumped, shooting",
+         [](Robot& r) {
+             r.jumped = true;
+             r.shootRequest = true;
+         },
+         {"mRobotJumpShoot"}},
+        {"walking with the gun",
+         [](Robot& r) {
+             r.walking = true;
+             r.apps[Robot::kAppGun] = true;
+         },
          {"mRobotRunBase", "mRobotRun"}},
         // The running body holds the gun: without it the robot rolls empty-handed.
-        {"walking without the gun", [](Robot& r) { r.walking = true; }, {"mRobotRunBase", "mRobotStand"}},
+        {"walking without the gun",
+         [](Robot& r) { r.walking = true; },
+         {"mRobotRunBase", "mRobotStand"}},
         {"gliding", [](Robot& r) { r.walkSpeed = 6.0f; }, {"mRobotDash"}},
-        {"rocketing", [](Robot& r) { r.walkSpeed = 15.0f; r.rocketTicks = 50; }, {"mRobotDashFlame", "mRobotDash"}},
-        {"rocketing up", [](Robot& r) { r.rocketUpTicks = 50; }, {"mRobotRocketUpFlame", "mRobotRocketUp"}},
-        {"rocketing up, helmet", [](Robot& r) { r.rocketUpTicks = 50; r.apps[Robot::kAppHelmet] = true; },
+        {"rocketing",
+         [](Robot& r) {
+             r.walkSpeed = 15.0f;
+             r.rocketTicks = 50;
+         },
+         {"mRobotDashFlame", "mRobotDash"}},
+        {"rocketing up",
+         [](Robot& r) { r.rocketUpTicks = 50; },
+         {"mRobotRocketUpFlame", "mRobotRocketUp"}},
+        {"rocketing up, helmet",
+         [](Robot& r) {
+             r.rocketUpTicks = 50;
+             r.apps[Robot::kAppHelmet] = true;
+         },
          {"mRobotRocketUpFlame", "mRobotRocketUpHelmet"}},
         {"dead", [](Robot& r) { r.respawnTicks = 10; }, {}},
     };
@@ -151,8 +177,9 @@ TEST_F(RobotDrawTest, PushingDrawsTheTreadFrameOfTheXAndNoWheel)
         float facing;
         char const* frame;
     };
-    for (Case c : {Case{90.0f, 1.0f, "mRobotPushFrames[0]"}, Case{93.0f, 1.0f, "mRobotPushFrames[1]"},
-                   Case{96.5f, 1.0f, "mRobotPushFrames[2]"}, Case{93.0f, -1.0f, "mRobotPushFrames[2]"}})
+    for (Case c :
+         {Case{90.0f, 1.0f, "mRobotPushFrames[0]"}, Case{93.0f, 1.0f, "mRobotPushFrames[1]"},
+          Case{96.5f, 1.0f, "mRobotPushFrames[2]"}, Case{93.0f, -1.0f, "mRobotPushFrames[2]"}})
     {
         robot->position.x = c.x;
         robot->facing = c.facing;

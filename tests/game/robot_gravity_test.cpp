@@ -199,9 +199,11 @@ TEST(RobotGravity, FloorSpikesKillOnlyAQuarterIntoTheCellAndCeilingSpikesSpareTh
         t.world->objects.Add(robot);
         t.world->robot = robot;
         t.Tick();
-        EXPECT_EQ(robot->respawnTicks > 0, c.dies) << c.cell << " " << c.fraction << " " << c.helmet;
+        EXPECT_EQ(robot->respawnTicks > 0, c.dies)
+            << c.cell << " " << c.fraction << " " << c.helmet;
         // A rising helmet bounces off the ceiling spikes.
-        if (c.cell == 'V' && !c.dies && c.verticalSpeed < 0.0f) EXPECT_GT(robot->verticalSpeed, 0.0f);
+        if (c.cell == 'V' && !c.dies && c.verticalSpeed < 0.0f)
+            EXPECT_GT(robot->verticalSpeed, 0.0f);
     }
 }
 
@@ -217,9 +219,10 @@ TEST(RobotGravity, SpikePullDrawsAStillRobotIntoFloorSpikesUnderPhysicsTwoOnly)
     EXPECT_NEAR(robot->position.y, 5.04f, 1e-5f);
     robot->SpikePull(0.01f);  // moved 0.01 this tick: 0.03 more
     EXPECT_NEAR(robot->position.y, 5.07f, 1e-5f);
-    for (auto guard : {+[](Robot& r) { r.jumped = true; }, +[](Robot& r) { r.zoinging = true; },
-                       +[](Robot& r) { r.verticalSpeed = -1.0f; },
-                       +[](Robot& r) { r.bounceOffset = -1.0f; }, +[](Robot& r) { r.rocketTicks = 5; }})
+    for (auto guard :
+         {+[](Robot& r) { r.jumped = true; }, +[](Robot& r) { r.zoinging = true; },
+          +[](Robot& r) { r.verticalSpeed = -1.0f; }, +[](Robot& r) { r.bounceOffset = -1.0f; },
+          +[](Robot& r) { r.rocketTicks = 5; }})
     {
         Robot copy;
         copy.position = robot->position;

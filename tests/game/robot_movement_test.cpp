@@ -46,8 +46,8 @@ std::vector<float> Steps(TextWorld& t, Robot* robot, std::vector<uint32_t> const
 
 TEST(RobotWalk, FromRestTheStepsClimbByHalfAUnitThenAlternateBetweenThreeAndAHalfAndFour)
 {
-    std::vector<float> const expected = {0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f, 3.5f, 4.0f,
-                                         3.5f, 4.0f, 3.5f, 4.0f, 3.5f, 4.0f};
+    std::vector<float> const expected = {0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f, 3.5f,
+                                         4.0f, 3.5f, 4.0f, 3.5f, 4.0f, 3.5f, 4.0f};
     for (int version : {1, 2})
     {
         TextWorld t(kFloor, version);

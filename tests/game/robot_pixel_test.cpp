@@ -90,25 +90,93 @@ TEST_F(RobotPixelTest, EveryPoseDrawsFromThePlaySheet)
         {"standing", [](Robot&) {}},
         {"standing, helmet", helmet},
         {"shooting", [](Robot& r) { r.gunTimer = 180; }},
-        {"shooting, helmet", [&](Robot& r) { helmet(r); r.gunTimer = 150; r.glowAngles[1] = 90; }},
+        {"shooting, helmet",
+         [&](Robot& r) {
+             helmet(r);
+             r.gunTimer = 150;
+             r.glowAngles[1] = 90;
+         }},
         {"jumping", [](Robot& r) { r.jumped = true; }},
-        {"jumping, helmet", [&](Robot& r) { helmet(r); r.jumped = true; }},
-        {"jumping, shooting", [](Robot& r) { r.jumped = true; r.gunTimer = 165; }},
-        {"jumping, shooting, helmet", [&](Robot& r) { helmet(r); r.jumped = true; r.shootRequest = true; }},
-        {"walking", [](Robot& r) { r.walking = true; r.wheelAngle = 90; }},
-        {"walking, helmet", [&](Robot& r) { helmet(r); r.walking = true; r.wheelAngle = 200; }},
-        {"walking, shooting", [](Robot& r) { r.walking = true; r.gunTimer = 120; }},
-        {"pushing 0", [](Robot& r) { r.walking = true; r.pushedCrate = reinterpret_cast<Crate*>(&r); r.position.x += 0.0f; }},
-        {"pushing 1", [](Robot& r) { r.walking = true; r.pushedCrate = reinterpret_cast<Crate*>(&r); r.position.x += 3.0f; }},
-        {"pushing 2", [](Robot& r) { r.walking = true; r.pushedCrate = reinterpret_cast<Crate*>(&r); r.position.x += 6.0f; }},
+        {"jumping, helmet",
+         [&](Robot& r) {
+             helmet(r);
+             r.jumped = true;
+         }},
+        {"jumping, shooting",
+         [](Robot& r) {
+             r.jumped = true;
+             r.gunTimer = 165;
+         }},
+        {"jumping, shooting, helmet",
+         [&](Robot& r) {
+             helmet(r);
+             r.jumped = true;
+             r.shootRequest = true;
+         }},
+        {"walking",
+         [](Robot& r) {
+             r.walking = true;
+             r.wheelAngle = 90;
+         }},
+        {"walking, helmet",
+         [&](Robot& r) {
+             helmet(r);
+             r.walking = true;
+             r.wheelAngle = 200;
+         }},
+        {"walking, shooting",
+         [](Robot& r) {
+             r.walking = true;
+             r.gunTimer = 120;
+         }},
+        {"pushing 0",
+         [](Robot& r) {
+             r.walking = true;
+             r.pushedCrate = reinterpret_cast<Crate*>(&r);
+             r.position.x += 0.0f;
+         }},
+        {"pushing 1",
+         [](Robot& r) {
+             r.walking = true;
+             r.pushedCrate = reinterpret_cast<Crate*>(&r);
+             r.position.x += 3.0f;
+         }},
+        {"pushing 2",
+         [](Robot& r) {
+             r.walking = true;
+             r.pushedCrate = reinterpret_cast<Crate*>(&r);
+             r.position.x += 6.0f;
+         }},
         {"gliding", [](Robot& r) { r.walkSpeed = 8.0f; }},
-        {"rocketing", [](Robot& r) { r.walkSpeed = 15.0f; r.rocketTicks = 100; }},
-        {"rocketing, helmet", [&](Robot& r) { helmet(r); r.walkSpeed = 15.0f; r.rocketTicks = 100; }},
+        {"rocketing",
+         [](Robot& r) {
+             r.walkSpeed = 15.0f;
+             r.rocketTicks = 100;
+         }},
+        {"rocketing, helmet",
+         [&](Robot& r) {
+             helmet(r);
+             r.walkSpeed = 15.0f;
+             r.rocketTicks = 100;
+         }},
         {"rocketing up", [](Robot& r) { r.rocketUpTicks = 100; }},
-        {"rocketing up, helmet", [&](Robot& r) { helmet(r); r.rocketUpTicks = 100; }},
-        {"facing right", [](Robot& r) { r.facing = 1.0f; r.walking = true; }},
+        {"rocketing up, helmet",
+         [&](Robot& r) {
+             helmet(r);
+             r.rocketUpTicks = 100;
+         }},
+        {"facing right",
+         [](Robot& r) {
+             r.facing = 1.0f;
+             r.walking = true;
+         }},
         {"safety blink", [](Robot& r) { r.safetyTicks = 50; }, true},
-        {"burning", [](Robot& r) { r.burn = 0.8f; r.verticalSpeed = 90; }, true},
+        {"burning",
+         [](Robot& r) {
+             r.burn = 0.8f;
+             r.verticalSpeed = 90;
+         },
+         true},
         {"old save's glow", [](Robot& r) { r.glow = 1.0f; }, true},
         {"dead", [](Robot& r) { r.respawnTicks = 20; }, true},
     };

@@ -16,8 +16,8 @@ namespace robottest
 inline gametest::Legend RobotLegend()
 {
     return {
-        {'w', {kBlockWater, nullptr}},       {'z', {kBlockZoing, nullptr}},
-        {'v', {kBlockVelcro, nullptr}},      {'^', {kBlockFloorSpikes, nullptr}},
+        {'w', {kBlockWater, nullptr}},         {'z', {kBlockZoing, nullptr}},
+        {'v', {kBlockVelcro, nullptr}},        {'^', {kBlockFloorSpikes, nullptr}},
         {'V', {kBlockCeilingSpikes, nullptr}},
     };
 }
@@ -43,7 +43,8 @@ inline void MarkZoingTops(World& world)
 {
     for (int row = 0; row < world.gridHeight; row++)
         for (int col = 0; col < world.gridWidth; col++)
-            if (world.GetGrid(col, row) == kBlockZoing && world.GetGrid(col, row - 1) != kBlockZoing)
+            if (world.GetGrid(col, row) == kBlockZoing &&
+                world.GetGrid(col, row - 1) != kBlockZoing)
                 *world.GetGridPtr(col, row) |= 0x20000u;
 }
 

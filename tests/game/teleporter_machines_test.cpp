@@ -144,8 +144,8 @@ TEST(TeleporterPad, TheRobotIsOnThePadByItsExitSide)
         bool on;
     };
     std::vector<Case> const cases = {
-        {0, 9.5f, 9.5f, true},  {0, 10.0f, 0.0f, false}, {1, 0.0f, -10.0f, false},
-        {2, 19.5f, 9.5f, true}, {3, -19.5f, 0.0f, true}, {3, 20.0f, 0.0f, false},
+        {0, 9.5f, 9.5f, true},   {0, 10.0f, 0.0f, false}, {1, 0.0f, -10.0f, false},
+        {2, 19.5f, 9.5f, true},  {3, -19.5f, 0.0f, true}, {3, 20.0f, 0.0f, false},
         {2, 0.0f, 10.0f, false},
     };
     for (Case const& c : cases)
@@ -208,7 +208,8 @@ TEST(TeleporterHub, PadsAreOrderedByTheirAngleAroundTheHub)
         hub->SortTelepads();
         std::vector<int> got;
         for (Telepad* pad : hub->telepads)
-            got.push_back(static_cast<int>(std::find(pads.begin(), pads.end(), pad) - pads.begin()));
+            got.push_back(
+                static_cast<int>(std::find(pads.begin(), pads.end(), pad) - pads.begin()));
         return got;
     };
     EXPECT_EQ(order(true), (std::vector<int>{0, 2, 4, 3, 1, 0}));

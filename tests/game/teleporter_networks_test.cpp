@@ -219,7 +219,8 @@ TEST(TeleporterNetworksByPhysics, SlotsTouchingAnotherHubGoToItUnderPhysics2)
         auto* right = t.Placed<Telematic>('H', 1);
         EXPECT_EQ(left->slotsNeeded, 0);
         EXPECT_EQ(right->slotsNeeded, 5);
-        for (int i = 0; i < 5; i++) ExpectCell(t.Placed<Telematic_Slot>('S', i)->hubCell, 8, 1, "slot");
+        for (int i = 0; i < 5; i++)
+            ExpectCell(t.Placed<Telematic_Slot>('S', i)->hubCell, 8, 1, "slot");
         EXPECT_TRUE(left->on);
         EXPECT_FALSE(right->on);
         EXPECT_EQ(t.world->brokenTeleporters, 0);
@@ -403,7 +404,8 @@ TEST(TeleporterNetworksByPhysics, Physics2KeepsSystemsApart)
                 auto* p = static_cast<Player*>(t.world->objects[i]);
                 if (p->typeId < kTypeTelematic || p->typeId > kTypeTelepad) continue;
                 IPoint c = CellOf(p);
-                nodes.push_back(TubeNode{c.x, c.y, static_cast<uint8_t>(p->typeId - kTypeTelematic)});
+                nodes.push_back(
+                    TubeNode{c.x, c.y, static_cast<uint8_t>(p->typeId - kTypeTelematic)});
             }
             TubeJoins joins;
             FollowTubes(t.world->gridWidth, t.world->gridHeight,
@@ -471,13 +473,29 @@ TEST(FollowTubes, JoinsSidesAndClashes)
         {"hubs joined by a tube", {"H22H"}, {-2, -2}, {-1, -1}, true},
         {"a pad passes the flood only into tubes", {"HDD"}, {0, 0, -1}, {-1, 3, -1}, false},
         {"slots pass it to every touching node", {"HSSD"}, {0, 0, 0, 0}, {-1, -1, -1, 3}, false},
-        {"a slot touching two hubs clashes", {"HSH", "D.."}, {-2, -2, -2, -2}, {-1, -1, -1, -1}, true},
+        {"a slot touching two hubs clashes",
+         {"HSH", "D.."},
+         {-2, -2, -2, -2},
+         {-1, -1, -1, -1},
+         true},
         {"a pad touching two hubs: the lower column", {"HDH"}, {0, 0, 2}, {-1, 3, -1}, false},
         {"a pad touching two hubs: the lower row", {"H", "D", "H"}, {0, 0, 2}, {-1, 1, -1}, false},
-        {"a pad joined to two hubs passes the flood on", {"H2DH"}, {-2, -2, -2}, {-1, -1, -1}, true},
-        {"a pad touching its hub takes the hub's side over its tube", {".H.", "2D2"}, {0, 0}, {-1, 1}, false},
+        {"a pad joined to two hubs passes the flood on",
+         {"H2DH"},
+         {-2, -2, -2},
+         {-1, -1, -1},
+         true},
+        {"a pad touching its hub takes the hub's side over its tube",
+         {".H.", "2D2"},
+         {0, 0},
+         {-1, 1},
+         false},
         {"a tube below the pad", {"H5", ".D"}, {0, 0}, {-1, 1}, false},
-        {"bytes outside the pieces open nowhere", {"HcD", "HxD"}, {0, -1, 2, -1}, {-1, -1, -1, -1}, false},
+        {"bytes outside the pieces open nowhere",
+         {"HcD", "HxD"},
+         {0, -1, 2, -1},
+         {-1, -1, -1, -1},
+         false},
     };
     for (Case const& c : cases)
     {
@@ -490,8 +508,10 @@ TEST(FollowTubes, JoinsSidesAndClashes)
 
 TEST(FollowTubes, WithoutTubesOnlyTouchingNodesJoin)
 {
-    std::vector<TubeNode> nodes = {{0, 0, TubeNode::kHub}, {1, 0, TubeNode::kSlot},
-                                   {2, 0, TubeNode::kPad}, {4, 0, TubeNode::kPad},
+    std::vector<TubeNode> nodes = {{0, 0, TubeNode::kHub},
+                                   {1, 0, TubeNode::kSlot},
+                                   {2, 0, TubeNode::kPad},
+                                   {4, 0, TubeNode::kPad},
                                    {9, 9, TubeNode::kPad}};
     TubeJoins joins;
     FollowTubes(5, 1, nullptr, nodes, joins);

@@ -57,8 +57,9 @@ TEST(TeleporterRobust, StoredLinksAndTubeLayersFromALevelAreCheckedBeforeUse)
         2, gametest::TeleporterLegend());
     World& world = *t.world;
     int const cells = world.gridWidth * world.gridHeight;
-    IPoint const wild[] = {IPoint(-1, 0), IPoint(0, -1), IPoint(10, 1), IPoint(3, 4),
-                           IPoint(INT_MAX, INT_MAX), IPoint(INT_MIN, 2), IPoint(1, 1)};
+    IPoint const wild[] = {
+        IPoint(-1, 0),      IPoint(0, -1), IPoint(10, 1), IPoint(3, 4), IPoint(INT_MAX, INT_MAX),
+        IPoint(INT_MIN, 2), IPoint(1, 1)};
     for (int trial = 0; trial < 100; trial++)
     {
         // A layer of the right size with random bytes, or one of a wrong size.

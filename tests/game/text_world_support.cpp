@@ -73,8 +73,8 @@ void Wanderer::Update()
     turnCountdown -= 1;
     if (made.x == 0.0f && made.y == 0.0f) turnCountdown = 0;
     if (turnCountdown > 0) return;
-    static constexpr ZarnPoint kDirections[4] = {ZarnPoint(1, 0), ZarnPoint(-1, 0),
-                                                 ZarnPoint(0, 1), ZarnPoint(0, -1)};
+    static constexpr ZarnPoint kDirections[4] = {ZarnPoint(1, 0), ZarnPoint(-1, 0), ZarnPoint(0, 1),
+                                                 ZarnPoint(0, -1)};
     direction = kDirections[gPhysicsRand.Get(4)];
     turnCountdown = 40;
 }
@@ -117,8 +117,7 @@ Legend DefaultLegend()
 
 // --- The world ---
 
-TextWorld::TextWorld(std::vector<std::string> const& rows, int physicsVersion,
-                     Legend const& extra)
+TextWorld::TextWorld(std::vector<std::string> const& rows, int physicsVersion, Legend const& extra)
 {
     ResetGameGlobals();
     gPhysicsVersionOverride = physicsVersion;
@@ -340,7 +339,8 @@ void HashObject(Fnv& f, Player* p)
         f.Value(wumble->placeholder);
     }
     // What the objects work out from the world rather than save.
-    if (auto* crate = dynamic_cast<Crate*>(p)) f.Value(gWorld && gWorld->robot && gWorld->robot->pushedCrate == crate);
+    if (auto* crate = dynamic_cast<Crate*>(p))
+        f.Value(gWorld && gWorld->robot && gWorld->robot->pushedCrate == crate);
     if (auto* drip = dynamic_cast<Drip*>(p))
     {
         f.Value(drip->columnComputed);

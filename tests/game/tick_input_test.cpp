@@ -91,8 +91,7 @@ TEST(TickInput, ARecordedRunThroughTheTreeReadsNoInputService)
     Input* service = gInputPtr;
     int updates = 0;
     uint64_t hash = gametest::ScriptedRunHash([&](TextWorld& t) { updates = t.world->updateCount; },
-                                              [&](TextWorld&)
-                                              {
+                                              [&](TextWorld&) {
                                                   gInputPtr = nullptr;  // no input service at all
                                                   InstallGameShellInputLink(&strict);
                                               });

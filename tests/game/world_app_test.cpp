@@ -84,7 +84,7 @@ TEST(WorldApp, WithoutAReplayTheSampledKeysGiveTheActionBits)
         shell.input.keyActions = World::kActionRight | World::kActionJump;
         shell.input.zoomOut = true;
         t.Tick();
-        EXPECT_FALSE(t.robot->rightRequest);  // the test robot acts on it and clears it...
+        EXPECT_FALSE(t.robot->rightRequest);    // the test robot acts on it and clears it...
         EXPECT_GT(t.robot->position.x, 60.0f);  // ...by walking right
         EXPECT_FLOAT_EQ(t.world->zoom, 0.9f);   // the zoom key: -0.1, clamped at 0.8
         shell.input = TickInput();

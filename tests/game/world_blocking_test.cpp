@@ -71,11 +71,8 @@ Expected ExpectedFor(int code)
         e.dir[0] = e.dir[1] = e.dir[2] = false;
         break;
     case 68:
-    case 69:
-        e.y = false;
-        break;
-    default:
-        break;
+    case 69: e.y = false; break;
+    default: break;
     }
     return e;
 }

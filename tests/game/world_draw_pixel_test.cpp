@@ -302,8 +302,7 @@ TEST_F(WorldDrawPixelTest, AnimatedCellsTubesObjectsAndEffects)
     world->tubes.assign(world->tubes.size(), 0);
     std::vector<unsigned char> bare = Frame(camera, 1.0f, "level_animated_notubes_zoom100");
     world->tubes = tubes;
-    auto cellDiffers = [&](int col, int row)
-    {
+    auto cellDiffers = [&](int col, int row) {
         ZarnPoint p = OnPage(world->GridToWorld(col, row), camera);
         long diff = 0;
         for (int y = static_cast<int>(p.y) - 19; y < static_cast<int>(p.y) + 19; y++)

@@ -402,8 +402,7 @@ TEST_F(WorldDrawTest, CrackMarksDrawForEveryEntryEvenOutOfView)
     TextWorld t({"RBB", "..."});
     World& world = *t.world;
     Look(world, ZarnPoint(90000, 90000));  // the grid lies wholly outside the view
-    auto crack = [&](int col, int row, int hits)
-    {
+    auto crack = [&](int col, int row, int hits) {
         struct World::Crack* c = new struct World::Crack;
         c->cell = IPoint(col, row);
         c->hits = hits;
@@ -544,8 +543,9 @@ TEST_F(WorldDrawTest, FlashAndShakeFollowNoFlashes)
     TextWorld t({"R#"});
     World& world = *t.world;
     Look(world, world.GridToWorld(1, 0));
-    auto tileAt = [&](std::vector<Quad> const& q)
-    { return With(q, kBlocksTex + kBlockSolid).at(0).centre; };
+    auto tileAt = [&](std::vector<Quad> const& q) {
+        return With(q, kBlocksTex + kBlockSolid).at(0).centre;
+    };
     ZarnPoint still = tileAt(Frame(world));
 
     // Flashes on: the shake moves the world layer; a white fill covers the screen.
@@ -661,16 +661,14 @@ TEST_F(WorldDrawTest, TimerSitsAtTheSafeAreaAndBlinksWhileABonusIsAbsorbed)
 {
     TextWorld t({"R"});
     World& world = *t.world;
-    auto draw = [&]
-    {
+    auto draw = [&] {
         recorded.g.BeginRender();
         recorded.core.Clear();
         world.DrawTimer();
         recorded.g.FlushDrawBuffer();
         return Quads();
     };
-    auto rightEnd = [&](int texture)
-    {
+    auto rightEnd = [&](int texture) {
         float right = -1e9f;
         for (RecordedDraw const& d : recorded.core.draws)
             if (d.texture == texture)

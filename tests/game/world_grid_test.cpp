@@ -23,8 +23,12 @@ TEST(WorldGrid, WorldToGridFloorsWithNegativeMultiplesOfFortyOneCellLower)
         int col, row;
     };
     Case const cases[] = {
-        {-40.0f, 0.0f, -2, 0},  {-39.5f, 0.0f, -1, 0}, {-0.5f, 0.0f, -1, 0},
-        {0.0f, 0.0f, 0, 0},     {39.99f, 80.0f, 0, 2}, {40.0f, -80.0f, 1, -3},
+        {-40.0f, 0.0f, -2, 0},
+        {-39.5f, 0.0f, -1, 0},
+        {-0.5f, 0.0f, -1, 0},
+        {0.0f, 0.0f, 0, 0},
+        {39.99f, 80.0f, 0, 2},
+        {40.0f, -80.0f, 1, -3},
         {1e12f, -1e12f, INT_MIN, INT_MIN},
     };
     for (Case const& c : cases)
@@ -180,11 +184,11 @@ TEST(WorldBlocks, ObjectOfBlockSetsTheListFlagsOfEachCode)
     };
     // The caller's defaults are keep false, first true, last false.
     Case const cases[] = {
-        {4, false, true, false},   {20, false, true, false},  {21, false, false, false},
-        {38, true, false, false},  {39, true, false, false},  {40, false, true, true},
-        {43, true, false, false},  {48, true, true, false},   {57, false, false, false},
+        {4, false, true, false},   {20, false, true, false},   {21, false, false, false},
+        {38, true, false, false},  {39, true, false, false},   {40, false, true, true},
+        {43, true, false, false},  {48, true, true, false},    {57, false, false, false},
         {73, true, true, false},   {100, false, false, false}, {101, false, false, false},
-        {116, false, true, false}, {1, false, true, false},   {117, false, true, false},
+        {116, false, true, false}, {1, false, true, false},    {117, false, true, false},
     };
     TextWorld t({"."}, 2);
     for (Case const& c : cases)

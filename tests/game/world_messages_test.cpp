@@ -94,8 +94,7 @@ TEST(WorldMessages, RadioMessageIsTheFirstEntryAtTheCell)
     TextWorld t({"R"});
     World& world = *t.world;
     EXPECT_EQ(world.GetRadioMessage(IPoint(1, 1)).Len(), 0);
-    auto add = [&](int x, int y, char const* text)
-    {
+    auto add = [&](int x, int y, char const* text) {
         World::RadioText* r = new World::RadioText;
         r->cell = IPoint(x, y);
         r->text = String(text);

@@ -184,8 +184,11 @@ TEST(WorldPausing, TheWakeRectangleIsHalfOpen)
         float x, y;
         bool wakes;
     };
-    Case const cases[] = {{100, 200, true}, {1099.9f, 699.9f, true}, {1100, 300, false},
-                          {500, 700, false}, {99.9f, 300, false}};
+    Case const cases[] = {{100, 200, true},
+                          {1099.9f, 699.9f, true},
+                          {1100, 300, false},
+                          {500, 700, false},
+                          {99.9f, 300, false}};
     for (Case const& c : cases)
     {
         Player* p = new Player;
@@ -231,10 +234,10 @@ TEST(WorldPausing, ActiveWindowTouchesTheGrownViewOrTheSquareAroundTheRobot)
         bool touches;
     };
     Case const cases[] = {
-        {ZarnRect(450, 450, 10, 10), true},   // inside the view grown by 400
-        {ZarnRect(500, 0, 10, 10), false},    // touches the grown view's edge only
-        {ZarnRect(-410, 0, 10, 10), false},   // touches the robot square's edge only
-        {ZarnRect(-405, 0, 10, 10), true},    // overlaps the robot square
+        {ZarnRect(450, 450, 10, 10), true},  // inside the view grown by 400
+        {ZarnRect(500, 0, 10, 10), false},   // touches the grown view's edge only
+        {ZarnRect(-410, 0, 10, 10), false},  // touches the robot square's edge only
+        {ZarnRect(-405, 0, 10, 10), true},   // overlaps the robot square
     };
     for (Case const& c : cases)
         EXPECT_EQ(t.world->ActiveWindowTouches(c.r), c.touches) << c.r.x << "," << c.r.y;

@@ -55,25 +55,20 @@ std::string Mutate(std::string bytes, std::mt19937& rng)
         size_t at = rng() % bytes.size();
         switch (kind(rng))
         {
-        case 0:
-            bytes[at] = static_cast<char>(rng());
-            break;
+        case 0: bytes[at] = static_cast<char>(rng()); break;
         case 1:
         {
             // An int32 of an extreme value (counts and sizes).
-            static int32_t const values[] = {-1, 0x7fffffff, static_cast<int32_t>(0x80000000),
-                                             1048577, 65536, 100000, 29, 30, -2};
+            static int32_t const values[] = {-1,      0x7fffffff, static_cast<int32_t>(0x80000000),
+                                             1048577, 65536,      100000,
+                                             29,      30,         -2};
             int32_t v = values[rng() % (sizeof values / sizeof values[0])];
             for (int k = 0; k < 4 && at + k < bytes.size(); k++)
                 bytes[at + k] = static_cast<char>((v >> (8 * k)) & 0xff);
             break;
         }
-        case 2:
-            bytes.resize(at);
-            break;
-        default:
-            bytes.insert(at, 1 + rng() % 8, static_cast<char>(rng()));
-            break;
+        case 2: bytes.resize(at); break;
+        default: bytes.insert(at, 1 + rng() % 8, static_cast<char>(rng())); break;
         }
     }
     return bytes;

@@ -140,8 +140,7 @@ TEST_P(WorldSyncTest, TextWorldRoundTripsAndWritesTheSameBytesAgain)
 
     // The same objects of the same classes; under physics 2 in the same list order.
     std::vector<std::string> before, after;
-    auto classes = [](World& world, std::vector<std::string>& out)
-    {
+    auto classes = [](World& world, std::vector<std::string>& out) {
         for (int i = 0; i < world.objects.GetCount(); i++)
         {
             Player* o = static_cast<Player*>(world.objects[i]);
@@ -263,14 +262,14 @@ TEST(WorldSyncRulesTest, GridSizesAreCheckedBeforeAllocating)
         char const* refusal;  // empty when the grid is read
     };
     Case const cases[] = {
-        {3, 2, 30, ""},                                // 6 cells: 24 bytes of cells and 6 of map bytes
-        {3, 2, 29, "the grid's size is wrong"},        // one byte short
-        {1048577, 1, 0, "the grid is too large"},      // too many cells
-        {1024, 1025, 0, "the grid is too large"},      // one row past the most cells a grid may have
-        {65536, 65536, 0, "the grid is too large"},    // the product overflows 32 bits
+        {3, 2, 30, ""},                            // 6 cells: 24 bytes of cells and 6 of map bytes
+        {3, 2, 29, "the grid's size is wrong"},    // one byte short
+        {1048577, 1, 0, "the grid is too large"},  // too many cells
+        {1024, 1025, 0, "the grid is too large"},  // one row past the most cells a grid may have
+        {65536, 65536, 0, "the grid is too large"},  // the product overflows 32 bits
         {-1, 5, 0, "the level has no grid"},
         {5, 0, 0, "the level has no grid"},
-        {0, 0, 0, "the level has no grid"},            // an empty file reads as this
+        {0, 0, 0, "the level has no grid"},  // an empty file reads as this
     };
     for (Case const& c : cases)
     {

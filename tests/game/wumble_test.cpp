@@ -188,11 +188,11 @@ TEST(WumbleTest, ConveyorBeltsCarryItByTheirMajority)
         float dx;
     };
     Case const cases[] = {
-        {"#>>>>>>>#", 220.0f, 2.5f},    // every probe on a forward belt
-        {"#<<<<<<<#", 220.0f, -2.5f},   // every probe on a backward belt
-        {"#####<>##", 230.0f, -2.5f},   // left and centre backward, right forward
-        {"#####>>##", 230.0f, 2.5f},    // a belt cell under each probe
-        {"#########", 220.0f, 0.0f},    // no belt
+        {"#>>>>>>>#", 220.0f, 2.5f},   // every probe on a forward belt
+        {"#<<<<<<<#", 220.0f, -2.5f},  // every probe on a backward belt
+        {"#####<>##", 230.0f, -2.5f},  // left and centre backward, right forward
+        {"#####>>##", 230.0f, 2.5f},   // a belt cell under each probe
+        {"#########", 220.0f, 0.0f},   // no belt
     };
     for (Case const& c : cases)
     {
@@ -278,7 +278,7 @@ TEST(WumbleTest, DroppedIntoAGooPitItLandsOnTheGooAndDiesTheNextTick)
 TEST(WumbleTest, DiesOnSpikesWhereverItMeetsThem)
 {
     gametest::KeepEffects keep;  // the test looks at the effects
-    gMath.Go();  // the angle helpers' pi
+    gMath.Go();                  // the angle helpers' pi
     // Standing: floor spikes under its centre probe.
     {
         TextWorld t(
@@ -393,10 +393,8 @@ TEST(WumbleTest, TheRobotWinsCloserThan35Units)
         bool wins;
     };
     Case const cases[] = {
-        {ZarnPoint(34.99f, 0.0f), true},
-        {ZarnPoint(35.0f, 0.0f), false},
-        {ZarnPoint(0.0f, -34.99f), true},
-        {ZarnPoint(0.0f, 35.0f), false},
+        {ZarnPoint(34.99f, 0.0f), true},  {ZarnPoint(35.0f, 0.0f), false},
+        {ZarnPoint(0.0f, -34.99f), true}, {ZarnPoint(0.0f, 35.0f), false},
         {ZarnPoint(21.0f, 28.0f), false},  // exactly 35 on a slant
         {ZarnPoint(0.0f, 0.0f), true},
     };
@@ -453,7 +451,7 @@ TEST(WumbleTest, TheTailRunsThroughItsTableAndStoredValuesStayInside)
         float in;
         float kept;
     };
-    Case const cases[] = {{3.5f, 3.5f}, {0.0f, 0.0f}, {6.0f, 6.0f}, {-0.1f, 0.0f},
+    Case const cases[] = {{3.5f, 3.5f}, {0.0f, 0.0f},  {6.0f, 6.0f},         {-0.1f, 0.0f},
                           {6.5f, 0.0f}, {1e30f, 0.0f}, {std::nanf(""), 0.0f}};
     for (Case const& c : cases)
     {

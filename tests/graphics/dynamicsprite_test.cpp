@@ -136,8 +136,7 @@ TEST_F(DynamicSpriteTest, AtMostTenPictureLoadsAtOnce)
     }
     DynamicSprite::mStubbingCount = 10;  // every slot taken by loads already running
     for (auto& s : sprites) s->GoLive(true);
-    auto loaded = [&]
-    {
+    auto loaded = [&] {
         int n = 0;
         for (auto& s : sprites) n += std::atomic_ref<bool>(s->mLoaded).load() ? 1 : 0;
         return n;
@@ -270,12 +269,10 @@ TEST_F(DynamicSpriteTest, DownloadedSpritesAreFilledWhenThePictureArrives)
     SmartPointer<Sprite> sprite = DownloadSprite(
         url, String("v"), nullptr, [&calls](void*) { calls++; }, nullptr);
     EXPECT_FALSE(sprite->mLoaded);
-    ASSERT_TRUE(Eventually(
-        [&]
-        {
-            Step();
-            return calls == 1;
-        }));
+    ASSERT_TRUE(Eventually([&] {
+        Step();
+        return calls == 1;
+    }));
     EXPECT_TRUE(sprite->mLoaded);
     EXPECT_EQ(sprite->mWidth, 6);
     // From the web cache the sprite is filled at once.
@@ -288,12 +285,10 @@ TEST_F(DynamicSpriteTest, DownloadedSpritesAreFilledWhenThePictureArrives)
     String const dynamicUrl(server.Url("/d.png").c_str());
     SmartPointer<DynamicSprite> dynamic =
         DownloadDynamicSprite(dynamicUrl, String("v"), nullptr, nullptr, nullptr);
-    ASSERT_TRUE(Eventually(
-        [&]
-        {
-            Step();
-            return dynamic->mPictureName.Len() > 0;
-        }));
+    ASSERT_TRUE(Eventually([&] {
+        Step();
+        return dynamic->mPictureName.Len() > 0;
+    }));
     EXPECT_STREQ(dynamic->mPictureName.c(), WebImageLoadName(dynamicUrl).c());
     EXPECT_TRUE(dynamic->GoLive(false));
     EXPECT_EQ(dynamic->mWidth, 6);

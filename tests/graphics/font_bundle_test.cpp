@@ -46,9 +46,8 @@ void WritePage(std::string const& path)
 {
     int const w = 64, h = 32;
     std::vector<unsigned char> rgba(size_t(w) * h * 4, 0);
-    auto fill =
-        [&](int x0, int y0, int fw, int fh, unsigned char r, unsigned char g, unsigned char b)
-    {
+    auto fill = [&](int x0, int y0, int fw, int fh, unsigned char r, unsigned char g,
+                    unsigned char b) {
         for (int y = y0; y < y0 + fh; ++y)
             for (int x = x0; x < x0 + fw; ++x)
             {

@@ -120,8 +120,7 @@ TEST_F(FontDrawTest, TheDrawHookSeesEveryGlyphFirst)
 {
     std::vector<int> codes;
     std::vector<ZarnPoint> places;
-    font->mDrawHook = [&](int code, ZarnPoint at, Font::Character* glyph)
-    {
+    font->mDrawHook = [&](int code, ZarnPoint at, Font::Character* glyph) {
         codes.push_back(code);
         places.push_back(at);
         return code == 'A';  // the hook draws the 'A's itself

@@ -44,8 +44,7 @@ TEST(ImagePixels, SetPixelWritesBlueFirstAndBlends)
     Fill(image, 1, 1, 0, 0, 200, 255);
     image.SetPixel(0, 0, Color(0.0f, 0.0f, 1.0f, 0.5f));
     float f = 127 / 255.0f * 0.5f;
-    auto blend = [f](float s, int d)
-    {
+    auto blend = [f](float s, int d) {
         float sum = (s * f + 0.5f) + (d * (1.0f - f) + 0.5f);
         return static_cast<unsigned char>(sum > 255 ? 255 : static_cast<int>(sum));
     };

@@ -86,31 +86,29 @@ TEST(ImageRobust, RandomThumbRecords)
         std::string bytes;
         switch (round % 3)
         {
-            case 0:
-                bytes = RandomBytes(rng, static_cast<int>(rng() % 64));
-                break;
-            case 1:
-            {
-                // A plausible header with a body that lies about its size.
-                IOBuffer out;
-                out.WriteInt(static_cast<int>(rng() % 3));
-                out.WriteInt(static_cast<int>(rng() % 20) - 2);
-                out.WriteInt(static_cast<int>(rng() % 20) - 2);
-                out.WriteInt(static_cast<int>(rng()));
-                std::string tail = RandomBytes(rng, static_cast<int>(rng() % 200));
-                out.WriteRaw(tail.data(), static_cast<int>(tail.size()));
-                bytes.assign(out.GetData(), out.GetLength());
-                break;
-            }
-            default:
-            {
-                // Corrupt body and nested length (the header's size stays small: a record may
-                // legitimately claim a large picture whose missing bytes read as 0).
-                std::string whole = ValidThumb(static_cast<int>(rng() % 2), 4, 4, rng);
-                for (int flips = 0; flips < 4; flips++)
-                    whole[12 + rng() % (whole.size() - 12)] = static_cast<char>(rng());
-                bytes = whole.substr(0, rng() % (whole.size() + 1));
-            }
+        case 0: bytes = RandomBytes(rng, static_cast<int>(rng() % 64)); break;
+        case 1:
+        {
+            // A plausible header with a body that lies about its size.
+            IOBuffer out;
+            out.WriteInt(static_cast<int>(rng() % 3));
+            out.WriteInt(static_cast<int>(rng() % 20) - 2);
+            out.WriteInt(static_cast<int>(rng() % 20) - 2);
+            out.WriteInt(static_cast<int>(rng()));
+            std::string tail = RandomBytes(rng, static_cast<int>(rng() % 200));
+            out.WriteRaw(tail.data(), static_cast<int>(tail.size()));
+            bytes.assign(out.GetData(), out.GetLength());
+            break;
+        }
+        default:
+        {
+            // Corrupt body and nested length (the header's size stays small: a record may
+            // legitimately claim a large picture whose missing bytes read as 0).
+            std::string whole = ValidThumb(static_cast<int>(rng() % 2), 4, 4, rng);
+            for (int flips = 0; flips < 4; flips++)
+                whole[12 + rng() % (whole.size() - 12)] = static_cast<char>(rng());
+            bytes = whole.substr(0, rng() % (whole.size() + 1));
+        }
         }
         Image image;
         LoadThumbBytes(bytes, image);

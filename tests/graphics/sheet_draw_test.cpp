@@ -34,7 +34,8 @@ protected:
         std::vector<Page> pages;
         for (int i = 0; i < count; i++)
         {
-            std::string file = mImages + sheet + (i ? "-" + std::to_string(i) : std::string()) + ".png";
+            std::string file =
+                mImages + sheet + (i ? "-" + std::to_string(i) : std::string()) + ".png";
             unsigned char* pixels = nullptr;
             Page p;
             EXPECT_TRUE(Graphics_Core::LoadImage_PNG(file.c_str(), &pixels, &p.w, &p.h)) << file;
@@ -57,7 +58,8 @@ protected:
         std::vector<Page> pages = Pages(sheet, bundle.mPages.Size());
         int drawn = 0;
         VisitSprites(bundle, [&](char const* name, int element, Sprite& s) {
-            std::string what = std::string(sheet) + "." + name + (element >= 0 ? "[" + std::to_string(element) + "]" : "");
+            std::string what = std::string(sheet) + "." + name +
+                               (element >= 0 ? "[" + std::to_string(element) + "]" : "");
             mGraphics.core.Clear();
             s.Center(200.0f, 150.0f);
             mGraphics.g.FlushDrawBuffer();
@@ -82,8 +84,10 @@ protected:
             EXPECT_GT(x1 - x0, 0.0f) << what;
             int ink = 0;
             for (int y = static_cast<int>(v0 * p.h); y < static_cast<int>(std::ceil(v1 * p.h)); y++)
-                for (int x = static_cast<int>(u0 * p.w); x < static_cast<int>(std::ceil(u1 * p.w)); x++)
-                    if (x >= 0 && y >= 0 && x < p.w && y < p.h && p.rgba[(static_cast<size_t>(y) * p.w + x) * 4 + 3])
+                for (int x = static_cast<int>(u0 * p.w); x < static_cast<int>(std::ceil(u1 * p.w));
+                     x++)
+                    if (x >= 0 && y >= 0 && x < p.w && y < p.h &&
+                        p.rgba[(static_cast<size_t>(y) * p.w + x) * 4 + 3])
                         ink++;
             EXPECT_GT(ink, 0) << what << " is empty";
             drawn++;

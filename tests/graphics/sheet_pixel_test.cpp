@@ -94,7 +94,8 @@ protected:
         target.GoLive(true);  // binds the target, which makes its framebuffer
         int sprites = 0;
         VisitSprites(bundle, [&](char const* name, int element, Sprite& s) {
-            std::string what = std::string(sheet) + "." + name + (element >= 0 ? "[" + std::to_string(element) + "]" : "");
+            std::string what = std::string(sheet) + "." + name +
+                               (element >= 0 ? "[" + std::to_string(element) + "]" : "");
             int ink = InkAfter(target, [&] { s.Center(kTarget / 2.0f, kTarget / 2.0f); });
             EXPECT_GT(ink, 0) << what << " drew nothing";
             sprites++;

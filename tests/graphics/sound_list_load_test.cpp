@@ -46,17 +46,16 @@ protected:
         {
             switch (asset->mKind)
             {
-                case AssetLoader::kSound:
-                    static_cast<Sound*>(asset->mTarget)->Load(asset->mName, 10);
-                    break;
-                case AssetLoader::kStream:
-                    static_cast<SoundStream*>(asset->mTarget)->Load(asset->mName);
-                    break;
-                case AssetLoader::kLoop:
-                    static_cast<SoundLoop*>(asset->mTarget)->Load(asset->mName);
-                    break;
-                default:
-                    FAIL() << "unexpected asset kind " << int(asset->mKind);
+            case AssetLoader::kSound:
+                static_cast<Sound*>(asset->mTarget)->Load(asset->mName, 10);
+                break;
+            case AssetLoader::kStream:
+                static_cast<SoundStream*>(asset->mTarget)->Load(asset->mName);
+                break;
+            case AssetLoader::kLoop:
+                static_cast<SoundLoop*>(asset->mTarget)->Load(asset->mName);
+                break;
+            default: FAIL() << "unexpected asset kind " << int(asset->mKind);
             }
         }
     }

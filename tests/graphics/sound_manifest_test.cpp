@@ -28,12 +28,9 @@ SoundKind ToKind(soundlisttest::Kind kind)
 {
     switch (kind)
     {
-        case soundlisttest::Kind::Sound:
-            return SoundKind::Sound;
-        case soundlisttest::Kind::SoundStream:
-            return SoundKind::SoundStream;
-        case soundlisttest::Kind::SoundLoop:
-            return SoundKind::SoundLoop;
+    case soundlisttest::Kind::Sound: return SoundKind::Sound;
+    case soundlisttest::Kind::SoundStream: return SoundKind::SoundStream;
+    case soundlisttest::Kind::SoundLoop: return SoundKind::SoundLoop;
     }
     return SoundKind::Sound;
 }
@@ -197,8 +194,7 @@ TEST(SfxRender, OneShotsFollowTheEnvelopeAndReachThePeak)
 
 TEST(SfxRender, EachWaveHasItsShape)
 {
-    auto render = [](char const* wave)
-    {
+    auto render = [](char const* wave) {
         // 441 Hz: 100 samples a cycle.
         Recipe r = Parse(std::string("| wave=") + wave + " freq=441 attack=0 hold=0.01 release=0");
         std::vector<double> out(441, 0.0);
@@ -235,8 +231,7 @@ TEST(SfxRender, SameRecipeSameSamplesAndSeedsDiffer)
 TEST(SfxRender, PitchSweepsArpeggiosAndDelaysLandWhereTheySay)
 {
     // Counting rising zero crossings over a stretch measures the pitch there.
-    auto pitchAt = [](std::vector<double> const& s, size_t from, size_t count)
-    {
+    auto pitchAt = [](std::vector<double> const& s, size_t from, size_t count) {
         int crossings = 0;
         for (size_t i = from + 1; i < from + count; i++) crossings += s[i - 1] < 0.0 && s[i] >= 0.0;
         return crossings * static_cast<double>(kSampleRate) / static_cast<double>(count);
@@ -259,8 +254,7 @@ TEST(SfxRender, PitchSweepsArpeggiosAndDelaysLandWhereTheySay)
 
 TEST(SfxRender, FiltersCutWhatTheyShould)
 {
-    auto level = [](char const* text)
-    {
+    auto level = [](char const* text) {
         std::vector<double> out(kSampleRate / 5, 0.0);
         RenderLayer(Parse(text).layers[0], out, 0, 0.0);
         double sum = 0.0;
@@ -292,8 +286,9 @@ TEST(SfxRender, LoopsHaveTheirLengthAndJoinAtTheirQuietestZeroCrossing)
         std::vector<double> loop = RenderRecipe(recipe);
         size_t const n = loop.size();
         ASSERT_EQ(n, static_cast<size_t>(std::llround(recipe.loop * kSampleRate)));
-        auto crosses = [](double a, double b)
-        { return (a <= 0.0 && b >= 0.0) || (a >= 0.0 && b <= 0.0); };
+        auto crosses = [](double a, double b) {
+            return (a <= 0.0 && b >= 0.0) || (a >= 0.0 && b <= 0.0);
+        };
         double const join = std::fabs(loop.back()) + std::fabs(loop.front());
         EXPECT_TRUE(crosses(loop.back(), loop.front()));
         EXPECT_LT(join, c.nearZero);

@@ -207,8 +207,7 @@ TEST_F(SpritePixelTest, RenderToSpriteExportsWriteTheRealPixels)
     ASSERT_TRUE(target.Export(exported));
     ASSERT_EQ(exported.mWidth, 16);
     ASSERT_EQ(exported.mHeight, 16);
-    auto at = [&](Image& im, int x, int y)
-    {
+    auto at = [&](Image& im, int x, int y) {
         unsigned char* p = im.GetPixelPtr(x, y);
         return Rgba{p[0], p[1], p[2], p[3]};
     };

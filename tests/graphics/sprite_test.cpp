@@ -114,15 +114,13 @@ TEST_F(SpriteTest, OverrideTextureSizeBelongsToTheThreadThatSetsIt)
     gOverrideTextureSize = IPoint(512, 256);
     IPoint seenThere(-1, -1);
     float uvThere = 0.0f;
-    std::thread other(
-        [&]
-        {
-            seenThere = gOverrideTextureSize;
-            Sprite s;
-            s.ManualLoad(page, ZarnRect(0, 0, 32, 32), 32, 32, 32, 32, 0, 0, false);
-            uvThere = s.mUV[3].x;
-            gOverrideTextureSize = IPoint(64, 64);
-        });
+    std::thread other([&] {
+        seenThere = gOverrideTextureSize;
+        Sprite s;
+        s.ManualLoad(page, ZarnRect(0, 0, 32, 32), 32, 32, 32, 32, 0, 0, false);
+        uvThere = s.mUV[3].x;
+        gOverrideTextureSize = IPoint(64, 64);
+    });
     other.join();
     EXPECT_EQ(seenThere, IPoint(0, 0));
     EXPECT_EQ(uvThere, 32.25f / 1024.0f);

@@ -349,14 +349,12 @@ TEST_F(SpriteBundlePagesTest, ASheetLoadsOnAThreadThatHoldsTheGraphicsLock)
     DecodeWatch watch(kPages);
     PagesSheet sheet;
     std::atomic<bool> done{false};
-    std::thread drawing(
-        [&]
-        {
-            mGraphics->ThreadLock(true);
-            sheet.Load();
-            mGraphics->ThreadLock(false);
-            done = true;
-        });
+    std::thread drawing([&] {
+        mGraphics->ThreadLock(true);
+        sheet.Load();
+        mGraphics->ThreadLock(false);
+        done = true;
+    });
     for (int i = 0; i < 20000 && !done; i++)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (!done)

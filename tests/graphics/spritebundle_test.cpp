@@ -249,8 +249,7 @@ TEST_F(SpriteBundleTest, NameListLookups)
 {
     SpriteBundle b;
     Sprite s1, s2;
-    auto add = [&](char const* name, Sprite* s, bool exact)
-    {
+    auto add = [&](char const* name, Sprite* s, bool exact) {
         SpriteBundle::NameToSprite* entry = new SpriteBundle::NameToSprite();
         entry->mName = name;
         entry->mName.SetCaseSensitive(exact);

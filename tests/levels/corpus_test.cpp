@@ -62,8 +62,8 @@ TEST(FuzzSeedTest, ProtoMessages)
 {
     // The first byte steers the fuzz target; the message follows.
     const std::map<std::string, bool> parses = {
-        {"session_like", true},     {"nested_points", true},   {"fixed64_and_unknown", true},
-        {"reserved_field", false},  {"wire_type_4", false},    {"long_varint", false},
+        {"session_like", true},    {"nested_points", true}, {"fixed64_and_unknown", true},
+        {"reserved_field", false}, {"wire_type_4", false},  {"long_varint", false},
     };
     const auto seeds = Seeds("proto_reader");
     EXPECT_EQ(seeds.size(), parses.size());
@@ -87,7 +87,7 @@ TEST(FuzzSeedTest, ProtoMessages)
 TEST(FuzzSeedTest, SaveGames)
 {
     const std::map<std::string, bool> loads = {
-        {"example_version5", true}, {"nested_entries", true},     {"ends_after_root", true},
+        {"example_version5", true},  {"nested_entries", true},    {"ends_after_root", true},
         {"huge_child_count", false}, {"truncated_values", false},
     };
     const auto seeds = Seeds("savegame");

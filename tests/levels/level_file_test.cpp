@@ -323,8 +323,7 @@ TEST(LevelFileTest, LoadLevelFile)
 TEST(LevelFileTest, TooLargeFilesAreRefusedAsSuch)
 {
     // A message of one world part: its tag, a four-byte length and the bytes.
-    auto worldMessage = [](size_t size)
-    {
+    auto worldMessage = [](size_t size) {
         std::string body;
         ProtoWriter w(body);
         w.Bytes(1, std::string(size - 5, '\0'));
@@ -345,9 +344,11 @@ TEST(LevelFileTest, TooLargeFilesAreRefusedAsSuch)
         {"raw, at the limit", atLimit, ""},
         {"raw, a byte over", overLimit, "the file is too large"},
         {"compressed, inflating to the limit", File(1, Zlib(atLimit.substr(5))), ""},
-        {"compressed, inflating a byte over", File(1, Zlib(overLimit.substr(5))), "the file is too large"},
+        {"compressed, inflating a byte over", File(1, Zlib(overLimit.substr(5))),
+         "the file is too large"},
         {"a bomb", File(1, Zlib(std::string(size_t(64) << 20, '\0'))), "the file is too large"},
-        {"a damaged stream", File(1, Zlib(atLimit.substr(5)).substr(0, 100)), "the file's compressed data is damaged"},
+        {"a damaged stream", File(1, Zlib(atLimit.substr(5)).substr(0, 100)),
+         "the file's compressed data is damaged"},
     };
     for (Case const& c : cases)
     {

@@ -97,8 +97,10 @@ TEST_F(LevelLoadingTest, ContentHashVectors)
     EXPECT_EQ(HashLevelContent("sandbox://short.wumble"), 0x011c9dc5);
     EXPECT_EQ(HashLevelContent("sandbox://empty.wumble"), 0x011c9dc5);
     EXPECT_EQ(HashLevelContent("sandbox://missing.wumble"), 0x011c9dc5);
-    EXPECT_EQ(HashLevelContent("sandbox://tiny.wumble"), static_cast<int>(Fnv1a(tiny, 12) & 0x3fffffffu));
-    EXPECT_EQ(HashLevelContent("sandbox://cut.wumble"), static_cast<int>(Fnv1a(cut, 12) & 0x3fffffffu));
+    EXPECT_EQ(HashLevelContent("sandbox://tiny.wumble"),
+              static_cast<int>(Fnv1a(tiny, 12) & 0x3fffffffu));
+    EXPECT_EQ(HashLevelContent("sandbox://cut.wumble"),
+              static_cast<int>(Fnv1a(cut, 12) & 0x3fffffffu));
 }
 
 TEST_F(LevelLoadingTest, ContentHashSkipsTheRootValuesAndTheHeaderChunkOnly)
@@ -183,7 +185,8 @@ TEST_F(LevelLoadingTest, UnreadableOlderLevelsShowTheRefusalPlaceholder)
         EXPECT_TRUE(w->goalLost);
         EXPECT_EQ(w->respawnPoint, w->GridToWorld(0, 0));
         EXPECT_EQ(w->objects.GetCount(), 2);
-        EXPECT_NE(std::string(w->messageText.c()).find("THIS LEVEL CAN'T BE PLAYED"), std::string::npos);
+        EXPECT_NE(std::string(w->messageText.c()).find("THIS LEVEL CAN'T BE PLAYED"),
+                  std::string::npos);
         EXPECT_NE(std::string(w->messageSubtext.c()).find(c.reason), std::string::npos);
     }
 }

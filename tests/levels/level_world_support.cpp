@@ -61,7 +61,8 @@ void FillEveryKind(World& world)
     for (int col = 0; col < 40; col++)
     {
         *world.GetGridPtr(col, 19) = kBlockSolid;
-        *world.GetGridPtr(col, 0) = kBlockSolid | Cell::kPaintedBit | (200u << Cell::kTileIndexShift);
+        *world.GetGridPtr(col, 0) =
+            kBlockSolid | Cell::kPaintedBit | (200u << Cell::kTileIndexShift);
     }
     // The block-owning objects' blocks, belts with and without a key, doors, a boss block, a
     // coin gate, goo and water.
@@ -80,8 +81,10 @@ void FillEveryKind(World& world)
     world.switchIds.assign(40 * 20, 0);
     world.switchIds[world.CellIndex(11, 18)] = 7;
     world.switchIds[world.CellIndex(0, 0)] = 200;
-    for (size_t i = 0; i < world.mapBytes.size(); i += 7) world.mapBytes[i] = static_cast<uint8_t>(i % 250 + 1);
-    for (size_t i = 0; i < world.markers.size(); i += 11) world.markers[i] = static_cast<uint8_t>(0x80 | (i % 14));
+    for (size_t i = 0; i < world.mapBytes.size(); i += 7)
+        world.mapBytes[i] = static_cast<uint8_t>(i % 250 + 1);
+    for (size_t i = 0; i < world.markers.size(); i += 11)
+        world.markers[i] = static_cast<uint8_t>(0x80 | (i % 14));
     world.tubes.assign(40 * 20, 0);
     world.tubes[world.CellIndex(20, 10)] = 3;
     world.tubes[world.CellIndex(21, 10)] = -2;
@@ -306,8 +309,9 @@ std::string FloatField(int field, float value)
 
 std::string MinimalWorld(int width, int height)
 {
-    std::string grid = VarintField(1, width) + VarintField(2, height) +
-                       BytesField(3, std::string(static_cast<size_t>(width) * static_cast<size_t>(height), '\0'));
+    std::string grid =
+        VarintField(1, width) + VarintField(2, height) +
+        BytesField(3, std::string(static_cast<size_t>(width) * static_cast<size_t>(height), '\0'));
     std::string robot = BytesField(1, FloatField(1, 60.0f) + FloatField(2, 60.0f));
     return VarintField(1, 1) + VarintField(2, 2) + BytesField(6, grid) + BytesField(7, robot);
 }

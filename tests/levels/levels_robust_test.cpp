@@ -67,8 +67,8 @@ std::string Zlib(std::string const& data)
 {
     uLongf n = compressBound(data.size());
     std::string out(n, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &n,
-              reinterpret_cast<Bytef const*>(data.data()), data.size(), 6);
+    compress2(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<Bytef const*>(data.data()),
+              data.size(), 6);
     out.resize(n);
     return out;
 }
@@ -123,21 +123,21 @@ TEST(LevelFileRobustTest, DamagedFilesAreReadOrRefused)
         std::string file = files[round % files.size()];
         switch (Pick(rng, 0, 3))
         {
-            case 0:  // flip bytes
-                for (int k = Pick(rng, 1, 4); k > 0; --k)
-                    file[Pick(rng, 0, static_cast<int>(file.size()) - 1)] ^=
-                        static_cast<char>(Pick(rng, 1, 255));
-                break;
-            case 1:  // cut
-                file.resize(Pick(rng, 0, static_cast<int>(file.size())));
-                break;
-            case 2:  // append
-                file += RandomLevelBytes(rng, 8);
-                break;
-            default:  // raw header on random bytes
-                file = std::string("VZDL", 4) + static_cast<char>(Pick(rng, 0, 2)) +
-                       RandomLevelBytes(rng, 64);
-                break;
+        case 0:  // flip bytes
+            for (int k = Pick(rng, 1, 4); k > 0; --k)
+                file[Pick(rng, 0, static_cast<int>(file.size()) - 1)] ^=
+                    static_cast<char>(Pick(rng, 1, 255));
+            break;
+        case 1:  // cut
+            file.resize(Pick(rng, 0, static_cast<int>(file.size())));
+            break;
+        case 2:  // append
+            file += RandomLevelBytes(rng, 8);
+            break;
+        default:  // raw header on random bytes
+            file = std::string("VZDL", 4) + static_cast<char>(Pick(rng, 0, 2)) +
+                   RandomLevelBytes(rng, 64);
+            break;
         }
         LevelFileParts parts;
         std::string message = "untouched";
@@ -156,36 +156,21 @@ void Walk(ProtoReader r, Rng& rng, int depth)
     {
         switch (Pick(rng, 0, 8))
         {
-            case 0:
-                (void)r.Int32();
+        case 0: (void)r.Int32(); break;
+        case 1: (void)r.UInt32(); break;
+        case 2: (void)r.Bool(); break;
+        case 3: (void)r.Float(); break;
+        case 4: (void)r.Fixed32(); break;
+        case 5: (void)r.Bytes(); break;
+        case 6: r.AppendUInt32s(values); break;
+        case 7:
+            if (depth < 8)
+            {
+                Walk(r.Message(), rng, depth + 1);
                 break;
-            case 1:
-                (void)r.UInt32();
-                break;
-            case 2:
-                (void)r.Bool();
-                break;
-            case 3:
-                (void)r.Float();
-                break;
-            case 4:
-                (void)r.Fixed32();
-                break;
-            case 5:
-                (void)r.Bytes();
-                break;
-            case 6:
-                r.AppendUInt32s(values);
-                break;
-            case 7:
-                if (depth < 8)
-                {
-                    Walk(r.Message(), rng, depth + 1);
-                    break;
-                }
-                [[fallthrough]];
-            default:
-                break;  // left for Next to skip
+            }
+            [[fallthrough]];
+        default: break;  // left for Next to skip
         }
     }
 }
@@ -233,7 +218,8 @@ Node RandomNode(Rng& rng, int depth, int& budget)
     {
         for (int k = Pick(rng, 0, 3); k > 0 && budget > 0; --k)
             n.children.push_back(RandomNode(rng, depth + 1, budget));
-        if (Pick(rng, 0, 3) == 0 && budget > 0) n.nested.push_back(RandomNode(rng, depth + 1, budget));
+        if (Pick(rng, 0, 3) == 0 && budget > 0)
+            n.nested.push_back(RandomNode(rng, depth + 1, budget));
     }
     return n;
 }
@@ -299,8 +285,7 @@ TEST(SaveGameRobustTest, RandomTreesRoundTripAndDamagedOnesAreReadOrRefused)
         for (int k = 0; k < 10; ++k)
         {
             std::string damaged = bytes;
-            if (Pick(rng, 0, 1))
-                damaged.resize(Pick(rng, 0, static_cast<int>(damaged.size())));
+            if (Pick(rng, 0, 1)) damaged.resize(Pick(rng, 0, static_cast<int>(damaged.size())));
             for (int f = Pick(rng, 0, 3); f > 0 && !damaged.empty(); --f)
                 damaged[Pick(rng, 0, static_cast<int>(damaged.size()) - 1)] ^=
                     static_cast<char>(Pick(rng, 1, 255));

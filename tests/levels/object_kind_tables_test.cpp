@@ -82,8 +82,9 @@ TEST_P(ObjectKindTableTest, ItsTableRoundTripsInTheKindMessage)
         std::unique_ptr<Player> b(record.object);
         ASSERT_TRUE(read) << error;
         // A finished burner's message carries nothing of its own.
-        auto carried = [done = kind == kDoneBurner](KindField const& f)
-        { return !done && kindtest::MessageCarries(f); };
+        auto carried = [done = kind == kDoneBurner](KindField const& f) {
+            return !done && kindtest::MessageCarries(f);
+        };
         EXPECT_EQ(FieldDifferences(a.get(), b.get(), carried), "");
 
         // What the message does not carry is the constructor's; the object message's cell
@@ -91,8 +92,9 @@ TEST_P(ObjectKindTableTest, ItsTableRoundTripsInTheKindMessage)
         std::unique_ptr<Player> fresh = Fresh(kind);
         if (auto* burner = dynamic_cast<AcidBurner*>(fresh.get()))
             burner->currentCell = static_cast<AcidBurner*>(a.get())->currentCell;
-        auto notCarried = [done = kind == kDoneBurner](KindField const& f)
-        { return done || f.number == 0; };
+        auto notCarried = [done = kind == kDoneBurner](KindField const& f) {
+            return done || f.number == 0;
+        };
         EXPECT_EQ(FieldDifferences(fresh.get(), b.get(), notCarried), "");
 
         std::string again;
@@ -104,8 +106,9 @@ TEST_P(ObjectKindTableTest, ItsTableRoundTripsInTheKindMessage)
 TEST_P(ObjectKindTableTest, ItsTableRoundTripsInTheOlderForm)
 {
     bool physics2 = physics >= 2;
-    auto stored = [physics2](KindField const& f)
-    { return f.older != 0 && (physics2 || !f.physics2); };
+    auto stored = [physics2](KindField const& f) {
+        return f.older != 0 && (physics2 || !f.physics2);
+    };
     for (uint32_t seed = 1; seed <= 4; seed++)
     {
         std::unique_ptr<Player> a = Filled(kind, seed * 100 + static_cast<uint32_t>(kind));

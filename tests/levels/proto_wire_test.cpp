@@ -52,8 +52,7 @@ TEST(ProtoWriterTest, FieldEncodings)
     };
     static Case const cases[] = {
         {"int32 small", [](ProtoWriter& w) { w.Int32(1, 150); }, "08 96 01"},
-        {"int32 negative sign-extended",
-         [](ProtoWriter& w) { w.Int32(1, -1); },
+        {"int32 negative sign-extended", [](ProtoWriter& w) { w.Int32(1, -1); },
          "08 ff ff ff ff ff ff ff ff ff 01"},
         {"uint32 of a negative int", [](ProtoWriter& w) { w.UInt32(1, 0xffffffffu); },
          "08 ff ff ff ff 0f"},
@@ -66,7 +65,9 @@ TEST(ProtoWriterTest, FieldEncodings)
         {"bytes", [](ProtoWriter& w) { w.Bytes(4, "ab"); }, "22 02 61 62"},
         {"empty bytes", [](ProtoWriter& w) { w.Bytes(4, ""); }, "22 00"},
         {"packed",
-         [](ProtoWriter& w) { w.PackedUInt32(2, std::vector<uint32_t>{1, 300, 0}); },
+         [](ProtoWriter& w) {
+             w.PackedUInt32(2, std::vector<uint32_t>{1, 300, 0});
+         },
          "12 04 01 ac 02 00"},
         {"empty packed is left out",
          [](ProtoWriter& w) { w.PackedUInt32(2, std::vector<uint32_t>{}); }, ""},
@@ -82,8 +83,8 @@ TEST(ProtoWriterTest, FieldEncodings)
              ProtoWriter sub(w, 6);
          },
          "08 01"},
-        {"empty submessage kept on request",
-         [](ProtoWriter& w) { ProtoWriter sub(w, 21, true); }, "aa 01 00"},
+        {"empty submessage kept on request", [](ProtoWriter& w) { ProtoWriter sub(w, 21, true); },
+         "aa 01 00"},
         {"rolled back submessage",
          [](ProtoWriter& w) {
              ProtoWriter sub(w, 6);
@@ -158,39 +159,31 @@ TEST(ProtoReaderTest, ValuesReadBack)
         ++seen;
         switch (r.Field())
         {
-            case 1:
-                EXPECT_EQ(r.WireType(), 0);
-                EXPECT_EQ(r.Int32(), -7);
-                break;
-            case 2:
-                // The unsigned form reads back as the same int.
-                EXPECT_EQ(r.Int32(), -7);
-                break;
-            case 3:
-                EXPECT_EQ(r.WireType(), 5);
-                EXPECT_EQ(r.Float(), -2.25f);
-                break;
-            case 4:
-                EXPECT_EQ(r.Fixed32(), 0xdeadbeefu);
-                break;
-            case 5:
-                EXPECT_EQ(r.Bytes(), std::string_view("a\0b", 3));
-                break;
-            case 6:
-                r.AppendUInt32s(packed);
-                break;
-            case 7:
-                EXPECT_TRUE(r.Bool());
-                break;
-            case 8:
-            {
-                ProtoReader sub = r.Message();
-                ASSERT_TRUE(sub.Next());
-                EXPECT_EQ(sub.Field(), 1);
-                EXPECT_EQ(sub.Int32(), 42);
-                EXPECT_FALSE(sub.Next());
-                break;
-            }
+        case 1:
+            EXPECT_EQ(r.WireType(), 0);
+            EXPECT_EQ(r.Int32(), -7);
+            break;
+        case 2:
+            // The unsigned form reads back as the same int.
+            EXPECT_EQ(r.Int32(), -7);
+            break;
+        case 3:
+            EXPECT_EQ(r.WireType(), 5);
+            EXPECT_EQ(r.Float(), -2.25f);
+            break;
+        case 4: EXPECT_EQ(r.Fixed32(), 0xdeadbeefu); break;
+        case 5: EXPECT_EQ(r.Bytes(), std::string_view("a\0b", 3)); break;
+        case 6: r.AppendUInt32s(packed); break;
+        case 7: EXPECT_TRUE(r.Bool()); break;
+        case 8:
+        {
+            ProtoReader sub = r.Message();
+            ASSERT_TRUE(sub.Next());
+            EXPECT_EQ(sub.Field(), 1);
+            EXPECT_EQ(sub.Int32(), 42);
+            EXPECT_FALSE(sub.Next());
+            break;
+        }
         }
     }
     EXPECT_EQ(seen, 9);
@@ -200,8 +193,8 @@ TEST(ProtoReaderTest, ValuesReadBack)
 TEST(ProtoReaderTest, DecodingRules)
 {
     // A long zero is false; a 10-byte varint keeps its low 32 bits.
-    std::string const longVarints = Bytes(
-        {0x08, 0x80, 0x00, 0x10, 0xfe, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x01});
+    std::string const longVarints =
+        Bytes({0x08, 0x80, 0x00, 0x10, 0xfe, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x01});
     ProtoReader a(longVarints);
     ASSERT_TRUE(a.Next());
     EXPECT_FALSE(a.Bool());

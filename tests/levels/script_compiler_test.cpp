@@ -117,8 +117,9 @@ std::string SourceOf(Script::Program const& program)
 {
     std::vector<Script::CommandDef> const& defs = Script::Commands();
     std::string out;
-    auto cell = [](int x, int y)
-    { return "@(" + std::to_string(x) + "," + std::to_string(y) + ")"; };
+    auto cell = [](int x, int y) {
+        return "@(" + std::to_string(x) + "," + std::to_string(y) + ")";
+    };
     for (Script::Command const& c : program.commands)
     {
         Script::CommandDef const& def = defs[static_cast<size_t>(c.kind)];

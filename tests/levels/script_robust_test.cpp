@@ -98,15 +98,9 @@ TEST(ScriptRobustTest, RandomAndMutatedSourcesCompileOrFailCleanly)
                 size_t at = random() % source.size();
                 switch (random() % 3)
                 {
-                case 0:
-                    source.erase(at, 1 + random() % 4);
-                    break;
-                case 1:
-                    source.insert(at, 1, alphabet[random() % alphabet.size()]);
-                    break;
-                default:
-                    source[at] = static_cast<char>(random() % 256);
-                    break;
+                case 0: source.erase(at, 1 + random() % 4); break;
+                case 1: source.insert(at, 1, alphabet[random() % alphabet.size()]); break;
+                default: source[at] = static_cast<char>(random() % 256); break;
                 }
             }
         }

@@ -84,8 +84,7 @@ int Shape(World& world, int x, int y)
 std::vector<Player*> In(World& world, int type, int x, int y)
 {
     std::vector<Player*> found;
-    auto take = [&](Player* p)
-    {
+    auto take = [&](Player* p) {
         IPoint cell = World::WorldToGrid(p->position);
         if (!p->IsKilled() && p->typeId == type && cell.x == x && cell.y == y) found.push_back(p);
     };
@@ -128,11 +127,11 @@ TEST_F(ScriptWorldTest, AKeysScriptsRunAfterTheObjectsAndTheirKeysComeAtTheNextU
     TextWorld t(kRoom, 2, {{'r', {kBlockRedGateTop, nullptr}}});
     World& w = *t.world;
     BindScript(w, 1,
-         "# key 1: a wall, painted; a red guy and a terminal; a key; then key 2\n"
-         "base_block(1, " +
-             Rect2(2, 1, 6, 1) + ")\npaint(1, " + Rect2(2, 1, 6, 1) + ")\nbase_block(21, " +
-             At(8, 3) + ")\nBASE_BLOCK(31, " + At(10, 3) + ")\nkey(5, " + At(15, 1) +
-             "); activate(2)");
+               "# key 1: a wall, painted; a red guy and a terminal; a key; then key 2\n"
+               "base_block(1, " +
+                   Rect2(2, 1, 6, 1) + ")\npaint(1, " + Rect2(2, 1, 6, 1) + ")\nbase_block(21, " +
+                   At(8, 3) + ")\nBASE_BLOCK(31, " + At(10, 3) + ")\nkey(5, " + At(15, 1) +
+                   "); activate(2)");
     BindScript(w, 1, "base_blok(1, " + At(2, 2) + ")");
     BindScript(w, 2, "erase(" + At(8, 3) + ")\nrobot(" + At(12, 3) + ")\nprint(\"KEY 2\")");
     BindScript(w, 3, "base_block(1, " + At(17, 2) + ")");
@@ -218,8 +217,9 @@ TEST_F(ScriptWorldTest, PaintGivesEachOfTheFortySevenShapes)
     std::vector<std::string> rows(static_cast<size_t>(height),
                                   std::string(static_cast<size_t>(width), '.'));
     int const around[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
-    auto centre = [&](int shape)
-    { return IPoint(2 + stride * (shape % perRow), 2 + stride * (shape / perRow)); };
+    auto centre = [&](int shape) {
+        return IPoint(2 + stride * (shape % perRow), 2 + stride * (shape / perRow));
+    };
     for (int shape = 0; shape < 47; shape++)
     {
         IPoint c = centre(shape);
@@ -534,11 +534,11 @@ uint64_t ScriptedRun(int physicsVersion)
         physicsVersion);
     World& w = *t.world;
     BindScript(w, 1,
-         "base_block(1, " + Rect2(11, 2, 15, 2) + ")\npaint(1, " + Rect2(11, 2, 15, 2) +
-             ")\nbase_block(57, " + At(5, 1) + ")\nactivate(2, 7)");
+               "base_block(1, " + Rect2(11, 2, 15, 2) + ")\npaint(1, " + Rect2(11, 2, 15, 2) +
+                   ")\nbase_block(57, " + At(5, 1) + ")\nactivate(2, 7)");
     BindScript(w, 2,
-         "erase(" + Rect2(12, 2, 13, 2) + ")\nbase_block(21, " + At(14, 1) + ")\nkey(6, " +
-             Rect2(2, 4, 5, 4) + ")\nactivate(6)");
+               "erase(" + Rect2(12, 2, 13, 2) + ")\nbase_block(21, " + At(14, 1) + ")\nkey(6, " +
+                   Rect2(2, 4, 5, 4) + ")\nactivate(6)");
     BindScript(w, 6, "robot(" + At(9, 3) + ")\nbase_block(100, " + At(4, 3) + ")");
     for (int tick = 0; tick < 120; tick++)
     {

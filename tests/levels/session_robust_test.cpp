@@ -40,18 +40,12 @@ std::string Mutate(std::string bytes, std::mt19937& rng)
         size_t at = rng() % bytes.size();
         switch (rng() % 4)
         {
-            case 0:
-                bytes[at] = static_cast<char>(rng());
-                break;
-            case 1:
-                bytes.insert(bytes.begin() + static_cast<long>(at), static_cast<char>(rng()));
-                break;
-            case 2:
-                bytes.erase(at, 1);
-                break;
-            default:
-                bytes.resize(at);
-                break;
+        case 0: bytes[at] = static_cast<char>(rng()); break;
+        case 1:
+            bytes.insert(bytes.begin() + static_cast<long>(at), static_cast<char>(rng()));
+            break;
+        case 2: bytes.erase(at, 1); break;
+        default: bytes.resize(at); break;
         }
     }
     return bytes;

@@ -157,8 +157,9 @@ TEST(WorldMessageTest, EveryObjectKindRoundTripsFieldByField)
     EXPECT_EQ(b->coinsTaken, 6);
     ASSERT_NE(rb.pushedCrate, nullptr);
     EXPECT_EQ(rb.pushedCrate->pushSpeed, ra.pushedCrate->pushSpeed);
-    EXPECT_EQ(rb.collectedPowerups, (std::vector<int32_t>{Pickup::PowerupID(0), Pickup::PowerupID(5),
-                                                          Pickup::PowerupID(20), Pickup::PowerupID(21)}));
+    EXPECT_EQ(rb.collectedPowerups,
+              (std::vector<int32_t>{Pickup::PowerupID(0), Pickup::PowerupID(5),
+                                    Pickup::PowerupID(20), Pickup::PowerupID(21)}));
     auto* goal = static_cast<Wumble*>(b->goal);
     EXPECT_EQ(goal->position, ZarnPoint(500.0f, 100.0f));
     EXPECT_TRUE(goal->falling);
@@ -216,7 +217,10 @@ std::string RobotMessage(std::function<void(Robot&)> const& set)
 
 TEST(RobotMessageTest, MinusZeroIsWrittenPlusZeroLeftOut)
 {
-    std::string minus = RobotMessage([](Robot& r) { r.facing = -0.0f; r.moveDirection = 0.0f; });
+    std::string minus = RobotMessage([](Robot& r) {
+        r.facing = -0.0f;
+        r.moveDirection = 0.0f;
+    });
     EXPECT_NE(minus.find(FloatField(5, -0.0f)), std::string::npos);
     EXPECT_EQ(FloatField(5, -0.0f), std::string("\x2d\x00\x00\x00\x80", 5));
     EXPECT_FALSE(HasField(minus, 4));
@@ -234,8 +238,12 @@ TEST(RobotMessageTest, MinusZeroIsWrittenPlusZeroLeftOut)
 
 TEST(RobotMessageTest, VelcroSideMinusOneIsATenByteVarint)
 {
-    std::string m = RobotMessage([](Robot& r) { r.velcroSide = -1; r.facing = -1.0f; });
-    EXPECT_NE(m.find(std::string("\x88\x01\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01", 12)), std::string::npos);
+    std::string m = RobotMessage([](Robot& r) {
+        r.velcroSide = -1;
+        r.facing = -1.0f;
+    });
+    EXPECT_NE(m.find(std::string("\x88\x01\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01", 12)),
+              std::string::npos);
     EXPECT_NE(m.find(FloatField(5, -1.0f)), std::string::npos);
     FreshWorld w;
     Robot robot;
@@ -295,7 +303,8 @@ TEST(RobotMessageTest, AppNumbers)
     Case const cases[] = {
         {{12, 0}, {}},
         {{3, 3}, {Robot::kAppGun}},
-        {{1, 4, 6, 11}, {Robot::kAppJump, Robot::kAppRocket, Robot::kAppFastFire, Robot::kAppTracks}},
+        {{1, 4, 6, 11},
+         {Robot::kAppJump, Robot::kAppRocket, Robot::kAppFastFire, Robot::kAppTracks}},
     };
     for (Case const& c : cases)
     {
@@ -386,7 +395,8 @@ TEST(ObjectMessageTest, KindFieldsAndOuterFields)
     FreshWorld w;
     w->physicsVersion = 2;
     // The last kind field names the class; the other kind's body is ignored.
-    ObjectRead lever = ReadOne(BytesField(22, VarintField(6, 9)) + BytesField(39, VarintField(1, 1)));
+    ObjectRead lever =
+        ReadOne(BytesField(22, VarintField(6, 9)) + BytesField(39, VarintField(1, 1)));
     ASSERT_TRUE(lever.ok);
     EXPECT_EQ(lever.object->typeId, kTypeLever);
     EXPECT_TRUE(static_cast<Lever*>(lever.object)->on);
@@ -412,7 +422,8 @@ TEST(ObjectMessageTest, KindFieldsAndOuterFields)
     EXPECT_EQ(static_cast<RedGuy*>(guy.object)->familyId, 4);
     delete guy.object;
     // Fields 9-19 and above 47 are skipped.
-    ObjectRead skipped = ReadOne(VarintField(9, 1) + VarintField(19, 1) + VarintField(48, 1) + BytesField(38, ""));
+    ObjectRead skipped =
+        ReadOne(VarintField(9, 1) + VarintField(19, 1) + VarintField(48, 1) + BytesField(38, ""));
     EXPECT_TRUE(skipped.ok);
     EXPECT_EQ(skipped.object->typeId, kTypeCoin);
     delete skipped.object;

@@ -32,7 +32,8 @@ namespace
 std::string GridField(int64_t w, int64_t h, std::string const& more = "")
 {
     std::string blocks;
-    if (w >= 1 && h >= 1 && w <= kLevelMaxGridCells && h <= kLevelMaxGridCells && w * h <= kLevelMaxGridCells)
+    if (w >= 1 && h >= 1 && w <= kLevelMaxGridCells && h <= kLevelMaxGridCells &&
+        w * h <= kLevelMaxGridCells)
         blocks = BytesField(3, std::string(static_cast<size_t>(w * h), '\0'));
     return BytesField(6, VarintField(1, w) + VarintField(2, h) + blocks + more);
 }
@@ -60,7 +61,8 @@ std::string CellField(int col, int row)
 // A block-owning object on its cell of a 2 x 2 grid: a GunTarget at (0, 0).
 std::string GunTargetAt00(bool withCell)
 {
-    return ObjectField(BytesField(1, PointField(20, 20)) + (withCell ? BytesField(7, "") : "") + BytesField(35, ""));
+    return ObjectField(BytesField(1, PointField(20, 20)) + (withCell ? BytesField(7, "") : "") +
+                       BytesField(35, ""));
 }
 
 std::string TelepadField(float x, float y)
@@ -82,15 +84,19 @@ TEST(WorldReadingTest, RefusalTable)
         {base + BytesField(19, VarintField(1, 0) + FloatField(2, 0.5f)), "a key outside 1-255"},
         {base + BytesField(32, VarintField(1, 256)), "a key outside 1-255"},
         {base + GridField(1, 1, BytesField(8, VarintField(2, 256))), "a key outside 1-255"},
-        {base + BytesField(11, VarintField(1, 1) + BytesField(2, VarintField(1, 4))), "a song that isn't 1, 2 or 3"},
-        {base + BytesField(11, VarintField(1, 1) + BytesField(2, "")), "a song that isn't 1, 2 or 3"},
+        {base + BytesField(11, VarintField(1, 1) + BytesField(2, VarintField(1, 4))),
+         "a song that isn't 1, 2 or 3"},
+        {base + BytesField(11, VarintField(1, 1) + BytesField(2, "")),
+         "a song that isn't 1, 2 or 3"},
         {base + BytesField(19, FloatField(2, 0.5f)), "keyed belts without a key"},
         {base + BytesField(19, VarintField(1, 3) + FloatField(2, 1.2f)), "belts faster than 1.1"},
         {base + BytesField(19, VarintField(1, 3) + FloatField(2, -1.2f)), "belts faster than 1.1"},
-        {base + BytesField(19, VarintField(1, 3) + FloatField(2, 0.5f) + FloatField(3, 1.2f)), "belts faster than 1.1"},
+        {base + BytesField(19, VarintField(1, 3) + FloatField(2, 0.5f) + FloatField(3, 1.2f)),
+         "belts faster than 1.1"},
         {base + BytesField(32, VarintField(2, 5)), "a key due without a key"},
         {base + VarintField(1, 2), "a level format this game doesn't know"},
-        {VarintField(2, 2) + GridField(1, 1) + RobotField(""), "a level format this game doesn't know"},
+        {VarintField(2, 2) + GridField(1, 1) + RobotField(""),
+         "a level format this game doesn't know"},
         {base + VarintField(2, 0), "a level without a physics version"},
         {base + VarintField(2, 3), "a newer physics version than this game knows: update the game"},
         {VarintField(1, 1) + VarintField(2, 2) + RobotField(""), "the level has no grid"},
@@ -102,18 +108,24 @@ TEST(WorldReadingTest, RefusalTable)
         {base + GridField(1048576, 64), "the grid is too large"},
         {base + GridField(4294967295LL, 4294967295LL), "the grid is too large"},
         // A grid that declares its size but stores none of its cells.
-        {base + BytesField(6, VarintField(1, 1024) + VarintField(2, 1024)), "the grid's blocks are missing"},
-        {base + BytesField(6, VarintField(1, 2) + VarintField(2, 2) + BytesField(5, std::string(4, '\1'))),
+        {base + BytesField(6, VarintField(1, 1024) + VarintField(2, 1024)),
+         "the grid's blocks are missing"},
+        {base + BytesField(
+                    6, VarintField(1, 2) + VarintField(2, 2) + BytesField(5, std::string(4, '\1'))),
          "the grid's blocks are missing"},
         {base + GridField(1, 1, BytesField(3, "ab")), "the grid's blocks don't fit its size"},
-        {base + GridField(1, 1, BytesField(4, std::string("\x01\x01", 2))), "the grid's paint doesn't fit its size"},
+        {base + GridField(1, 1, BytesField(4, std::string("\x01\x01", 2))),
+         "the grid's paint doesn't fit its size"},
         {base + GridField(1, 1, BytesField(5, "")), "the grid's map doesn't fit its size"},
-        {base + GridField(1, 1, BytesField(9, "xy")), "the grid's map of objects doesn't fit its size"},
+        {base + GridField(1, 1, BytesField(9, "xy")),
+         "the grid's map of objects doesn't fit its size"},
         {base + GridField(1, 1, BytesField(6, "xy")), "the grid's tubes don't fit its size"},
         {base + GridField(1, 1, BytesField(10, "xy")), "the grid's crates don't fit its size"},
-        {base + p1 + GridField(1, 1, BytesField(10, "x")), "crates in a level of the original physics"},
+        {base + p1 + GridField(1, 1, BytesField(10, "x")),
+         "crates in a level of the original physics"},
         {base + p1 + ObjectField(BytesField(46, "")), "crates in a level of the original physics"},
-        {base + GridField(1, 1, BytesField(4, std::string("\x81\x04", 2))), "a paint tile this game doesn't have"},
+        {base + GridField(1, 1, BytesField(4, std::string("\x81\x04", 2))),
+         "a paint tile this game doesn't have"},
         {base + GridField(1, 1, BytesField(8, VarintField(2, 5))), "a keyed cell outside the grid"},
         {base + GridField(2, 2, BytesField(3, std::string(4, '\x30'))) + GunTargetAt00(false),
          "an object that owns a block isn't in its cell"},
@@ -121,17 +133,23 @@ TEST(WorldReadingTest, RefusalTable)
         {base + ObjectField(BytesField(25, VarintField(2, 5))), "an acid drop's drip isn't there"},
         {base + ObjectField(BytesField(22, "")) + ObjectField(BytesField(25, VarintField(2, 1))),
          "an acid drop's drip isn't there"},
-        {base + p1 + ObjectField(BytesField(47, "")), "a crate button in a level of the original physics"},
+        {base + p1 + ObjectField(BytesField(47, "")),
+         "a crate button in a level of the original physics"},
         {base + p1 + ObjectField(BytesField(20, VarintField(1, 22))),
          "a Physics 2 app (tracks, a cancel) in a level of the original physics"},
         {base + RobotField(VarintField(33, 1)), "the robot pushes something that isn't a crate"},
-        {base + ObjectField(BytesField(22, "")) + RobotField(VarintField(33, 1)), "the robot pushes something that isn't a crate"},
+        {base + ObjectField(BytesField(22, "")) + RobotField(VarintField(33, 1)),
+         "the robot pushes something that isn't a crate"},
         {base + VarintField(10, 0), "the phages' order is wrong"},
         {base + ObjectField(BytesField(22, "")) + VarintField(10, 0), "the phages' order is wrong"},
         {base + TelepadField(100, 20), "a teleporter outside the grid"},
         {base + TelepadField(-20, 20), "a teleporter outside the grid"},
-        {base + GridField(2, 2) + TelepadField(20, 20) + TelepadField(25, 25), "two teleporters in one cell"},
-        {base + std::string("\x0a\x05" "ab", 4), "the level is damaged"},
+        {base + GridField(2, 2) + TelepadField(20, 20) + TelepadField(25, 25),
+         "two teleporters in one cell"},
+        {base + std::string("\x0a\x05"
+                            "ab",
+                            4),
+         "the level is damaged"},
         {base + ObjectField(std::string("\x0a\x09", 2)), "the level is damaged"},
         {base + VarintField(19500, 1), "the level is damaged"},
         {base + ObjectField(VarintField(2, 1)), "an object of a kind this game doesn't know"},
@@ -153,30 +171,39 @@ TEST(WorldReadingTest, AcceptedEdges)
         base + BytesField(19, VarintField(1, 3) + FloatField(2, -1.1f)),
         base + GridField(1, 1, BytesField(8, BytesField(1, "") + VarintField(2, 9))),
         base + BytesField(11, VarintField(1, 0)),
-        base + GridField(2, 2, BytesField(3, std::string(4, '\x30'))) + GunTargetAt00(true) + GunTargetAt00(true),
+        base + GridField(2, 2, BytesField(3, std::string(4, '\x30'))) + GunTargetAt00(true) +
+            GunTargetAt00(true),
         base + ObjectField(VarintField(4, 255) + BytesField(22, "")),
         base + std::string("\xa8\x06\x01", 3),  // an unknown field 101
     };
     for (std::string const& m : accepted) EXPECT_EQ(ReadRefusal(m), "");
     // Physics 0 stays refused with an override; physics 1 with the override 2 takes crates.
     EXPECT_EQ(ReadRefusal(base + VarintField(2, 0), 2), "a level without a physics version");
-    EXPECT_EQ(ReadRefusal(base + VarintField(2, 1) + ObjectField(BytesField(46, "")) + ObjectField(BytesField(47, "")), 2), "");
+    EXPECT_EQ(ReadRefusal(base + VarintField(2, 1) + ObjectField(BytesField(46, "")) +
+                              ObjectField(BytesField(47, "")),
+                          2),
+              "");
     // Two telepads in one cell read under physics 1.
-    EXPECT_EQ(ReadRefusal(base + VarintField(2, 1) + GridField(2, 2) + TelepadField(20, 20) + TelepadField(25, 25)), "");
+    EXPECT_EQ(ReadRefusal(base + VarintField(2, 1) + GridField(2, 2) + TelepadField(20, 20) +
+                          TelepadField(25, 25)),
+              "");
     // With two failing object checks the later one is reported.
-    EXPECT_EQ(ReadRefusal(base + VarintField(2, 1) + ObjectField(BytesField(47, "")) + ObjectField(BytesField(46, ""))),
+    EXPECT_EQ(ReadRefusal(base + VarintField(2, 1) + ObjectField(BytesField(47, "")) +
+                          ObjectField(BytesField(46, ""))),
               "crates in a level of the original physics");
 }
 
 TEST(WorldReadingTest, GridAndWorldValues)
 {
     FreshWorld w;
-    std::string m = MinimalWorld() +
-                    GridField(3, 1, BytesField(4, std::string("\x80\x04\x00\x01", 4)) +
-                                   BytesField(3, std::string("\x02\x3d\x01", 3)) +
-                                   BytesField(9, std::string("\x8e\x0d\x0e", 3))) +
-                    BytesField(19, VarintField(1, 3) + FloatField(2, 0.3f) + FloatField(3, -999.0f)) +
-                    BytesField(11, VarintField(1, 6)) + FloatField(3, 0.0f);
+    std::string m =
+        MinimalWorld() +
+        GridField(3, 1,
+                  BytesField(4, std::string("\x80\x04\x00\x01", 4)) +
+                      BytesField(3, std::string("\x02\x3d\x01", 3)) +
+                      BytesField(9, std::string("\x8e\x0d\x0e", 3))) +
+        BytesField(19, VarintField(1, 3) + FloatField(2, 0.3f) + FloatField(3, -999.0f)) +
+        BytesField(11, VarintField(1, 6)) + FloatField(3, 0.0f);
     std::string error;
     ASSERT_TRUE(ReadWorld(*w, m, &error)) << error;
     EXPECT_EQ(w->cells[0], 0x2u | Cell::kPaintedBit | (511u << Cell::kTileIndexShift));
@@ -195,12 +222,14 @@ TEST(WorldReadingTest, GridAndWorldValues)
 
 TEST(WorldReadingTest, ListPlaces)
 {
-    std::string const objects = ObjectField(BytesField(22, "")) + ObjectField(BytesField(23, "")) + ObjectField(BytesField(38, ""));
+    std::string const objects = ObjectField(BytesField(22, "")) + ObjectField(BytesField(23, "")) +
+                                ObjectField(BytesField(38, ""));
     std::string const goal = BytesField(8, BytesField(1, PointField(100, 20)));
     {
         FreshWorld again;
         std::string error;
-        ASSERT_TRUE(ReadWorld(*again, MinimalWorld() + goal + objects + VarintField(29, 5), &error));
+        ASSERT_TRUE(
+            ReadWorld(*again, MinimalWorld() + goal + objects + VarintField(29, 5), &error));
         ASSERT_EQ(again->objects.GetCount(), 5);
         EXPECT_EQ(again->objects[0], again->goal);
         EXPECT_EQ(again->objects[4], again->robot);
@@ -217,11 +246,15 @@ TEST(WorldReadingTest, ListPlaces)
 TEST(WorldReadingTest, DoorRegionsAndCrates)
 {
     // Doors at (0,0), (1,0) and (0,1) of a 2 x 2 grid; a crate in the layer and one object.
-    std::string const grid = GridField(2, 2, BytesField(3, std::string("\x20\x20\x31\x00", 4)) +
-                                            BytesField(10, std::string("\x00\x00\x00\x01", 4)));
+    std::string const grid = GridField(2, 2,
+                                       BytesField(3, std::string("\x20\x20\x31\x00", 4)) +
+                                           BytesField(10, std::string("\x00\x00\x00\x01", 4)));
     FreshWorld w;
     std::string error;
-    ASSERT_TRUE(ReadWorld(*w, MinimalWorld() + grid + ObjectField(BytesField(1, PointField(20, 20)) + BytesField(46, "")), &error))
+    ASSERT_TRUE(ReadWorld(
+        *w,
+        MinimalWorld() + grid + ObjectField(BytesField(1, PointField(20, 20)) + BytesField(46, "")),
+        &error))
         << error;
     EXPECT_EQ(w->computerDoorRegions.GetCount(), 1);
     EXPECT_EQ(*w->computerDoorRegions.GetPiece(0), ZarnRect(0, 0, 2, 1));
@@ -229,7 +262,11 @@ TEST(WorldReadingTest, DoorRegionsAndCrates)
     EXPECT_EQ(w->crates.size(), 2u);
 
     FreshWorld given;
-    ASSERT_TRUE(ReadWorld(*given, MinimalWorld() + grid + BytesField(26, CellField(5, 6) + VarintField(3, 1) + VarintField(4, 2)), &error));
+    ASSERT_TRUE(
+        ReadWorld(*given,
+                  MinimalWorld() + grid +
+                      BytesField(26, CellField(5, 6) + VarintField(3, 1) + VarintField(4, 2)),
+                  &error));
     EXPECT_EQ(given->computerDoorRegions.GetCount(), 1);
     EXPECT_EQ(*given->computerDoorRegions.GetPiece(0), ZarnRect(5, 6, 1, 2));
     EXPECT_EQ(given->virusDoorRegions.GetCount(), 0);
@@ -288,8 +325,10 @@ TEST_F(LoadZibbleLevelTest, ReadsALevelOrShowsWhyItCantBePlayed)
         EXPECT_TRUE(static_cast<Wumble*>(w->goal)->placeholder);
         EXPECT_TRUE(w->goalLost);
         EXPECT_EQ(w->objects.GetCount(), 2);
-        EXPECT_NE(std::string(w->messageText.c()).find("THIS LEVEL CAN'T BE PLAYED"), std::string::npos);
-        EXPECT_NE(std::string(w->messageSubtext.c()).find(c.refusal), std::string::npos) << c.refusal;
+        EXPECT_NE(std::string(w->messageText.c()).find("THIS LEVEL CAN'T BE PLAYED"),
+                  std::string::npos);
+        EXPECT_NE(std::string(w->messageSubtext.c()).find(c.refusal), std::string::npos)
+            << c.refusal;
     }
     {
         FreshWorld w;
@@ -357,7 +396,8 @@ TEST(WorldReadingTest, GooBubblers)
     std::string paint = std::string("\x00\xc9\x01\xc9\x01\x00", 6);  // paint index 200 on the goo
     FreshWorld w;
     std::string error;
-    ASSERT_TRUE(ReadWorld(*w, MinimalWorld() + GridField(1, 4, BytesField(3, blocks) + BytesField(4, paint)), &error))
+    ASSERT_TRUE(ReadWorld(
+        *w, MinimalWorld() + GridField(1, 4, BytesField(3, blocks) + BytesField(4, paint)), &error))
         << error;
     PointerList<Object*>* bucket = w->GetSuperGrid(0, 0);
     ASSERT_NE(bucket, nullptr);

@@ -32,7 +32,9 @@ TEST(ZibbleWordsTest, SwapsWholeWordsKeepingCase)
         {"wumble wumblie wumbles wumblecat wumblecats wumblekat wumblekats pussycats",
          "zibble zibble zibbles zibble zibbles zibble zibbles zibbles"},
         // The two bytes of an accented letter end the runs on both sides.
-        {"caf\xc3\xa9" "cat", "caf\xc3\xa9zibble"},
+        {"caf\xc3\xa9"
+         "cat",
+         "caf\xc3\xa9zibble"},
         {"cat\xc3\xa9", "zibble\xc3\xa9"},
         {"", ""},
         {"12 -- !?", "12 -- !?"},

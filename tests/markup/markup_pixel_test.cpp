@@ -108,15 +108,13 @@ TEST_F(MarkupPixelTest, EachBrowserScreen)
     };
     Screen const screens[] = {
         {"browser_pending",
-         []
-         {
+         [] {
              Browser* b = new Browser;
              b->mTitle = "LOADING";
              return b;
          }},
         {"browser_page",
-         []
-         {
+         [] {
              Browser* b = new Browser;
              b->mTitle = "NEWS";
              b->mMarkup =
@@ -125,8 +123,7 @@ TEST_F(MarkupPixelTest, EachBrowserScreen)
              return b;
          }},
         {"pzbrowser_page",
-         []
-         {
+         [] {
              PZBrowser* b = new PZBrowser;
              b->mTitle = "CHOOSE";
              b->mMarkup =
@@ -136,8 +133,7 @@ TEST_F(MarkupPixelTest, EachBrowserScreen)
              return b;
          }},
         {"msgbrowser_message",
-         []
-         {
+         [] {
              MsgBrowser* b = new MsgBrowser;
              b->mMessage = "<CENTER><BR>A message box<BR><CUSTOM 120,30 x:OK>";
              return b;

@@ -78,7 +78,8 @@ TEST_F(MarkupControlsTest, TypingFollowsTheFieldsTags)
 
 TEST_F(MarkupControlsTest, AFieldKeepsABoundedTextAndWrapsMultiLineText)
 {
-    std::string huge = "<TEXTBOX ID=f DEFAULT=" + std::string(MLBox::kMaxFieldLength + 100, 'x') + ">";
+    std::string huge =
+        "<TEXTBOX ID=f DEFAULT=" + std::string(MLBox::kMaxFieldLength + 100, 'x') + ">";
     Show(huge.c_str());
     SmartPointer<MLObject> item = box->GetObjectByID("f");
     ASSERT_TRUE(item);

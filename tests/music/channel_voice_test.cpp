@@ -52,13 +52,11 @@ TEST(ChannelVoice, ChordIsArpeggiatedOnePitchPerTick)
 TEST(ChannelVoice, HarmonyChorusKeepsTheFirstPitch)
 {
     // Chorus 8 harmonises: the voice stays on 48 and the second voice plays 55, then 60.
-    std::string text = MakeOneNoteSong(
-        []
-        {
-            OneNoteSong o;
-            o.pitchCount = 3;
-            return o;
-        }());
+    std::string text = MakeOneNoteSong([] {
+        OneNoteSong o;
+        o.pitchCount = 3;
+        return o;
+    }());
     text.insert(text.find("v0d1"), "h8");
     BeepBox stream;
     ASSERT_TRUE(stream.Load(ToString(text)));

@@ -225,8 +225,7 @@ TEST(DrumWaves, BandNoiseDrumKeepsTheSongLoudness)
     for (short s : out) peak = std::max(peak, std::abs(static_cast<int>(s)));
     EXPECT_LT(peak, 32767) << "clipped";
 
-    auto loudness = [&](int b)
-    {
+    auto loudness = [&](int b) {
         double sum = 0;
         const size_t from = static_cast<size_t>(b) * bar + bar / 2;
         const size_t to = static_cast<size_t>(b + 1) * bar;

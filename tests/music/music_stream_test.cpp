@@ -60,10 +60,7 @@ protected:
         Sound_Core::Shutdown();
     }
 
-    std::vector<float> Render(int frames)
-    {
-        return soundtest::RenderLeft(frames);
-    }
+    std::vector<float> Render(int frames) { return soundtest::RenderLeft(frames); }
 
     // The peak of the second half: the mixer smooths a gain change over its first samples.
     static float Peak(std::vector<float> const& v)

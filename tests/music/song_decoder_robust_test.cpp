@@ -59,24 +59,12 @@ std::string MutateSong(std::string text, std::mt19937& rng)
         const size_t at = rng() % text.size();
         switch (rng() % 6)
         {
-            case 0:
-                text[at] = kAlphabet[rng() % (sizeof(kAlphabet) - 1)];
-                break;
-            case 1:
-                text.insert(at, 1, kAlphabet[rng() % (sizeof(kAlphabet) - 1)]);
-                break;
-            case 2:
-                text.erase(at, 1 + rng() % 4);
-                break;
-            case 3:
-                text.resize(at);
-                break;
-            case 4:
-                text[at] = static_cast<char>(rng() % 256);
-                break;
-            case 5:
-                text.insert(at, std::string(1 + rng() % 40, "_z0"[rng() % 3]));
-                break;
+        case 0: text[at] = kAlphabet[rng() % (sizeof(kAlphabet) - 1)]; break;
+        case 1: text.insert(at, 1, kAlphabet[rng() % (sizeof(kAlphabet) - 1)]); break;
+        case 2: text.erase(at, 1 + rng() % 4); break;
+        case 3: text.resize(at); break;
+        case 4: text[at] = static_cast<char>(rng() % 256); break;
+        case 5: text.insert(at, std::string(1 + rng() % 40, "_z0"[rng() % 3])); break;
         }
     }
     return text;
@@ -154,16 +142,14 @@ TEST(SongDecoderRobust, LoadingWhileAnotherThreadRenders)
     ASSERT_TRUE(a.Load(ToString(seeds[0])));
     ASSERT_TRUE(b.Load(ToString(seeds[3])));
     std::atomic<bool> done{false};
-    std::thread audio(
-        [&]
+    std::thread audio([&] {
+        std::vector<short> out(512);
+        while (!done.load())
         {
-            std::vector<short> out(512);
-            while (!done.load())
-            {
-                BeepBoxCallback(out.data(), 512, &a);
-                BeepBoxCallback(out.data(), 300, &b);
-            }
-        });
+            BeepBoxCallback(out.data(), 512, &a);
+            BeepBoxCallback(out.data(), 300, &b);
+        }
+    });
     std::mt19937 rng(11);
     for (int i = 0; i < 200; i++)
     {

@@ -177,13 +177,11 @@ TEST(SynthTables, ShiftRegisterDrums)
     bool repeatsEarlier = false;
     for (int p = 1; p < 32767 && !repeatsEarlier; p++)
         repeatsEarlier = d0[p] == d0[0] && d0[p + 1] == d0[1] && d0[p + 2] == d0[2] &&
-                         d0[p + 15] == d0[15] && d0[p + 16] == d0[16] && p + 400 < 32768 &&
-                         [&]
-        {
-            for (int i = 0; i < 400; i++)
-                if (d0[i] != d0[p + i]) return false;
-            return true;
-        }();
+                         d0[p + 15] == d0[15] && d0[p + 16] == d0[16] && p + 400 < 32768 && [&] {
+                             for (int i = 0; i < 400; i++)
+                                 if (d0[i] != d0[p + i]) return false;
+                             return true;
+                         }();
     EXPECT_FALSE(repeatsEarlier);
 
     const ReadOnlyArray<double>& d2 = c.GetDrumWave(2);

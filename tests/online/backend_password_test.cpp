@@ -36,7 +36,8 @@ TEST(BackendPasswordTest, APasswordInTheFileMovesIntoARealCredentialStore)
     std::string log = ChildLog(folder);
     EXPECT_EQ(rc, 0) << log;
     EXPECT_NE(log.find("[  PASSED  ] 1 test"), std::string::npos) << log;
-    EXPECT_FALSE(AnyFileHolds(folder + "/data", "pass word:42")) << "the password is kept, not in the clear";
+    EXPECT_FALSE(AnyFileHolds(folder + "/data", "pass word:42"))
+        << "the password is kept, not in the clear";
 }
 
 TEST(BackendPasswordChild, MovesAndComesBack)
@@ -45,8 +46,10 @@ TEST(BackendPasswordChild, MovesAndComesBack)
     testhome::Enter();
     OS_Core::InstallEngineLink();
     ASSERT_TRUE(WaitForPersistentStore());
-    for (char const* name : {"VZD_API_URL", "VZD_API_USER", "VZD_API_PASSWORD", "QJT_HIDDEN"}) unsetenv(name);
-    std::string text = "url=https://levels.example/api/v1\nuser=ada\npassword = pass word:42\n# kept\n";
+    for (char const* name : {"VZD_API_URL", "VZD_API_USER", "VZD_API_PASSWORD", "QJT_HIDDEN"})
+        unsetenv(name);
+    std::string text =
+        "url=https://levels.example/api/v1\nuser=ada\npassword = pass word:42\n# kept\n";
     IOBuffer file;
     file.WriteRaw(text.data(), static_cast<int>(text.size()));
     ASSERT_TRUE(file.CommitFile("sandbox://backend.cfg"));
@@ -54,7 +57,8 @@ TEST(BackendPasswordChild, MovesAndComesBack)
     ResetBackendPlazzoForTesting();
     StartBackendPlazzo();
     EXPECT_EQ(BackendConfiguration().password, "pass word:42");
-    EXPECT_EQ(settingstest::FileText("sandbox://backend.cfg"), "url=https://levels.example/api/v1\nuser=ada\n# kept\n");
+    EXPECT_EQ(settingstest::FileText("sandbox://backend.cfg"),
+              "url=https://levels.example/api/v1\nuser=ada\n# kept\n");
 
     // The next run (nothing in memory) takes it from the store.
     OS_Credentials::ResetForTesting();

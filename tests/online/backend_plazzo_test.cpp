@@ -72,7 +72,8 @@ protected:
         OS_Core::InstallEngineLink();
         Network_Core::Startup();
         settingstest::CaptureConsole();
-        for (char const* name : {"VZD_API_URL", "VZD_API_USER", "VZD_API_PASSWORD", "QJT_HIDDEN"}) unsetenv(name);
+        for (char const* name : {"VZD_API_URL", "VZD_API_USER", "VZD_API_PASSWORD", "QJT_HIDDEN"})
+            unsetenv(name);
         ResetBackendPlazzoForTesting();
     }
     void TearDown() override
@@ -96,10 +97,11 @@ protected:
     {
         std::promise<Download> promise;
         auto future = promise.get_future();
-        BackendDownloadRun(id, [&promise](std::string const& error, std::string const& player, long long levelId,
-                                          std::string const& recording, std::string const& level) {
-            promise.set_value(Download{error, player, recording, level, levelId});
-        });
+        BackendDownloadRun(
+            id, [&promise](std::string const& error, std::string const& player, long long levelId,
+                           std::string const& recording, std::string const& level) {
+                promise.set_value(Download{error, player, recording, level, levelId});
+            });
         return Wait(future);
     }
 
@@ -107,9 +109,10 @@ protected:
     {
         std::promise<Send> promise;
         auto future = promise.get_future();
-        BackendSendRun(levelId, recording, [&promise](int status, bool stored, std::string const& error) {
-            promise.set_value(Send{status, stored, error});
-        });
+        BackendSendRun(levelId, recording,
+                       [&promise](int status, bool stored, std::string const& error) {
+                           promise.set_value(Send{status, stored, error});
+                       });
         return Wait(future);
     }
 
@@ -118,16 +121,20 @@ protected:
 
 TEST_F(BackendTest, ConfigurationFileLinesBlanksCommentsAndUnknownKeys)
 {
-    WriteConfig("  url =  http://127.0.0.1:9/api/v1//  \r\n"
-                "# url = http://commented.out\n"
-                "user = ada lovelace\t\n"
-                "a line without an equals sign\n"
-                "URL=http://capitals.example\n");
+    WriteConfig(
+        "  url =  http://127.0.0.1:9/api/v1//  \r\n"
+        "# url = http://commented.out\n"
+        "user = ada lovelace\t\n"
+        "a line without an equals sign\n"
+        "URL=http://capitals.example\n");
     StartBackendPlazzo();
     EXPECT_EQ(BackendConfiguration().url, "http://127.0.0.1:9/api/v1");
     EXPECT_EQ(BackendConfiguration().user, "ada lovelace");
     EXPECT_EQ(LinesHolding("Backend: backend.cfg: unknown setting \"URL\""), 1);
-    EXPECT_EQ(LinesHolding("Plazzo: levels from the backend at http://127.0.0.1:9/api/v1 (from backend.cfg), with a user and password"), 1);
+    EXPECT_EQ(
+        LinesHolding(
+            "Plazzo: levels from the backend at http://127.0.0.1:9/api/v1 (from backend.cfg), with a user and password"),
+        1);
     EXPECT_EQ(LinesHolding("without"), 0) << "a line without '=' is ignored silently";
 }
 
@@ -162,7 +169,8 @@ TEST_F(BackendTest, APasswordInTheFileStaysThereWhenNoStoreKeepsSecrets)
     WriteConfig("url=http://127.0.0.1:9\npassword=s3cret\n");
     StartBackendPlazzo();
     EXPECT_EQ(BackendConfiguration().password, "s3cret");
-    EXPECT_NE(settingstest::FileText("sandbox://backend.cfg").find("password=s3cret"), std::string::npos);
+    EXPECT_NE(settingstest::FileText("sandbox://backend.cfg").find("password=s3cret"),
+              std::string::npos);
     EXPECT_EQ(LinesHolding("stays in the file"), 1);
     EXPECT_EQ(LinesHolding("s3cret"), 0) << "the password is never printed";
 }
@@ -176,7 +184,8 @@ TEST_F(BackendTest, TheConfigurationFileIsKeptToItsOwner)
     {
         mode_t given, kept;
         int told;
-    } const cases[] = {{0644, 0600, 1}, {0666, 0600, 1}, {0640, 0600, 1}, {0600, 0600, 0}, {0400, 0400, 0}};
+    } const cases[] = {
+        {0644, 0600, 1}, {0666, 0600, 1}, {0640, 0600, 1}, {0600, 0600, 0}, {0400, 0400, 0}};
     for (auto const& c : cases)
     {
         ResetBackendPlazzoForTesting();
@@ -211,12 +220,13 @@ TEST_F(BackendTest, OnlyPrivateAddressesMayCarryTheAccountOrTheToken)
         char const* url;
         bool allowed;
     };
-    for (Case c : {Case{"https://levels.example/api/v1", true}, Case{"HTTPS://levels.example", true},
-                   Case{"http://127.0.0.1:8080/api/v1", true}, Case{"http://localhost/api", true},
-                   Case{"http://[::1]:80/api", true}, Case{"127.0.0.1:8080/api/v1", true},
-                   Case{"http://levels.example/api/v1", false}, Case{"levels.example/api/v1", false},
-                   Case{"http://127.0.0.1.evil.example/api", false}, Case{"http://127.0.0.1@evil.example/", false},
-                   Case{"ftp://127.0.0.1/", false}})
+    for (Case c :
+         {Case{"https://levels.example/api/v1", true}, Case{"HTTPS://levels.example", true},
+          Case{"http://127.0.0.1:8080/api/v1", true}, Case{"http://localhost/api", true},
+          Case{"http://[::1]:80/api", true}, Case{"127.0.0.1:8080/api/v1", true},
+          Case{"http://levels.example/api/v1", false}, Case{"levels.example/api/v1", false},
+          Case{"http://127.0.0.1.evil.example/api", false},
+          Case{"http://127.0.0.1@evil.example/", false}, Case{"ftp://127.0.0.1/", false}})
         EXPECT_EQ(BackendAddressIsPrivate(c.url), c.allowed) << c.url;
 }
 
@@ -227,14 +237,17 @@ TEST_F(BackendTest, TheAccountIsNotSentOverPlainHttpToAnotherMachine)
     StartBackendPlazzo();
     Download d = DownloadRun(kRun);
     EXPECT_EQ(d.error, "THIS REPLAY ISN'T THERE (ANY MORE).");
-    EXPECT_EQ(LinesHolding("not sending the account over plain http to http://levels.example/api/v1/runs/"), 1);
+    EXPECT_EQ(LinesHolding(
+                  "not sending the account over plain http to http://levels.example/api/v1/runs/"),
+              1);
 }
 
 TEST_F(BackendTest, ARunDownloadsInThreeRequests)
 {
     StartService("ada l");
     std::string recording("\x08\x04\0rec\xff", 7);
-    service.Can("GET", "/api/v1/runs/" + kRun, 200, "{\"player\":\"bea\",\"level\":{\"id\":\"4711\"}}");
+    service.Can("GET", "/api/v1/runs/" + kRun, 200,
+                "{\"player\":\"bea\",\"level\":{\"id\":\"4711\"}}");
     service.Can("GET", "/api/v1/runs/" + kRun + "/recording", 200, recording, "slow");
     service.Can("GET", "/api/v1/runs/" + kRun + "/level", 200, "VZDL\x01level");
     Download d = DownloadRun(kRun);
@@ -247,8 +260,10 @@ TEST_F(BackendTest, ARunDownloadsInThreeRequests)
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[2].path, "/api/v1/runs/" + kRun + "/level");
     EXPECT_EQ(requests[0].headers["User-Agent"], "Mozilla/5.0");
-    EXPECT_EQ(requests[0].headers["Authorization"].rfind("Basic ", 0), 0u) << "the account travels as userinfo";
-    for (std::string const& line : ConsoleLines()) EXPECT_EQ(line.find("ada"), std::string::npos) << line;
+    EXPECT_EQ(requests[0].headers["Authorization"].rfind("Basic ", 0), 0u)
+        << "the account travels as userinfo";
+    for (std::string const& line : ConsoleLines())
+        EXPECT_EQ(line.find("ada"), std::string::npos) << line;
 }
 
 TEST_F(BackendTest, RunDownloadFailuresAreToldInThePlayersWords)
@@ -270,22 +285,28 @@ TEST_F(BackendTest, RunDownloadFailuresAreToldInThePlayersWords)
     };
     std::vector<Case> cases = {
         {"no run", 404, "", 200, "r", "normal", 200, "l", "THIS REPLAY ISN'T THERE (ANY MORE)."},
-        {"facts not JSON", 200, "<html>hi</html>", 200, "r", "normal", 200, "l", "THIS REPLAY ISN'T THERE (ANY MORE)."},
-        {"error object", 200, "{\"error\":\"gone\"}", 200, "r", "normal", 200, "l", "THIS REPLAY ISN'T THERE (ANY MORE)."},
+        {"facts not JSON", 200, "<html>hi</html>", 200, "r", "normal", 200, "l",
+         "THIS REPLAY ISN'T THERE (ANY MORE)."},
+        {"error object", 200, "{\"error\":\"gone\"}", 200, "r", "normal", 200, "l",
+         "THIS REPLAY ISN'T THERE (ANY MORE)."},
         {"error page for the recording", 200, good, 503, "<html>busy</html>", "normal", 200, "l",
          "THE REPLAY'S RECORDING COULDN'T BE LOADED."},
-        {"empty recording", 200, good, 200, "", "normal", 200, "l", "THE REPLAY'S RECORDING COULDN'T BE LOADED."},
+        {"empty recording", 200, good, 200, "", "normal", 200, "l",
+         "THE REPLAY'S RECORDING COULDN'T BE LOADED."},
         {"dropped recording", 200, good, 200, std::string(4000, 'r'), "drop", 200, "l",
          "THE REPLAY'S RECORDING COULDN'T BE LOADED."},
-        {"endless recording", 200, good, 200, "r", "endless", 200, "l", "THE REPLAY'S RECORDING COULDN'T BE LOADED."},
-        {"forbidden level", 200, good, 200, "r", "normal", 403, "denied", "THE REPLAY'S LEVEL COULDN'T BE LOADED."},
+        {"endless recording", 200, good, 200, "r", "endless", 200, "l",
+         "THE REPLAY'S RECORDING COULDN'T BE LOADED."},
+        {"forbidden level", 200, good, 200, "r", "normal", 403, "denied",
+         "THE REPLAY'S LEVEL COULDN'T BE LOADED."},
         {"rate-limited level", 200, good, 200, "r", "normal", 429, "{\"error\":\"slow down\"}",
          "THE REPLAY'S LEVEL COULDN'T BE LOADED."},
     };
     for (Case const& c : cases)
     {
         service.Can("GET", facts, c.factsStatus, c.factsBody);
-        service.Can("GET", facts + "/recording", c.recordingStatus, c.recordingBody, c.recordingMode);
+        service.Can("GET", facts + "/recording", c.recordingStatus, c.recordingBody,
+                    c.recordingMode);
         service.Can("GET", facts + "/level", c.levelStatus, c.levelBody);
         Download d = DownloadRun(kRun);
         EXPECT_EQ(d.error, c.error) << c.name;
@@ -294,18 +315,20 @@ TEST_F(BackendTest, RunDownloadFailuresAreToldInThePlayersWords)
     }
     EXPECT_GE(LinesHolding("is not JSON (is VZD_API_URL the API address, ending in /api/v1?)"), 1);
     EXPECT_GE(LinesHolding("/runs/" + kRun + "/recording: HTTP status 503"), 1);
-    EXPECT_GE(LinesHolding("/runs/" + kRun + "/recording is larger than 16777216 bytes: refused"), 1);
+    EXPECT_GE(LinesHolding("/runs/" + kRun + "/recording is larger than 16777216 bytes: refused"),
+              1);
 
     // An endless level is cut at the largest level the game loads.
     service.Can("GET", facts, 200, good);
     service.Can("GET", facts + "/recording", 200, "r");
     service.Can("GET", facts + "/level", 200, "l", "endless");
     EXPECT_EQ(DownloadRun(kRun).error, "THE REPLAY'S LEVEL COULDN'T BE LOADED.");
-    EXPECT_GE(LinesHolding("/runs/" + kRun + "/level is larger than " + std::to_string(kLevelFileMaxBytes) +
-                           " bytes: refused"),
+    EXPECT_GE(LinesHolding("/runs/" + kRun + "/level is larger than " +
+                           std::to_string(kLevelFileMaxBytes) + " bytes: refused"),
               1);
 
-    for (std::string id : {kRun.substr(1), kRun + "0", std::string(35, '0') + "g", std::string(36, '-')})
+    for (std::string id :
+         {kRun.substr(1), kRun + "0", std::string(35, '0') + "g", std::string(36, '-')})
     {
         service.Requests();
         Download d = DownloadRun(id);
@@ -342,10 +365,11 @@ TEST_F(BackendTest, AWonRunIsUploadedAsMultipartWithTheLoginToken)
     EXPECT_FALSE(digits.empty());
     EXPECT_EQ(digits.find_first_not_of("0123456789"), std::string::npos);
     std::string boundary = type.substr(type.find('=') + 1);
-    std::string expected = "--" + boundary + "\r\n" +
-                           "Content-Disposition: form-data; name=\"recording\"; filename=\"run.vzdrec\"\r\n" +
-                           "Content-Type: application/octet-stream\r\n\r\n" + recording + "\r\n--" + boundary +
-                           "--\r\n";
+    std::string expected =
+        "--" + boundary + "\r\n" +
+        "Content-Disposition: form-data; name=\"recording\"; filename=\"run.vzdrec\"\r\n" +
+        "Content-Type: application/octet-stream\r\n\r\n" + recording + "\r\n--" + boundary +
+        "--\r\n";
     EXPECT_EQ(post.body, expected);
 }
 
@@ -362,7 +386,8 @@ TEST_F(BackendTest, UploadAnswersAreSortedByStatusAndMembers)
         char const* error;
         bool line;
     };
-    for (Case c : {Case{200, "{\"stored\":\"yes\"}", false, "", false}, Case{200, "{\"stored\":\"true\"}", true, "", false},
+    for (Case c : {Case{200, "{\"stored\":\"yes\"}", false, "", false},
+                   Case{200, "{\"stored\":\"true\"}", true, "", false},
                    Case{202, "", false, "", false}, Case{201, "{\"stored\":true}", true, "", true},
                    Case{401, "{\"error\":\"log in again\"}", false, "log in again", true},
                    Case{403, "{\"error\":\"banned\"}", false, "banned", true},
@@ -375,7 +400,8 @@ TEST_F(BackendTest, UploadAnswersAreSortedByStatusAndMembers)
         EXPECT_EQ(s.status, c.status) << c.body;
         EXPECT_EQ(s.stored, c.stored) << c.body;
         EXPECT_EQ(s.error, c.error) << c.body;
-        std::string line = "Backend: POST /levels/7/runs: " + std::to_string(c.status) + " " + c.error;
+        std::string line =
+            "Backend: POST /levels/7/runs: " + std::to_string(c.status) + " " + c.error;
         EXPECT_EQ(LinesHolding(line), c.line ? 1 : 0) << c.body;
     }
     ConsoleLines().clear();
@@ -407,9 +433,10 @@ TEST_F(BackendTest, NoUploadWithoutATokenOrOverPlainHttpToAnotherMachine)
 TEST_F(BackendTest, BestTimesAreReadFromTheirArray)
 {
     StartService();
-    service.Can("GET", "/api/v1/levels/5/highscores", 200,
-                "{\"highscores\":[{\"player\":\"ada\",\"ticks\":\"1234\",\"deaths\":2,\"run\":\"r1\"},"
-                "{\"player\":\"bea\",\"ticks\":99}]}");
+    service.Can(
+        "GET", "/api/v1/levels/5/highscores", 200,
+        "{\"highscores\":[{\"player\":\"ada\",\"ticks\":\"1234\",\"deaths\":2,\"run\":\"r1\"},"
+        "{\"player\":\"bea\",\"ticks\":99}]}");
     std::promise<std::pair<bool, std::vector<BackendHighscore>>> promise;
     auto future = promise.get_future();
     BackendGetHighscores(5, [&promise](bool ok, std::vector<BackendHighscore> const& list) {

@@ -91,16 +91,19 @@ TEST_F(HighscoresTest, TimesAsText)
 
 TEST_F(HighscoresTest, ThePendingFileComesBackAtStartUp)
 {
-    WriteFile("sandbox://highscores.pending",
-              "7 1500 a.vzdrec\n7 1400 b.vzdrec\n0 5 c.vzdrec\n8 9\n9 100 ../evil.vzdrec\n10 5 /etc/passwd\n");
+    WriteFile(
+        "sandbox://highscores.pending",
+        "7 1500 a.vzdrec\n7 1400 b.vzdrec\n0 5 c.vzdrec\n8 9\n9 100 ../evil.vzdrec\n10 5 /etc/passwd\n");
     HighscoresStart();
     EXPECT_EQ(HighscoresWaiting(), 1);
     EXPECT_EQ(HighscoreState(7), 0);
     EXPECT_EQ(HighscoreState(9), -1);
     EXPECT_EQ(HighscoreState(10), -1);
-    EXPECT_NE(Log().find("Highscores: the win of level 7 (1400 ticks, b.vzdrec) from an earlier session is still "
-                         "to be sent"),
-              std::string::npos);
+    EXPECT_NE(
+        Log().find(
+            "Highscores: the win of level 7 (1400 ticks, b.vzdrec) from an earlier session is still "
+            "to be sent"),
+        std::string::npos);
     SavePending();
     EXPECT_EQ(ReadFile("sandbox://highscores.pending"), "7 1400 b.vzdrec\n");
 }
@@ -125,7 +128,8 @@ TEST_F(HighscoresTest, AnswersAreSortedAndRetriedOverTime)
         {404, false, "no such level", 4, "THE LEVEL SERVER DIDN'T TAKE YOUR TIME"},
         {0, false, "", 0, "YOUR TIME WILL APPEAR IN THE BEST TIMES ONCE IT HAS BEEN CHECKED"},
         {401, false, "", 0, "YOUR TIME WILL APPEAR IN THE BEST TIMES ONCE IT HAS BEEN CHECKED"},
-        {429, false, "slow down", 0, "YOUR TIME WILL APPEAR IN THE BEST TIMES ONCE IT HAS BEEN CHECKED"},
+        {429, false, "slow down", 0,
+         "YOUR TIME WILL APPEAR IN THE BEST TIMES ONCE IT HAS BEEN CHECKED"},
         {503, false, "", 0, "YOUR TIME WILL APPEAR IN THE BEST TIMES ONCE IT HAS BEEN CHECKED"},
     };
     LogIn("token");
@@ -164,12 +168,14 @@ TEST_F(HighscoresTest, AnswersAreSortedAndRetriedOverTime)
         }
     }
     EXPECT_NE(Log().find("Highscores: sent the win of level 7: 403 : refused"), std::string::npos);
-    EXPECT_NE(Log().find("Highscores: sent the win of level 12: 503 : again in a minute"), std::string::npos);
+    EXPECT_NE(Log().find("Highscores: sent the win of level 12: 503 : again in a minute"),
+              std::string::npos);
 }
 
 TEST_F(HighscoresTest, NothingIsSentLoggedOutAndUnreadableRecordingsAreDropped)
 {
-    WriteFile("sandbox://highscores.pending", "4 100 here.vzdrec\n5 200 gone.vzdrec\n6 300 kept.vzdrec\n");
+    WriteFile("sandbox://highscores.pending",
+              "4 100 here.vzdrec\n5 200 gone.vzdrec\n6 300 kept.vzdrec\n");
     Recording("here.vzdrec", "A");
     Recording("kept.vzdrec", "B");
     HighscoresStart();
@@ -181,8 +187,10 @@ TEST_F(HighscoresTest, NothingIsSentLoggedOutAndUnreadableRecordingsAreDropped)
     HighscoresUpdate(2, fake.Sender());
     ASSERT_EQ(fake.uploads.size(), 2u);
     EXPECT_EQ(HighscoreState(5), 3);
-    EXPECT_NE(Log().find("Highscores: the win of level 5 isn't sent: its recording gone.vzdrec can't be read"),
-              std::string::npos);
+    EXPECT_NE(
+        Log().find(
+            "Highscores: the win of level 5 isn't sent: its recording gone.vzdrec can't be read"),
+        std::string::npos);
     EXPECT_EQ(HighscoresWaiting(), 2);
     EXPECT_EQ(ReadFile("sandbox://highscores.pending"), "4 100 here.vzdrec\n6 300 kept.vzdrec\n");
 }
@@ -225,14 +233,17 @@ TEST_F(HighscoresTest, AWinQueuesItsOpenRecordingAndALateAnswerForAReplacedWinIs
 
     // Not queued: not a community level, a test play, not recorded.
     HighscoreWon(world.world);
-    EXPECT_NE(Log().find("Highscores: the win of level -1 isn't sent: not a community level"), std::string::npos);
+    EXPECT_NE(Log().find("Highscores: the win of level -1 isn't sent: not a community level"),
+              std::string::npos);
     context.communityLevelID = 9;
     context.testPlayLevel = String("mine");
     HighscoreWon(world.world);
-    EXPECT_NE(Log().find("Highscores: the win of level 9 isn't sent: a test play"), std::string::npos);
+    EXPECT_NE(Log().find("Highscores: the win of level 9 isn't sent: a test play"),
+              std::string::npos);
     context.testPlayLevel = String("");
     HighscoreWon(world.world);
-    EXPECT_NE(Log().find("Highscores: the win of level 9 isn't sent: not recorded"), std::string::npos);
+    EXPECT_NE(Log().find("Highscores: the win of level 9 isn't sent: not recorded"),
+              std::string::npos);
 
     Rec3LevelStarted(world.world, String("sandbox://downloaded.zibble"), false);
     std::string first = Rec3OpenName().c();
@@ -243,7 +254,8 @@ TEST_F(HighscoresTest, AWinQueuesItsOpenRecordingAndALateAnswerForAReplacedWinIs
     EXPECT_EQ(ReadFile("sandbox://highscores.pending"), "9 1200 " + first + "\n");
     world->shownTime = 1300;
     HighscoreWon(world.world);
-    EXPECT_NE(Log().find("Highscores: the win of level 9 isn't sent: a faster one waits"), std::string::npos);
+    EXPECT_NE(Log().find("Highscores: the win of level 9 isn't sent: a faster one waits"),
+              std::string::npos);
 
     // The recording is still being written: the sender waits for it.
     HighscoresUpdate(1, fake.Sender());
@@ -263,7 +275,8 @@ TEST_F(HighscoresTest, AWinQueuesItsOpenRecordingAndALateAnswerForAReplacedWinIs
     HighscoresUpdate(3, fake.Sender());
     EXPECT_EQ(HighscoreState(9), 0);
     EXPECT_EQ(HighscoresWaiting(), 1);
-    EXPECT_EQ(ReadFile("sandbox://highscores.pending"), "9 1100 " + std::string(Rec3OpenName().c()) + "\n");
+    EXPECT_EQ(ReadFile("sandbox://highscores.pending"),
+              "9 1100 " + std::string(Rec3OpenName().c()) + "\n");
     Rec3LevelEnded(world.world);
 }
 
@@ -272,8 +285,8 @@ TEST_F(HighscoresTest, MessageLinesWrapAtWordsWithTheFontsMeasure)
     auto measure = [](std::string const& text) { return 10.0f * static_cast<float>(text.size()); };
     std::vector<std::string> lines = HighscoreMessageLines(
         "YOUR TIME WILL APPEAR IN THE BEST TIMES ONCE IT HAS BEEN CHECKED", 160.0f, measure);
-    EXPECT_EQ(lines, (std::vector<std::string>{"YOUR TIME WILL", "APPEAR IN THE", "BEST TIMES ONCE", "IT HAS BEEN",
-                                               "CHECKED"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"YOUR TIME WILL", "APPEAR IN THE", "BEST TIMES ONCE",
+                                               "IT HAS BEEN", "CHECKED"}));
     lines = HighscoreMessageLines("A UNBREAKABLEWORD B", 50.0f, measure);
     EXPECT_EQ(lines, (std::vector<std::string>{"A", "UNBREAKABLEWORD", "B"}));
     EXPECT_TRUE(HighscoreMessageLines("", 50.0f, measure).empty());

@@ -27,10 +27,12 @@ namespace
 std::string Handmade(std::string const& name, int32_t nameField, int depth = 0, bool zero = true,
                      int rootChildren = 1)
 {
-    std::string header = Int(-1) + Int(nameField) + name + (zero ? std::string(1, '\0') : "") + "tail";
+    std::string header =
+        Int(-1) + Int(nameField) + name + (zero ? std::string(1, '\0') : "") + "tail";
     std::string nested;
     for (int i = 0; i < depth; ++i) nested = Int(0) + Int(i == 0 ? 0 : 1) + nested;
-    std::string chunk = Int(static_cast<int32_t>(header.size())) + header + Int(depth > 0 ? 1 : 0) + nested;
+    std::string chunk =
+        Int(static_cast<int32_t>(header.size())) + header + Int(depth > 0 ? 1 : 0) + nested;
     std::string body = Int(0) + Int(rootChildren) + (rootChildren > 0 ? chunk : "");
     return Int(16) + body;
 }

@@ -83,8 +83,10 @@ TEST_F(LibraryBridgeTest, OwnLevelsFromCreationToPublishing)
               "{id:2,result:null,error:\"MY LEVELS ALREADY HAS A LEVEL NAMED TOWER.\"}");
     EXPECT_EQ(Ask(R"({"cmd":"mine.exists","args":{"name":"Tower"},"id":3})"), "{id:3,result:true}");
 
-    Ask(R"({"cmd":"mine.keepHistory","args":{"name":"Tower","file":")" + Base64("undo!") + R"("},"id":4})");
-    EXPECT_EQ(Ask(R"({"cmd":"mine.history","args":{"name":"Tower"},"id":5})"), "{id:5,result:\"" + Base64("undo!") + "\"}");
+    Ask(R"({"cmd":"mine.keepHistory","args":{"name":"Tower","file":")" + Base64("undo!") +
+        R"("},"id":4})");
+    EXPECT_EQ(Ask(R"({"cmd":"mine.history","args":{"name":"Tower"},"id":5})"),
+              "{id:5,result:\"" + Base64("undo!") + "\"}");
 
     reply = Ask(R"({"cmd":"mine.rename","args":{"name":"Tower","newName":"Castle"},"id":6})");
     EXPECT_EQ(reply.substr(0, 28), "{id:6,result:{name:\"Castle\",") << reply;
@@ -94,11 +96,14 @@ TEST_F(LibraryBridgeTest, OwnLevelsFromCreationToPublishing)
               "{id:7,result:null,error:\"THE LEVEL COULDN'T BE GIVEN ITS NEW NAME.\"}");
 
     reply = Ask(R"({"cmd":"mine.sent","args":{"name":"Castle","id":12},"id":8})");
-    EXPECT_NE(reply.find("state:2,id:-1,liveID:-1,liveStatus:\"\",uploadID:12,uploadStatus:\"pending\""),
-              std::string::npos)
+    EXPECT_NE(
+        reply.find("state:2,id:-1,liveID:-1,liveStatus:\"\",uploadID:12,uploadStatus:\"pending\""),
+        std::string::npos)
         << reply;
     reply = Ask(R"({"cmd":"mine.heard","args":{"name":"Castle","id":12,"status":"live"},"id":9})");
-    EXPECT_NE(reply.find("state:3,id:12,liveID:12,liveStatus:\"live\",uploadID:-1"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("state:3,id:12,liveID:12,liveStatus:\"live\",uploadID:-1"),
+              std::string::npos)
+        << reply;
     reply = Ask(R"({"cmd":"mine.withdrawn","args":{"name":"Castle","id":12},"id":10})");
     EXPECT_NE(reply.find("id:-1,liveID:12,liveStatus:\"withdrawn\""), std::string::npos) << reply;
 
@@ -116,7 +121,8 @@ TEST_F(LibraryBridgeTest, AnOpenedLevelIsCheckedThenImported)
     WriteFile("sandbox://Dropped Level.wumble", WumbleLevel("Inside", 1));
     ASSERT_TRUE(WebMenuOpened(String("sandbox://Dropped Level.wumble")));
     std::string reply = Ask(R"({"cmd":"opened.next","id":1})");
-    EXPECT_NE(reply.find("name:\"Dropped Level\",existing:\"\",check:0}"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("name:\"Dropped Level\",existing:\"\",check:0}"), std::string::npos)
+        << reply;
     EXPECT_EQ(Ask(R"({"cmd":"opened.take","args":{"add":true},"id":2})"), "{id:2,result:0}");
     EXPECT_STREQ(MyLevelFingerprint(String("Dropped Level")).name.c(), "Dropped Level");
 
@@ -157,7 +163,8 @@ TEST_F(LibraryBridgeTest, AWonCommunityRunReachesTheService)
     world->shownTime = 1234;
     ShellOnline().HighscoreWon(*world);
     EXPECT_EQ(Ask(R"({"cmd":"runs.waiting","id":2})"), "{id:2,result:1}");
-    EXPECT_STREQ(ShellOnline().HighscoreMessage(42).c(), "YOUR TIME WILL APPEAR IN THE BEST TIMES ONCE IT HAS BEEN CHECKED");
+    EXPECT_STREQ(ShellOnline().HighscoreMessage(42).c(),
+                 "YOUR TIME WILL APPEAR IN THE BEST TIMES ONCE IT HAS BEEN CHECKED");
     std::string recording = Rec3OpenName().c();
     Rec3LevelEnded(world.world);
 
@@ -173,7 +180,8 @@ TEST_F(LibraryBridgeTest, AWonCommunityRunReachesTheService)
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].path, "/api/v1/levels/42/runs");
     EXPECT_EQ(requests[0].headers["Authorization"], "Bearer token-7");
-    EXPECT_NE(requests[0].body.find(ReadFile((folder + "/" + recording).c_str())), std::string::npos);
+    EXPECT_NE(requests[0].body.find(ReadFile((folder + "/" + recording).c_str())),
+              std::string::npos);
     EXPECT_FALSE(Exists("sandbox://highscores.pending"));
 }
 
@@ -203,9 +211,11 @@ TEST_F(LibraryBridgeTest, ACommunityLevelIsFetchedByItsNumber)
     std::string const run = "0123abcd-4567-89ef-ABCD-0123456789ab";
     std::string const scores = "/api/v1/levels/7/highscores";
     std::string const level = WumbleLevel("Theirs", 0);
-    std::string const listed = "{\"highscores\":[{\"player\":\"ada\",\"ticks\":3000,\"deaths\":2,\"run\":\"" + run +
-                               "\"},{\"player\":\"<b>bea</b>\",\"ticks\":180000,\"run\":\"r2\"}]}";
-    std::string const times = "times:[{player:\"ada\",time:\"1:00\",ticks:3000,deaths:2,run:\"" + run +
+    std::string const listed =
+        "{\"highscores\":[{\"player\":\"ada\",\"ticks\":3000,\"deaths\":2,\"run\":\"" + run +
+        "\"},{\"player\":\"<b>bea</b>\",\"ticks\":180000,\"run\":\"r2\"}]}";
+    std::string const times = "times:[{player:\"ada\",time:\"1:00\",ticks:3000,deaths:2,run:\"" +
+                              run +
                               "\"},{player:\"<b>bea</b>\",time:\"1:00:00\",ticks:180000,"
                               "deaths:0,run:\"r2\"}]";
     struct Case
@@ -225,17 +235,21 @@ TEST_F(LibraryBridgeTest, ACommunityLevelIsFetchedByItsNumber)
          "result:{level:7," + times + ",file:\"" + Base64(level) + "\"}}"},
         {"a current-form level", "7", 200, listed, 200, ZibbleLevel("Z", {}),
          "result:{level:7," + times + ",file:\"" + Base64(ZibbleLevel("Z", {})) + "\"}}"},
-        {"no runs yet", "7", 200, "{\"highscores\":[]}", 500, "", "result:{level:7,times:[],file:\"\"}}"},
-        {"level 0", "0", 200, listed, 200, level, "result:null,error:\"level numbers start at 1\"}"},
-        {"a negative level", "-4", 200, listed, 200, level, "result:null,error:\"level numbers start at 1\"}"},
+        {"no runs yet", "7", 200, "{\"highscores\":[]}", 500, "",
+         "result:{level:7,times:[],file:\"\"}}"},
+        {"level 0", "0", 200, listed, 200, level,
+         "result:null,error:\"level numbers start at 1\"}"},
+        {"a negative level", "-4", 200, listed, 200, level,
+         "result:null,error:\"level numbers start at 1\"}"},
         {"best times refused", "7", 503, "<html>down</html>", 200, level, noService},
         {"best times not JSON", "7", 200, "<html>portal</html>", 200, level, noService},
         {"level refused", "7", 200, listed, 404, "", noFile},
         {"an error page for the level", "7", 200, listed, 200, "<html>hi</html>", noFile},
         {"a damaged current-form level", "7", 200, listed, 200, "VZDL\x01level", noFile},
-        {"an older form of another version", "7", 200, listed, 200, WumbleLevel("Old", 0, -1, 3, 15), noFile},
-        {"the first run's id is no run id", "7", 200, "{\"highscores\":[{\"player\":\"x\",\"ticks\":1,\"run\":\"../x\"}]}",
-         200, level, noFile},
+        {"an older form of another version", "7", 200, listed, 200,
+         WumbleLevel("Old", 0, -1, 3, 15), noFile},
+        {"the first run's id is no run id", "7", 200,
+         "{\"highscores\":[{\"player\":\"x\",\"ticks\":1,\"run\":\"../x\"}]}", 200, level, noFile},
     };
     int id = 10;
     for (Case const& c : cases)
@@ -244,11 +258,13 @@ TEST_F(LibraryBridgeTest, ACommunityLevelIsFetchedByItsNumber)
         service.Can("GET", "/api/v1/runs/" + run + "/level", c.levelStatus, c.levelBody);
         service.Requests();
         ++id;
-        EXPECT_EQ(answer(R"({"cmd":"community.level","args":{"id":)" + c.levelId + R"(},"id":)" + std::to_string(id) + "}"),
+        EXPECT_EQ(answer(R"({"cmd":"community.level","args":{"id":)" + c.levelId + R"(},"id":)" +
+                         std::to_string(id) + "}"),
                   "{id:" + std::to_string(id) + "," + c.reply)
             << c.name;
         for (CapturedRequest const& request : service.Requests())
-            EXPECT_TRUE(request.path == scores || request.path == "/api/v1/runs/" + run + "/level") << request.path;
+            EXPECT_TRUE(request.path == scores || request.path == "/api/v1/runs/" + run + "/level")
+                << request.path;
     }
 }
 

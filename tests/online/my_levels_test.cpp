@@ -82,7 +82,8 @@ TEST_F(MyLevelsTest, NamesPathsAndNewNameChecks)
     EXPECT_STREQ(UpgradeMyLevel(String("both")).c(), "THIS LEVEL HAS THE NEW PHYSICS ALREADY.");
     EXPECT_STREQ(UpgradeMyLevel(String("none")).c(), "NO SUCH LEVEL.");
 
-    std::string const badCharacters = "A LEVEL'S NAME CAN'T HAVE ANY OF THESE IN IT: / \\ ? % * : | \" < > . [ ]";
+    std::string const badCharacters =
+        "A LEVEL'S NAME CAN'T HAVE ANY OF THESE IN IT: / \\ ? % * : | \" < > . [ ]";
     struct Case
     {
         char const* newName;
@@ -104,7 +105,8 @@ TEST_F(MyLevelsTest, NamesPathsAndNewNameChecks)
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.newName);
-        EXPECT_EQ(std::string(CheckNewLevelName(String(c.newName), String(c.oldName)).c()), c.message);
+        EXPECT_EQ(std::string(CheckNewLevelName(String(c.newName), String(c.oldName)).c()),
+                  c.message);
     }
     EXPECT_FALSE(LevelNameCanBeFile(String("")));
     EXPECT_TRUE(LevelNameCanBeFile(String("a.b")));
@@ -116,7 +118,8 @@ TEST_F(MyLevelsTest, RewriteWumbleKeepsOrReplacesTheNameAndTheHeaderValue)
     WriteFile("sandbox://source.wumble", WumbleLevel("Stored", (1ll << 63) | 5, 42));
     Header source = ReadHeader("sandbox://source.wumble");
 
-    ASSERT_TRUE(RewriteWumble(String("sandbox://source.wumble"), String("sandbox://keep.wumble"), String(""), -2));
+    ASSERT_TRUE(RewriteWumble(String("sandbox://source.wumble"), String("sandbox://keep.wumble"),
+                              String(""), -2));
     Header keep = ReadHeader("sandbox://keep.wumble");
     EXPECT_EQ(keep.name, "Stored");
     EXPECT_EQ(keep.value, 42);
@@ -128,28 +131,33 @@ TEST_F(MyLevelsTest, RewriteWumbleKeepsOrReplacesTheNameAndTheHeaderValue)
     EXPECT_EQ(keep.rest, source.rest);
     EXPECT_EQ(ReadFile("sandbox://keep.wumble"), ReadFile("sandbox://source.wumble"));
 
-    ASSERT_TRUE(RewriteWumble(String("sandbox://source.wumble"), String("sandbox://new.wumble"), String("Fresh"), -1));
+    ASSERT_TRUE(RewriteWumble(String("sandbox://source.wumble"), String("sandbox://new.wumble"),
+                              String("Fresh"), -1));
     Header renamed = ReadHeader("sandbox://new.wumble");
     EXPECT_EQ(renamed.name, "Fresh");
     EXPECT_EQ(renamed.value, -1);
     EXPECT_EQ(renamed.rest, source.rest);
-    EXPECT_EQ(HashLevelContent(String("sandbox://new.wumble")), HashLevelContent(String("sandbox://source.wumble")));
+    EXPECT_EQ(HashLevelContent(String("sandbox://new.wumble")),
+              HashLevelContent(String("sandbox://source.wumble")));
 
     // A missing, wrong-version or damaged source writes nothing.
     WriteFile("sandbox://v5.wumble", WumbleLevel("x", 0, -1, 3, 5));
     WriteFile("sandbox://cut.wumble", ReadFile("sandbox://source.wumble").substr(0, 30));
     WriteFile("sandbox://target.wumble", "untouched");
-    for (char const* bad : {"sandbox://missing.wumble", "sandbox://v5.wumble", "sandbox://cut.wumble"})
+    for (char const* bad :
+         {"sandbox://missing.wumble", "sandbox://v5.wumble", "sandbox://cut.wumble"})
     {
         SCOPED_TRACE(bad);
-        EXPECT_FALSE(RewriteWumble(String(bad), String("sandbox://target.wumble"), String("y"), -1));
+        EXPECT_FALSE(
+            RewriteWumble(String(bad), String("sandbox://target.wumble"), String("y"), -1));
         EXPECT_EQ(ReadFile("sandbox://target.wumble"), "untouched");
     }
 }
 
 TEST_F(MyLevelsTest, UpgradeWritesTheCurrentFormWithTagNamesAndClearsTheOldFiles)
 {
-    WriteFile("sandbox://EXTRALEVELS64\\Up.wumble", WumbleLevel("Up", (1ll << 0) | (1ll << 13) | (1ll << 20)));
+    WriteFile("sandbox://EXTRALEVELS64\\Up.wumble",
+              WumbleLevel("Up", (1ll << 0) | (1ll << 13) | (1ll << 20)));
     MakeDirectory(String(kPublishingFolder));
     WriteFile("sandbox://PUBLISHING64\\Up.undo", "history");
     WriteFile("sandbox://PUBLISHING64\\Up.txt", "live=3\nlivestatus=live\n");
@@ -169,7 +177,8 @@ TEST_F(MyLevelsTest, UpgradeWritesTheCurrentFormWithTagNamesAndClearsTheOldFiles
 
     // A level that does not convert gets the converter's reason in capitals.
     WriteFile("sandbox://EXTRALEVELS64\\Bad.wumble", "VZDL");
-    EXPECT_STREQ(UpgradeMyLevel(String("Bad")).c(), "THE LEVEL CAN'T USE THE NEW PHYSICS: NOT A .WUMBLE LEVEL.");
+    EXPECT_STREQ(UpgradeMyLevel(String("Bad")).c(),
+                 "THE LEVEL CAN'T USE THE NEW PHYSICS: NOT A .WUMBLE LEVEL.");
     EXPECT_EQ(ReadFile("sandbox://EXTRALEVELS64\\Bad.wumble"), "VZDL");
 }
 
@@ -203,7 +212,8 @@ TEST_F(MyLevelsTest, ANewNameTakesTheLevelItsPublishingFilesAndItsRecentPlace)
     WriteFile("sandbox://EXTRALEVELS64\\First.zibble", ZibbleLevel("First", {"hard"}));
     WriteFile("sandbox://EXTRALEVELS64\\Older.wumble", WumbleLevel("Older", 2, 11));
     MakeDirectory(String(kPublishingFolder));
-    WriteFile("sandbox://PUBLISHING64\\First.txt", "testedworld=5\r\ntestedwin=100\ntesteddied=1\nextra=1\n");
+    WriteFile("sandbox://PUBLISHING64\\First.txt",
+              "testedworld=5\r\ntestedwin=100\ntesteddied=1\nextra=1\n");
     WriteFile("sandbox://PUBLISHING64\\First.vzdrec", "recording");
     WriteFile("sandbox://PUBLISHING64\\First.undo", "undo");
     WriteFile("sandbox://MLTEST-First.sav", "save");
@@ -216,12 +226,14 @@ TEST_F(MyLevelsTest, ANewNameTakesTheLevelItsPublishingFilesAndItsRecentPlace)
     ASSERT_TRUE(LoadLevelFile("sandbox://EXTRALEVELS64\\Second.zibble", parts, nullptr));
     EXPECT_EQ(parts.name, "Second");
     EXPECT_EQ(parts.tags, std::vector<std::string>{"hard"});
-    EXPECT_EQ(ReadFile("sandbox://PUBLISHING64\\Second.txt"), "testedworld=5\ntestedwin=100\ntesteddied=1\n");
+    EXPECT_EQ(ReadFile("sandbox://PUBLISHING64\\Second.txt"),
+              "testedworld=5\ntestedwin=100\ntesteddied=1\n");
     EXPECT_EQ(ReadFile("sandbox://PUBLISHING64\\Second.vzdrec"), "recording");
     EXPECT_EQ(ReadFile("sandbox://PUBLISHING64\\Second.undo"), "undo");
-    for (char const* gone : {"sandbox://PUBLISHING64\\First.txt", "sandbox://PUBLISHING64\\First.vzdrec",
-                             "sandbox://PUBLISHING64\\First.undo", "sandbox://MLTEST-First.sav",
-                             "sandbox://MLTEST-Second.sav"})
+    for (char const* gone :
+         {"sandbox://PUBLISHING64\\First.txt", "sandbox://PUBLISHING64\\First.vzdrec",
+          "sandbox://PUBLISHING64\\First.undo", "sandbox://MLTEST-First.sav",
+          "sandbox://MLTEST-Second.sav"})
         EXPECT_FALSE(Exists(gone)) << gone;
     EXPECT_EQ(Order(), "Second.wumble,Older.wumble");
 
@@ -235,7 +247,8 @@ TEST_F(MyLevelsTest, ANewNameTakesTheLevelItsPublishingFilesAndItsRecentPlace)
 
     // A new name that moved nothing says so, and nothing else moves either.
     WriteFile("sandbox://PUBLISHING64\\Ghost.txt", "live=4\n");
-    EXPECT_STREQ(RenameMyLevelFile(String("Ghost"), String("Spirit")).c(), "THE LEVEL COULDN'T BE GIVEN ITS NEW NAME.");
+    EXPECT_STREQ(RenameMyLevelFile(String("Ghost"), String("Spirit")).c(),
+                 "THE LEVEL COULDN'T BE GIVEN ITS NEW NAME.");
     EXPECT_EQ(ReadFile("sandbox://PUBLISHING64\\Ghost.txt"), "live=4\n");
     EXPECT_FALSE(Exists("sandbox://PUBLISHING64\\Spirit.txt"));
     EXPECT_EQ(Order(), "OLDER.wumble,Second.wumble");
@@ -273,8 +286,9 @@ TEST_F(MyLevelsTest, AFullDiskLosesNothing)
 
 TEST_F(MyLevelsTest, TagNamesInBitOrder)
 {
-    std::vector<std::string> const expected = {"kids", "easy",  "hard", "insane", "tricky", "silly", "arcade",
-                                               "prank", "unfair", "evil", "rpg",   "tiny",   "huge",  "glitchy"};
+    std::vector<std::string> const expected = {"kids",  "easy",   "hard",  "insane", "tricky",
+                                               "silly", "arcade", "prank", "unfair", "evil",
+                                               "rpg",   "tiny",   "huge",  "glitchy"};
     EXPECT_EQ(TagListNames(), expected);
 }
 

@@ -17,7 +17,8 @@
 namespace onlinetest
 {
 
-std::string ZibbleLevel(std::string const& name, std::vector<std::string> const& tags, int width, bool session)
+std::string ZibbleLevel(std::string const& name, std::vector<std::string> const& tags, int width,
+                        bool session)
 {
     LevelFileParts parts;
     parts.world = levelstest::MinimalWorld(width, 2);
@@ -28,7 +29,8 @@ std::string ZibbleLevel(std::string const& name, std::vector<std::string> const&
     return WriteLevelFile(parts);
 }
 
-std::string WumbleLevel(std::string const& name, long long tags, int headerValue, int width, int version)
+std::string WumbleLevel(std::string const& name, long long tags, int headerValue, int width,
+                        int version)
 {
     levelstest::FreshWorld world;
     levelstest::FillEveryKind(*world);

@@ -20,16 +20,17 @@ namespace onlinetest
 inline std::string Int(int32_t v)
 {
     std::string out;
-    for (int i = 0; i < 4; ++i) out += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xff);
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xff);
     return out;
 }
 
 // A current-form level file with a minimal world of that width.
-std::string ZibbleLevel(std::string const& name, std::vector<std::string> const& tags, int width = 3,
-                        bool session = false);
+std::string ZibbleLevel(std::string const& name, std::vector<std::string> const& tags,
+                        int width = 3, bool session = false);
 // An older-form level file (version 16): the header chunk's seven values, then a world.
-std::string WumbleLevel(std::string const& name, long long tags, int headerValue = -1, int width = 3,
-                        int version = 16);
+std::string WumbleLevel(std::string const& name, long long tags, int headerValue = -1,
+                        int width = 3, int version = 16);
 
 std::string ReadFile(char const* path);
 void WriteFile(char const* path, std::string const& bytes);

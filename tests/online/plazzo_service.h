@@ -26,8 +26,8 @@ public:
     std::string Url(std::string const& path = std::string()) const;
     // The answer to every later request of that method and path. mode: "normal", "slow",
     // "drop" (half the body, then the connection closes) or "silent" (no answer).
-    void Can(std::string const& method, std::string const& path, int status, std::string const& body,
-             std::string const& mode = "normal");
+    void Can(std::string const& method, std::string const& path, int status,
+             std::string const& body, std::string const& mode = "normal");
     // The requests received since the last call.
     std::vector<CapturedRequest> Requests();
 

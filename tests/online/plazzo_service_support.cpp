@@ -29,7 +29,8 @@ std::string ReadLine(int fd)
 std::string FromHex(std::string const& hex)
 {
     std::string out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
     return out;
 }
 
@@ -123,7 +124,8 @@ std::vector<CapturedRequest> PlazzoTestService::Requests()
         request.path = std::string(item["path"].Text());
         Json const& headers = item["headers"];
         for (size_t i = 0; i < headers.Items().size(); ++i)
-            request.headers[std::string(headers.Keys()[i])] = std::string(headers.Items()[i].Text());
+            request.headers[std::string(headers.Keys()[i])] =
+                std::string(headers.Items()[i].Text());
         request.body = FromHex(std::string(item["body"].Text()));
         out.push_back(request);
     }

@@ -20,7 +20,10 @@ class PlazzoTest : public ::testing::Test
 {
 protected:
     std::string Order() { return AppSettings()->GetString(String("LEVELORDER"), String("")).c(); }
-    void SetOrder(char const* text) { AppSettings()->SetString(String("LEVELORDER"), String(text)); }
+    void SetOrder(char const* text)
+    {
+        AppSettings()->SetString(String("LEVELORDER"), String(text));
+    }
     std::vector<std::string> InOrder()
     {
         Array<String> names;
@@ -41,8 +44,9 @@ TEST_F(PlazzoTest, TheOneInstanceAndItsTags)
         EXPECT_EQ(context.communityLevelID, -1);
         ASSERT_EQ(context.tags.Size(), 14);
         EXPECT_STREQ(context.tags[13].c(), "GLITCHY");
-        EXPECT_STREQ(AppSettings()->GetString(String("TAGS"), String("")).c(),
-                     "KIDS|EASY|HARD|INSANE|TRICKY|SILLY|ARCADE|PRANK|UNFAIR|EVIL|RPG|TINY|HUGE|GLITCHY");
+        EXPECT_STREQ(
+            AppSettings()->GetString(String("TAGS"), String("")).c(),
+            "KIDS|EASY|HARD|INSANE|TRICKY|SILLY|ARCADE|PRANK|UNFAIR|EVIL|RPG|TINY|HUGE|GLITCHY");
         context.FillTags(String(""));
         EXPECT_EQ(context.tags.Size(), 14);
         context.FillTags(String("ONE||TWO"));
@@ -88,7 +92,8 @@ TEST_F(PlazzoTest, NamesWithQuotesAndCommasSurviveTheList)
     Plazzo::RemoveFromRecentLevels(String("one, two"));
     EXPECT_EQ(Order(), "Bob's.wumble,plain.wumble");
 
-    EXPECT_EQ(SplitLevelOrder("a,\"b,\"\"c\",,d"), (std::vector<std::string>{"a", "b,\"c", "", "d"}));
+    EXPECT_EQ(SplitLevelOrder("a,\"b,\"\"c\",,d"),
+              (std::vector<std::string>{"a", "b,\"c", "", "d"}));
     EXPECT_EQ(JoinLevelOrder({"a", "b,\"c", "", "d"}), "a,\"b,\"\"c\",,d");
 }
 

@@ -50,7 +50,8 @@ TEST_F(PublishingTest, TheRecordFileHoldsItsBlocksInOrder)
     tested.testedwin = 1234;
     tested.testeddied = true;
     tested.Save();
-    EXPECT_EQ(ReadFile("sandbox://PUBLISHING64\\T.txt"), "testedworld=77\ntestedwin=1234\ntesteddied=1\n");
+    EXPECT_EQ(ReadFile("sandbox://PUBLISHING64\\T.txt"),
+              "testedworld=77\ntestedwin=1234\ntesteddied=1\n");
 
     LevelPublishing all(String("All"));
     all.live = 12;
@@ -99,7 +100,8 @@ TEST_F(PublishingTest, AnswersOfTheServiceChangeOnlyWhatTheyName)
 {
     auto answer = [](int id, char const* status, char const* reason = "") {
         char text[256];
-        std::snprintf(text, sizeof text, "[ID]%d[/ID][STATUS]%s[/STATUS][STATUSREASON]%s[/STATUSREASON]", id, status,
+        std::snprintf(text, sizeof text,
+                      "[ID]%d[/ID][STATUS]%s[/STATUS][STATUSREASON]%s[/STATUSREASON]", id, status,
                       reason);
         return String(text);
     };
@@ -155,7 +157,8 @@ TEST_F(PublishingTest, StatesOfAVersion)
 
 TEST_F(PublishingTest, FingerprintsOfBothForms)
 {
-    WriteFile("sandbox://EXTRALEVELS64\\New.zibble", ZibbleLevel("Inside", {"KIDS", "easy", "nonsense"}));
+    WriteFile("sandbox://EXTRALEVELS64\\New.zibble",
+              ZibbleLevel("Inside", {"KIDS", "easy", "nonsense"}));
     LevelFingerprint fp = MyLevelFingerprint(String("New"));
     EXPECT_EQ(fp.tags, 2);
     EXPECT_STREQ(fp.name.c(), "Inside");
@@ -224,8 +227,9 @@ TEST_F(PublishingTest, BookkeepingOfNewNamesDeletionAndCopies)
     WriteFile("sandbox://PUBLISHING64\\A.undo", "undo");
     WriteFile("sandbox://MLTEST-A.sav", "save");
     PublishingRenamed(String("A"), String("B"));
-    for (char const* gone : {"sandbox://PUBLISHING64\\A.txt", "sandbox://PUBLISHING64\\A.vzdrec",
-                             "sandbox://PUBLISHING64\\A.undo", "sandbox://MLTEST-A.sav", "sandbox://MLTEST-B.sav"})
+    for (char const* gone :
+         {"sandbox://PUBLISHING64\\A.txt", "sandbox://PUBLISHING64\\A.vzdrec",
+          "sandbox://PUBLISHING64\\A.undo", "sandbox://MLTEST-A.sav", "sandbox://MLTEST-B.sav"})
         EXPECT_FALSE(Exists(gone)) << gone;
     EXPECT_EQ(ReadFile("sandbox://PUBLISHING64\\B.vzdrec"), "rec");
     EXPECT_EQ(ReadFile("sandbox://PUBLISHING64\\B.undo"), "undo");
@@ -243,16 +247,18 @@ TEST_F(PublishingTest, BookkeepingOfNewNamesDeletionAndCopies)
     PublishingCopiedToEdit(String("C"), 7);
     LevelFingerprint fp = MyLevelFingerprint(String("C"));
     EXPECT_EQ(ReadFile("sandbox://PUBLISHING64\\C.txt"),
-              "live=7\nlivestatus=live\nliveworld=" + std::to_string(fp.hash) + "\nlivename=C\nlivetags=0\n");
+              "live=7\nlivestatus=live\nliveworld=" + std::to_string(fp.hash) +
+                  "\nlivename=C\nlivetags=0\n");
     EXPECT_EQ(LevelPublishing(String("C")).State(), 3);
 }
 
 TEST_F(PublishingTest, ADownloadedLevelBecomesAnOwnLevel)
 {
     WriteFile("sandbox://EXTRALEVELS64\\D.wumble", WumbleLevel("D", 0));
-    WriteFile("sandbox://PUBLISHING64\\D.txt",
-              "live=12\nlivestatus=live\nliveworld=1\nlivename=D\nlivetags=0\nupload=14\nuploadstatus=pending\n"
-              "testedworld=3\n");
+    WriteFile(
+        "sandbox://PUBLISHING64\\D.txt",
+        "live=12\nlivestatus=live\nliveworld=1\nlivename=D\nlivetags=0\nupload=14\nuploadstatus=pending\n"
+        "testedworld=3\n");
     WriteFile("sandbox://PUBLISHING64\\D.vzdrec", "rec");
     WriteFile("sandbox://PUBLISHING64\\D.undo", "undo");
     std::string downloaded = ZibbleLevel("Theirs", {"evil"}, 5, true);
@@ -264,8 +270,9 @@ TEST_F(PublishingTest, ADownloadedLevelBecomesAnOwnLevel)
     EXPECT_EQ(parts.tags, std::vector<std::string>{"evil"});
     EXPECT_FALSE(Exists("sandbox://EXTRALEVELS64\\D.wumble"));
     LevelFingerprint fp = MyLevelFingerprint(String("D"));
-    EXPECT_EQ(ReadFile("sandbox://PUBLISHING64\\D.txt"), "live=12\nlivestatus=live\nliveworld=" +
-                                                             std::to_string(fp.hash) + "\nlivename=D\nlivetags=512\n");
+    EXPECT_EQ(ReadFile("sandbox://PUBLISHING64\\D.txt"),
+              "live=12\nlivestatus=live\nliveworld=" + std::to_string(fp.hash) +
+                  "\nlivename=D\nlivetags=512\n");
     EXPECT_EQ(LevelPublishing(String("D")).State(), 3);
     EXPECT_FALSE(Exists("sandbox://PUBLISHING64\\D.vzdrec"));
     EXPECT_EQ(ReadFile("sandbox://PUBLISHING64\\D.undo"), "undo");

@@ -48,8 +48,7 @@ TestHttpServer* gServer = nullptr;
 void ForwardingServer(QueryRef query)
 {
     std::string path = query->url.c() + DefaultEndpoint().Len();
-    String url =
-        FromStdString(gServer->Url("/echo?request=")) + FromStdString(path).GetURLEncode();
+    String url = FromStdString(gServer->Url("/echo?request=")) + FromStdString(path).GetURLEncode();
     query->response.Download(url, nullptr);
     FinishRemoteQuery(query);
 }
@@ -110,8 +109,9 @@ std::vector<BuilderCase> Builders()
          OriginOf(&LevelSharing_GetLevels)},
         {"getnewlevels.jsp?since=2024-01-01%2010%3a00&start=5&count=10&filter=12345678901&ignore="
          "77",
-         [](void* u)
-         { return LevelSharing_GetNewLevels(String("2024-01-01 10:00"), 5, 10, 12345678901LL, u); },
+         [](void* u) {
+             return LevelSharing_GetNewLevels(String("2024-01-01 10:00"), 5, 10, 12345678901LL, u);
+         },
          OriginOf(&LevelSharing_GetNewLevels)},
         {"gethotlevels.jsp?start=0&count=20&filter=-1&ignore=77",
          [](void* u) { return LevelSharing_GetHotLevels(0, 20, -1, u); },
@@ -141,8 +141,7 @@ std::vector<BuilderCase> Builders()
          [=](void* u) { return LevelSharing_UploadLevelNoPreview(s, s, s, 1, level, s, u); },
          OriginOf(&LevelSharing_UploadLevel)},
         {"publishlevel.jsp?name=my%20level&tags=5&replaces=-1&level=a%2fb&recording=c%3dd",
-         [](void* u)
-         {
+         [](void* u) {
              return LevelSharing_Publish(String("my level"), (1LL << 31) | (1LL << 40) | 5, -1,
                                          String("a/b"), String("c=d"), u);
          },
@@ -178,8 +177,9 @@ std::vector<BuilderCase> Builders()
          },
          OriginOf(&LevelSharing_CreateAccount)},
         {"serve.jsp?request=top%20list&page=2&size=3",
-         [=](void* u)
-         { return LevelSharing_Serve(s, s, String("top list"), String("&page=2&size=3"), u); },
+         [=](void* u) {
+             return LevelSharing_Serve(s, s, String("top list"), String("&page=2&size=3"), u);
+         },
          OriginOf(&LevelSharing_Serve)},
         {"sendsecretcode.jsp", [=](void* u) { return SendSecretCode(s, u); },
          OriginOf(&SendSecretCode)},
@@ -329,8 +329,7 @@ TEST_F(ZCommTest, BarePathsGoToTheBaseURLOverHttp)
 {
     TestHttpServer server;
     ASSERT_TRUE(server.Start());
-    auto fetch = [](String url)
-    {
+    auto fetch = [](String url) {
         QueryRef query = NewQuery();
         query->url = url;
         ZCCompatibleSend(query);
@@ -366,8 +365,7 @@ TEST_F(ZCommTest, BarePathsGoToTheBaseURLOverHttp)
 TEST_F(ZCommTest, TheBlockingStubWalksAChain)
 {
     std::vector<std::string> sent;
-    auto chain = [&sent](bool (*test)(ZarnworksQuery*, ZarnworksQuery*))
-    {
+    auto chain = [&sent](bool (*test)(ZarnworksQuery*, ZarnworksQuery*)) {
         QueryRef first = NewQuery();
         QueryRef second = NewQuery();
         first->customSend = [&sent](QueryRef) { sent.push_back("first"); };
@@ -452,8 +450,7 @@ TEST_F(ZCommTest, CustomQueriesGoAfterTheNextDraw)
     int sent = 0;
     int user = 0;
     QueryRef query = Custom(
-        [&sent](QueryRef q)
-        {
+        [&sent](QueryRef q) {
             sent++;
             FinishQuery(q);
         },

@@ -34,7 +34,7 @@ std::string Captured(std::function<void()> const& run)
 
 TEST(GlitchDriver, EveryTestOfTheTableIsMadeByItsExactName)
 {
-    char const* names[] = {"bossdoor", "bosses2",  "energy",       "checkpoints", "virus",
+    char const* names[] = {"bossdoor",  "bosses2",  "energy",       "checkpoints", "virus",
                            "dripcrash", "slamwall", "velcrospikes", "leftedge",    "map",
                            "keys",      "goosense", "redbelts",     "crates",      "cancels",
                            "teleoff",   "scripts",  "scriptbench"};
@@ -343,7 +343,7 @@ TEST(GlitchDriver, TheScriptBenchRegionIsClippedToTheGrid)
     {
         int n, width, height, w, h;
     } const cases[] = {
-        {1, 100, 50, 1, 1},        {10, 100, 50, 10, 1},     {1000, 100, 50, 100, 10},
+        {1, 100, 50, 1, 1},        {10, 100, 50, 10, 1},      {1000, 100, 50, 100, 10},
         {10000, 100, 50, 100, 50}, {10000, 30, 400, 30, 333}, {100, 7, 3, 7, 3},
     };
     for (Case const& c : cases)

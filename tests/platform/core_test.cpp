@@ -73,13 +73,11 @@ TEST_F(CoreTest, LocksAreRecursiveAndExclusive)
     OS_Core::ThreadLock(h);
     OS_Core::ThreadLock(h);  // the same thread does not block itself
     std::atomic<bool> entered{false};
-    std::thread other(
-        [&]
-        {
-            OS_Core::ThreadLock(h);
-            entered = true;
-            OS_Core::ThreadUnlock(h);
-        });
+    std::thread other([&] {
+        OS_Core::ThreadLock(h);
+        entered = true;
+        OS_Core::ThreadUnlock(h);
+    });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(entered);
     OS_Core::ThreadUnlock(h);
@@ -194,13 +192,11 @@ std::pair<int, std::string> RunCrashChild(void (*fn)())
 
 TEST_F(CoreTest, ErrorEndsWithFailureAndALineBreak)
 {
-    auto [status, out] = RunCrashChild(
-        []
-        {
-            unsetenv("DISPLAY");
-            unsetenv("WAYLAND_DISPLAY");
-            OS_Core::Error("Error:SDL_CreateWindow -> %s", "no display");
-        });
+    auto [status, out] = RunCrashChild([] {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        OS_Core::Error("Error:SDL_CreateWindow -> %s", "no display");
+    });
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(out, "Error:SDL_CreateWindow -> no display\n");
@@ -208,12 +204,10 @@ TEST_F(CoreTest, ErrorEndsWithFailureAndALineBreak)
 
 TEST_F(CoreTest, ErrorCutsItsMessage)
 {
-    auto [status, out] = RunCrashChild(
-        []
-        {
-            std::string big(5000, 'e');
-            OS_Core::Error("%s", big.c_str());
-        });
+    auto [status, out] = RunCrashChild([] {
+        std::string big(5000, 'e');
+        OS_Core::Error("%s", big.c_str());
+    });
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(out, std::string(2047, 'e') + "\n");

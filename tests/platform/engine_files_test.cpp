@@ -169,7 +169,8 @@ TEST_F(EngineFilesTest, ReadWholeFileOnPrefixedAndPlainPaths)
         size_t limit;
         size_t kept;
     };
-    for (Case c : {Case{0, 0}, Case{1, 1}, Case{12, 12}, Case{13, 13}, Case{14, 13}, Case{SIZE_MAX, 13}})
+    for (Case c :
+         {Case{0, 0}, Case{1, 1}, Case{12, 12}, Case{13, 13}, Case{14, 13}, Case{SIZE_MAX, 13}})
     {
         EXPECT_TRUE(ReadWholeFile("sandbox://runs/one.vzdrec", read, c.limit)) << c.limit;
         EXPECT_EQ(read, bytes.substr(0, c.kept)) << c.limit;
@@ -565,13 +566,10 @@ struct PageTransport : public OS_Core::EngineLink
                        void* user) override
     {
         std::string u = url;
-        std::thread(
-            [u, data, size, done, user]
-            {
-                Get(u.c_str(), data, size);
-                done(user);
-            })
-            .detach();
+        std::thread([u, data, size, done, user] {
+            Get(u.c_str(), data, size);
+            done(user);
+        }).detach();
     }
 };
 
@@ -671,15 +669,12 @@ TEST_F(EngineFilesTest, AtMostThreeBackgroundDownloadsRun)
                                void* user) override
             {
                 ++started;
-                std::thread(
-                    [data, size, done, user]
-                    {
-                        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                        *data = nullptr;
-                        *size = 0;
-                        done(user);
-                    })
-                    .detach();
+                std::thread([data, size, done, user] {
+                    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    *data = nullptr;
+                    *size = 0;
+                    done(user);
+                }).detach();
             }
         } slow;
         InstallEnginePlatformLink(&slow);

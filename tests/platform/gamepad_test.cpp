@@ -318,8 +318,7 @@ TEST_F(PadLogTest, AButtonChangeAlwaysWritesALine)
 TEST_F(PadLogTest, EventLines)
 {
     Input_Core::Startup();
-    auto event = [](Uint32 type)
-    {
+    auto event = [](Uint32 type) {
         SDL_Event e;
         SDL_zero(e);
         e.type = type;

@@ -262,8 +262,7 @@ TEST_F(PictureTest, PngAndJpegDecodesGoThroughWhileTheImageLoadLockIsHeld)
     EXPECT_TRUE(Graphics_Core::gThreadsEnabled);
     Graphics_Core::gThreadsEnabled = false;
     std::atomic<int> decoded{0};
-    auto decode = [&](std::string const& path)
-    {
+    auto decode = [&](std::string const& path) {
         unsigned char* pixels = nullptr;
         int w, h;
         if (Graphics_Core::LoadImage_PNG(path.c_str(), &pixels, &w, &h)) decoded++;
@@ -292,8 +291,7 @@ TEST_F(PictureTest, OtherFormatsWaitForTheImageLoadLock)
 
     Graphics_Core::ImageLoadThreadLock();
     std::atomic<int> decoded{0};
-    auto decode = [&]
-    {
+    auto decode = [&] {
         unsigned char* pixels = nullptr;
         int w = 0, h = 0;
         if (Graphics_Core::LoadImage_PNG(path.c_str(), &pixels, &w, &h) && w == 2 && h == 2 &&
@@ -325,7 +323,9 @@ void CountDecodes(char const*, bool starting)
     }
     int now = ++gDecodesNow;
     int most = gDecodesMost.load();
-    while (now > most && !gDecodesMost.compare_exchange_weak(most, now)) {}
+    while (now > most && !gDecodesMost.compare_exchange_weak(most, now))
+    {
+    }
     // Until two decodes have been seen at once, wait a moment for a second one, so that
     // decodes that can overlap do overlap.
     for (int i = 0; i < 200 && gDecodesMost.load() < 2 && gDecodesNow.load() < 2; i++)
@@ -356,8 +356,7 @@ TEST_F(PictureTest, DecodesOnSeveralThreadsAtOnceMatchOneAtATime)
         int w = 0, h = 0;
         std::vector<unsigned char> pixels;
     };
-    auto decode = [](std::string const& path)
-    {
+    auto decode = [](std::string const& path) {
         Decoded d;
         unsigned char* pixels = nullptr;
         if (Graphics_Core::LoadImage_JPG(path.c_str(), &pixels, &d.w, &d.h))
@@ -387,18 +386,16 @@ TEST_F(PictureTest, DecodesOnSeveralThreadsAtOnceMatchOneAtATime)
     std::atomic<int> mismatches{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; t++)
-        threads.emplace_back(
-            [&, t]
-            {
-                for (int round = 0; round < 5; round++)
-                    for (size_t i = 0; i < files.size(); i++)
-                    {
-                        size_t f = (i + size_t(t) * 3) % files.size();
-                        Decoded d = decode(files[f]);
-                        if (d.w != alone[f].w || d.h != alone[f].h || d.pixels != alone[f].pixels)
-                            mismatches++;
-                    }
-            });
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 5; round++)
+                for (size_t i = 0; i < files.size(); i++)
+                {
+                    size_t f = (i + size_t(t) * 3) % files.size();
+                    Decoded d = decode(files[f]);
+                    if (d.w != alone[f].w || d.h != alone[f].h || d.pixels != alone[f].pixels)
+                        mismatches++;
+                }
+        });
     for (std::thread& thread : threads) thread.join();
     InstallPlatformGraphicsLink(nullptr);
     EXPECT_EQ(mismatches.load(), 0);

@@ -50,58 +50,50 @@ TEST(GraphicsCoreRobust, RandomTextureTableOperationsFollowTheModel)
     {
         switch (op(rng))
         {
-            case 0:
-            case 1:
+        case 0:
+        case 1:
+        {
+            int expected = LowestFree(used);
+            int got = op(rng) < 4
+                          ? Graphics_Core::CreateTexture(size(rng), size(rng), formats[format(rng)])
+                          : Graphics_Core::LoadTexture(size(rng), size(rng), source.data(),
+                                                       formats[format(rng)]);
+            ASSERT_EQ(got, expected) << "step " << step;
+            if (got >= static_cast<int>(used.size())) used.resize(got + 1, false);
+            used[got] = true;
+            break;
+        }
+        case 2:
+        {
+            int expected = LowestFree(used);
+            int got = Graphics_Core::CreateRenderer(size(rng), size(rng), op(rng) < 4, op(rng) < 4);
+            ASSERT_EQ(got, expected) << "step " << step;
+            if (got >= static_cast<int>(used.size())) used.resize(got + 1, false);
+            used[got] = true;
+            break;
+        }
+        case 3:
+        {
+            int h = handle(rng);
+            Graphics_Core::UnloadTexture(h);
+            if (h >= 0)
             {
-                int expected = LowestFree(used);
-                int got =
-                    op(rng) < 4
-                        ? Graphics_Core::CreateTexture(size(rng), size(rng), formats[format(rng)])
-                        : Graphics_Core::LoadTexture(size(rng), size(rng), source.data(),
-                                                     formats[format(rng)]);
-                ASSERT_EQ(got, expected) << "step " << step;
-                if (got >= static_cast<int>(used.size())) used.resize(got + 1, false);
-                used[got] = true;
-                break;
+                if (h >= static_cast<int>(used.size())) used.resize(h + 1, false);
+                used[h] = false;
             }
-            case 2:
-            {
-                int expected = LowestFree(used);
-                int got =
-                    Graphics_Core::CreateRenderer(size(rng), size(rng), op(rng) < 4, op(rng) < 4);
-                ASSERT_EQ(got, expected) << "step " << step;
-                if (got >= static_cast<int>(used.size())) used.resize(got + 1, false);
-                used[got] = true;
-                break;
-            }
-            case 3:
-            {
-                int h = handle(rng);
-                Graphics_Core::UnloadTexture(h);
-                if (h >= 0)
-                {
-                    if (h >= static_cast<int>(used.size())) used.resize(h + 1, false);
-                    used[h] = false;
-                }
-                break;
-            }
-            case 4:
-            {
-                int h = handle(rng);
-                int w = 123, hh = 456;
-                Graphics_Core::GetTextureDimensions(h, &w, &hh);
-                if (h >= 0 && h >= static_cast<int>(used.size())) used.resize(h + 1, false);
-                break;
-            }
-            case 5:
-                Graphics_Core::SetTexture(handle(rng), nullptr);
-                break;
-            case 6:
-                Graphics_Core::SetMultiTexture(1, handle(rng), nullptr);
-                break;
-            default:
-                Graphics_Core::Filter(op(rng) < 4);
-                break;
+            break;
+        }
+        case 4:
+        {
+            int h = handle(rng);
+            int w = 123, hh = 456;
+            Graphics_Core::GetTextureDimensions(h, &w, &hh);
+            if (h >= 0 && h >= static_cast<int>(used.size())) used.resize(h + 1, false);
+            break;
+        }
+        case 5: Graphics_Core::SetTexture(handle(rng), nullptr); break;
+        case 6: Graphics_Core::SetMultiTexture(1, handle(rng), nullptr); break;
+        default: Graphics_Core::Filter(op(rng) < 4); break;
         }
         // Slots that grew by reading stay free in the model as in the table.
         if (static_cast<int>(used.size()) < Graphics_Core::gTextureList.Size())
@@ -136,21 +128,17 @@ TEST(GraphicsCoreRobust, RandomShapeOperations)
     {
         switch (op(rng))
         {
-            case 0:
-            {
-                int stride = op(rng) == 0 ? 24 : 32;
-                int handleMade = Graphics_Core::CreateShape(
-                    op(rng) == 0 ? nullptr : vertices.data(), count(rng),
-                    op(rng) == 0 ? nullptr : indices.data(), count(rng), stride);
-                ASSERT_GE(handleMade, 0);
-                break;
-            }
-            case 1:
-                Graphics_Core::UnloadShape(handle(rng));
-                break;
-            default:
-                Graphics_Core::DrawShape(handle(rng));
-                break;
+        case 0:
+        {
+            int stride = op(rng) == 0 ? 24 : 32;
+            int handleMade = Graphics_Core::CreateShape(
+                op(rng) == 0 ? nullptr : vertices.data(), count(rng),
+                op(rng) == 0 ? nullptr : indices.data(), count(rng), stride);
+            ASSERT_GE(handleMade, 0);
+            break;
+        }
+        case 1: Graphics_Core::UnloadShape(handle(rng)); break;
+        default: Graphics_Core::DrawShape(handle(rng)); break;
         }
     }
     for (int i = 0; i < Graphics_Core::gShapeList.Size(); i++)

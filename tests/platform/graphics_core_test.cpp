@@ -304,14 +304,12 @@ TEST_F(GraphicsCoreTest, GraphicsLockIsRecursiveAndExcludesOtherThreads)
     Graphics_Core::ThreadLock();  // recursive on one thread
 
     std::atomic<bool> entered{false};
-    std::thread worker(
-        [&]
-        {
-            Graphics_Core::ThreadLock();
-            entered = true;
-            Graphics_Core::CreateTexture(2, 2, 0);  // a loader making a texture under the lock
-            Graphics_Core::ThreadUnlock();
-        });
+    std::thread worker([&] {
+        Graphics_Core::ThreadLock();
+        entered = true;
+        Graphics_Core::CreateTexture(2, 2, 0);  // a loader making a texture under the lock
+        Graphics_Core::ThreadUnlock();
+    });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(entered.load());
     Graphics_Core::ThreadUnlock();

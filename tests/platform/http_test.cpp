@@ -491,8 +491,7 @@ TEST_F(HttpTest, FailedRequestsReportStatusZeroAndNoBody)
     Signal done[kCount];
     for (int i = 0; i < kCount; ++i)
         Network_Core::RequestA("POST", urls[i], {}, "payload",
-                               [&results, &done, i](int32_t status, const std::string& body)
-                               {
+                               [&results, &done, i](int32_t status, const std::string& body) {
                                    results[i].status = status;
                                    results[i].body = body;
                                    done[i].Set();
@@ -611,8 +610,7 @@ std::vector<UploadPart> ParseParts(const std::string& reply)
         at = end + 1;
         if (line.rfind("part ", 0) != 0) continue;
         UploadPart p;
-        auto field = [&](const std::string& key)
-        {
+        auto field = [&](const std::string& key) {
             size_t k = line.find(" " + key + "=");
             if (k == std::string::npos) return std::string();
             k += key.size() + 2;

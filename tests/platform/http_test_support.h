@@ -71,15 +71,15 @@ inline RequestResult Request(const std::string& method, const std::string& url,
 {
     RequestResult result;
     Signal done;
-    Network_Core::RequestA(method, url, headers, body,
-                           [&](int32_t status, const std::string& answer)
-                           {
-                               result.status = status;
-                               result.body = answer;
-                               result.thread = std::this_thread::get_id();
-                               done.Set();
-                           },
-                           max_answer_bytes);
+    Network_Core::RequestA(
+        method, url, headers, body,
+        [&](int32_t status, const std::string& answer) {
+            result.status = status;
+            result.body = answer;
+            result.thread = std::this_thread::get_id();
+            done.Set();
+        },
+        max_answer_bytes);
     if (!done.Wait()) result.status = -2;
     return result;
 }

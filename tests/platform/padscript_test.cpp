@@ -79,10 +79,17 @@ TEST_F(PadScriptTest, RefusesWhatIsNoCommand)
         bool applied;
     };
     Case const cases[] = {
-        {"button 0 1", true},     {"button 20 0", true},    {"axis 1 -32768", true},
-        {"button 0 2", false},    {"button 21 1", false},   {"button -1 1", false},
-        {"axis 6 0", false},      {"axis 0 32768", false},  {"press a", false},
-        {"button 0 1 extra", false}, {"", false},
+        {"button 0 1", true},
+        {"button 20 0", true},
+        {"axis 1 -32768", true},
+        {"button 0 2", false},
+        {"button 21 1", false},
+        {"button -1 1", false},
+        {"axis 6 0", false},
+        {"axis 0 32768", false},
+        {"press a", false},
+        {"button 0 1 extra", false},
+        {"", false},
     };
     for (Case const& c : cases) EXPECT_EQ(PadScript::Apply(c.line), c.applied) << c.line;
 }

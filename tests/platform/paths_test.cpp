@@ -284,8 +284,7 @@ TEST_F(PathsTest, LongPathsAreRefusedNotCut)
     Common::FixPath(longPath.c_str(), out);
     EXPECT_STREQ(out, "");
     // An application's answer that does not fit is refused the same way.
-    SetAnswers([](String const&)
-                                   { return FromStdString(std::string(3000, 'q')); });
+    SetAnswers([](String const&) { return FromStdString(std::string(3000, 'q')); });
     strcpy(out, "keep");
     Common::GetCustomPath("long://", out);
     EXPECT_STREQ(out, "");

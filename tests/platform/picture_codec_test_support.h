@@ -158,8 +158,7 @@ inline GifFile ParseGif(Bytes const& f)
     g.screenFlags = f[10];
     size_t i = 13;
     if (g.screenFlags & 0x80) i += 3u * (2u << (g.screenFlags & 7));
-    auto skipBlocks = [&](Bytes* into) -> bool
-    {
+    auto skipBlocks = [&](Bytes* into) -> bool {
         while (i < f.size())
         {
             size_t n = f[i++];

@@ -30,14 +30,10 @@ int Channels(int colourType)
 {
     switch (colourType)
     {
-        case PNG_COLOR_TYPE_RGB_ALPHA:
-            return 4;
-        case PNG_COLOR_TYPE_RGB:
-            return 3;
-        case PNG_COLOR_TYPE_GRAY_ALPHA:
-            return 2;
-        default:
-            return 1;  // grey, palette
+    case PNG_COLOR_TYPE_RGB_ALPHA: return 4;
+    case PNG_COLOR_TYPE_RGB: return 3;
+    case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
+    default: return 1;  // grey, palette
     }
 }
 

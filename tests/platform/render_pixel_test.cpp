@@ -390,16 +390,14 @@ TEST_F(RenderPixelTest, OpaqueTargetReadsBack565Words)
 TEST_F(RenderPixelTest, TexturesFromAWorkerGoLiveOnTheDrawingThread)
 {
     int handle = -1;
-    std::thread loader(
-        [&handle]
-        {
-            unsigned char pixels[4] = {10, 200, 30, 255};
-            Graphics_Core::ThreadLock();
-            handle = Graphics_Core::LoadTexture(1, 1, pixels, 0);
-            // No context on this thread: binding keeps the slot pending.
-            Graphics_Core::SetTexture(handle, nullptr);
-            Graphics_Core::ThreadUnlock();
-        });
+    std::thread loader([&handle] {
+        unsigned char pixels[4] = {10, 200, 30, 255};
+        Graphics_Core::ThreadLock();
+        handle = Graphics_Core::LoadTexture(1, 1, pixels, 0);
+        // No context on this thread: binding keeps the slot pending.
+        Graphics_Core::SetTexture(handle, nullptr);
+        Graphics_Core::ThreadUnlock();
+    });
     loader.join();
     ASSERT_GE(handle, 0);
     EXPECT_EQ(Graphics_Core::gTextureList[handle].texture, -1);
@@ -417,13 +415,11 @@ TEST_F(RenderPixelTest, TexturesFromAWorkerGoLiveOnTheDrawingThread)
     ExpectNear(At(window, 25, 25), {10, 200, 30, 255}, 0, "worker's texture");
 
     // Released on a worker: the name waits for the drawing thread's next frame.
-    std::thread releaser(
-        [handle]
-        {
-            Graphics_Core::ThreadLock();
-            Graphics_Core::UnloadTexture(handle);
-            Graphics_Core::ThreadUnlock();
-        });
+    std::thread releaser([handle] {
+        Graphics_Core::ThreadLock();
+        Graphics_Core::UnloadTexture(handle);
+        Graphics_Core::ThreadUnlock();
+    });
     releaser.join();
     EXPECT_TRUE(glIsTexture(name));
     Graphics_Core::BeginRender();

@@ -122,16 +122,13 @@ private:
 // Pumps the core's client until a message with these bytes arrives (true) or the limit passes.
 bool ClientReceives(std::string const& wanted)
 {
-    return Eventually(
-        [&]
-        {
-            char* data = nullptr;
-            int length = 0;
-            while (int kind = Socket_Core::PumpClient(&data, &length))
-                if (kind == Socket_Core::kMessage && std::string(data, length) == wanted)
-                    return true;
-            return false;
-        });
+    return Eventually([&] {
+        char* data = nullptr;
+        int length = 0;
+        while (int kind = Socket_Core::PumpClient(&data, &length))
+            if (kind == Socket_Core::kMessage && std::string(data, length) == wanted) return true;
+        return false;
+    });
 }
 
 // A raw enet client of the test connecting to the port: true when the connection came within
@@ -325,49 +322,42 @@ TEST_F(SocketTest, PumpsAndSendsFromSeveralThreadsAtOnce)
     ASSERT_NO_FATAL_FAILURE(StartPumpAndClient(false));
     constexpr int kEach = 150;
     std::atomic<int> clientGot{0};
-    auto sender = [](char tag)
-    {
+    auto sender = [](char tag) {
         for (int i = 0; i < kEach; i++) SendText(std::string(1, tag) + std::to_string(i), true);
     };
     std::thread a(sender, 'a');
     std::thread b(sender, 'b');
-    std::thread broadcaster(
-        []
+    std::thread broadcaster([] {
+        for (int i = 0; i < kEach; i++)
         {
-            for (int i = 0; i < kEach; i++)
-            {
-                std::string text = "c" + std::to_string(i);
-                Socket_Core::Broadcast(text.data(), static_cast<int>(text.size()), true);
-            }
-        });
-    std::thread reader(
-        [&]
+            std::string text = "c" + std::to_string(i);
+            Socket_Core::Broadcast(text.data(), static_cast<int>(text.size()), true);
+        }
+    });
+    std::thread reader([&] {
+        auto const end = Clock::now() + kPatience;
+        while (clientGot < kEach && Clock::now() < end)
         {
-            auto const end = Clock::now() + kPatience;
-            while (clientGot < kEach && Clock::now() < end)
-            {
-                char* data = nullptr;
-                int length = 0;
-                if (Socket_Core::PumpClient(&data, &length) == 1 && length > 0 && data[0] == 'c')
-                    clientGot++;
-                else
-                    std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
-        });
+            char* data = nullptr;
+            int length = 0;
+            if (Socket_Core::PumpClient(&data, &length) == 1 && length > 0 && data[0] == 'c')
+                clientGot++;
+            else
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
     a.join();
     b.join();
     broadcaster.join();
     reader.join();
     EXPECT_EQ(clientGot.load(), kEach);
     // The client's outgoing queue goes out with its pumps.
-    EXPECT_TRUE(Eventually(
-        [&]
-        {
-            char* data = nullptr;
-            int length = 0;
-            Socket_Core::PumpClient(&data, &length);
-            return pump->Count(Socket_Core::kMessage) == 2 * kEach;
-        }));
+    EXPECT_TRUE(Eventually([&] {
+        char* data = nullptr;
+        int length = 0;
+        Socket_Core::PumpClient(&data, &length);
+        return pump->Count(Socket_Core::kMessage) == 2 * kEach;
+    }));
 }
 
 }  // namespace

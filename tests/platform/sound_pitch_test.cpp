@@ -123,10 +123,7 @@ protected:
     }
 
     // The left channel of the next frames, the audio thread refilling queues in between.
-    std::vector<float> Render(int frames)
-    {
-        return soundtest::RenderLeft(frames);
-    }
+    std::vector<float> Render(int frames) { return soundtest::RenderLeft(frames); }
 
     std::string home;
 };

@@ -50,10 +50,7 @@ protected:
 
     // Renders frames of the left channel, letting the audio thread refill the queues between
     // small pieces so that stream and callback voices never run dry.
-    std::vector<float> Render(int frames)
-    {
-        return soundtest::RenderLeft(frames);
-    }
+    std::vector<float> Render(int frames) { return soundtest::RenderLeft(frames); }
 
     static float MeanAbs(std::vector<float> const& v, size_t from, size_t to)
     {
@@ -477,16 +474,14 @@ TEST_F(SoundTest, LoaderThreadsLoadAtOnce)
     std::vector<std::thread> threads;
     std::vector<unsigned int> handles(8 * 20);
     for (int t = 0; t < 8; t++)
-        threads.emplace_back(
-            [&, t]
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 20; i++)
             {
-                for (int i = 0; i < 20; i++)
-                {
-                    unsigned int s = Sound_Core::LoadSound(path.c_str());
-                    handles[static_cast<size_t>(t * 20 + i)] = Sound_Core::GetSoundBuffer(s);
-                    Sound_Core::LoadStreamSound(path.c_str());
-                }
-            });
+                unsigned int s = Sound_Core::LoadSound(path.c_str());
+                handles[static_cast<size_t>(t * 20 + i)] = Sound_Core::GetSoundBuffer(s);
+                Sound_Core::LoadStreamSound(path.c_str());
+            }
+        });
     for (std::thread& t : threads) t.join();
     std::vector<bool> seen(4096);
     for (unsigned int h : handles)

@@ -462,10 +462,22 @@ TEST_F(WindowTest, KeyDownRules)
         {SDL_SCANCODE_C, 0, false, {}},
         {SDL_SCANCODE_A, 0, false, {}},
         // The other letters with Ctrl reach the page's shortcuts (undo, redo, save, select all).
-        {SDL_SCANCODE_A, KMOD_LCTRL, false, {{OS_Core::kKeyDown, OS_Core::kKeyControlLetter + 'a'}}},
-        {SDL_SCANCODE_Z, KMOD_LCTRL, false, {{OS_Core::kKeyDown, OS_Core::kKeyControlLetter + 'z'}}},
-        {SDL_SCANCODE_Z, KMOD_LCTRL | KMOD_LSHIFT, false, {{OS_Core::kKeyDown, OS_Core::kKeyControlLetter + 'Z'}}},
-        {SDL_SCANCODE_Y, KMOD_RCTRL, false, {{OS_Core::kKeyDown, OS_Core::kKeyControlLetter + 'y'}}},
+        {SDL_SCANCODE_A,
+         KMOD_LCTRL,
+         false,
+         {{OS_Core::kKeyDown, OS_Core::kKeyControlLetter + 'a'}}},
+        {SDL_SCANCODE_Z,
+         KMOD_LCTRL,
+         false,
+         {{OS_Core::kKeyDown, OS_Core::kKeyControlLetter + 'z'}}},
+        {SDL_SCANCODE_Z,
+         KMOD_LCTRL | KMOD_LSHIFT,
+         false,
+         {{OS_Core::kKeyDown, OS_Core::kKeyControlLetter + 'Z'}}},
+        {SDL_SCANCODE_Y,
+         KMOD_RCTRL,
+         false,
+         {{OS_Core::kKeyDown, OS_Core::kKeyControlLetter + 'y'}}},
         {SDL_SCANCODE_S, KMOD_LGUI, false, {{OS_Core::kKeyDown, OS_Core::kKeyControlLetter + 's'}}},
         {SDL_SCANCODE_1, KMOD_LCTRL, false, {}},
         {SDL_SCANCODE_ESCAPE, 0, false, {}},
@@ -693,15 +705,12 @@ TEST_F(WindowTest, FingersBecomeTouches)
 TEST_F(WindowTest, WindowEventsBecomeMessages)
 {
     std::vector<Message> got;
-    std::vector<std::string> log =
-        PadLogDuring(home,
-                     [&]
-                     {
-                         got = Run({WindowEventOf(SDL_WINDOWEVENT_MOVED, 10, 10),
-                                    WindowEventOf(SDL_WINDOWEVENT_FOCUS_LOST),
-                                    WindowEventOf(SDL_WINDOWEVENT_FOCUS_GAINED),
-                                    WindowEventOf(SDL_WINDOWEVENT_EXPOSED)});
-                     });
+    std::vector<std::string> log = PadLogDuring(home, [&] {
+        got = Run({WindowEventOf(SDL_WINDOWEVENT_MOVED, 10, 10),
+                   WindowEventOf(SDL_WINDOWEVENT_FOCUS_LOST),
+                   WindowEventOf(SDL_WINDOWEVENT_FOCUS_GAINED),
+                   WindowEventOf(SDL_WINDOWEVENT_EXPOSED)});
+    });
     std::vector<Message> mine =
         Only(got, {OS_Core::kWindowMoved, OS_Core::kMultitasking, OS_Core::kSystemNotify});
     ASSERT_EQ(mine.size(), 3u);

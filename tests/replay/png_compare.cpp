@@ -62,7 +62,7 @@ int main(int argc, char** argv)
     double mean = sum / (3.0 * pixels);
     double tolerance = std::atof(argv[3]);
     bool alike = mean <= tolerance && far * 50 <= pixels;
-    std::printf("PNG %dx%d, mean difference %.3f (tolerance %.3f), %ld pixels far off\n", a->w, a->h, mean, tolerance,
-                far);
+    std::printf("PNG %dx%d, mean difference %.3f (tolerance %.3f), %ld pixels far off\n", a->w,
+                a->h, mean, tolerance, far);
     return alike ? 0 : 1;
 }

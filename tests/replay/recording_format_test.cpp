@@ -37,7 +37,8 @@ uint32_t ExpectedStateHash(World& w)
     for (int i = 0; i < 55; i++) h = Fnv(h, gPhysicsRand.table[i]);
     uint32_t sum = 0;
     std::vector<Player*> all;
-    for (int i = 0; i < w.objects.GetCount(); i++) all.push_back(static_cast<Player*>(w.objects[i]));
+    for (int i = 0; i < w.objects.GetCount(); i++)
+        all.push_back(static_cast<Player*>(w.objects[i]));
     for (int i = 0; i < w.pausedObjects.GetCount(); i++) all.push_back(w.pausedObjects[i]);
     for (Player* p : all)
     {
@@ -73,7 +74,8 @@ TEST(RecordingFormatTest, HeaderBytesAreTheFormatsByteForByte)
     header.Bytes(1, "10.0").V(2, 1).Fixed(3, 0x01020304).V(4, 1).Bytes(7, "NOVICELEVEL");
     header.Bytes(9, "data://NOVICELEVEL.wumble").V(11, 0).V(12, static_cast<uint64_t>(int64_t{-2}));
     header.V(13, 569).V(14, 320).V(18, 1700000000123);
-    for (char const* n : {"left", "right", "jump", "shoot", "rocket", "rocketup", "zoomin", "zoomout"})
+    for (char const* n :
+         {"left", "right", "jump", "shoot", "rocket", "rocketup", "zoomin", "zoomout"})
         header.Bytes(19, n);
     std::string expected = Pb().V(1, 4).Bytes(2, header.out).out;
     EXPECT_EQ(Hex(file), Hex(expected));
@@ -81,8 +83,12 @@ TEST(RecordingFormatTest, HeaderBytesAreTheFormatsByteForByte)
     // The landmarks, spelled out: format 4 first, the version text, a negative seed in ten
     // varint bytes, two-byte keys for fields 18 and 19.
     EXPECT_EQ(Hex(file.substr(0, 2)), "08 04");
-    EXPECT_NE(file.find(std::string("\x0a\x04" "10.0", 6)), std::string::npos);
-    EXPECT_NE(file.find(std::string("\x60\xfe\xff\xff\xff\xff\xff\xff\xff\xff\x01", 11)), std::string::npos);
+    EXPECT_NE(file.find(std::string("\x0a\x04"
+                                    "10.0",
+                                    6)),
+              std::string::npos);
+    EXPECT_NE(file.find(std::string("\x60\xfe\xff\xff\xff\xff\xff\xff\xff\xff\x01", 11)),
+              std::string::npos);
     EXPECT_NE(file.find(std::string("\x90\x01", 2)), std::string::npos);
     EXPECT_NE(file.find(std::string("\x9a\x01\x04left", 7)), std::string::npos);
 }
@@ -116,7 +122,7 @@ TEST(RecordingFormatTest, ARecordedRunReadsBackFieldByField)
     std::vector<Field> segments = All(top, 3);
     ASSERT_EQ(segments.size(), 1u);
     std::vector<Field> seg = Fields(segments[0].bytes);
-    EXPECT_EQ(One(seg, 1), nullptr);   // not a restore
+    EXPECT_EQ(One(seg, 1), nullptr);    // not a restore
     EXPECT_EQ(One(seg, 2)->value, 0u);  // mix counter at the start
     std::vector<Field> end = Fields(One(seg, 11)->bytes);
     EXPECT_EQ(One(end, 1)->value, 2u);  // left
@@ -187,7 +193,8 @@ TEST(RecordingFormatTest, FileNamesAndBaseNames)
     EXPECT_STREQ(RecordingFileName(int64_t{1700000000123456}, String("NOVICELEVEL")).c(),
                  "20231114-221320-123_NOVICELEVEL.vzdrec");
     // A long base name is shortened; the extension survives within 255 characters.
-    std::string longName = RecordingFileName(int64_t{1700000000123456}, FromStdString(std::string(400, 'a'))).c();
+    std::string longName =
+        RecordingFileName(int64_t{1700000000123456}, FromStdString(std::string(400, 'a'))).c();
     EXPECT_EQ(longName.size(), 255u);
     EXPECT_EQ(longName.substr(longName.size() - 7), ".vzdrec");
 

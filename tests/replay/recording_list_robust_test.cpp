@@ -20,8 +20,8 @@ namespace
 
 void ExpectEmpty(RecordingSummary const& s, std::string const& what)
 {
-    EXPECT_TRUE(s.title.empty() && s.levelFile.empty() && !s.hasLevelHash && s.started == 0 && !s.won &&
-                s.ticks == 0 && s.deaths == 0)
+    EXPECT_TRUE(s.title.empty() && s.levelFile.empty() && !s.hasLevelHash && s.started == 0 &&
+                !s.won && s.ticks == 0 && s.deaths == 0)
         << what;
 }
 
@@ -94,15 +94,22 @@ TEST(RecordingListRobustTest, HostileBytesAreReadOrRefusedAndLeaveTheReplayState
         {"header as a number", Pb().V(1, 4).V(2, 7).out, false},
         {"title as a number", Pb().V(1, 4).Bytes(2, Pb().V(7, 1).out).out, false},
         {"segment as a number", Pb().V(1, 4).Bytes(2, header).V(3, 1).out, false},
-        {"segment end as a number", Pb().V(1, 4).Bytes(2, header).Bytes(3, Pb().V(11, 2).out).out, false},
+        {"segment end as a number", Pb().V(1, 4).Bytes(2, header).Bytes(3, Pb().V(11, 2).out).out,
+         false},
         {"hash cut short", Pb().V(1, 4).Bytes(2, Pb().Key(3, 5).out + "ab").out, false},
         {"field 0", Pb().V(1, 4).Bytes(2, header).Key(0, 0).Varint(1).out, false},
         {"reserved field", Pb().V(1, 4).Bytes(2, header).V(19500, 1).out, false},
         {"wire type 3", Pb().V(1, 4).Bytes(2, header).Key(4, 3).out, false},
-        {"eleven-byte varint", Pb().V(1, 4).Bytes(2, header).out + "\x20" + std::string(10, '\xff') + "\x01", false},
-        {"header claims more than the file", Pb().V(1, 4).Key(2, 2).Varint(1000).out + header, false},
-        {"negative start and counts", Pb().V(1, 4).Bytes(2, header + Pb().V(18, ~0ull).out)
-                                          .Bytes(3, Pb().Bytes(11, Pb().V(4, ~0ull).V(6, ~0ull).out).out).out, true},
+        {"eleven-byte varint",
+         Pb().V(1, 4).Bytes(2, header).out + "\x20" + std::string(10, '\xff') + "\x01", false},
+        {"header claims more than the file", Pb().V(1, 4).Key(2, 2).Varint(1000).out + header,
+         false},
+        {"negative start and counts",
+         Pb().V(1, 4)
+             .Bytes(2, header + Pb().V(18, ~0ull).out)
+             .Bytes(3, Pb().Bytes(11, Pb().V(4, ~0ull).V(6, ~0ull).out).out)
+             .out,
+         true},
     };
     for (Case const& c : cases)
     {

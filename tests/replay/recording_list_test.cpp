@@ -15,7 +15,9 @@ namespace
 // Writes through the platform, which makes the missing folders.
 void Put(std::string const& path, std::string const& bytes)
 {
-    ASSERT_TRUE(EnginePlatform().WriteFile(path.c_str(), bytes.data(), static_cast<int>(bytes.size()))) << path;
+    ASSERT_TRUE(
+        EnginePlatform().WriteFile(path.c_str(), bytes.data(), static_cast<int>(bytes.size())))
+        << path;
 }
 
 // Older-form level bytes: version 16, an empty root chunk with an empty header child, then the
@@ -23,7 +25,8 @@ void Put(std::string const& path, std::string const& bytes)
 std::string OlderLevel(std::string const& payload)
 {
     std::string out;
-    for (uint32_t v : {16u, 0u, 1u, 0u, 0u}) out += std::string(reinterpret_cast<char const*>(&v), 4);
+    for (uint32_t v : {16u, 0u, 1u, 0u, 0u})
+        out += std::string(reinterpret_cast<char const*>(&v), 4);
     return out + payload;
 }
 }  // namespace

@@ -75,16 +75,22 @@ TEST(RecordingLoaderTest, FailureLines)
         {File({}, 5), "REPLAY x.vzdrec: format 5, which this game doesn't read (3 and 4)\n"},
         {File({}), "REPLAY x.vzdrec has no recorded play\n"},
         {File({Pb().V(1, 3).Bytes(11, End(2, 1)).out}), "REPLAY x.vzdrec has no recorded play\n"},
-        {File({Pb().Bytes(12, "x").Bytes(11, End(2, 1)).out}), "REPLAY x.vzdrec has no recorded play\n"},
+        {File({Pb().Bytes(12, "x").Bytes(11, End(2, 1)).out}),
+         "REPLAY x.vzdrec has no recorded play\n"},
         {File({Pb().Packed(13, {1, 2}).Packed(14, {1}).out}),
          "REPLAY x.vzdrec: a segment's input or clock lists don't pair up\n"},
-        {File({Pb().Packed(7, {1}).out}), "REPLAY x.vzdrec: a segment's input or clock lists don't pair up\n"},
-        {std::string("\x08\x04\x12\x05", 4), "REPLAY x.vzdrec: not a readable recording (end of buffer exception)\n"},
-        {std::string("\x00\x01", 2), "REPLAY x.vzdrec: not a readable recording (invalid tag exception)\n"},
-        {std::string("\x0b\x01", 2), "REPLAY x.vzdrec: not a readable recording (unknown pbf field type exception)\n"},
+        {File({Pb().Packed(7, {1}).out}),
+         "REPLAY x.vzdrec: a segment's input or clock lists don't pair up\n"},
+        {std::string("\x08\x04\x12\x05", 4),
+         "REPLAY x.vzdrec: not a readable recording (end of buffer exception)\n"},
+        {std::string("\x00\x01", 2),
+         "REPLAY x.vzdrec: not a readable recording (invalid tag exception)\n"},
+        {std::string("\x0b\x01", 2),
+         "REPLAY x.vzdrec: not a readable recording (unknown pbf field type exception)\n"},
         {std::string("\x08\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01", 12),
          "REPLAY x.vzdrec: not a readable recording (varint too long exception)\n"},
-        {File({longSegment}), "REPLAY x.vzdrec: a segment claims 1073741824 updates, more than a file of "},
+        {File({longSegment}),
+         "REPLAY x.vzdrec: a segment claims 1073741824 updates, more than a file of "},
         {File(std::vector<std::string>(40, Pb().Bytes(11, End(2, 2000)).out)),
          "REPLAY x.vzdrec: a segment claims 2000 updates, more than a file of "},
     };
@@ -108,18 +114,37 @@ TEST(RecordingLoaderTest, ASecondSegmentFailingKeepsTheFirstsRecords)
 TEST(RecordingLoaderTest, HeaderKeys)
 {
     Pb h;
-    h.V(2, 1).Fixed(3, 0x1234abcd).V(4, 7).V(5, static_cast<uint64_t>(int64_t{-3})).V(6, 42).Bytes(7, "title");
+    h.V(2, 1)
+        .Fixed(3, 0x1234abcd)
+        .V(4, 7)
+        .V(5, static_cast<uint64_t>(int64_t{-3}))
+        .V(6, 42)
+        .Bytes(7, "title");
     h.Bytes(8, "me").Bytes(9, "data://X.wumble").V(10, 1).V(11, static_cast<uint64_t>(int64_t{-1}));
-    h.V(12, static_cast<uint64_t>(int64_t{-5})).V(13, 569).V(15, 1).V(18, 1700000000999).Bytes(19, "left");
+    h.V(12, static_cast<uint64_t>(int64_t{-5}))
+        .V(13, 569)
+        .V(15, 1)
+        .V(18, 1700000000999)
+        .Bytes(19, "left");
     std::string file = Pb().V(1, 4).Bytes(2, h.out).Bytes(3, Pb().Bytes(11, End(1, 1)).out).out;
     ASSERT_TRUE(Load(file));
     ReplayHeaderMap expected = {
-        {"physics_version", "1"},   {"level_hash", "1234abcd"},       {"level_copy", "levels/1234abcd.wumble"},
-        {"level_source", "unknown"}, {"level_id", "-3"},               {"plaz_id", "42"},
-        {"title", "title"},         {"author", "me"},                 {"level_file", "data://X.wumble"},
-        {"level_version", "old"},   {"game_type", "-1"},              {"seed", "-5"},
-        {"touch_controls", "1"},    {"started", "2023-11-14T22:13:20+0000"},
-        {"format", "4"},            {"resumed", "0"},
+        {"physics_version", "1"},
+        {"level_hash", "1234abcd"},
+        {"level_copy", "levels/1234abcd.wumble"},
+        {"level_source", "unknown"},
+        {"level_id", "-3"},
+        {"plaz_id", "42"},
+        {"title", "title"},
+        {"author", "me"},
+        {"level_file", "data://X.wumble"},
+        {"level_version", "old"},
+        {"game_type", "-1"},
+        {"seed", "-5"},
+        {"touch_controls", "1"},
+        {"started", "2023-11-14T22:13:20+0000"},
+        {"format", "4"},
+        {"resumed", "0"},
     };
     EXPECT_EQ(gHeader, expected);  // field 13 without 14: no resolution
     EXPECT_TRUE(gReplayActions);
@@ -134,7 +159,12 @@ TEST(RecordingLoaderTest, HeaderKeys)
 
 TEST(RecordingLoaderTest, InputsExpandIntoHeldAndPressedMasks)
 {
-    std::string seg = Pb().V(2, 99).V(3, 100).Packed(13, {2, 0, 3}).Packed(14, {1, 5, 4}).Bytes(11, End(2, 6)).out;
+    std::string seg = Pb().V(2, 99)
+                          .V(3, 100)
+                          .Packed(13, {2, 0, 3})
+                          .Packed(14, {1, 5, 4})
+                          .Bytes(11, End(2, 6))
+                          .out;
     ASSERT_TRUE(Load(File({seg})));
     ASSERT_EQ(Kinds(), "STTTTTTX");
     uint32_t held[6] = {0, 0, 5, 5, 5, 4};
@@ -152,7 +182,8 @@ TEST(RecordingLoaderTest, InputsExpandIntoHeldAndPressedMasks)
 
     // The same inputs in fields 5 and 6, in a format 3 file: the same records, key masks.
     std::vector<ReplayRecord> four = gReplayRecords;
-    std::string old = Pb().V(2, 99).V(3, 100).Packed(5, {2, 0, 3}).Packed(6, {1, 5, 4}).Bytes(11, End(2, 6)).out;
+    std::string old =
+        Pb().V(2, 99).V(3, 100).Packed(5, {2, 0, 3}).Packed(6, {1, 5, 4}).Bytes(11, End(2, 6)).out;
     ASSERT_TRUE(Load(File({old}, 3)));
     EXPECT_FALSE(gReplayActions);
     ASSERT_EQ(gReplayRecords.size(), four.size());
@@ -167,7 +198,10 @@ TEST(RecordingLoaderTest, ClockSkipsKeyframesAndZoom)
 {
     Pb seg;
     seg.V(3, 100).Packed(7, {4}).Packed(8, {4});  // zigzag 4 is +2
-    seg.Bytes(10, Keyframe(10, 7, 1)).Bytes(10, Keyframe(10, 8, 2)).Bytes(10, Keyframe(0, 1, 1)).Bytes(10, Keyframe(12, 1, 1));
+    seg.Bytes(10, Keyframe(10, 7, 1))
+        .Bytes(10, Keyframe(10, 8, 2))
+        .Bytes(10, Keyframe(0, 1, 1))
+        .Bytes(10, Keyframe(12, 1, 1));
     Pb zoom1, zoom2;
     zoom1.V(1, 3).V(2, 7);
     zoom1.Fixed(5, 0x3f000000);
@@ -207,9 +241,9 @@ TEST(RecordingLoaderTest, EventsInsideAndBetweenUpdates)
     std::vector<std::string> texts;
     for (ReplayRecord const& r : gReplayRecords)
         if (r.kind != 'T' || r.update == 103 || r.update == 107) texts.push_back(r.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"start of segment", "E 100 save 9 between", "E 103 win",
-                                               "E 103 save 1 inside", "T 103", "T 107", "E 107 save 2 between",
-                                               "END saved"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"start of segment", "E 100 save 9 between",
+                                               "E 103 win", "E 103 save 1 inside", "T 103", "T 107",
+                                               "E 107 save 2 between", "END saved"}));
     EXPECT_EQ(gReplayRecords[1].where, "between");
     EXPECT_EQ(gReplayRecords[1].saveNumber, 9);
 }
@@ -220,7 +254,8 @@ TEST(RecordingLoaderTest, SegmentsWithoutUpdatesRestoresAndNames)
     ASSERT_TRUE(Load(File({Pb().V(2, 1).out})));
     EXPECT_EQ(Kinds(), "SX");
     EXPECT_EQ(gReplayRecords[1].text, "END unknown");
-    ASSERT_TRUE(Load(File({Pb().Bytes(11, End(9, 0)).out, Pb().V(1, 3).Bytes(12, "xy").Bytes(11, End(1, 1)).out})));
+    ASSERT_TRUE(Load(File(
+        {Pb().Bytes(11, End(9, 0)).out, Pb().V(1, 3).Bytes(12, "xy").Bytes(11, End(1, 1)).out})));
     EXPECT_EQ(Kinds(), "SXRDSTX");
     EXPECT_EQ(gReplayRecords[2].text, "RESTORE 3");
     EXPECT_EQ(gReplayRecords[3].name, "xy");
@@ -329,8 +364,10 @@ TEST(RecordingLoaderTest, OpeningChoosesTheReaderByTheName)
     EXPECT_FALSE(ReplayOpen(".vzdrec"));
     ASSERT_EQ(chdir(cwd), 0);
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("is a test play inside the editor, which the game no longer has; it can't be replayed"),
-              std::string::npos)
+    EXPECT_NE(
+        out.find(
+            "is a test play inside the editor, which the game no longer has; it can't be replayed"),
+        std::string::npos)
         << out;
     EXPECT_EQ(gReplayDir, ".");
     EXPECT_EQ(gReplayName, ".vzdrec");

@@ -47,7 +47,8 @@ public:
     std::vector<std::string> log;
 };
 
-ReplayRecord Rec(char kind, int32_t update = 0, int32_t save = 0, char const* name = "", char const* where = "")
+ReplayRecord Rec(char kind, int32_t update = 0, int32_t save = 0, char const* name = "",
+                 char const* where = "")
 {
     ReplayRecord r;
     r.kind = kind;
@@ -72,7 +73,8 @@ protected:
         mkdir(home.folder.c_str(), 0700);
         mkdir((home.folder + "/levels").c_str(), 0700);
         WriteFile(home.folder + "/levels/0000abcd.zibble", "VZDL level bytes");
-        gHeader = {{"level_hash", "0000abcd"}, {"level_file", "sandbox://../../elsewhere.wumble"},
+        gHeader = {{"level_hash", "0000abcd"},
+                   {"level_file", "sandbox://../../elsewhere.wumble"},
                    {"level_version", "old"}};
     }
     void Run(int n)
@@ -91,10 +93,13 @@ TEST_F(ReplayDriverTest, StartsTheLevelFromItsOwnCopy)
 {
     gReplayRecords = {Rec('S'), Rec('T', 1), Rec('X', 0, 0, "won")};
     Run(91);
-    EXPECT_EQ(driver.log, (std::vector<std::string>{
-                              "idle at 30",
-                              "start sandbox://replay_level.wumble replay_1.sav sandbox://replay_level.wumble old at 90"}));
-    EXPECT_EQ(std::string(FileToString(String("sandbox://replay_level.wumble")).c()), "VZDL level bytes");
+    EXPECT_EQ(
+        driver.log,
+        (std::vector<std::string>{
+            "idle at 30",
+            "start sandbox://replay_level.wumble replay_1.sav sandbox://replay_level.wumble old at 90"}));
+    EXPECT_EQ(std::string(FileToString(String("sandbox://replay_level.wumble")).c()),
+              "VZDL level bytes");
     // The recorded path is not written to.
     EXPECT_FALSE(DoesFileExist(String("sandbox://../../elsewhere.wumble")));
     EXPECT_EQ(driver.saveName, "replay_1.sav");
@@ -102,14 +107,20 @@ TEST_F(ReplayDriverTest, StartsTheLevelFromItsOwnCopy)
 
 TEST_F(ReplayDriverTest, RedoesBetweenSavesAndRestores)
 {
-    gReplayRecords = {Rec('S'),      Rec('T', 1), Rec('E', 1, 1, "save", "between"), Rec('X', 0, 0, "saved"),
-                      Rec('R', 0, 1), Rec('S'),    Rec('T', 2),                       Rec('X', 0, 0, "won")};
+    gReplayRecords = {Rec('S'),
+                      Rec('T', 1),
+                      Rec('E', 1, 1, "save", "between"),
+                      Rec('X', 0, 0, "saved"),
+                      Rec('R', 0, 1),
+                      Rec('S'),
+                      Rec('T', 2),
+                      Rec('X', 0, 0, "won")};
     Run(91);
     gReplayNext = 2;
     LookAhead();
     EXPECT_TRUE(gReplayWantBetweenSave);
-    Run(1);  // update 92: the save is redone; the look-ahead then finds the 'X' and asks for save 1,
-             // so the same update ends the game without a save
+    Run(1);  // update 92: the save is redone; the look-ahead then finds the 'X' and asks for save
+             // 1, so the same update ends the game without a save
     ASSERT_GE(driver.log.size(), 2u);
     EXPECT_EQ(driver.log[driver.log.size() - 2], "save replay_1.sav as 1");
     EXPECT_EQ(driver.log.back(), "idle at 92");
@@ -125,12 +136,14 @@ TEST_F(ReplayDriverTest, RedoesBetweenSavesAndRestores)
 
 TEST_F(ReplayDriverTest, ARedoneSaveWithAnotherNumberFails)
 {
-    gReplayRecords = {Rec('S'), Rec('T', 1), Rec('E', 1, 2, "save", "between"), Rec('X', 0, 0, "saved")};
+    gReplayRecords = {Rec('S'), Rec('T', 1), Rec('E', 1, 2, "save", "between"),
+                      Rec('X', 0, 0, "saved")};
     Run(91);
     gReplayNext = 2;
     gReplayWantBetweenSave = true;
     Run(1);
-    EXPECT_NE(gReplayOutcome.find("REPLAY   save 2 was redone as save 1\n"), std::string::npos) << gReplayOutcome;
+    EXPECT_NE(gReplayOutcome.find("REPLAY   save 2 was redone as save 1\n"), std::string::npos)
+        << gReplayOutcome;
 }
 
 TEST_F(ReplayDriverTest, AMissingLevelCopyFailsAndTheStallWatchRuns)
@@ -139,7 +152,8 @@ TEST_F(ReplayDriverTest, AMissingLevelCopyFailsAndTheStallWatchRuns)
     gHeader["level_copy"] = "levels/ffffffff.wumble";
     gReplayRecords = {Rec('S'), Rec('T', 1), Rec('X', 0, 0, "won")};
     Run(90);
-    EXPECT_NE(gReplayOutcome.find("REPLAY   level copy " + home.folder + "/levels/ffffffff.wumble is missing"),
+    EXPECT_NE(gReplayOutcome.find("REPLAY   level copy " + home.folder +
+                                  "/levels/ffffffff.wumble is missing"),
               std::string::npos)
         << gReplayOutcome;
 
@@ -161,7 +175,9 @@ TEST_F(ReplayDriverTest, NoProgressForTooLongFails)
     Run(90 + 1200);
     EXPECT_TRUE(gReplayOutcome.empty());
     Run(1);
-    EXPECT_NE(gReplayOutcome.find("the replay stalled after 0 matched updates; the recording continues with \"T 1\""),
-              std::string::npos)
+    EXPECT_NE(
+        gReplayOutcome.find(
+            "the replay stalled after 0 matched updates; the recording continues with \"T 1\""),
+        std::string::npos)
         << gReplayOutcome;
 }

@@ -27,7 +27,8 @@ void WriteLevel()
 {
     std::string message;
     {
-        gametest::TextWorld t({"##########", "#R.......#", "#..###...#", "##>>##<<##", "##########"}, 2);
+        gametest::TextWorld t(
+            {"##########", "#R.......#", "#..###...#", "##>>##<<##", "##########"}, 2);
         t.world->levelSeed = 424242;
         message = WriteWorld(*t.world, 424242);
     }
@@ -68,7 +69,8 @@ TEST(ReplayLevelFileTest, ARecordedLevelVerifiesThroughTheDriver)
     }
     std::vector<Field> header = Fields(One(Fields(ReadFile(recording)), 2)->bytes);
     char copy[64];
-    std::snprintf(copy, sizeof copy, "/levels/%08x.zibble", static_cast<uint32_t>(One(header, 3)->value));
+    std::snprintf(copy, sizeof copy, "/levels/%08x.zibble",
+                  static_cast<uint32_t>(One(header, 3)->value));
     EXPECT_EQ(One(header, 3)->value, static_cast<uint64_t>(HashLevelContent(String(kLevel))));
     EXPECT_FALSE(ReadFile(home.folder + copy).empty()) << copy;
 
@@ -85,9 +87,11 @@ TEST(ReplayLevelFileTest, ARecordedLevelVerifiesThroughTheDriver)
         setenv("QJT_REPLAY", recording.c_str(), 1);
         StartReplay();
         unsetenv("QJT_REPLAY");
-        for (int i = 0; i < 90 + 700 && !gViewerDone && gViewerStopped.empty(); i++) app.ThrottleUpdate();
+        for (int i = 0; i < 90 + 700 && !gViewerDone && gViewerStopped.empty(); i++)
+            app.ThrottleUpdate();
         EXPECT_TRUE(gViewerDone) << gReplayOutcome << gViewerStopped;
-        EXPECT_NE(gReplayOutcome.find("REPLAY   640 updates matched in 1 segment(s)\n"), std::string::npos)
+        EXPECT_NE(gReplayOutcome.find("REPLAY   640 updates matched in 1 segment(s)\n"),
+                  std::string::npos)
             << gReplayOutcome;
         EXPECT_EQ(std::string(FileToString(String(kReplayLevelPath)).c()).size() > 0, true);
         if (gGame)

@@ -37,7 +37,8 @@ TEST(RecordingRobustTest, MutatedRecordingsAreReadOrRefusedInOneLine)
         int kind = round % 5;
         if (kind == 0)
         {
-            for (int i = 0; i < 1 + static_cast<int>(rng() % 4); i++) bytes[rng() % bytes.size()] = static_cast<char>(rng());
+            for (int i = 0; i < 1 + static_cast<int>(rng() % 4); i++)
+                bytes[rng() % bytes.size()] = static_cast<char>(rng());
         }
         else if (kind == 1)
         {
@@ -96,7 +97,9 @@ TEST(RecordingRobustTest, LoadedMutationsReplayToAVerdict)
         if (!report.empty())
         {
             verdicts++;
-            EXPECT_TRUE(report.rfind("REPLAY PASSED", 0) == 0 || report.rfind("REPLAY FAILED", 0) == 0) << report;
+            EXPECT_TRUE(report.rfind("REPLAY PASSED", 0) == 0 ||
+                        report.rfind("REPLAY FAILED", 0) == 0)
+                << report;
         }
         setenv("VZD_RECORDINGS", home.folder.c_str(), 1);
     }
@@ -106,8 +109,9 @@ TEST(RecordingRobustTest, LoadedMutationsReplayToAVerdict)
 TEST(RecordingRobustTest, HostileTextRecordings)
 {
     std::mt19937 rng(11);
-    std::string words[] = {"S", "T", "E", "RESTORE", "DIRMOD", "END", "save", "between", "-2147483649",
-                           "99999999999", "0x", "-", "ffffffffff", "\r", "=", " "};
+    std::string words[] = {
+        "S",           "T",           "E",  "RESTORE", "DIRMOD",     "END", "save", "between",
+        "-2147483649", "99999999999", "0x", "-",       "ffffffffff", "\r",  "=",    " "};
     for (int round = 0; round < 500; round++)
     {
         std::string text = "QJTREC 2\nseed=1\nBEGIN\nS\n";

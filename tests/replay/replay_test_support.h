@@ -66,7 +66,8 @@ inline std::vector<Field> Fields(std::string const& s)
         else if (f.wire == 5)
         {
             if (at + 4 > s.size()) throw std::runtime_error("short fixed32");
-            for (int i = 0; i < 4; i++) f.value |= static_cast<uint64_t>(static_cast<uint8_t>(s[at + i])) << (8 * i);
+            for (int i = 0; i < 4; i++)
+                f.value |= static_cast<uint64_t>(static_cast<uint8_t>(s[at + i])) << (8 * i);
             at += 4;
         }
         else if (f.wire == 2)
@@ -125,7 +126,10 @@ struct Pb
         } while (v);
         return *this;
     }
-    Pb& Key(int field, int wire) { return Varint(static_cast<uint64_t>(field) << 3 | static_cast<uint64_t>(wire)); }
+    Pb& Key(int field, int wire)
+    {
+        return Varint(static_cast<uint64_t>(field) << 3 | static_cast<uint64_t>(wire));
+    }
     Pb& V(int field, uint64_t v) { return Key(field, 0).Varint(v); }
     Pb& Fixed(int field, uint32_t v)
     {
@@ -149,7 +153,11 @@ struct Pb
 
 inline std::string Keyframe(uint32_t update, int32_t timer, uint32_t hash)
 {
-    return Pb().V(1, update).V(2, static_cast<uint64_t>(static_cast<int64_t>(timer))).Fixed(3, hash).out;
+    return Pb()
+        .V(1, update)
+        .V(2, static_cast<uint64_t>(static_cast<int64_t>(timer)))
+        .Fixed(3, hash)
+        .out;
 }
 
 inline std::string Hex(std::string const& s)
@@ -254,8 +262,10 @@ inline std::vector<uint32_t> WalkScript(int updates)
     for (int i = 0; i < updates; i++)
     {
         int phase = (i / 37) % 4;
-        uint32_t m = phase == 0 ? World::kActionRight : phase == 1 ? World::kActionRight | World::kActionJump
-                   : phase == 2 ? World::kActionLeft : 0;
+        uint32_t m = phase == 0   ? World::kActionRight
+                     : phase == 1 ? World::kActionRight | World::kActionJump
+                     : phase == 2 ? World::kActionLeft
+                                  : 0;
         s.push_back(m);
     }
     return s;

@@ -30,7 +30,8 @@ size_t KeyframeHashOffset(std::string const& file, uint64_t update)
 uint32_t Le32(std::string const& s, size_t at)
 {
     uint32_t v = 0;
-    for (int i = 0; i < 4; i++) v |= static_cast<uint32_t>(static_cast<uint8_t>(s[at + i])) << (8 * i);
+    for (int i = 0; i < 4; i++)
+        v |= static_cast<uint32_t>(static_cast<uint8_t>(s[at + i])) << (8 * i);
     return v;
 }
 
@@ -88,11 +89,12 @@ TEST(ReplayVerifyTest, ACorruptKeyframeHashFailsWithTheExactMessage)
 
     std::string report = Replay(path);
     char expected[512];
-    std::snprintf(expected, sizeof expected,
-                  "REPLAY   the keyframe after update 1000 differs (the 999 updates before it ran):\n"
-                  "REPLAY     state hash: recorded %08x, replayed %08x\n"
-                  "REPLAY     timer: recorded %d, replayed %d\n",
-                  corrupt, real, 1000, 1000);
+    std::snprintf(
+        expected, sizeof expected,
+        "REPLAY   the keyframe after update 1000 differs (the 999 updates before it ran):\n"
+        "REPLAY     state hash: recorded %08x, replayed %08x\n"
+        "REPLAY     timer: recorded %d, replayed %d\n",
+        corrupt, real, 1000, 1000);
     EXPECT_NE(report.find("REPLAY FAILED"), std::string::npos) << report;
     EXPECT_NE(report.find(expected), std::string::npos) << report;
 }
@@ -109,8 +111,9 @@ TEST(ReplayVerifyTest, AnotherSeedFailsAtTheLevelStart)
     gPhysicsRand.Seed(7);
     InstallRecorder();
     RecorderLevelStarted(t.world, String(kLevelPath), false);
-    EXPECT_NE(gReplayOutcome.find("REPLAY   the level loads with seed 7, the recording has -123456789 (wrong level "
-                                  "copy?)\n"),
+    EXPECT_NE(gReplayOutcome.find(
+                  "REPLAY   the level loads with seed 7, the recording has -123456789 (wrong level "
+                  "copy?)\n"),
               std::string::npos)
         << gReplayOutcome;
 }
@@ -159,7 +162,8 @@ TEST(ReplayVerifyTest, ATimerDifferenceFailsUnlessTheVerifiersSwitchSaysOtherwis
         if (ignore)
             EXPECT_NE(gReplayOutcome.find("REPLAY PASSED"), std::string::npos) << gReplayOutcome;
         else
-            EXPECT_NE(gReplayOutcome.find("REPLAY     timer: recorded 500, replayed 499"), std::string::npos)
+            EXPECT_NE(gReplayOutcome.find("REPLAY     timer: recorded 500, replayed 499"),
+                      std::string::npos)
                 << gReplayOutcome;
         unsetenv("QJT_REPLAY_IGNORE_TIMER");
         unsetenv("VZD_RECORDINGS");
@@ -205,7 +209,8 @@ TEST(ReplayVerifyTest, ExitCodesOfTheVerifier)
             for (int i = 0; i < 1000; i++) t.Tick();
             _exit(8);
         },
-        testing::ExitedWithCode(1), "REPLAY FAILED bad.vzdrec(.|\n)*the keyframe after update 300 differs");
+        testing::ExitedWithCode(1),
+        "REPLAY FAILED bad.vzdrec(.|\n)*the keyframe after update 300 differs");
 
     // A truncated file: 2, without a report.
     std::string cut = home.folder + "/cut.vzdrec";
@@ -217,7 +222,8 @@ TEST(ReplayVerifyTest, ExitCodesOfTheVerifier)
             StartReplay();
             _exit(8);
         },
-        testing::ExitedWithCode(2), "REPLAY .*cut.vzdrec: not a readable recording \\(end of buffer exception\\)");
+        testing::ExitedWithCode(2),
+        "REPLAY .*cut.vzdrec: not a readable recording \\(end of buffer exception\\)");
 }
 
 TEST(ReplayVerifyTest, ADifferentEventFailsTheUpdate)
@@ -236,7 +242,8 @@ TEST(ReplayVerifyTest, ADifferentEventFailsTheUpdate)
     ReplayWorldUpdateStart(t.world);
     ReplayEvent(t.world, "die");
     ReplayEndTick(t.world);
-    EXPECT_NE(gReplayOutcome.find("REPLAY   events of update 11 differ: recorded [ ], replayed [ die ]\n"),
+    EXPECT_NE(gReplayOutcome.find(
+                  "REPLAY   events of update 11 differ: recorded [ ], replayed [ die ]\n"),
               std::string::npos)
         << gReplayOutcome;
 }
@@ -244,8 +251,9 @@ TEST(ReplayVerifyTest, ADifferentEventFailsTheUpdate)
 TEST(ReplayVerifyTest, StateDifferencesNameTheirFields)
 {
     EXPECT_EQ(DescribeStateDifference("1 2 3 a b 4 5", "1 2 3 a b 4 5"), "");
-    EXPECT_EQ(DescribeStateDifference("1 2 3 a b 4 5", "1 9 3 a c 4 5"),
-              "\nREPLAY     robot x: recorded 2, replayed 9\nREPLAY     objects: recorded b, replayed c");
+    EXPECT_EQ(
+        DescribeStateDifference("1 2 3 a b 4 5", "1 9 3 a c 4 5"),
+        "\nREPLAY     robot x: recorded 2, replayed 9\nREPLAY     objects: recorded b, replayed c");
     EXPECT_EQ(DescribeStateDifference("1 2", "1 2 3"), "");
 }
 
@@ -272,7 +280,8 @@ TEST(ReplayVerifyTest, LevelCopyPathsAreCheckedBeforeTheyAreJoined)
     gHeader["level_copy"] = "levels/00000000.wumble";
     WriteFile(home.folder + "/levels/00000000.wumble", "");
     EXPECT_EQ(ReplayLevelCopy(), "");
-    EXPECT_NE(gReplayOutcome.find("REPLAY   level copy " + home.folder + "/levels/00000000.wumble is missing"),
+    EXPECT_NE(gReplayOutcome.find("REPLAY   level copy " + home.folder +
+                                  "/levels/00000000.wumble is missing"),
               std::string::npos)
         << gReplayOutcome;
     // The replay's level has a fixed place of its own, whatever the recording names.
@@ -310,8 +319,10 @@ TEST(ReplayVerifyTest, AStallFailsAfter1201UpdatesWithoutProgress)
     EXPECT_TRUE(gReplayOutcome.empty());
     gReplayDriverFrame = 1201;
     ReplayCheckStall();
-    EXPECT_NE(gReplayOutcome.find("REPLAY   the replay stalled after 0 matched updates; the recording continues with "
-                                  "\"T 5\""),
-              std::string::npos);
+    EXPECT_NE(
+        gReplayOutcome.find(
+            "REPLAY   the replay stalled after 0 matched updates; the recording continues with "
+            "\"T 5\""),
+        std::string::npos);
     ReplayResetState();
 }

@@ -63,7 +63,10 @@ TEST(ViewerPlan, StretchesSavesAndRestoresBecomeOneStraightPath)
     };
     std::vector<Case> const cases = {
         {"one stretch", {"S", "T", "T", "T", "X"}, {{0, kAll}}, 3},
-        {"a win ends the count after its update", {"S", "T", "W", "T", "T", "T", "X"}, {{0, kAll}}, 2},
+        {"a win ends the count after its update",
+         {"S", "T", "W", "T", "T", "T", "X"},
+         {{0, kAll}},
+         2},
         // Stretch 0 saves 1 at record 3 and plays on; stretch 1 restores 1 and wins.
         {"a restored save cuts the earlier stretch",
          {"S", "T", "T", "B1", "T", "T", "X", "R1", "D", "S", "T", "T", "X"},
@@ -184,7 +187,8 @@ TEST(Preview, SizesCropsAndScaling)
 {
     int w = 0;
     int h = 0;
-    for (char const* bad : {"0x100", "abc", "100", "-3x4"}) EXPECT_FALSE(ParsePreviewSize(bad, w, h)) << bad;
+    for (char const* bad : {"0x100", "abc", "100", "-3x4"})
+        EXPECT_FALSE(ParsePreviewSize(bad, w, h)) << bad;
     EXPECT_TRUE(ParsePreviewSize("240x160", w, h));
     EXPECT_EQ(w, 240);
     EXPECT_EQ(h, 160);
@@ -193,11 +197,13 @@ TEST(Preview, SizesCropsAndScaling)
     {
         int w, h, x, y, cw, ch;
     };
-    for (Crop c : {Crop{240, 160, 0, 0, 480, 320}, Crop{320, 320, 80, 0, 320, 320}, Crop{480, 100, 0, 110, 480, 100}})
+    for (Crop c : {Crop{240, 160, 0, 0, 480, 320}, Crop{320, 320, 80, 0, 320, 320},
+                   Crop{480, 100, 0, 110, 480, 100}})
     {
         int x, y, cw, ch;
         PreviewCrop(c.w, c.h, x, y, cw, ch);
-        EXPECT_EQ(std::vector<int>({x, y, cw, ch}), std::vector<int>({c.x, c.y, c.cw, c.ch})) << c.w << "x" << c.h;
+        EXPECT_EQ(std::vector<int>({x, y, cw, ch}), std::vector<int>({c.x, c.y, c.cw, c.ch}))
+            << c.w << "x" << c.h;
     }
 
     // Halving averages each 2 x 2 block, rounding to nearest.

@@ -97,8 +97,11 @@ TEST_F(ControlPickerTest, TheKeyboardMovesTheFrameAndReturnChooses)
         int choose;
         bool letters;
     };
-    Case const cases[] = {{{}, 40, false},        {{79}, 40, true},     {{7}, 44, true},
-                          {{79, 80}, 40, false}, {{7, 4, 79}, 88, true}};
+    Case const cases[] = {{{}, 40, false},
+                          {{79}, 40, true},
+                          {{7}, 44, true},
+                          {{79, 80}, 40, false},
+                          {{7, 4, 79}, 88, true}};
     for (Case const& c : cases)
     {
         app->mPickControls = true;

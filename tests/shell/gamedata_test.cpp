@@ -45,7 +45,8 @@ TEST_F(GameDataTest, AFreshStartHasTheDefaultsAndSavesThePositionsAsWholeNumbers
     EXPECT_STREQ(app->mRememberName.c(), "ROBOT");
     EXPECT_EQ(app->mHiliteLevel, 0);
     for (int n = 0; n < 11; n++)
-        EXPECT_FALSE(app->mWon[n] || app->mNoDying[n] || app->mKillEverything[n] || app->mGotEverything[n]);
+        EXPECT_FALSE(app->mWon[n] || app->mNoDying[n] || app->mKillEverything[n] ||
+                     app->mGotEverything[n]);
     EXPECT_EQ(app->mJoypadPosition, ZarnPoint(97.5f, 275.0f));
     EXPECT_EQ(app->mJumpPosition, ZarnPoint(532.0f, 275.0f));
     EXPECT_EQ(app->mShootPosition, ZarnPoint(462.0f, 275.0f));
@@ -54,15 +55,21 @@ TEST_F(GameDataTest, AFreshStartHasTheDefaultsAndSavesThePositionsAsWholeNumbers
 
     app->SaveGameData();
     std::string text = ReadFileText("sandbox://settings.txt");
-    char const* const lines[] = {"ControlPos_Joypad=97,275\r\n", "ControlPos_Jump=532,275\r\n",
-                                 "ControlPos_Shoot=462,275\r\n", "ControlPos_Rocket=497,220\r\n",
-                                 "ControlPos_RocketUp=532,165\r\n", "Remember_Name=ROBOT\r\n",
-                                 "Autofix=true\r\n", "Usejoypad=true\r\n", "Hilite_Level=0\r\n",
-                                 "WIN_10=false\r\n", "WIN_GOTEVERYTHING_0=false\r\n"};
-    for (char const* line : lines) EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    char const* const lines[] = {"ControlPos_Joypad=97,275\r\n",
+                                 "ControlPos_Jump=532,275\r\n",
+                                 "ControlPos_Shoot=462,275\r\n",
+                                 "ControlPos_Rocket=497,220\r\n",
+                                 "ControlPos_RocketUp=532,165\r\n",
+                                 "Remember_Name=ROBOT\r\n",
+                                 "Autofix=true\r\n",
+                                 "Usejoypad=true\r\n",
+                                 "Hilite_Level=0\r\n",
+                                 "WIN_10=false\r\n",
+                                 "WIN_GOTEVERYTHING_0=false\r\n"};
+    for (char const* line : lines)
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     // Every best list has its file, slot 10 included.
-    for (int n = 0; n <= 10; n++)
-        EXPECT_TRUE(OS_Core::DoesFileExist(BestListFile(n).c())) << n;
+    for (int n = 0; n <= 10; n++) EXPECT_TRUE(OS_Core::DoesFileExist(BestListFile(n).c())) << n;
     EXPECT_STREQ(BestListFile(10).c(), "sandbox://HS64_10.HS");
 }
 
@@ -128,7 +135,8 @@ TEST_F(GameDataTest, SlotsOutsideTheBuiltInLevelsAreIgnored)
     EXPECT_TRUE(app->mAchievementRequests.empty());
     for (int n = 0; n < 11; n++)
     {
-        EXPECT_FALSE(app->mWon[n] || app->mNoDying[n] || app->mKillEverything[n] || app->mGotEverything[n]);
+        EXPECT_FALSE(app->mWon[n] || app->mNoDying[n] || app->mKillEverything[n] ||
+                     app->mGotEverything[n]);
         EXPECT_EQ(app->mBestLists[n].GetScore(0), 0);
     }
 }
@@ -170,7 +178,8 @@ TEST_F(GameDataTest, BestListFilesLoadUpToTheFirstEmptyPlaceAndKeepOtherLines)
     EXPECT_EQ(list.GetScore(0), 0);
     EXPECT_EQ(list.GetScore(1), 0);
 
-    WriteFileText("sandbox://HS64_3.HS", "// kept\r\nNAME0=A\r\nSCORE0=10\r\nNAME5=OLD\r\nSCORE5=99\r\nOTHER=1\r\n");
+    WriteFileText("sandbox://HS64_3.HS",
+                  "// kept\r\nNAME0=A\r\nSCORE0=10\r\nNAME5=OLD\r\nSCORE5=99\r\nOTHER=1\r\n");
     HighScoreList kept;
     kept.mLowerIsBetter = true;
     kept.SetScoreCount(100);

@@ -143,7 +143,8 @@ TEST_F(LifecycleTest, DroppedFilesBecomeThePlayersLevelsWithoutOverwritingOne)
     // Paths use '/': nothing is named with a backslash.
     Array<String> files;
     EnumDirectoryFiles(String("sandbox://"), files);
-    for (int i = 0; i < files.Size(); i++) EXPECT_EQ(std::string(files[i].c()).find('\\'), std::string::npos);
+    for (int i = 0; i < files.Size(); i++)
+        EXPECT_EQ(std::string(files[i].c()).find('\\'), std::string::npos);
 }
 
 // The shell's own level list (a build without the menu page) shows the built-in levels in the
@@ -156,7 +157,8 @@ TEST_F(LifecycleTest, TheFirstScreenListsTheBuiltInLevelsInTheirPlayingOrder)
     std::vector<std::string> names;
     for (String const& name : screen->mNames) names.push_back(name.c());
     ASSERT_GE(names.size(), size_t(kBuiltInLevels));
-    for (int i = 0; i < kBuiltInLevels; i++) EXPECT_EQ(names[size_t(i)], kBuiltInLevelOrder[i].name) << i;
+    for (int i = 0; i < kBuiltInLevels; i++)
+        EXPECT_EQ(names[size_t(i)], kBuiltInLevelOrder[i].name) << i;
     EXPECT_EQ(std::string(screen->mPaths[0].c()), "data://NOVICELEVEL.wumble");
     for (std::string const& name : names) EXPECT_NE(name, "NEW_LEVEL");
 }
@@ -250,8 +252,7 @@ TEST_F(LifecycleTest, TheTicksInputIsSampledThroughTheBindings)
 {
     ASSERT_NE(gInputPtr, nullptr);
     Input& keys = *gInputPtr;
-    auto clear = [&]
-    {
+    auto clear = [&] {
         for (auto& row : keys.keys) std::fill(std::begin(row), std::end(row), 0);
     };
     clear();

@@ -170,8 +170,7 @@ TEST_F(MsgBoxTest, DrawsTheFacesAndThePadFrameOnlyWithAPad)
     uitest::MakeSprite(app->mBundlePlay.mMsgButtonSingle, 203, 120, 40);
     MsgBox* box = Show(1);
     Step();
-    auto textures = [&]
-    {
+    auto textures = [&] {
         DrawFrame();
         std::vector<int> seen;
         for (RecordedDraw const& d : recorded->core.draws) seen.push_back(d.texture);

@@ -109,8 +109,9 @@ TEST_F(MyAppTest, AbsurdReservedEdgesAreClampedIntoThePage)
     {
         char const* notch;
         int edge;
-    } const cases[] = {{"2147483647", 368}, {"99999999999999999999", 368}, {"-2147483648", 0},
-                       {"-40", 0},          {"368", 368},                  {"369", 368},
+    } const cases[] = {{"2147483647", 368}, {"99999999999999999999", 368},
+                       {"-2147483648", 0},  {"-40", 0},
+                       {"368", 368},        {"369", 368},
                        {"30", 30}};
     for (Case const& c : cases)
     {

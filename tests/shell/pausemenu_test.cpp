@@ -147,7 +147,9 @@ TEST_F(PauseMenuTest, TheArrowsAndReturnChooseAnEntry)
     InGameMenu* menu = Open();
     Step(20);
     EXPECT_EQ(app->mKeyboardFocus, menu);
-    auto key = [this](int code) { app->System_ProcessMessage(OS_Core::kKeyDown, 0, code, 0, 0, nullptr); };
+    auto key = [this](int code) {
+        app->System_ProcessMessage(OS_Core::kKeyDown, 0, code, 0, 0, nullptr);
+    };
     key(79);  // right
     EXPECT_EQ(menu->mFocus, InGameMenu::kQuit);
     EXPECT_TRUE(menu->mKeyFocus);
@@ -233,10 +235,10 @@ TEST_F(PauseMenuTest, TouchAreasPickTheEntries)
         int leave;
     } const cases[] = {
         // The column starts (569 - 480) / 2 = 44 units in.
-        {44 + 240, 170, false, -0.1f, 0},  // resume
-        {44 + 240, 60, true, 0.0f, 0},     // map
-        {44 + 400, 150, false, -0.05f, 1}, // quit
-        {44 + 10, 2, false, 0.0f, 0},      // nothing there
+        {44 + 240, 170, false, -0.1f, 0},   // resume
+        {44 + 240, 60, true, 0.0f, 0},      // map
+        {44 + 400, 150, false, -0.05f, 1},  // quit
+        {44 + 10, 2, false, 0.0f, 0},       // nothing there
     };
     for (Case const& c : cases)
     {

@@ -11,8 +11,8 @@
 #include "graphics/zarn_rendertosprite.h"
 #include "platform/graphics_core.h"
 
-std::vector<unsigned char> RenderAppFrame(App& app, int width, int height, float r, float g, float b,
-                                          char const* name)
+std::vector<unsigned char> RenderAppFrame(App& app, int width, int height, float r, float g,
+                                          float b, char const* name)
 {
     Graphics& graphics = *gGraphicsPtr;
     graphics.ThreadLock(true);

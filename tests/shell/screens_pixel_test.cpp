@@ -229,8 +229,7 @@ TEST_F(ScreensPixelTest, NoticeBannerHangsFromTheTopEdge)
     std::vector<unsigned char> frame = Frame("notice_banner");
     ASSERT_EQ(frame.size(), size_t(kScreensWidth) * kScreensHeight * 4);
     // The frame's gold edge hangs in the band at the top, centred on the page, and nowhere below.
-    auto gold = [&](int x, int y)
-    {
+    auto gold = [&](int x, int y) {
         size_t i = (size_t(y) * kScreensWidth + x) * 4;
         return frame[i] > 170 && frame[i + 1] > 130 && frame[i + 2] < 110;
     };
@@ -241,7 +240,8 @@ TEST_F(ScreensPixelTest, NoticeBannerHangsFromTheTopEdge)
         for (int x = 0; x < kScreensWidth; x++)
         {
             if (!gold(x, y)) continue;
-            bool band = y < 75 && x >= kScreensWidth / 2 - half - 2 && x <= kScreensWidth / 2 + half + 2;
+            bool band =
+                y < 75 && x >= kScreensWidth / 2 - half - 2 && x <= kScreensWidth / 2 + half + 2;
             (band ? inBand : below) += 1;
         }
     EXPECT_GT(inBand, 4 * half);

@@ -99,7 +99,8 @@ Game* ShellLevelTest::MakeLevel(std::vector<std::string> const& rows, int physic
             char c = rows[row][col];
             int code = c == '#' ? 1 : c == '~' ? 2 : 0;
             *world->GetGridPtr(col, row) = static_cast<uint32_t>(code);
-            if (uint8_t* seen = world->GetMapPtr(col, row)) *seen = code ? static_cast<uint8_t>(code) : 99;
+            if (uint8_t* seen = world->GetMapPtr(col, row))
+                *seen = code ? static_cast<uint8_t>(code) : 99;
             if (c == 'R' && !robot)
             {
                 robot = new Robot;

@@ -26,12 +26,10 @@ protected:
         TitleBox* box = new TitleBox;
         box->mTitle = title;
         box->mByline = "Robo";
-        box->Go(
-            [this](CPU* cpu)
-            {
-                closes++;
-                cpu->Kill();
-            });
+        box->Go([this](CPU* cpu) {
+            closes++;
+            cpu->Kill();
+        });
         return box;
     }
     int closes = 0;

@@ -104,8 +104,9 @@ TEST_F(ButtonTest, NotifyCodesFollowTheFlags)
 TEST_F(ButtonTest, TheCallbackHearsEveryReportBeforeTheTarget)
 {
     std::vector<std::string> order;
-    button->mCallback = [&](Button* b)
-    { order.push_back("callback " + std::to_string(b->mNotifyEvent)); };
+    button->mCallback = [&](Button* b) {
+        order.push_back("callback " + std::to_string(b->mNotifyEvent));
+    };
     button->mNotifyOnPress = true;
     app->Press(110, 110);
     app->Release(110, 110);

@@ -137,8 +137,7 @@ TEST_F(GrabberRowTest, WhileGrabbingThePromptBlinksEveryTwentyUpdates)
     for (char c : std::string("PRESKY")) bundle.mHeaderFont.ManualLoad(c, glyph, ZarnPoint(), 9.0f);
     key = 4;     // "A"
     button = 9;  // "L1"
-    auto promptGlyphs = [&]
-    {
+    auto promptGlyphs = [&] {
         app->DrawFrame();
         int n = 0;
         for (RecordedDraw const& d : app->rec.core.draws)

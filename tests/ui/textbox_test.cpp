@@ -134,8 +134,7 @@ TEST_F(TextBoxTest, FiltersRefuseOneCharacterAndKeepTheRest)
     };
     Case const cases[] = {
         {"allowed set",
-         [](TextBox& b)
-         {
+         [](TextBox& b) {
              b.mFilter = TextBox::kFilterAllow;
              b.mAllowed = "0123456789";
          },
@@ -143,8 +142,7 @@ TEST_F(TextBoxTest, FiltersRefuseOneCharacterAndKeepTheRest)
          "3",
          "123"},
         {"forbidden set",
-         [](TextBox& b)
-         {
+         [](TextBox& b) {
              b.mFilter = TextBox::kFilterForbid;
              b.mForbidden = "/\\";
          },

@@ -28,8 +28,8 @@ struct End
 
 // A recording as the writer lays it out: the header's facts the list reads and one segment per
 // end.
-std::string Recording(std::string const& title, std::string const& level, uint32_t hash, int64_t started,
-                      std::vector<End> const& ends, uint32_t format = 4)
+std::string Recording(std::string const& title, std::string const& level, uint32_t hash,
+                      int64_t started, std::vector<End> const& ends, uint32_t format = 4)
 {
     std::string out;
     {
@@ -42,8 +42,7 @@ std::string Recording(std::string const& title, std::string const& level, uint32
             h.Fixed32(3, hash);
             h.Bytes(7, title);
             h.Bytes(9, level);
-            if (started)
-                h.Int64(18, started);
+            if (started) h.Int64(18, started);
         }
         for (End const& end : ends)
         {
@@ -54,8 +53,7 @@ std::string Recording(std::string const& title, std::string const& level, uint32
             e.UInt32(2, 100);
             e.Int32(3, end.ticks + 7);
             e.UInt32(4, end.deaths);
-            if (end.won)
-                e.UInt32(5, 1);
+            if (end.won) e.UInt32(5, 1);
             e.Int32(6, end.ticks);
         }
     }
@@ -67,8 +65,7 @@ std::string Recording(std::string const& title, std::string const& level, uint32
 std::string OlderLevel(std::string const& payload)
 {
     std::string out;
-    for (uint32_t v : {16u, 0u, 1u, 0u, 0u})
-        out += std::string((char const*)&v, 4);
+    for (uint32_t v : {16u, 0u, 1u, 0u, 0u}) out += std::string((char const*)&v, 4);
     return out + payload;
 }
 
@@ -115,7 +112,8 @@ protected:
         uint32_t hashB = HashOf("sandbox://mine/b.wumble");
         Put(kFolder + kB, Recording("B level", "sandbox://mine/b.wumble", hashB, 1767614400123,
                                     {{false, 50, 1}, {true, 1234, 3}}));
-        Put(kFolder + kChanged, Recording("B level", "sandbox://mine/b.wumble", hashB ^ 1, 0, {{false, 9, 0}}));
+        Put(kFolder + kChanged,
+            Recording("B level", "sandbox://mine/b.wumble", hashB ^ 1, 0, {{false, 9, 0}}));
         Put(kFolder + kHostile, std::string("\x0a\xff\xff\xff\xff\x0f\x12\x34", 8));
         std::string cut = Recording("Cut", "data://NOVICELEVEL.wumble", 1, 5, {{true, 10, 0}});
         Put(kFolder + kCut, cut.substr(0, cut.size() - 3));
@@ -132,7 +130,10 @@ protected:
         Put(kFolder + "20260108-120000-000_Tmp.vzdrec.tmp", Recording("Tmp", "x", 1, 0, {}));
     }
 
-    std::vector<std::string> Send(std::vector<std::string> const& messages) { return SendToBridge(host, messages); }
+    std::vector<std::string> Send(std::vector<std::string> const& messages)
+    {
+        return SendToBridge(host, messages);
+    }
     std::string Ask(std::string const& message) { return AskBridge(host, message); }
     std::string Watch(std::string const& file)
     {
@@ -172,7 +173,8 @@ TEST_F(BridgeRunsTest, RunsWatchPlaysALocalRecordingOrSaysWhy)
         std::string reply;
     };
     std::string const none = "{id:4,result:null,error:\"no such recording\"}";
-    std::string const gone = "{id:4,result:null,error:\"the level this run was played on has changed or is gone\"}";
+    std::string const gone =
+        "{id:4,result:null,error:\"the level this run was played on has changed or is gone\"}";
     for (Case const& c : std::vector<Case>{{"../recordings/" + kB, none},
                                            {"sandbox://recordings/" + kB, none},
                                            {"missing.vzdrec", none},
@@ -257,17 +259,19 @@ TEST_F(BridgeRunsTest, CommunityLevelIsAnsweredOnceItsFetchIsDone)
     EXPECT_EQ(online.fetchedLevels, (std::vector<long long>{7}));
     EXPECT_EQ(Send({}).size(), 0u) << "not done yet";
     fetch->level = 7;
-    fetch->times = {{"ada \"<i>\"", 3000, 2, "run-1"}, {"bea", 180000, 0, "run-2"}, {"cy", -5, 1, ""}};
+    fetch->times = {
+        {"ada \"<i>\"", 3000, 2, "run-1"}, {"bea", 180000, 0, "run-2"}, {"cy", -5, 1, ""}};
     fetch->file = std::string("VZDL\x01\0level", 11);
     fetch->done.store(true);
     // The answer comes whatever the menu state (here a level is starting).
     gWebMenuState = 1;
-    EXPECT_EQ(Send({}), (std::vector<std::string>{
-                            "{id:12,result:{level:7,times:["
-                            "{player:\"ada \\\"<i>\\\"\",time:\"1:00\",ticks:3000,deaths:2,run:\"run-1\"},"
-                            "{player:\"bea\",time:\"1:00:00\",ticks:180000,deaths:0,run:\"run-2\"},"
-                            "{player:\"cy\",time:\"0:00\",ticks:-5,deaths:1,run:\"\"}],file:\"" +
-                            WebMenu_Base64Encode(fetch->file) + "\"}}"}));
+    EXPECT_EQ(Send({}),
+              (std::vector<std::string>{
+                  "{id:12,result:{level:7,times:["
+                  "{player:\"ada \\\"<i>\\\"\",time:\"1:00\",ticks:3000,deaths:2,run:\"run-1\"},"
+                  "{player:\"bea\",time:\"1:00:00\",ticks:180000,deaths:0,run:\"run-2\"},"
+                  "{player:\"cy\",time:\"0:00\",ticks:-5,deaths:1,run:\"\"}],file:\"" +
+                  WebMenu_Base64Encode(fetch->file) + "\"}}"}));
     EXPECT_EQ(Send({}).size(), 0u) << "answered once";
     gWebMenuState = 0;
 

@@ -31,20 +31,21 @@ protected:
     }
     void TearDown() override { StopBridge(); }
 
-    std::vector<std::string> Send(std::vector<std::string> const& messages) { return SendToBridge(host, messages); }
+    std::vector<std::string> Send(std::vector<std::string> const& messages)
+    {
+        return SendToBridge(host, messages);
+    }
     std::string Ask(std::string const& message) { return AskBridge(host, message); }
     std::vector<std::string> Events()
     {
         std::vector<std::string> events;
         for (auto const& s : host.sent)
-            if (s.fn == "vzdEvent")
-                events.push_back(s.text + (s.show ? " +show" : ""));
+            if (s.fn == "vzdEvent") events.push_back(s.text + (s.show ? " +show" : ""));
         return events;
     }
     void Update(int n)
     {
-        for (int i = 0; i < n; ++i)
-            gWebMenuBridge->Update();
+        for (int i = 0; i < n; ++i) gWebMenuBridge->Update();
     }
 
     RecordingHost host;
@@ -56,22 +57,25 @@ TEST_F(BridgeTest, ProtocolVectors)
 {
     EXPECT_EQ(Ask(R"({"cmd":"state","id":7})"), "{id:7,result:{game:false,viewing:false,state:0}}");
     EXPECT_TRUE(Send({R"({"cmd":"state"})"}).empty());
-    EXPECT_EQ(Ask(R"({"cmd":"nope","id":"12"})"), "{id:12,result:null,error:\"unknown command nope\"}");
-    EXPECT_EQ(Ask(R"({"cmd":"nope","id":"twelve"})"), "{id:0,result:null,error:\"unknown command nope\"}");
+    EXPECT_EQ(Ask(R"({"cmd":"nope","id":"12"})"),
+              "{id:12,result:null,error:\"unknown command nope\"}");
+    EXPECT_EQ(Ask(R"({"cmd":"nope","id":"twelve"})"),
+              "{id:0,result:null,error:\"unknown command nope\"}");
     EXPECT_EQ(Ask(R"({"id":3})"), "{id:3,result:null,error:\"unknown command \"}");
     EXPECT_TRUE(Send({R"({"cmd":"state","id":1)"}).empty());
     EXPECT_TRUE(Send({R"({"cmd":"nope"})"}).empty());
     // Names are compared exactly.
-    EXPECT_EQ(Ask(R"({"cmd":"State","id":2})"), "{id:2,result:null,error:\"unknown command State\"}");
-    EXPECT_EQ(Ask(R"({"cmd":"info","id":4})"), "{id:4,result:{platform:'mac',version:\"10.0\",release:\"v0.0.53\"}}");
+    EXPECT_EQ(Ask(R"({"cmd":"State","id":2})"),
+              "{id:2,result:null,error:\"unknown command State\"}");
+    EXPECT_EQ(Ask(R"({"cmd":"info","id":4})"),
+              "{id:4,result:{platform:'mac',version:\"10.0\",release:\"v0.0.53\"}}");
     // Messages of one update are handled in arrival order.
     auto both = Send({R"({"cmd":"runs.waiting","id":1})", R"({"cmd":"mine.list","id":2})"});
     ASSERT_EQ(both.size(), 2u);
     EXPECT_EQ(both[0], "{id:1,result:0}");
     EXPECT_EQ(both[1], "{id:2,result:[]}");
     // A reply never shows the page by itself.
-    for (auto const& s : host.sent)
-        EXPECT_FALSE(s.show);
+    for (auto const& s : host.sent) EXPECT_FALSE(s.show);
 }
 
 TEST_F(BridgeTest, BuiltinListAndTimes)
@@ -86,10 +90,9 @@ TEST_F(BridgeTest, BuiltinListAndTimes)
     {
         int score;
         char const* text;
-    } const times[] = {{3049, "1:00"}, {3050, "1:01"}, {179999, "59:59"}, {180000, "1:00:00"}, {50, "0:01"},
-                       {183050, "1:01:01"}};
-    for (auto const& t : times)
-        EXPECT_EQ(WebMenuTimeText(t.score), t.text) << t.score;
+    } const times[] = {{3049, "1:00"},      {3050, "1:01"}, {179999, "59:59"},
+                       {180000, "1:00:00"}, {50, "0:01"},   {183050, "1:01:01"}};
+    for (auto const& t : times) EXPECT_EQ(WebMenuTimeText(t.score), t.text) << t.score;
 
     // Page index 1 is slot 2; page index 0 slot 0.
     game.won.insert(2);
@@ -97,14 +100,17 @@ TEST_F(BridgeTest, BuiltinListAndTimes)
     game.scores[0] = {30, 6000};
     game.resumeSaves.insert("sandbox://RESUME_EXPERTLEVEL.sav");
     std::string reply = Ask(R"({"cmd":"builtin.list","id":1})");
-    EXPECT_NE(reply.find("[{won:false,resume:false,times:[]},{won:true,resume:true,times:[\"1:00\",\"1:00:00\",\"1:20\"]},"),
-              std::string::npos)
+    EXPECT_NE(
+        reply.find(
+            "[{won:false,resume:false,times:[]},{won:true,resume:true,times:[\"1:00\",\"1:00:00\",\"1:20\"]},"),
+        std::string::npos)
         << reply;
 }
 
 TEST_F(BridgeTest, PlayStartsAndHidesInTheSecondUpdate)
 {
-    EXPECT_EQ(Ask(R"({"cmd":"play","args":{"kind":"builtin","index":11},"id":1})"), "{id:1,result:true}");
+    EXPECT_EQ(Ask(R"({"cmd":"play","args":{"kind":"builtin","index":11},"id":1})"),
+              "{id:1,result:true}");
     EXPECT_TRUE(game.started.empty());
     EXPECT_EQ(gWebMenuState, 0);
 
@@ -174,7 +180,9 @@ TEST_F(BridgeTest, PauseResumeQuitAndStates)
 
     WebMenuPause();
     EXPECT_EQ(gWebMenuState, 3);
-    EXPECT_EQ(Events(), (std::vector<std::string>{"{ev:'paused',timer:0,halted:false,goldKeys:0,apps:[]} +show"}));
+    EXPECT_EQ(
+        Events(),
+        (std::vector<std::string>{"{ev:'paused',timer:0,halted:false,goldKeys:0,apps:[]} +show"}));
     // Commands that do not fit the state answer true and do nothing.
     EXPECT_EQ(Ask(R"({"cmd":"pause","id":1})"), "{id:1,result:true}");
     EXPECT_EQ(Ask(R"({"cmd":"resume","id":1})"), "{id:1,result:true}");
@@ -210,8 +218,7 @@ TEST_F(BridgeTest, CommandsOutsideTheirStatesAnswerTheirRefusedResult)
         EXPECT_EQ(webmenu::FindBridgeCommand(command.name), &command);
         for (int state = 0; state <= 6; ++state)
         {
-            if (command.states & webmenu::StateBit(state))
-                continue;
+            if (command.states & webmenu::StateBit(state)) continue;
             gWebMenuState = state;
             gWebMenuBridge->updateCount = 0;  // the level start and the win wait their updates
             bool const visible = host.IsVisible();
@@ -225,7 +232,8 @@ TEST_F(BridgeTest, CommandsOutsideTheirStatesAnswerTheirRefusedResult)
         }
     }
     gWebMenuState = 0;
-    EXPECT_EQ(webmenu::FindBridgeCommand(std::string("state\0x", 7)), nullptr) << "the whole name counts";
+    EXPECT_EQ(webmenu::FindBridgeCommand(std::string("state\0x", 7)), nullptr)
+        << "the whole name counts";
 }
 
 TEST_F(BridgeTest, WonScreenComesOnTheTwentiethUpdate)
@@ -250,8 +258,9 @@ TEST_F(BridgeTest, WonScreenComesOnTheTwentiethUpdate)
     Update(1);
     EXPECT_EQ(gWebMenuState, 4);
     // Invalid UTF-8 is replaced, so the reply is never lost.
-    EXPECT_EQ(Events(), (std::vector<std::string>{"{ev:'won',timer:0,died:false,deaths:0,apps:{},level:-1,"
-                                                  "highscore:\"NEW BEST \xEF\xBF\xBD\"} +show"}));
+    EXPECT_EQ(Events(),
+              (std::vector<std::string>{"{ev:'won',timer:0,died:false,deaths:0,apps:{},level:-1,"
+                                        "highscore:\"NEW BEST \xEF\xBF\xBD\"} +show"}));
     EXPECT_EQ(game.sounds.back(), "win@1.000000");
 
     // "quit" in state 6 leaves the level and shows the page, which would else stay hidden over
@@ -329,8 +338,9 @@ TEST_F(BridgeTest, ReplaysAndEvents)
     WebMenuTell("hi\n");
     WebMenuMyLevelsChanged();
     EXPECT_EQ(gWebMenuState, 0);
-    EXPECT_EQ(Events(), (std::vector<std::string>{"{ev:'watchFailed',text:\"bad \\\"run\\\"\"} +show",
-                                                  "{ev:'tell',text:\"hi\\u000a\"}", "{ev:'tested'}"}));
+    EXPECT_EQ(Events(),
+              (std::vector<std::string>{"{ev:'watchFailed',text:\"bad \\\"run\\\"\"} +show",
+                                        "{ev:'tell',text:\"hi\\u000a\"}", "{ev:'tested'}"}));
 }
 
 TEST_F(BridgeTest, DefaultGameWithoutAnApplication)
@@ -339,11 +349,13 @@ TEST_F(BridgeTest, DefaultGameWithoutAnApplication)
     // stays in front.
     InstallWebMenuGame(nullptr);
     EXPECT_EQ(Ask(R"({"cmd":"state","id":7})"), "{id:7,result:{game:false,viewing:false,state:0}}");
-    EXPECT_EQ(Ask(R"({"cmd":"play","args":{"kind":"builtin","index":0},"id":1})"), "{id:1,result:true}");
+    EXPECT_EQ(Ask(R"({"cmd":"play","args":{"kind":"builtin","index":0},"id":1})"),
+              "{id:1,result:true}");
     EXPECT_EQ(gWebMenuState, 0);
     Update(3);
     EXPECT_TRUE(Events().empty());
-    EXPECT_EQ(Ask(R"({"cmd":"builtin.list","id":1})").substr(0, 50), "{id:1,result:[{won:false,resume:false,times:[]},{w");
+    EXPECT_EQ(Ask(R"({"cmd":"builtin.list","id":1})").substr(0, 50),
+              "{id:1,result:[{won:false,resume:false,times:[]},{w");
     EXPECT_EQ(Ask(R"({"cmd":"watch","args":{"run":"x"},"id":1})"), "{id:1,result:false}");
     EXPECT_EQ(gWebMenuState, 0);
 }
@@ -385,7 +397,8 @@ TEST_F(BridgeTest, SettingsAndSession)
     EXPECT_FLOAT_EQ(game.soundVolume, 0.5f);
 
     Ask(R"({"cmd":"session.set","args":{"token":"t\u00e9","name":"Ann"},"id":1})");
-    EXPECT_EQ(Ask(R"({"cmd":"session.get","id":2})"), "{id:2,result:{token:\"t\xC3\xA9\",name:\"Ann\"}}");
+    EXPECT_EQ(Ask(R"({"cmd":"session.get","id":2})"),
+              "{id:2,result:{token:\"t\xC3\xA9\",name:\"Ann\"}}");
 }
 
 // Volumes from the page are numbers from 0 to 1: clamped when outside, ignored when no number.
@@ -396,14 +409,16 @@ TEST_F(BridgeTest, VolumesFromThePageAreChecked)
         char const* sent;
         float stored;
     } const cases[] = {
-        {R"("0.25")", 0.25f}, {"0.75", 0.75f},   {"1.5", 1.0f},      {"-2", 0.0f},      {R"("nan")", 0.4f},
-        {R"("inf")", 0.4f},   {"1e999", 0.4f},   {R"("-inf")", 0.4f}, {R"("NaN")", 0.4f},
+        {R"("0.25")", 0.25f}, {"0.75", 0.75f},     {"1.5", 1.0f},
+        {"-2", 0.0f},         {R"("nan")", 0.4f},  {R"("inf")", 0.4f},
+        {"1e999", 0.4f},      {R"("-inf")", 0.4f}, {R"("NaN")", 0.4f},
     };
     for (auto const& c : cases)
     {
         game.soundVolume = 0.4f;
         game.musicVolume = 0.4f;
-        Ask(std::string(R"({"cmd":"settings.set","args":{"sound":)") + c.sent + ",\"music\":" + c.sent + R"(},"id":1})");
+        Ask(std::string(R"({"cmd":"settings.set","args":{"sound":)") + c.sent +
+            ",\"music\":" + c.sent + R"(},"id":1})");
         EXPECT_FLOAT_EQ(game.soundVolume, c.stored) << c.sent;
         EXPECT_FLOAT_EQ(game.musicVolume, c.stored) << c.sent;
     }
@@ -422,7 +437,8 @@ TEST_F(BridgeTest, PageMessagesAreBounded)
     gSunk = &lines;
     ConsoleSink before = gConsoleSink;
     gConsoleSink = Sink;
-    Ask(R"({"cmd":"log","args":{"text":")" + std::string(WebMenuBridge::kMaxLogTextBytes, 'a') + R"("}})");
+    Ask(R"({"cmd":"log","args":{"text":")" + std::string(WebMenuBridge::kMaxLogTextBytes, 'a') +
+        R"("}})");
     Ask(R"({"cmd":"log","args":{"text":")" + std::string(1 << 20, 'b') + R"("}})");
     std::string huge = R"({"cmd":"settings.set","args":{"music":"0.125","tagFilter":")" +
                        std::string(WebMenuBridge::kMaxMessageBytes, 'c') + R"("},"id":1})";
@@ -432,8 +448,9 @@ TEST_F(BridgeTest, PageMessagesAreBounded)
 
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "Web menus: " + std::string(WebMenuBridge::kMaxLogTextBytes, 'a'));
-    EXPECT_EQ(lines[1], "Web menus: " + std::string(WebMenuBridge::kMaxLogTextBytes, 'b') + " ... (" +
-                            std::to_string((1 << 20) - WebMenuBridge::kMaxLogTextBytes) + " more bytes cut)");
+    EXPECT_EQ(lines[1], "Web menus: " + std::string(WebMenuBridge::kMaxLogTextBytes, 'b') +
+                            " ... (" + std::to_string((1 << 20) - WebMenuBridge::kMaxLogTextBytes) +
+                            " more bytes cut)");
     EXPECT_NE(lines[2].find("is refused"), std::string::npos) << lines[2];
     EXPECT_FLOAT_EQ(game.musicVolume, 0.75f);
 }
@@ -471,11 +488,13 @@ TEST_F(BridgeTest, PicturesAndPageDocument)
     EXPECT_EQ(Ask(R"({"cmd":"issue.level","id":1})"), "{id:1,result:null}");
     gLevelShot = std::string(640 * 320 * 4, '\0');
     gLevelShotWidth = 640;
-    EXPECT_EQ(Ask(R"({"cmd":"issue.level","id":1})").substr(0, 44), "{id:1,result:{width:640,height:320,pixels:\"A");
+    EXPECT_EQ(Ask(R"({"cmd":"issue.level","id":1})").substr(0, 44),
+              "{id:1,result:{width:640,height:320,pixels:\"A");
 
     EXPECT_EQ(Ask(R"({"cmd":"wins.get","id":1})"), "{id:1,result:null}");
     Ask(R"({"cmd":"wins.set","args":{"text":"{\"a\": [1, 2.5e3, \"x<\/script>\"], \"b\":true}"},"id":1})");
-    EXPECT_EQ(Ask(R"({"cmd":"wins.get","id":1})"), "{id:1,result:{\"a\":[1,2.5e3,\"x</script>\"],\"b\":true}}");
+    EXPECT_EQ(Ask(R"({"cmd":"wins.get","id":1})"),
+              "{id:1,result:{\"a\":[1,2.5e3,\"x</script>\"],\"b\":true}}");
     // The file's own text never reaches the page: a bare word is not passed on.
     Ask(R"({"cmd":"wins.set","args":{"text":"{\"a\":alert}"},"id":1})");
     std::string reply = Ask(R"({"cmd":"wins.get","id":1})");
@@ -494,8 +513,9 @@ TEST_F(BridgeTest, OpenedLevels)
     host.sent.clear();
     EXPECT_TRUE(WebMenuOpened("sandbox://drop/My.level.zibble"));
     EXPECT_EQ(Events(), (std::vector<std::string>{"{ev:'opened'}"}));
-    EXPECT_EQ(Ask(R"({"cmd":"opened.next","id":1})"),
-              "{id:1,result:{file:\"sandbox://drop/My.level.zibble\",name:\"My.level\",existing:\"\",check:-1}}");
+    EXPECT_EQ(
+        Ask(R"({"cmd":"opened.next","id":1})"),
+        "{id:1,result:{file:\"sandbox://drop/My.level.zibble\",name:\"My.level\",existing:\"\",check:-1}}");
     // While the editor holds a level nothing is offered.
     host.sent.clear();
     Ask(R"({"cmd":"editor.open","args":{"name":"Lvl"},"id":1})");
@@ -523,7 +543,8 @@ TEST_F(BridgeTest, GamepadAndTouches)
     game.padDirection = 2;
     Update(1);
     Update(1);
-    EXPECT_EQ(Events(), (std::vector<std::string>{"{ev:'pad',button:'back'}", "{ev:'pad',button:'right'}"}));
+    EXPECT_EQ(Events(),
+              (std::vector<std::string>{"{ev:'pad',button:'back'}", "{ev:'pad',button:'right'}"}));
 
     game.touchDown = true;
     Update(1);

@@ -25,9 +25,10 @@ TEST(WebMenuBase64, StrictStandardForm)
         char const* text;
         char const* bytes;
     } const cases[] = {
-        {"YQ==", "a"}, {"YWI=", "ab"}, {"YWJjZA==", "abcd"}, {"+/+/", "\xfb\xff\xbf"},
-        {"YWJ", nullptr}, {"YW=j", nullptr}, {"Y===", nullptr}, {"YQ==YWJj", nullptr}, {"YW J", nullptr},
-        {"YWJ-", nullptr}, {"YR==", nullptr}, {"YWJ\0", nullptr}, {"====", nullptr},
+        {"YQ==", "a"},     {"YWI=", "ab"},    {"YWJjZA==", "abcd"}, {"+/+/", "\xfb\xff\xbf"},
+        {"YWJ", nullptr},  {"YW=j", nullptr}, {"Y===", nullptr},    {"YQ==YWJj", nullptr},
+        {"YW J", nullptr}, {"YWJ-", nullptr}, {"YR==", nullptr},    {"YWJ\0", nullptr},
+        {"====", nullptr},
     };
     for (auto const& c : cases)
     {
@@ -41,8 +42,7 @@ TEST(WebMenuBase64, StrictStandardForm)
             EXPECT_EQ(decoded, "") << c.text;
     }
     std::string all;
-    for (int i = 0; i < 256; ++i)
-        all += (char)i;
+    for (int i = 0; i < 256; ++i) all += (char)i;
     EXPECT_EQ(WebMenu_Base64Decode(WebMenu_Base64Encode(all)), all);
     EXPECT_EQ(WebMenu_Base64Encode(all).find('\n'), std::string::npos);
 }
@@ -145,9 +145,9 @@ TEST_F(SchemeTest, Answers)
 
 TEST(WebMenuPageAddress, QueryItemsFromTheEnvironment)
 {
-    char const* vars[] = {"VZD_WEBMENU_API", "VZD_WEBMENU_CHECK", "VZD_WEBMENU_TOUR", "VZD_WEBMENU_STILL"};
-    for (char const* v : vars)
-        unsetenv(v);
+    char const* vars[] = {"VZD_WEBMENU_API", "VZD_WEBMENU_CHECK", "VZD_WEBMENU_TOUR",
+                          "VZD_WEBMENU_STILL"};
+    for (char const* v : vars) unsetenv(v);
     EXPECT_EQ(WebMenuPageAddress(), "vzd://app/index.html");
     setenv("VZD_WEBMENU_TOUR", "1", 1);
     EXPECT_EQ(WebMenuPageAddress(), "vzd://app/index.html?tour=");
@@ -156,8 +156,8 @@ TEST(WebMenuPageAddress, QueryItemsFromTheEnvironment)
     setenv("VZD_WEBMENU_STILL", "0", 1);
     setenv("VZD_WEBMENU_API", "http://h/", 1);
     setenv("VZD_WEBMENU_CHECK", "", 1);
-    EXPECT_EQ(WebMenuPageAddress(), "vzd://app/index.html?api=http%3A%2F%2Fh%2F&check=&tour=step%202%26x&still=");
-    for (char const* v : vars)
-        unsetenv(v);
+    EXPECT_EQ(WebMenuPageAddress(),
+              "vzd://app/index.html?api=http%3A%2F%2Fh%2F&check=&tour=step%202%26x&still=");
+    for (char const* v : vars) unsetenv(v);
 }
 }  // namespace

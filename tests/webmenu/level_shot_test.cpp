@@ -34,8 +34,7 @@ class LevelShotXvfbTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!HaveTestDisplay())
-            GTEST_SKIP() << "needs the X server of the xvfb-run test";
+        if (!HaveTestDisplay()) GTEST_SKIP() << "needs the X server of the xvfb-run test";
         testhome::Enter();
         OS_Core::InstallEngineLink();
         ResetWebMenuForTests();
@@ -59,8 +58,7 @@ protected:
     }
     void TearDown() override
     {
-        if (!graphics)
-            return;
+        if (!graphics) return;
         gGraphicsPtr = previous;
         graphics.reset();
         CloseTestWindow();
@@ -78,19 +76,18 @@ protected:
         for (size_t p = 0; p < pixels; p += 7, ++samples)
         {
             auto const* px = reinterpret_cast<unsigned char const*>(gLevelShot.data()) + p * 4;
-            if (px[0] > 240 && px[1] > 240 && px[2] > 240)
-                ++white;
+            if (px[0] > 240 && px[1] > 240 && px[2] > 240) ++white;
         }
         return samples ? double(white) / double(samples) : 1.0;
     }
     static void Keep(char const* name)
     {
         char const* folder = std::getenv("BRINDLEMARK_ARTEFACTS");
-        if (!folder || gLevelShot.empty())
-            return;
+        if (!folder || gLevelShot.empty()) return;
         mkdir(folder, 0755);
         Graphics_Core::SaveImage_PNG((std::string(folder) + "/" + name).c_str(),
-                                     reinterpret_cast<unsigned char const*>(gLevelShot.data()), gLevelShotWidth, 320);
+                                     reinterpret_cast<unsigned char const*>(gLevelShot.data()),
+                                     gLevelShotWidth, 320);
     }
 
     RecordingHost host;

@@ -63,11 +63,14 @@ TEST_F(MineTest, FailureAnswersWithoutALevelLibrary)
         {R"({"cmd":"mine.exists","args":{"name":"L"},"id":1})", "{id:1,result:false}"},
         {R"({"cmd":"mine.create","args":{"name":"L"},"id":1})",
          "{id:1,result:null,error:\"the new level couldn't be made\"}"},
-        {R"({"cmd":"mine.export","args":{"name":"L"},"id":1})", "{id:1,result:null,error:\"only in the iOS app\"}"},
-        {R"({"cmd":"mine.read","args":{"name":"L"},"id":1})", "{id:1,result:{file:\"\",recording:\"\"}}"},
+        {R"({"cmd":"mine.export","args":{"name":"L"},"id":1})",
+         "{id:1,result:null,error:\"only in the iOS app\"}"},
+        {R"({"cmd":"mine.read","args":{"name":"L"},"id":1})",
+         "{id:1,result:{file:\"\",recording:\"\"}}"},
         {R"({"cmd":"mine.write","args":{"name":"L","file":"VlpETAE="},"id":1})",
          "{id:1,result:null,error:\"no such level\"}"},
-        {R"({"cmd":"mine.upgrade","args":{"name":"L"},"id":1})", "{id:1,result:null,error:\"NO SUCH LEVEL.\"}"},
+        {R"({"cmd":"mine.upgrade","args":{"name":"L"},"id":1})",
+         "{id:1,result:null,error:\"NO SUCH LEVEL.\"}"},
         {R"({"cmd":"mine.history","args":{"name":"L"},"id":1})", "{id:1,result:\"\"}"},
         {R"({"cmd":"mine.keepHistory","args":{"name":"L","file":"AA=="},"id":1})",
          "{id:1,result:null,error:\"no such level\"}"},
@@ -75,16 +78,19 @@ TEST_F(MineTest, FailureAnswersWithoutALevelLibrary)
         {R"({"cmd":"mine.rename","args":{"name":"L","newName":" M "},"id":1})",
          "{id:1,result:null,error:\"THE LEVEL COULDN'T BE GIVEN ITS NEW NAME.\"}"},
         {R"({"cmd":"mine.trash","args":{"name":"L"},"id":1})", "{id:1,result:true}"},
-        {R"({"cmd":"mine.import","args":{"name":"L","file":"AA==","id":3},"id":1})", "{id:1,result:true}"},
-        {R"({"cmd":"mine.sent","args":{"name":"L","id":3},"id":1})", "{id:1,result:" + kNewInfo1 + "}"},
-        {R"({"cmd":"mine.withdrawn","args":{"name":"L","id":3},"id":1})", "{id:1,result:" + kNewInfo1 + "}"},
-        {R"({"cmd":"mine.heard","args":{"name":"L","id":3,"status":"live"},"id":1})", "{id:1,result:" + kNewInfo1 + "}"},
+        {R"({"cmd":"mine.import","args":{"name":"L","file":"AA==","id":3},"id":1})",
+         "{id:1,result:true}"},
+        {R"({"cmd":"mine.sent","args":{"name":"L","id":3},"id":1})",
+         "{id:1,result:" + kNewInfo1 + "}"},
+        {R"({"cmd":"mine.withdrawn","args":{"name":"L","id":3},"id":1})",
+         "{id:1,result:" + kNewInfo1 + "}"},
+        {R"({"cmd":"mine.heard","args":{"name":"L","id":3,"status":"live"},"id":1})",
+         "{id:1,result:" + kNewInfo1 + "}"},
         {R"({"cmd":"editor.test","args":{"name":"L"},"id":1})", "{id:1,result:true}"},
         {R"({"cmd":"runs.drop","id":1})", "{id:1,result:true}"},
         {R"({"cmd":"leave","id":1})", "{id:1,result:true}"},
     };
-    for (auto const& c : cases)
-        EXPECT_EQ(Ask(c.message), c.reply) << c.message;
+    for (auto const& c : cases) EXPECT_EQ(Ask(c.message), c.reply) << c.message;
     // Without a level library no test play starts.
     EXPECT_TRUE(game.started.empty());
     EXPECT_EQ(gWebMenuState, 0);
@@ -93,7 +99,9 @@ TEST_F(MineTest, FailureAnswersWithoutALevelLibrary)
 TEST_F(MineTest, CommandsOverALibrary)
 {
     InstallWebMenuOnlineLink(&online);
-    Put("sandbox://EXTRALEVELS64/L.zibble", "VZDL\x01" "abc");
+    Put("sandbox://EXTRALEVELS64/L.zibble",
+        "VZDL\x01"
+        "abc");
     EXPECT_EQ(Ask(R"({"cmd":"mine.exists","args":{"name":"L"},"id":1})"), "{id:1,result:true}");
     // Four bytes are no level file.
     EXPECT_EQ(Ask(R"({"cmd":"mine.write","args":{"name":"L","file":"VlpETA=="},"id":1})"),
@@ -107,22 +115,28 @@ TEST_F(MineTest, CommandsOverALibrary)
         std::string file;
         char const* reason;
     } const refused[] = {
-        {"VZDL\x01" "garbage", "the file's compressed data is damaged"},
+        {"VZDL\x01"
+         "garbage",
+         "the file's compressed data is damaged"},
         {std::string("VZDL\0\x0a\x09short", 12), "the file is damaged"},
         {WriteLevelFile(LevelFileParts()), "a level format this game doesn't know"},
         {std::string("\x10\0\0\0", 4) + "garbage", "the file is damaged"},
     };
     for (auto const& c : refused)
-        EXPECT_EQ(Ask(R"({"cmd":"mine.write","args":{"name":"L","file":")" + WebMenu_Base64Encode(c.file) + R"("},"id":1})"),
-                  std::string("{id:1,result:null,error:\"the level can't be played: ") + c.reason + "\"}");
+        EXPECT_EQ(Ask(R"({"cmd":"mine.write","args":{"name":"L","file":")" +
+                      WebMenu_Base64Encode(c.file) + R"("},"id":1})"),
+                  std::string("{id:1,result:null,error:\"the level can't be played: ") + c.reason +
+                      "\"}");
     EXPECT_TRUE(online.written.empty());
     LevelFileParts parts;
     parts.world = levelstest::MinimalWorld(3, 2);
     std::string const level = WriteLevelFile(parts);
-    EXPECT_EQ(Ask(R"({"cmd":"mine.write","args":{"name":"L","file":")" + WebMenu_Base64Encode(level) + R"("},"id":1})"),
+    EXPECT_EQ(Ask(R"({"cmd":"mine.write","args":{"name":"L","file":")" +
+                  WebMenu_Base64Encode(level) + R"("},"id":1})"),
               "{id:1,result:true}");
     EXPECT_EQ(online.written["L"], level);
-    EXPECT_EQ(Ask(R"({"cmd":"mine.read","args":{"name":"L"},"id":1})"), "{id:1,result:{file:\"VlpETAFhYmM=\",recording:\"\"}}");
+    EXPECT_EQ(Ask(R"({"cmd":"mine.read","args":{"name":"L"},"id":1})"),
+              "{id:1,result:{file:\"VlpETAFhYmM=\",recording:\"\"}}");
 
     // Creating trims the name.
     std::string reply = Ask(R"({"cmd":"mine.create","args":{"name":"  New one \t"},"id":1})");
@@ -162,7 +176,8 @@ TEST_F(MineTest, CommandsOverALibrary)
     Put("sandbox://MLTEST-L.sav", "x");
     EXPECT_EQ(Ask(R"({"cmd":"editor.test","args":{"name":"L"},"id":1})"), "{id:1,result:true}");
     EXPECT_FALSE(DoesFileExist("sandbox://MLTEST-L.sav"));
-    EXPECT_EQ(game.started, (std::vector<std::string>{"sandbox://EXTRALEVELS64/L.zibble|MLTEST-L.sav"}));
+    EXPECT_EQ(game.started,
+              (std::vector<std::string>{"sandbox://EXTRALEVELS64/L.zibble|MLTEST-L.sav"}));
     EXPECT_EQ(gWebMenuState, 1);
     EXPECT_EQ(online.testPlay, "L");
     EXPECT_EQ(host.sent[0].text, "{ev:'editorTest',name:\"L\"}");
@@ -176,8 +191,9 @@ TEST_F(MineTest, EveryNameFromThePagePassesTheCheck)
 {
     InstallWebMenuOnlineLink(&online);
     Put("sandbox://secret.txt", "secret");
-    char const* const bad[] = {"../secret", "a/b", "a\\\\b", "", ".hidden", "x..y", "a:b", "a\\u0000b", "a\\nb",
-                               "a*b", "a?b", "a|b", "a<b", "a>b", "a\\\"b"};
+    char const* const bad[] = {"../secret", "a/b", "a\\\\b",    "",      ".hidden",
+                               "x..y",      "a:b", "a\\u0000b", "a\\nb", "a*b",
+                               "a?b",       "a|b", "a<b",       "a>b",   "a\\\"b"};
     char const* const commands[] = {
         R"({"cmd":"mine.read","args":{"name":"%s"},"id":1})",
         R"({"cmd":"mine.write","args":{"name":"%s","file":"VlpETAEx"},"id":1})",

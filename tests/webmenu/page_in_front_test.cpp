@@ -50,7 +50,8 @@ TEST_F(PageInFrontTest, AShownPageIsOnTopAndHasTheKeyboard)
     app.System_KeyDown(13);
     app.System_Char('a');
     app.System_Back();
-    EXPECT_EQ(apptest::Log(), (std::vector<std::string>{"page:keydown 13", "page:char 97", "page:back"}));
+    EXPECT_EQ(apptest::Log(),
+              (std::vector<std::string>{"page:keydown 13", "page:char 97", "page:back"}));
 
     // A screen that takes the keyboard over a shown page keeps it; when it lets go the page takes
     // it again.

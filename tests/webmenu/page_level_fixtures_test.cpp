@@ -39,8 +39,7 @@ void WriteFixture(std::string const& folder, char const* name, LevelFileParts co
 TEST(PageLevelFixtures, WritesLevelFilesOfTheGame)
 {
     char const* folder = getenv("BRINDLEMARK_LEVEL_FIXTURES_OUT");
-    if (!folder || !*folder)
-        GTEST_SKIP() << "BRINDLEMARK_LEVEL_FIXTURES_OUT is not set";
+    if (!folder || !*folder) GTEST_SKIP() << "BRINDLEMARK_LEVEL_FIXTURES_OUT is not set";
 
     {
         levelstest::FreshWorld world;
@@ -89,7 +88,8 @@ TEST(PageLevelFixtures, WritesLevelFilesOfTheGame)
             SCOPED_TRACE(name);
             LevelFileParts parts;
             std::string message;
-            ASSERT_TRUE(UpgradeWumbleWorld(FromStdString("data://" + name + ".wumble"), parts.world, &message))
+            ASSERT_TRUE(UpgradeWumbleWorld(FromStdString("data://" + name + ".wumble"), parts.world,
+                                           &message))
                 << message;
             parts.name = name;
             parts.hasMarker = true;

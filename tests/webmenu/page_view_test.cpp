@@ -27,8 +27,8 @@ TEST(PageView, CoversThePageLessItsMarginsInThePixelsShownThere)
     };
     for (Case const& c : cases)
     {
-        PageView view = PageViewFor(c.resolutionWidth, c.resolutionHeight, c.pageWidth, c.pageHeight,
-                                    c.marginX, c.marginY);
+        PageView view = PageViewFor(c.resolutionWidth, c.resolutionHeight, c.pageWidth,
+                                    c.pageHeight, c.marginX, c.marginY);
         EXPECT_FLOAT_EQ(view.width, c.width) << c.what;
         EXPECT_FLOAT_EQ(view.height, c.height) << c.what;
         EXPECT_EQ(view.pixelWidth, c.pixelWidth) << c.what;

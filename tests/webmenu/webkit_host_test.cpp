@@ -42,8 +42,7 @@ protected:
 
     static void SetUpTestSuite()
     {
-        if (!HaveTestDisplay() || !WebKitMenuHost::Available())
-            return;
+        if (!HaveTestDisplay() || !WebKitMenuHost::Available()) return;
         WebKitMenuHost::Options options;
         options.width = kWidth;
         options.height = kHeight;
@@ -61,8 +60,7 @@ protected:
     }
     void SetUp() override
     {
-        if (!HaveTestDisplay())
-            GTEST_SKIP() << "needs the X server of the xvfb-run test";
+        if (!HaveTestDisplay()) GTEST_SKIP() << "needs the X server of the xvfb-run test";
         ASSERT_NE(sHost, nullptr) << "GTK could not start";
         ASSERT_TRUE(WaitFor([] { return sHost->Loaded(); })) << "the page did not load";
     }
@@ -70,17 +68,15 @@ protected:
     // Pumps until the condition holds or 20 s passed, keeping every message in sMessages.
     static bool WaitFor(std::function<bool()> const& done, double seconds = 20)
     {
-        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+        auto until =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
         for (;;)
         {
             WebMenu_Pump();
             std::string m;
-            while (WebMenu_Poll(&m))
-                Messages().push_back(m);
-            if (done())
-                return true;
-            if (std::chrono::steady_clock::now() > until)
-                return false;
+            while (WebMenu_Poll(&m)) Messages().push_back(m);
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() > until) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
@@ -92,8 +88,7 @@ protected:
     static bool Got(std::string const& text)
     {
         for (auto const& m : Messages())
-            if (m.find(text) != std::string::npos)
-                return true;
+            if (m.find(text) != std::string::npos) return true;
         return false;
     }
     static bool WaitForMessage(std::string const& text, double seconds = 20)
@@ -110,8 +105,9 @@ TEST_F(WebKitHostXvfbTest, MessagesBothWaysAndEvaluation)
     // Only strings are queued, in the order posted.
     std::vector<std::string> startup;
     for (auto const& m : Messages())
-        if (m == "{}" || m.find("hello") != std::string::npos || m.find("second") != std::string::npos ||
-            m.find("object") != std::string::npos || m == "5")
+        if (m == "{}" || m.find("hello") != std::string::npos ||
+            m.find("second") != std::string::npos || m.find("object") != std::string::npos ||
+            m == "5")
             startup.push_back(m);
     ASSERT_EQ(startup.size(), 3u);
     EXPECT_EQ(startup[0], "{}");
@@ -130,8 +126,10 @@ TEST_F(WebKitHostXvfbTest, MessagesBothWaysAndEvaluation)
 
 TEST_F(WebKitHostXvfbTest, SchemeAnswers)
 {
-    WebMenu_Call("checkScheme", "['/','/index.html','/empty.txt','/pic.PNG','/missing.css','/style.css','/a..b.png']",
-                 false);
+    WebMenu_Call(
+        "checkScheme",
+        "['/','/index.html','/empty.txt','/pic.PNG','/missing.css','/style.css','/a..b.png']",
+        false);
     std::map<std::string, std::string> want = {
         {"/", "\"status\":200,\"type\":\"text/html\""},
         {"/index.html", "\"status\":200,\"type\":\"text/html\""},
@@ -148,8 +146,7 @@ TEST_F(WebKitHostXvfbTest, SchemeAnswers)
     }
     if (HasFailure())
         for (auto const& m : Messages())
-            if (m.find("scheme") != std::string::npos)
-                ADD_FAILURE() << "got " << m;
+            if (m.find("scheme") != std::string::npos) ADD_FAILURE() << "got " << m;
 }
 
 TEST_F(WebKitHostXvfbTest, ForeignFrameCannotPost)
@@ -234,7 +231,9 @@ TEST_F(WebKitHostXvfbTest, TheViewHandsCtrlLettersToThePageWithControl)
     sHost->MouseButton(260, 135, 1, false);
     WaitFor([] { return false; }, 0.3);
     view->Char('q');
-    ASSERT_TRUE(WaitFor([] { return !Messages().empty() && Messages().back().find("q\"}}") != std::string::npos; }));
+    ASSERT_TRUE(WaitFor([] {
+        return !Messages().empty() && Messages().back().find("q\"}}") != std::string::npos;
+    }));
     size_t mark = Messages().size();
     view->KeyDown(OS_Core::kKeyControlLetter + 'a');
     ASSERT_TRUE(WaitForMessage("{\"cmd\":\"key\",\"args\":{\"key\":\"Control+a\"}}"));
@@ -291,8 +290,8 @@ TEST_F(WebKitHostXvfbTest, PagePixelsOverAGameFrame)
     if (char const* folder = std::getenv("BRINDLEMARK_ARTEFACTS"))
     {
         mkdir(folder, 0755);
-        Graphics_Core::SaveImage_PNG((std::string(folder) + "/page_over_game.png").c_str(), frame.data(), kWindowW,
-                                     kWindowH);
+        Graphics_Core::SaveImage_PNG((std::string(folder) + "/page_over_game.png").c_str(),
+                                     frame.data(), kWindowW, kWindowH);
     }
     gGraphicsPtr = previous;
     CloseTestWindow();

@@ -86,7 +86,10 @@ public:
     {
         music.push_back(std::string("in:") + which + "/" + std::to_string(seconds));
     }
-    void FadeAllMusicOut(float seconds) override { music.push_back("out/" + std::to_string(seconds)); }
+    void FadeAllMusicOut(float seconds) override
+    {
+        music.push_back("out/" + std::to_string(seconds));
+    }
     float SoundVolume() override { return soundVolume; }
     float MusicVolume() override { return musicVolume; }
     void SetSoundVolume(float v) override { soundVolume = v; }
@@ -190,14 +193,21 @@ public:
         names.insert(name.c());
         written[name.c()] = bytes;
     }
-    void KeepUndoHistory(String const& name, std::string const& bytes) override { names.insert(name.c()); }
+    void KeepUndoHistory(String const& name, std::string const& bytes) override
+    {
+        names.insert(name.c());
+    }
     void PublishingTrashed(String const& name) override { names.insert(name.c()); }
-    void PublishingImport(String const& name, std::string const&, int, bool) override { names.insert(name.c()); }
+    void PublishingImport(String const& name, std::string const&, int, bool) override
+    {
+        names.insert(name.c());
+    }
     void RemoveFromRecentLevels(String const& name) override { names.insert(name.c()); }
     void SetTestPlayLevel(String const& name) override { testPlay = name.c(); }
     void SetCommunityLevelID(int id) override { community = id; }
     int CommunityLevelID() override { return community; }
-    void BackendRememberLevel(int id, std::vector<std::pair<std::string, std::string>> const& pairs) override
+    void BackendRememberLevel(
+        int id, std::vector<std::pair<std::string, std::string>> const& pairs) override
     {
         remembered = pairs;
     }
@@ -261,16 +271,15 @@ inline void StopBridge()
 }
 
 // Queues the messages, runs one bridge update and returns the texts sent to vzdReply.
-inline std::vector<std::string> SendToBridge(RecordingHost& host, std::vector<std::string> const& messages)
+inline std::vector<std::string> SendToBridge(RecordingHost& host,
+                                             std::vector<std::string> const& messages)
 {
     size_t from = host.sent.size();
-    for (auto const& m : messages)
-        host.Queue(m);
+    for (auto const& m : messages) host.Queue(m);
     gWebMenuBridge->Update();
     std::vector<std::string> replies;
     for (size_t i = from; i < host.sent.size(); ++i)
-        if (host.sent[i].fn == "vzdReply")
-            replies.push_back(host.sent[i].text);
+        if (host.sent[i].fn == "vzdReply") replies.push_back(host.sent[i].text);
     return replies;
 }
 

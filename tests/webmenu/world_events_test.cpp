@@ -43,8 +43,7 @@ protected:
     std::string LastEvent()
     {
         for (auto it = host.sent.rbegin(); it != host.sent.rend(); ++it)
-            if (it->fn == "vzdEvent")
-                return it->text + (it->show ? " +show" : "");
+            if (it->fn == "vzdEvent") return it->text + (it->show ? " +show" : "");
         return "";
     }
 
@@ -76,9 +75,10 @@ TEST_F(WorldEventsTest, PauseTextFromTheWorldAndItsIcons)
     gWebMenuBridge->Update();
     EXPECT_EQ(gWebMenuState, 3);
     EXPECT_TRUE(w.paused);
-    EXPECT_EQ(LastEvent(), "{ev:'paused',timer:1234,halted:true,goldKeys:2,apps:[{id:57,count:3,step:48,coins:3,"
-                           "maxCoins:10},{id:65,count:1,step:40},{id:72,count:2,step:40,lazor:4},"
-                           "{id:42,count:2,step:40},{id:'tracks',count:1,step:40}]} +show");
+    EXPECT_EQ(LastEvent(),
+              "{ev:'paused',timer:1234,halted:true,goldKeys:2,apps:[{id:57,count:3,step:48,coins:3,"
+              "maxCoins:10},{id:65,count:1,step:40},{id:72,count:2,step:40,lazor:4},"
+              "{id:42,count:2,step:40},{id:'tracks',count:1,step:40}]} +show");
 
     // "resume" lets the world run again.
     host.Queue(R"({"cmd":"resume","id":1})");
@@ -108,12 +108,12 @@ TEST_F(WorldEventsTest, WonTextCountsWhatTheRobotHolds)
     gWebMenuState = 2;
     w.Win();
     EXPECT_EQ(gWebMenuState, 6);
-    for (int i = 0; i < 20; ++i)
-        gWebMenuBridge->Update();
+    for (int i = 0; i < 20; ++i) gWebMenuBridge->Update();
     EXPECT_EQ(gWebMenuState, 4);
     EXPECT_TRUE(w.paused);
-    EXPECT_EQ(LastEvent(), "{ev:'won',timer:5000,died:true,deaths:2,apps:{jump:1,gun_control:2,zoom:1,tracks:1,"
-                           "blue_keycard:1,gold_keycards:1,crystals:4,hearts:3,bitcoins:7},level:77,"
-                           "highscore:\"NEW BEST!\"} +show");
+    EXPECT_EQ(LastEvent(),
+              "{ev:'won',timer:5000,died:true,deaths:2,apps:{jump:1,gun_control:2,zoom:1,tracks:1,"
+              "blue_keycard:1,gold_keycards:1,crystals:4,hearts:3,bitcoins:7},level:77,"
+              "highscore:\"NEW BEST!\"} +show");
 }
 }  // namespace

@@ -20,7 +20,10 @@ namespace webmenu
 // leaves behind.
 struct BridgeCall
 {
-    BridgeCall(WebMenuBridge& bridge, Json const& args, Json const& id) : bridge(bridge), args(args), id(id) {}
+    BridgeCall(WebMenuBridge& bridge, Json const& args, Json const& id)
+        : bridge(bridge), args(args), id(id)
+    {
+    }
 
     WebMenuBridge& bridge;
     Json const& args;
@@ -46,8 +49,8 @@ struct BridgeCommand
 {
     char const* name;
     BridgeHandler handler;
-    unsigned states;       // the StateBits in which the handler runs
-    char const* refused;   // the result in any other state
+    unsigned states;      // the StateBits in which the handler runs
+    char const* refused;  // the result in any other state
 };
 
 // Every command in one table: the general ones (webmenu_commands.cpp), then the own-level and

@@ -51,17 +51,29 @@ inline std::string Bool(bool b)
 class PageObject
 {
 public:
-    PageObject& Number(std::string_view key, long long value) { return Value(key, std::to_string(value)); }
+    PageObject& Number(std::string_view key, long long value)
+    {
+        return Value(key, std::to_string(value));
+    }
     // value with exactly decimals digits after the point ("C" locale).
     PageObject& Fixed(std::string_view key, double value, int decimals)
     {
         return Value(key, JsonFormatFixed(value, decimals));
     }
-    PageObject& Bool(std::string_view key, bool value) { return Value(key, value ? "true" : "false"); }
+    PageObject& Bool(std::string_view key, bool value)
+    {
+        return Value(key, value ? "true" : "false");
+    }
     // A data text: a JSON string literal.
-    PageObject& Text(std::string_view key, std::string const& text) { return Value(key, JsonQuote(text)); }
+    PageObject& Text(std::string_view key, std::string const& text)
+    {
+        return Value(key, JsonQuote(text));
+    }
     PageObject& Text(std::string_view key, String const& text) { return Value(key, Quote(text)); }
-    PageObject& Text(std::string_view key, char const* text) { return Text(key, std::string(text)); }
+    PageObject& Text(std::string_view key, char const* text)
+    {
+        return Text(key, std::string(text));
+    }
     // A fixed word of the protocol, in single quotes ('paused'); never data.
     PageObject& Word(std::string_view key, std::string_view word)
     {

@@ -58,8 +58,7 @@ struct GtkCallbacks
     // The page's quit choice calls window.close(): the player leaves the game.
     static void Close(WebKitWebView*, gpointer)
     {
-        if (gAppPtr)
-            gAppPtr->Quit();
+        if (gAppPtr) gAppPtr->Quit();
     }
 
     static void Scheme(WebKitURISchemeRequest* request, gpointer data)
@@ -68,7 +67,8 @@ struct GtkCallbacks
         char const* raw = webkit_uri_scheme_request_get_path(request);
         char* decoded = raw ? g_uri_unescape_string(raw, nullptr) : g_strdup("");
         WebMenuSchemeAnswer answer;
-        std::string folder = host->mOptions.folder.empty() ? WebMenuFilesFolder() : host->mOptions.folder;
+        std::string folder =
+            host->mOptions.folder.empty() ? WebMenuFilesFolder() : host->mOptions.folder;
         if (decoded)
             answer = WebMenuServe(folder, decoded);
         else
@@ -76,8 +76,10 @@ struct GtkCallbacks
         g_free(decoded);
         GBytes* bytes = g_bytes_new(answer.body.data(), answer.body.size());
         GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-        WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, (gint64)answer.body.size());
-        webkit_uri_scheme_response_set_status(response, answer.status, answer.status == 200 ? "OK" : "Not Found");
+        WebKitURISchemeResponse* response =
+            webkit_uri_scheme_response_new(stream, (gint64)answer.body.size());
+        webkit_uri_scheme_response_set_status(response, answer.status,
+                                              answer.status == 200 ? "OK" : "Not Found");
         webkit_uri_scheme_response_set_content_type(response, answer.contentType.c_str());
         // One header, the content type (also on a 404); no caching rule, no ranges.
         SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
@@ -93,26 +95,23 @@ struct GtkCallbacks
     {
         auto* host = static_cast<WebKitMenuHost*>(data);
         // Only while the main frame shows the game's own page.
-        if (!StartsWith(webkit_web_view_get_uri(host->mGtk->view), "vzd://app"))
-            return;
+        if (!StartsWith(webkit_web_view_get_uri(host->mGtk->view), "vzd://app")) return;
         JSCValue* value = webkit_javascript_result_get_js_value(result);
-        if (!value || !jsc_value_is_string(value))
-            return;
+        if (!value || !jsc_value_is_string(value)) return;
         char* text = jsc_value_to_string(value);
-        if (text)
-            host->Queue(text);
+        if (text) host->Queue(text);
         g_free(text);
     }
 
-    static gboolean Policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                           gpointer data)
+    static gboolean Policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                           WebKitPolicyDecisionType type, gpointer data)
     {
         auto* host = static_cast<WebKitMenuHost*>(data);
         if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
             type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
             return FALSE;
-        WebKitNavigationAction* action =
-            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         char const* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
         bool own = StartsWith(uri, "vzd:");
         bool inert = StartsWith(uri, "about:") || StartsWith(uri, "data:");
@@ -125,7 +124,8 @@ struct GtkCallbacks
         ++host->mRefused;
         // Only a link the user clicked (not a script's navigation, not a scripted click).
         bool clicked = webkit_navigation_action_is_user_gesture(action) &&
-                       webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
+                       webkit_navigation_action_get_navigation_type(action) ==
+                           WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
         if (clicked && (StartsWith(uri, "http://") || StartsWith(uri, "https://")))
         {
             if (host->mOptions.openExternally)
@@ -174,13 +174,11 @@ struct GtkCallbacks
     {
         auto* done = static_cast<CallDone*>(data);
         GError* error = nullptr;
-        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(object), result, &error);
-        if (value)
-            g_object_unref(value);
-        if (error)
-            g_error_free(error);
-        if (done->show)
-            done->host->Show(true);
+        JSCValue* value =
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(object), result, &error);
+        if (value) g_object_unref(value);
+        if (error) g_error_free(error);
+        if (done->show) done->host->Show(true);
         delete done;
     }
 
@@ -197,7 +195,8 @@ struct GtkCallbacks
     {
         auto* done = static_cast<SnapshotDone*>(data);
         GError* error = nullptr;
-        cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(object), result, &error);
+        cairo_surface_t* surface =
+            webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(object), result, &error);
         std::string png;
         if (surface)
         {
@@ -205,8 +204,7 @@ struct GtkCallbacks
                 png.clear();
             cairo_surface_destroy(surface);
         }
-        if (error)
-            g_error_free(error);
+        if (error) g_error_free(error);
         done->done(png);
         delete done;
     }
@@ -216,12 +214,9 @@ WebKitMenuHost::WebKitMenuHost(Options options) : mOptions(std::move(options)), 
 
 WebKitMenuHost::~WebKitMenuHost()
 {
-    if (mGtk->window)
-        gtk_widget_destroy(mGtk->window);
-    if (mGtk->context)
-        g_object_unref(mGtk->context);
-    if (mGtk->content)
-        g_object_unref(mGtk->content);
+    if (mGtk->window) gtk_widget_destroy(mGtk->window);
+    if (mGtk->context) g_object_unref(mGtk->context);
+    if (mGtk->content) g_object_unref(mGtk->content);
     // Let the web process and the destroyed widgets go.
     for (int i = 0; i < 100 && g_main_context_iteration(nullptr, FALSE); ++i)
     {
@@ -231,31 +226,33 @@ WebKitMenuHost::~WebKitMenuHost()
 bool WebKitMenuHost::Available()
 {
     static int available = -1;
-    if (available < 0)
-        available = gtk_init_check(nullptr, nullptr) ? 1 : 0;
+    if (available < 0) available = gtk_init_check(nullptr, nullptr) ? 1 : 0;
     return available == 1;
 }
 
 void WebKitMenuHost::Open()
 {
-    if (mOpen || !Available())
-        return;
+    if (mOpen || !Available()) return;
     mAddress = mOptions.address.empty() ? WebMenuPageAddress() : mOptions.address;
 
     mGtk->context = webkit_web_context_new();
-    webkit_web_context_register_uri_scheme(mGtk->context, "vzd", GtkCallbacks::Scheme, this, nullptr);
+    webkit_web_context_register_uri_scheme(mGtk->context, "vzd", GtkCallbacks::Scheme, this,
+                                           nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(mGtk->context);
     webkit_security_manager_register_uri_scheme_as_secure(security, "vzd");
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "vzd");
 
     mGtk->content = webkit_user_content_manager_new();
-    g_signal_connect(mGtk->content, "script-message-received::vzd", G_CALLBACK(GtkCallbacks::Message), this);
-    webkit_user_content_manager_register_script_message_handler_in_world(mGtk->content, "vzd", kWorld);
-    WebKitUserScript* relay = webkit_user_script_new_for_world(kRelayScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld,
-                                                               nullptr, nullptr);
-    WebKitUserScript* page = webkit_user_script_new(kPageScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    g_signal_connect(mGtk->content, "script-message-received::vzd",
+                     G_CALLBACK(GtkCallbacks::Message), this);
+    webkit_user_content_manager_register_script_message_handler_in_world(mGtk->content, "vzd",
+                                                                         kWorld);
+    WebKitUserScript* relay = webkit_user_script_new_for_world(
+        kRelayScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, nullptr, nullptr);
+    WebKitUserScript* page =
+        webkit_user_script_new(kPageScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(mGtk->content, relay);
     webkit_user_content_manager_add_script(mGtk->content, page);
     webkit_user_script_unref(relay);
@@ -265,16 +262,19 @@ void WebKitMenuHost::Open()
     webkit_settings_set_enable_javascript(settings, TRUE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
-    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
     mGtk->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", mGtk->context,
-                                              "user-content-manager", mGtk->content, "settings", settings, nullptr));
+                                              "user-content-manager", mGtk->content, "settings",
+                                              settings, nullptr));
     g_object_unref(settings);
     GdkRGBA clear = {0, 0, 0, 0};
     webkit_web_view_set_background_color(mGtk->view, &clear);
     g_signal_connect(mGtk->view, "decide-policy", G_CALLBACK(GtkCallbacks::Policy), this);
     g_signal_connect(mGtk->view, "load-changed", G_CALLBACK(GtkCallbacks::LoadChanged), this);
-    g_signal_connect(mGtk->view, "web-process-terminated", G_CALLBACK(GtkCallbacks::Terminated), this);
+    g_signal_connect(mGtk->view, "web-process-terminated", G_CALLBACK(GtkCallbacks::Terminated),
+                     this);
     g_signal_connect(mGtk->view, "close", G_CALLBACK(GtkCallbacks::Close), this);
 
     mGtk->window = gtk_offscreen_window_new();
@@ -303,8 +303,7 @@ void WebKitMenuHost::SetTextInput(bool)
 void WebKitMenuHost::Show(bool show)
 {
     SetTextInput(!show);
-    if (!mOpen)
-        return;
+    if (!mOpen) return;
     if (show != mVisible)
     {
         if (show)
@@ -321,27 +320,25 @@ void WebKitMenuHost::Show(bool show)
 
 void WebKitMenuHost::Call(std::string const& fn, std::string const& argument, bool show)
 {
-    if (!mOpen)
-        return;
+    if (!mOpen) return;
     std::string script = fn + "(" + argument + ");0";
-    webkit_web_view_evaluate_javascript(mGtk->view, script.c_str(), (gssize)script.size(), nullptr, nullptr, nullptr,
-                                        GtkCallbacks::Evaluated, new GtkCallbacks::CallDone{this, show});
+    webkit_web_view_evaluate_javascript(mGtk->view, script.c_str(), (gssize)script.size(), nullptr,
+                                        nullptr, nullptr, GtkCallbacks::Evaluated,
+                                        new GtkCallbacks::CallDone{this, show});
 }
 
 void WebKitMenuHost::Snapshot(std::function<void(std::string const&)> done)
 {
-    if (!mOpen || !done)
-        return;
-    webkit_web_view_get_snapshot(mGtk->view, WEBKIT_SNAPSHOT_REGION_VISIBLE,
-                                 WEBKIT_SNAPSHOT_OPTIONS_TRANSPARENT_BACKGROUND, nullptr, GtkCallbacks::Snapshotted,
-                                 new GtkCallbacks::SnapshotDone{std::move(done)});
+    if (!mOpen || !done) return;
+    webkit_web_view_get_snapshot(
+        mGtk->view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_TRANSPARENT_BACKGROUND,
+        nullptr, GtkCallbacks::Snapshotted, new GtkCallbacks::SnapshotDone{std::move(done)});
 }
 
 void WebKitMenuHost::Pump()
 {
     WebMenuHost::Pump();
-    if (!mOpen)
-        return;
+    if (!mOpen) return;
     // Bounded, so a busy page never holds the game's update.
     for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i)
     {
@@ -350,8 +347,7 @@ void WebKitMenuHost::Pump()
 
 void WebKitMenuHost::Resize(int width, int height)
 {
-    if (width <= 0 || height <= 0)
-        return;
+    if (width <= 0 || height <= 0) return;
     mOptions.width = width;
     mOptions.height = height;
     if (mOpen)
@@ -363,13 +359,10 @@ void WebKitMenuHost::Resize(int width, int height)
 
 bool WebKitMenuHost::Pixels(std::vector<uint8_t>& rgba, uint64_t* serial)
 {
-    if (serial)
-        *serial = mPaintSerial;
-    if (!mOpen || !mVisible)
-        return false;
+    if (serial) *serial = mPaintSerial;
+    if (!mOpen || !mVisible) return false;
     GdkPixbuf* pixbuf = gtk_offscreen_window_get_pixbuf(GTK_OFFSCREEN_WINDOW(mGtk->window));
-    if (!pixbuf)
-        return false;
+    if (!pixbuf) return false;
     int w = gdk_pixbuf_get_width(pixbuf), h = gdk_pixbuf_get_height(pixbuf);
     int channels = gdk_pixbuf_get_n_channels(pixbuf), stride = gdk_pixbuf_get_rowstride(pixbuf);
     guchar const* src = gdk_pixbuf_read_pixels(pixbuf);
@@ -417,8 +410,7 @@ void Send(GdkEvent* event)
 
 void WebKitMenuHost::MouseMove(int x, int y)
 {
-    if (!mOpen || !EventWindow(mGtk->view))
-        return;
+    if (!mOpen || !EventWindow(mGtk->view)) return;
     GdkEvent* e = gdk_event_new(GDK_MOTION_NOTIFY);
     e->motion.window = GDK_WINDOW(g_object_ref(EventWindow(mGtk->view)));
     e->motion.send_event = TRUE;
@@ -433,8 +425,7 @@ void WebKitMenuHost::MouseMove(int x, int y)
 
 void WebKitMenuHost::MouseButton(int x, int y, int button, bool down)
 {
-    if (!mOpen || !EventWindow(mGtk->view))
-        return;
+    if (!mOpen || !EventWindow(mGtk->view)) return;
     GdkEvent* e = gdk_event_new(down ? GDK_BUTTON_PRESS : GDK_BUTTON_RELEASE);
     e->button.window = GDK_WINDOW(g_object_ref(EventWindow(mGtk->view)));
     e->button.send_event = TRUE;
@@ -451,8 +442,7 @@ void WebKitMenuHost::MouseButton(int x, int y, int button, bool down)
 
 void WebKitMenuHost::Scroll(int x, int y, int dy)
 {
-    if (!mOpen || !EventWindow(mGtk->view) || dy == 0)
-        return;
+    if (!mOpen || !EventWindow(mGtk->view) || dy == 0) return;
     GdkEvent* e = gdk_event_new(GDK_SCROLL);
     e->scroll.window = GDK_WINDOW(g_object_ref(EventWindow(mGtk->view)));
     e->scroll.send_event = TRUE;
@@ -468,8 +458,7 @@ void WebKitMenuHost::Scroll(int x, int y, int dy)
 
 void WebKitMenuHost::Key(unsigned keyval, bool down, unsigned modifiers)
 {
-    if (!mOpen || !EventWindow(mGtk->view))
-        return;
+    if (!mOpen || !EventWindow(mGtk->view)) return;
     GdkEvent* e = gdk_event_new(down ? GDK_KEY_PRESS : GDK_KEY_RELEASE);
     e->key.window = GDK_WINDOW(g_object_ref(EventWindow(mGtk->view)));
     e->key.send_event = TRUE;
@@ -478,8 +467,8 @@ void WebKitMenuHost::Key(unsigned keyval, bool down, unsigned modifiers)
     e->key.state = modifiers;
     GdkKeymapKey* keys = nullptr;
     gint count = 0;
-    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys,
-                                          &count) &&
+    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()),
+                                          keyval, &keys, &count) &&
         count > 0)
     {
         e->key.hardware_keycode = (guint16)keys[0].keycode;
@@ -488,8 +477,7 @@ void WebKitMenuHost::Key(unsigned keyval, bool down, unsigned modifiers)
     g_free(keys);
     gunichar ch = gdk_keyval_to_unicode(keyval);
     char utf8[8] = {0};
-    if (ch >= 32 && !(modifiers & (GDK_CONTROL_MASK | GDK_META_MASK)))
-        g_unichar_to_utf8(ch, utf8);
+    if (ch >= 32 && !(modifiers & (GDK_CONTROL_MASK | GDK_META_MASK))) g_unichar_to_utf8(ch, utf8);
     e->key.string = g_strdup(utf8);
     e->key.length = (gint)strlen(utf8);
     gdk_event_set_device(e, Keyboard());
@@ -498,8 +486,7 @@ void WebKitMenuHost::Key(unsigned keyval, bool down, unsigned modifiers)
 
 void WebKitMenuHost::Text(std::string const& utf8)
 {
-    if (!g_utf8_validate(utf8.c_str(), (gssize)utf8.size(), nullptr))
-        return;
+    if (!g_utf8_validate(utf8.c_str(), (gssize)utf8.size(), nullptr)) return;
     for (char const* p = utf8.c_str(); *p; p = g_utf8_next_char(p))
     {
         guint keyval = gdk_unicode_to_keyval(g_utf8_get_char(p));
@@ -510,14 +497,12 @@ void WebKitMenuHost::Text(std::string const& utf8)
 
 std::string WebKitMenuHost::Uri() const
 {
-    if (!mOpen)
-        return std::string();
+    if (!mOpen) return std::string();
     char const* uri = webkit_web_view_get_uri(mGtk->view);
     return uri ? uri : "";
 }
 
 void WebKitMenuHost::CrashWebProcess()
 {
-    if (mOpen)
-        webkit_web_view_terminate_web_process(mGtk->view);
+    if (mOpen) webkit_web_view_terminate_web_process(mGtk->view);
 }
