@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/zarn_files.h"
+#include "engine/zarn_string_std.h"
 
 namespace
 {
@@ -70,7 +71,7 @@ String SafeSaveName(String const& name)
         }
     }
     if (!changed && s.size() == static_cast<size_t>(name.Len())) return name;
-    return String(s.c_str());
+    return FromStdString(s);
 }
 
 String SaveNamePath(String const& name)
@@ -134,6 +135,6 @@ bool IsGameLevelPath(String const& path)
                                              "replay_level.wumble", "replayview.wumble",
                                              "preview_level.wumble"};
     for (char const* file : kGameFiles)
-        if (String(rest.c_str()).CompareI(file) == 0) return true;
+        if (FromStdString(rest).CompareI(file) == 0) return true;
     return false;
 }

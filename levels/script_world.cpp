@@ -22,6 +22,7 @@
 #include "levels/script.h"
 #include "levels/script_world.h"
 #include "levels/zibble_words.h"
+#include "engine/zarn_string_std.h"
 
 namespace
 {
@@ -322,7 +323,7 @@ void Print(World& world, Script::Command const& command)
     if (command.text.empty()) return;
     // The text as the game's strings hold it: up to its first zero byte.
     std::string text = ZibbleWords(std::string(command.text.c_str()));
-    world.AddMessage(String(""), String(text.c_str()), 0.0f);
+    world.AddMessage(String(""), FromStdString(text), 0.0f);
     if (gSounds) gSounds->mSndRadio.Play(1.0f);
 }
 

@@ -19,6 +19,7 @@
 #include "engine/zarn_files.h"
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_random.h"
+#include "engine/zarn_string_std.h"
 #include "game/block_codes.h"
 #include "game/bubbler.h"
 #include "game/crate.h"
@@ -937,6 +938,6 @@ bool LoadZibbleLevel(World& world, String const& path)
 
     // The playable placeholder: one cell, a robot and a goal item that can never be reached,
     // showing why the level can't be played (the same as for an older level).
-    world.RefuseLevel(String(message.c_str()));
+    world.RefuseLevel(FromStdString(message));
     return true;
 }

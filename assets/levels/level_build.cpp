@@ -5,6 +5,7 @@
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_savegame.h"
 #include "engine/zarn_string.h"
+#include "engine/zarn_string_std.h"
 #include "game/game_state.h"
 #include "game/robot.h"
 #include "game/world.h"
@@ -65,12 +66,12 @@ void FillWorld(World& world, LevelSource const& source, std::vector<std::string>
             {
                 auto* text = new World::RadioText;
                 text->cell = IPoint(col, row);
-                text->text = String(e.text.c_str());
+                text->text = FromStdString(e.text);
                 world.radioTexts.Add(SmartPointer<World::RadioText>(text));
             }
         }
     for (size_t i = 0; i < songTexts.size() && i < 3; i++)
-        world.songs[i] = String(songTexts[i].c_str());
+        world.songs[i] = FromStdString(songTexts[i]);
     world.beltSpeed = source.beltSpeed;
     world.beltTargetSpeed = source.beltSpeed;
 }

@@ -16,6 +16,7 @@
 #include "app/zarn_headless.h"
 #include "engine/zarn_links.h"
 #include "engine/zarn_math.h"
+#include "engine/zarn_string_std.h"
 #include "game/block_codes.h"
 #include "game/game_links.h"
 #include "game/energy_bolt.h"
@@ -220,10 +221,10 @@ PlayOutcome PlayLevel(std::string const& path, std::string const& dataDir,
     {
         PlayApp app;
         Game* game = new Game;
-        game->levelPath = String(path.c_str());
+        game->levelPath = FromStdString(path);
         World* world = new World;
         game->AddCPU(world);
-        world->LoadLevel(String(path.c_str()), options.builtIn);
+        world->LoadLevel(FromStdString(path), options.builtIn);
         app.AddCPU(game);
 
         if (world->refused)
