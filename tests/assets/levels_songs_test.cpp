@@ -23,9 +23,11 @@ TEST(LevelSongs, EveryLevelsSongsAreHeardAndDiffer)
     std::string folder = std::string(BRINDLEMARK_SOURCE_DIR) + "/assets/levels/src";
     std::vector<std::string> paths = LevelSourcePaths(folder);
     ASSERT_FALSE(paths.empty());
-    // Beside the overview pictures' folder, which may not exist yet.
+    // To listen to them: BRINDLEMARK_WRITE_SONGS=1 writes each as Ogg beside the overview
+    // pictures' folder (encoding takes three quarters of the test's time, so only on request).
+    bool const write = std::getenv("BRINDLEMARK_WRITE_SONGS") != nullptr;
     std::string out = (std::filesystem::path(LEVEL_OVERVIEW_DIR).parent_path() / "songs").string();
-    std::filesystem::create_directories(out);
+    if (write) std::filesystem::create_directories(out);
     for (std::string const& path : paths)
     {
         LevelSource source = ReadLevelSourceFile(path);
@@ -46,8 +48,9 @@ TEST(LevelSongs, EveryLevelsSongsAreHeardAndDiffer)
             }
             EXPECT_GT(peak, 3000) << "song " << i + 1 << " is heard";
             EXPECT_LT(full, samples.size() / 1000) << "song " << i + 1 << " is not clipped";
-            WriteOggStereo(out + "/" + source.name + "_" + std::to_string(i + 1) + ".ogg", samples,
-                           0.4);
+            if (write)
+                WriteOggStereo(out + "/" + source.name + "_" + std::to_string(i + 1) + ".ogg",
+                               samples, 0.4);
         }
     }
 }
