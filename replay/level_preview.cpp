@@ -356,9 +356,14 @@ void PreviewCapture::CullCheck()
                 gDrawEverything = true;
                 if (!RenderWorld(w, renderWidth, first, true))
                     PreviewFail("can't read the frame back");
-                if (!RenderWorld(w, renderWidth, again, true))
-                    PreviewFail("can't read the frame back");
-                twice = std::max(twice, LargestDifference(first, again));
+                // The same frame drawn twice differs by the rasteriser's noise at most: measured
+                // on every eighth view for the report (a full frame costs as much as the check).
+                if (views % 8 == 0)
+                {
+                    if (!RenderWorld(w, renderWidth, again, true))
+                        PreviewFail("can't read the frame back");
+                    twice = std::max(twice, LargestDifference(first, again));
+                }
                 gDrawEverything = false;
                 if (!RenderWorld(w, renderWidth, again, true))
                     PreviewFail("can't read the frame back");
