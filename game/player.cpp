@@ -119,6 +119,8 @@ ZarnPoint Player::Move(ZarnPoint dir, float speed, bool gooSolid)
         float length = dir.Length();
         return length == 0.0f ? ZarnPoint() : dir / length;
     };
+    // Across, then up or down. A box clear across is clear up and down too (World::CollideY), so
+    // only a move blocked across, on its new box, asks the second question.
     if (world.CollideDir(CollisionBox(), dir.x))
     {
         position.x = start.x;
@@ -127,15 +129,15 @@ ZarnPoint Player::Move(ZarnPoint dir, float speed, bool gooSolid)
             position.x += creep().x;
             if (world.CollideDir(CollisionBox(), dir.x)) position.x -= dir.x;
         }
-    }
-    float s = dir.y > 0.0f ? 1.0f : (dir.y < 0.0f ? -1.0f : 0.0f);
-    if (world.CollideY(CollisionBox(), s, gooSolid))
-    {
-        position.y = start.y;
-        if (speed > 0.0f)
+        float s = dir.y > 0.0f ? 1.0f : (dir.y < 0.0f ? -1.0f : 0.0f);
+        if (world.CollideY(CollisionBox(), s, gooSolid))
         {
-            position.y += creep().y;
-            if (world.CollideY(CollisionBox(), s, gooSolid)) position.y -= dir.y;
+            position.y = start.y;
+            if (speed > 0.0f)
+            {
+                position.y += creep().y;
+                if (world.CollideY(CollisionBox(), s, gooSolid)) position.y -= dir.y;
+            }
         }
     }
     if (dir.y <= 0.0f) touchedGoo = touchedGoo || world.touchedGoo;

@@ -3,9 +3,11 @@
 // cell is goo raises the world's touchedGoo flag, which is how objects learn that they touched
 // goo. The crate lookups and the breaking of crates live here too.
 #include <array>
-#include <bit>
 #include <climits>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "game/anim_effect.h"
 #include "game/block_codes.h"
@@ -229,6 +231,11 @@ void World::BreakCrateIn(ZarnRect rect)
 namespace
 {
 
+// The longest grid side (in cells) for which every cell edge inside the grid, a multiple of 40
+// below 2^27, is an exact float, and so is the product of the centre's float by 40.
+constexpr int kExactSide = 1 << 21;
+constexpr float kEdge = static_cast<float>(World::kCellSize);
+
 // Which of the three columns (or rows) around the centre's lie inside the grid and overlap the
 // rect, as bits 0-2 (bit k for centre - 1 + k): the per-axis halves of ZarnRect::Intersects
 // against GridToWorldRect, so that a cell meets the rect exactly when its column and its row do.
@@ -241,6 +248,25 @@ inline unsigned AxisMeets(int centre, int cells, float start, float size)
     // A far-away centre is INT_MIN, outside every grid.
     if (centre == INT_MIN) return 0;
     float end = start + size;
+#if defined(__SSE2__)
+    // The three tests side by side. A centre other than INT_MIN comes from a finite start and
+    // size, so end is finite too and each !(a >= b) above is a < b. On a grid no longer than
+    // kExactSide the edges of every column inside it come out exactly as the int products do,
+    // and the edges of columns outside it are masked off.
+    if (static_cast<unsigned>(cells) <= static_cast<unsigned>(kExactSide))
+    {
+        __m128i const index = _mm_add_epi32(_mm_set1_epi32(centre), _mm_setr_epi32(-1, 0, 1, 0));
+        __m128i const inside = _mm_and_si128(_mm_cmpgt_epi32(index, _mm_set1_epi32(-1)),
+                                             _mm_cmplt_epi32(index, _mm_set1_epi32(cells)));
+        __m128 const cell = _mm_add_ps(_mm_set1_ps(static_cast<float>(centre) * kEdge),
+                                       _mm_setr_ps(-kEdge, 0.0f, kEdge, 0.0f));
+        __m128 const before =
+            _mm_cmplt_ps(_mm_set1_ps(start), _mm_add_ps(cell, _mm_set1_ps(kEdge)));
+        __m128 const after = _mm_cmplt_ps(cell, _mm_set1_ps(end));
+        __m128 const meets = _mm_and_ps(_mm_and_ps(before, after), _mm_castsi128_ps(inside));
+        return static_cast<unsigned>(_mm_movemask_ps(meets)) & 7u;
+    }
+#endif
     auto meets = [&](int k) {
         int64_t index = static_cast<int64_t>(centre) + k - 1;
         bool inside = static_cast<uint64_t>(index) < static_cast<uint64_t>(cells);
@@ -270,44 +296,23 @@ inline unsigned QueryCells(unsigned cols, unsigned rows)
 
 // The cells a box meets among the nine around its centre (QueryCells), with the index its centre
 // cell has or would have (unsigned arithmetic: a centre just outside the grid wraps, and each
-// meeting cell's index, which lies inside the grid, comes out exact). A function of the box's
-// bits and the grid's size only; a moving object asks about the same box under two rules in a
-// row (across, then up or down), so the last answer is kept.
+// meeting cell's index, which lies inside the grid, comes out exact). Found afresh for every
+// query: moving objects ask about a new box each time, so keeping the last answer cost more in
+// its checks than it saved.
 struct BoxCells
 {
-    uint32_t box[4] = {};
-    int width = -1;
-    int height = -1;
-    size_t base = 0;
-    unsigned set = 0;
+    size_t base;
+    unsigned set;
 };
 
-// Fills last with the cells of the box; the part of CellsOf that runs when the box is new.
-[[gnu::noinline]] void FindCells(BoxCells& last, World const& world, float x, float y, float w,
-                                 float h)
+inline BoxCells FindCells(World const& world, float x, float y, float w, float h)
 {
-    last.box[0] = std::bit_cast<uint32_t>(x);
-    last.box[1] = std::bit_cast<uint32_t>(y);
-    last.box[2] = std::bit_cast<uint32_t>(w);
-    last.box[3] = std::bit_cast<uint32_t>(h);
-    last.width = world.gridWidth;
-    last.height = world.gridHeight;
     IPoint const centre = World::WorldToGrid(x + w * 0.5f, y + h * 0.5f);
-    last.set = QueryCells(AxisMeets<false>(centre.x, world.gridWidth, x, w),
-                          AxisMeets<true>(centre.y, world.gridHeight, y, h));
-    last.base = static_cast<size_t>(centre.x) +
-                static_cast<size_t>(centre.y) * static_cast<size_t>(world.gridWidth);
-}
-
-inline BoxCells const& CellsOf(World const& world, float x, float y, float w, float h)
-{
-    static thread_local BoxCells last;
-    if (((std::bit_cast<uint32_t>(x) ^ last.box[0]) | (std::bit_cast<uint32_t>(y) ^ last.box[1]) |
-         (std::bit_cast<uint32_t>(w) ^ last.box[2]) | (std::bit_cast<uint32_t>(h) ^ last.box[3])) !=
-            0 ||
-        last.width != world.gridWidth || last.height != world.gridHeight)
-        FindCells(last, world, x, y, w, h);
-    return last;
+    unsigned const set = QueryCells(AxisMeets<false>(centre.x, world.gridWidth, x, w),
+                                    AxisMeets<true>(centre.y, world.gridHeight, y, h));
+    size_t const base = static_cast<size_t>(centre.x) +
+                        static_cast<size_t>(centre.y) * static_cast<size_t>(world.gridWidth);
+    return {base, set};
 }
 
 // The rectangle query under one cell rule: the cells the rect overlaps among the nine around its
@@ -321,7 +326,7 @@ template <Rule rule>
 [[gnu::always_inline]] inline bool CollideCells(World& world, float x, float y, float w, float h,
                                                 float d, bool gooSolid)
 {
-    BoxCells const& meets = CellsOf(world, x, y, w, h);
+    BoxCells const meets = FindCells(world, x, y, w, h);
     unsigned set = meets.set;
     if (set != 0)
     {
@@ -350,6 +355,20 @@ template <Rule rule>
         if (IsLive(crate) && CrateSquare(*crate).Intersects(rect)) return true;
     return false;
 }
+
+// Every code that blocks up or down (goo solid or not) blocks across in every direction, goo
+// included, and the crates are the same for both: so a rect clear across is clear up and down.
+constexpr bool AcrossCoversUpDown()
+{
+    for (int direction = 0; direction < 3; direction++)
+        for (int goo = 0; goo < 2; goo++)
+            for (int code = 0; code <= static_cast<int>(Cell::kBlockCode); code++)
+                if (kBlocking[static_cast<int>(Rule::kY)][1][goo].Has(code) &&
+                    !kBlocking[static_cast<int>(Rule::kDir)][direction][1].Has(code))
+                    return false;
+    return true;
+}
+static_assert(AcrossCoversUpDown());
 
 }  // namespace
 
