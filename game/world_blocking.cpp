@@ -251,19 +251,20 @@ inline unsigned AxisMeets(int centre, int cells, float start, float size)
 #if defined(__SSE2__)
     // The three tests side by side. A centre other than INT_MIN comes from a finite start and
     // size, so end is finite too and each !(a >= b) above is a < b. On a grid no longer than
-    // kExactSide the edges of every column inside it come out exactly as the int products do,
-    // and the edges of columns outside it are masked off.
+    // kExactSide the edges of the columns inside it come out exact, and those of the columns
+    // outside it still lie below 0 or at or past the grid's end (rounding keeps the order), so
+    // the float tests tell inside from outside as well: a column is inside and before the end
+    // when its edge is at least 0 and below both the end and the grid's end.
     if (static_cast<unsigned>(cells) <= static_cast<unsigned>(kExactSide))
     {
-        __m128i const index = _mm_add_epi32(_mm_set1_epi32(centre), _mm_setr_epi32(-1, 0, 1, 0));
-        __m128i const inside = _mm_and_si128(_mm_cmpgt_epi32(index, _mm_set1_epi32(-1)),
-                                             _mm_cmplt_epi32(index, _mm_set1_epi32(cells)));
         __m128 const cell = _mm_add_ps(_mm_set1_ps(static_cast<float>(centre) * kEdge),
                                        _mm_setr_ps(-kEdge, 0.0f, kEdge, 0.0f));
+        float const gridEnd = static_cast<float>(cells) * kEdge;
+        __m128 const inside = _mm_cmple_ps(_mm_setzero_ps(), cell);
         __m128 const before =
             _mm_cmplt_ps(_mm_set1_ps(start), _mm_add_ps(cell, _mm_set1_ps(kEdge)));
-        __m128 const after = _mm_cmplt_ps(cell, _mm_set1_ps(end));
-        __m128 const meets = _mm_and_ps(_mm_and_ps(before, after), _mm_castsi128_ps(inside));
+        __m128 const after = _mm_cmplt_ps(cell, _mm_set1_ps(gridEnd < end ? gridEnd : end));
+        __m128 const meets = _mm_and_ps(_mm_and_ps(before, after), inside);
         return static_cast<unsigned>(_mm_movemask_ps(meets)) & 7u;
     }
 #endif
