@@ -323,6 +323,15 @@ inline BoxCells FindCells(World const& world, float x, float y, float w, float h
 // order counts, so the order decides the goo flag.
 // The rect comes as four floats: an object's box is built field by field just before the query,
 // and reading it back as one wide value would stall on those stores.
+// Whether a live crate overlaps the rect. Kept out of line: most levels have few crates or none,
+// and the queries' common path is lighter without the loop.
+[[gnu::noinline]] bool CrateMeets(World const& world, ZarnRect const& rect)
+{
+    for (Crate* crate : world.crates)
+        if (IsLive(crate) && CrateSquare(*crate).Intersects(rect)) return true;
+    return false;
+}
+
 template <Rule rule>
 [[gnu::always_inline]] inline bool CollideCells(World& world, float x, float y, float w, float h,
                                                 float d, bool gooSolid)
@@ -350,11 +359,7 @@ template <Rule rule>
             return true;
         } while (set != 0);
     }
-    if (world.crates.empty()) return false;
-    ZarnRect const rect(x, y, w, h);
-    for (Crate* crate : world.crates)
-        if (IsLive(crate) && CrateSquare(*crate).Intersects(rect)) return true;
-    return false;
+    return !world.crates.empty() && CrateMeets(world, ZarnRect(x, y, w, h));
 }
 
 // Every code that blocks up or down (goo solid or not) blocks across in every direction, goo
