@@ -324,9 +324,11 @@ inline BoxCells FindCells(World const& world, float x, float y, float w, float h
 // The rect comes as four floats: an object's box is built field by field just before the query,
 // and reading it back as one wide value would stall on those stores.
 // Whether a live crate overlaps the rect. Kept out of line: most levels have few crates or none,
-// and the queries' common path is lighter without the loop.
-[[gnu::noinline]] bool CrateMeets(World const& world, ZarnRect const& rect)
+// and the queries' common path is lighter without the loop. (The rect comes as four floats here
+// too: a rect built in memory for it would be read back as one wide value on every query.)
+[[gnu::noinline]] bool CrateMeets(World const& world, float x, float y, float w, float h)
 {
+    ZarnRect const rect(x, y, w, h);
     for (Crate* crate : world.crates)
         if (IsLive(crate) && CrateSquare(*crate).Intersects(rect)) return true;
     return false;
@@ -359,7 +361,7 @@ template <Rule rule>
             return true;
         } while (set != 0);
     }
-    return !world.crates.empty() && CrateMeets(world, ZarnRect(x, y, w, h));
+    return !world.crates.empty() && CrateMeets(world, x, y, w, h);
 }
 
 // Every code that blocks up or down (goo solid or not) blocks across in every direction, goo
