@@ -121,7 +121,8 @@ ZarnPoint Player::Move(ZarnPoint dir, float speed, bool gooSolid)
     };
     // Across, then up or down. A box clear across is clear up and down too (World::CollideY), so
     // only a move blocked across, on its new box, asks the second question.
-    if (world.CollideDir(CollisionBox(), dir.x))
+    if (world.CollideDir(position.x + collisionRect.x, position.y + collisionRect.y,
+                         collisionRect.w, collisionRect.h, dir.x))
     {
         position.x = start.x;
         if (speed > 0.0f)

@@ -282,6 +282,10 @@ public:
     bool IsBlockedOneWayWall(int col, int row, float dx) const;
     bool Collide(ZarnRect rect);
     bool CollideDir(ZarnRect rect, float dx);
+    // The same for the rect (x, y, w, h), its fields passed one by one: a moving object's box is
+    // worked out field by field, and packing it into a ZarnRect for the call costs about as much
+    // as the query's own tests.
+    bool CollideDir(float x, float y, float w, float h, float dx);
     // Whatever blocks CollideY(rect, dy, gooSolid) blocks CollideDir(rect, dx) too, for every dx
     // and dy: a rect clear across is clear up and down (Player::Move leans on it).
     bool CollideY(ZarnRect rect, float dy, bool gooSolid);

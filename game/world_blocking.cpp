@@ -390,6 +390,11 @@ bool World::CollideDir(ZarnRect rect, float dx)
     return CollideCells<Rule::kDir>(*this, rect.x, rect.y, rect.w, rect.h, dx, true);
 }
 
+bool World::CollideDir(float x, float y, float w, float h, float dx)
+{
+    return CollideCells<Rule::kDir>(*this, x, y, w, h, dx, true);
+}
+
 bool World::CollideY(ZarnRect rect, float dy, bool gooSolid)
 {
     return CollideCells<Rule::kY>(*this, rect.x, rect.y, rect.w, rect.h, dy, gooSolid);

@@ -309,6 +309,11 @@ TEST(WorldBlocking, RectangleQueriesAnswerAsTheirDescriptionAcrossTheGridAndItsE
                                                        << r.h << " query " << query << " d " << d;
                     hits += hit;
                     flags += w.touchedGoo;
+                    if (query != 1) continue;
+                    // The same across with the rect's fields passed one by one.
+                    w.touchedGoo = false;
+                    ASSERT_EQ(w.CollideDir(r.x, r.y, r.w, r.h, d), want.hit);
+                    ASSERT_EQ(w.touchedGoo, want.flag);
                 }
     }
     // The sweep met both answers and both flags.
