@@ -7,7 +7,12 @@
 // thread's CPU time (wall time on a loaded machine would count the time the thread waits for a
 // core), wall_us_per_tick the same in wall time.
 // Goal: under 10 microseconds per tick (5,000 times real time at 50 ticks a second), so that a
-// recording can be verified thousands of times faster than it was played.
+// recording can be verified thousands of times faster than it was played. Measured for BM_GameTick:
+// about 8.1 us (7.6-8.4) against 13.1 before the rework of the rectangle queries and the map
+// memory, the two builds alternated 10 times on one core under a load of 13-15 on 8 cores; 12.3
+// against 17.7 on a core crowded by other work. The instruction count does not depend on the load:
+// under valgrind --tool=callgrind --toggle-collect='gametest::TextWorld::Tick*' about 84,500
+// instructions a tick, from 129,300.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
