@@ -286,13 +286,28 @@ constexpr IPoint kQueryOrder[9] = {IPoint(0, 0),  IPoint(-1, -1), IPoint(0, -1),
                                    IPoint(-1, 1), IPoint(0, 1),   IPoint(1, 1)};
 
 // The cells a rect meets, as a set of bits in query order, from the meeting columns and rows.
-inline unsigned QueryCells(unsigned cols, unsigned rows)
+constexpr unsigned QueryCellsOf(unsigned cols, unsigned rows)
 {
     // Row-major first (bit 3 x row + col): the column bits copied to each meeting row.
     unsigned spread = (rows & 1u) | ((rows & 2u) << 2) | ((rows & 4u) << 4);
     unsigned grid = cols * spread;
     // Then the centre (bit 4) to the front, the cells before it one place up.
     return ((grid >> 4) & 1u) | ((grid & 0xfu) << 1) | (grid & 0x1e0u);
+}
+
+// QueryCellsOf for every pair of three-bit column and row sets, looked up by cols + 8 x rows.
+constexpr auto kQueryCells = [] {
+    std::array<uint16_t, 64> table{};
+    for (unsigned rows = 0; rows < 8; rows++)
+        for (unsigned cols = 0; cols < 8; cols++)
+            table[cols + 8 * rows] = static_cast<uint16_t>(QueryCellsOf(cols, rows));
+    return table;
+}();
+static_assert(kQueryCells[7 + 8 * 7] == 0x1ff && kQueryCells[2 + 8 * 2] == 1);
+
+inline unsigned QueryCells(unsigned cols, unsigned rows)
+{
+    return kQueryCells[cols + 8 * rows];
 }
 
 // The cells a box meets among the nine around its centre (QueryCells), with the index its centre
