@@ -67,16 +67,28 @@ void Player::CheckLive()
     world.ParkObject(this);
 }
 
+namespace
+{
+
+// An object standing on a cell with a surface: a belt carries it along. Out of line, as most
+// objects stand on none and their feet check is lighter without this.
+[[gnu::noinline]] void RideSurface(Player& player, World& world, IPoint under, uint32_t const* word)
+{
+    if ((*word & Cell::kBlockCode) == kBlockBeltLeft)
+        player.Move(ZarnPoint(-1, 0), world.BeltSpeedAt(under.x, under.y, nullptr), true);
+    if ((*word & Cell::kBlockCode) == kBlockBeltRight)
+        player.Move(ZarnPoint(1, 0), world.BeltSpeedAt(under.x, under.y, nullptr), true);
+}
+
+}  // namespace
+
 void Player::CheckMyFeet()
 {
     World& world = *gWorld;
     IPoint under = World::WorldToGrid(position.x, position.y + 22.0f);
     uint32_t* word = world.GetGridPtr(under.x, under.y);
     if (!word || !(*word & Cell::kSurfaceBit)) return;
-    if ((*word & Cell::kBlockCode) == kBlockBeltLeft)
-        Move(ZarnPoint(-1, 0), world.BeltSpeedAt(under.x, under.y, nullptr), true);
-    if ((*word & Cell::kBlockCode) == kBlockBeltRight)
-        Move(ZarnPoint(1, 0), world.BeltSpeedAt(under.x, under.y, nullptr), true);
+    RideSurface(*this, world, under, word);
 }
 
 void Player::EatEnergy()
