@@ -7,7 +7,13 @@
 // thread's CPU time (wall time on a loaded machine would count the time the thread waits for a
 // core), wall_us_per_tick the same in wall time.
 // Goal: under 10 microseconds per tick (5,000 times real time at 50 ticks a second), so that a
-// recording can be verified thousands of times faster than it was played.
+// recording can be verified thousands of times faster than it was played. Measured for BM_GameTick:
+// 7.0-7.6 us (means of 10 runs on each of three cores) against 12.0-12.9 before the rework of the
+// rectangle queries and the map memory, the two builds alternated on one core under a load of
+// 8-10 on 8 cores; about half as much again on a core crowded by other work. The instruction
+// count does not depend on the load: under valgrind --tool=callgrind
+// --toggle-collect='gametest::TextWorld::Tick*' about 79,800 instructions a tick, from 129,300.
+// BM_GameTickPlainPlayers: 2.5-2.6 us against 3.1-3.2.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

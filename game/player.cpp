@@ -67,16 +67,28 @@ void Player::CheckLive()
     world.ParkObject(this);
 }
 
+namespace
+{
+
+// An object standing on a cell with a surface: a belt carries it along. Out of line, as most
+// objects stand on none and their feet check is lighter without this.
+[[gnu::noinline]] void RideSurface(Player& player, World& world, IPoint under, uint32_t const* word)
+{
+    if ((*word & Cell::kBlockCode) == kBlockBeltLeft)
+        player.Move(ZarnPoint(-1, 0), world.BeltSpeedAt(under.x, under.y, nullptr), true);
+    if ((*word & Cell::kBlockCode) == kBlockBeltRight)
+        player.Move(ZarnPoint(1, 0), world.BeltSpeedAt(under.x, under.y, nullptr), true);
+}
+
+}  // namespace
+
 void Player::CheckMyFeet()
 {
     World& world = *gWorld;
     IPoint under = World::WorldToGrid(position.x, position.y + 22.0f);
     uint32_t* word = world.GetGridPtr(under.x, under.y);
     if (!word || !(*word & Cell::kSurfaceBit)) return;
-    if ((*word & Cell::kBlockCode) == kBlockBeltLeft)
-        Move(ZarnPoint(-1, 0), world.BeltSpeedAt(under.x, under.y, nullptr), true);
-    if ((*word & Cell::kBlockCode) == kBlockBeltRight)
-        Move(ZarnPoint(1, 0), world.BeltSpeedAt(under.x, under.y, nullptr), true);
+    RideSurface(*this, world, under, word);
 }
 
 void Player::EatEnergy()
@@ -119,7 +131,10 @@ ZarnPoint Player::Move(ZarnPoint dir, float speed, bool gooSolid)
         float length = dir.Length();
         return length == 0.0f ? ZarnPoint() : dir / length;
     };
-    if (world.CollideDir(CollisionBox(), dir.x))
+    // Across, then up or down. A box clear across is clear up and down too (World::CollideY), so
+    // only a move blocked across, on its new box, asks the second question.
+    if (world.CollideDir(position.x + collisionRect.x, position.y + collisionRect.y,
+                         collisionRect.w, collisionRect.h, dir.x))
     {
         position.x = start.x;
         if (speed > 0.0f)
@@ -127,15 +142,15 @@ ZarnPoint Player::Move(ZarnPoint dir, float speed, bool gooSolid)
             position.x += creep().x;
             if (world.CollideDir(CollisionBox(), dir.x)) position.x -= dir.x;
         }
-    }
-    float s = dir.y > 0.0f ? 1.0f : (dir.y < 0.0f ? -1.0f : 0.0f);
-    if (world.CollideY(CollisionBox(), s, gooSolid))
-    {
-        position.y = start.y;
-        if (speed > 0.0f)
+        float s = dir.y > 0.0f ? 1.0f : (dir.y < 0.0f ? -1.0f : 0.0f);
+        if (world.CollideY(CollisionBox(), s, gooSolid))
         {
-            position.y += creep().y;
-            if (world.CollideY(CollisionBox(), s, gooSolid)) position.y -= dir.y;
+            position.y = start.y;
+            if (speed > 0.0f)
+            {
+                position.y += creep().y;
+                if (world.CollideY(CollisionBox(), s, gooSolid)) position.y -= dir.y;
+            }
         }
     }
     if (dir.y <= 0.0f) touchedGoo = touchedGoo || world.touchedGoo;

@@ -44,6 +44,9 @@
 #include <set>
 #include <string>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "app/zarn_cpuplus.h"
 #include "app/zarn_object.h"
@@ -221,9 +224,15 @@ public:
     {
         if (v < 0.0f) v -= 40.0f;
         float q = v / 40.0f;
-        // Quotients outside the int range (and NaN) give INT_MIN, outside every grid.
+        // Quotients outside the int range (and NaN) give INT_MIN, outside every grid. SSE's
+        // truncating conversion answers exactly that: the truncated quotient where it fits in an
+        // int, else 0x80000000 (INT_MIN), so it needs no range test of its own.
+#if defined(__SSE2__)
+        return _mm_cvttss_si32(_mm_set_ss(q));
+#else
         if (!(q > -2147483648.0f && q < 2147483648.0f)) return INT_MIN;
         return static_cast<int>(q);
+#endif
     }
 
     // --- Services ---
@@ -273,6 +282,12 @@ public:
     bool IsBlockedOneWayWall(int col, int row, float dx) const;
     bool Collide(ZarnRect rect);
     bool CollideDir(ZarnRect rect, float dx);
+    // The same for the rect (x, y, w, h), its fields passed one by one: a moving object's box is
+    // worked out field by field, and packing it into a ZarnRect for the call costs about as much
+    // as the query's own tests.
+    bool CollideDir(float x, float y, float w, float h, float dx);
+    // Whatever blocks CollideY(rect, dy, gooSolid) blocks CollideDir(rect, dx) too, for every dx
+    // and dy: a rect clear across is clear up and down (Player::Move leans on it).
     bool CollideY(ZarnRect rect, float dy, bool gooSolid);
     // The crates' cell rules: CrateSolid stops a crate moving by dx; CrateCanEnter tells whether
     // a crate may enter the cell.

@@ -3,9 +3,11 @@
 // cell is goo raises the world's touchedGoo flag, which is how objects learn that they touched
 // goo. The crate lookups and the breaking of crates live here too.
 #include <array>
-#include <bit>
 #include <climits>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "game/anim_effect.h"
 #include "game/block_codes.h"
@@ -229,6 +231,11 @@ void World::BreakCrateIn(ZarnRect rect)
 namespace
 {
 
+// The longest grid side (in cells) for which every cell edge inside the grid, a multiple of 40
+// below 2^27, is an exact float, and so is the product of the centre's float by 40.
+constexpr int kExactSide = 1 << 21;
+constexpr float kEdge = static_cast<float>(World::kCellSize);
+
 // Which of the three columns (or rows) around the centre's lie inside the grid and overlap the
 // rect, as bits 0-2 (bit k for centre - 1 + k): the per-axis halves of ZarnRect::Intersects
 // against GridToWorldRect, so that a cell meets the rect exactly when its column and its row do.
@@ -241,6 +248,26 @@ inline unsigned AxisMeets(int centre, int cells, float start, float size)
     // A far-away centre is INT_MIN, outside every grid.
     if (centre == INT_MIN) return 0;
     float end = start + size;
+#if defined(__SSE2__)
+    // The three tests side by side. A centre other than INT_MIN comes from a finite start and
+    // size, so end is finite too and each !(a >= b) above is a < b. On a grid no longer than
+    // kExactSide the edges of the columns inside it come out exact, and those of the columns
+    // outside it still lie below 0 or at or past the grid's end (rounding keeps the order), so
+    // the float tests tell inside from outside as well: a column is inside and before the end
+    // when its edge is at least 0 and below both the end and the grid's end.
+    if (static_cast<unsigned>(cells) <= static_cast<unsigned>(kExactSide))
+    {
+        __m128 const cell = _mm_add_ps(_mm_set1_ps(static_cast<float>(centre) * kEdge),
+                                       _mm_setr_ps(-kEdge, 0.0f, kEdge, 0.0f));
+        float const gridEnd = static_cast<float>(cells) * kEdge;
+        __m128 const inside = _mm_cmple_ps(_mm_setzero_ps(), cell);
+        __m128 const before =
+            _mm_cmplt_ps(_mm_set1_ps(start), _mm_add_ps(cell, _mm_set1_ps(kEdge)));
+        __m128 const after = _mm_cmplt_ps(cell, _mm_set1_ps(gridEnd < end ? gridEnd : end));
+        __m128 const meets = _mm_and_ps(_mm_and_ps(before, after), inside);
+        return static_cast<unsigned>(_mm_movemask_ps(meets)) & 7u;
+    }
+#endif
     auto meets = [&](int k) {
         int64_t index = static_cast<int64_t>(centre) + k - 1;
         bool inside = static_cast<uint64_t>(index) < static_cast<uint64_t>(cells);
@@ -259,7 +286,7 @@ constexpr IPoint kQueryOrder[9] = {IPoint(0, 0),  IPoint(-1, -1), IPoint(0, -1),
                                    IPoint(-1, 1), IPoint(0, 1),   IPoint(1, 1)};
 
 // The cells a rect meets, as a set of bits in query order, from the meeting columns and rows.
-inline unsigned QueryCells(unsigned cols, unsigned rows)
+constexpr unsigned QueryCellsOf(unsigned cols, unsigned rows)
 {
     // Row-major first (bit 3 x row + col): the column bits copied to each meeting row.
     unsigned spread = (rows & 1u) | ((rows & 2u) << 2) | ((rows & 4u) << 4);
@@ -268,46 +295,40 @@ inline unsigned QueryCells(unsigned cols, unsigned rows)
     return ((grid >> 4) & 1u) | ((grid & 0xfu) << 1) | (grid & 0x1e0u);
 }
 
-// The cells a box meets among the nine around its centre (QueryCells), with the index its centre
-// cell has or would have (unsigned arithmetic: a centre just outside the grid wraps, and each
-// meeting cell's index, which lies inside the grid, comes out exact). A function of the box's
-// bits and the grid's size only; a moving object asks about the same box under two rules in a
-// row (across, then up or down), so the last answer is kept.
-struct BoxCells
-{
-    uint32_t box[4] = {};
-    int width = -1;
-    int height = -1;
-    size_t base = 0;
-    unsigned set = 0;
-};
+// QueryCellsOf for every pair of three-bit column and row sets, looked up by cols + 8 x rows.
+constexpr auto kQueryCells = [] {
+    std::array<uint16_t, 64> table{};
+    for (unsigned rows = 0; rows < 8; rows++)
+        for (unsigned cols = 0; cols < 8; cols++)
+            table[cols + 8 * rows] = static_cast<uint16_t>(QueryCellsOf(cols, rows));
+    return table;
+}();
+static_assert(kQueryCells[7 + 8 * 7] == 0x1ff && kQueryCells[2 + 8 * 2] == 1);
 
-// Fills last with the cells of the box; the part of CellsOf that runs when the box is new.
-[[gnu::noinline]] void FindCells(BoxCells& last, World const& world, float x, float y, float w,
-                                 float h)
+inline unsigned QueryCells(unsigned cols, unsigned rows)
 {
-    last.box[0] = std::bit_cast<uint32_t>(x);
-    last.box[1] = std::bit_cast<uint32_t>(y);
-    last.box[2] = std::bit_cast<uint32_t>(w);
-    last.box[3] = std::bit_cast<uint32_t>(h);
-    last.width = world.gridWidth;
-    last.height = world.gridHeight;
-    IPoint const centre = World::WorldToGrid(x + w * 0.5f, y + h * 0.5f);
-    last.set = QueryCells(AxisMeets<false>(centre.x, world.gridWidth, x, w),
-                          AxisMeets<true>(centre.y, world.gridHeight, y, h));
-    last.base = static_cast<size_t>(centre.x) +
-                static_cast<size_t>(centre.y) * static_cast<size_t>(world.gridWidth);
+    return kQueryCells[cols + 8 * rows];
 }
 
-inline BoxCells const& CellsOf(World const& world, float x, float y, float w, float h)
+// The cells a box meets among the nine around its centre (QueryCells), with the index its centre
+// cell has or would have (unsigned arithmetic: a centre just outside the grid wraps, and each
+// meeting cell's index, which lies inside the grid, comes out exact). Found afresh for every
+// query: moving objects ask about a new box each time, so keeping the last answer cost more in
+// its checks than it saved.
+struct BoxCells
 {
-    static thread_local BoxCells last;
-    if (((std::bit_cast<uint32_t>(x) ^ last.box[0]) | (std::bit_cast<uint32_t>(y) ^ last.box[1]) |
-         (std::bit_cast<uint32_t>(w) ^ last.box[2]) | (std::bit_cast<uint32_t>(h) ^ last.box[3])) !=
-            0 ||
-        last.width != world.gridWidth || last.height != world.gridHeight)
-        FindCells(last, world, x, y, w, h);
-    return last;
+    size_t base;
+    unsigned set;
+};
+
+inline BoxCells FindCells(World const& world, float x, float y, float w, float h)
+{
+    IPoint const centre = World::WorldToGrid(x + w * 0.5f, y + h * 0.5f);
+    unsigned const set = QueryCells(AxisMeets<false>(centre.x, world.gridWidth, x, w),
+                                    AxisMeets<true>(centre.y, world.gridHeight, y, h));
+    size_t const base = static_cast<size_t>(centre.x) +
+                        static_cast<size_t>(centre.y) * static_cast<size_t>(world.gridWidth);
+    return {base, set};
 }
 
 // The rectangle query under one cell rule: the cells the rect overlaps among the nine around its
@@ -317,11 +338,22 @@ inline BoxCells const& CellsOf(World const& world, float x, float y, float w, fl
 // order counts, so the order decides the goo flag.
 // The rect comes as four floats: an object's box is built field by field just before the query,
 // and reading it back as one wide value would stall on those stores.
+// Whether a live crate overlaps the rect. Kept out of line: most levels have few crates or none,
+// and the queries' common path is lighter without the loop. (The rect comes as four floats here
+// too: a rect built in memory for it would be read back as one wide value on every query.)
+[[gnu::noinline]] bool CrateMeets(World const& world, float x, float y, float w, float h)
+{
+    ZarnRect const rect(x, y, w, h);
+    for (Crate* crate : world.crates)
+        if (IsLive(crate) && CrateSquare(*crate).Intersects(rect)) return true;
+    return false;
+}
+
 template <Rule rule>
 [[gnu::always_inline]] inline bool CollideCells(World& world, float x, float y, float w, float h,
                                                 float d, bool gooSolid)
 {
-    BoxCells const& meets = CellsOf(world, x, y, w, h);
+    BoxCells const meets = FindCells(world, x, y, w, h);
     unsigned set = meets.set;
     if (set != 0)
     {
@@ -344,12 +376,22 @@ template <Rule rule>
             return true;
         } while (set != 0);
     }
-    if (world.crates.empty()) return false;
-    ZarnRect const rect(x, y, w, h);
-    for (Crate* crate : world.crates)
-        if (IsLive(crate) && CrateSquare(*crate).Intersects(rect)) return true;
-    return false;
+    return !world.crates.empty() && CrateMeets(world, x, y, w, h);
 }
+
+// Every code that blocks up or down (goo solid or not) blocks across in every direction, goo
+// included, and the crates are the same for both: so a rect clear across is clear up and down.
+constexpr bool AcrossCoversUpDown()
+{
+    for (int direction = 0; direction < 3; direction++)
+        for (int goo = 0; goo < 2; goo++)
+            for (int code = 0; code <= static_cast<int>(Cell::kBlockCode); code++)
+                if (kBlocking[static_cast<int>(Rule::kY)][1][goo].Has(code) &&
+                    !kBlocking[static_cast<int>(Rule::kDir)][direction][1].Has(code))
+                    return false;
+    return true;
+}
+static_assert(AcrossCoversUpDown());
 
 }  // namespace
 
@@ -361,6 +403,11 @@ bool World::Collide(ZarnRect rect)
 bool World::CollideDir(ZarnRect rect, float dx)
 {
     return CollideCells<Rule::kDir>(*this, rect.x, rect.y, rect.w, rect.h, dx, true);
+}
+
+bool World::CollideDir(float x, float y, float w, float h, float dx)
+{
+    return CollideCells<Rule::kDir>(*this, x, y, w, h, dx, true);
 }
 
 bool World::CollideY(ZarnRect rect, float dy, bool gooSolid)

@@ -6,6 +6,9 @@
 #include <climits>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "game/block_codes.h"
 #include "game/game_state.h"
@@ -59,6 +62,43 @@ void KeepTopBits(uint8_t* bytes, size_t n)
     }
     for (; i < n; i++) bytes[i] &= 0x80;
 }
+
+// What a cell's block code makes of its map byte, looked up by code (goo aside): the map value,
+// and whether it replaces a visited mark (a seen, empty cell keeps the robot's path; a gate's
+// bottom half always shows).
+struct CodeRule
+{
+    uint8_t value;
+    uint8_t keepVisited;  // 0xff where a visited mark stays, else 0
+};
+
+#if defined(__SSE2__)
+// The refresh of sixteen cells in a row that share one block code other than goo (a stretch of
+// air or wall, the common case), all under that code's rule at once. False, with nothing
+// written, when their codes differ or are goo's.
+inline bool RefreshUniform(uint32_t const* words, uint8_t* map, CodeRule const* rules)
+{
+    int const code = static_cast<int>(words[0] & Cell::kBlockCode);
+    if (code == kBlockGoo) return false;
+    __m128i const codeBits = _mm_set1_epi32(static_cast<int>(Cell::kBlockCode));
+    __m128i const first = _mm_set1_epi32(code);
+    auto same = [&](int k) {
+        __m128i const four = _mm_loadu_si128(reinterpret_cast<__m128i const*>(words + k));
+        return _mm_cmpeq_epi32(_mm_and_si128(four, codeBits), first);
+    };
+    __m128i const all =
+        _mm_and_si128(_mm_and_si128(same(0), same(4)), _mm_and_si128(same(8), same(12)));
+    if (_mm_movemask_epi8(all) != 0xffff) return false;
+    CodeRule const rule = rules[code];
+    __m128i const before = _mm_loadu_si128(reinterpret_cast<__m128i const*>(map));
+    __m128i const visited = _mm_cmpeq_epi8(before, _mm_set1_epi8(static_cast<char>(kVisited)));
+    __m128i const keep = _mm_set1_epi8(static_cast<char>(rule.keepVisited));
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(map),
+        _mm_or_si128(_mm_set1_epi8(static_cast<char>(rule.value)), _mm_and_si128(keep, visited)));
+    return true;
+}
+#endif
 
 }  // namespace
 
@@ -194,14 +234,6 @@ void World::UpdateMapMemory()
     int r0 = std::max(r.y - 10, 0);
     int r1 = std::min(gridHeight - 1, r.y + 10);
     bool haveTubes = tubes.size() == n;
-    // What a cell's block code makes of its map byte, looked up by code (goo aside): the map
-    // value, and whether it replaces a visited mark (a seen, empty cell keeps the robot's path;
-    // a gate's bottom half always shows).
-    struct CodeRule
-    {
-        uint8_t value;
-        uint8_t keepVisited;  // 0xff where a visited mark stays, else 0
-    };
     static thread_local CodeRule rules[Cell::kBlockCode + 1];
     static thread_local int rulesFixing = -1;
     if (rulesFixing != (gNoFixing ? 0 : 1))
@@ -227,8 +259,7 @@ void World::UpdateMapMemory()
     {
         size_t const first = CellIndex(c0, row);
         size_t const last = CellIndex(c1, row);
-        for (size_t i = first; i <= last; i++)
-        {
+        auto refresh = [&](size_t i) {
             uint32_t word = cellWords[i];
             int code = static_cast<int>(word & Cell::kBlockCode);
             uint8_t& map = mapData[i];
@@ -244,7 +275,24 @@ void World::UpdateMapMemory()
                 uint8_t const visited = static_cast<uint8_t>(-static_cast<int>(map == kVisited));
                 map = static_cast<uint8_t>(rule.value | (rule.keepVisited & visited));
             }
+        };
+#if defined(__SSE2__)
+        // Sixteen at a time where they share a code. A row's last sixteen may overlap the ones
+        // before, which is harmless: no value is a visited mark, so a refreshed byte refreshes to
+        // itself.
+        if (last - first + 1 >= 16)
+        {
+            for (size_t i = first;; i += 16)
+            {
+                size_t const at = std::min(i, last + 1 - 16);
+                if (!RefreshUniform(cellWords + at, mapData + at, codeRules))
+                    for (size_t k = at; k < at + 16; k++) refresh(k);
+                if (at + 16 > last) break;
+            }
         }
+        else
+#endif
+            for (size_t i = first; i <= last; i++) refresh(i);
         // A marker keeps its seen-tube bit, gains it over a tube and loses its object symbol.
         if (tubeData)
             for (size_t i = first; i <= last; i++)

@@ -243,20 +243,28 @@ Answer ExpectedQuery(World& w, ZarnRect const& r, int query, float d)
     return {};
 }
 
-TEST(WorldBlocking, RectangleQueriesAnswerAsTheirDescriptionAcrossTheGridAndItsEdges)
+// Every kind of cell next to every other, goo beside and above solid cells, the robot's cell
+// (0, 0) open; OpenVertically adds the two codes open only up and down.
+// clang-format off
+std::vector<std::string> const kMixedCells = {
+    "R.~#[]-",
+    "#~.]-.[",
+    "~#.[~#.",
+    ".-]~.#~",
+    "[.#.~]#",
+};
+// clang-format on
+
+void OpenVertically(World& w)
 {
-    // Every kind of cell next to every other, goo beside and above solid cells, the robot's cell
-    // (0, 0) open.
-    TextWorld t({
-        "R.~#[]-",
-        "#~.]-.[",
-        "~#.[~#.",
-        ".-]~.#~",
-        "[.#.~]#",
-    });
-    World& w = *t.world;
     w.SetGrid(6, 0, kBlockVerticalOpen1);
     w.SetGrid(2, 2, kBlockVerticalOpen2);
+}
+
+// Boxes of several sizes over the grid of kMixedCells and beyond its edges in steps of 7.5 (so
+// that many touch cell edges exactly), and boxes with NaN, infinite, far and negative-zero fields.
+std::vector<ZarnRect> SweptRects()
+{
     std::vector<ZarnPoint> const sizes = {ZarnPoint(30, 30), ZarnPoint(16, 20), ZarnPoint(40, 40),
                                           ZarnPoint(0, 0), ZarnPoint(130, 90)};
     std::vector<ZarnRect> rects;
@@ -272,6 +280,16 @@ TEST(WorldBlocking, RectangleQueriesAnswerAsTheirDescriptionAcrossTheGridAndItsE
         rects.emplace_back(50.0f, 50.0f, odd, 30.0f);
         rects.emplace_back(50.0f, 50.0f, 30.0f, odd);
     }
+    return rects;
+}
+
+TEST(WorldBlocking, RectangleQueriesAnswerAsTheirDescriptionAcrossTheGridAndItsEdges)
+{
+    TextWorld t(kMixedCells);
+    World& w = *t.world;
+    OpenVertically(w);
+    std::vector<ZarnRect> const rects = SweptRects();
+    float const nan = std::numeric_limits<float>::quiet_NaN();
     int hits = 0, flags = 0;
     for (bool helmet : {false, true})
     {
@@ -291,11 +309,73 @@ TEST(WorldBlocking, RectangleQueriesAnswerAsTheirDescriptionAcrossTheGridAndItsE
                                                        << r.h << " query " << query << " d " << d;
                     hits += hit;
                     flags += w.touchedGoo;
+                    if (query != 1) continue;
+                    // The same across with the rect's fields passed one by one.
+                    w.touchedGoo = false;
+                    ASSERT_EQ(w.CollideDir(r.x, r.y, r.w, r.h, d), want.hit);
+                    ASSERT_EQ(w.touchedGoo, want.flag);
                 }
     }
     // The sweep met both answers and both flags.
     EXPECT_GT(hits, 0);
     EXPECT_GT(flags, 0);
+}
+
+// A move asks up or down only after a blocked move across, which holds because a rect clear
+// across is always clear up and down.
+TEST(WorldBlocking, WhateverBlocksUpOrDownBlocksAcrossToo)
+{
+    TextWorld t(kMixedCells);
+    World& w = *t.world;
+    OpenVertically(w);
+    std::vector<ZarnRect> const rects = SweptRects();
+    float const nan = std::numeric_limits<float>::quiet_NaN();
+    int blockedY = 0, onlyAcross = 0;
+    // Without a crate, then with one.
+    for (bool withCrate : {false, true})
+    {
+        if (withCrate) AddCrate(w, ZarnPoint(150, 110));
+        for (ZarnRect const& r : rects)
+            for (float dx : {-1.0f, 0.0f, 1.0f, nan})
+                for (float dy : {-1.0f, 0.0f, 1.0f})
+                    for (bool gooSolid : {false, true})
+                    {
+                        bool across = w.CollideDir(r, dx);
+                        bool upDown = w.CollideY(r, dy, gooSolid);
+                        ASSERT_TRUE(across || !upDown) << r.x << "," << r.y << " " << r.w << "x"
+                                                       << r.h << " dx " << dx << " dy " << dy;
+                        blockedY += upDown;
+                        onlyAcross += across && !upDown;
+                    }
+    }
+    EXPECT_GT(blockedY, 0);
+    EXPECT_GT(onlyAcross, 0);
+}
+
+// Near the far end of a grid 2^21 cells long, where floats are 8 apart, a box meets its cells
+// as described on either side of that length.
+TEST(WorldBlocking, RectangleQueriesOnTheLongestGrids)
+{
+    for (int width : {(1 << 21), (1 << 21) + 8})
+    {
+        World w;
+        w.InitializeGrid(width, 2);
+        for (int col = width - 6; col < width; col += 2) w.SetGrid(col, 0, kBlockSolid);
+        float const last = static_cast<float>(width - 1) * 40.0f;
+        for (float x = last - 200.0f; x <= last + 120.0f; x += 8.0f)
+            for (float size : {0.0f, 16.0f, 40.0f, 48.0f})
+            {
+                ZarnRect const r(x, 8.0f, size, size);
+                for (int query = 0; query < 3; query++)
+                {
+                    Answer want = ExpectedQuery(w, r, query, 1.0f);
+                    bool hit = query == 0   ? w.Collide(r)
+                               : query == 1 ? w.CollideDir(r, 1.0f)
+                                            : w.CollideY(r, 1.0f, true);
+                    ASSERT_EQ(hit, want.hit) << width << ": " << x << " size " << size;
+                }
+            }
+    }
 }
 
 TEST(WorldBlocking, AQueryOnAGridOfAnotherSizeFindsItsCellsAgain)

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "engine/zarn_random.h"
 #include "game/block_codes.h"
@@ -36,6 +40,40 @@ TEST(WorldGrid, WorldToGridFloorsWithNegativeMultiplesOfFortyOneCellLower)
         IPoint cell = World::WorldToGrid(c.x, c.y);
         EXPECT_EQ(cell.x, c.col) << c.x;
         EXPECT_EQ(cell.y, c.row) << c.y;
+    }
+}
+
+TEST(WorldGrid, GridAxisTruncatesTheQuotientAndGivesIntMinOutsideTheIntRange)
+{
+    // Plain C++ arithmetic for one axis: a negative value one cell lower, the quotient by 40
+    // truncated where it fits in an int.
+    auto expected = [](float v) {
+        if (v < 0.0f) v -= 40.0f;
+        float q = v / 40.0f;
+        if (!(q > -2147483648.0f && q < 2147483648.0f)) return INT_MIN;
+        return static_cast<int>(q);
+    };
+    // A spread of bit patterns over every exponent, both signs, NaNs and infinities, and the
+    // values around the int range's ends and around cell edges.
+    std::vector<float> values;
+    for (uint64_t bits = 0; bits <= 0xffffffffu; bits += 65537u)
+    {
+        uint32_t b = static_cast<uint32_t>(bits);
+        float v;
+        std::memcpy(&v, &b, sizeof v);
+        values.push_back(v);
+    }
+    for (float edge : {85899345920.0f, -85899345920.0f, 40.0f, -40.0f, 0.0f, 83886080.0f})
+    {
+        float v = edge;
+        for (int k = 0; k < 40; k++) v = std::nextafter(v, -INFINITY);
+        for (int k = 0; k < 80; k++, v = std::nextafter(v, INFINITY)) values.push_back(v);
+    }
+    for (float v : values)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        ASSERT_EQ(World::GridAxis(v), expected(v)) << v << " (bits " << std::hex << bits << ")";
     }
 }
 

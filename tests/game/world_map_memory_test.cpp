@@ -2,6 +2,9 @@
 // markers, and the map values of block codes.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+
 #include "game/block_codes.h"
 #include "game/game_state.h"
 #include "game/pickup.h"
@@ -162,6 +165,47 @@ TEST(WorldMapMemory, RefreshKeepsThePathOnlyOverSeenEmptyCells)
             EXPECT_EQ(*world.GetMapPtr(12 + static_cast<int>(i), 4), want)
                 << "code " << c.code << " over " << c.before << (fixing ? "" : ", no fixing");
         }
+    }
+}
+
+// Whole rows of one code, every code, over earlier map bytes of every kind: each cell shows its
+// code's map value, and keeps a visited mark exactly where the value is a seen, empty one (goo
+// shows by its tile).
+TEST(WorldMapMemory, RefreshGivesEveryCodeItsValueAcrossWholeRows)
+{
+    uint8_t const earlier[] = {0, 255, 99, 67, 1, 255, 14, 98};
+    for (bool fixing : {true, false})
+    {
+        TextWorld t(Field(60, 30, 20, 15), 2);
+        World& world = *t.world;
+        gNoFixing = !fixing;
+        for (int code = 0; code < 128; code++)
+        {
+            SCOPED_TRACE("code " + std::to_string(code) + (fixing ? "" : ", no fixing"));
+            // Row 10 across the whole window (columns 3 to 37), one tile of special goo in it.
+            for (int col = 0; col < 60; col++)
+            {
+                world.SetGrid(col, 10, code);
+                *world.GetGridPtr(col, 10) &= ~Cell::kTileIndex;
+                *world.GetMapPtr(col, 10) = earlier[col % std::size(earlier)];
+            }
+            *world.GetGridPtr(20, 10) |= 240u << Cell::kTileIndexShift;
+            world.UpdateMapMemory();
+            int const value = World::FixMe(code);
+            bool const gateBottom = code == kBlockRedGateBottom || code == kBlockGreenGateBottom ||
+                                    code == kBlockBlueGateBottom;
+            bool const keeps = !gateBottom && (value == 99 || value == 67);
+            for (int col = 3; col <= 37; col++)
+            {
+                uint8_t const before = earlier[col % std::size(earlier)];
+                int want = keeps && before == 255 ? 255 : value;
+                if (code == kBlockGoo) want = col == 20 ? 98 : 2;
+                ASSERT_EQ(*world.GetMapPtr(col, 10), want)
+                    << "column " << col << " over " << +before;
+            }
+            EXPECT_EQ(*world.GetMapPtr(2, 10), earlier[2]);  // outside the window: untouched
+        }
+        gNoFixing = false;
     }
 }
 
