@@ -587,6 +587,8 @@ unsigned int LoadStreamSound(char const* path)
     if (fd >= 0 ? SoundDecoder::IsFileCutShort(fd) : SoundDecoder::IsCutShort(bytes, size))
         gConsole.Out("!Sound_Core:: stream cut short [%s]: only the part that is there plays",
                      path);
+    // Songs are loaded together long before most of them play: the decoder wakes on first use.
+    decoder->Rest();
     std::lock_guard<std::mutex> guard(gLock);
     int slot = gStarted ? FirstFreeVoice() : 0;
     if (!slot)

@@ -111,6 +111,7 @@ void SoundDecoder::Close()
 {
     if (mFile) sf_close(mFile);
     mFile = nullptr;
+    mResting = false;
     mInfo = SF_INFO{};
 }
 
@@ -152,9 +153,31 @@ bool SoundDecoder::OpenVirtual()
     return true;
 }
 
+void SoundDecoder::Rest()
+{
+    if (!mFile) return;
+    sf_close(mFile);
+    mFile = nullptr;
+    mScratch = std::vector<float>();
+    mResting = true;
+}
+
+bool SoundDecoder::Awake()
+{
+    if (mFile) return true;
+    if (!mResting) return false;
+    // The same source as before: it opened then, and its format is known (mInfo is kept).
+    SF_INFO info = mInfo;
+    mPos = 0;
+    mResting = false;
+    if (!OpenVirtual()) return false;
+    mInfo = info;
+    return true;
+}
+
 int SoundDecoder::Read(float* out, int frames)
 {
-    if (!mFile || frames <= 0) return 0;
+    if (frames <= 0 || !Awake()) return 0;
     int channels = mInfo.channels;
     if (channels <= 2)
     {
@@ -174,7 +197,7 @@ int SoundDecoder::Read(float* out, int frames)
 
 bool SoundDecoder::Seek(int64_t frame)
 {
-    if (!mFile) return false;
+    if (!Awake()) return false;
     return sf_seek(mFile, frame, SEEK_SET) == frame;
 }
 

@@ -29,6 +29,11 @@ public:
     bool OpenFile(int fd);
     void Close();
 
+    // Lets go of the decoding state (for Ogg Vorbis about 200 KB: its code books and buffers)
+    // until the next Read or Seek, which opens the source again, from its first frame: for a
+    // stream that is loaded long before it plays, or never plays. The format stays known.
+    void Rest();
+
     int FileChannels() const { return mInfo.channels; }
     int OutChannels() const { return mInfo.channels > 2 ? 2 : mInfo.channels; }
     int SampleRate() const { return mInfo.samplerate; }
@@ -59,9 +64,12 @@ public:
 
 private:
     bool OpenVirtual();
+    // Open: true at once; resting: opens the source again; closed: false.
+    bool Awake();
 
     SNDFILE* mFile = nullptr;
     SF_INFO mInfo{};
+    bool mResting = false;
     std::vector<float> mScratch;
 };
 

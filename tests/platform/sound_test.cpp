@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -297,6 +298,28 @@ TEST_F(SoundTest, AStreamReadsItsFileAsItPlays)
         EXPECT_NEAR(CountSounding(Render(50000)), c.sounding, 8);
         Sound_Core::WaitForAudioThread(2);
         EXPECT_FALSE(Sound_Core::IsSoundBufferPlaying(voice));
+        Sound_Core::UnloadStreamSound(voice);
+    }
+}
+
+// A stream's decoder rests from its loading until it is first used: played from the start, or
+// moved to a position as it starts, it gives the frames from there.
+TEST_F(SoundTest, AStreamWakesWhereItIsFirstPlayed)
+{
+    std::vector<int16_t> samples(40000, 0);
+    std::fill(samples.begin() + 20000, samples.end(), int16_t(16384));
+    std::string path = Write("silent-then-loud.wav", soundtest::MakeWav(samples, 1, kSoundRate));
+    for (int start : {0, 20000})
+    {
+        SCOPED_TRACE(start);
+        unsigned int voice = Sound_Core::LoadStreamSound(path.c_str());
+        ASSERT_NE(voice, 0u);
+        Sound_Core::PlaySoundBuffer(voice);
+        if (start > 0) Sound_Core::SetSoundPosition(voice, static_cast<float>(start) / kSoundRate);
+        // The rest of the file: silent up to frame 20,000 and sounding after it.
+        std::vector<float> out = Render(40000 - start);
+        EXPECT_NEAR(CountSounding(out), 20000, 8);
+        EXPECT_EQ(CountSounding({out.begin(), out.begin() + (20000 - start)}), 0);
         Sound_Core::UnloadStreamSound(voice);
     }
 }
