@@ -33,6 +33,13 @@ PFN_MASK = (1 << 55) - 1
 FIRST_LEVEL = r"data://NOVICELEVEL\.wumble"
 # How long memory is left to settle at each stop before it is read.
 SETTLE_S = float(os.environ.get("BRINDLEMARK_MEMORY_SETTLE", "4"))
+# With BRINDLEMARK_MEMORY_DETAIL=N, each stop also lists the N largest holders of memory
+# over all processes, each physical page counted once (shared libraries by file, anonymous
+# mappings one by one).
+DETAIL = int(os.environ.get("BRINDLEMARK_MEMORY_DETAIL", "0"))
+# With BRINDLEMARK_MEMORY_HOLD=S, the level is held for S seconds after it is measured, so that
+# its processes can be looked at with other tools.
+HOLD_S = float(os.environ.get("BRINDLEMARK_MEMORY_HOLD", "0"))
 
 
 def children():
@@ -102,6 +109,54 @@ def resident_pages(pid):
     return pages
 
 
+def mapping_pages(pid, into):
+    """Adds the physical pages of each resident mapping of a process to `into`: name -> set of
+    page numbers (shared libraries by file name over all their mappings and processes,
+    anonymous mappings one by one under the process's name)."""
+    comm = process_name(pid)
+    try:
+        ranges = []
+        with open("/proc/%d/smaps" % pid) as f:
+            start = end = 0
+            name = ""
+            for line in f:
+                head = line.split(" ", 1)[0]
+                if "-" in head and not line[0].isupper():
+                    low, high = head.split("-")
+                    start, end = int(low, 16), int(high, 16)
+                    fields = line.split(None, 5)
+                    name = fields[5].strip() if len(fields) > 5 else ""
+                    if not name or name.startswith("[anon") or name in ("[heap]", "[stack]"):
+                        name = "%s %s %s (%d KiB mapped)" % (comm, name or "anonymous", head,
+                                                             (end - start) // 1024)
+                elif line.startswith("Rss:") and int(line.split()[1]) > 0:
+                    ranges.append((start, end, name))
+        with open("/proc/%d/pagemap" % pid, "rb") as pagemap:
+            for start, end, name in ranges:
+                pagemap.seek(start // PAGE * 8)
+                data = pagemap.read((end - start) // PAGE * 8)
+                pages = into.setdefault(name, set())
+                for (entry,) in struct.iter_unpack("<Q", data):
+                    if entry >> 63 and entry & PFN_MASK:
+                        pages.add(entry & PFN_MASK)
+    except OSError:
+        pass
+
+
+def largest_mappings(pids, count):
+    """The `count` largest holders of the processes' memory, each physical page counted once
+    (under the first holder listed that has it): [(kib, name)]."""
+    holders = {}
+    for pid in pids:
+        mapping_pages(pid, holders)
+    seen = set()
+    rows = []
+    for name, pages in sorted(holders.items(), key=lambda item: -len(item[1])):
+        rows.append((len(pages - seen) * PAGE // 1024, name))
+        seen |= pages
+    return sorted(rows, reverse=True)[:count]
+
+
 def family(root):
     """The root process and all its descendants: [(pid, name, rss_kb, pss_kb)], and the memory
     they hold together with every physical page counted once (KiB; 0 without root)."""
@@ -129,6 +184,10 @@ def report(stop, root, goal_mb):
                                          "met" if judged <= goal_mb else "MISSED")
     print("%-22s RSS %6.1f  PSS %6.1f  each page once %6.1f MB%s" % (stop, rss, pss, unique, verdict))
     print("%-22s (RSS/PSS MB by process: %s)" % ("", parts))
+    if DETAIL:
+        print("%-22s largest holders, each page once (KiB):" % "")
+        for kib, name in largest_mappings([p[0] for p in processes if p[2]], DETAIL):
+            print("%-24s %8d  %s" % ("", kib, name))
     return judged
 
 
@@ -151,6 +210,9 @@ def measure(g):
     g.xdotool("keyup", "Right")
     settle()
     level = report("level", root, GOAL_LEVEL_MB)
+    if HOLD_S > 0:
+        print("holding the level for %.0f s: the game is process %d" % (HOLD_S, root), flush=True)
+        time.sleep(HOLD_S)
 
     # The pause screen: from the key's press until the window shows the picture it ends on.
     pause_ms = time_to_picture(g, lambda: g.key("Escape"))

@@ -220,6 +220,10 @@ void LocationAlias(char const* from, char const* to);
 char* ReadFile(char const* path, int* size);
 // The first n bytes (a shorter file leaves the tail zero); null with a message on failure.
 char* ReadPartialFile(char const* path, int n);
+// An open descriptor to read a regular file on the disk from, for a reader that takes its bytes
+// a piece at a time instead of holding the whole file; the caller closes it. -1 when the file is
+// missing, is not a regular file, or is held in memory (ReadFile gives those).
+int OpenFileToRead(char const* path);
 // Replaces the file atomically: the data goes to a temporary file in the same folder, is flushed
 // to the disk and renamed over the old file. False (and the old file untouched) on any failure.
 bool WriteFile(char const* path, char const* data, int length);

@@ -272,6 +272,13 @@ char* ReadResolved(char const* resolved, int* size)
 
 }  // namespace Private
 
+int OpenFileToRead(char const* path)
+{
+    std::string resolved = Resolve(path);
+    if (resolved.empty() || Private::IsInMemory(resolved)) return -1;
+    return OpenRegularToRead(resolved.c_str());
+}
+
 char* ReadPartialFile(char const* path, int n)
 {
     std::string resolved = Resolve(path);

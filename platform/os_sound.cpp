@@ -10,6 +10,8 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -70,9 +72,10 @@ struct Voice
     bool music = false;
     bool looping = false;
 
-    // Stream voices: the decoder over the file bytes the voice owns.
+    // Stream voices: the decoder over the open file or the file bytes the voice owns.
     SoundDecoder* decoder = nullptr;
     char* bytes = nullptr;
+    int fd = -1;
 
     // Callback voices.
     void (*callback)(short*, unsigned int, void*) = nullptr;
@@ -196,6 +199,7 @@ void DestroyVoice(Voice* v)
         alDeleteBuffers(static_cast<ALsizei>(v->allBuffers.size()), v->allBuffers.data());
     delete v->decoder;
     delete[] v->bytes;
+    if (v->fd >= 0) close(v->fd);
     delete v;
 }
 
@@ -349,9 +353,11 @@ void AudioThread(void*)
 // Shared start-up once a device is open: the context, the groups' volumes and the thread.
 bool FinishStartup(ALCdevice* device, std::vector<ALCint> attributes, bool loopback)
 {
-    // Room for a source on every voice slot (the library's default is far fewer).
-    attributes.insert(attributes.end(),
-                      {ALC_MONO_SOURCES, kVoiceSlots, ALC_STEREO_SOURCES, kVoiceSlots, 0});
+    // Room for a source on every voice slot (the library's default is far fewer). No effect
+    // sends: the core plays every voice straight to the output, and each send would add its
+    // mixing state to every one of the library's voices (about 0.8 MB over its first 256).
+    attributes.insert(attributes.end(), {ALC_MONO_SOURCES, kVoiceSlots, ALC_STEREO_SOURCES,
+                                         kVoiceSlots, ALC_MAX_AUXILIARY_SENDS, 0, 0});
     ALCcontext* context = alcCreateContext(device, attributes.data());
     if (!context || !alcMakeContextCurrent(context))
     {
@@ -557,37 +563,46 @@ unsigned int GetSoundBuffer(unsigned int sound)
 unsigned int LoadStreamSound(char const* path)
 {
     if (!gStarted) return 0;
+    // A file on the disk is read as it plays; one held in memory is copied whole.
+    int fd = path ? OS_Core::OpenFileToRead(path) : -1;
     int size = 0;
-    char* bytes = ReadWhole(path, &size);
-    if (!bytes)
+    char* bytes = fd < 0 ? ReadWhole(path, &size) : nullptr;
+    if (fd < 0 && !bytes)
     {
         gConsole.Out("!Sound_Core:: stream not found [%s]", path ? path : "");
         return 0;
     }
+    auto release = [&] {
+        if (fd >= 0) close(fd);
+        delete[] bytes;
+    };
     SoundDecoder* decoder = new SoundDecoder;
-    if (!decoder->Open(bytes, size))
+    if (fd >= 0 ? !decoder->OpenFile(fd) : !decoder->Open(bytes, size))
     {
         gConsole.Out("!Sound_Core:: could not decode [%s]", path);
         delete decoder;
-        delete[] bytes;
+        release();
         return 0;
     }
-    if (SoundDecoder::IsCutShort(bytes, size))
+    if (fd >= 0 ? SoundDecoder::IsFileCutShort(fd) : SoundDecoder::IsCutShort(bytes, size))
         gConsole.Out("!Sound_Core:: stream cut short [%s]: only the part that is there plays",
                      path);
+    // Songs are loaded together long before most of them play: the decoder wakes on first use.
+    decoder->Rest();
     std::lock_guard<std::mutex> guard(gLock);
     int slot = gStarted ? FirstFreeVoice() : 0;
     if (!slot)
     {
         if (gStarted) gConsole.Out("!Sound_Core:: out of slots (%d)", kVoiceSlots);
         delete decoder;
-        delete[] bytes;
+        release();
         return 0;
     }
     Voice* v = new Voice;
     v->kind = kStreamVoice;
     v->decoder = decoder;
     v->bytes = bytes;
+    v->fd = fd;
     if (!MakeSource(v) || !MakeQueueBuffers(v))
     {
         DestroyVoice(v);

@@ -1,6 +1,11 @@
-// libsndfile over bytes in memory: whole-file decoding for sounds, incremental for streams.
+// libsndfile over bytes in memory or an open file: whole-file decoding for sounds, incremental
+// for streams.
 #include "platform/os_sound_decode.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
@@ -37,9 +42,23 @@ sf_count_t VirtualRead(void* ptr, sf_count_t count, void* user)
     if (count <= 0 || d->mPos >= d->mSize) return 0;
     sf_count_t left = d->mSize - d->mPos;
     sf_count_t n = count < left ? count : left;
-    std::memcpy(ptr, d->mBytes + d->mPos, static_cast<size_t>(n));
-    d->mPos += n;
-    return n;
+    if (d->mFd < 0)
+    {
+        std::memcpy(ptr, d->mBytes + d->mPos, static_cast<size_t>(n));
+        d->mPos += n;
+        return n;
+    }
+    sf_count_t done = 0;
+    while (done < n)
+    {
+        ssize_t got = pread(d->mFd, static_cast<char*>(ptr) + done, static_cast<size_t>(n - done),
+                            static_cast<off_t>(d->mPos + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;  // an error, or the file is shorter than it was: it ends here
+        done += got;
+    }
+    d->mPos += done;
+    return done;
 }
 
 sf_count_t VirtualWrite(void const*, sf_count_t, void*)
@@ -61,6 +80,26 @@ bool SupportedFormat(int format)
     return major == SF_FORMAT_OGG && sub == SF_FORMAT_VORBIS;
 }
 
+// The RIFF WAVE check of IsCutShort over any way of reading the file's bytes: read(at, out, n)
+// fills out with n bytes from offset at, false when they are not there.
+template <typename ReadAt>
+bool CutShort(int64_t size, ReadAt read)
+{
+    unsigned char b[12];
+    if (size < 12 || !read(0, b, 12)) return false;
+    if (std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0) return false;
+    int64_t at = 12;
+    while (at + 8 <= size)
+    {
+        if (!read(at, b, 8)) return false;
+        int64_t length =
+            int64_t(b[4]) | int64_t(b[5]) << 8 | int64_t(b[6]) << 16 | int64_t(b[7]) << 24;
+        if (std::memcmp(b, "data", 4) == 0) return at + 8 + length > size;
+        at += 8 + length + (length & 1);  // chunks are padded to an even length
+    }
+    return false;  // no data chunk: not a cut file but not a sound either (Open refuses it)
+}
+
 }  // namespace
 
 SoundDecoder::~SoundDecoder()
@@ -72,6 +111,7 @@ void SoundDecoder::Close()
 {
     if (mFile) sf_close(mFile);
     mFile = nullptr;
+    mResting = false;
     mInfo = SF_INFO{};
 }
 
@@ -80,8 +120,27 @@ bool SoundDecoder::Open(char const* bytes, int64_t size)
     Close();
     if (!bytes || size <= 0) return false;
     mBytes = bytes;
+    mFd = -1;
     mSize = size;
     mPos = 0;
+    return OpenVirtual();
+}
+
+bool SoundDecoder::OpenFile(int fd)
+{
+    Close();
+    struct stat info;
+    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0)
+        return false;
+    mBytes = nullptr;
+    mFd = fd;
+    mSize = info.st_size;
+    mPos = 0;
+    return OpenVirtual();
+}
+
+bool SoundDecoder::OpenVirtual()
+{
     static SF_VIRTUAL_IO io = {VirtualLength, VirtualSeek, VirtualRead, VirtualWrite, VirtualTell};
     mFile = sf_open_virtual(&io, SFM_READ, &mInfo, this);
     if (!mFile) return false;
@@ -94,9 +153,31 @@ bool SoundDecoder::Open(char const* bytes, int64_t size)
     return true;
 }
 
+void SoundDecoder::Rest()
+{
+    if (!mFile) return;
+    sf_close(mFile);
+    mFile = nullptr;
+    mScratch = std::vector<float>();
+    mResting = true;
+}
+
+bool SoundDecoder::Awake()
+{
+    if (mFile) return true;
+    if (!mResting) return false;
+    // The same source as before: it opened then, and its format is known (mInfo is kept).
+    SF_INFO info = mInfo;
+    mPos = 0;
+    mResting = false;
+    if (!OpenVirtual()) return false;
+    mInfo = info;
+    return true;
+}
+
 int SoundDecoder::Read(float* out, int frames)
 {
-    if (!mFile || frames <= 0) return 0;
+    if (frames <= 0 || !Awake()) return 0;
     int channels = mInfo.channels;
     if (channels <= 2)
     {
@@ -116,24 +197,27 @@ int SoundDecoder::Read(float* out, int frames)
 
 bool SoundDecoder::Seek(int64_t frame)
 {
-    if (!mFile) return false;
+    if (!Awake()) return false;
     return sf_seek(mFile, frame, SEEK_SET) == frame;
 }
 
 bool SoundDecoder::IsCutShort(char const* bytes, int64_t size)
 {
-    if (!bytes || size < 12) return false;
-    auto const* b = reinterpret_cast<unsigned char const*>(bytes);
-    if (std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0) return false;
-    int64_t at = 12;
-    while (at + 8 <= size)
-    {
-        int64_t length = int64_t(b[at + 4]) | int64_t(b[at + 5]) << 8 | int64_t(b[at + 6]) << 16 |
-                         int64_t(b[at + 7]) << 24;
-        if (std::memcmp(b + at, "data", 4) == 0) return at + 8 + length > size;
-        at += 8 + length + (length & 1);  // chunks are padded to an even length
-    }
-    return false;  // no data chunk: not a cut file but not a sound either (Open refuses it)
+    if (!bytes) return false;
+    return CutShort(size, [&](int64_t at, unsigned char* out, int n) {
+        if (at < 0 || at + n > size) return false;
+        std::memcpy(out, bytes + at, static_cast<size_t>(n));
+        return true;
+    });
+}
+
+bool SoundDecoder::IsFileCutShort(int fd)
+{
+    struct stat info;
+    if (fd < 0 || fstat(fd, &info) != 0) return false;
+    return CutShort(info.st_size, [&](int64_t at, unsigned char* out, int n) {
+        return pread(fd, out, static_cast<size_t>(n), static_cast<off_t>(at)) == n;
+    });
 }
 
 bool SoundDecoder::DecodeAll(char const* bytes, int64_t size, std::vector<float>& samples,

@@ -1,4 +1,5 @@
-// Decoding sound files held in memory with libsndfile (the sound core's own helper).
+// Decoding sound files with libsndfile (the sound core's own helper): from bytes held in memory,
+// or from an open file read a piece at a time as the frames are asked for.
 #pragma once
 
 #include <sndfile.h>
@@ -9,9 +10,9 @@
 namespace Sound_Core
 {
 
-// A decoder over file bytes it does not own. Only WAV, MP3 and Ogg Vorbis content is accepted;
-// the content decides, not the file's name. Output is 32-bit float frames with the file's own
-// rate; files with more than two channels are given as their first two.
+// A decoder over file bytes or an open file, neither of which it owns. Only WAV, MP3 and Ogg Vorbis
+// content is accepted; the content decides, not the file's name. Output is 32-bit float frames with
+// the file's own rate; files with more than two channels are given as their first two.
 class SoundDecoder
 {
 public:
@@ -22,7 +23,16 @@ public:
 
     // False when the bytes are not a supported, readable sound file.
     bool Open(char const* bytes, int64_t size);
+    // The same over a file open to read (kept open by the caller while the decoder is in use):
+    // only what is decoded is read, so a long song costs no more memory than a short one. A file
+    // that shrinks while it is read simply ends early.
+    bool OpenFile(int fd);
     void Close();
+
+    // Lets go of the decoding state (for Ogg Vorbis about 200 KB: its code books and buffers)
+    // until the next Read or Seek, which opens the source again, from its first frame: for a
+    // stream that is loaded long before it plays, or never plays. The format stays known.
+    void Rest();
 
     int FileChannels() const { return mInfo.channels; }
     int OutChannels() const { return mInfo.channels > 2 ? 2 : mInfo.channels; }
@@ -43,15 +53,23 @@ public:
     // True when the bytes are a RIFF WAVE file whose sound data chunk claims more bytes than the
     // file holds (a file cut short in copying or downloading).
     static bool IsCutShort(char const* bytes, int64_t size);
+    // The same for an open file.
+    static bool IsFileCutShort(int fd);
 
-    // The virtual-file state libsndfile reads through.
+    // The virtual-file state libsndfile reads through: the bytes, or the file when mFd >= 0.
     char const* mBytes = nullptr;
+    int mFd = -1;
     int64_t mSize = 0;
     int64_t mPos = 0;
 
 private:
+    bool OpenVirtual();
+    // Open: true at once; resting: opens the source again; closed: false.
+    bool Awake();
+
     SNDFILE* mFile = nullptr;
     SF_INFO mInfo{};
+    bool mResting = false;
     std::vector<float> mScratch;
 };
 

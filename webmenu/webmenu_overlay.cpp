@@ -35,6 +35,11 @@ void WebMenuOverlay::Draw(ZarnRect where)
                 memcpy(mImage.GetPixelPtr(0, y), mPixels.data() + (size_t)y * w * 4, (size_t)w * 4);
             mSprite.Unload();
             mSprite.Load(mImage, 8888, true);
+            // The texture holds the picture now. The two copies made on the way (a window's
+            // worth each) would otherwise stay for as long as the program runs, the page hidden
+            // while a level is played included.
+            mImage.Reset();
+            std::vector<uint8_t>().swap(mPixels);
             mHave = true;
         }
         mSerial = serial;

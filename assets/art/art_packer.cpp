@@ -223,7 +223,11 @@ Result Pack(std::vector<Picture> const& pictures, Options const& options)
         }
     }
 
-    // Page sizes: the used area rounded up to powers of two.
+    // Page sizes: the used area rounded up to powers of two, except the height of pages of the
+    // largest size, which is the used height rounded up to a multiple of 4. Each page costs its
+    // whole area as a texture while the sheet is loaded, and a tall sheet that spills just past
+    // half a large page would otherwise carry almost half a page of empty rows (the graphics
+    // core takes textures of any size).
     result.pages.resize(page);
     for (int pg = 0; pg < page; pg++)
     {
@@ -236,7 +240,7 @@ Result Pack(std::vector<Picture> const& pictures, Options const& options)
                 h = std::max(h, it.y + ph + pad);
             }
         result.pages[pg].width = Pow2(w);
-        result.pages[pg].height = Pow2(h);
+        result.pages[pg].height = single ? Pow2(h) : (h + 3) / 4 * 4;
         // Transparent pixels carry the outline ink colour, as the pictures do.
         result.pages[pg].rgba.assign(
             static_cast<size_t>(result.pages[pg].width) * result.pages[pg].height * 4, 0);

@@ -40,7 +40,7 @@ struct Result
 
 struct Options
 {
-    int maxPage = 2048;  // pages are square-limited to this side, power-of-two sides
+    int maxPage = 2048;  // pages are square-limited to this side (see Pack for their sizes)
     int padding = 2;     // border around every piece: 1 edge-extruded pixel + clear pixels
 };
 
@@ -48,8 +48,13 @@ struct Options
 // picture without any such pixel.
 bool TrimBox(Picture const& p, int& x, int& y, int& w, int& h);
 
-// Packs the pictures. Throws std::runtime_error for an empty picture (a
-// sheet never holds one) or one larger than a page.
+// Packs the pictures. A sheet that fits a square page of less than maxPage
+// goes on the smallest such page with a power-of-two side, cut to the power-
+// of-two width and height that hold what it uses; a larger one fills
+// pages of maxPage, each as wide as the power of two that holds what it uses
+// and only as high as the rows it uses (rounded up to a multiple of 4). Throws
+// std::runtime_error for an empty picture (a sheet never holds one) or one
+// larger than a page.
 Result Pack(std::vector<Picture> const& pictures, Options const& options = Options());
 
 }  // namespace ArtPacker

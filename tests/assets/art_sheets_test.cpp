@@ -3,6 +3,7 @@
 // and every picture drawn and distinct where it must be.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -257,21 +258,44 @@ TEST(ArtPackerTest, PiecesCutBackOutPlainAndTurned)
     EXPECT_GT(turned, 0) << "no piece was turned: the turned case went untested";
 }
 
-TEST(ArtPackerTest, PagesArePowersOfTwoWithinTheLimit)
+TEST(ArtPackerTest, PageSizes)
 {
-    std::vector<ArtPacker::Picture> pics;
-    for (int i = 0; i < 40; i++) pics.push_back(TestPicture(60 + i, 50, i));
+    // A sheet that fits a smaller page keeps power-of-two sides.
+    std::vector<ArtPacker::Picture> few;
+    for (int i = 0; i < 3; i++) few.push_back(TestPicture(60 + i, 50, i));
     ArtPacker::Options options;
     options.maxPage = 256;
+    ArtPacker::Result small = ArtPacker::Pack(few, options);
+    ASSERT_EQ(small.pages.size(), 1u);
+    EXPECT_EQ(small.pages[0].width, 128);
+    EXPECT_EQ(small.pages[0].height, 64);
+
+    // Larger sheets fill pages of the largest size, each cut to the rows it uses: full pages,
+    // then a last page only as high as its pieces reach (not rounded up to a power of two).
+    std::vector<ArtPacker::Picture> pics;
+    for (int i = 0; i < 40; i++) pics.push_back(TestPicture(60 + i, 50, i));
     ArtPacker::Result result = ArtPacker::Pack(pics, options);
-    EXPECT_GT(result.pages.size(), 1u);
-    for (ArtPacker::Page const& p : result.pages)
+    ASSERT_GT(result.pages.size(), 1u);
+    bool cut = false;
+    for (size_t pg = 0; pg < result.pages.size(); pg++)
     {
+        ArtPacker::Page const& p = result.pages[pg];
+        SCOPED_TRACE(pg);
         EXPECT_LE(p.width, 256);
         EXPECT_LE(p.height, 256);
         EXPECT_EQ(p.width & (p.width - 1), 0);
-        EXPECT_EQ(p.height & (p.height - 1), 0);
+        EXPECT_EQ(p.height % 4, 0);
+        EXPECT_EQ(p.rgba.size(), static_cast<size_t>(p.width) * p.height * 4);
+        int reach = 0;
+        for (AssetRecords::SpriteRecordFields const& r : result.records)
+            if (r.page == static_cast<int>(pg))
+                reach = std::max(reach, static_cast<int>(r.srcY + r.srcH));
+        // The last used row, its padding, and at most 3 rows of rounding.
+        EXPECT_GE(p.height, reach + options.padding);
+        EXPECT_LT(p.height, reach + options.padding + 4);
+        cut = cut || (p.height & (p.height - 1)) != 0;
     }
+    EXPECT_TRUE(cut) << "every page happened to be a power of two high: the cut went untested";
 }
 
 TEST(ArtPackerTest, EmptyOrOversizedPicturesAreRefused)

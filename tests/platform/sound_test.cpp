@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -269,6 +271,57 @@ TEST_F(SoundTest, StreamVoicePlaysToItsEndFromTheAudioThread)
     Sound_Core::UnloadStreamSound(voice);
     EXPECT_FALSE(Sound_Core::IsSoundBufferPlaying(voice));
     EXPECT_EQ(Sound_Core::LoadStreamSound(path.c_str()), voice);
+}
+
+// A stream reads its file as it plays instead of holding it: removing the file's name changes
+// nothing, and a file cut short under a playing stream ends the stream where the file now ends.
+TEST_F(SoundTest, AStreamReadsItsFileAsItPlays)
+{
+    std::string const wav = soundtest::ConstantWav(40000, 16384, kSoundRate);
+    struct Case
+    {
+        char const* change;
+        int sounding;  // frames heard out of 50,000
+    };
+    Case const cases[] = {{"none", 40000}, {"removed", 40000}, {"cut", 20000}};
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        std::string path = Write("read-as-played.wav", wav);
+        unsigned int voice = Sound_Core::LoadStreamSound(path.c_str());
+        ASSERT_NE(voice, 0u);
+        if (std::string(c.change) == "removed") std::remove(path.c_str());
+        if (std::string(c.change) == "cut")
+            std::ofstream(path, std::ios::binary | std::ios::in | std::ios::trunc)
+                << wav.substr(0, wav.size() - 20000 * 2);
+        Sound_Core::PlaySoundBuffer(voice);
+        EXPECT_NEAR(CountSounding(Render(50000)), c.sounding, 8);
+        Sound_Core::WaitForAudioThread(2);
+        EXPECT_FALSE(Sound_Core::IsSoundBufferPlaying(voice));
+        Sound_Core::UnloadStreamSound(voice);
+    }
+}
+
+// A stream's decoder rests from its loading until it is first used: played from the start, or
+// moved to a position as it starts, it gives the frames from there.
+TEST_F(SoundTest, AStreamWakesWhereItIsFirstPlayed)
+{
+    std::vector<int16_t> samples(40000, 0);
+    std::fill(samples.begin() + 20000, samples.end(), int16_t(16384));
+    std::string path = Write("silent-then-loud.wav", soundtest::MakeWav(samples, 1, kSoundRate));
+    for (int start : {0, 20000})
+    {
+        SCOPED_TRACE(start);
+        unsigned int voice = Sound_Core::LoadStreamSound(path.c_str());
+        ASSERT_NE(voice, 0u);
+        Sound_Core::PlaySoundBuffer(voice);
+        if (start > 0) Sound_Core::SetSoundPosition(voice, static_cast<float>(start) / kSoundRate);
+        // The rest of the file: silent up to frame 20,000 and sounding after it.
+        std::vector<float> out = Render(40000 - start);
+        EXPECT_NEAR(CountSounding(out), 20000, 8);
+        EXPECT_EQ(CountSounding({out.begin(), out.begin() + (20000 - start)}), 0);
+        Sound_Core::UnloadStreamSound(voice);
+    }
 }
 
 TEST_F(SoundTest, LoopingStreamWrapsAndStopsWhereItIs)
