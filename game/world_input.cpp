@@ -17,13 +17,13 @@ namespace
 enum ButtonId
 {
     kPad = 0,
-    kJump = 1,
+    kWorldInputJump = 1,
     kShoot = 2,
-    kRocket = 3,
+    kWorldInputRocket = 3,
     kRocketUp = 4
 };
 
-int CurrentTouch()
+int WorldInputCurrentTouch()
 {
     return gAppPtr ? gAppPtr->mCurrentTouchID : 0;
 }
@@ -45,11 +45,11 @@ float ViewerZoomBase()
 void World::AddTouchButtons()
 {
     touchButtons.AddButton(kPad, ZarnRect(2.0f, 252.0f, 191.0f, 66.0f), true);
-    touchButtons.AddButton(kJump, ZarnRect(412.0f, 253.0f, 66.0f, 65.0f), false);
+    touchButtons.AddButton(kWorldInputJump, ZarnRect(412.0f, 253.0f, 66.0f, 65.0f), false);
     touchButtons.AddButton(kShoot, ZarnRect(342.0f, 253.0f, 66.0f, 65.0f), true);
-    touchButtons.AddButton(kRocket, ZarnRect(272.0f, 253.0f, 66.0f, 65.0f), true);
+    touchButtons.AddButton(kWorldInputRocket, ZarnRect(272.0f, 253.0f, 66.0f, 65.0f), true);
     touchButtons.AddButton(kRocketUp, ZarnRect(412.0f, 183.0f, 66.0f, 65.0f), true);
-    for (int id = kJump; id <= kRocketUp; id++) touchButtons.EnableButton(id, false);
+    for (int id = kWorldInputJump; id <= kRocketUp; id++) touchButtons.EnableButton(id, false);
 }
 
 void World::PositionButtons()
@@ -60,11 +60,12 @@ void World::PositionButtons()
     for (int i = 0; i < 5; i++) centre[i] = shell.TouchButtonCentre(i);
     // Action buttons that would stick out on the right move left together.
     float rightmost = 0.0f;
-    for (int i = kJump; i <= kRocketUp; i++) rightmost = std::max(rightmost, centre[i].x + 33.0f);
+    for (int i = kWorldInputJump; i <= kRocketUp; i++)
+        rightmost = std::max(rightmost, centre[i].x + 33.0f);
     float shift = std::min(0.0f, width - rightmost);
     touchButtons.MoveButton(
         kPad, ZarnPoint(std::max(95.5f, std::min(width - 95.5f, centre[kPad].x)), centre[kPad].y));
-    for (int i = kJump; i <= kRocketUp; i++)
+    for (int i = kWorldInputJump; i <= kRocketUp; i++)
         touchButtons.MoveButton(
             i,
             ZarnPoint(std::max(33.0f, std::min(width - 33.0f, centre[i].x + shift)), centre[i].y));
@@ -75,9 +76,9 @@ void World::PositionButtons()
     }
     if (robot)
     {
-        touchButtons.EnableButton(kJump, robot->HasApp(Robot::kAppJump));
+        touchButtons.EnableButton(kWorldInputJump, robot->HasApp(Robot::kAppJump));
         touchButtons.EnableButton(kShoot, robot->HasApp(Robot::kAppGun));
-        touchButtons.EnableButton(kRocket, robot->HasApp(Robot::kAppRocket));
+        touchButtons.EnableButton(kWorldInputRocket, robot->HasApp(Robot::kAppRocket));
         touchButtons.EnableButton(kRocketUp, robot->HasApp(Robot::kAppRocketUp));
     }
     shell.SetUseJoypad(true);
@@ -89,9 +90,9 @@ uint32_t World::TouchActions()
     uint32_t mask = 0;
     ZarnPoint offset;
     if (touchButtons.IsPressed(kPad, &offset)) mask |= offset.x > 0.0f ? kActionRight : kActionLeft;
-    if (touchButtons.IsPressed(kJump)) mask |= kActionJump;
+    if (touchButtons.IsPressed(kWorldInputJump)) mask |= kActionJump;
     if (touchButtons.IsPressed(kShoot)) mask |= kActionShoot;
-    if (touchButtons.IsPressed(kRocket)) mask |= kActionRocket;
+    if (touchButtons.IsPressed(kWorldInputRocket)) mask |= kActionRocket;
     if (touchButtons.IsPressed(kRocketUp)) mask |= kActionRocketUp;
     return mask;
 }
@@ -113,7 +114,7 @@ void World::TouchStart(int tx, int ty)
     if (square.ContainsPoint(static_cast<float>(tx), static_cast<float>(ty)))
     {
         gSwipeScroll = true;
-        gSwipeScrollHash = CurrentTouch();
+        gSwipeScrollHash = WorldInputCurrentTouch();
         gPinchyCount = 0;
         return;
     }
@@ -123,7 +124,7 @@ void World::TouchStart(int tx, int ty)
         return;
     }
     int slot = gPinchyCount < 2 ? gPinchyCount : 0;
-    gPinchyHash[slot] = CurrentTouch();
+    gPinchyHash[slot] = WorldInputCurrentTouch();
     gPinchPos[slot] = ZarnPoint(static_cast<float>(tx), static_cast<float>(ty));
     gPinchyCount = slot + 1;
     if (slot == 1)
@@ -139,7 +140,7 @@ void World::TouchMove(int tx, int ty)
     GameReplayLink& replay = GameReplay();
     bool viewing = replay.ReplayViewing();
     if (viewing && replay.ReplayBarTouchMove(tx, ty)) return;
-    int touch = CurrentTouch();
+    int touch = WorldInputCurrentTouch();
     if (gPinching)
     {
         for (int i = 0; i < 2; i++)
