@@ -38,6 +38,9 @@ function(brindlemark_unity target)
   if(BRINDLEMARK_UNITY_BATCH GREATER 0)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON
                           UNITY_BUILD_BATCH_SIZE ${BRINDLEMARK_UNITY_BATCH})
+    # g++ takes a source included into a batch for a header, and warns of every member whose type
+    # the file declares in an anonymous namespace; in a file of its own that is as it should be.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
 endfunction()
 
