@@ -16,11 +16,11 @@ namespace
 
 enum ButtonId
 {
-    kPad = 0,
-    kWorldInputJump = 1,
-    kShoot = 2,
-    kWorldInputRocket = 3,
-    kRocketUp = 4
+    kButtonPad = 0,
+    kButtonJump = 1,
+    kButtonShoot = 2,
+    kButtonRocket = 3,
+    kButtonRocketUp = 4
 };
 
 int WorldInputCurrentTouch()
@@ -44,12 +44,12 @@ float ViewerZoomBase()
 
 void World::AddTouchButtons()
 {
-    touchButtons.AddButton(kPad, ZarnRect(2.0f, 252.0f, 191.0f, 66.0f), true);
-    touchButtons.AddButton(kWorldInputJump, ZarnRect(412.0f, 253.0f, 66.0f, 65.0f), false);
-    touchButtons.AddButton(kShoot, ZarnRect(342.0f, 253.0f, 66.0f, 65.0f), true);
-    touchButtons.AddButton(kWorldInputRocket, ZarnRect(272.0f, 253.0f, 66.0f, 65.0f), true);
-    touchButtons.AddButton(kRocketUp, ZarnRect(412.0f, 183.0f, 66.0f, 65.0f), true);
-    for (int id = kWorldInputJump; id <= kRocketUp; id++) touchButtons.EnableButton(id, false);
+    touchButtons.AddButton(kButtonPad, ZarnRect(2.0f, 252.0f, 191.0f, 66.0f), true);
+    touchButtons.AddButton(kButtonJump, ZarnRect(412.0f, 253.0f, 66.0f, 65.0f), false);
+    touchButtons.AddButton(kButtonShoot, ZarnRect(342.0f, 253.0f, 66.0f, 65.0f), true);
+    touchButtons.AddButton(kButtonRocket, ZarnRect(272.0f, 253.0f, 66.0f, 65.0f), true);
+    touchButtons.AddButton(kButtonRocketUp, ZarnRect(412.0f, 183.0f, 66.0f, 65.0f), true);
+    for (int id = kButtonJump; id <= kButtonRocketUp; id++) touchButtons.EnableButton(id, false);
 }
 
 void World::PositionButtons()
@@ -60,12 +60,13 @@ void World::PositionButtons()
     for (int i = 0; i < 5; i++) centre[i] = shell.TouchButtonCentre(i);
     // Action buttons that would stick out on the right move left together.
     float rightmost = 0.0f;
-    for (int i = kWorldInputJump; i <= kRocketUp; i++)
+    for (int i = kButtonJump; i <= kButtonRocketUp; i++)
         rightmost = std::max(rightmost, centre[i].x + 33.0f);
     float shift = std::min(0.0f, width - rightmost);
     touchButtons.MoveButton(
-        kPad, ZarnPoint(std::max(95.5f, std::min(width - 95.5f, centre[kPad].x)), centre[kPad].y));
-    for (int i = kWorldInputJump; i <= kRocketUp; i++)
+        kButtonPad, ZarnPoint(std::max(95.5f, std::min(width - 95.5f, centre[kButtonPad].x)),
+                              centre[kButtonPad].y));
+    for (int i = kButtonJump; i <= kButtonRocketUp; i++)
         touchButtons.MoveButton(
             i,
             ZarnPoint(std::max(33.0f, std::min(width - 33.0f, centre[i].x + shift)), centre[i].y));
@@ -76,24 +77,25 @@ void World::PositionButtons()
     }
     if (robot)
     {
-        touchButtons.EnableButton(kWorldInputJump, robot->HasApp(Robot::kAppJump));
-        touchButtons.EnableButton(kShoot, robot->HasApp(Robot::kAppGun));
-        touchButtons.EnableButton(kWorldInputRocket, robot->HasApp(Robot::kAppRocket));
-        touchButtons.EnableButton(kRocketUp, robot->HasApp(Robot::kAppRocketUp));
+        touchButtons.EnableButton(kButtonJump, robot->HasApp(Robot::kAppJump));
+        touchButtons.EnableButton(kButtonShoot, robot->HasApp(Robot::kAppGun));
+        touchButtons.EnableButton(kButtonRocket, robot->HasApp(Robot::kAppRocket));
+        touchButtons.EnableButton(kButtonRocketUp, robot->HasApp(Robot::kAppRocketUp));
     }
     shell.SetUseJoypad(true);
-    touchButtons.EnableButton(kPad, true);
+    touchButtons.EnableButton(kButtonPad, true);
 }
 
 uint32_t World::TouchActions()
 {
     uint32_t mask = 0;
     ZarnPoint offset;
-    if (touchButtons.IsPressed(kPad, &offset)) mask |= offset.x > 0.0f ? kActionRight : kActionLeft;
-    if (touchButtons.IsPressed(kWorldInputJump)) mask |= kActionJump;
-    if (touchButtons.IsPressed(kShoot)) mask |= kActionShoot;
-    if (touchButtons.IsPressed(kWorldInputRocket)) mask |= kActionRocket;
-    if (touchButtons.IsPressed(kRocketUp)) mask |= kActionRocketUp;
+    if (touchButtons.IsPressed(kButtonPad, &offset))
+        mask |= offset.x > 0.0f ? kActionRight : kActionLeft;
+    if (touchButtons.IsPressed(kButtonJump)) mask |= kActionJump;
+    if (touchButtons.IsPressed(kButtonShoot)) mask |= kActionShoot;
+    if (touchButtons.IsPressed(kButtonRocket)) mask |= kActionRocket;
+    if (touchButtons.IsPressed(kButtonRocketUp)) mask |= kActionRocketUp;
     return mask;
 }
 
