@@ -31,9 +31,11 @@ endfunction()
 # sources in turn, so the headers they share are read once per batch instead of once per file.
 # Names local to a file (anonymous namespaces, statics, macros) must therefore differ between the
 # files of a library; a file that cannot share a batch says why beside its
-# SKIP_UNITY_BUILD_INCLUSION. BRINDLEMARK_UNITY_BATCH=0 compiles each file alone. Larger batches
-# cost a two-core machine its parallelism and make a rebuild after a one-file change slower.
-set(BRINDLEMARK_UNITY_BATCH 8 CACHE STRING "Library files compiled together (0: one at a time)")
+# SKIP_UNITY_BUILD_INCLUSION. BRINDLEMARK_UNITY_BATCH=0 compiles each file alone. Sixteen files a
+# batch took the cold normal build from 2,560 s of CPU time (file by file) to 980 s (eight: 1,110 s);
+# a rebuild after a one-file change recompiles its batch, 5-8 s instead of 1-5 s. Larger batches
+# leave a two-core machine fewer compiles to run side by side.
+set(BRINDLEMARK_UNITY_BATCH 16 CACHE STRING "Library files compiled together (0: one at a time)")
 function(brindlemark_unity target)
   if(BRINDLEMARK_UNITY_BATCH GREATER 0)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON
