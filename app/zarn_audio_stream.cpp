@@ -8,7 +8,7 @@
 namespace
 {
 
-bool Muted()
+bool AudioStreamMuted()
 {
     return gAudioPtr && gAudioPtr->mMute;
 }
@@ -17,7 +17,8 @@ bool Muted()
 void StartLoop(SoundLoop* loop)
 {
     if (!loop->mVoice) return;
-    if (loop->mUseCount == 0 && !Muted()) Sound_Core::PlaySoundBuffer(loop->mVoice->mVoice);
+    if (loop->mUseCount == 0 && !AudioStreamMuted())
+        Sound_Core::PlaySoundBuffer(loop->mVoice->mVoice);
     loop->mLevel = 1.0f;
     loop->mUseCount++;
 }
@@ -90,7 +91,7 @@ void SoundLoop::FadeIn(float step)
         {
             mLevel = 0.0f;
             mVoice->SetVolume(0.0f);
-            if (!Muted()) Sound_Core::PlaySoundBuffer(mVoice->mVoice);
+            if (!AudioStreamMuted()) Sound_Core::PlaySoundBuffer(mVoice->mVoice);
         }
     }
     mUseCount++;
@@ -178,7 +179,7 @@ bool SoundStream::Load(String name)
 
 void SoundStream::Play(float volume)
 {
-    if (Muted() && !mMusic) return;
+    if (AudioStreamMuted() && !mMusic) return;
     Sound_Core::SetSoundBufferVolume(static_cast<unsigned int>(mVoice), volume);
     Sound_Core::PlaySoundBuffer(static_cast<unsigned int>(mVoice));
 }

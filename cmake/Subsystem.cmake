@@ -26,6 +26,26 @@ function(brindlemark_library_precompile target)
   endif()
 endfunction()
 
+# The libraries (and the data makers' libraries in assets/) are unity builds: their files are
+# compiled a batch at a time, each batch one generated file in the build folder that includes its
+# sources in turn, so the headers they share are read once per batch instead of once per file.
+# Names local to a file (anonymous namespaces, statics, macros) must therefore differ between the
+# files of a library; a file that cannot share a batch says why beside its
+# SKIP_UNITY_BUILD_INCLUSION. BRINDLEMARK_UNITY_BATCH=0 compiles each file alone. Sixteen files a
+# batch took the cold normal build from 2,560 s of CPU time (file by file) to 980 s (eight: 1,110 s);
+# a rebuild after a one-file change recompiles its batch, 5-8 s instead of 1-5 s. Larger batches
+# leave a two-core machine fewer compiles to run side by side.
+set(BRINDLEMARK_UNITY_BATCH 16 CACHE STRING "Library files compiled together (0: one at a time)")
+function(brindlemark_unity target)
+  if(BRINDLEMARK_UNITY_BATCH GREATER 0)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                          UNITY_BUILD_BATCH_SIZE ${BRINDLEMARK_UNITY_BATCH})
+    # g++ takes a source included into a batch for a header, and warns of every member whose type
+    # the file declares in an anonymous namespace; in a file of its own that is as it should be.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
+endfunction()
+
 # brindlemark_library(NAME DEPS dep...)
 # Makes the library target NAME from every .cpp/.c file in the calling folder
 # (not recursing), with the repository root on the include path so headers are
@@ -39,6 +59,7 @@ function(brindlemark_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
     brindlemark_library_precompile(${name})
+    brindlemark_unity(${name})
     set_property(GLOBAL APPEND PROPERTY brindlemark_libraries ${name})
   else()
     # A folder whose code is all in headers so far.

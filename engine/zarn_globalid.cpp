@@ -11,7 +11,7 @@ static_assert(sizeof(GlobalID) == 16, "a GlobalID is exactly its 16 bytes");
 namespace
 {
 
-char const* const kHexUpper = "0123456789ABCDEF";
+char const* const kGlobalidHexUpper = "0123456789ABCDEF";
 char const* const kHexLower = "0123456789abcdef";
 
 void AppendHex(char*& out, uint32_t value, int digits, char const* alphabet)
@@ -25,16 +25,16 @@ String GlobalID::ToString() const
 {
     char text[37];
     char* out = text;
-    AppendHex(out, data1, 8, kHexUpper);
+    AppendHex(out, data1, 8, kGlobalidHexUpper);
     *out++ = '-';
-    AppendHex(out, data2, 4, kHexUpper);
+    AppendHex(out, data2, 4, kGlobalidHexUpper);
     *out++ = '-';
-    AppendHex(out, data3, 4, kHexUpper);
+    AppendHex(out, data3, 4, kGlobalidHexUpper);
     *out++ = '-';
     for (int i = 0; i < 8; ++i)
     {
         if (i == 2) *out++ = '-';
-        AppendHex(out, data4[i], 2, kHexUpper);
+        AppendHex(out, data4[i], 2, kGlobalidHexUpper);
     }
     *out = 0;
     return String(text);

@@ -814,7 +814,7 @@ namespace
 {
 
 // White space as the "C" locale's isspace sees it.
-inline bool IsCSpace(char c)
+inline bool JsonIsCSpace(char c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
@@ -868,7 +868,7 @@ double JsonTextToDouble(std::string_view text)
 {
     const char* p = text.data();
     const char* end = p + text.size();
-    while (p < end && IsCSpace(*p)) ++p;
+    while (p < end && JsonIsCSpace(*p)) ++p;
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-'))
     {
@@ -892,7 +892,7 @@ long long JsonTextToInteger(std::string_view text)
 {
     const char* p = text.data();
     const char* end = p + text.size();
-    while (p < end && IsCSpace(*p)) ++p;
+    while (p < end && JsonIsCSpace(*p)) ++p;
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-'))
     {

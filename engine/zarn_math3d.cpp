@@ -10,7 +10,7 @@ Math3D gMath3D;
 namespace
 {
 
-float Root(float squared)
+float Math3dRoot(float squared)
 {
     return squared > 0.0f ? std::sqrt(squared) : 0.0f;
 }
@@ -28,7 +28,7 @@ DVector Normalized(DVector v, double& length)
 }
 
 // Rounded half away from zero to a multiple of 1e-5.
-float RoundToHundredThousandth(float v)
+float Math3dRoundToHundredThousandth(float v)
 {
     float scaled = v / 0.00001f;
     float whole = scaled > 0.0f ? std::floor(scaled + 0.5f) : std::ceil(scaled - 0.5f);
@@ -229,7 +229,7 @@ float Math3D::DistanceToLineSquared(Vector p, Vector a, Vector b) const
 
 float Math3D::DistanceToLine(Vector p, Vector a, Vector b) const
 {
-    return Root(DistanceToLineSquared(p, a, b));
+    return Math3dRoot(DistanceToLineSquared(p, a, b));
 }
 
 float Math3D::DistanceToInfiniteLineSquared(Vector p, Vector a, Vector b) const
@@ -304,7 +304,7 @@ bool Math3D::GetSpherePlaneIntersection(Vector c, float r, Plane const& pl, Vect
     if (centre && radius)
     {
         *centre = q;
-        *radius = Root(r * r - e);
+        *radius = Math3dRoot(r * r - e);
     }
     return true;
 }
@@ -349,8 +349,8 @@ Vector Math3D::GetPlanarLineIntersection(Plane const& pl, Vector a, Vector b, Ve
     ZarnPoint rv = B - A;
     ZarnPoint sv = D - C;
     float den = cross(rv, sv);
-    float t = RoundToHundredThousandth(cross(C - A, sv) / den);
-    float u = RoundToHundredThousandth(cross(C - A, rv) / den);
+    float t = Math3dRoundToHundredThousandth(cross(C - A, sv) / den);
+    float u = Math3dRoundToHundredThousandth(cross(C - A, rv) / den);
     if (t >= 0.0f && t <= 1.0f && u >= 0.0f && u <= 1.0f) return a + (b - a) * t;
     float nan = std::bit_cast<float>(0x7FC00000u);
     return {nan, nan, nan};

@@ -6,7 +6,7 @@
 namespace
 {
 
-float Root(float squared)
+float Math3dSpheresRoot(float squared)
 {
     return squared > 0.0f ? std::sqrt(squared) : 0.0f;
 }
@@ -28,7 +28,7 @@ bool Circle3(Vector a, Vector b, Vector c, Vector* centre, float* radius, Vector
     if (radius)
     {
         float sides = ((b - a).LengthSquared() * (c - b).LengthSquared()) * (a - c).LengthSquared();
-        *radius = Root(sides / (4.0f * nn));
+        *radius = Math3dSpheresRoot(sides / (4.0f * nn));
     }
     if (normal) *normal = n / std::sqrt(nn);
     return true;

@@ -6,7 +6,7 @@
 namespace
 {
 
-float Root(float squared)
+float Math3dTrianglesRoot(float squared)
 {
     return squared > 0.0f ? std::sqrt(squared) : 0.0f;
 }
@@ -16,7 +16,7 @@ DVector Cross(DVector const& a, DVector const& b)
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-double DDot(DVector const& a, DVector const& b)
+double Math3dTrianglesDDot(DVector const& a, DVector const& b)
 {
     return (a.x * b.x + a.y * b.y) + a.z * b.z;
 }
@@ -59,11 +59,11 @@ bool InPrism(V p, V a, V b, V c, Cross cross, Dot dot)
 // The unsigned area weights of p, or (0, 0, 0) for a flat triangle.
 Vector AreaWeights(Vector p, Vector t0, Vector t1, Vector t2)
 {
-    float W = Root(gMath.Cross(t1 - t0, t2 - t0).LengthSquared());
+    float W = Math3dTrianglesRoot(gMath.Cross(t1 - t0, t2 - t0).LengthSquared());
     if (W == 0.0f) return {};
-    float W0 = Root(gMath.Cross(t1 - p, t2 - p).LengthSquared());
-    float W1 = Root(gMath.Cross(t2 - p, t0 - p).LengthSquared());
-    float W2 = Root(gMath.Cross(t0 - p, t1 - p).LengthSquared());
+    float W0 = Math3dTrianglesRoot(gMath.Cross(t1 - p, t2 - p).LengthSquared());
+    float W1 = Math3dTrianglesRoot(gMath.Cross(t2 - p, t0 - p).LengthSquared());
+    float W2 = Math3dTrianglesRoot(gMath.Cross(t0 - p, t1 - p).LengthSquared());
     return {W0 / W, W1 / W, W2 / W};
 }
 
@@ -95,8 +95,9 @@ float GeoSign2D(ZarnPoint const* p, Vector const* a, Vector const* b)
 
 bool Math::IsTriangleDegenerate(Vector a, Vector b, Vector c) const
 {
-    float s[3] = {Root((b - a).LengthSquared()), Root((c - b).LengthSquared()),
-                  Root((a - c).LengthSquared())};
+    float s[3] = {Math3dTrianglesRoot((b - a).LengthSquared()),
+                  Math3dTrianglesRoot((c - b).LengthSquared()),
+                  Math3dTrianglesRoot((a - c).LengthSquared())};
     if (s[0] > s[1]) std::swap(s[0], s[1]);
     if (s[1] > s[2]) std::swap(s[1], s[2]);
     if (s[0] > s[1]) std::swap(s[0], s[1]);
@@ -106,7 +107,7 @@ bool Math::IsTriangleDegenerate(Vector a, Vector b, Vector c) const
 bool Math::IsTriangleDegenerate(DVector a, DVector b, DVector c) const
 {
     auto side = [](DVector const& u, DVector const& v) {
-        double q = DDot(v - u, v - u);
+        double q = Math3dTrianglesDDot(v - u, v - u);
         return q > 0.0 ? std::sqrt(q) : 0.0;
     };
     double s[3] = {side(a, b), side(b, c), side(c, a)};
@@ -123,7 +124,7 @@ bool Math::IsTriangleLinear(Vector a, Vector b, Vector c, float eps) const
         Vector d = v - u;
         float dd = d.LengthSquared();
         Vector foot = dd == 0.0f ? u : u + d * ((p - u).Dot(d) / dd);
-        return Root((p - foot).LengthSquared());
+        return Math3dTrianglesRoot((p - foot).LengthSquared());
     };
     return fromLine(a, b, c) < eps || fromLine(b, c, a) < eps;
 }
@@ -158,12 +159,12 @@ Vector Math::GetFaceNormal(Vector a, Vector b, Vector c) const
 
 float Math::GetTriangleArea(Vector a, Vector b, Vector c) const
 {
-    float l1 = Root((b - a).LengthSquared());
-    float l2 = Root((a - c).LengthSquared());
-    float l3 = Root((c - b).LengthSquared());
+    float l1 = Math3dTrianglesRoot((b - a).LengthSquared());
+    float l2 = Math3dTrianglesRoot((a - c).LengthSquared());
+    float l3 = Math3dTrianglesRoot((c - b).LengthSquared());
     float s = (l1 + l2 + l3) * 0.5f;
     // Rounding can leave a flat triangle's product slightly below zero: its area is 0.
-    return Root(s * (s - l1) * (s - l2) * (s - l3));
+    return Math3dTrianglesRoot(s * (s - l1) * (s - l2) * (s - l3));
 }
 
 Vector Math::InterpolateTriangle(Vector p, Vector t0, Vector t1, Vector t2, Vector k0, Vector k1,
@@ -194,7 +195,7 @@ bool Math3D::IsPointInTriangleVolume(DVector p, DVector a, DVector b, DVector c)
 {
     return InPrism(
         p, a, b, c, [](DVector u, DVector v) { return Cross(u, v); },
-        [](DVector u, DVector v) { return DDot(u, v); });
+        [](DVector u, DVector v) { return Math3dTrianglesDDot(u, v); });
 }
 
 Vector Math3D::GetTriangleInterpolations(Vector p, Vector t0, Vector t1, Vector t2) const
@@ -263,15 +264,15 @@ Vector Math3D::ClosestPointOnTriangle(Vector p, Vector a, Vector b, Vector c) co
 DVector Math3D::ClosestPointOnTriangle(DVector p, DVector a, DVector b, DVector c) const
 {
     DVector n = Cross(b - a, c - a);
-    double nn = DDot(n, n);
+    double nn = Math3dTrianglesDDot(n, n);
     double len = nn > 0.0 ? std::sqrt(nn) : 0.0;
     DVector m = len > 0.0 ? n * (-1.0 / len) : DVector();
     DVector g = ((a + b) + c) * (1.0 / 3.0);
-    DVector q = p - m * DDot(p - g, m);
+    DVector q = p - m * Math3dTrianglesDDot(p - g, m);
     if (nn != 0.0)
     {
-        double beta = DDot(Cross(q - a, c - a), n) / nn;
-        double gamma = DDot(Cross(b - a, q - a), n) / nn;
+        double beta = Math3dTrianglesDDot(Cross(q - a, c - a), n) / nn;
+        double gamma = Math3dTrianglesDDot(Cross(b - a, q - a), n) / nn;
         double alpha = 1.0 - beta - gamma;
         auto in = [](double v) { return v >= 0.0 && v <= 1.0; };
         if (in(gamma) && in(alpha) && in(beta)) return q;
@@ -279,7 +280,7 @@ DVector Math3D::ClosestPointOnTriangle(DVector p, DVector a, DVector b, DVector 
     return NearestEdgePoint(
         p, a, b, c,
         [](DVector r, DVector u, DVector v) { return gMath.GetClosestPointOnLine(r, u, v); },
-        [](DVector r, DVector s) { return DDot(r - s, r - s); });
+        [](DVector r, DVector s) { return Math3dTrianglesDDot(r - s, r - s); });
 }
 
 namespace
@@ -326,7 +327,7 @@ bool Math3D::DoesLineIntersectTriangle(DVector a, DVector b, DVector t0, DVector
     // The plane passes through single precision, as the float form's does.
     DVector gd = ((t0 + t1) + t2) * (1.0 / 3.0);
     DVector nd = Cross(t1 - t0, t2 - t0);
-    double nn = DDot(nd, nd);
+    double nn = Math3dTrianglesDDot(nd, nd);
     double len = nn > 0.0 ? std::sqrt(nn) : 0.0;
     if (len > 0.0) nd = nd * (1.0 / len);
     DVector g(static_cast<float>(gd.x), static_cast<float>(gd.y), static_cast<float>(gd.z));

@@ -19,7 +19,7 @@ namespace
 // radian conversion uses it.
 constexpr float kPi = std::bit_cast<float>(0x40490FDAu);
 // 2^-20, the tolerance of the "already parallel" tests.
-constexpr float kEpsilon = 9.5367431640625e-07f;
+constexpr float kMatrixEpsilon = 9.5367431640625e-07f;
 
 // The platform's single-precision functions, always called at run time. The compiler would
 // otherwise evaluate calls with constant arguments itself (with its own, exactly rounded
@@ -311,7 +311,7 @@ Matrix& Matrix::VectorToVector(Vector from, Vector to, bool normalize)
         to.Normalize();
     }
     float d = from.Dot(to);
-    if (std::fabs(d) >= 1.0f - kEpsilon)
+    if (std::fabs(d) >= 1.0f - kMatrixEpsilon)
     {
         if (d > 0.0f) return *this;
         // Opposite directions: no single axis is defined, so turn through a perpendicular.
@@ -327,7 +327,7 @@ Matrix& Matrix::VectorToVector(Vector from, Vector to, Vector reference)
     from.Normalize();
     to.Normalize();
     float d = from.Dot(to);
-    if (std::fabs(d) >= 1.0f - kEpsilon)
+    if (std::fabs(d) >= 1.0f - kMatrixEpsilon)
     {
         if (d >= 0.0f) return *this;
         Vector p = Perpendicular(from);
@@ -430,7 +430,7 @@ void Matrix::PointAt(Vector dir, Vector up)
     up.Normalize();
     Vector d = dir.GetNormal();
     Vector z = -d;
-    if (std::fabs(((-up.y * d.y) - up.x * d.x) - up.z * d.z) > 1.0f - kEpsilon)
+    if (std::fabs(((-up.y * d.y) - up.x * d.x) - up.z * d.z) > 1.0f - kMatrixEpsilon)
         up = Perpendicular(up);
     Vector x = Cross(up, z).Normalize();
     Vector y = Cross(z, x);

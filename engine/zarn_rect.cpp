@@ -10,13 +10,13 @@ namespace
 {
 
 // The width a union of zero size gets, so that a grown bound is never all zero again.
-constexpr float kUnionNudge = std::bit_cast<float>(0x33D6BF95u);
+constexpr float kRectUnionNudge = std::bit_cast<float>(0x33D6BF95u);
 
-float Min(float a, float b)
+float RectMin(float a, float b)
 {
     return a < b ? a : b;
 }
-float Max(float a, float b)
+float RectMax(float a, float b)
 {
     return a > b ? a : b;
 }
@@ -48,9 +48,9 @@ bool ReadPage(AppPage& page)
 // The rect spanned by two corners given in any order.
 ZarnRect Spanned(float ax, float ay, float bx, float by)
 {
-    float lx = Min(ax, bx);
-    float ly = Min(ay, by);
-    return {lx, ly, Max(ax, bx) - lx, Max(ay, by) - ly};
+    float lx = RectMin(ax, bx);
+    float ly = RectMin(ay, by);
+    return {lx, ly, RectMax(ax, bx) - lx, RectMax(ay, by) - ly};
 }
 
 }  // namespace
@@ -114,25 +114,25 @@ bool ZarnRect::Intersects(float x2, float y2, float w2, float h2) const
 
 ZarnRect ZarnRect::GetIntersection(ZarnRect const& o) const
 {
-    float iw = Min(x + w, o.x + o.w) - Max(x, o.x);
+    float iw = RectMin(x + w, o.x + o.w) - RectMax(x, o.x);
     if (iw < 0.0f) return ZarnRect();
-    float ih = Min(y + h, o.y + o.h) - Max(y, o.y);
+    float ih = RectMin(y + h, o.y + o.h) - RectMax(y, o.y);
     if (ih < 0.0f) return ZarnRect();
-    return {Max(x, o.x), Max(y, o.y), iw, ih};
+    return {RectMax(x, o.x), RectMax(y, o.y), iw, ih};
 }
 
 ZarnRect ZarnRect::Union(ZarnRect o) const
 {
     if (IsAllZero())
     {
-        if (o.w == 0.0f && o.h == 0.0f) o.w = kUnionNudge;
+        if (o.w == 0.0f && o.h == 0.0f) o.w = kRectUnionNudge;
         return o;
     }
-    float lx = Min(x, o.x);
-    float ly = Min(y, o.y);
-    float hx = Max(x + w, o.x + o.w);
-    float hy = Max(y + h, o.y + o.h);
-    if (hx == lx && hy == ly) hx = kUnionNudge + lx;
+    float lx = RectMin(x, o.x);
+    float ly = RectMin(y, o.y);
+    float hx = RectMax(x + w, o.x + o.w);
+    float hy = RectMax(y + h, o.y + o.h);
+    if (hx == lx && hy == ly) hx = kRectUnionNudge + lx;
     return {lx, ly, hx - lx, hy - ly};
 }
 
@@ -152,8 +152,8 @@ ZarnRect ZarnRect::ExpandPercentH(float f) const
     float cx = x + 0.5f * w;
     float ax = (x - cx) * f + cx;
     float bx = ((x + w) - cx) * f + cx;
-    float lx = Min(ax, bx);
-    return {lx, y, Max(ax, bx) - lx, h};
+    float lx = RectMin(ax, bx);
+    return {lx, y, RectMax(ax, bx) - lx, h};
 }
 
 ZarnRect ZarnRect::GetScaled(float sx, float sy) const
@@ -183,7 +183,7 @@ ZarnRect ZarnRect::GetClipInto(ZarnRect o) const
 
 ZarnPoint ZarnRect::ClampPoint(ZarnPoint p) const
 {
-    return {Min(x + w, Max(x, p.x)), Min(y + h, Max(y, p.y))};
+    return {RectMin(x + w, RectMax(x, p.x)), RectMin(y + h, RectMax(y, p.y))};
 }
 
 ZarnPoint ZarnRect::ClosestPointTo(ZarnPoint p) const
@@ -223,10 +223,10 @@ void ZarnRect::ClipInto(ZarnRect o)
 {
     float oex = o.x + o.w;
     float oey = o.y + o.h;
-    float sx = Min(oex, Max(o.x, x));
-    float sy = Min(oey, Max(o.y, y));
-    float ex = Min(oex, Max(o.x, x + w));
-    float ey = Min(oey, Max(o.y, y + h));
+    float sx = RectMin(oex, RectMax(o.x, x));
+    float sy = RectMin(oey, RectMax(o.y, y));
+    float ex = RectMin(oex, RectMax(o.x, x + w));
+    float ey = RectMin(oey, RectMax(o.y, y + h));
     x = sx;
     y = sy;
     w = ex - sx;

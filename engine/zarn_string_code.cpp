@@ -24,7 +24,7 @@ bool IsBlankOrControl(char c)
     return static_cast<unsigned char>(c) <= 32;
 }
 
-bool IsDigit(char c)
+bool StringCodeIsDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -252,7 +252,7 @@ ZarnRect String::ToRect() const
     for (int i = 1; i < mLength; i++)
     {
         char before = mData[i - 1];
-        if (mData[i] == '-' && (IsDigit(before) || before == ' ' || before == '\t'))
+        if (mData[i] == '-' && (StringCodeIsDigit(before) || before == ' ' || before == '\t'))
         {
             split = i;
             break;

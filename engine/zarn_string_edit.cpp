@@ -13,7 +13,7 @@
 
 namespace
 {
-inline char FoldAZ(char b)
+inline char StringEditFoldAZ(char b)
 {
     return (b >= 'A' && b <= 'Z') ? char(b + 32) : b;
 }
@@ -24,7 +24,7 @@ inline bool IsBlank(char b)
     return static_cast<unsigned char>(b) <= 32;
 }
 
-inline bool IsSeparator(char b)
+inline bool StringEditIsSeparator(char b)
 {
     return b == '/' || b == '\\';
 }
@@ -62,7 +62,7 @@ bool MatchAt(char const* text, int length, int pos, char const* search, int sear
     {
         char a = text[pos + i];
         char b = search[i];
-        if (kFold ? FoldAZ(a) != FoldAZ(b) : a != b) return false;
+        if (kFold ? StringEditFoldAZ(a) != StringEditFoldAZ(b) : a != b) return false;
     }
     return true;
 }
@@ -331,7 +331,8 @@ void String::RemoveRedundantFilenameCharacters()
     {
         char b = mData[i];
         size_t n = out.size();
-        if (IsSeparator(b) && n > 0 && IsSeparator(out[n - 1]) && !(n > 1 && out[n - 2] == ':'))
+        if (StringEditIsSeparator(b) && n > 0 && StringEditIsSeparator(out[n - 1]) &&
+            !(n > 1 && out[n - 2] == ':'))
             continue;
         out.push_back(b);
     }
@@ -543,6 +544,7 @@ bool CompI(char const* a, char const* b, int n)
     if (n <= 0) return true;
     if (!a || !b) return false;
     for (int i = 0; i < n; ++i)
-        if (a[i] == 0 || b[i] == 0 || FoldAZ(a[i]) != FoldAZ(b[i])) return false;
+        if (a[i] == 0 || b[i] == 0 || StringEditFoldAZ(a[i]) != StringEditFoldAZ(b[i]))
+            return false;
     return true;
 }

@@ -24,7 +24,7 @@ namespace
 constexpr uint32_t kZeroFill = 0x1;
 constexpr uint32_t kSigned = 0x2;
 constexpr uint32_t kPlus = 0x4;
-constexpr uint32_t kBlank = 0x8;
+constexpr uint32_t kStringFormatBlank = 0x8;
 constexpr uint32_t kLeft = 0x10;
 constexpr uint32_t kAlternate = 0x20;
 constexpr uint32_t kLower = 0x40;
@@ -275,7 +275,7 @@ void StringFormatter::Long(Sink& out, int64_t value, uint32_t word)
         }
         else if (word & kPlus)
             sign = '+';
-        else if (word & kBlank)
+        else if (word & kStringFormatBlank)
             sign = ' ';
     }
 
@@ -419,7 +419,7 @@ int StringFormatter::Specifier(Sink& out, char const* spec, String::FormatArgLis
         case '0': word |= kZeroFill; continue;
         case '-': word |= kLeft; continue;
         case '+': word |= kPlus; continue;
-        case ' ': word |= kBlank; continue;
+        case ' ': word |= kStringFormatBlank; continue;
         case '#': word |= kAlternate; continue;
         case ',': word |= kGroup; continue;
         case 'u':

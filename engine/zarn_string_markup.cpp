@@ -37,7 +37,7 @@ bool IsBlankOrControl(unsigned char b)
     return b <= 32;
 }
 
-char FoldAZ(char c)
+char StringMarkupFoldAZ(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
@@ -49,7 +49,8 @@ bool StartsWithNameI(char const* text, char const* name, size_t n)
 {
     for (size_t i = 0; i < n; ++i)
     {
-        if (text[i] == 0 || FoldAZ(text[i]) != FoldAZ(name[i])) return false;
+        if (text[i] == 0 || StringMarkupFoldAZ(text[i]) != StringMarkupFoldAZ(name[i]))
+            return false;
     }
     return true;
 }

@@ -9,7 +9,7 @@
 
 namespace
 {
-inline char FoldAZ(char b)
+inline char StringSearchFoldAZ(char b)
 {
     return (b >= 'A' && b <= 'Z') ? char(b + 32) : b;
 }
@@ -29,7 +29,8 @@ int FindText(char const* data, int length, char const* text, int start)
     {
         int i = 0;
         while (i < textLength &&
-               (kFold ? FoldAZ(data[pos + i]) == FoldAZ(text[i]) : data[pos + i] == text[i]))
+               (kFold ? StringSearchFoldAZ(data[pos + i]) == StringSearchFoldAZ(text[i])
+                      : data[pos + i] == text[i]))
             ++i;
         if (i == textLength) return pos;
     }
@@ -55,9 +56,9 @@ int String::Find(char c, int start) const
 int String::FindI(char c, int start) const
 {
     if (start < 0 || start >= mLength) return -1;
-    char folded = FoldAZ(c);
+    char folded = StringSearchFoldAZ(c);
     for (int i = start; i < mLength; ++i)
-        if (FoldAZ(mData[i]) == folded) return i;
+        if (StringSearchFoldAZ(mData[i]) == folded) return i;
     return -1;
 }
 

@@ -19,18 +19,18 @@
 namespace
 {
 // The bytes isspace accepts in the C locale.
-bool IsCSpace(char c)
+bool StringTokensIsCSpace(char c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-bool IsDigit(char c)
+bool StringTokensIsDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
 // How a step decides whether a separator byte ends the token.
-enum class Split
+enum class SplitMode
 {
     Plain,   // every separator
     Code,    // not inside quotes or parentheses
@@ -50,13 +50,13 @@ locale_t CLocale()
 int TextToInt(char const* text)
 {
     if (!text) return 0;
-    while (IsCSpace(*text)) ++text;
+    while (StringTokensIsCSpace(*text)) ++text;
     bool negative = *text == '-';
     if (*text == '-' || *text == '+') ++text;
     // As atoi does through strtol: saturate at the 64-bit limits, then keep the low 32 bits.
     uint64_t limit = negative ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX);
     uint64_t value = 0;
-    for (; IsDigit(*text); ++text)
+    for (; StringTokensIsDigit(*text); ++text)
     {
         uint64_t digit = static_cast<uint64_t>(*text - '0');
         if (value > (limit - digit) / 10)
@@ -83,7 +83,7 @@ double TextToDouble(char const* text)
 
 bool IsNumber(char c, bool allowSign)
 {
-    return c == '.' || IsDigit(c) || (allowSign && (c == '+' || c == '-'));
+    return c == '.' || StringTokensIsDigit(c) || (allowSign && (c == '+' || c == '-'));
 }
 
 bool String::IsNumber(char c, bool allowSign)
@@ -105,7 +105,7 @@ struct Step
     char* next;
 };
 
-bool ScanToken(char* cursor, char* end, char sep, bool keepSep, Split split, Step& step)
+bool ScanToken(char* cursor, char* end, char sep, bool keepSep, SplitMode split, Step& step)
 {
     bool single = false;
     bool dbl = false;
@@ -114,19 +114,19 @@ bool ScanToken(char* cursor, char* end, char sep, bool keepSep, Split split, Ste
     for (; p < end && *p != 0; ++p)
     {
         char c = *p;
-        if (split != Split::Plain)
+        if (split != SplitMode::Plain)
         {
             if (c == '\'' && !dbl)
                 single = !single;
             else if (c == '"' && !single)
                 dbl = !dbl;
-            else if (split == Split::Code && !single && !dbl)
+            else if (split == SplitMode::Code && !single && !dbl)
             {
                 if (c == '(') ++depth;
                 if (c == ')') --depth;
             }
         }
-        if (c == sep && (split == Split::Plain || (!single && !dbl && depth == 0))) break;
+        if (c == sep && (split == SplitMode::Plain || (!single && !dbl && depth == 0))) break;
     }
     step.start = cursor;
     step.stop = (keepSep && p < end && *p != 0) ? p + 1 : p;
@@ -141,7 +141,7 @@ struct Walk
 {
     char sep;
     bool keepSep;
-    Split split;
+    SplitMode split;
     bool emptyTextAtEnd;
 };
 
@@ -187,7 +187,7 @@ String String::GetToken(char sep, bool keepSep)
 
 String String::GetNextToken(char sep, bool keepSep)
 {
-    return StringTokenWalk::Next(*this, {sep, keepSep, Split::Plain, false});
+    return StringTokenWalk::Next(*this, {sep, keepSep, SplitMode::Plain, false});
 }
 
 String String::CGetToken(char sep, bool keepSep)
@@ -199,7 +199,7 @@ String String::CGetToken(char sep, bool keepSep)
 
 String String::CGetNextToken(char sep, bool keepSep)
 {
-    return StringTokenWalk::Next(*this, {sep, keepSep, Split::Code, true});
+    return StringTokenWalk::Next(*this, {sep, keepSep, SplitMode::Code, true});
 }
 
 String String::GetCodeToken(char sep, bool keepSep)
@@ -211,7 +211,7 @@ String String::GetCodeToken(char sep, bool keepSep)
 
 String String::GetNextCodeToken(char sep, bool keepSep)
 {
-    return StringTokenWalk::Next(*this, {sep, keepSep, Split::Quoted, false});
+    return StringTokenWalk::Next(*this, {sep, keepSep, SplitMode::Quoted, false});
 }
 
 String String::GetBracedToken(char open, char close, bool keepBraces)
@@ -328,7 +328,7 @@ String String::GetNumber(int pos)
     char* begin = mData + pos;
 
     char* digit = begin;
-    while (digit < end && !IsDigit(*digit)) ++digit;
+    while (digit < end && !StringTokensIsDigit(*digit)) ++digit;
     if (digit >= end) return number;
 
     char* start = digit;
@@ -343,11 +343,11 @@ String String::GetNumber(int pos)
     }
 
     char* stop = digit;
-    while (stop < end && IsDigit(*stop)) ++stop;
+    while (stop < end && StringTokensIsDigit(*stop)) ++stop;
     if (fraction && stop < end && *stop == '.')
     {
         ++stop;
-        while (stop < end && IsDigit(*stop)) ++stop;
+        while (stop < end && StringTokensIsDigit(*stop)) ++stop;
     }
     number.SetBytes(start, static_cast<int>(stop - start));
     mCursor = stop;
@@ -360,9 +360,9 @@ bool String::IsNumber() const
     char const* p = mData;
     if (*p == '+' || *p == '-') ++p;
     int digits = 0;
-    for (; IsDigit(*p); ++p) ++digits;
+    for (; StringTokensIsDigit(*p); ++p) ++digits;
     if (*p == '.')
-        for (++p; IsDigit(*p); ++p) ++digits;
+        for (++p; StringTokensIsDigit(*p); ++p) ++digits;
     return digits > 0 && p == mData + mLength;
 }
 
@@ -372,7 +372,7 @@ void String::ToPoint(float& x, float& y) const
     y = 0;
     if (!mData) return;
     char const* end = mData + mLength;
-    auto startsNumber = [](char c) { return IsDigit(c) || c == '-' || c == '.'; };
+    auto startsNumber = [](char c) { return StringTokensIsDigit(c) || c == '-' || c == '.'; };
 
     // Reads an optional "-" and a run of digits and dots into text; false when there is none.
     char const* p = mData;
@@ -381,7 +381,7 @@ void String::ToPoint(float& x, float& y) const
         if (p >= end || *p == 0) return false;
         char const* start = p;
         if (*p == '-') ++p;
-        while (p < end && (IsDigit(*p) || *p == '.')) ++p;
+        while (p < end && (StringTokensIsDigit(*p) || *p == '.')) ++p;
         text.SetBytes(start, static_cast<int>(p - start));
         return true;
     };

@@ -14,7 +14,7 @@ namespace
 {
 
 // The engine's pi, the float with bits 0x40490FDA (Math::mPI once Math::Go has run).
-const float kPi = std::bit_cast<float>(0x40490FDAu);
+const float kUtilsMiscPi = std::bit_cast<float>(0x40490FDAu);
 
 // The half-sine pulse of d ticks into a rise of span ticks, in single precision in this order:
 // d / span, times 180, times pi, divided by 180.
@@ -22,7 +22,7 @@ float HalfSine(int64_t d, int span)
 {
     float x = static_cast<float>(d) / static_cast<float>(span);
     x = x * 180.0f;
-    x = x * kPi;
+    x = x * kUtilsMiscPi;
     x = x / 180.0f;
     return cr_sinf(x);
 }

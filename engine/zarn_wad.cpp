@@ -14,13 +14,13 @@ namespace
 // Background downloads started by BufferDownloader objects and not yet finished (main thread).
 int gPendingDownloadCount = 0;
 
-constexpr char kWadMarker[] = "::WadFile_Starts_Here";
-constexpr int kWadMarkerLength = 21;
+constexpr char kWadFileMarker[] = "::WadFile_Starts_Here";
+constexpr int kWadFileMarkerLength = 21;
 
 // The base folder of the packing run in progress.
 String gWadBaseFolder;
 
-bool IsSeparator(char c)
+bool WadIsSeparator(char c)
 {
     return c == '/' || c == '\\';
 }
@@ -74,7 +74,7 @@ void MakeWAD(String folder, IOBuffer& out, String excludedExtensions, String exc
             gConsole.Out("No platform layer: MakeWAD cannot read %s; nothing packed", folder.c());
             return;
         }
-        out.WriteRaw(kWadMarker, kWadMarkerLength);
+        out.WriteRaw(kWadFileMarker, kWadFileMarkerLength);
         gWadBaseFolder = folder;
     }
     String relative = folder;
@@ -87,13 +87,13 @@ void MakeWAD(String folder, IOBuffer& out, String excludedExtensions, String exc
     {
         String entry = entries[i];
         int n = entry.Len();
-        if (n > 0 && IsSeparator(entry.c()[n - 1]))
+        if (n > 0 && WadIsSeparator(entry.c()[n - 1]))
         {
             String bare = entry.GetSubString(0, n - 1);
             if (IsListed(excludedNames, bare)) continue;
             String sub = folder;
             int fn = folder.Len();
-            if (fn == 0 || !IsSeparator(folder.c()[fn - 1])) sub += "/";
+            if (fn == 0 || !WadIsSeparator(folder.c()[fn - 1])) sub += "/";
             sub += entry;
             MakeWAD(sub, out, excludedExtensions, excludedNames, true);
             continue;
@@ -144,7 +144,7 @@ bool IsWAD(String file)
 void ExtractWAD(IOBuffer& wad, String destination, Array<String>* names)
 {
     if (!wad.IsWAD()) return;
-    wad.Seek(kWadMarkerLength);
+    wad.Seek(kWadFileMarkerLength);
     while (!wad.IsError() && wad.GetCursor() < wad.GetLength())
     {
         String name = wad.ReadString();
@@ -207,7 +207,7 @@ bool DownloadWad(String url, String version, bool force)
     String target = String("cache://") + flat + "." + extension;
     int cut = -1;
     for (int i = target.Len() - 1; i >= 0; --i)
-        if (IsSeparator(target.c()[i]))
+        if (WadIsSeparator(target.c()[i]))
         {
             cut = i;
             break;
@@ -326,7 +326,7 @@ void MakeArchive(String archive, String folder, float* progress, String excluded
             String pattern = patterns[k];
             int n = pattern.Len();
             if (n <= 0) continue;  // an empty field would match every path
-            if (IsSeparator(pattern.c()[n - 1]))
+            if (WadIsSeparator(pattern.c()[n - 1]))
             {
                 skip = file.FindI(pattern.c(), 0) >= 0;
                 continue;

@@ -15,7 +15,7 @@
 namespace
 {
 
-float Fraction(ZarnRandom& generator)
+float GunTargetFraction(ZarnRandom& generator)
 {
     return static_cast<float>(generator.Get(generator.resolution + 1)) /
            static_cast<float>(generator.resolution);
@@ -67,7 +67,7 @@ void GunTarget::Update()
     if (oldFlicker <= 1)
     {
         flickerTimer = 15;
-        flickerScale = 1.0f - 0.2f * Fraction(gRandom);
+        flickerScale = 1.0f - 0.2f * GunTargetFraction(gRandom);
         flickerMirror = gRandom.Get(10) < 5 ? 1.0f : -1.0f;
     }
     if (hitCountdown > 0)

@@ -16,12 +16,12 @@ extern int gLastVelcroSound;
 namespace
 {
 
-float Sign(float v)
+float RobotGravitySign(float v)
 {
     return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f);
 }
 
-int UpdateCount()
+int RobotGravityUpdateCount()
 {
     return gAppPtr ? gAppPtr->mUpdateCount : 0;
 }
@@ -90,7 +90,7 @@ void Robot::UpdateGravity()
     IPoint foot = World::WorldToGrid(position.x, position.y + 23.0f);
     if (!world.IsBlockedY(foot.x, foot.y, 1.0f, true)) groundTicks = 0;
 
-    ZarnPoint made = Move(ZarnPoint(0, Sign(v)), std::fabs(v));
+    ZarnPoint made = Move(ZarnPoint(0, RobotGravitySign(v)), std::fabs(v));
     if (world.physicsVersion >= 2) SpikePull(made.y);
 
     bool hardLanding = false;
@@ -219,7 +219,7 @@ void Robot::CheckMyFeet()
             zoingCell = c;
         }
     }
-    if (belt != 0.0f && !pushedCrate) Move(ZarnPoint(Sign(belt), 0), feel.Speed(belt));
+    if (belt != 0.0f && !pushedCrate) Move(ZarnPoint(RobotGravitySign(belt), 0), feel.Speed(belt));
     if (verticalSpeed < 0.0f || !haveZoing) return;
     int height = 1;
     for (int row = zoingCell.y + 1; height < 11; row++)
@@ -231,7 +231,7 @@ void Robot::CheckMyFeet()
     if (belt != 0.0f)
     {
         walkSpeed = std::max(walkSpeed, feel.Speed(belt));
-        moveDirection = Sign(belt);
+        moveDirection = RobotGravitySign(belt);
     }
     Zoing(height, zoingCell);
 }
@@ -248,7 +248,8 @@ void Robot::Zoing(int height, IPoint cell)
     jumpPitch = 1.11f;
     groundGrace = 0;
     PlayGameSound(&Bundle_Sounds::mSndZoing, 1.0f, 1.0f);
-    world.zoingTimers.Add(SmartPointer<ZoingTimer>(new ZoingTimer{cell, UpdateCount()}));
+    world.zoingTimers.Add(
+        SmartPointer<ZoingTimer>(new ZoingTimer{cell, RobotGravityUpdateCount()}));
 }
 
 void Robot::CheckVelcro(float reach)
@@ -264,7 +265,7 @@ void Robot::CheckVelcro(float reach)
         if (world.GetGrid(left.x, left.y) == kBlockVelcro) velcroSide = -1;
     }
     if (velcroSide == old) return;
-    int now = UpdateCount();
+    int now = RobotGravityUpdateCount();
     if (now <= gLastVelcroSound + 5) return;
     PlayGameSound(&Bundle_Sounds::mSndVelcro, 0.9f, velcroSide != 0 ? 0.5f : 1.0f);
     gLastVelcroSound = now;

@@ -23,7 +23,7 @@ namespace
 {
 
 // A random fraction 0..1 of the looks generator.
-float RandomFraction()
+float TelematicRandomFraction()
 {
     int r = gRandom.resolution;
     return static_cast<float>(gRandom.Get(r + 1)) / static_cast<float>(r);
@@ -200,7 +200,7 @@ void Telematic::Draw()
         c.Primary((phase + b) % 4);
         g.SetColor(c.Pastel(0.27f));
         play.mComputronLight.Draw(x + kBulbX[b], y - 24.0f);
-        g.SetColor(1.0f, 1.0f, 1.0f, 0.5f + 0.5f * RandomFraction());
+        g.SetColor(1.0f, 1.0f, 1.0f, 0.5f + 0.5f * TelematicRandomFraction());
         play.mComputronLightGlow.Draw(x + kBulbX[b], y - 24.0f);
     }
     g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);

@@ -5,7 +5,7 @@
 namespace
 {
 
-int UpdateCount()
+int TouchButtonsUpdateCount()
 {
     return gAppPtr ? gAppPtr->mUpdateCount : 0;
 }
@@ -44,7 +44,7 @@ void TouchButtons::AddButton(int id, ZarnRect rect, bool holds)
     b->id = id;
     b->rect = rect;
     b->holds = holds;
-    b->lockUntil = UpdateCount() - 1000;
+    b->lockUntil = TouchButtonsUpdateCount() - 1000;
     buttons.Add(b);
 }
 
@@ -103,7 +103,7 @@ bool TouchButtons::MouseDown(int x, int y)
     ButtonStruct* b = FirstHit(x, y);
     if (b)
     {
-        int now = UpdateCount();
+        int now = TouchButtonsUpdateCount();
         b->lockUntil = now;
         b->pressed = true;
         b->pressOffset = OffsetFromCentre(b->rect, x, y);
@@ -120,7 +120,7 @@ void TouchButtons::MouseMove(int x, int y)
     if (!b) return;
     if (b->touchId != CurrentTouch() && !b->holds && slidOver.Find(b) < 0)
     {
-        int now = UpdateCount();
+        int now = TouchButtonsUpdateCount();
         if (now >= b->lockUntil)
         {
             b->pressed = true;
@@ -208,7 +208,7 @@ TouchButtons::ButtonStruct* TouchButtons::GetNotPressedButton(int x, int y, bool
 void TouchButtons::Press(ButtonStruct* b, int x, int y)
 {
     if (!b) return;
-    int now = UpdateCount();
+    int now = TouchButtonsUpdateCount();
     if (!b->holds && now < b->lockUntil) return;
     b->pressed = true;
     b->pressOffset = OffsetFromCentre(b->rect, x, y);

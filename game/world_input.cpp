@@ -16,14 +16,14 @@ namespace
 
 enum ButtonId
 {
-    kPad = 0,
-    kJump = 1,
-    kShoot = 2,
-    kRocket = 3,
-    kRocketUp = 4
+    kButtonPad = 0,
+    kButtonJump = 1,
+    kButtonShoot = 2,
+    kButtonRocket = 3,
+    kButtonRocketUp = 4
 };
 
-int CurrentTouch()
+int WorldInputCurrentTouch()
 {
     return gAppPtr ? gAppPtr->mCurrentTouchID : 0;
 }
@@ -44,12 +44,12 @@ float ViewerZoomBase()
 
 void World::AddTouchButtons()
 {
-    touchButtons.AddButton(kPad, ZarnRect(2.0f, 252.0f, 191.0f, 66.0f), true);
-    touchButtons.AddButton(kJump, ZarnRect(412.0f, 253.0f, 66.0f, 65.0f), false);
-    touchButtons.AddButton(kShoot, ZarnRect(342.0f, 253.0f, 66.0f, 65.0f), true);
-    touchButtons.AddButton(kRocket, ZarnRect(272.0f, 253.0f, 66.0f, 65.0f), true);
-    touchButtons.AddButton(kRocketUp, ZarnRect(412.0f, 183.0f, 66.0f, 65.0f), true);
-    for (int id = kJump; id <= kRocketUp; id++) touchButtons.EnableButton(id, false);
+    touchButtons.AddButton(kButtonPad, ZarnRect(2.0f, 252.0f, 191.0f, 66.0f), true);
+    touchButtons.AddButton(kButtonJump, ZarnRect(412.0f, 253.0f, 66.0f, 65.0f), false);
+    touchButtons.AddButton(kButtonShoot, ZarnRect(342.0f, 253.0f, 66.0f, 65.0f), true);
+    touchButtons.AddButton(kButtonRocket, ZarnRect(272.0f, 253.0f, 66.0f, 65.0f), true);
+    touchButtons.AddButton(kButtonRocketUp, ZarnRect(412.0f, 183.0f, 66.0f, 65.0f), true);
+    for (int id = kButtonJump; id <= kButtonRocketUp; id++) touchButtons.EnableButton(id, false);
 }
 
 void World::PositionButtons()
@@ -60,11 +60,13 @@ void World::PositionButtons()
     for (int i = 0; i < 5; i++) centre[i] = shell.TouchButtonCentre(i);
     // Action buttons that would stick out on the right move left together.
     float rightmost = 0.0f;
-    for (int i = kJump; i <= kRocketUp; i++) rightmost = std::max(rightmost, centre[i].x + 33.0f);
+    for (int i = kButtonJump; i <= kButtonRocketUp; i++)
+        rightmost = std::max(rightmost, centre[i].x + 33.0f);
     float shift = std::min(0.0f, width - rightmost);
     touchButtons.MoveButton(
-        kPad, ZarnPoint(std::max(95.5f, std::min(width - 95.5f, centre[kPad].x)), centre[kPad].y));
-    for (int i = kJump; i <= kRocketUp; i++)
+        kButtonPad, ZarnPoint(std::max(95.5f, std::min(width - 95.5f, centre[kButtonPad].x)),
+                              centre[kButtonPad].y));
+    for (int i = kButtonJump; i <= kButtonRocketUp; i++)
         touchButtons.MoveButton(
             i,
             ZarnPoint(std::max(33.0f, std::min(width - 33.0f, centre[i].x + shift)), centre[i].y));
@@ -75,24 +77,25 @@ void World::PositionButtons()
     }
     if (robot)
     {
-        touchButtons.EnableButton(kJump, robot->HasApp(Robot::kAppJump));
-        touchButtons.EnableButton(kShoot, robot->HasApp(Robot::kAppGun));
-        touchButtons.EnableButton(kRocket, robot->HasApp(Robot::kAppRocket));
-        touchButtons.EnableButton(kRocketUp, robot->HasApp(Robot::kAppRocketUp));
+        touchButtons.EnableButton(kButtonJump, robot->HasApp(Robot::kAppJump));
+        touchButtons.EnableButton(kButtonShoot, robot->HasApp(Robot::kAppGun));
+        touchButtons.EnableButton(kButtonRocket, robot->HasApp(Robot::kAppRocket));
+        touchButtons.EnableButton(kButtonRocketUp, robot->HasApp(Robot::kAppRocketUp));
     }
     shell.SetUseJoypad(true);
-    touchButtons.EnableButton(kPad, true);
+    touchButtons.EnableButton(kButtonPad, true);
 }
 
 uint32_t World::TouchActions()
 {
     uint32_t mask = 0;
     ZarnPoint offset;
-    if (touchButtons.IsPressed(kPad, &offset)) mask |= offset.x > 0.0f ? kActionRight : kActionLeft;
-    if (touchButtons.IsPressed(kJump)) mask |= kActionJump;
-    if (touchButtons.IsPressed(kShoot)) mask |= kActionShoot;
-    if (touchButtons.IsPressed(kRocket)) mask |= kActionRocket;
-    if (touchButtons.IsPressed(kRocketUp)) mask |= kActionRocketUp;
+    if (touchButtons.IsPressed(kButtonPad, &offset))
+        mask |= offset.x > 0.0f ? kActionRight : kActionLeft;
+    if (touchButtons.IsPressed(kButtonJump)) mask |= kActionJump;
+    if (touchButtons.IsPressed(kButtonShoot)) mask |= kActionShoot;
+    if (touchButtons.IsPressed(kButtonRocket)) mask |= kActionRocket;
+    if (touchButtons.IsPressed(kButtonRocketUp)) mask |= kActionRocketUp;
     return mask;
 }
 
@@ -113,7 +116,7 @@ void World::TouchStart(int tx, int ty)
     if (square.ContainsPoint(static_cast<float>(tx), static_cast<float>(ty)))
     {
         gSwipeScroll = true;
-        gSwipeScrollHash = CurrentTouch();
+        gSwipeScrollHash = WorldInputCurrentTouch();
         gPinchyCount = 0;
         return;
     }
@@ -123,7 +126,7 @@ void World::TouchStart(int tx, int ty)
         return;
     }
     int slot = gPinchyCount < 2 ? gPinchyCount : 0;
-    gPinchyHash[slot] = CurrentTouch();
+    gPinchyHash[slot] = WorldInputCurrentTouch();
     gPinchPos[slot] = ZarnPoint(static_cast<float>(tx), static_cast<float>(ty));
     gPinchyCount = slot + 1;
     if (slot == 1)
@@ -139,7 +142,7 @@ void World::TouchMove(int tx, int ty)
     GameReplayLink& replay = GameReplay();
     bool viewing = replay.ReplayViewing();
     if (viewing && replay.ReplayBarTouchMove(tx, ty)) return;
-    int touch = CurrentTouch();
+    int touch = WorldInputCurrentTouch();
     if (gPinching)
     {
         for (int i = 0; i < 2; i++)

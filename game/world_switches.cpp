@@ -28,8 +28,9 @@ namespace
 constexpr uint32_t kRepaintMask = 0x7f007f;
 
 // The neighbour order of the boss-block patch: row by row, the centre left out.
-constexpr IPoint kNeighbors8[8] = {IPoint(-1, -1), IPoint(0, -1), IPoint(1, -1), IPoint(-1, 0),
-                                   IPoint(1, 0),   IPoint(-1, 1), IPoint(0, 1),  IPoint(1, 1)};
+constexpr IPoint kWorldSwitchesNeighbors8[8] = {IPoint(-1, -1), IPoint(0, -1), IPoint(1, -1),
+                                                IPoint(-1, 0),  IPoint(1, 0),  IPoint(-1, 1),
+                                                IPoint(0, 1),   IPoint(1, 1)};
 
 bool IsGateTop(int code)
 {
@@ -253,7 +254,7 @@ bool World::RemoveBossBlock(IPoint cell)
             stack.pop_back();
             continue;
         }
-        IPoint offset = kNeighbors8[top.next++];
+        IPoint offset = kWorldSwitchesNeighbors8[top.next++];
         IPoint q(top.cell.x + offset.x, top.cell.y + offset.y);
         if (!removable(q)) continue;
         remove(q);

@@ -22,7 +22,7 @@ namespace
 // The last control line written to the pad log.
 String aLast;
 
-float Clamp(float v, float lo, float hi)
+float WorldTickClamp(float v, float lo, float hi)
 {
     return std::min(std::max(v, lo), hi);
 }
@@ -151,7 +151,7 @@ void World::ZoomKeys(TickInput const& input)
 
 void World::ZoomPlay(float d)
 {
-    zoom = Clamp(zoom + d, 0.8f, 1.0f);
+    zoom = WorldTickClamp(zoom + d, 0.8f, 1.0f);
 }
 
 void World::UpdateKeys()
@@ -206,8 +206,8 @@ void World::UpdatePadLook(TickInput const& input)
         if (!robot) return;
         ZarnPoint d = zoom * (robot->position - (camera + cameraOffset));
         float h = GameShellMenus().SafeArea().w * 0.5f - 24.0f;
-        lookOffset.x = Clamp(lookOffset.x, -h - d.x, h - d.x);
-        lookOffset.y = Clamp(lookOffset.y, -136.0f - d.y, 136.0f - d.y);
+        lookOffset.x = WorldTickClamp(lookOffset.x, -h - d.x, h - d.x);
+        lookOffset.y = WorldTickClamp(lookOffset.y, -136.0f - d.y, 136.0f - d.y);
     }
     else if (!gSwipeScroll)
     {
@@ -304,7 +304,7 @@ uint32_t World::KeyActions(TickInput const& input, TickRequests& requests)
 
 void World::ChangeZoom(float d)
 {
-    zoom = Clamp(zoom + d, 0.5f, 1.3f);
+    zoom = WorldTickClamp(zoom + d, 0.5f, 1.3f);
     zoomAnimating = false;
 }
 

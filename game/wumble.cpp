@@ -24,7 +24,7 @@ bool IsSpikes(int code)
     return (code & 0x7e) == 68;
 }
 
-float Fraction(ZarnRandom& generator)
+float WumbleFraction(ZarnRandom& generator)
 {
     return static_cast<float>(generator.Get(generator.resolution + 1)) /
            static_cast<float>(generator.resolution);
@@ -45,8 +45,8 @@ void AddSpikeSparks(World& world, ZarnPoint at)
     {
         for (int k = 0; k < 12; k++)
         {
-            float f1 = Fraction(gRandom);
-            float f2 = Fraction(gRandom);
+            float f1 = WumbleFraction(gRandom);
+            float f2 = WumbleFraction(gRandom);
             float angle = 30.0f * static_cast<float>(k) + 8.0f * f1 - 4.0f;
             ZarnPoint direction = gMath.AngleToVector(angle);
             float speed = (ring == 0 ? 6.0f : 7.0f) + 4.0f * f2;

@@ -13,7 +13,7 @@ namespace
 
 // As for the ".thumb" reader: the platform's answer to "KludgeRGBA" says whether thumb colours
 // are stored blue, green, red.
-bool ThumbSwapsRedBlue()
+bool ThumbnailSwapsRedBlue()
 {
     return Graphics_Core::Query("KludgeRGBA");
 }
@@ -121,7 +121,7 @@ void Image::ExportThumb(IOBuffer& out, Array<Color>& palette)
     out.WriteInt(mHeight);
     IOBuffer body;
     size_t count = mPixels ? static_cast<size_t>(mWidth) * mHeight : 0;
-    bool swap = ThumbSwapsRedBlue();
+    bool swap = ThumbnailSwapsRedBlue();
     for (size_t i = 0; i < count; i++)
     {
         unsigned char* p = mPixels + i * 4;

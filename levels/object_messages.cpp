@@ -60,7 +60,7 @@ constexpr KindPair gKinds[28] = {
     {kTypeCrateButton, 47, "CrateButton"},
 };
 
-void Refuse(std::string* error, char const* text)
+void ObjectMessagesRefuse(std::string* error, char const* text)
 {
     if (error) *error = text;
 }
@@ -158,14 +158,14 @@ bool ReadObjectMessage(std::string_view message, ReadObject& record, World* worl
     char const* unknown = "an object of a kind this game doesn't know";
     if (kind == 0)
     {
-        Refuse(error, unknown);
+        ObjectMessagesRefuse(error, unknown);
         return false;
     }
     Player* object = World::CreatePlayerByID(TypeOfKind(kind));
     record.object = object;
     if (!object)
     {
-        Refuse(error, unknown);
+        ObjectMessagesRefuse(error, unknown);
         return false;
     }
 
@@ -190,7 +190,7 @@ bool ReadObjectMessage(std::string_view message, ReadObject& record, World* worl
             uint32_t v = r.UInt32();
             if (v - 1u >= 255u)
             {
-                Refuse(error, "a key outside 1-255");
+                ObjectMessagesRefuse(error, "a key outside 1-255");
                 return false;
             }
             object->switchId = static_cast<uint8_t>(v);
@@ -206,7 +206,7 @@ bool ReadObjectMessage(std::string_view message, ReadObject& record, World* worl
         default:
             if (r.Field() == kind && !ReadKind(r.Message(), kind, object, record))
             {
-                Refuse(error, "an object's fields are wrong");
+                ObjectMessagesRefuse(error, "an object's fields are wrong");
                 return false;
             }
             break;

@@ -17,7 +17,7 @@ bool IsUnsafeByte(unsigned char c)
     return c == '/' || c == '\\' || c == ':' || c < 0x20 || c == 0x7f;
 }
 
-std::string Text(String const& s)
+std::string SaveNamesText(String const& s)
 {
     return s.IsUnset() ? std::string() : std::string(s.c());
 }
@@ -50,7 +50,7 @@ bool IsLevelFileName(std::string const& name)
 
 String SafeSaveName(String const& name)
 {
-    std::string s = Text(name);
+    std::string s = SaveNamesText(name);
     if (s.size() > kMaxSaveName)
         s = s.substr(0, kMaxSaveName - kKeptTail) + s.substr(s.size() - kKeptTail);
     bool changed = false;
@@ -125,7 +125,7 @@ String RefusedSaveName(String const& name)
 
 bool IsGameLevelPath(String const& path)
 {
-    std::string p = Text(path);
+    std::string p = SaveNamesText(path);
     if (StartsWithI(p, "data://")) return IsLevelFileName(p.substr(7));
     if (!StartsWithI(p, "sandbox://")) return false;
     std::string rest = p.substr(10);

@@ -34,33 +34,33 @@ String StringOf(std::string_view bytes)
     return String(std::string(bytes).c_str());
 }
 
-void PutFloat(ProtoWriter& w, int field, float v)
+void SessionPutFloat(ProtoWriter& w, int field, float v)
 {
     if (!IsPlusZero(v)) w.Float(field, v);
 }
 
-void PutPoint(ProtoWriter& parent, int field, ZarnPoint p)
+void SessionPutPoint(ProtoWriter& parent, int field, ZarnPoint p)
 {
     ProtoWriter w(parent, field);
-    PutFloat(w, 1, p.x);
-    PutFloat(w, 2, p.y);
+    SessionPutFloat(w, 1, p.x);
+    SessionPutFloat(w, 2, p.y);
 }
 
-void PutRect(ProtoWriter& parent, int field, ZarnRect const& r)
+void SessionPutRect(ProtoWriter& parent, int field, ZarnRect const& r)
 {
     ProtoWriter w(parent, field);
-    PutFloat(w, 1, r.x);
-    PutFloat(w, 2, r.y);
-    PutFloat(w, 3, r.w);
-    PutFloat(w, 4, r.h);
+    SessionPutFloat(w, 1, r.x);
+    SessionPutFloat(w, 2, r.y);
+    SessionPutFloat(w, 3, r.w);
+    SessionPutFloat(w, 4, r.h);
 }
 
-void PutInt(ProtoWriter& w, int field, int v)
+void SessionPutInt(ProtoWriter& w, int field, int v)
 {
     if (v != 0) w.Int32(field, v);
 }
 
-ZarnPoint GetPoint(ProtoReader r)
+ZarnPoint SessionGetPoint(ProtoReader r)
 {
     ZarnPoint p(0, 0);
     while (r.Next())
@@ -73,7 +73,7 @@ ZarnPoint GetPoint(ProtoReader r)
     return p;
 }
 
-ZarnRect GetRect(ProtoReader r)
+ZarnRect SessionGetRect(ProtoReader r)
 {
     ZarnRect rect(0, 0, 0, 0);
     while (r.Next())
@@ -175,13 +175,13 @@ bool ParseSession(std::string const& bytes, LevelSession& session, SessionValues
             case 11: v.updateCount = r.Int32(); break;
             case 12: v.won = r.Bool(); break;
             case 13: v.hasDied = r.Bool(); break;
-            case 14: v.camera = GetPoint(r.Message()); break;
+            case 14: v.camera = SessionGetPoint(r.Message()); break;
             case 15: v.cameraRate = r.Float(); break;
             case 16: v.cameraSettled = r.Bool(); break;
             case 17: v.wakeCountdown = r.Int32(); break;
-            case 18: v.viewRect = GetRect(r.Message()); break;
-            case 19: v.activeRect = GetRect(r.Message()); break;
-            case 20: v.wakeRect = GetRect(r.Message()); break;
+            case 18: v.viewRect = SessionGetRect(r.Message()); break;
+            case 19: v.activeRect = SessionGetRect(r.Message()); break;
+            case 20: v.wakeRect = SessionGetRect(r.Message()); break;
             default: break;
             }
         }
@@ -217,24 +217,24 @@ std::string WriteSession(World const& world, int gameType, String levelPath,
         for (int i = 0; i < ZarnRandom::kTableSize; i++) values[2 + i] = gPhysicsRand.table[i];
         random.PackedUInt32(2, values, kRandomValues);
     }
-    PutInt(w, 6, world.shownTime);
-    PutInt(w, 7, world.rawTime);
-    PutInt(w, 8, world.timePenalty);
-    PutInt(w, 9, world.timeBonus);
-    PutInt(w, 10, world.timeCatchUp);
-    PutInt(w, 11, world.updateCount);
+    SessionPutInt(w, 6, world.shownTime);
+    SessionPutInt(w, 7, world.rawTime);
+    SessionPutInt(w, 8, world.timePenalty);
+    SessionPutInt(w, 9, world.timeBonus);
+    SessionPutInt(w, 10, world.timeCatchUp);
+    SessionPutInt(w, 11, world.updateCount);
     if (world.won) w.Bool(12, true);
     if (world.hasDied) w.Bool(13, true);
-    PutPoint(w, 14, world.camera);
-    PutFloat(w, 15, world.cameraRate);
+    SessionPutPoint(w, 14, world.camera);
+    SessionPutFloat(w, 15, world.cameraRate);
     if (world.cameraSettled) w.Bool(16, true);
-    PutInt(w, 17, world.wakeCountdown);
-    PutRect(w, 18, world.viewRect);
-    PutRect(w, 19, world.activeRect);
-    PutRect(w, 20, world.wakeRect);
+    SessionPutInt(w, 17, world.wakeCountdown);
+    SessionPutRect(w, 18, world.viewRect);
+    SessionPutRect(w, 19, world.activeRect);
+    SessionPutRect(w, 20, world.wakeRect);
     std::string_view recording = TextOf(recordingName);
     if (!recording.empty()) w.Bytes(21, recording);
-    PutInt(w, 22, saveNumber);
+    SessionPutInt(w, 22, saveNumber);
     w.Close();
     return out;
 }

@@ -15,10 +15,10 @@
 namespace
 {
 
-constexpr int kNoKeys = 0;
-constexpr int kRight = 2;
+constexpr int kCratesScenariosBNoKeys = 0;
+constexpr int kCratesScenariosBRight = 2;
 constexpr int kShoot = 8;
-constexpr int kHeld = -1;
+constexpr int kCratesScenariosBHeld = -1;
 
 // The block codes of the special cells.
 constexpr int kWall = 1;
@@ -53,8 +53,9 @@ void CratesTest::AddSpecialBlocks()
                 *word = (*word & ~(0x7fu << 16)) | (3u << 16);
             CrateAt(0, -4);
         },
-        100, kNoKeys, [this] { Check(At(0, 0) && LiveCount() == 1, "it rests on the spring"); },
-        kHeld);
+        100, kCratesScenariosBNoKeys,
+        [this] { Check(At(0, 0) && LiveCount() == 1, "it rests on the spring"); },
+        kCratesScenariosBHeld);
     // 36
     Add(
         "a crate pushed through a one-way wall its way",
@@ -63,7 +64,7 @@ void CratesTest::AddSpecialBlocks()
             PlaceRobot(-1, 0);
             CrateAt(0, 0);
         },
-        60, kRight,
+        60, kCratesScenariosBRight,
         [this] {
             float off = OffCell(FirstLive(), 1);
             Check(off > 10.0f && GridAt(1, 0) == kOneWayRight,
@@ -78,8 +79,9 @@ void CratesTest::AddSpecialBlocks()
             Block(kOneWayRight, 0, -3);
             CrateAt(0, -5);
         },
-        60, kNoKeys,
-        [this] { Check(At(0, 0) && LiveCount() == 1, "it fell through to the floor"); }, kHeld);
+        60, kCratesScenariosBNoKeys,
+        [this] { Check(At(0, 0) && LiveCount() == 1, "it fell through to the floor"); },
+        kCratesScenariosBHeld);
     // 38
     Add(
         "a pile on a belt, held by a wall: a crate on the crates is pushed along them, onto the "
@@ -96,7 +98,7 @@ void CratesTest::AddSpecialBlocks()
                 if (At(2, -1)) seen = true;
             };
         },
-        150, kRight,
+        150, kCratesScenariosBRight,
         [this] {
             Check(seen && LiveCount() == 3,
                   "it went over the crate beside it and onto the wall (%d)", seen ? 1 : 0);
@@ -138,12 +140,12 @@ void CratesTest::AddSpecialBlocks()
                 mark2 = bottom->position.x;
             };
         },
-        60, kNoKeys,
+        60, kCratesScenariosBNoKeys,
         [this] {
             Check(others == 0 && steps >= 50,
                   "the top crate's steps are the bottom one's: %d, others %d", steps, others);
         },
-        kHeld);
+        kCratesScenariosBHeld);
     // 40
     Add(
         "a push against a one-way wall: refused (the user, 2026-11-16)",
@@ -152,12 +154,12 @@ void CratesTest::AddSpecialBlocks()
             PlaceRobot(-1, 0);
             CrateAt(0, 0);
         },
-        40, kRight,
+        40, kCratesScenariosBRight,
         [this] {
             Check(At(0, 0) && Moving() == 0 && GridAt(1, 0) == kOneWayLeft,
                   "the crate stays, the wall too");
         },
-        kHeld);
+        kCratesScenariosBHeld);
     // 41
     Add(
         "a belt carries a crate against a one-way wall: it stops there",
@@ -166,7 +168,7 @@ void CratesTest::AddSpecialBlocks()
             Block(kOneWayLeft, 1, 0);
             CrateAt(-3, 0);
         },
-        200, kNoKeys,
+        200, kCratesScenariosBNoKeys,
         [this] {
             Crate* c = FirstLive();
             float off = Offset(c);
@@ -174,7 +176,7 @@ void CratesTest::AddSpecialBlocks()
                       GridAt(1, 0) == kOneWayLeft;
             Check(ok, "it stands against the wall (%.1f)", static_cast<double>(off));
         },
-        kHeld);
+        kCratesScenariosBHeld);
     // 42
     Add(
         "a crate falls slowly through a slow-fall block",
@@ -183,13 +185,13 @@ void CratesTest::AddSpecialBlocks()
             Block(kSlowFall, 0, -2);
             CrateAt(0, -3);
         },
-        40, kNoKeys,
+        40, kCratesScenariosBNoKeys,
         [this] {
             Crate* c = FirstLive();
             float speed = c ? c->fallSpeed : -1.0f;
             Check(c && speed <= 1.5f, "it falls slowly (%.2f)", static_cast<double>(speed));
         },
-        kHeld);
+        kCratesScenariosBHeld);
     // 43
     Add(
         "a nuke breaks a crate beside it",
@@ -200,13 +202,13 @@ void CratesTest::AddSpecialBlocks()
             CrateAt(0, 0);
             gWorld->Explode(home.x + 1, home.y, 0);
         },
-        60, kNoKeys,
+        60, kCratesScenariosBNoKeys,
         [this] {
             int live = LiveCount();
             Check(live == 1 && At(0, 0),
                   "the two crates next to it broke, the third fell into their place (%d)", live);
         },
-        kHeld);
+        kCratesScenariosBHeld);
 }
 
 void CratesTest::AddBeltPushes()
@@ -221,9 +223,9 @@ void CratesTest::AddBeltPushes()
             CrateAt(0, 0);
             WatchPush(3.0f);
         },
-        60, kRight,
+        60, kCratesScenariosBRight,
         [this] { Check(steps >= 10, "steps of 3 while pushing: %d (others %d)", steps, others); },
-        kHeld);
+        kCratesScenariosBHeld);
     // 45
     Add(
         "pushed on a belt, against a slower one: slower",
@@ -234,9 +236,9 @@ void CratesTest::AddBeltPushes()
             CrateAt(2, 0);
             WatchPush(1.0f);
         },
-        60, kRight,
+        60, kCratesScenariosBRight,
         [this] { Check(steps >= 10, "steps of 1 while pushing: %d (others %d)", steps, others); },
-        kHeld);
+        kCratesScenariosBHeld);
     // 46
     Add(
         "pushed on a belt, against a faster one: backwards, the robot pushed back with it",
@@ -247,14 +249,14 @@ void CratesTest::AddBeltPushes()
             CrateAt(1, 0);
             WatchPush(-1.0f);
         },
-        60, kRight,
+        60, kCratesScenariosBRight,
         [this] {
             Check(
                 steps >= 10 && widestGap < 0.5f,
                 "steps of -1 while pushing: %d (others %d), the robot against it (gap up to %.2f)",
                 steps, others, static_cast<double>(widestGap));
         },
-        kHeld);
+        kCratesScenariosBHeld);
     // 47
     Add(
         "pushed onto a belt that runs against it faster than a push: it stays",
@@ -264,12 +266,12 @@ void CratesTest::AddBeltPushes()
             CrateAt(0, 0);
             PlaceRobot(-1, 0);
         },
-        40, kRight,
+        40, kCratesScenariosBRight,
         [this] {
             int moving = Moving();
             Check(At(0, 0) && moving == 0, "the crate stays (%d moving)", moving);
         },
-        kHeld);
+        kCratesScenariosBHeld);
     // 48
     Add(
         "pushed onto a belt that runs against it slower than a push: it goes",
@@ -279,12 +281,12 @@ void CratesTest::AddBeltPushes()
             CrateAt(0, 0);
             PlaceRobot(-1, 0);
         },
-        12, kRight,
+        12, kCratesScenariosBRight,
         [this] {
             Crate* c = FirstLive();
             Check(c && Offset(c) > 0.5f, "the crate is on its way onto the belt");
         },
-        kHeld);
+        kCratesScenariosBHeld);
     // 49
     Add(
         "pushed off a belt onto the ground: the push goes on, and stops where the robot lets go",
@@ -294,7 +296,7 @@ void CratesTest::AddBeltPushes()
             PlaceRobot(-3, 0);
             CrateAt(-1, 0);
         },
-        100, kRight,
+        100, kCratesScenariosBRight,
         [this] {
             Crate* c = FirstLive();
             float off = OffCell(c, 1);
@@ -314,7 +316,7 @@ void CratesTest::AddBeltPushes()
             CrateAt(-1, 0);
             WatchPush(3.0f);
         },
-        40, kRight,
+        40, kCratesScenariosBRight,
         [this] {
             Crate* c = FirstLive();
             bool ok = c && steps >= 3 && c->pushSpeed == 0.0f && !gWorld->robot->pushedCrate;
@@ -341,9 +343,9 @@ void CratesTest::AddBeltPushes()
                 lastX = c->position.x;
             };
         },
-        10, kNoKeys,
+        10, kCratesScenariosBNoKeys,
         [this] { Check(others == 0 && steps >= 8, "steps of 1: %d, others %d", steps, others); },
-        kHeld);
+        kCratesScenariosBHeld);
     // 52
     Add(
         "carried off a belt onto solid ground: it stops as soon as none of it is on the belt",
@@ -352,12 +354,12 @@ void CratesTest::AddBeltPushes()
             for (int dx = -10; dx <= 0; dx++) Belt(kBlockBeltRight, dx, 1);
             CrateAt(-1, 0);
         },
-        120, kNoKeys,
+        120, kCratesScenariosBNoKeys,
         [this] {
             int moving = Moving();
             Check(At(1, 0) && moving == 0, "it stands just off the belt (%d moving)", moving);
         },
-        kHeld);
+        kCratesScenariosBHeld);
 }
 
 void CratesTest::AddMonsters()
@@ -393,13 +395,13 @@ void CratesTest::AddMonsters()
                 if (c && fly->position.x > c->position.x - 20.0f) seen2 = true;
             };
         },
-        150, kNoKeys,
+        150, kCratesScenariosBNoKeys,
         [this] {
             Check(MadeLives() && seen && !seen2 && LiveCount() == 1,
                   "it turned before the crate, as at a block (turned %d, got past its edge %d)",
                   seen ? 1 : 0, seen2 ? 1 : 0);
         },
-        kHeld);
+        kCratesScenariosBHeld);
     // 54
     Add(
         "a red boss turns at a crate held on a belt",
@@ -413,13 +415,13 @@ void CratesTest::AddMonsters()
                 if (touches(boss)) seen2 = true;
             };
         },
-        400, kNoKeys,
+        400, kCratesScenariosBNoKeys,
         [this] {
             Check(!made.empty() && seen && !seen2,
                   "it turned without touching it (turned %d, touched %d)", seen ? 1 : 0,
                   seen2 ? 1 : 0);
         },
-        kHeld);
+        kCratesScenariosBHeld);
     // 55
     Add(
         "a blue boss turns at a crate held on a belt",
@@ -433,13 +435,13 @@ void CratesTest::AddMonsters()
                 if (touches(boss)) seen2 = true;
             };
         },
-        400, kNoKeys,
+        400, kCratesScenariosBNoKeys,
         [this] {
             Check(!made.empty() && seen && !seen2,
                   "it turned without touching it (turned %d, touched %d)", seen ? 1 : 0,
                   seen2 ? 1 : 0);
         },
-        kHeld);
+        kCratesScenariosBHeld);
     // 56
     Add(
         "acid drips onto a crate held on a belt",
@@ -462,13 +464,13 @@ void CratesTest::AddMonsters()
                 }
             };
         },
-        200, kNoKeys,
+        200, kCratesScenariosBNoKeys,
         [this] {
             Check(seen && !seen2 && LiveCount() == 1,
                   "drops fell, and none went into the crate (dropped %d, in %d)", seen ? 1 : 0,
                   seen2 ? 1 : 0);
         },
-        kHeld);
+        kCratesScenariosBHeld);
     // 57
     Add(
         "a blue guy turns at a crate held on a belt",
@@ -483,11 +485,11 @@ void CratesTest::AddMonsters()
                 if (guy->position.y > c->position.y - 20.0f) seen2 = true;
             };
         },
-        200, kNoKeys,
+        200, kCratesScenariosBNoKeys,
         [this] {
             Check(!made.empty() && !seen2, "it never got into the crate (%d)", seen2 ? 1 : 0);
         },
-        kHeld);
+        kCratesScenariosBHeld);
     // 58
     Add(
         "an explozor breaks a crate",
@@ -497,7 +499,7 @@ void CratesTest::AddMonsters()
             gWorld->robot->apps[Robot::kAppGun] = true;
             gWorld->robot->apps[Robot::kAppExplozor] = true;
         },
-        40, kShoot, [this] { Check(LiveCount() == 0, "it broke"); }, kHeld);
+        40, kShoot, [this] { Check(LiveCount() == 0, "it broke"); }, kCratesScenariosBHeld);
 }
 
 void CratesTest::AddButtons()
@@ -512,7 +514,7 @@ void CratesTest::AddButtons()
             keySends = 0;
             WatchKey(7);
         },
-        50, kRight,
+        50, kCratesScenariosBRight,
         [this] {
             bool pressed = Pressed(made.empty() ? nullptr : made.front());
             Check(keySends == 1 && pressed, "sent %d times, pressed %d", keySends, pressed ? 1 : 0);
@@ -520,7 +522,7 @@ void CratesTest::AddButtons()
         40);
     // 60
     Add(
-        "  ...pushed off it: no more", nullptr, 40, kRight,
+        "  ...pushed off it: no more", nullptr, 40, kCratesScenariosBRight,
         [this] {
             bool pressed = Pressed(made.empty() ? nullptr : made.front());
             Check(keySends == 1 && !pressed, "sent %d times, pressed %d", keySends,
@@ -539,7 +541,8 @@ void CratesTest::AddButtons()
             keySends = 0;
             WatchKey(7);
         },
-        300, kNoKeys, [this] { Check(keySends == 2, "sent %d times", keySends); }, kHeld);
+        300, kCratesScenariosBNoKeys, [this] { Check(keySends == 2, "sent %d times", keySends); },
+        kCratesScenariosBHeld);
     // 62
     Add(
         "a crate landing on a button sends its key",
@@ -549,8 +552,9 @@ void CratesTest::AddButtons()
             keySends = 0;
             WatchKey(7);
         },
-        60, kNoKeys, [this] { Check(keySends == 1 && At(0, 0), "sent %d times", keySends); },
-        kHeld);
+        60, kCratesScenariosBNoKeys,
+        [this] { Check(keySends == 1 && At(0, 0), "sent %d times", keySends); },
+        kCratesScenariosBHeld);
     // 63
     Add(
         "a crate falling past a button in the air: nothing",
@@ -560,8 +564,9 @@ void CratesTest::AddButtons()
             keySends = 0;
             WatchKey(7);
         },
-        80, kNoKeys, [this] { Check(keySends == 0 && At(0, 0), "sent %d times", keySends); },
-        kHeld);
+        80, kCratesScenariosBNoKeys,
+        [this] { Check(keySends == 0 && At(0, 0), "sent %d times", keySends); },
+        kCratesScenariosBHeld);
     // 64
     Add(
         "a button not on solid ground: a crate on a crate doesn't press it",
@@ -572,8 +577,9 @@ void CratesTest::AddButtons()
             keySends = 0;
             WatchKey(7);
         },
-        30, kNoKeys, [this] { Check(keySends == 0 && At(0, -1), "sent %d times", keySends); },
-        kHeld);
+        30, kCratesScenariosBNoKeys,
+        [this] { Check(keySends == 0 && At(0, -1), "sent %d times", keySends); },
+        kCratesScenariosBHeld);
     // 65
     Add(
         "a button without a key: nothing",
@@ -583,12 +589,12 @@ void CratesTest::AddButtons()
             keySends = 0;
             watcher = [this] { keySends += static_cast<int>(gWorld->firedThisTick.size()); };
         },
-        60, kNoKeys,
+        60, kCratesScenariosBNoKeys,
         [this] {
             bool pressed = Pressed(made.empty() ? nullptr : made.front());
             Check(keySends == 0 && pressed, "keys sent %d, pressed %d", keySends, pressed ? 1 : 0);
         },
-        kHeld);
+        kCratesScenariosBHeld);
     // 66
     Add(
         "the robot and a red guy don't press it",
@@ -599,7 +605,8 @@ void CratesTest::AddButtons()
             keySends = 0;
             WatchKey(7);
         },
-        60, kRight, [this] { Check(keySends == 0, "sent %d times", keySends); }, kHeld);
+        60, kCratesScenariosBRight, [this] { Check(keySends == 0, "sent %d times", keySends); },
+        kCratesScenariosBHeld);
     // 67
     Add(
         "a pushed crate on a button opens a keyed door",
@@ -615,7 +622,7 @@ void CratesTest::AddButtons()
             PlaceRobot(-1, 0);
             CrateAt(0, 0);
         },
-        60, kRight,
+        60, kCratesScenariosBRight,
         [this] {
             int block = GridAt(6, 0);
             Check(block == 0, "the door went (%d)", block);
@@ -636,5 +643,5 @@ void CratesTest::AddButtons()
             Check(LiveCount() == 1 && GridAt(4, 0) == kBrick,
                   "the crate stays, the brick behind it too");
         },
-        kHeld);
+        kCratesScenariosBHeld);
 }

@@ -54,7 +54,7 @@ struct Camera
     uint32_t height = 0;
 };
 
-void Fail(char const* format)
+void LoaderFail(char const* format)
 {
     std::printf(format, gReplayPath.c_str());
     std::fflush(stdout);
@@ -357,7 +357,7 @@ bool LoadRecording3(std::string_view bytes)
                 ReadSegment(top.Message(), s);
                 if (s.deltas.size() != s.masks.size() || s.clockDeltas.size() != s.skips.size())
                 {
-                    Fail("REPLAY %s: a segment's input or clock lists don't pair up\n");
+                    LoaderFail("REPLAY %s: a segment's input or clock lists don't pair up\n");
                     return false;
                 }
                 int32_t n = static_cast<int32_t>(s.updates);
@@ -402,7 +402,7 @@ bool LoadRecording3(std::string_view bytes)
     gHeader["resumed"] = "0";
     if (gReplayRecords.empty() || gReplayRecords[0].kind != 'S')
     {
-        Fail("REPLAY %s has no recorded play\n");
+        LoaderFail("REPLAY %s has no recorded play\n");
         return false;
     }
     return true;
@@ -552,13 +552,13 @@ bool ReadTextRecording(std::string_view content)
     auto resumed = gHeader.find("resumed");
     if (resumed != gHeader.end() && resumed->second == "1")
     {
-        Fail(
+        LoaderFail(
             "REPLAY %s was recorded from a restored save it has no record of; it can't be replayed\n");
         return false;
     }
     if (gReplayRecords.empty() || gReplayRecords[0].kind != 'S')
     {
-        Fail("REPLAY %s has no recorded play\n");
+        LoaderFail("REPLAY %s has no recorded play\n");
         return false;
     }
     return true;

@@ -44,7 +44,7 @@ ZarnRandom gRandAfterTick;
 std::string gLastFinished;
 int32_t gSaveNumber = 0;
 World* gRecWorld = nullptr;
-bool gInTick = false;
+bool gWriterInTick = false;
 int32_t gTimerSavedBefore = 0;
 int32_t gFastTimeBefore = 0;
 uint32_t gLastMask = 0;
@@ -55,7 +55,7 @@ bool gSavedSinceTick = false;
 int32_t gLastAppTime = 0;
 uint32_t gLastClockUpdate = 0;
 bool gKeyframeAfterTick = false;
-uint32_t gDeaths = 0;
+uint32_t gWriterDeaths = 0;
 bool gWon = false;
 int64_t gTestClock = 0;
 
@@ -74,7 +74,7 @@ int64_t NowMicroseconds()
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-uint32_t Fnv(uint32_t h, uint32_t word)
+uint32_t RecordingWriterFnv(uint32_t h, uint32_t word)
 {
     for (int i = 0; i < 4; i++)
     {
@@ -415,9 +415,9 @@ void BeginSegment(World* world, uint32_t saveNumber, String dirmod)
     gZoomAfterTick = world->zoom;
     gLastAppTime = gSeg.appUpdates;
     gLastClockUpdate = 0;
-    gDeaths = 0;
+    gWriterDeaths = 0;
     gWon = false;
-    gInTick = false;
+    gWriterInTick = false;
     gSavedSinceTick = false;
     gKeyframeAfterTick = false;
     gRecWorld = world;
@@ -465,7 +465,7 @@ void EndSegment(int reason)
     end.reason = reason;
     end.updates = gUpdates;
     end.timer = world->shownTime;
-    end.deaths = gDeaths;
+    end.deaths = gWriterDeaths;
     end.won = gWon;
     end.ticks = world->updateCount;
     EncodeSegment(gFile, gSeg, end);
@@ -502,14 +502,14 @@ void Rec3WorldUpdateStart(World* world)
 void Rec3BeginTick(World* world)
 {
     if (!world || world != gRecWorld) return;
-    gInTick = true;
+    gWriterInTick = true;
     gTimerSavedBefore = world->timeBonus;
     gFastTimeBefore = world->penaltyShowTicks;
 }
 
 void Rec3Actions(World* world, uint32_t mask)
 {
-    if (!world || world != gRecWorld || !gInTick || mask == gLastMask) return;
+    if (!world || world != gRecWorld || !gWriterInTick || mask == gLastMask) return;
     gSeg.actionUpdates.push_back(gUpdates - gLastActionUpdate);
     gSeg.actionMasks.push_back(mask);
     gLastMask = mask;
@@ -519,7 +519,7 @@ void Rec3Actions(World* world, uint32_t mask)
 void Rec3EndTick(World* world)
 {
     if (!world || world != gRecWorld) return;
-    gInTick = false;
+    gWriterInTick = false;
     gSavedSinceTick = false;
     int32_t saved = world->timeBonus - gTimerSavedBefore;
     if (saved > 0) gSeg.events.push_back({gUpdates, 5, saved, 0, 0.0f});
@@ -549,7 +549,7 @@ void Rec3Event(World* world, char const* name)
     else if (std::strcmp(name, "die") == 0)
     {
         kind = 2;
-        gDeaths += 1;
+        gWriterDeaths += 1;
     }
     else if (std::strcmp(name, "win") == 0)
     {
@@ -578,7 +578,7 @@ void Rec3Saved(World* world)
 {
     if (!world || world != gRecWorld || gSaveNumber < 1) return;
     RecEvent e{gUpdates, 4, gSaveNumber, 0, 0.0f};
-    if (!gInTick)
+    if (!gWriterInTick)
     {
         // Between updates: after the last completed update, or, before the segment's first
         // update, marked 2 so readers place it right after the segment's start.
@@ -587,7 +587,7 @@ void Rec3Saved(World* world)
     }
     gSeg.events.push_back(e);
     gSavedSinceTick = true;
-    if (gInTick)
+    if (gWriterInTick)
         gKeyframeAfterTick = true;
     else if (gSeg.keyframes.empty() || gSeg.keyframes.back().update != gUpdates)
         AppendKeyframe(world);
@@ -612,28 +612,28 @@ String Rec3LastFinished()
 uint32_t Rec3StateHash(World* world)
 {
     uint32_t h = 0x811c9dc5u;
-    if (world->physicsVersion <= 1) h = Fnv(h, UniformBits(world->zoom));
+    if (world->physicsVersion <= 1) h = RecordingWriterFnv(h, UniformBits(world->zoom));
     Robot* robot = world->robot;
-    h = Fnv(h, UniformBits(robot ? robot->position.x : 0.0f));
-    h = Fnv(h, UniformBits(robot ? robot->position.y : 0.0f));
-    h = Fnv(h, static_cast<uint32_t>(gPhysicsRand.j));
-    h = Fnv(h, static_cast<uint32_t>(gPhysicsRand.k));
-    for (uint32_t word : gPhysicsRand.table) h = Fnv(h, word);
+    h = RecordingWriterFnv(h, UniformBits(robot ? robot->position.x : 0.0f));
+    h = RecordingWriterFnv(h, UniformBits(robot ? robot->position.y : 0.0f));
+    h = RecordingWriterFnv(h, static_cast<uint32_t>(gPhysicsRand.j));
+    h = RecordingWriterFnv(h, static_cast<uint32_t>(gPhysicsRand.k));
+    for (uint32_t word : gPhysicsRand.table) h = RecordingWriterFnv(h, word);
     uint32_t sum = 0;
     auto add = [&](Player* p) {
         if (!p) return;
         uint32_t o = 0x811c9dc5u;
-        o = Fnv(o, static_cast<uint32_t>(p->typeId));
-        o = Fnv(o, UniformBits(p->position.x));
-        o = Fnv(o, UniformBits(p->position.y));
+        o = RecordingWriterFnv(o, static_cast<uint32_t>(p->typeId));
+        o = RecordingWriterFnv(o, UniformBits(p->position.x));
+        o = RecordingWriterFnv(o, UniformBits(p->position.y));
         sum += o;
     };
     for (int i = 0; i < world->objects.GetCount(); i++)
         add(static_cast<Player*>(world->objects[i]));
     for (int i = 0; i < world->pausedObjects.GetCount(); i++) add(world->pausedObjects[i]);
-    h = Fnv(h, sum);
-    h = Fnv(h, static_cast<uint32_t>(world->objects.GetCount()));
-    h = Fnv(h, static_cast<uint32_t>(world->pausedObjects.GetCount()));
+    h = RecordingWriterFnv(h, sum);
+    h = RecordingWriterFnv(h, static_cast<uint32_t>(world->objects.GetCount()));
+    h = RecordingWriterFnv(h, static_cast<uint32_t>(world->pausedObjects.GetCount()));
     return h;
 }
 
@@ -652,7 +652,7 @@ void Rec3ResetForTesting()
     gLastFinished.clear();
     gSaveNumber = 0;
     gRecWorld = nullptr;
-    gInTick = false;
+    gWriterInTick = false;
     gUpdates = 0;
     gTestClock = 0;
 }

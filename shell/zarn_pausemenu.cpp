@@ -67,7 +67,7 @@ Sprite* IconSprite(int id)
 }
 
 float const kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-float const kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+float const kPausemenuWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 float const kGold[4] = {1.0f, 0.85f, 0.0f, 1.0f};
 
 }  // namespace
@@ -452,14 +452,15 @@ void InGameMenu::Draw()
             {
                 if (shown == 72)
                     DrawMenuTextColored(Sprintf("+%d", robot->lazorPower), x, 47.0f, kBlack,
-                                        kWhite);
+                                        kPausemenuWhite);
                 if (e.count >= 2)
                 {
                     if (e.id == 42)
                         DrawMenuTextColored(Sprintf("%d", e.count), x + 12.0f, 40.0f, kBlack,
-                                            kWhite);
+                                            kPausemenuWhite);
                     else
-                        DrawMenuTextColored(Sprintf("%d", e.count), x, 32.0f, kBlack, kWhite);
+                        DrawMenuTextColored(Sprintf("%d", e.count), x, 32.0f, kBlack,
+                                            kPausemenuWhite);
                 }
             }
             x += e.step;

@@ -27,7 +27,7 @@ bool InRect(float x, float y, float rx, float ry, float rw, float rh)
     return x >= rx && x < rx + rw && y >= ry && y < ry + rh;
 }
 
-void PlaySelect(float pitch)
+void SetupcontrollerPlaySelect(float pitch)
 {
     if (gSounds) gSounds->mSndSelect.PlayPitched(pitch, 1.0f);
 }
@@ -164,19 +164,19 @@ void SetupController::MouseDown(int x, int y, int button)
                 mOwner->AddCPU(&mSoundSlider);
                 mOwner->AddCPU(&mMusicSlider);
             }
-            PlaySelect(1.35f);
+            SetupcontrollerPlaySelect(1.35f);
         }
         else if (InRect(px, py, 141.0f, 66.0f, 100.0f, 100.0f))
-            PlaySelect(1.35f);
+            SetupcontrollerPlaySelect(1.35f);
         else if (InRect(px, py, 241.0f, 66.0f, 100.0f, 100.0f))
         {
             mMenuLevel = 3;
-            PlaySelect(1.35f);
+            SetupcontrollerPlaySelect(1.35f);
         }
         else if (InRect(px, py, 341.0f, 66.0f, 100.0f, 100.0f))
         {
             mMenuLevel = 4;
-            PlaySelect(1.35f);
+            SetupcontrollerPlaySelect(1.35f);
         }
         break;
     case 1:
@@ -188,27 +188,27 @@ void SetupController::MouseDown(int x, int y, int button)
                 mOwner->RemoveCPU(&mMusicSlider);
             }
             mMenuLevel = 0;
-            PlaySelect(1.0f);
+            SetupcontrollerPlaySelect(1.0f);
         }
         break;
     case 3:
         if (done)
         {
             mMenuLevel = 0;
-            PlaySelect(1.0f);
+            SetupcontrollerPlaySelect(1.0f);
         }
         break;
     case 4:
         if (done)
         {
             mMenuLevel = 0;
-            PlaySelect(1.0f);
+            SetupcontrollerPlaySelect(1.0f);
         }
         else if (InRect(px, py, 65.0f, 73.0f, 93.0f, 94.0f))
         {
             if (gCanDefault != 0)
             {
-                PlaySelect(1.6f);
+                SetupcontrollerPlaySelect(1.6f);
                 for (int c = 0; c < 5; c++)
                     if (ZarnPoint* p = ControlGadget::Position(c)) *p = kDefaultCentres[c];
                 gCanDefault = 0;
@@ -216,7 +216,7 @@ void SetupController::MouseDown(int x, int y, int button)
         }
         else if (InRect(px, py, 322.0f, 72.0f, 93.0f, 94.0f))
         {
-            PlaySelect(1.6f);
+            SetupcontrollerPlaySelect(1.6f);
             if (gAppPtr) gAppPtr->AddCPU(new ControlGadget);
         }
         break;

@@ -20,12 +20,12 @@ namespace
 
 // FixHLSLType's table of the engine's own type words; the built-ins' words follow from their
 // table (kShaderBuiltins).
-struct TypeRow
+struct ShaderHlslTypeRow
 {
     char const* mWord;
     char const* mType;
 };
-TypeRow const kHLSLTypes[] = {
+ShaderHlslTypeRow const kHLSLTypes[] = {
     {"matrix", "float4x4"},  {"xyz", "float4"},   {"normal", "float4"},  {"rgba", "float4"},
     {"rgba0", "float4"},     {"color", "float4"}, {"xy", "float2"},      {"uv", "float2"},
     {"screenpos", "float2"}, {"point", "float2"}, {"tangent", "float3"}, {"binormal", "float3"},
@@ -72,7 +72,7 @@ void Shader::FixHLSLType(String& type)
         type = builtin->mHLSL;
         return;
     }
-    for (TypeRow const& row : kHLSLTypes)
+    for (ShaderHlslTypeRow const& row : kHLSLTypes)
         if (type == row.mWord)
         {
             type = row.mType;

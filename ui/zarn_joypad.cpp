@@ -18,7 +18,7 @@ bool TouchDevice()
     return gAppPtr && gAppPtr->IsTouchDevice();
 }
 
-bool KeyHeld(int code)
+bool JoypadKeyHeld(int code)
 {
     return gInputPtr && code >= 0 && code < 512 && gInputPtr->KeyState(code);
 }
@@ -149,7 +149,7 @@ void Joypad::Update()
             };
             for (Key k : {Key{mUp, 0, -1}, Key{mDown, 0, 1}, Key{mLeft, -1, 0}, Key{mRight, 1, 0}})
             {
-                if (!KeyHeld(k.code)) continue;
+                if (!JoypadKeyHeld(k.code)) continue;
                 mDirection += ZarnPoint(k.dx, k.dy);
                 mHeld = true;
             }

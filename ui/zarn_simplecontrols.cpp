@@ -11,7 +11,7 @@
 namespace
 {
 
-bool KeyHeld(int code)
+bool SimplecontrolsKeyHeld(int code)
 {
     return code == -1 || (gInputPtr && code >= 0 && code < 512 && gInputPtr->KeyState(code));
 }
@@ -24,7 +24,7 @@ bool BoundKeyWentDown(Button& button)
     if (gAppPtr && gAppPtr->mKeyboardFocus && gAppPtr->mKeyboardFocus != &button) return false;
     int key = button.mKeys[0];
     if (!gInputPtr || key < 0 || key >= 512 || !gInputPtr->KeyPressed(key)) return false;
-    return KeyHeld(button.mKeys[1]) && KeyHeld(button.mKeys[2]);
+    return SimplecontrolsKeyHeld(button.mKeys[1]) && SimplecontrolsKeyHeld(button.mKeys[2]);
 }
 
 // The Button's press with only its sound left: no report.

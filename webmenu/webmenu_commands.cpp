@@ -131,7 +131,7 @@ void Info(BridgeCall& call)
                       .Done();
 }
 
-void Sound(BridgeCall& call)
+void SoundCommand(BridgeCall& call)
 {
     if (ArgText(call.args, "name") == "click")
         WebMenuGameInstalled().PlaySound("click", 1.0f, 1.0f);
@@ -503,7 +503,7 @@ BridgeCommand const kGeneralCommands[] = {
     // name            handler         runs in         refused
     {"log",            Log,            kAnyState,      "true"},
     {"info",           Info,           kAnyState,      "true"},
-    {"sound",          Sound,          kAnyState,      "true"},
+    {"sound",          SoundCommand,   kAnyState,      "true"},
     {"music",          Music,          kAnyState,      "true"},
     {"session.get",    SessionGet,     kAnyState,      "true"},
     {"session.set",    SessionSet,     kAnyState,      "true"},

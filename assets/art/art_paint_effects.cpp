@@ -13,7 +13,7 @@ using namespace ArtPaint;
 namespace
 {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kEffectsPi = 3.14159265358979f;
 
 // A cloud of overlapping circles.
 Shape Cloud(float cx, float cy, float r, int lumps, uint32_t seed)
@@ -22,7 +22,7 @@ Shape Cloud(float cx, float cy, float r, int lumps, uint32_t seed)
     Shape s = Circle(cx, cy, r * 0.7f);
     for (int i = 0; i < lumps; i++)
     {
-        float a = 2 * kPi * i / lumps + rnd.Range(-0.3f, 0.3f);
+        float a = 2 * kEffectsPi * i / lumps + rnd.Range(-0.3f, 0.3f);
         float d = r * rnd.Range(0.35f, 0.5f);
         s = Union(s,
                   Circle(cx + d * std::cos(a), cy + d * std::sin(a), r * rnd.Range(0.4f, 0.55f)));
@@ -37,7 +37,7 @@ void Rock(Canvas& c, float scale, uint32_t seed, Color col)
     int n = 6 + static_cast<int>(rnd.Unit() * 3);
     for (int i = 0; i < n; i++)
     {
-        float a = 2 * kPi * i / n;
+        float a = 2 * kEffectsPi * i / n;
         float rr = scale * rnd.Range(0.65f, 1.0f);
         v.push_back(CX(c) + rr * std::cos(a));
         v.push_back(CY(c) + rr * std::sin(a));
@@ -58,7 +58,7 @@ void Blast(Canvas& c, float t, uint32_t seed)
     if (t < 0.4f) c.Fill(Circle(cx, cy - size * 0.1f, size * 0.25f), Pal::White);
 }
 
-void Ring(Canvas& c, Color col, float thickness)
+void PaintRing(Canvas& c, Color col, float thickness)
 {
     float r = std::min(W(c), H(c)) / 2 - 3 - thickness / 2;
     c.Fill(Art::Ring(CX(c), CY(c), r, thickness), col);
@@ -95,7 +95,7 @@ void StripFrame(Canvas& c, int index)
         break;
     case 3:  // a flame flickering
         c.Paint(Union(Ellipse(cx, cy + 4, r * 0.45f, r * 0.5f),
-                      Polygon({cx - r * 0.45f, cy + 4, cx + std::sin(t * 2 * kPi) * 4,
+                      Polygon({cx - r * 0.45f, cy + 4, cx + std::sin(t * 2 * kEffectsPi) * 4,
                                cy - r * (0.6f + 0.3f * t), cx + r * 0.45f, cy + 4})),
                 S(Pal::Orange, 1.2f, 0.3f));
         c.Fill(Ellipse(cx, cy + 6, r * 0.22f, r * 0.28f), Pal::Yellow);
@@ -105,8 +105,8 @@ void StripFrame(Canvas& c, int index)
                 S(WithAlpha(Pal::Grey, 1 - t * 0.7f), 1.2f, 0.3f));
         break;
     case 5:  // a bubble wobbling
-        c.Paint(Ellipse(cx, cy, r * (0.6f + 0.05f * std::sin(t * 6 * kPi)),
-                        r * (0.6f - 0.05f * std::sin(t * 6 * kPi))),
+        c.Paint(Ellipse(cx, cy, r * (0.6f + 0.05f * std::sin(t * 6 * kEffectsPi)),
+                        r * (0.6f - 0.05f * std::sin(t * 6 * kEffectsPi))),
                 S(WithAlpha(Pal::Cyan, 0.5f), 1.2f, 0.2f));
         c.Fill(Circle(cx - r * 0.2f, cy - r * 0.25f, r * 0.12f), Pal::White);
         break;
@@ -158,9 +158,9 @@ void AddEffects(Registry& r)
         c.Fill(Circle(CX(c), CY(c), W(c) / 6), Pal::Yellow);
     });
     r.Add("Play", "mExplodePopRing",
-          [](Canvas& c, int) { Ring(c, WithAlpha(Pal::Yellow, 0.9f), 6); });
+          [](Canvas& c, int) { PaintRing(c, WithAlpha(Pal::Yellow, 0.9f), 6); });
     r.Add("Play", "mExplosionRing",
-          [](Canvas& c, int) { Ring(c, WithAlpha(Pal::Orange, 0.9f), 8); });
+          [](Canvas& c, int) { PaintRing(c, WithAlpha(Pal::Orange, 0.9f), 8); });
     r.Add("Play", "mExplosionStrip", [](Canvas& c, int e) { Blast(c, e / 7.0f, 60 + e); });
     r.Add("Play", "mSpareStrip", [](Canvas& c, int e) { StripFrame(c, e); });
     r.Add("Play", "mTrail", [](Canvas& c, int) { c.Glow(CX(c), CY(c), 5.5f, Pal::Cyan, 1.2f); });

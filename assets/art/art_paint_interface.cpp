@@ -13,7 +13,7 @@ using namespace ArtPaint;
 namespace
 {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kInterfacePi = 3.14159265358979f;
 
 void White(Canvas& c, int)
 {
@@ -542,7 +542,7 @@ void AddInterface(Registry& r)
         Text(c, "YOU WIN!", w / 2, h / 2 - 7, 30, Pal::Yellow, Pal::Ink, 3);
     });
     r.Add("Play", "mFill", White);
-    (void)kPi;
+    (void)kInterfacePi;
 }
 
 void PaintIcon(Canvas& c)

@@ -16,7 +16,7 @@ using namespace ArtPaint;
 namespace
 {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kTilesPi = 3.14159265358979f;
 
 // ---- Thumbnails of play-sheet pictures, for the blocks that place objects ----
 
@@ -701,8 +701,9 @@ void AddTiles(Registry& r)
         // A seamless dark backdrop: soft panels with a faint grid.
         c.FillWith(Box(0, 0, W(c), H(c)), [&](float x, float y) {
             float u = x / W(c), v = y / H(c);
-            float wave = 0.5f + 0.25f * std::sin(u * 2 * kPi * 2) * std::cos(v * 2 * kPi * 2) +
-                         0.25f * std::sin((u + v) * 2 * kPi * 3);
+            float wave = 0.5f +
+                         0.25f * std::sin(u * 2 * kTilesPi * 2) * std::cos(v * 2 * kTilesPi * 2) +
+                         0.25f * std::sin((u + v) * 2 * kTilesPi * 3);
             Color col = Mix(RGB(0x141a33), RGB(0x1f2a4d), wave);
             float gx = std::fmod(x, 32), gy = std::fmod(y, 32);
             if (gx < 1 || gy < 1) col = Mix(col, RGB(0x3a4a7a), 0.5f);

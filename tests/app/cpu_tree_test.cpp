@@ -232,6 +232,8 @@ TEST_F(CPUTreeTest, BlockingThrottleParksAKilledCPUUntilTheWaitEnds)
     EXPECT_EQ(result, 7);
     EXPECT_FALSE(a->mBlockingHold);
     EXPECT_FALSE(gone);
+    // The fixture deletes the tree after this body, when gone no longer exists.
+    a->deleted = nullptr;
 }
 
 TEST_F(CPUTreeTest, DeletingACPUClearsEveryFocusOnIt)
