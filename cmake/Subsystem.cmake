@@ -38,12 +38,69 @@ endfunction()
 set(BRINDLEMARK_UNITY_BATCH 16 CACHE STRING "Library files compiled together (0: one at a time)")
 function(brindlemark_unity target)
   if(BRINDLEMARK_UNITY_BATCH GREATER 0)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
-                          UNITY_BUILD_BATCH_SIZE ${BRINDLEMARK_UNITY_BATCH})
-    # g++ takes a source included into a batch for a header, and warns of every member whose type
-    # the file declares in an anonymous namespace; in a file of its own that is as it should be.
-    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    brindlemark_batch_later(${target} ${BRINDLEMARK_UNITY_BATCH})
   endif()
+endfunction()
+
+# brindlemark_batch_later(TARGET SIZE): TARGET's C++ files are compiled SIZE at a time, once every
+# folder has been read (brindlemark_make_batches, at the end of the top-level CMakeLists.txt), so
+# that a file another folder marks SKIP_UNITY_BUILD_INCLUSION stays alone. The batch files name
+# their sources relative to the repository root, never by absolute path, so a compiler cache that
+# filled in one checkout serves another checkout in another folder (CMake's own unity files name
+# the absolute path, and ccache hashes their text).
+function(brindlemark_batch_later target size)
+  set_property(GLOBAL APPEND PROPERTY brindlemark_batched "${target}:${size}")
+endfunction()
+
+function(brindlemark_make_batches)
+  get_property(items GLOBAL PROPERTY brindlemark_batched)
+  foreach(item ${items})
+    string(REPLACE ":" ";" parts "${item}")
+    list(GET parts 0 target)
+    list(GET parts 1 size)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(folder ${target} SOURCE_DIR)
+    set(kept "")
+    set(batch "")
+    set(batches 0)
+    foreach(source ${sources} "")
+      set(take OFF)
+      if(source MATCHES "\\.(cpp|cc|cxx)$" AND NOT source MATCHES "\\$<")
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${folder} NORMALIZE OUTPUT_VARIABLE path)
+        cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${path}" NORMALIZE inside)
+        get_source_file_property(skip "${path}" TARGET_DIRECTORY ${target}
+                                 SKIP_UNITY_BUILD_INCLUSION)
+        get_source_file_property(generated "${path}" TARGET_DIRECTORY ${target} GENERATED)
+        if(inside AND NOT skip AND NOT generated)
+          set(take ON)
+        endif()
+      endif()
+      if(take)
+        cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE relative)
+        list(APPEND batch "${relative}")
+      elseif(NOT source STREQUAL "")
+        list(APPEND kept "${source}")
+      endif()
+      list(LENGTH batch count)
+      if(count GREATER 0 AND (count EQUAL size OR source STREQUAL ""))
+        set(text "// A batch of ${target}'s files, compiled as one (cmake/Subsystem.cmake).\n")
+        foreach(file ${batch})
+          string(APPEND text "#include \"${file}\"\n")
+        endforeach()
+        set(batch_file ${CMAKE_BINARY_DIR}/batches/${target}_${batches}.cpp)
+        file(CONFIGURE OUTPUT ${batch_file} CONTENT "${text}" @ONLY)
+        list(APPEND kept ${batch_file})
+        math(EXPR batches "${batches} + 1")
+        set(batch "")
+      endif()
+    endforeach()
+    set_property(TARGET ${target} PROPERTY SOURCES ${kept})
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+    # g++ takes a source included into a batch for a header, and warns of every member whose
+    # type the file declares in an anonymous namespace; in a file of its own that is as it
+    # should be.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endforeach()
 endfunction()
 
 # brindlemark_library(NAME DEPS dep...)
