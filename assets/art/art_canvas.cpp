@@ -6,12 +6,6 @@
 namespace Art
 {
 
-Color RGB(int hex, float a)
-{
-    return Color{((hex >> 16) & 255) / 255.0f, ((hex >> 8) & 255) / 255.0f, (hex & 255) / 255.0f,
-                 a};
-}
-
 Color Mix(Color x, Color y, float t)
 {
     return Color{x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t,
@@ -29,30 +23,6 @@ Color WithAlpha(Color c, float a)
     c.a = a;
     return c;
 }
-
-namespace Pal
-{
-const Color Ink = RGB(0x1d1b2c);
-const Color White = RGB(0xf4f6fa);
-const Color Light = RGB(0xc5ccd8);
-const Color Grey = RGB(0x8a93a6);
-const Color Dark = RGB(0x4a4f63);
-const Color Steel = RGB(0x6f88a8);
-const Color Red = RGB(0xe0413c);
-const Color Orange = RGB(0xf08a2c);
-const Color Yellow = RGB(0xf7d23e);
-const Color Gold = RGB(0xe8b530);
-const Color Green = RGB(0x3fae4f);
-const Color Lime = RGB(0x9bdc48);
-const Color Teal = RGB(0x2fa9a0);
-const Color Cyan = RGB(0x52d6f0);
-const Color Blue = RGB(0x3a6fe0);
-const Color Navy = RGB(0x26347a);
-const Color Purple = RGB(0x8e4fd0);
-const Color Pink = RGB(0xf07ab4);
-const Color Brown = RGB(0x8a5a34);
-const Color Tan = RGB(0xd2a86c);
-}  // namespace Pal
 
 namespace
 {

@@ -15,17 +15,39 @@ struct Color
     float r = 0, g = 0, b = 0, a = 1;
 };
 
-Color RGB(int hex, float a = 1.0f);
+constexpr Color RGB(int hex, float a = 1.0f)
+{
+    return Color{((hex >> 16) & 255) / 255.0f, ((hex >> 8) & 255) / 255.0f, (hex & 255) / 255.0f,
+                 a};
+}
 Color Mix(Color x, Color y, float t);
 Color Shade(Color c, float f);  // f > 1 lighter, < 1 darker; alpha kept
 Color WithAlpha(Color c, float a);
 
-// The palette every picture draws from.
+// The palette every picture draws from: constants, made when the program is compiled.
 namespace Pal
 {
-extern const Color Ink, White, Light, Grey, Dark, Steel, Red, Orange, Yellow, Gold, Green, Lime,
-    Teal, Cyan, Blue, Navy, Purple, Pink, Brown, Tan;
-}
+inline constexpr Color Ink = RGB(0x1d1b2c);
+inline constexpr Color White = RGB(0xf4f6fa);
+inline constexpr Color Light = RGB(0xc5ccd8);
+inline constexpr Color Grey = RGB(0x8a93a6);
+inline constexpr Color Dark = RGB(0x4a4f63);
+inline constexpr Color Steel = RGB(0x6f88a8);
+inline constexpr Color Red = RGB(0xe0413c);
+inline constexpr Color Orange = RGB(0xf08a2c);
+inline constexpr Color Yellow = RGB(0xf7d23e);
+inline constexpr Color Gold = RGB(0xe8b530);
+inline constexpr Color Green = RGB(0x3fae4f);
+inline constexpr Color Lime = RGB(0x9bdc48);
+inline constexpr Color Teal = RGB(0x2fa9a0);
+inline constexpr Color Cyan = RGB(0x52d6f0);
+inline constexpr Color Blue = RGB(0x3a6fe0);
+inline constexpr Color Navy = RGB(0x26347a);
+inline constexpr Color Purple = RGB(0x8e4fd0);
+inline constexpr Color Pink = RGB(0xf07ab4);
+inline constexpr Color Brown = RGB(0x8a5a34);
+inline constexpr Color Tan = RGB(0xd2a86c);
+}  // namespace Pal
 
 // A shape: signed distance in pixels (negative inside) and a bounding box
 // that holds every point whose distance is below the widest outline.
