@@ -8,7 +8,7 @@
 namespace
 {
 
-void ExpectColor(Color c, float r, float g, float b, float a)
+void ColorcyclerExpectColor(Color c, float r, float g, float b, float a)
 {
     EXPECT_FLOAT_EQ(c.r, r);
     EXPECT_FLOAT_EQ(c.g, g);
@@ -42,7 +42,7 @@ TEST(ColorCyclerTest, RedBlueCycle)
     for (Sample const& s : samples)
     {
         SCOPED_TRACE(s.position);
-        ExpectColor(cycler.Get(s.position), s.r, s.g, s.b, s.a);
+        ColorcyclerExpectColor(cycler.Get(s.position), s.r, s.g, s.b, s.a);
     }
     EXPECT_TRUE(cycler.mClosed);
     EXPECT_EQ(cycler.mSpans.GetCount(), 3);
@@ -54,10 +54,10 @@ TEST(ColorCyclerTest, AlphaIsTheCappedSumOfBothEnds)
     ColorCycler cycler;
     cycler.AddColor(Color(1, 0, 0, 0.25f), 1);
     cycler.AddColor(Color(0, 1, 0, 0.5f), 1);
-    ExpectColor(cycler.Get(0.5f), 0.5f, 0.5f, 0, 0.75f);
-    ExpectColor(cycler.Get(1.5f), 0.5f, 0.5f, 0, 0.75f);
-    ExpectColor(cycler.Get(1), 0, 1, 0, 0.75f);  // the sum even where f is 0
-    ExpectColor(cycler.Get(2), 1, 0, 0, 0.25f);  // the closing span alone
+    ColorcyclerExpectColor(cycler.Get(0.5f), 0.5f, 0.5f, 0, 0.75f);
+    ColorcyclerExpectColor(cycler.Get(1.5f), 0.5f, 0.5f, 0, 0.75f);
+    ColorcyclerExpectColor(cycler.Get(1), 0, 1, 0, 0.75f);  // the sum even where f is 0
+    ColorcyclerExpectColor(cycler.Get(2), 1, 0, 0, 0.25f);  // the closing span alone
 }
 
 TEST(ColorCyclerTest, AddingAfterGetReplacesTheClosingSpan)
@@ -69,34 +69,34 @@ TEST(ColorCyclerTest, AddingAfterGetReplacesTheClosingSpan)
     cycler.AddColor(Color(0, 1, 0, 1), 1);
     EXPECT_FALSE(cycler.mClosed);
     EXPECT_EQ(cycler.mSpans.GetCount(), 3);
-    ExpectColor(cycler.Get(2), 0, 1, 0, 1);
-    ExpectColor(cycler.Get(2.5f), 0.5f, 0.5f, 0, 1);  // green back to red
-    ExpectColor(cycler.Get(3), 1, 0, 0, 1);           // the new closing span
+    ColorcyclerExpectColor(cycler.Get(2), 0, 1, 0, 1);
+    ColorcyclerExpectColor(cycler.Get(2.5f), 0.5f, 0.5f, 0, 1);  // green back to red
+    ColorcyclerExpectColor(cycler.Get(3), 1, 0, 0, 1);           // the new closing span
     EXPECT_EQ(cycler.mSpans.GetCount(), 4);
 }
 
 TEST(ColorCyclerTest, EmptyAndOddPositions)
 {
     ColorCycler empty;
-    ExpectColor(empty.Get(0), 0, 0, 0, 0);
-    ExpectColor(empty.Get(5), 0, 0, 0, 0);
+    ColorcyclerExpectColor(empty.Get(0), 0, 0, 0, 0);
+    ColorcyclerExpectColor(empty.Get(5), 0, 0, 0, 0);
     empty.Generate();
     EXPECT_EQ(empty.mSpans.GetCount(), 0);
     EXPECT_FALSE(empty.mClosed);
 
     ColorCycler one;
     one.AddColor(Color(0.5f, 0.5f, 0.5f, 1), 1);
-    ExpectColor(one.Get(0.5f), 0.5f, 0.5f, 0.5f, 1);
-    ExpectColor(one.Get(3.5f), 0.5f, 0.5f, 0.5f, 1);
+    ColorcyclerExpectColor(one.Get(0.5f), 0.5f, 0.5f, 0.5f, 1);
+    ColorcyclerExpectColor(one.Get(3.5f), 0.5f, 0.5f, 0.5f, 1);
 
     ColorCycler cycler;
     cycler.AddColor(Color(1, 0, 0, 1), 1);
     cycler.AddColor(Color(0, 0, 1, 1), 1);
     // Beyond the int range and infinity: the last colour; NaN: no span, transparent black.
-    ExpectColor(cycler.Get(3e9f), 1, 0, 0, 1);
-    ExpectColor(cycler.Get(std::numeric_limits<float>::infinity()), 1, 0, 0, 1);
-    ExpectColor(cycler.Get(-std::numeric_limits<float>::infinity()), 1, 0, 0, 1);
-    ExpectColor(cycler.Get(std::nanf("")), 0, 0, 0, 0);
+    ColorcyclerExpectColor(cycler.Get(3e9f), 1, 0, 0, 1);
+    ColorcyclerExpectColor(cycler.Get(std::numeric_limits<float>::infinity()), 1, 0, 0, 1);
+    ColorcyclerExpectColor(cycler.Get(-std::numeric_limits<float>::infinity()), 1, 0, 0, 1);
+    ColorcyclerExpectColor(cycler.Get(std::nanf("")), 0, 0, 0, 0);
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ private:
     std::string mText;
 };
 
-std::vector<std::string> Lines(std::string const& text)
+std::vector<std::string> ConsoleLines(std::string const& text)
 {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -119,7 +119,7 @@ TEST_F(ConsoleTest, FormattedMessagesFollowMarkersAndLines)
         Capture capture;
         c.print();
         std::string const out = capture.Stop();
-        EXPECT_EQ(Lines(out), c.lines) << c.what;
+        EXPECT_EQ(ConsoleLines(out), c.lines) << c.what;
         EXPECT_EQ(gSunk, c.lines) << c.what;
     }
 }
@@ -154,7 +154,7 @@ TEST_F(ConsoleTest, IndentGoesAfterALeadingMarker)
         gConsole.SetIndentLevel(c.level);
         Capture capture;
         gConsole.OutText(c.text);
-        EXPECT_EQ(Lines(capture.Stop()), c.lines) << c.level << " " << c.text;
+        EXPECT_EQ(ConsoleLines(capture.Stop()), c.lines) << c.level << " " << c.text;
     }
     EXPECT_STREQ(gConsole.GetIndentText(), "  ");
     gConsole.SetIndentText("-");
@@ -178,7 +178,7 @@ TEST_F(ConsoleTest, OutTextNeverFormats)
     Capture capture;
     gConsole.OutText("100%d %s %n");
     gConsole.OutText(String("!!kept"));
-    EXPECT_EQ(Lines(capture.Stop()), (Strings{"100%d %s %n", "", "!kept", ""}));
+    EXPECT_EQ(ConsoleLines(capture.Stop()), (Strings{"100%d %s %n", "", "!kept", ""}));
 }
 
 TEST_F(ConsoleTest, OutPlainFramesAlarmsAndSkipsTheSink)
@@ -188,14 +188,14 @@ TEST_F(ConsoleTest, OutPlainFramesAlarmsAndSkipsTheSink)
     {
         Capture capture;
         gConsole.OutPlain("a !!!! b");
-        EXPECT_EQ(Lines(capture.Stop()), (Strings{"", banner, "a !!!! b", banner, ""}));
+        EXPECT_EQ(ConsoleLines(capture.Stop()), (Strings{"", banner, "a !!!! b", banner, ""}));
         EXPECT_EQ(gSunk, (Strings{"", banner, banner, ""}));
     }
     {
         gConsole.SetIndentLevel(1);
         Capture capture;
         gConsole.OutPlain("!!x %d");  // no markers, no formatting; the indent goes first
-        EXPECT_EQ(Lines(capture.Stop()), (Strings{"  !!x %d"}));
+        EXPECT_EQ(ConsoleLines(capture.Stop()), (Strings{"  !!x %d"}));
         EXPECT_TRUE(gSunk.empty());
     }
 }
@@ -296,7 +296,7 @@ TEST_F(ConsoleTest, LinesOfDifferentThreadsNeverMix)
         });
     }
     for (std::thread& thread : threads) thread.join();
-    Strings const lines = Lines(capture.Stop());
+    Strings const lines = ConsoleLines(capture.Stop());
     ASSERT_EQ(lines.size(), 800u);
     std::vector<int> next(4, 0);
     for (std::string const& line : lines)

@@ -9,22 +9,22 @@
 
 namespace
 {
-std::string Text(String const& s)
+std::string CsvText(String const& s)
 {
     return std::string(s.c(), static_cast<size_t>(s.Len()));
 }
 
-std::vector<std::string> Texts(Array<String> const& a)
+std::vector<std::string> CsvTexts(Array<String> const& a)
 {
     std::vector<std::string> out;
-    for (String const& s : a) out.push_back(Text(s));
+    for (String const& s : a) out.push_back(CsvText(s));
     return out;
 }
 
-std::vector<std::string> Texts(PointerList<SmartPointer<String>>& list)
+std::vector<std::string> CsvTexts(PointerList<SmartPointer<String>>& list)
 {
     std::vector<std::string> out;
-    for (int i = 0; i < list.GetCount(); i++) out.push_back(Text(*list[i]));
+    for (int i = 0; i < list.GetCount(); i++) out.push_back(CsvText(*list[i]));
     return out;
 }
 
@@ -71,12 +71,12 @@ TEST(CSV, TextFieldsKeepQuotedSeparatorsAndInnerEmptyFields)
         Utils::CSVToArray(c.text, out, c.sep);
         Words expected = c.fields;
         expected.insert(expected.begin(), "kept");
-        EXPECT_EQ(Texts(out), expected);
+        EXPECT_EQ(CsvTexts(out), expected);
         for (int i = 0; i < out.Size(); i++) EXPECT_FALSE(out[i].IsUnset());
 
         PointerList<SmartPointer<String>> list;
         Utils::CSVToSmartList(c.text, list, c.sep);
-        EXPECT_EQ(Texts(list), c.smartFields);
+        EXPECT_EQ(CsvTexts(list), c.smartFields);
     }
 }
 
@@ -114,7 +114,7 @@ TEST(CSV, NumberFieldsIgnoreTheProcessLocale)
         Array<int> values;
         values.Add(1234567);
         values.Add(-8);
-        EXPECT_EQ(Text(Utils::ArrayToCSV(values, ',')), "1234567,-8") << name;
+        EXPECT_EQ(CsvText(Utils::ArrayToCSV(values, ',')), "1234567,-8") << name;
     }
     std::setlocale(LC_ALL, saved.c_str());
 }
@@ -125,40 +125,40 @@ TEST(CSV, ArraysJoinWithTheSeparator)
     ints.Add(1);
     ints.Add(-2);
     ints.Add(3);
-    EXPECT_EQ(Text(Utils::ArrayToCSV(ints, ';')), "1;-2;3");
+    EXPECT_EQ(CsvText(Utils::ArrayToCSV(ints, ';')), "1;-2;3");
 
     Array<int> empty;
     String joined = Utils::ArrayToCSV(empty, ',');
-    EXPECT_EQ(Text(joined), "");
+    EXPECT_EQ(CsvText(joined), "");
 
     Array<bool> bools;
     bools.Add(true);
     bools.Add(false);
-    EXPECT_EQ(Text(Utils::ArrayToCSV(bools, ',')), "1,0");
+    EXPECT_EQ(CsvText(Utils::ArrayToCSV(bools, ',')), "1,0");
 
     Array<short> shorts;
     shorts.Add(-32768);
     shorts.Add(7);
-    EXPECT_EQ(Text(Utils::ArrayToCSV(shorts, ',')), "-32768,7");
+    EXPECT_EQ(CsvText(Utils::ArrayToCSV(shorts, ',')), "-32768,7");
 
     Array<char> chars;
     chars.Add(static_cast<char>(200));
     chars.Add('A');
-    EXPECT_EQ(Text(Utils::ArrayToCSV(chars, ',')), "-56,65");
+    EXPECT_EQ(CsvText(Utils::ArrayToCSV(chars, ',')), "-56,65");
 
     Array<String> texts;
     texts.Add("a");
     texts.Add(String());
     texts.Add("c,d");
-    EXPECT_EQ(Text(Utils::ArrayToCSV(texts, ',')), "a,,c,d");
+    EXPECT_EQ(CsvText(Utils::ArrayToCSV(texts, ',')), "a,,c,d");
 }
 
 TEST(CSV, SmartListJoins)
 {
     PointerList<SmartPointer<String>> list;
-    EXPECT_EQ(Text(Utils::SmartListToCSV(list, ',')), "");
+    EXPECT_EQ(CsvText(Utils::SmartListToCSV(list, ',')), "");
     Utils::CSVToSmartList(String("x|y||z"), list, '|');
-    EXPECT_EQ(Text(Utils::SmartListToCSV(list, '|')), "x|y||z");
+    EXPECT_EQ(CsvText(Utils::SmartListToCSV(list, '|')), "x|y||z");
 }
 
 TEST(CSV, RoundTripOfIntArrays)

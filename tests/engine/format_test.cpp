@@ -10,7 +10,7 @@
 
 namespace
 {
-std::string Text(String const& s)
+std::string FormatText(String const& s)
 {
     return std::string(s.c(), static_cast<size_t>(s.Len()));
 }
@@ -75,7 +75,8 @@ TEST(FormatTest, Integers)
         {"%260d", 5, "   5"},  // width modulo 256
     };
     for (IntCase const& c : cases)
-        EXPECT_EQ(Text(Sprintf(c.format, c.value)), c.expected) << c.format << " of " << c.value;
+        EXPECT_EQ(FormatText(Sprintf(c.format, c.value)), c.expected)
+            << c.format << " of " << c.value;
 }
 
 struct DoubleCase
@@ -128,23 +129,24 @@ TEST(FormatTest, Doubles)
         {"%f", std::nan(""), "nan"},
     };
     for (DoubleCase const& c : cases)
-        EXPECT_EQ(Text(Sprintf(c.format, c.value)), c.expected) << c.format << " of " << c.value;
+        EXPECT_EQ(FormatText(Sprintf(c.format, c.value)), c.expected)
+            << c.format << " of " << c.value;
 }
 
 TEST(FormatTest, TextsAndCharacters)
 {
-    EXPECT_EQ(Text(Sprintf("%s", "abc")), "abc");
-    EXPECT_EQ(Text(Sprintf("%s", static_cast<char const*>(nullptr))), "");
-    EXPECT_EQ(Text(Sprintf("%s", nullptr)), "");
-    EXPECT_EQ(Text(Sprintf("[%5s]", "")), "[]");
-    EXPECT_EQ(Text(Sprintf("[%5s]", "ab")), "[   ab]");
-    EXPECT_EQ(Text(Sprintf("[%-5s]", "ab")), "[ab   ]");
-    EXPECT_EQ(Text(Sprintf("[%05.1s]", "ab")), "[   ab]");  // precision and "0" ignored
-    EXPECT_EQ(Text(Sprintf("[%1s]", "abc")), "[abc]");
-    EXPECT_EQ(Text(Sprintf("%S and %s", String("one"), String())), "one and ");
+    EXPECT_EQ(FormatText(Sprintf("%s", "abc")), "abc");
+    EXPECT_EQ(FormatText(Sprintf("%s", static_cast<char const*>(nullptr))), "");
+    EXPECT_EQ(FormatText(Sprintf("%s", nullptr)), "");
+    EXPECT_EQ(FormatText(Sprintf("[%5s]", "")), "[]");
+    EXPECT_EQ(FormatText(Sprintf("[%5s]", "ab")), "[   ab]");
+    EXPECT_EQ(FormatText(Sprintf("[%-5s]", "ab")), "[ab   ]");
+    EXPECT_EQ(FormatText(Sprintf("[%05.1s]", "ab")), "[   ab]");  // precision and "0" ignored
+    EXPECT_EQ(FormatText(Sprintf("[%1s]", "abc")), "[abc]");
+    EXPECT_EQ(FormatText(Sprintf("%S and %s", String("one"), String())), "one and ");
 
-    EXPECT_EQ(Text(Sprintf("%%")), "%");
-    EXPECT_EQ(Text(Sprintf("100%% sure")), "100% sure");
+    EXPECT_EQ(FormatText(Sprintf("%%")), "%");
+    EXPECT_EQ(FormatText(Sprintf("100%% sure")), "100% sure");
 
     // "%c" writes its byte even when it is zero; the length counts it.
     String withZero = Sprintf("a%cb", 0);
@@ -154,72 +156,74 @@ TEST(FormatTest, TextsAndCharacters)
 
 TEST(FormatTest, LongConversions)
 {
-    EXPECT_EQ(Text(Sprintf("%lld", 12ll)), "12");
+    EXPECT_EQ(FormatText(Sprintf("%lld", 12ll)), "12");
     // "%lld" and "%lli" are signed, the whole 64-bit range; "%llu" unsigned.
-    EXPECT_EQ(Text(Sprintf("%lld", -1ll)), "-1");
-    EXPECT_EQ(Text(Sprintf("%lli|", -5000000000ll)), "-5000000000|");
-    EXPECT_EQ(Text(Sprintf("%lld", static_cast<long long>(INT64_MIN))), "-9223372036854775808");
-    EXPECT_EQ(Text(Sprintf("%lld", static_cast<long long>(INT64_MAX))), "9223372036854775807");
-    EXPECT_EQ(Text(Sprintf("%llu", -1ll)), "18446744073709551615");
-    EXPECT_EQ(Text(Sprintf("%llu|", 18446744073709551615ull)), "18446744073709551615|");
-    EXPECT_EQ(Text(Sprintf("%-20Llx|", 5ll)), "5|");  // flags do nothing for "ll"
-    EXPECT_EQ(Text(Sprintf("%ld", -5l)), "-5");
-    EXPECT_EQ(Text(Sprintf("%8ld|", 123l)), "     123|");
+    EXPECT_EQ(FormatText(Sprintf("%lld", -1ll)), "-1");
+    EXPECT_EQ(FormatText(Sprintf("%lli|", -5000000000ll)), "-5000000000|");
+    EXPECT_EQ(FormatText(Sprintf("%lld", static_cast<long long>(INT64_MIN))),
+              "-9223372036854775808");
+    EXPECT_EQ(FormatText(Sprintf("%lld", static_cast<long long>(INT64_MAX))),
+              "9223372036854775807");
+    EXPECT_EQ(FormatText(Sprintf("%llu", -1ll)), "18446744073709551615");
+    EXPECT_EQ(FormatText(Sprintf("%llu|", 18446744073709551615ull)), "18446744073709551615|");
+    EXPECT_EQ(FormatText(Sprintf("%-20Llx|", 5ll)), "5|");  // flags do nothing for "ll"
+    EXPECT_EQ(FormatText(Sprintf("%ld", -5l)), "-5");
+    EXPECT_EQ(FormatText(Sprintf("%8ld|", 123l)), "     123|");
     // "%l" renders with the word as built; the character after it is swallowed.
-    EXPECT_EQ(Text(Sprintf("%lx", 255l)), "255");
+    EXPECT_EQ(FormatText(Sprintf("%lx", 255l)), "255");
     // The integer rendering converts modulo 2^32, also for 64-bit values.
-    EXPECT_EQ(Text(Sprintf("%ld", 4294967298l)), "2");
-    EXPECT_EQ(Text(Sprintf("%l", 9l)), "9");
-    EXPECT_EQ(Text(Sprintf("%ll", 9ll)), "9");
+    EXPECT_EQ(FormatText(Sprintf("%ld", 4294967298l)), "2");
+    EXPECT_EQ(FormatText(Sprintf("%l", 9l)), "9");
+    EXPECT_EQ(FormatText(Sprintf("%ll", 9ll)), "9");
 }
 
 TEST(FormatTest, Specifiers)
 {
     // An unknown conversion ends the specifier without output and is copied as text.
-    EXPECT_EQ(Text(Sprintf("%y")), "y");
-    EXPECT_EQ(Text(Sprintf("%5y")), "y");
-    EXPECT_EQ(Text(Sprintf("%hd", 3)), "hd");
-    EXPECT_EQ(Text(Sprintf("abc%")), "abc");
-    EXPECT_EQ(Text(Sprintf("abc%5")), "abc");
-    EXPECT_EQ(Text(Sprintf("abc%.")), "abc");
-    EXPECT_EQ(Text(Sprintf("abc%.-")), "abc");
-    EXPECT_EQ(Text(Sprintf("%l")), "0");
+    EXPECT_EQ(FormatText(Sprintf("%y")), "y");
+    EXPECT_EQ(FormatText(Sprintf("%5y")), "y");
+    EXPECT_EQ(FormatText(Sprintf("%hd", 3)), "hd");
+    EXPECT_EQ(FormatText(Sprintf("abc%")), "abc");
+    EXPECT_EQ(FormatText(Sprintf("abc%5")), "abc");
+    EXPECT_EQ(FormatText(Sprintf("abc%.")), "abc");
+    EXPECT_EQ(FormatText(Sprintf("abc%.-")), "abc");
+    EXPECT_EQ(FormatText(Sprintf("%l")), "0");
     // "*" takes the width or precision from the arguments.
-    EXPECT_EQ(Text(Sprintf("[%*d]", 4, 7)), "[   7]");
-    EXPECT_EQ(Text(Sprintf("[%.*d]", 3, 7)), "[007]");
-    EXPECT_EQ(Text(Sprintf("[%.*f]", 1, 2.25)), "[2.3]");
-    EXPECT_EQ(Text(Sprintf("[%*d]", 260, 7)), "[   7]");  // modulo 256
+    EXPECT_EQ(FormatText(Sprintf("[%*d]", 4, 7)), "[   7]");
+    EXPECT_EQ(FormatText(Sprintf("[%.*d]", 3, 7)), "[007]");
+    EXPECT_EQ(FormatText(Sprintf("[%.*f]", 1, 2.25)), "[2.3]");
+    EXPECT_EQ(FormatText(Sprintf("[%*d]", 260, 7)), "[   7]");  // modulo 256
     // A later run of digits replaces an earlier one.
-    EXPECT_EQ(Text(Sprintf("[%5-3d]", 7)), "[7  ]");
+    EXPECT_EQ(FormatText(Sprintf("[%5-3d]", 7)), "[7  ]");
     // Arguments are consumed in order across specifiers and text.
-    EXPECT_EQ(Text(Sprintf("%s=%d (%x) %.1f%%", "hp", 42, 42, 99.95)), "hp=42 (2a) 100%");
+    EXPECT_EQ(FormatText(Sprintf("%s=%d (%x) %.1f%%", "hp", 42, 42, 99.95)), "hp=42 (2a) 100%");
 }
 
 TEST(FormatTest, ArgumentKindsConvert)
 {
-    EXPECT_EQ(Text(Sprintf("%f", 3)), "3");
-    EXPECT_EQ(Text(Sprintf("%d", 3.9)), "3");
-    EXPECT_EQ(Text(Sprintf("%d", -3.9)), "-3");
-    EXPECT_EQ(Text(Sprintf("%d", 4294967295u)), "-1");
-    EXPECT_EQ(Text(Sprintf("%d", 'A')), "65");
-    EXPECT_EQ(Text(Sprintf("%d", true)), "1");
-    EXPECT_EQ(Text(Sprintf("%f", 0.5f)), "0.500000");
-    EXPECT_EQ(Text(Sprintf("%s", 5)), "");
+    EXPECT_EQ(FormatText(Sprintf("%f", 3)), "3");
+    EXPECT_EQ(FormatText(Sprintf("%d", 3.9)), "3");
+    EXPECT_EQ(FormatText(Sprintf("%d", -3.9)), "-3");
+    EXPECT_EQ(FormatText(Sprintf("%d", 4294967295u)), "-1");
+    EXPECT_EQ(FormatText(Sprintf("%d", 'A')), "65");
+    EXPECT_EQ(FormatText(Sprintf("%d", true)), "1");
+    EXPECT_EQ(FormatText(Sprintf("%f", 0.5f)), "0.500000");
+    EXPECT_EQ(FormatText(Sprintf("%s", 5)), "");
 }
 
 TEST(FormatTest, NeverReadsPastTheArguments)
 {
     // Specifiers with no argument left read 0 or a null text.
-    EXPECT_EQ(Text(Sprintf("%d %s %f| %x %lld %*d", 1)), "1  0| 0 0 0");
-    EXPECT_EQ(Text(Sprintf("%c", nullptr)), std::string(1, '\0'));
-    EXPECT_EQ(Text(Sprintf("%d %d", 1, 2, 3)), "1 2");
+    EXPECT_EQ(FormatText(Sprintf("%d %s %f| %x %lld %*d", 1)), "1  0| 0 0 0");
+    EXPECT_EQ(FormatText(Sprintf("%c", nullptr)), std::string(1, '\0'));
+    EXPECT_EQ(FormatText(Sprintf("%d %d", 1, 2, 3)), "1 2");
 }
 
 TEST(FormatTest, FormatAndSprintfMembers)
 {
     String s("old");
     s.sprintf("%d-%d", 1, 2);
-    EXPECT_EQ(Text(s), "1-2");
+    EXPECT_EQ(FormatText(s), "1-2");
     EXPECT_EQ(s.Shares(), 1);
 
     s.sprintf(nullptr, 3);
@@ -232,13 +236,13 @@ TEST(FormatTest, FormatAndSprintfMembers)
     // A String may be formatted from its own text.
     String self("x");
     self.sprintf("%s%s", self, self);
-    EXPECT_EQ(Text(self), "xx");
+    EXPECT_EQ(FormatText(self), "xx");
 
     String::FormatArg const args[] = {7, "seven"};
     String list;
     list.Format("%d is %s", String::FormatArgList(args, 2));
-    EXPECT_EQ(Text(list), "7 is seven");
-    EXPECT_EQ(Text(Sprintf("%s/%d", String::FormatArgList(args + 1, 1))), "seven/0");
+    EXPECT_EQ(FormatText(list), "7 is seven");
+    EXPECT_EQ(FormatText(Sprintf("%s/%d", String::FormatArgList(args + 1, 1))), "seven/0");
 }
 
 TEST(FormatTest, LongOutputGrowsPastTheStackBuffer)
@@ -247,7 +251,7 @@ TEST(FormatTest, LongOutputGrowsPastTheStackBuffer)
     String s = Sprintf("<%s|%300s>", big.c_str(), "z");
     ASSERT_EQ(s.Len(), 5000 + 2 + 44 + 1);  // width 300 is 44 modulo 256
     EXPECT_EQ(std::string(s.c() + 1, 5000), big);
-    EXPECT_EQ(Text(s).substr(5001), "|" + std::string(43, ' ') + "z>");
+    EXPECT_EQ(FormatText(s).substr(5001), "|" + std::string(43, ' ') + "z>");
 }
 
 TEST(FormatTest, ProcessSpecifier)
@@ -257,15 +261,15 @@ TEST(FormatTest, ProcessSpecifier)
     int count = 0;
 
     String hex = String::ProcessSpecifier("%#06xrest", count, list);
-    EXPECT_EQ(Text(hex), "0x00ff");
+    EXPECT_EQ(FormatText(hex), "0x00ff");
     EXPECT_EQ(count, 5);
 
     String unknown = String::ProcessSpecifier("%5y", count, list);
-    EXPECT_EQ(Text(unknown), "");
+    EXPECT_EQ(FormatText(unknown), "");
     EXPECT_EQ(count, 2);
 
     String longDouble = String::ProcessSpecifier("%ldx", count, list);
-    EXPECT_EQ(Text(longDouble), "3");  // the double 3.5 read as a 64-bit integer
+    EXPECT_EQ(FormatText(longDouble), "3");  // the double 3.5 read as a 64-bit integer
     EXPECT_EQ(count, 3);
 
     String notAt = String::ProcessSpecifier("abc", count, list);
@@ -297,7 +301,7 @@ TEST(FormatTest, ParseLongWords)
     {
         String s;
         s.ParseLong(c.value, c.word);
-        EXPECT_EQ(Text(s), c.expected) << c.value << " word " << std::hex << c.word;
+        EXPECT_EQ(FormatText(s), c.expected) << c.value << " word " << std::hex << c.word;
     }
 }
 
@@ -305,27 +309,27 @@ TEST(FormatTest, ParseDoubleAndParseChar)
 {
     String s;
     s.ParseDouble(1.0 / 3.0, 0x1402);
-    EXPECT_EQ(Text(s), "0.333333");
+    EXPECT_EQ(FormatText(s), "0.333333");
     s.ParseDouble(1.0 / 3.0, 0x1402 | 0x80 | (2u << 23));
-    EXPECT_EQ(Text(s), "0.33");
+    EXPECT_EQ(FormatText(s), "0.33");
     s.ParseChar("ab", 0x1402 | (4u << 15));
-    EXPECT_EQ(Text(s), "  ab");
+    EXPECT_EQ(FormatText(s), "  ab");
     s.ParseChar(nullptr, 0x1402 | (4u << 15));
-    EXPECT_EQ(Text(s), "");
+    EXPECT_EQ(FormatText(s), "");
 }
 
 TEST(FormatTest, NumberTexts)
 {
-    EXPECT_EQ(Text(IntToString(-1234567)), "-1234567");
-    EXPECT_EQ(Text(IntToString(-1234567, true)), "-1,234,567");
-    EXPECT_EQ(Text(IntToString(-2147483647 - 1)), "-2147483648");
-    EXPECT_EQ(Text(FloatToString(0.1f)), "0.100000");
-    EXPECT_EQ(Text(FloatToString(1234.5f, true, true)), "1234.500000");
-    EXPECT_EQ(Text(FloatToString(2.0f)), "2");
+    EXPECT_EQ(FormatText(IntToString(-1234567)), "-1234567");
+    EXPECT_EQ(FormatText(IntToString(-1234567, true)), "-1,234,567");
+    EXPECT_EQ(FormatText(IntToString(-2147483647 - 1)), "-2147483648");
+    EXPECT_EQ(FormatText(FloatToString(0.1f)), "0.100000");
+    EXPECT_EQ(FormatText(FloatToString(1234.5f, true, true)), "1234.500000");
+    EXPECT_EQ(FormatText(FloatToString(2.0f)), "2");
 
     // operator+(int) and the formatter share one decimal conversion.
     for (int v : {0, 7, -7, 2147483647, -2147483647 - 1})
-        EXPECT_EQ(Text(String("") + v), Text(IntToString(v)));
+        EXPECT_EQ(FormatText(String("") + v), FormatText(IntToString(v)));
 }
 
 TEST(FormatTest, Ordinals)
@@ -338,19 +342,19 @@ TEST(FormatTest, Ordinals)
                        {11, "11th"},   {12, "12th"}, {13, "13th"},        {21, "21st"},
                        {22, "22nd"},   {23, "23rd"}, {101, "101st"},      {111, "111th"},
                        {112, "112th"}, {0, "0th"},   {-1, "4294967295th"}};
-    for (auto const& c : cases) EXPECT_EQ(Text(SuperscriptNumber(c.value)), c.expected);
+    for (auto const& c : cases) EXPECT_EQ(FormatText(SuperscriptNumber(c.value)), c.expected);
 }
 
 TEST(FormatTest, Dates)
 {
-    EXPECT_EQ(Text(FormatDate(3, 3, 2024, 0)), "Sunday, March 3rd, 2024");
-    EXPECT_EQ(Text(FormatDate(3, 3, 2024, -1)), "March 3rd, 2024");
-    EXPECT_EQ(Text(FormatDate(12, 22, 999, 6)), "Saturday, December 22nd, 0999");
-    EXPECT_EQ(Text(FormatDate(1, 11, 2025, 7)), "???, January 11th, 2025");
-    EXPECT_EQ(Text(FormatDate(0, 1, 2000, -1)), "??? 1st, 2000");
-    EXPECT_EQ(Text(FormatDate(13, 1, 2000, -1)), "??? 1st, 2000");
-    EXPECT_EQ(Text(FormatDate(-4, 1, 2000, -1)), "??? 1st, 2000");
-    EXPECT_EQ(Text(FormatDate(99, 1, 2000, 99)), "???, ??? 1st, 2000");
+    EXPECT_EQ(FormatText(FormatDate(3, 3, 2024, 0)), "Sunday, March 3rd, 2024");
+    EXPECT_EQ(FormatText(FormatDate(3, 3, 2024, -1)), "March 3rd, 2024");
+    EXPECT_EQ(FormatText(FormatDate(12, 22, 999, 6)), "Saturday, December 22nd, 0999");
+    EXPECT_EQ(FormatText(FormatDate(1, 11, 2025, 7)), "???, January 11th, 2025");
+    EXPECT_EQ(FormatText(FormatDate(0, 1, 2000, -1)), "??? 1st, 2000");
+    EXPECT_EQ(FormatText(FormatDate(13, 1, 2000, -1)), "??? 1st, 2000");
+    EXPECT_EQ(FormatText(FormatDate(-4, 1, 2000, -1)), "??? 1st, 2000");
+    EXPECT_EQ(FormatText(FormatDate(99, 1, 2000, 99)), "???, ??? 1st, 2000");
 }
 
 TEST(FormatTest, ClockTimes)
@@ -361,7 +365,7 @@ TEST(FormatTest, ClockTimes)
         char const* expected;
     } const cases[] = {{0, 5, "12:05am"},  {1, 0, "1:00am"},   {11, 59, "11:59am"},
                        {12, 0, "12:00pm"}, {13, 30, "1:30pm"}, {23, 9, "11:09pm"}};
-    for (auto const& c : cases) EXPECT_EQ(Text(FormatTime(c.hour, c.minute)), c.expected);
+    for (auto const& c : cases) EXPECT_EQ(FormatText(FormatTime(c.hour, c.minute)), c.expected);
 }
 
 // A toolkit may switch the process to a comma-decimal locale; printed numbers must not change.
@@ -372,7 +376,7 @@ TEST(FormatTest, IgnoresTheProcessLocale)
     String printed = Sprintf("%.2f %f %,d %.0f", 3.25, 1.5, 1234567, 1e20);
     String floatText = FloatToString(0.75f);
     std::setlocale(LC_ALL, saved.c_str());
-    EXPECT_EQ(Text(printed), "3.25 1.500000 1,234,567 100000000000000000000");
-    EXPECT_EQ(Text(floatText), "0.750000");
+    EXPECT_EQ(FormatText(printed), "3.25 1.500000 1,234,567 100000000000000000000");
+    EXPECT_EQ(FormatText(floatText), "0.750000");
 }
 }  // namespace

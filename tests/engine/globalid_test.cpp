@@ -12,10 +12,10 @@
 namespace
 {
 
-std::vector<std::string> gLines;
+std::vector<std::string> gGlobalidLines;
 void Capture(char const* text)
 {
-    gLines.push_back(text);
+    gGlobalidLines.push_back(text);
 }
 
 // Collects what the console hands its sink while a test runs.
@@ -26,7 +26,7 @@ protected:
     {
         mSaved = gConsoleSink;
         gConsoleSink = Capture;
-        gLines.clear();
+        gGlobalidLines.clear();
     }
     void TearDown() override { gConsoleSink = mSaved; }
     ConsoleSink mSaved = nullptr;
@@ -69,27 +69,27 @@ TEST_F(ConsoleCapture, FromStringRoundTripsAndReportsBadText)
     GlobalID lower;
     lower.FromString("03020100-0504-0706-0809-0a0b0c0d0e0f");
     EXPECT_TRUE(SameBytes(lower, Counting()));
-    EXPECT_TRUE(gLines.empty());
+    EXPECT_TRUE(gGlobalidLines.empty());
 
     GlobalID braced = GetInvalidGlobalID();
     braced.FromString("{03020100-0504-0706-0809-0A0B0C0D0E0F}");
-    ASSERT_EQ(gLines.size(), 1u);
-    EXPECT_EQ(gLines[0], kInvalidMessage);
+    ASSERT_EQ(gGlobalidLines.size(), 1u);
+    EXPECT_EQ(gGlobalidLines[0], kInvalidMessage);
     // Nothing was read: every field keeps its value.
     EXPECT_TRUE(SameBytes(braced, GetInvalidGlobalID()));
 
-    gLines.clear();
+    gGlobalidLines.clear();
     GlobalID partial = GetNullGlobalID();
     partial.FromString("0000ABCD-12");
-    ASSERT_EQ(gLines.size(), 1u);
+    ASSERT_EQ(gGlobalidLines.size(), 1u);
     EXPECT_EQ(partial.data1, 0xABCDu);
     EXPECT_EQ(partial.data2, 0x12);
     EXPECT_EQ(partial.data3, 0);
 
-    gLines.clear();
+    gGlobalidLines.clear();
     GlobalID empty;
     empty.FromString(String());
-    EXPECT_EQ(gLines.size(), 1u);
+    EXPECT_EQ(gGlobalidLines.size(), 1u);
 }
 
 TEST(GlobalIDTest, DrawnFromTheGivenGenerator)

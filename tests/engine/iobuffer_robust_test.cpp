@@ -22,7 +22,7 @@ namespace
 {
 using Bytes = std::vector<unsigned char>;
 
-struct Model
+struct IobufferRobustModel
 {
     Bytes d;
     int cur = 0;
@@ -91,7 +91,7 @@ public:
     void RunOne()
     {
         Bytes start = RandomData();
-        mModel = Model{start};
+        mModel = IobufferRobustModel{start};
         LoadBuffer(start);
         int ops = Pick(1, 60);
         for (int i = 0; i < ops && !::testing::Test::HasFailure(); ++i)
@@ -178,7 +178,7 @@ private:
 
     void Step()
     {
-        Model& m = mModel;
+        IobufferRobustModel& m = mModel;
         switch (Pick(0, 27))
         {
         case 0: return FixedRead(&IOBuffer::ReadChar);
@@ -438,7 +438,7 @@ private:
     }
 
     std::mt19937 mRng;
-    Model mModel;
+    IobufferRobustModel mModel;
     QuickStack mBuffer;
     std::unique_ptr<char[]> mBorrowed;
 };

@@ -11,7 +11,7 @@
 
 namespace
 {
-std::string Text(String const& s)
+std::string MarkupText(String const& s)
 {
     return std::string(s.c(), static_cast<size_t>(s.Len()));
 }
@@ -19,7 +19,7 @@ std::string Text(String const& s)
 std::vector<std::string> Texts(Array<String>& a)
 {
     std::vector<std::string> out;
-    for (int i = 0; i < a.Size(); ++i) out.push_back(Text(a[i]));
+    for (int i = 0; i < a.Size(); ++i) out.push_back(MarkupText(a[i]));
     return out;
 }
 
@@ -39,7 +39,7 @@ Element ReadXML(char const* markup, bool zml = false)
     testing::internal::CaptureStdout();
     bool read = zml ? s.ParseZML(name, body) : s.ParseXML(name, body);
     std::string output = testing::internal::GetCapturedStdout();
-    return {read, Text(name), Text(body), output};
+    return {read, MarkupText(name), MarkupText(body), output};
 }
 
 std::vector<std::string> Pieces(char const* markup, bool zml = false)
@@ -56,7 +56,7 @@ std::vector<std::string> Pieces(char const* markup, bool zml = false)
             EXPECT_EQ(piece.Len(), 0);
             return pieces;
         }
-        pieces.push_back(Text(piece));
+        pieces.push_back(MarkupText(piece));
     }
     ADD_FAILURE() << "stepping did not end on " << markup;
     return pieces;
@@ -91,11 +91,11 @@ TEST(StringMarkup, ParsesTagTexts)
         Array<String> attributes;
         attributes.Add(String("stale"));
         EXPECT_EQ(tag.ParseXMLTag(name, &attributes), c.selfClosing) << c.tag;
-        EXPECT_EQ(Text(name), c.name) << c.tag;
+        EXPECT_EQ(MarkupText(name), c.name) << c.tag;
         EXPECT_EQ(Texts(attributes), c.attributes) << c.tag;
         String zml(c.tag);
         EXPECT_EQ(zml.ParseZMLTag(name), c.selfClosing) << c.tag;
-        EXPECT_EQ(Text(name), c.name) << c.tag;
+        EXPECT_EQ(MarkupText(name), c.name) << c.tag;
     }
 }
 
@@ -104,7 +104,7 @@ TEST(StringMarkup, ParsingATagTrimsTheTagText)
     String tag(" \ta b \r\n");
     String name;
     tag.ParseXMLTag(name);
-    EXPECT_EQ(Text(tag), "a b");
+    EXPECT_EQ(MarkupText(tag), "a b");
 }
 
 TEST(StringMarkup, ReadsElements)
@@ -198,15 +198,15 @@ TEST(StringMarkup, ElementsFollowOneAnotherFromTheStepPosition)
     String body;
     Array<String> attributes;
     ASSERT_TRUE(s.ParseXML(name, body, &attributes));
-    EXPECT_EQ(Text(name), "a");
+    EXPECT_EQ(MarkupText(name), "a");
     EXPECT_EQ(Texts(attributes), std::vector<std::string>{"k='v'"});
     EXPECT_EQ(s.XMLStepPosition(), 13);  // on the ">" of the end tag
     ASSERT_TRUE(s.ParseXML(name, body, &attributes));
-    EXPECT_EQ(Text(name), "b");
+    EXPECT_EQ(MarkupText(name), "b");
     EXPECT_TRUE(attributes.IsEmpty());
     ASSERT_TRUE(s.ParseXML(name, body));
-    EXPECT_EQ(Text(name), "c");
-    EXPECT_EQ(Text(body), "3");
+    EXPECT_EQ(MarkupText(name), "c");
+    EXPECT_EQ(MarkupText(body), "3");
     EXPECT_FALSE(s.ParseXML(name, body));
     EXPECT_EQ(name.Len(), 0);
 }
@@ -214,14 +214,14 @@ TEST(StringMarkup, ElementsFollowOneAnotherFromTheStepPosition)
 TEST(StringMarkup, LooksUpTopLevelElements)
 {
     String s("<a>1</a><b><c>2</c></b>");
-    EXPECT_EQ(Text(s.GetXML("c")), "");
-    EXPECT_EQ(Text(s.GetXML("B")), "<c>2</c>");
-    EXPECT_EQ(Text(s.GetXML("a")), "1");
+    EXPECT_EQ(MarkupText(s.GetXML("c")), "");
+    EXPECT_EQ(MarkupText(s.GetXML("B")), "<c>2</c>");
+    EXPECT_EQ(MarkupText(s.GetXML("a")), "1");
     String z("[ID]7[/ID][STATUS]ok[/STATUS][STATUSREASON]fine[/STATUSREASON]");
-    EXPECT_EQ(Text(z.GetZML("status")), "ok");
-    EXPECT_EQ(Text(z.GetZML("StatusReason")), "fine");
-    EXPECT_EQ(Text(z.GetZML("id")), "7");
-    EXPECT_EQ(Text(z.GetZML("missing")), "");
+    EXPECT_EQ(MarkupText(z.GetZML("status")), "ok");
+    EXPECT_EQ(MarkupText(z.GetZML("StatusReason")), "fine");
+    EXPECT_EQ(MarkupText(z.GetZML("id")), "7");
+    EXPECT_EQ(MarkupText(z.GetZML("missing")), "");
     EXPECT_FALSE(z.GetZML("missing").IsUnset());
 }
 
@@ -234,13 +234,13 @@ TEST(StringMarkup, TokenizesTopLevelElements)
     out.Add(kept);
     s.TokenizeXML(out);
     ASSERT_EQ(out.Size(), 4);
-    EXPECT_EQ(Text(out[0].mFirst), "kept");
-    EXPECT_EQ(Text(out[1].mFirst), "a");
-    EXPECT_EQ(Text(out[1].mSecond), "1");
-    EXPECT_EQ(Text(out[2].mFirst), "b");
-    EXPECT_EQ(Text(out[2].mSecond), "<c>2</c>");
-    EXPECT_EQ(Text(out[3].mFirst), "d");
-    EXPECT_EQ(Text(out[3].mSecond), "");
+    EXPECT_EQ(MarkupText(out[0].mFirst), "kept");
+    EXPECT_EQ(MarkupText(out[1].mFirst), "a");
+    EXPECT_EQ(MarkupText(out[1].mSecond), "1");
+    EXPECT_EQ(MarkupText(out[2].mFirst), "b");
+    EXPECT_EQ(MarkupText(out[2].mSecond), "<c>2</c>");
+    EXPECT_EQ(MarkupText(out[3].mFirst), "d");
+    EXPECT_EQ(MarkupText(out[3].mSecond), "");
 }
 
 TEST(StringMarkup, StepsThroughTagsAndText)
@@ -308,7 +308,7 @@ TEST(StringMarkup, AStepPositionOutsideTheTextReadsNothingOutside)
     EXPECT_EQ(s.StepXMLChar(), 0);
     s.SetXMLStepPosition(-5);
     EXPECT_TRUE(s.StepXML(piece));
-    EXPECT_EQ(Text(piece), "<a>");
+    EXPECT_EQ(MarkupText(piece), "<a>");
 }
 
 namespace

@@ -16,7 +16,7 @@
 namespace
 {
 
-uint32_t Bits(float f)
+uint32_t MathBits(float f)
 {
     return std::bit_cast<uint32_t>(f);
 }
@@ -41,7 +41,7 @@ protected:
 TEST(MathStartup, ConstructorSetsOnlyTheSquareRootOfTwo)
 {
     Math fresh;
-    EXPECT_EQ(Bits(fresh.mSqrt2), 0x3FB504F7u);
+    EXPECT_EQ(MathBits(fresh.mSqrt2), 0x3FB504F7u);
     EXPECT_EQ(fresh.mEpsilon, 0.0f);
     EXPECT_EQ(fresh.mTolerance, 0.0f);
     EXPECT_EQ(fresh.mPI, 0.0f);
@@ -52,15 +52,15 @@ TEST(MathStartup, ConstructorSetsOnlyTheSquareRootOfTwo)
 
 TEST_F(MathTest, ConstantsHaveTheirExactBits)
 {
-    EXPECT_EQ(Bits(gMath.mEpsilon), 0x35800000u);
+    EXPECT_EQ(MathBits(gMath.mEpsilon), 0x35800000u);
     EXPECT_EQ(gMath.mEpsilon, 9.5367431640625e-07f);
-    EXPECT_EQ(Bits(gMath.mTolerance), 0x38D1B717u);
-    EXPECT_EQ(Bits(gMath.mPI), 0x40490FDAu);
-    EXPECT_EQ(Bits(gMath.mSqrt2), 0x3FB504F7u);
+    EXPECT_EQ(MathBits(gMath.mTolerance), 0x38D1B717u);
+    EXPECT_EQ(MathBits(gMath.mPI), 0x40490FDAu);
+    EXPECT_EQ(MathBits(gMath.mSqrt2), 0x3FB504F7u);
     // One unit in the last place below the float nearest to pi; not the nearest root of 2.
-    EXPECT_EQ(Bits(gMath.mPI) + 1, Bits(static_cast<float>(M_PI)));
-    EXPECT_NE(Bits(gMath.mSqrt2), Bits(std::sqrt(2.0f)));
-    EXPECT_EQ(Bits(gPrettyCloseNumber), 0x35800000u);
+    EXPECT_EQ(MathBits(gMath.mPI) + 1, MathBits(static_cast<float>(M_PI)));
+    EXPECT_NE(MathBits(gMath.mSqrt2), MathBits(std::sqrt(2.0f)));
+    EXPECT_EQ(MathBits(gPrettyCloseNumber), 0x35800000u);
 }
 
 TEST_F(MathTest, SetPrettyCloseThresholdReplacesTheTolerance)

@@ -18,14 +18,14 @@
 namespace
 {
 
-float F(uint32_t bits)
+float MatrixF(uint32_t bits)
 {
     return std::bit_cast<float>(bits);
 }
 
 // The engine's pi and the value the rotations get for cos 90 degrees through it.
-const float kPi = F(0x40490FDA);
-const float kCos90 = F(0x33A22169);  // 7.5497901e-08
+const float kPi = MatrixF(0x40490FDA);
+const float kCos90 = MatrixF(0x33A22169);  // 7.5497901e-08
 
 // The platform's tanf and acosf evaluated at run time, as the matrix code does (a constant
 // argument would otherwise be folded by the compiler with different rounding).
@@ -41,7 +41,7 @@ float RuntimeAcos(float x)
     return acosf(v);
 }
 
-Matrix Make(std::initializer_list<float> values)
+Matrix MatrixMake(std::initializer_list<float> values)
 {
     Matrix m;
     int k = 0;
@@ -93,7 +93,7 @@ TEST(MatrixTest, LayoutIsSixteenFloatsRowByRowAndStartsAsIdentity)
 {
     static_assert(sizeof(Matrix) == 64 && std::is_trivially_copyable_v<Matrix>);
     Matrix m;
-    EXPECT_TRUE(SameBits(m, Make({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1})));
+    EXPECT_TRUE(SameBits(m, MatrixMake({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1})));
     m.mData.m[3][0] = 5.0f;
     EXPECT_EQ(reinterpret_cast<float*>(&m.mData)[12], 5.0f);
     m.Reset();
@@ -116,9 +116,12 @@ TEST(MatrixTest, AxisRotationsMapVectorsExactly)
         {'Z', 90, {1, 0, 0}, {kCos90, 1, 0}},
         {'Z', -90, {1, 0, 0}, {kCos90, -1, 0}},
         {'Z', 90, {0, 1, 0}, {-1, kCos90, 0}},
-        {'Z', 30, {1, 0, 0}, {F(0x3F5DB3D8), F(0x3EFFFFFF), 0}},  // (0.86602545, 0.49999997)
-        {'Z', 45, {1, 0, 0}, {F(0x3F3504F4), F(0x3F3504F3), 0}},
-        {'Z', 180, {1, 0, 0}, {-1, F(0x34222169), 0}},  // sin of the float pi is 1.509958e-07
+        {'Z',
+         30,
+         {1, 0, 0},
+         {MatrixF(0x3F5DB3D8), MatrixF(0x3EFFFFFF), 0}},  // (0.86602545, 0.49999997)
+        {'Z', 45, {1, 0, 0}, {MatrixF(0x3F3504F4), MatrixF(0x3F3504F3), 0}},
+        {'Z', 180, {1, 0, 0}, {-1, MatrixF(0x34222169), 0}},  // sin of the float pi is 1.509958e-07
         {'Z', 0, {3, -4, 5}, {3, -4, 5}},
         {'X', 90, {0, 1, 0}, {0, kCos90, 1}},  // y turns toward z
         {'X', -90, {0, 0, 1}, {0, 1, kCos90}},
@@ -173,8 +176,8 @@ TEST(MatrixTest, MultiplyAppliesTheLeftOperandFirst)
     EXPECT_EQ(v.y, 1.0f);
 
     // Each entry is ((a0·b0j + a1·b1j) + a2·b2j) + a3·b3j.
-    Matrix a = Make({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
-    Matrix b = Make({0.5f, -1, 2, 0, 1, 0.25f, -3, 1, 4, 2, 1, 0, -2, 1, 0, 1});
+    Matrix a = MatrixMake({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+    Matrix b = MatrixMake({0.5f, -1, 2, 0, 1, 0.25f, -3, 1, 4, 2, 1, 0, -2, 1, 0, 1});
     Matrix p = a;
     p.Multiply(&b);
     for (int i = 0; i < 4; i++)
@@ -190,7 +193,7 @@ TEST(MatrixTest, MultiplyAppliesTheLeftOperandFirst)
 
 TEST(MatrixTest, MultiplyByItselfSquares)
 {
-    Matrix a = Make({1, 2, 0, 0, 3, 4, 0, 0, 0, 0, 1, 0, 5, 6, 0, 1});
+    Matrix a = MatrixMake({1, 2, 0, 0, 3, 4, 0, 0, 0, 0, 1, 0, 5, 6, 0, 1});
     Matrix copy = a;
     Matrix expect = a;
     expect.Multiply(&copy);
@@ -200,16 +203,16 @@ TEST(MatrixTest, MultiplyByItselfSquares)
 
 TEST(MatrixTest, SubtractAndScale)
 {
-    Matrix a = Make({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+    Matrix a = MatrixMake({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
     Matrix b;
     a.Subtract(&b);
-    EXPECT_TRUE(SameBits(a, Make({0, 2, 3, 4, 5, 5, 7, 8, 9, 10, 10, 12, 13, 14, 15, 15})));
+    EXPECT_TRUE(SameBits(a, MatrixMake({0, 2, 3, 4, 5, 5, 7, 8, 9, 10, 10, 12, 13, 14, 15, 15})));
 
     Matrix s;
     s.SetTranslate(1, 2, 3);
     s.Scale(2, 3, 4);
     // The translation is scaled too: scaling applies after it.
-    EXPECT_TRUE(SameEntries(s, Make({2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 4, 0, 2, 6, 12, 1})));
+    EXPECT_TRUE(SameEntries(s, MatrixMake({2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 4, 0, 2, 6, 12, 1})));
 }
 
 TEST(MatrixTest, SkewsPutMinusTanIntoOneEntry)
@@ -245,7 +248,7 @@ TEST(MatrixTest, RotateAroundAxis3D)
     // A half turn (b = 0, so s = 0 and c = 1) is 2·axis·axisᵀ - identity, exactly.
     Matrix h;
     h.RotateAroundAxis3D(Vector(0, 0, 5), 180);
-    EXPECT_TRUE(SameEntries(h, Make({-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1})));
+    EXPECT_TRUE(SameEntries(h, MatrixMake({-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1})));
 
     // Right-handed about +z: x turns toward y. The factor is built from b = 180 - a.
     Matrix q;
@@ -266,7 +269,7 @@ TEST(MatrixTest, RotateAroundAxis3D)
 
 TEST(MatrixTest, RotateAroundZeroAxisLeavesOnlyTheDiagonal)
 {
-    Matrix base = Make({1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 10, 0, 1, 2, 3, 1});
+    Matrix base = MatrixMake({1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 10, 0, 1, 2, 3, 1});
     // Angle 0: the factor is the identity (-cos 180 on the diagonal).
     Matrix m = base;
     m.RotateAroundAxis3D(Vector(), 0);
@@ -276,7 +279,7 @@ TEST(MatrixTest, RotateAroundZeroAxisLeavesOnlyTheDiagonal)
     m = base;
     m.RotateAroundAxis3D(Vector(), 180);
     EXPECT_TRUE(
-        SameEntries(m, Make({-1, -2, -3, 0, -4, -5, -6, 0, -7, -8, -10, 0, -1, -2, -3, 1})));
+        SameEntries(m, MatrixMake({-1, -2, -3, 0, -4, -5, -6, 0, -7, -8, -10, 0, -1, -2, -3, 1})));
 }
 
 TEST(MatrixTest, VectorToVectorTurnsOneDirectionIntoAnother)
@@ -375,15 +378,15 @@ TEST(MatrixTest, ProjectionBuilders)
     Matrix p;
     p.Perspective(90, 2, 1, 11);
     float t = RuntimeTan((90.0f * kPi) / 180.0f);
-    Matrix expect =
-        Make({(1.0f / t) / 2.0f, 0, 0, 0, 0, 1.0f / t, 0, 0, 0, 0, (1.0f + 11.0f) / -(1.0f - 11.0f),
-              0.001f, 0, 0, (11.0f + 11.0f) / (1.0f - 11.0f), 0});
+    Matrix expect = MatrixMake({(1.0f / t) / 2.0f, 0, 0, 0, 0, 1.0f / t, 0, 0, 0, 0,
+                                (1.0f + 11.0f) / -(1.0f - 11.0f), 0.001f, 0, 0,
+                                (11.0f + 11.0f) / (1.0f - 11.0f), 0});
     EXPECT_TRUE(SameBits(p, expect));
 
     Matrix o;
     o.MakeOrthographic(0, 640, 480, 0, -1, 1);
     EXPECT_TRUE(SameBits(
-        o, Make({2.0f / 640, 0, 0, 0, 0, 2.0f / 480, 0, 0, 0, 0, 1, 0, -1, -1, -0.0f, 1})));
+        o, MatrixMake({2.0f / 640, 0, 0, 0, 0, 2.0f / 480, 0, 0, 0, 0, 1, 0, -1, -1, -0.0f, 1})));
 
     Matrix a;
     a.MakePerspective(-1, 1, 1, -1, 0.5f, 0.5f);
@@ -427,11 +430,11 @@ TEST(MatrixTest, LookAtAndPointAt)
     Matrix m;
     m.LookAt(Vector(0, 0, 0), Vector(0, 0, 2), Vector(0, 1, 0));
     // Rows x, y, z; translation -(axis · b) with b the target.
-    EXPECT_TRUE(SameEntries(m, Make({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -2, 1})));
+    EXPECT_TRUE(SameEntries(m, MatrixMake({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -2, 1})));
 
     Matrix p;
     p.PointAt(Vector(0, 0, 3), Vector(0, 2, 0));
-    EXPECT_TRUE(SameEntries(p, Make({-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1})));
+    EXPECT_TRUE(SameEntries(p, MatrixMake({-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1})));
 
     // Up parallel to the direction: up is replaced by a perpendicular, the frame stays
     // orthonormal.
@@ -450,10 +453,11 @@ TEST(MatrixTest, LookAtAndPointAt)
 
 TEST(MatrixTest, VectorsAndTranslate)
 {
-    Matrix m = Make({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+    Matrix m = MatrixMake({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
     Vector r0(-1, -2, -3), r1(-4, -5, -6), r2(-7, -8, -9);
     m.FromVectors(r0, r1, r2);
-    EXPECT_TRUE(SameBits(m, Make({-1, -2, -3, 4, -4, -5, -6, 8, -7, -8, -9, 12, 13, 14, 15, 16})));
+    EXPECT_TRUE(
+        SameBits(m, MatrixMake({-1, -2, -3, 4, -4, -5, -6, 8, -7, -8, -9, 12, 13, 14, 15, 16})));
     Vector a, b, c;
     m.ToVectors(a, b, c);
     EXPECT_EQ(a, r0);
@@ -466,10 +470,10 @@ TEST(MatrixTest, VectorsAndTranslate)
 
 TEST(MatrixTest, DeterminantAndInvert)
 {
-    Matrix d = Make({2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 4, 0, 5, 6, 7, 1});
+    Matrix d = MatrixMake({2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 4, 0, 5, 6, 7, 1});
     EXPECT_EQ(d.Determinant(), 24.0f);
 
-    Matrix a = Make({2, 1, 0, 0, -1, 3, 1, 0, 0, 2, 4, 1, 1, 0, -2, 1});
+    Matrix a = MatrixMake({2, 1, 0, 0, -1, 3, 1, 0, 0, 2, 4, 1, 1, 0, -2, 1});
     Matrix inv = a;
     inv.Invert();
     Matrix product = a;
@@ -480,12 +484,12 @@ TEST(MatrixTest, DeterminantAndInvert)
     Matrix t;
     t.SetTranslate(2, -3, 4);
     t.Invert();
-    EXPECT_TRUE(SameEntries(t, Make({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -2, 3, -4, 1})));
+    EXPECT_TRUE(SameEntries(t, MatrixMake({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -2, 3, -4, 1})));
 }
 
 TEST(MatrixTest, SingularMatrixStaysAsItIs)
 {
-    Matrix s = Make({1, 2, 3, 4, 2, 4, 6, 8, 0, 1, 0, 1, 3, 0, 1, 2});
+    Matrix s = MatrixMake({1, 2, 3, 4, 2, 4, 6, 8, 0, 1, 0, 1, 3, 0, 1, 2});
     EXPECT_EQ(s.Determinant(), 0.0f);
     Matrix copy = s;
     s.Invert();
@@ -504,15 +508,16 @@ TEST(MatrixTest, SingularMatrixStaysAsItIs)
 
 TEST(MatrixTest, Transpose)
 {
-    Matrix m = Make({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+    Matrix m = MatrixMake({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
     m.Transpose();
-    EXPECT_TRUE(SameBits(m, Make({1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 4, 8, 12, 16})));
+    EXPECT_TRUE(SameBits(m, MatrixMake({1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 4, 8, 12, 16})));
 }
 
 TEST(MatrixTest, BillboardIsTheTransposedRotationAlone)
 {
-    Matrix m = Make({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
-    EXPECT_TRUE(SameBits(m.Billboard(), Make({1, 5, 9, 0, 2, 6, 10, 0, 3, 7, 11, 0, 0, 0, 0, 1})));
+    Matrix m = MatrixMake({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+    EXPECT_TRUE(
+        SameBits(m.Billboard(), MatrixMake({1, 5, 9, 0, 2, 6, 10, 0, 3, 7, 11, 0, 0, 0, 0, 1})));
 }
 
 TEST(MatrixTest, IsRotatedOrScaled)
@@ -571,15 +576,15 @@ TEST(MatrixTest, QuaternionRoundTrip)
     };
     const Case cases[] = {
         {Matrix(), Quaternion(1, 0, 0, 0)},
-        {Make({1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1}), Quaternion(0, 1, 0, 0)},
-        {Make({-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1}), Quaternion(0, 0, 1, 0)},
-        {Make({-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}), Quaternion(0, 0, 0, 1)},
+        {MatrixMake({1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1}), Quaternion(0, 1, 0, 0)},
+        {MatrixMake({-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1}), Quaternion(0, 0, 1, 0)},
+        {MatrixMake({-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}), Quaternion(0, 0, 0, 1)},
     };
     for (auto const& c : cases)
     {
         Quaternion q = c.m.ToQuaternion();
         EXPECT_EQ(q, c.q);
-        Matrix back = Make({9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9});
+        Matrix back = MatrixMake({9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9});
         back.FromQuaternion(&q);
         EXPECT_TRUE(SameEntries(back, c.m));
     }
@@ -598,7 +603,7 @@ TEST(MatrixTest, QuaternionRoundTrip)
     EXPECT_TRUE(SameEntries(back, Matrix()));
     Quaternion tilt(0, 2, 0, 0);
     back.FromQuaternion(&tilt);
-    EXPECT_TRUE(SameEntries(back, Make({1, 0, 0, 0, 0, -7, 0, 0, 0, 0, -7, 0, 0, 0, 0, 1})));
+    EXPECT_TRUE(SameEntries(back, MatrixMake({1, 0, 0, 0, 0, -7, 0, 0, 0, 0, -7, 0, 0, 0, 0, 1})));
 }
 
 TEST(MatrixTest, ProcessPointsForms)
@@ -779,7 +784,7 @@ TEST(MatrixTest, NormalizedAndDirectionTransforms)
 TEST(MatrixTest, Interpolate)
 {
     Matrix a;
-    Matrix b = Make({3, 1, 1, 1, 1, 3, 1, 1, 1, 1, 3, 1, 11, 21, 31, 3});
+    Matrix b = MatrixMake({3, 1, 1, 1, 1, 3, 1, 1, 1, 1, 3, 1, 11, 21, 31, 3});
     Matrix m = a;
     m.Interpolate(b, 0.25f);
     for (int i = 0; i < 4; i++)
@@ -827,7 +832,7 @@ TEST(MatrixTest, ToStringListsRowsInOrder)
 }
 
 std::vector<std::string>* gCaptured = nullptr;
-void Capture(char const* line)
+void MatrixCapture(char const* line)
 {
     gCaptured->push_back(line);
 }
@@ -837,7 +842,7 @@ TEST(MatrixTest, DebugPrintsRowsWithThePrefix)
     std::vector<std::string> lines;
     gCaptured = &lines;
     ConsoleSink saved = gConsoleSink;
-    gConsoleSink = &Capture;
+    gConsoleSink = &MatrixCapture;
     Matrix m;
     m.SetTranslate(2.5f, -1, 0.123456f);
     m.Debug("row ");

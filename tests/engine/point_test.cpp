@@ -263,7 +263,7 @@ TEST(PointBufferTest, ShortDataReadsZeroAfterTheEnd)
 namespace
 {
 
-struct TextCase
+struct PointTextCase
 {
     int precision;
     char const* text;
@@ -272,34 +272,37 @@ struct TextCase
 TEST(PointText, ZarnPointFormats)
 {
     ZarnPoint p(1.25f, -2.5f);
-    const TextCase cases[] = {{0, "1 , -3"},           {1, "1.3 , -2.5"},
-                              {2, "1.25 , -2.50"},     {3, "1.25 , -2.50"},
-                              {4, "1.2500 , -2.5000"}, {-1, "1.2500 , -2.5000"},
-                              {99, "1.2500 , -2.5000"}};
-    for (TextCase const& c : cases) EXPECT_STREQ(p.ToString(c.precision), c.text) << c.precision;
+    const PointTextCase cases[] = {{0, "1 , -3"},           {1, "1.3 , -2.5"},
+                                   {2, "1.25 , -2.50"},     {3, "1.25 , -2.50"},
+                                   {4, "1.2500 , -2.5000"}, {-1, "1.2500 , -2.5000"},
+                                   {99, "1.2500 , -2.5000"}};
+    for (PointTextCase const& c : cases)
+        EXPECT_STREQ(p.ToString(c.precision), c.text) << c.precision;
     EXPECT_STREQ(ZarnPoint().ToString(), "0 , 0");  // whole numbers print without decimals
 }
 
 TEST(PointText, VectorFormats)
 {
     Vector v(1.5f, 2.25f, 3.125f);
-    const TextCase cases[] = {{0, "2,2,3"},
-                              {1, "1.5,2.3,3.1"},
-                              {2, "1.50,2.25,3.13"},
-                              {3, "1.50,2.25,3.125"},
-                              {4, "1.500000,2.250000,3.125000"},
-                              {-1, "1.500000,2.250000,3.125000"}};
-    for (TextCase const& c : cases) EXPECT_STREQ(v.ToString(c.precision), c.text) << c.precision;
+    const PointTextCase cases[] = {{0, "2,2,3"},
+                                   {1, "1.5,2.3,3.1"},
+                                   {2, "1.50,2.25,3.13"},
+                                   {3, "1.50,2.25,3.125"},
+                                   {4, "1.500000,2.250000,3.125000"},
+                                   {-1, "1.500000,2.250000,3.125000"}};
+    for (PointTextCase const& c : cases)
+        EXPECT_STREQ(v.ToString(c.precision), c.text) << c.precision;
     // The engine's formatter leaves out decimals that are all zero.
     EXPECT_STREQ(Vector(1, 2, 3).ToString(3), "1,2,3");
 
     VectorW w(1.5f, 2.25f, 3.125f, -0.5f);
-    const TextCase wcases[] = {{0, "2,2,3,-1"},
-                               {1, "1.5,2.3,3.1,-0.5"},
-                               {2, "1.50,2.25,3.13,-0.50"},
-                               {3, "1.50,2.25,3.125,-0.500"},
-                               {7, "1.500000,2.250000,3.125000,-0.500000"}};
-    for (TextCase const& c : wcases) EXPECT_STREQ(w.ToString(c.precision), c.text) << c.precision;
+    const PointTextCase wcases[] = {{0, "2,2,3,-1"},
+                                    {1, "1.5,2.3,3.1,-0.5"},
+                                    {2, "1.50,2.25,3.13,-0.50"},
+                                    {3, "1.50,2.25,3.125,-0.500"},
+                                    {7, "1.500000,2.250000,3.125000,-0.500000"}};
+    for (PointTextCase const& c : wcases)
+        EXPECT_STREQ(w.ToString(c.precision), c.text) << c.precision;
 }
 
 TEST(PointText, IntegerFormats)

@@ -9,7 +9,7 @@
 namespace
 {
 
-uint32_t Bits(float f)
+uint32_t RectBits(float f)
 {
     return std::bit_cast<uint32_t>(f);
 }
@@ -142,10 +142,10 @@ TEST(ZarnRectTest, UnionTable)
     for (const Case& c : cases)
     {
         ZarnRect u = c.a.Union(c.b);
-        EXPECT_EQ(Bits(u.x), Bits(c.want.x));
-        EXPECT_EQ(Bits(u.y), Bits(c.want.y));
-        EXPECT_EQ(Bits(u.w), Bits(c.want.w));
-        EXPECT_EQ(Bits(u.h), Bits(c.want.h));
+        EXPECT_EQ(RectBits(u.x), RectBits(c.want.x));
+        EXPECT_EQ(RectBits(u.y), RectBits(c.want.y));
+        EXPECT_EQ(RectBits(u.w), RectBits(c.want.w));
+        EXPECT_EQ(RectBits(u.h), RectBits(c.want.h));
     }
     EXPECT_EQ(kNudge, 1e-7f);
 }

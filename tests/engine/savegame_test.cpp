@@ -21,13 +21,13 @@ namespace
 {
 
 // In-memory files and captured console lines.
-enginetest::MemoryPlatformLink gMemory;
-std::map<std::string, std::string>& gFiles = gMemory.files;
-std::vector<std::string> gLines;
+enginetest::MemoryPlatformLink gSavegameMemory;
+std::map<std::string, std::string>& gSavegameFiles = gSavegameMemory.files;
+std::vector<std::string> gSavegameLines;
 
-void Capture(char const* text)
+void SavegameCapture(char const* text)
 {
-    gLines.push_back(text);
+    gSavegameLines.push_back(text);
 }
 
 std::string Ints(std::initializer_list<int> values)
@@ -47,11 +47,11 @@ class SaveGameTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        InstallEnginePlatformLink(&gMemory);
-        gFiles.clear();
-        gLines.clear();
+        InstallEnginePlatformLink(&gSavegameMemory);
+        gSavegameFiles.clear();
+        gSavegameLines.clear();
         mSavedSink = gConsoleSink;
-        gConsoleSink = Capture;
+        gConsoleSink = SavegameCapture;
     }
     void TearDown() override
     {
@@ -99,7 +99,7 @@ TEST_F(SaveGameTest, ExampleFileByteForByte)
     EXPECT_TRUE(s.Commit());
     const std::string expected = Ints({5, 4, 7, 1, 4}) + FloatBytes(1.5f) + Ints({0}) + Ints({0});
     ASSERT_EQ(expected.size(), 32u);
-    EXPECT_EQ(gFiles["sandbox://example.sav"], expected);
+    EXPECT_EQ(gSavegameFiles["sandbox://example.sav"], expected);
 
     SaveGame back;
     back.SetVersion(5);
@@ -110,7 +110,7 @@ TEST_F(SaveGameTest, ExampleFileByteForByte)
     EXPECT_EQ(i2, 7);
     EXPECT_EQ(f2, 1.5f);
     EXPECT_FALSE(back.Commit());  // loading: writes nothing
-    EXPECT_EQ(gFiles.size(), 1u);
+    EXPECT_EQ(gSavegameFiles.size(), 1u);
 
     SaveGame other;
     other.SetVersion(16);
@@ -120,7 +120,7 @@ TEST_F(SaveGameTest, ExampleFileByteForByte)
     ExampleRoutine(other, i2, f2);
     EXPECT_EQ(i2, 0);
     EXPECT_EQ(f2, 0.0f);
-    EXPECT_TRUE(gLines.empty());
+    EXPECT_TRUE(gSavegameLines.empty());
 }
 
 TEST_F(SaveGameTest, LoadingMoreThanStored)
@@ -145,7 +145,7 @@ TEST_F(SaveGameTest, LoadingMoreThanStored)
     EXPECT_EQ(b, 0);
     EXPECT_EQ(c, 0);
     EXPECT_EQ(back.GetCurrent(), back.GetRoot());
-    EXPECT_TRUE(gLines.empty());
+    EXPECT_TRUE(gSavegameLines.empty());
 }
 
 TEST_F(SaveGameTest, NestedContainers)
@@ -201,7 +201,7 @@ TEST_F(SaveGameTest, ConsoleMessages)
     s.Sync(&v);
     EXPECT_EQ(s.Sync(9), 9);
     s.Rewind();
-    EXPECT_EQ(gLines,
+    EXPECT_EQ(gSavegameLines,
               (std::vector<std::string>{"ERROR: SaveGame::EndChunk called on Main Chunk!",
                                         "SaveGame::Sync() - Trying to sync from outside a chunk!",
                                         "SaveGame::Sync() - Trying to sync from outside a chunk!",
@@ -212,7 +212,7 @@ TEST_F(SaveGameTest, ConsoleMessages)
 TEST_F(SaveGameTest, OpenChunkWritesNothing)
 {
     // A good file stays when a routine forgets an EndChunk, here or in a nested container.
-    gFiles["sandbox://keep.sav"] = "good";
+    gSavegameFiles["sandbox://keep.sav"] = "good";
     SaveGame s;
     s.Saving("sandbox://keep.sav");
     s.StartChunk();
@@ -223,9 +223,9 @@ TEST_F(SaveGameTest, OpenChunkWritesNothing)
     EXPECT_FALSE(s.Commit(b));
     EXPECT_EQ(b.GetLength(), 0);
     EXPECT_FALSE(s.Commit());
-    EXPECT_EQ(gFiles["sandbox://keep.sav"], "good");
-    EXPECT_EQ(gLines.size(), 3u);
-    EXPECT_EQ(gLines[0], "SaveGame::Commit() - Trying to commit with an open Chunk!");
+    EXPECT_EQ(gSavegameFiles["sandbox://keep.sav"], "good");
+    EXPECT_EQ(gSavegameLines.size(), 3u);
+    EXPECT_EQ(gSavegameLines[0], "SaveGame::Commit() - Trying to commit with an open Chunk!");
 }
 
 TEST_F(SaveGameTest, EveryValueKindRoundTrips)

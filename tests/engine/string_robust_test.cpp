@@ -62,7 +62,7 @@ void ExpectSound(String const& s)
     EXPECT_EQ(s.c()[s.Len()], 0);
 }
 
-std::string Text(String const& s)
+std::string StringRobustText(String const& s)
 {
     return std::string(s.c(), s.Len());
 }
@@ -105,7 +105,7 @@ TEST(StringRobust, PositionalEditsMatchStdString)
             long long to = std::min<long long>((long long)pos + count, length);
             std::string expected =
                 (pos >= length || count <= 0 || to <= from) ? "" : model.substr(from, to - from);
-            EXPECT_EQ(Text(piece2), expected);
+            EXPECT_EQ(StringRobustText(piece2), expected);
             ExpectSound(piece2);
             break;
         }
@@ -118,7 +118,7 @@ TEST(StringRobust, PositionalEditsMatchStdString)
         ExpectSound(s);
         if (!s.IsUnset())
         {
-            EXPECT_EQ(Text(s), model) << "round " << round;
+            EXPECT_EQ(StringRobustText(s), model) << "round " << round;
         }
     }
 }

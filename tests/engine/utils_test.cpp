@@ -59,7 +59,7 @@ std::vector<int> Tags(PointerList<void*>& list)
     return tags;
 }
 
-std::vector<std::string> Texts(Array<String> const& a)
+std::vector<std::string> UtilsTexts(Array<String> const& a)
 {
     std::vector<std::string> out;
     for (String const& s : a) out.push_back(s.c());
@@ -354,16 +354,16 @@ TEST(Alphabetize, IgnoresCaseOverTheRange)
     for (char const* w : {"pear", "Apple", "banana", "apple2", "Cherry"}) words.Add(w);
     words.Add(String());
     Utils::Alphabetize(words, 0, -1);
-    EXPECT_EQ(Texts(words),
+    EXPECT_EQ(UtilsTexts(words),
               (std::vector<std::string>{"", "Apple", "apple2", "banana", "Cherry", "pear"}));
 
     Array<String> part;
     for (char const* w : {"z", "c", "b", "a"}) part.Add(w);
     Utils::Alphabetize(part, 1, 3);
-    EXPECT_EQ(Texts(part), (std::vector<std::string>{"z", "b", "c", "a"}));
+    EXPECT_EQ(UtilsTexts(part), (std::vector<std::string>{"z", "b", "c", "a"}));
     Utils::Alphabetize(part, 0, 10);  // cut to the elements there are; the array does not grow
     EXPECT_EQ(part.Size(), 4);
-    EXPECT_EQ(Texts(part), (std::vector<std::string>{"a", "b", "c", "z"}));
+    EXPECT_EQ(UtilsTexts(part), (std::vector<std::string>{"a", "b", "c", "z"}));
 
     char t1[] = "delta";
     char t2[] = "Alpha";
@@ -390,7 +390,7 @@ TEST(Alphabetize, FoldsOnlyAToZWhateverTheLocale)
         for (char const* w : {"\xE9t\xE9", "b", "_x", "\xC9T\xC9", "A", "[", "Z"}) words.Add(w);
         Utils::Alphabetize(words, 0, -1);
         // Folded to lower case first, so "[" and "_" sort before the letters.
-        EXPECT_EQ(Texts(words),
+        EXPECT_EQ(UtilsTexts(words),
                   (std::vector<std::string>{"[", "_x", "A", "b", "Z", "\xC9T\xC9", "\xE9t\xE9"}))
             << name;
     }

@@ -17,7 +17,7 @@ namespace
 std::vector<std::string> gWritten;
 std::vector<int> gLengths;
 
-std::string Record(std::mt19937& rng)
+std::string WadRobustRecord(std::mt19937& rng)
 {
     static char const* parts[] = {"a", "..", ".", "/", "\\", "C:", "x://", "b.txt", "", "//"};
     std::string name;
@@ -57,7 +57,7 @@ TEST(WadRobust, RandomRecordsStayInsideTheDestination)
     {
         std::string bytes = "::WadFile_Starts_Here";
         int records = static_cast<int>(rng() % 6) + 1;
-        for (int i = 0; i < records; ++i) bytes += Record(rng);
+        for (int i = 0; i < records; ++i) bytes += WadRobustRecord(rng);
         IOBuffer wad;
         wad.WriteRaw(bytes.data(), static_cast<int>(bytes.size()));
         gWritten.clear();

@@ -10,7 +10,7 @@ namespace
 using gametest::TextWorld;
 using goaltest::GoalLegend;
 
-std::vector<std::string> const kRows = {
+std::vector<std::string> const kComputronRows = {
     "#r.......#",
     "#.C...C..#",
     "##########",
@@ -42,7 +42,7 @@ TEST(ComputronTest, ActivatesOnEntryMovesTheCheckpointAndShowsItsMessage)
 {
     for (int physics : {1, 2})
     {
-        TextWorld t(kRows, physics, GoalLegend());
+        TextWorld t(kComputronRows, physics, GoalLegend());
         Computron* first = t.Placed<Computron>('C');
         t.Tick();
         EXPECT_FALSE(first->active);
@@ -69,7 +69,7 @@ TEST(ComputronTest, UnderPhysicsTwoTheRobotMustComeInFromOutside)
     };
     for (Case c : {Case{1, true}, Case{2, false}})
     {
-        TextWorld t(kRows, c.physics, GoalLegend());
+        TextWorld t(kComputronRows, c.physics, GoalLegend());
         Computron* first = t.Placed<Computron>('C');
         t.robot->position = first->position;
         t.Tick();
@@ -91,7 +91,7 @@ TEST(ComputronTest, UnderPhysicsTwoTheRobotMustComeInFromOutside)
 
 TEST(ComputronTest, KeepsTheHeartsOfARobotStandingInItFull)
 {
-    TextWorld t(kRows, 2, GoalLegend());
+    TextWorld t(kComputronRows, 2, GoalLegend());
     Computron* first = t.Placed<Computron>('C');
     t.robot->maxHearts = 4;
     t.robot->position = first->position;
@@ -120,7 +120,7 @@ TEST(ComputronTest, KeepsTheHeartsOfARobotStandingInItFull)
 
 TEST(ComputronTest, OnlyOneComputronIsActive)
 {
-    TextWorld t(kRows, 2, GoalLegend());
+    TextWorld t(kComputronRows, 2, GoalLegend());
     Computron* first = t.Placed<Computron>('C', 0);
     Computron* second = t.Placed<Computron>('C', 1);
     t.robot->position = first->position;
@@ -141,7 +141,7 @@ TEST(ComputronTest, TheCheckpointSongIsTheQueuedSongWhenOneIsQueued)
 {
     for (bool queued : {false, true})
     {
-        TextWorld t(kRows, 2, GoalLegend());
+        TextWorld t(kComputronRows, 2, GoalLegend());
         Computron* first = t.Placed<Computron>('C');
         t.Tick();
         t.world->musicTrack = 2;
@@ -157,7 +157,7 @@ TEST(ComputronTest, TheCheckpointSongIsTheQueuedSongWhenOneIsQueued)
 
 TEST(ComputronTest, TheFaceSlidesWithinItsRange)
 {
-    TextWorld t(kRows, 2, GoalLegend());
+    TextWorld t(kComputronRows, 2, GoalLegend());
     Computron* first = t.Placed<Computron>('C');
     t.robot->position = first->position;
     for (int i = 0; i < 1000; i++)

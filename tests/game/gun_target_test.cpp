@@ -19,7 +19,7 @@ gametest::Legend TargetLegend()
     return legend;
 }
 
-std::vector<std::string> const kRows = {
+std::vector<std::string> const kGunTargetRows = {
     "#r...........#",
     "#.G.....V....#",
     "#.......V....#",
@@ -28,7 +28,7 @@ std::vector<std::string> const kRows = {
 
 struct TargetWorld
 {
-    TargetWorld() : t(kRows, 2, TargetLegend())
+    TargetWorld() : t(kGunTargetRows, 2, TargetLegend())
     {
         target = t.Placed<GunTarget>('G');
         t.Tick();

@@ -16,7 +16,7 @@ namespace
 using gametest::MonsterWorld;
 
 // The robot left of two columns of open space; Phages in view.
-std::vector<std::string> Room()
+std::vector<std::string> PhageRoom()
 {
     return {
         "##########",
@@ -79,7 +79,7 @@ TEST(Phage, ItsTypeIdFollowsThePhysicsVersionOfTheWorldItIsBuiltIn)
 
 TEST(Phage, CreepsWhileTheRobotLooksAwayAndDriftsToAStopWhileItLooks)
 {
-    MonsterWorld t(Room());
+    MonsterWorld t(PhageRoom());
     Phage* p = AddPhage(*t.world, ZarnPoint(300, 60));
     t.robot->moveDirection = -1.0f;  // away from the Phage on its right
     t.Run(1);
@@ -100,7 +100,7 @@ TEST(Phage, APhageLevelWithTheRobotAlwaysChases)
 {
     for (float direction : {-1.0f, 1.0f})
     {
-        MonsterWorld t(Room());
+        MonsterWorld t(PhageRoom());
         Phage* p = AddPhage(*t.world, ZarnPoint(t.robot->position.x, 60));
         t.robot->moveDirection = direction;
         t.Run(1);
@@ -111,7 +111,7 @@ TEST(Phage, APhageLevelWithTheRobotAlwaysChases)
 TEST(Phage, OverlappingPhagesPushEachOtherApartInListOrder)
 {
     {
-        MonsterWorld t(Room());
+        MonsterWorld t(PhageRoom());
         t.robot->moveDirection = 1.0f;  // both seen and at rest: only the push moves them
         Phage* a = AddPhage(*t.world, ZarnPoint(200, 60));
         Phage* b = AddPhage(*t.world, ZarnPoint(210, 64));
@@ -124,7 +124,7 @@ TEST(Phage, OverlappingPhagesPushEachOtherApartInListOrder)
     // A Phage between two others is pushed by each in list order, the second push aimed from
     // the place the first left it at.
     auto middle = [](bool reorder) {
-        MonsterWorld t(Room());
+        MonsterWorld t(PhageRoom());
         t.robot->moveDirection = 1.0f;
         Phage* a = AddPhage(*t.world, ZarnPoint(200, 60));
         AddPhage(*t.world, ZarnPoint(216, 60));
@@ -176,7 +176,7 @@ TEST(Phage, FallsAsleepFourHundredTicksOutOfViewAndRejoinsAtTheEnd)
 
 TEST(Phage, AShotKnocksItEightUnitsAlongTheShotAndAHelmetAlongTheLastShot)
 {
-    MonsterWorld t(Room());
+    MonsterWorld t(PhageRoom());
     Phage* p = AddPhage(*t.world, ZarnPoint(200, 60));
     p->Ouch(3);  // no shot yet: nothing
     EXPECT_EQ(p->position, ZarnPoint(200, 60));
@@ -192,7 +192,7 @@ TEST(Phage, AShotKnocksItEightUnitsAlongTheShotAndAHelmetAlongTheLastShot)
 
 TEST(Phage, ABiteHurtsTheRobotAndTheChewingStopsItForSeventeenTicks)
 {
-    MonsterWorld t(Room());
+    MonsterWorld t(PhageRoom());
     Phage* p = AddPhage(*t.world, t.robot->position + ZarnPoint(20, 0));
     int hp = t.robot->hitPoints;
     t.robot->moveDirection = 1.0f;
@@ -210,7 +210,7 @@ TEST(Phage, ABiteHurtsTheRobotAndTheChewingStopsItForSeventeenTicks)
 
 TEST(Phage, TheListHoldsAPhageOnceSoSleepAndDestructionLeaveNothingBehind)
 {
-    MonsterWorld t(Room());
+    MonsterWorld t(PhageRoom());
     PointerList<Phage*>& list = t.world->monsters.phageList;
     Phage* p = AddPhage(*t.world, ZarnPoint(200, 60));
     // A level's phage order naming the Phage twice lists it once.

@@ -23,7 +23,7 @@ public:
     int calls = 0;
 };
 
-std::vector<std::string> const kRows = {
+std::vector<std::string> const kRadioRows = {
     "#r.........#",
     "#....Y.....#",
     "############",
@@ -42,7 +42,7 @@ TEST(RadioTest, ShowsItsCellsTextThroughTheShellsFilterOnEachArrival)
     MarkingShell shell;
     gametest::InstallShellFake(&shell);
     {
-        TextWorld t(kRows, 2, GoalLegend());
+        TextWorld t(kRadioRows, 2, GoalLegend());
         Radio* radio = t.Placed<Radio>('Y');
         ASSERT_EQ(radio->cell, IPoint(5, 1));
         AddRadioText(*t.world, IPoint(4, 1), "Not this one");
@@ -76,7 +76,7 @@ TEST(RadioTest, WithoutATextItStaysSilentButFiresItsSwitchId)
     MarkingShell shell;
     gametest::InstallShellFake(&shell);
     {
-        TextWorld t(kRows, 2, GoalLegend());
+        TextWorld t(kRadioRows, 2, GoalLegend());
         Radio* radio = t.Placed<Radio>('Y');
         radio->switchId = 33;
         t.world->BeltsFor(33, true);
@@ -99,7 +99,7 @@ TEST(RadioTest, WithoutATextItStaysSilentButFiresItsSwitchId)
 
 TEST(RadioTest, WithoutAShellTheTextIsShownAsItIs)
 {
-    TextWorld t(kRows, 2, GoalLegend());
+    TextWorld t(kRadioRows, 2, GoalLegend());
     Radio* radio = t.Placed<Radio>('Y');
     AddRadioText(*t.world, radio->cell, "Hello cat");
     t.robot->position = radio->position;
@@ -109,7 +109,7 @@ TEST(RadioTest, WithoutAShellTheTextIsShownAsItIs)
 
 TEST(RadioTest, RingsStartEveryThirtyToThirtyNineTicksAndLiveSeventyOne)
 {
-    TextWorld t(kRows, 2, GoalLegend());
+    TextWorld t(kRadioRows, 2, GoalLegend());
     Radio* radio = t.Placed<Radio>('Y');
     std::vector<int> births;
     for (int tick = 0; tick < 400; tick++)
@@ -132,7 +132,7 @@ TEST(RadioTest, RingsStartEveryThirtyToThirtyNineTicksAndLiveSeventyOne)
         EXPECT_LE(births[i] - births[i - 1], 39) << i;
     }
     // A ring born on tick b is last seen on tick b + 70.
-    TextWorld u(kRows, 2, GoalLegend());
+    TextWorld u(kRadioRows, 2, GoalLegend());
     Radio* other = u.Placed<Radio>('Y');
     u.Tick();
     ASSERT_EQ(other->waves.size(), 1u);

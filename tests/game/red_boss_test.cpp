@@ -21,7 +21,7 @@ INSTANTIATE_TEST_SUITE_P(Physics, RedBossByVersion, ::testing::Values(1, 2));
 
 // A closed arena 24 cells wide; the robot sits sealed in the top-left pocket, the red boss
 // stands on the floor at column 12.
-std::vector<std::string> Arena()
+std::vector<std::string> RedBossArena()
 {
     // clang-format off
     return {
@@ -49,7 +49,7 @@ int RunUntilLaid(BossWorld& t, RedBoss* boss, int limit = 100)
 
 TEST_P(RedBossByVersion, WalksAndTurnsAtTheWallProbeSixtyBehindItsFront)
 {
-    BossWorld t(Arena(), GetParam());
+    BossWorld t(RedBossArena(), GetParam());
     RedBoss* boss = t.Placed<RedBoss>('Y');
     boss->direction = -1.0f;  // moves by -1.125 x direction: to the right
     float x = boss->position.x;
@@ -117,7 +117,7 @@ TEST_P(RedBossByVersion, FallsWhenItsFloorGoesAndLandsTwoAboveTheTopOfItsCellThe
 
 TEST_P(RedBossByVersion, AHitAtThirtyLaysOneEggEighteenTicksLaterThenPausesForty)
 {
-    BossWorld t(Arena(), GetParam());
+    BossWorld t(RedBossArena(), GetParam());
     RedBoss* boss = t.Placed<RedBoss>('Y');
     t.Tick();
     boss->hitPoints = 30;
@@ -147,7 +147,7 @@ TEST_P(RedBossByVersion, AHitAtThirtyLaysOneEggEighteenTicksLaterThenPausesForty
 
 TEST(RedBoss, AnEnergizedBossAtTwentyLaysTwoEggsOfItsLevelAndFamily)
 {
-    BossWorld t(Arena(), 2);
+    BossWorld t(RedBossArena(), 2);
     RedBoss* boss = t.Placed<RedBoss>('Y');
     t.Tick();
     boss->Energize();
@@ -171,7 +171,7 @@ TEST(RedBoss, AnEnergizedBossAtTwentyLaysTwoEggsOfItsLevelAndFamily)
 
 TEST(RedBoss, UnderPhysicsOneTheSecondEggKeepsItsOwnDefaults)
 {
-    BossWorld t(Arena(), 1);
+    BossWorld t(RedBossArena(), 1);
     RedBoss* boss = t.Placed<RedBoss>('Y');
     t.Tick();
     boss->Energize();
@@ -191,7 +191,7 @@ TEST(RedBoss, UnderPhysicsOneTheSecondEggKeepsItsOwnDefaults)
 
 TEST_P(RedBossByVersion, AnEggBouncesTwiceAndHatchesIntoAChildOfTheFamily)
 {
-    BossWorld t(Arena(), GetParam());
+    BossWorld t(RedBossArena(), GetParam());
     RedBoss* boss = t.Placed<RedBoss>('Y');
     t.Tick();
     boss->hitPoints = 30;
@@ -231,7 +231,7 @@ TEST_P(RedBossByVersion, AnEggBouncesTwiceAndHatchesIntoAChildOfTheFamily)
 
 TEST_P(RedBossByVersion, AnEggShotThreeTimesStillHatchesIntoAChildWithOneHitPoint)
 {
-    BossWorld t(Arena(), GetParam());
+    BossWorld t(RedBossArena(), GetParam());
     RedBaby* egg = new RedBaby(ZarnPoint(300, 180));
     t.world->objects.Add(egg);
     for (int i = 0; i < 3; i++) egg->Ouch(0);
@@ -270,7 +270,7 @@ TEST_P(RedBossByVersion, AnEggLandingInGooSinksWithoutHatching)
 
 TEST_P(RedBossByVersion, TheEggConstructorDrawsTwoPhysicsValuesEvenForLoading)
 {
-    BossWorld t(Arena(), GetParam());
+    BossWorld t(RedBossArena(), GetParam());
     gametest::SeedPhysics();
     ZarnRandom before = gPhysicsRand;
     Player* made = World::CreatePlayerByID(kTypeRedBaby);
@@ -286,7 +286,7 @@ TEST_P(RedBossByVersion, TheEggConstructorDrawsTwoPhysicsValuesEvenForLoading)
 
 TEST(RedBoss, MostEggsFlyTowardsTheRobotAndOneKindInSixAway)
 {
-    BossWorld t(Arena(), 2);
+    BossWorld t(RedBossArena(), 2);
     // The robot is at the far left: s = -1 for an egg thrown from its right.
     int towards = 0, away = 0;
     for (int seed = 1; seed <= 60; seed++)
@@ -327,7 +327,7 @@ TEST(RedBoss, TwoBossesTakeFamilyIdsInTheOrderOfTheirFirstUpdates)
 
 TEST(RedBoss, WithTwentyFiveChildrenAliveAHitStartsNoEggTimer)
 {
-    BossWorld t(Arena(), 2);
+    BossWorld t(RedBossArena(), 2);
     RedBoss* boss = t.Placed<RedBoss>('Y');
     t.Tick();
     t.world->monsters.redChildren = 25;
@@ -352,7 +352,7 @@ RedGuy* Child(World& world, int column, int family)
 
 TEST(RedBoss, UnderPhysicsTwoItsDeathTakesItsOwnFamilyOnly)
 {
-    BossWorld t(Arena(), 2);
+    BossWorld t(RedBossArena(), 2);
     RedBoss* boss = t.Placed<RedBoss>('Y');
     t.Tick();
     ASSERT_EQ(boss->familyId, 1);
@@ -389,7 +389,7 @@ TEST(RedBoss, UnderPhysicsTwoItsDeathTakesItsOwnFamilyOnly)
 
 TEST(RedBoss, UnderPhysicsOneItsDeathTakesEveryHatchedChildAndLeavesTheEggs)
 {
-    BossWorld t(Arena(), 1);
+    BossWorld t(RedBossArena(), 1);
     RedBoss* boss = t.Placed<RedBoss>('Y');
     t.Tick();
     RedGuy* a = Child(*t.world, 4, 0);
@@ -413,7 +413,7 @@ TEST(RedBoss, UnderPhysicsOneItsDeathTakesEveryHatchedChildAndLeavesTheEggs)
 
 TEST(RedBoss, DestroyingARedBossZeroesTheChildCount)
 {
-    BossWorld t(Arena(), 2);
+    BossWorld t(RedBossArena(), 2);
     t.world->monsters.redChildren = 7;
     delete World::CreatePlayerByID(kTypeRedBoss);
     EXPECT_EQ(t.world->monsters.redChildren, 0);

@@ -30,9 +30,9 @@ namespace
 
 constexpr int kCell = 80;
 constexpr int kColumns = 8;
-constexpr int kRows = 3;
+constexpr int kRobotPixelRows = 3;
 constexpr int kWidth = kCell * kColumns;
-constexpr int kHeight = kCell * kRows;
+constexpr int kHeight = kCell * kRobotPixelRows;
 
 struct Pose
 {
@@ -180,7 +180,7 @@ TEST_F(RobotPixelTest, EveryPoseDrawsFromThePlaySheet)
         {"old save's glow", [](Robot& r) { r.glow = 1.0f; }, true},
         {"dead", [](Robot& r) { r.respawnTicks = 20; }, true},
     };
-    ASSERT_LE(poses.size(), size_t(kColumns * kRows));
+    ASSERT_LE(poses.size(), size_t(kColumns * kRobotPixelRows));
 
     Graphics& g = *graphics;
     RenderToSprite target;

@@ -39,7 +39,7 @@ public:
 };
 
 // A replay link that supplies nothing, so the keys are read.
-class NoReplay : public GameReplayLink
+class WorldAppNoReplay : public GameReplayLink
 {
 };
 
@@ -75,7 +75,7 @@ TEST(WorldApp, InitializeRunsOnceThroughTheTreeAndStartsTheMusic)
 TEST(WorldApp, WithoutAReplayTheSampledKeysGiveTheActionBits)
 {
     KeyShell shell;
-    NoReplay none;
+    WorldAppNoReplay none;
     gametest::InstallShellFake(&shell);
     {
         TextWorld t({"#R#"});
@@ -105,7 +105,7 @@ TEST(WorldApp, WithoutAReplayTheSampledKeysGiveTheActionBits)
 TEST(WorldApp, ThePadLogGetsEachNewControlLineOnce)
 {
     KeyShell shell;
-    NoReplay none;
+    WorldAppNoReplay none;
     gametest::InstallShellFake(&shell);
     {
         TextWorld t({"#R#"});

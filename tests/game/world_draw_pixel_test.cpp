@@ -38,8 +38,8 @@ namespace
 {
 
 // The play screen: 320 units high; a 16:8 page of 640 x 320.
-constexpr int kWidth = 640;
-constexpr int kHeight = 320;
+constexpr int kWorldDrawPixelWidth = 640;
+constexpr int kWorldDrawPixelHeight = 320;
 
 // Fixture layout (columns, rows).
 constexpr int kGridW = 64;
@@ -64,7 +64,10 @@ class PixelPlayShell : public gametest::ShellFake
 public:
     bool TouchControls() override { return touch; }
     bool touch = false;
-    ZarnRect SafeArea() override { return ZarnRect(0, 0, kWidth, kHeight); }
+    ZarnRect SafeArea() override
+    {
+        return ZarnRect(0, 0, kWorldDrawPixelWidth, kWorldDrawPixelHeight);
+    }
 };
 
 class WorldDrawPixelTest : public ::testing::Test
@@ -72,7 +75,7 @@ class WorldDrawPixelTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        if (HaveTestDisplay()) OpenTestWindow(kWidth, kHeight, false);
+        if (HaveTestDisplay()) OpenTestWindow(kWorldDrawPixelWidth, kWorldDrawPixelHeight, false);
     }
     static void TearDownTestSuite() { CloseTestWindow(); }
 
@@ -89,8 +92,8 @@ protected:
         gPhysicsVersionOverride = 2;
         app = std::make_unique<App>();
         Graphics& g = InstallGraphics(app.get());
-        g.SetPageSize(kWidth, kHeight);
-        app->Resize(0, 0, kWidth, kHeight);
+        g.SetPageSize(kWorldDrawPixelWidth, kWorldDrawPixelHeight);
+        app->Resize(0, 0, kWorldDrawPixelWidth, kWorldDrawPixelHeight);
         tiles.Load();
         play.Load();
         ASSERT_GT(tiles.mPages.Size(), 0);
@@ -199,7 +202,7 @@ protected:
         Graphics& g = *gGraphicsPtr;
         g.BeginRender();
         RenderToSprite target;
-        target.Go(kWidth, kHeight, true, true);
+        target.Go(kWorldDrawPixelWidth, kWorldDrawPixelHeight, true, true);
         EXPECT_TRUE(target.mLoaded);
         target.GoLive(true);
         g.RenderTo(target);
@@ -207,7 +210,8 @@ protected:
         world->Draw();
         unsigned char* pixels = g.GetRenderToPixels();
         std::vector<unsigned char> frame;
-        if (pixels) frame.assign(pixels, pixels + size_t(kWidth) * kHeight * 4);
+        if (pixels)
+            frame.assign(pixels, pixels + size_t(kWorldDrawPixelWidth) * kWorldDrawPixelHeight * 4);
         g.RenderTo();
         g.EndRender();
         if (frame.empty()) return frame;
@@ -215,10 +219,12 @@ protected:
         if (flipped)
         {
             std::vector<unsigned char> rows(frame.size());
-            for (int y = 0; y < kHeight; y++)
-                std::copy(frame.begin() + size_t(kHeight - 1 - y) * kWidth * 4,
-                          frame.begin() + size_t(kHeight - y) * kWidth * 4,
-                          rows.begin() + size_t(y) * kWidth * 4);
+            for (int y = 0; y < kWorldDrawPixelHeight; y++)
+                std::copy(
+                    frame.begin() +
+                        size_t(kWorldDrawPixelHeight - 1 - y) * kWorldDrawPixelWidth * 4,
+                    frame.begin() + size_t(kWorldDrawPixelHeight - y) * kWorldDrawPixelWidth * 4,
+                    rows.begin() + size_t(y) * kWorldDrawPixelWidth * 4);
             frame.swap(rows);
         }
         Save(name, frame);
@@ -231,7 +237,8 @@ protected:
         if (!folder || !*folder) return;
         mkdir(folder, 0755);
         std::string path = std::string(folder) + "/" + name + ".png";
-        Graphics_Core::SaveImage_PNG(path.c_str(), pixels.data(), kWidth, kHeight);
+        Graphics_Core::SaveImage_PNG(path.c_str(), pixels.data(), kWorldDrawPixelWidth,
+                                     kWorldDrawPixelHeight);
     }
 
     // The average brightness of a square of the frame around a page point.
@@ -242,8 +249,9 @@ protected:
         for (int yy = static_cast<int>(y) - half; yy <= static_cast<int>(y) + half; yy++)
             for (int xx = static_cast<int>(x) - half; xx <= static_cast<int>(x) + half; xx++)
             {
-                if (xx < 0 || yy < 0 || xx >= kWidth || yy >= kHeight) continue;
-                unsigned char const* p = &f[(size_t(yy) * kWidth + xx) * 4];
+                if (xx < 0 || yy < 0 || xx >= kWorldDrawPixelWidth || yy >= kWorldDrawPixelHeight)
+                    continue;
+                unsigned char const* p = &f[(size_t(yy) * kWorldDrawPixelWidth + xx) * 4];
                 sum += p[0] + p[1] + p[2];
                 n++;
             }
@@ -252,7 +260,7 @@ protected:
     // Where a world point lands at zoom 1 with the camera on camera.
     static ZarnPoint OnPage(ZarnPoint p, ZarnPoint camera)
     {
-        return ZarnPoint(p.x - camera.x + kWidth / 2.0f, p.y - camera.y + 160.0f);
+        return ZarnPoint(p.x - camera.x + kWorldDrawPixelWidth / 2.0f, p.y - camera.y + 160.0f);
     }
 
     std::unique_ptr<App> app;
@@ -283,7 +291,7 @@ TEST_F(WorldDrawPixelTest, EveryBlockCodeDrawsFromTheSheet)
     {
         ZarnPoint c = world->GridToWorld(code % 16, code / 16);
         ZarnPoint p = OnPage(c, camera);
-        if (p.y > kHeight - 10) continue;
+        if (p.y > kWorldDrawPixelHeight - 10) continue;
         if (std::abs(Brightness(f1, p.x, p.y, 18) - empty) > 1.0f) differs++;
     }
     EXPECT_GT(differs, 40);
@@ -309,7 +317,7 @@ TEST_F(WorldDrawPixelTest, AnimatedCellsTubesObjectsAndEffects)
             for (int x = static_cast<int>(p.x) - 19; x < static_cast<int>(p.x) + 19; x++)
                 for (int k = 0; k < 3; k++)
                 {
-                    size_t i = (size_t(y) * kWidth + x) * 4 + k;
+                    size_t i = (size_t(y) * kWorldDrawPixelWidth + x) * 4 + k;
                     diff += std::abs(int(f1[i]) - int(bare[i]));
                 }
         return diff;
@@ -348,8 +356,8 @@ TEST_F(WorldDrawPixelTest, HudAndMessageOverTheLevel)
     ASSERT_FALSE(f.empty());
     Frame(ZarnPoint(320, 440), 0.8f, "hud_message_zoom080");
     // The timer's white text at the top right, the title in the middle.
-    EXPECT_GT(Brightness(f, kWidth - 90, 23, 14), 30.0f);
-    EXPECT_GT(Brightness(f, kWidth / 2.0f, 105, 20), 30.0f);
+    EXPECT_GT(Brightness(f, kWorldDrawPixelWidth - 90, 23, 14), 30.0f);
+    EXPECT_GT(Brightness(f, kWorldDrawPixelWidth / 2.0f, 105, 20), 30.0f);
 
     // A touch-controls player gaining an ability: the button's icon set into the text.
     world->AddActionMessage(String("JUMP"), play.mTouchJump, 44, 0, String(""),

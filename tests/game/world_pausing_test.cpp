@@ -32,7 +32,7 @@ public:
 };
 
 // Counts its updates.
-class Counter : public Player
+class WorldPausingCounter : public Player
 {
 public:
     void Update() override { updates++; }
@@ -70,7 +70,7 @@ TEST(WorldPausing, AFarMonsterParksOnItsTenthOffWindowCellChange)
         TextWorld t({kRow}, physics);
         t.Tick();  // the rectangles exist from the first tick on
         Pacer* pacer = AddPacer(*t.world, 3000);
-        Counter* after = new Counter;
+        WorldPausingCounter* after = new WorldPausingCounter;
         t.world->objects.Add(after);
         t.Run(9);
         EXPECT_EQ(pacer->offWindowCount, 9);
@@ -163,7 +163,7 @@ TEST(WorldPausing, AKilledObjectIsNotParked)
 TEST(WorldPausing, TheFirstTickWakesThenEveryTenth)
 {
     TextWorld t({kRow});
-    Counter* parked = new Counter;
+    WorldPausingCounter* parked = new WorldPausingCounter;
     parked->position = t.robot->position;
     t.world->pausedObjects.Add(parked);
     t.Tick();  // wakes, but the wake rectangle is still empty

@@ -77,7 +77,7 @@ gametest::Legend Objects()
 }
 
 // clang-format off
-std::vector<std::string> const kRows = {
+std::vector<std::string> const kWorldSyncRows = {
     "############################",
     "#..d.......................#",
     "#..........................#",
@@ -95,7 +95,7 @@ class WorldSyncTest : public ::testing::TestWithParam<int>
 TEST_P(WorldSyncTest, TextWorldRoundTripsAndWritesTheSameBytesAgain)
 {
     int physics = GetParam();
-    gametest::TextWorld t(kRows, physics, Objects());
+    gametest::TextWorld t(kWorldSyncRows, physics, Objects());
     World& w = *t.world;
     t.Run(std::vector<uint32_t>(40, World::kActionRight));
     w.radioTexts.Add(SmartPointer<World::RadioText>(new World::RadioText{IPoint(11, 3), "HELLO"}));

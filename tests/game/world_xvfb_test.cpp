@@ -20,8 +20,8 @@
 namespace
 {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
+constexpr int kWorldXvfbWidth = 320;
+constexpr int kWorldXvfbHeight = 240;
 
 // A 20 x 20 red square at its position in the world.
 class RedSquare : public Player
@@ -44,7 +44,7 @@ class WorldXvfbTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        if (HaveTestDisplay()) OpenTestWindow(kWidth, kHeight, false);
+        if (HaveTestDisplay()) OpenTestWindow(kWorldXvfbWidth, kWorldXvfbHeight, false);
     }
     static void TearDownTestSuite() { CloseTestWindow(); }
     void SetUp() override
@@ -55,8 +55,8 @@ protected:
         gPhysicsVersionOverride = 2;
         app = std::make_unique<App>();
         Graphics& g = InstallGraphics(app.get());
-        g.SetPageSize(kWidth, kHeight);
-        app->Resize(0, 0, kWidth, kHeight);
+        g.SetPageSize(kWorldXvfbWidth, kWorldXvfbHeight);
+        app->Resize(0, 0, kWorldXvfbWidth, kWorldXvfbHeight);
         app->mUpdatesPerSecond = 50.0f;
         world = new World;
         world->InitializeGrid(8, 6);
@@ -98,7 +98,7 @@ TEST_F(WorldXvfbTest, TicksInTheTreeAndDrawsItsObjectsOnTheRealContext)
     Graphics& g = *gGraphicsPtr;
     g.BeginRender();
     RenderToSprite target;
-    target.Go(kWidth, kHeight, true, true);
+    target.Go(kWorldXvfbWidth, kWorldXvfbHeight, true, true);
     ASSERT_TRUE(target.mLoaded);
     target.GoLive(true);
     g.RenderTo(target);
@@ -106,13 +106,15 @@ TEST_F(WorldXvfbTest, TicksInTheTreeAndDrawsItsObjectsOnTheRealContext)
     app->Render();
     unsigned char* pixels = g.GetRenderToPixels();
     ASSERT_NE(pixels, nullptr);
-    std::vector<unsigned char> frame(pixels, pixels + size_t(kWidth) * kHeight * 4);
+    std::vector<unsigned char> frame(pixels,
+                                     pixels + size_t(kWorldXvfbWidth) * kWorldXvfbHeight * 4);
     g.RenderTo();
     g.EndRender();
     auto red = [&](int x, int y) {
         // Render targets may come back bottom row first; look at both rows.
-        unsigned char const* a = &frame[(size_t(y) * kWidth + x) * 4];
-        unsigned char const* b = &frame[(size_t(kHeight - 1 - y) * kWidth + x) * 4];
+        unsigned char const* a = &frame[(size_t(y) * kWorldXvfbWidth + x) * 4];
+        unsigned char const* b =
+            &frame[(size_t(kWorldXvfbHeight - 1 - y) * kWorldXvfbWidth + x) * 4];
         return (a[0] > 200 && a[1] < 50) || (b[0] > 200 && b[1] < 50);
     };
     // The camera rests on the robot at (100, 180), drawn at the middle of the 320-wide page and

@@ -61,7 +61,7 @@ void WritePage(std::string const& path)
     Graphics_Core::SaveImage_PNG(path.c_str(), rgba.data(), w, h);
 }
 
-AssetRecords::SpriteRecordFields Piece(float x, float y, int w, int h)
+AssetRecords::SpriteRecordFields FontBundlePiece(float x, float y, int w, int h)
 {
     AssetRecords::SpriteRecordFields s;
     s.srcX = x;
@@ -78,7 +78,7 @@ AssetRecords::SpriteRecordFields Piece(float x, float y, int w, int h)
 void WriteStream(std::string const& path)
 {
     IOBuffer b;
-    AssetRecords::AppendSpriteRecord(b, Piece(16, 0, 16, 16));
+    AssetRecords::AppendSpriteRecord(b, FontBundlePiece(16, 0, 16, 16));
     AssetRecords::FontRecordFields font;
     font.lineHeight = 12.0f;
     font.spaceAdvance = 4.0f;
@@ -87,13 +87,13 @@ void WriteStream(std::string const& path)
     a.advance = 8.0f;
     a.xOffset = 3.0f;   // the 6-wide block starts at the pen
     a.yOffset = -5.0f;  // and ends on the pen's line
-    a.sprite = Piece(0, 0, 6, 10);
+    a.sprite = FontBundlePiece(0, 0, 6, 10);
     AssetRecords::GlyphEntry q;
     q.code = '?';
     q.advance = 6.0f;
     q.xOffset = 2.0f;
     q.yOffset = -2.0f;
-    q.sprite = Piece(8, 0, 4, 4);
+    q.sprite = FontBundlePiece(8, 0, 4, 4);
     font.glyphs = {a, q};
     AssetRecords::AppendFontRecord(b, font);
     imagetest::WriteBytes(path, std::string(b.GetData(), size_t(b.GetLength())));

@@ -25,8 +25,8 @@
 namespace
 {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
+constexpr int kGraphicsPixelWidth = 800;
+constexpr int kGraphicsPixelHeight = 600;
 
 using pixeltest::At;
 using pixeltest::Rgba;
@@ -54,8 +54,8 @@ protected:
     static void SetUpTestSuite()
     {
         pixeltest::PixelSetup setup;
-        setup.width = kWidth;
-        setup.height = kHeight;
+        setup.width = kGraphicsPixelWidth;
+        setup.height = kGraphicsPixelHeight;
         setup.threading = true;
         sPixels = pixeltest::StartPixelGraphics(setup);
         if (!sPixels) return;
@@ -95,11 +95,11 @@ Graphics* GraphicsPixelTest::sGraphics = nullptr;
 
 TEST_F(GraphicsPixelTest, StartUpOpensTheStoredWindowWithAPageOfItsSize)
 {
-    EXPECT_EQ(G().GetResolutionWidth(), kWidth);
-    EXPECT_EQ(G().GetResolutionHeight(), kHeight);
-    EXPECT_EQ(G().GetPageWidth(), kWidth);
-    EXPECT_EQ(G().GetPageHeight(), kHeight);
-    EXPECT_EQ(Graphics_Core::GetPageWidth(), kWidth);
+    EXPECT_EQ(G().GetResolutionWidth(), kGraphicsPixelWidth);
+    EXPECT_EQ(G().GetResolutionHeight(), kGraphicsPixelHeight);
+    EXPECT_EQ(G().GetPageWidth(), kGraphicsPixelWidth);
+    EXPECT_EQ(G().GetPageHeight(), kGraphicsPixelHeight);
+    EXPECT_EQ(Graphics_Core::GetPageWidth(), kGraphicsPixelWidth);
     EXPECT_FALSE(Graphics_Core::IsZoomed());
     // The settings variable was registered.
     EXPECT_EQ(sSettings->registered.count("Graphics.SaveVideoMemory"), 1u);
@@ -125,19 +125,21 @@ TEST_F(GraphicsPixelTest, FillsGradientsAndColours)
     G().DrawLine(ZarnPoint(100, 500), ZarnPoint(300, 500), 10.0f);
     G().EndRender();
 
-    std::vector<unsigned char> window = ReadBack(kWidth, kHeight);
-    SaveScene("graphics_fills", window, kWidth, kHeight);
-    ExpectNear(At(window, kWidth, 10, 10), {51, 102, 153, 255}, 1, "clear colour");
-    ExpectNear(At(window, kWidth, 150, 100), {255, 0, 0, 255}, 0, "red fill");
-    ExpectNear(At(window, kWidth, 150, 45), {51, 102, 153, 255}, 1, "above the red fill");
-    ExpectNear(At(window, kWidth, 350, 52), {255, 255, 255, 255}, 3, "gradient top");
-    ExpectNear(At(window, kWidth, 350, 178), {128, 128, 128, 255}, 3, "gradient middle");
-    ExpectNear(At(window, kWidth, 350, 304), {0, 0, 0, 255}, 3, "gradient bottom");
-    ExpectNear(At(window, kWidth, 550, 100), {127, 255, 255, 255}, 1, "clip colour");
-    ExpectNear(At(window, kWidth, 625, 425), {0, 255, 0, 255}, 0, "translated fill");
-    ExpectNear(At(window, kWidth, 590, 425), {51, 102, 153, 255}, 1, "left of it");
-    ExpectNear(At(window, kWidth, 200, 500), {0, 0, 255, 255}, 0, "thick line");
-    ExpectNear(At(window, kWidth, 200, 510), {51, 102, 153, 255}, 1, "below the line");
+    std::vector<unsigned char> window = ReadBack(kGraphicsPixelWidth, kGraphicsPixelHeight);
+    SaveScene("graphics_fills", window, kGraphicsPixelWidth, kGraphicsPixelHeight);
+    ExpectNear(At(window, kGraphicsPixelWidth, 10, 10), {51, 102, 153, 255}, 1, "clear colour");
+    ExpectNear(At(window, kGraphicsPixelWidth, 150, 100), {255, 0, 0, 255}, 0, "red fill");
+    ExpectNear(At(window, kGraphicsPixelWidth, 150, 45), {51, 102, 153, 255}, 1,
+               "above the red fill");
+    ExpectNear(At(window, kGraphicsPixelWidth, 350, 52), {255, 255, 255, 255}, 3, "gradient top");
+    ExpectNear(At(window, kGraphicsPixelWidth, 350, 178), {128, 128, 128, 255}, 3,
+               "gradient middle");
+    ExpectNear(At(window, kGraphicsPixelWidth, 350, 304), {0, 0, 0, 255}, 3, "gradient bottom");
+    ExpectNear(At(window, kGraphicsPixelWidth, 550, 100), {127, 255, 255, 255}, 1, "clip colour");
+    ExpectNear(At(window, kGraphicsPixelWidth, 625, 425), {0, 255, 0, 255}, 0, "translated fill");
+    ExpectNear(At(window, kGraphicsPixelWidth, 590, 425), {51, 102, 153, 255}, 1, "left of it");
+    ExpectNear(At(window, kGraphicsPixelWidth, 200, 500), {0, 0, 255, 255}, 0, "thick line");
+    ExpectNear(At(window, kGraphicsPixelWidth, 200, 510), {51, 102, 153, 255}, 1, "below the line");
     G().BeginRender();
 }
 
@@ -146,7 +148,7 @@ TEST_F(GraphicsPixelTest, ClipAndViewScale)
     G().PushClip();
     G().Clip(100, 100, 50, 40);
     G().SetColor(1, 1, 0, 1);
-    G().FillRect(0, 0, kWidth, kHeight);
+    G().FillRect(0, 0, kGraphicsPixelWidth, kGraphicsPixelHeight);
     G().PopClip();
     // Zoomed view: a 10 x 10 fill at (400, 300) scaled by 2 about (400, 300).
     G().ScaleView(2.0f, ZarnPoint(400, 300));
@@ -154,22 +156,25 @@ TEST_F(GraphicsPixelTest, ClipAndViewScale)
     G().FillRect(400, 300, 10, 10);
     // A clip under the zoom covers the transformed rectangle.
     G().Clip(500, 100, 10, 10);
-    G().FillRect(0, 0, kWidth, kHeight);
+    G().FillRect(0, 0, kGraphicsPixelWidth, kGraphicsPixelHeight);
     G().Clip();
     G().SetViewMatrix();
     G().EndRender();
 
-    std::vector<unsigned char> window = ReadBack(kWidth, kHeight);
-    SaveScene("graphics_clip_zoom", window, kWidth, kHeight);
-    ExpectNear(At(window, kWidth, 100, 100), {255, 255, 0, 255}, 0, "clip top-left");
-    ExpectNear(At(window, kWidth, 149, 139), {255, 255, 0, 255}, 0, "clip bottom-right");
-    ExpectNear(At(window, kWidth, 150, 120), {0, 0, 0, 255}, 0, "right of the clip");
-    ExpectNear(At(window, kWidth, 120, 140), {0, 0, 0, 255}, 0, "below the clip");
-    ExpectNear(At(window, kWidth, 99, 120), {0, 0, 0, 255}, 0, "left of the clip");
-    ExpectNear(At(window, kWidth, 415, 315), {255, 0, 255, 255}, 0, "zoomed fill");
-    ExpectNear(At(window, kWidth, 422, 300), {0, 0, 0, 255}, 0, "past the zoomed fill");
+    std::vector<unsigned char> window = ReadBack(kGraphicsPixelWidth, kGraphicsPixelHeight);
+    SaveScene("graphics_clip_zoom", window, kGraphicsPixelWidth, kGraphicsPixelHeight);
+    ExpectNear(At(window, kGraphicsPixelWidth, 100, 100), {255, 255, 0, 255}, 0, "clip top-left");
+    ExpectNear(At(window, kGraphicsPixelWidth, 149, 139), {255, 255, 0, 255}, 0,
+               "clip bottom-right");
+    ExpectNear(At(window, kGraphicsPixelWidth, 150, 120), {0, 0, 0, 255}, 0, "right of the clip");
+    ExpectNear(At(window, kGraphicsPixelWidth, 120, 140), {0, 0, 0, 255}, 0, "below the clip");
+    ExpectNear(At(window, kGraphicsPixelWidth, 99, 120), {0, 0, 0, 255}, 0, "left of the clip");
+    ExpectNear(At(window, kGraphicsPixelWidth, 415, 315), {255, 0, 255, 255}, 0, "zoomed fill");
+    ExpectNear(At(window, kGraphicsPixelWidth, 422, 300), {0, 0, 0, 255}, 0,
+               "past the zoomed fill");
     // Clip (500, 100, 10, 10) through the view: (600, -100) to (620, -80): off the page.
-    ExpectNear(At(window, kWidth, 610, 5), {0, 0, 0, 255}, 0, "zoomed clip is off the page");
+    ExpectNear(At(window, kGraphicsPixelWidth, 610, 5), {0, 0, 0, 255}, 0,
+               "zoomed clip is off the page");
     G().BeginRender();
 }
 
@@ -197,14 +202,15 @@ TEST_F(GraphicsPixelTest, TexturedQuadsAndBlendModes)
     G().FillRect(600, 100, 100, 100);
     G().EndRender();
 
-    std::vector<unsigned char> window = ReadBack(kWidth, kHeight);
-    SaveScene("graphics_textures_blend", window, kWidth, kHeight);
-    ExpectNear(At(window, kWidth, 150, 150), {255, 0, 0, 255}, 0, "top-left texel");
-    ExpectNear(At(window, kWidth, 250, 150), {0, 255, 0, 255}, 0, "top-right texel");
-    ExpectNear(At(window, kWidth, 150, 250), {0, 0, 255, 255}, 0, "bottom-left texel");
-    ExpectNear(At(window, kWidth, 250, 250), {128, 128, 128, 255}, 2, "half-alpha white texel");
-    ExpectNear(At(window, kWidth, 450, 150), {126, 126, 126, 255}, 2, "additive");
-    ExpectNear(At(window, kWidth, 650, 150), {128, 128, 128, 255}, 2, "alpha blend");
+    std::vector<unsigned char> window = ReadBack(kGraphicsPixelWidth, kGraphicsPixelHeight);
+    SaveScene("graphics_textures_blend", window, kGraphicsPixelWidth, kGraphicsPixelHeight);
+    ExpectNear(At(window, kGraphicsPixelWidth, 150, 150), {255, 0, 0, 255}, 0, "top-left texel");
+    ExpectNear(At(window, kGraphicsPixelWidth, 250, 150), {0, 255, 0, 255}, 0, "top-right texel");
+    ExpectNear(At(window, kGraphicsPixelWidth, 150, 250), {0, 0, 255, 255}, 0, "bottom-left texel");
+    ExpectNear(At(window, kGraphicsPixelWidth, 250, 250), {128, 128, 128, 255}, 2,
+               "half-alpha white texel");
+    ExpectNear(At(window, kGraphicsPixelWidth, 450, 150), {126, 126, 126, 255}, 2, "additive");
+    ExpectNear(At(window, kGraphicsPixelWidth, 650, 150), {128, 128, 128, 255}, 2, "alpha blend");
     G().BeginRender();
     G().UnloadTexture(texture);
     G().Filter(true, false);
@@ -224,15 +230,15 @@ TEST_F(GraphicsPixelTest, ManyQuadsInTwoDraws)
         G().FillRect(static_cast<float>(x), static_cast<float>(y), 8, 6);
     }
     G().EndRender();
-    std::vector<unsigned char> window = ReadBack(kWidth, kHeight);
-    SaveScene("graphics_many_quads", window, kWidth, kHeight);
+    std::vector<unsigned char> window = ReadBack(kGraphicsPixelWidth, kGraphicsPixelHeight);
+    SaveScene("graphics_many_quads", window, kGraphicsPixelWidth, kGraphicsPixelHeight);
     for (int i = 0; i < 2500; i += 37)
     {
         int x = (i % 50) * 16 + 4;
         int y = (i / 50) * 12 + 3;
         Rgba want = {(i % 3) == 0 ? 255 : 0, (i % 3) == 1 ? 255 : 0, (i % 3) == 2 ? 255 : 0, 255};
-        ExpectNear(At(window, kWidth, x, y), want, 0, "quad");
-        ExpectNear(At(window, kWidth, x + 8, y), {0, 0, 0, 255}, 0, "gap");
+        ExpectNear(At(window, kGraphicsPixelWidth, x, y), want, 0, "quad");
+        ExpectNear(At(window, kGraphicsPixelWidth, x + 8, y), {0, 0, 0, 255}, 0, "gap");
     }
     G().BeginRender();
 }
@@ -250,15 +256,19 @@ TEST_F(GraphicsPixelTest, ShowPaintsTheLetterboxBars)
     sCore->holdSwap = true;
     G().Show();
     sCore->holdSwap = false;
-    std::vector<unsigned char> window = ReadBack(kWidth, kHeight);
-    SaveScene("graphics_letterbox", window, kWidth, kHeight);
-    ExpectNear(At(window, kWidth, 400, 0), {0, 0, 0, 255}, 0, "top bar");
-    ExpectNear(At(window, kWidth, 400, 19), {0, 0, 0, 255}, 0, "top bar, last row");
-    ExpectNear(At(window, kWidth, 400, 20), {255, 255, 255, 255}, 0, "page below the bar");
-    ExpectNear(At(window, kWidth, 5, 25), {0, 255, 0, 255}, 0, "drawing shifted by the margin");
-    ExpectNear(At(window, kWidth, 400, 578), {255, 255, 255, 255}, 0, "page above the bottom bar");
-    ExpectNear(At(window, kWidth, 400, 579), {0, 0, 0, 255}, 0, "bottom bar");
-    ExpectNear(At(window, kWidth, 400, 599), {0, 0, 0, 255}, 0, "bottom bar, last row");
+    std::vector<unsigned char> window = ReadBack(kGraphicsPixelWidth, kGraphicsPixelHeight);
+    SaveScene("graphics_letterbox", window, kGraphicsPixelWidth, kGraphicsPixelHeight);
+    ExpectNear(At(window, kGraphicsPixelWidth, 400, 0), {0, 0, 0, 255}, 0, "top bar");
+    ExpectNear(At(window, kGraphicsPixelWidth, 400, 19), {0, 0, 0, 255}, 0, "top bar, last row");
+    ExpectNear(At(window, kGraphicsPixelWidth, 400, 20), {255, 255, 255, 255}, 0,
+               "page below the bar");
+    ExpectNear(At(window, kGraphicsPixelWidth, 5, 25), {0, 255, 0, 255}, 0,
+               "drawing shifted by the margin");
+    ExpectNear(At(window, kGraphicsPixelWidth, 400, 578), {255, 255, 255, 255}, 0,
+               "page above the bottom bar");
+    ExpectNear(At(window, kGraphicsPixelWidth, 400, 579), {0, 0, 0, 255}, 0, "bottom bar");
+    ExpectNear(At(window, kGraphicsPixelWidth, 400, 599), {0, 0, 0, 255}, 0,
+               "bottom bar, last row");
     G().SetReservedMargins(0, 0);
     G().BeginRender();
 }
@@ -298,12 +308,15 @@ TEST_F(GraphicsPixelTest, DrawingIntoARenderTargetAndBack)
     QuadT<ZarnPoint> uv(ZarnPoint(0, 0), ZarnPoint(1, 0), ZarnPoint(0, 1), ZarnPoint(1, 1));
     G().DrawTexturedQuad(corners, uv);
     G().EndRender();
-    std::vector<unsigned char> window = ReadBack(kWidth, kHeight);
-    SaveScene("graphics_target_on_window", window, kWidth, kHeight);
+    std::vector<unsigned char> window = ReadBack(kGraphicsPixelWidth, kGraphicsPixelHeight);
+    SaveScene("graphics_target_on_window", window, kGraphicsPixelWidth, kGraphicsPixelHeight);
     // The quad sits 20 units lower (half the vertical margin).
-    ExpectNear(At(window, kWidth, 110, 126), {255, 0, 0, 255}, 0, "red quarter on the window");
-    ExpectNear(At(window, kWidth, 220, 178), {0, 0, 255, 255}, 0, "blue quarter on the window");
-    ExpectNear(At(window, kWidth, 110, 110), {0, 0, 0, 255}, 0, "above the drawn target");
+    ExpectNear(At(window, kGraphicsPixelWidth, 110, 126), {255, 0, 0, 255}, 0,
+               "red quarter on the window");
+    ExpectNear(At(window, kGraphicsPixelWidth, 220, 178), {0, 0, 255, 255}, 0,
+               "blue quarter on the window");
+    ExpectNear(At(window, kGraphicsPixelWidth, 110, 110), {0, 0, 0, 255}, 0,
+               "above the drawn target");
     G().SetReservedMargins(0, 0);
     G().BeginRender();
     G().UnloadTexture(target.mTexture);

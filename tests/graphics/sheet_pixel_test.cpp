@@ -30,8 +30,8 @@
 namespace
 {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
+constexpr int kSheetPixelWidth = 800;
+constexpr int kSheetPixelHeight = 600;
 constexpr int kTarget = 256;  // every sprite of the sheets fits a target this size
 
 class SheetPixelTest : public ::testing::Test
@@ -39,7 +39,7 @@ class SheetPixelTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        if (HaveTestDisplay()) OpenTestWindow(kWidth, kHeight, true);
+        if (HaveTestDisplay()) OpenTestWindow(kSheetPixelWidth, kSheetPixelHeight, true);
     }
     static void TearDownTestSuite() { CloseTestWindow(); }
     void SetUp() override
@@ -54,7 +54,7 @@ protected:
         graphics = std::make_unique<Graphics>(nullptr, &settings);
         previous = gGraphicsPtr;
         gGraphicsPtr = graphics.get();
-        graphics->SetPageSize(kWidth, kHeight);
+        graphics->SetPageSize(kSheetPixelWidth, kSheetPixelHeight);
         graphics->BeginRender();
         app = std::make_unique<App>();
     }

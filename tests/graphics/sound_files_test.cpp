@@ -34,13 +34,13 @@ std::string WavPath(char const* assetName)
     return kSoundsDir + name.substr(prefix.size()) + ".wav";
 }
 
-struct Decoded
+struct SoundFilesDecoded
 {
     SF_INFO info{};
     std::vector<float> samples;
 };
 
-bool Decode(std::string const& path, Decoded& out)
+bool Decode(std::string const& path, SoundFilesDecoded& out)
 {
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &out.info);
     if (!file) return false;
@@ -50,7 +50,7 @@ bool Decode(std::string const& path, Decoded& out)
     return got == out.info.frames;
 }
 
-std::string ReadBytes(std::string const& path)
+std::string SoundFilesReadBytes(std::string const& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream all;
@@ -67,7 +67,7 @@ TEST(SoundFiles, EveryEffectAndLoopIsMadeAndSoundsRight)
         if (want.kind == Kind::SoundStream) continue;  // the music maker's
         SCOPED_TRACE(want.member);
         std::string const path = WavPath(want.assetName);
-        Decoded d;
+        SoundFilesDecoded d;
         ASSERT_TRUE(Decode(path, d)) << path << ": " << sf_strerror(nullptr);
         EXPECT_EQ(d.info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
         EXPECT_EQ(d.info.channels, 1);
@@ -131,9 +131,9 @@ TEST(SoundFiles, TheMakerGivesTheSameBytesEveryRun)
         SCOPED_TRACE(want.member);
         std::string const made = WavPath(want.assetName);
         std::string const again = dir + "/sounds/" + made.substr(kSoundsDir.size());
-        std::string bytes = ReadBytes(again);
+        std::string bytes = SoundFilesReadBytes(again);
         EXPECT_FALSE(bytes.empty());
-        EXPECT_TRUE(bytes == ReadBytes(made));
+        EXPECT_TRUE(bytes == SoundFilesReadBytes(made));
     }
     std::filesystem::remove_all(dir);
 }
@@ -150,7 +150,7 @@ TEST(SoundFiles, TheMakerRefusesABrokenManifestAndNamesTheLine)
     std::string const command = std::string("'") + SOUND_MAKER + "' '" + dir + "/bad.manifest' '" +
                                 dir + "/out' '" + dir + "/stamp' 2>'" + dir + "/err'";
     EXPECT_NE(std::system(command.c_str()), 0);
-    EXPECT_EQ(ReadBytes(dir + "/err"),
+    EXPECT_EQ(SoundFilesReadBytes(dir + "/err"),
               dir + "/bad.manifest:3: mSndB: layer 1: bad number 'x' for lpf\n");
     EXPECT_FALSE(std::filesystem::exists(dir + "/stamp"));
     std::filesystem::remove_all(dir);

@@ -18,7 +18,7 @@ namespace
 std::vector<ManifestEntry> ReadManifest()
 {
     std::string text, error;
-    EXPECT_TRUE(ReadWholeFile(SOUND_MANIFEST, text)) << SOUND_MANIFEST;
+    EXPECT_TRUE(soundmaker::ReadWholeFile(SOUND_MANIFEST, text)) << SOUND_MANIFEST;
     std::vector<ManifestEntry> entries;
     EXPECT_TRUE(ParseManifest(text, entries, error)) << error;
     return entries;

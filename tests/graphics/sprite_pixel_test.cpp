@@ -35,10 +35,10 @@
 namespace
 {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
+constexpr int kSpritePixelWidth = 800;
+constexpr int kSpritePixelHeight = 600;
 
-struct Rgba
+struct SpritePixelRgba
 {
     int r, g, b, a;
 };
@@ -67,7 +67,7 @@ struct Readback
 {
     int w = 0, h = 0;
     std::vector<unsigned char> px;
-    Rgba At(int x, int y) const
+    SpritePixelRgba At(int x, int y) const
     {
         unsigned char const* p = &px[(static_cast<size_t>(y) * w + x) * 4];
         return {p[0], p[1], p[2], p[3]};
@@ -92,7 +92,8 @@ void Save(char const* name, Readback const& r)
     Graphics_Core::SaveImage_PNG(path.c_str(), const_cast<unsigned char*>(r.px.data()), r.w, r.h);
 }
 
-void ExpectColour(Rgba got, Rgba want, int tolerance, std::string const& where)
+void ExpectColour(SpritePixelRgba got, SpritePixelRgba want, int tolerance,
+                  std::string const& where)
 {
     EXPECT_NEAR(got.r, want.r, tolerance) << where;
     EXPECT_NEAR(got.g, want.g, tolerance) << where;
@@ -100,7 +101,7 @@ void ExpectColour(Rgba got, Rgba want, int tolerance, std::string const& where)
     EXPECT_NEAR(got.a, want.a, tolerance) << where;
 }
 
-constexpr Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+constexpr SpritePixelRgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
     kWhite{255, 255, 255, 255}, kClear{0, 0, 0, 0};
 
 // A platform link that never asks to quit and sleeps for real.
@@ -118,7 +119,7 @@ class SpritePixelTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        if (HaveTestDisplay()) OpenTestWindow(kWidth, kHeight, true);
+        if (HaveTestDisplay()) OpenTestWindow(kSpritePixelWidth, kSpritePixelHeight, true);
     }
     static void TearDownTestSuite() { CloseTestWindow(); }
     void SetUp() override
@@ -129,7 +130,7 @@ protected:
         graphics = std::make_unique<Graphics>(nullptr, &settings);
         previous = gGraphicsPtr;
         gGraphicsPtr = graphics.get();
-        graphics->SetPageSize(kWidth, kHeight);
+        graphics->SetPageSize(kSpritePixelWidth, kSpritePixelHeight);
         graphics->BeginRender();
     }
     void TearDown() override
@@ -209,7 +210,7 @@ TEST_F(SpritePixelTest, RenderToSpriteExportsWriteTheRealPixels)
     ASSERT_EQ(exported.mHeight, 16);
     auto at = [&](Image& im, int x, int y) {
         unsigned char* p = im.GetPixelPtr(x, y);
-        return Rgba{p[0], p[1], p[2], p[3]};
+        return SpritePixelRgba{p[0], p[1], p[2], p[3]};
     };
     ExpectColour(at(exported, 2, 2), kRed, 2, "export, top-left");
     ExpectColour(at(exported, 13, 2), kGreen, 2, "export, top-right");

@@ -49,7 +49,7 @@ protected:
 
 // A sheet with two sprites and an array of three, read in that order, as a generated loader
 // reads its members.
-class TestSheet : public SpriteBundle
+class SpritebundleTestSheet : public SpriteBundle
 {
 public:
     void Load() override
@@ -283,7 +283,7 @@ TEST_F(SpriteBundleTest, SheetWrittenAndReadBack)
     for (int i = 0; i < 3; i++) WriteRecord(data, Piece(1, 8.0f * i, 8, 8, 8));
     Stream("Sheet.bundle", data);
 
-    TestSheet sheet;
+    SpritebundleTestSheet sheet;
     sheet.Load();
     EXPECT_EQ(sheet.mData, nullptr);  // dropped after the last record
     ASSERT_TRUE(sheet.mFirst.mLoaded);
@@ -350,7 +350,7 @@ TEST_F(SpriteBundleTest, DamagedStreamsAreReportedWithTheFileName)
     for (Case const& c : cases)
     {
         std::ofstream(dir + "Sheet.bundle", std::ios::binary) << c.bytes;
-        TestSheet sheet;
+        SpritebundleTestSheet sheet;
         testing::internal::CaptureStdout();
         sheet.Load();
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed) << c.what;
@@ -361,7 +361,7 @@ TEST_F(SpriteBundleTest, DamagedStreamsAreReportedWithTheFileName)
 TEST_F(SpriteBundleTest, SheetWithoutItsStreamKeepsItsMembersEmpty)
 {
     Page("Sheet", 64, 64);
-    TestSheet sheet;
+    SpritebundleTestSheet sheet;
     sheet.Load();
     EXPECT_EQ(sheet.mPages.Size(), 1);
     EXPECT_FALSE(sheet.mFirst.mLoaded);
@@ -374,7 +374,7 @@ TEST_F(SpriteBundleTest, ThreadedLoadRunsTheLoaderOnItsOwnThread)
     IOBuffer data;
     for (int i = 0; i < 5; i++) WriteRecord(data, Piece(0, 0, 0, 4, 4));
     Stream("Sheet.bundle", data);
-    TestSheet sheet;
+    SpritebundleTestSheet sheet;
     sheet.LoadThreaded();
     // A load from another thread waits for the threaded one and answers its result.
     for (int i = 0; i < 2000 && !sheet.mLoaded; i++) OS_Core::Sleep(1);

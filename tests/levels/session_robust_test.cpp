@@ -32,7 +32,7 @@ std::vector<std::string> Level()
 }
 
 // Flips, inserts, deletes or truncates a few bytes.
-std::string Mutate(std::string bytes, std::mt19937& rng)
+std::string SessionRobustMutate(std::string bytes, std::mt19937& rng)
 {
     int edits = 1 + static_cast<int>(rng() % 4);
     for (int e = 0; e < edits && !bytes.empty(); e++)
@@ -60,7 +60,7 @@ TEST(SessionRobustTest, DamagedSessionMessagesAreReadOrRefusedByBothReaders)
     std::mt19937 rng(20261216);
     for (int i = 0; i < 4000; i++)
     {
-        std::string bytes = Mutate(good, rng);
+        std::string bytes = SessionRobustMutate(good, rng);
         LevelSession a;
         LevelSession b;
         std::string message;
@@ -92,7 +92,7 @@ TEST(SessionRobustTest, DamagedSaveFilesNeverResumeHalfWay)
     for (int i = 0; i < 300; i++)
     {
         files.files.clear();
-        files.files["sandbox://r.sav"] = Mutate(save, rng);
+        files.files["sandbox://r.sav"] = SessionRobustMutate(save, rng);
         gTempSaveName = "r.sav";
         Game* game = new Game;
         bool resumed = game->Load();

@@ -13,7 +13,7 @@ namespace
 
 using MarkupRobustTest = markuptest::MarkupFixture;
 
-std::string Repeat(std::string const& s, int n)
+std::string MlboxRobustRepeat(std::string const& s, int n)
 {
     std::string out;
     for (int i = 0; i < n; i++) out += s;
@@ -30,9 +30,10 @@ TEST_F(MarkupRobustTest, HostileMarkupGivesABoundedLayout)
         "<>",
         "<-- never closed",
         "<!-- html comment -->x",
-        Repeat("<RECORD r>", 5000) + "deep" + Repeat("</RECORD>", 2000),
-        Repeat("<CONFINE 10 20>", 3000) + "narrow" + Repeat("</CONFINE>", 4000),
-        Repeat("<PUSHCURSOR>", 5000) + Repeat("<POPCURSOR>", 6000),
+        MlboxRobustRepeat("<RECORD r>", 5000) + "deep" + MlboxRobustRepeat("</RECORD>", 2000),
+        MlboxRobustRepeat("<CONFINE 10 20>", 3000) + "narrow" +
+            MlboxRobustRepeat("</CONFINE>", 4000),
+        MlboxRobustRepeat("<PUSHCURSOR>", 5000) + MlboxRobustRepeat("<POPCURSOR>", 6000),
         "<MOVECURSOR 1e38,1e38>a<MOVECURSOR -1e38,-1e38>b<MOVECURSOR end>c",
         "<SPACE 99999999999999999999><TAB 1e30%><FILLLINE 1e30><CUSTOM 1e30,1e30 big>",
         "<SETUP borders=1e30>word<SETUP padleft=-1e30 padright=1e30>word",
@@ -41,10 +42,10 @@ TEST_F(MarkupRobustTest, HostileMarkupGivesABoundedLayout)
         "<MOVECURSOR (((((((((((((((((((((((((((((1>",
         "<TEXTBOX WIDTH=1e30 DEFAULT=" + std::string(100000, 'x') + ">",
         std::string(300000, 'w'),
-        Repeat("a ", 30000),
-        Repeat("<LINK CMD=x>a", 30000),
-        Repeat("<TAB 10>", 30000),
-        Repeat("<MOVECURSOR end>", 30000),
+        MlboxRobustRepeat("a ", 30000),
+        MlboxRobustRepeat("<LINK CMD=x>a", 30000),
+        MlboxRobustRepeat("<TAB 10>", 30000),
+        MlboxRobustRepeat("<MOVECURSOR end>", 30000),
         "\xff\xfe\xc3<\xc3\xa9>\x80\x80\x80",
     };
     for (std::string const& markup : cases)
@@ -71,7 +72,7 @@ TEST_F(MarkupRobustTest, DefinesCannotGrowTheMarkupWithoutBound)
 
 TEST_F(MarkupRobustTest, PicturesAPageMakesAreBoundedPerBox)
 {
-    std::string markup = Repeat("<IMG ::icons/none.png>", MLBox::kMaxPictures + 50);
+    std::string markup = MlboxRobustRepeat("<IMG ::icons/none.png>", MLBox::kMaxPictures + 50);
     box->Preload(FromStdString(markup));
     box->Preload(FromStdString(markup));
     EXPECT_EQ(box->mWebImageList.GetCount(), MLBox::kMaxPictures);

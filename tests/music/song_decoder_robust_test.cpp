@@ -70,7 +70,7 @@ std::string MutateSong(std::string text, std::mt19937& rng)
     return text;
 }
 
-std::string RandomText(std::mt19937& rng)
+std::string SongDecoderRobustRandomText(std::mt19937& rng)
 {
     std::string text = rng() % 2 ? "#6" : "#5";
     const int length = static_cast<int>(rng() % 120);
@@ -79,7 +79,7 @@ std::string RandomText(std::mt19937& rng)
 }
 
 // Decodes and, when accepted, renders a little from the start and from a random bar.
-void Exercise(BeepBox& stream, const std::string& text, std::mt19937& rng)
+void SongDecoderRobustExercise(BeepBox& stream, const std::string& text, std::mt19937& rng)
 {
     std::vector<short> out(700);
     if (!stream.Load(ToString(text))) return;
@@ -102,7 +102,7 @@ TEST(SongDecoderRobust, MutatedSongs)
     for (int i = 0; i < 4000; i++)
     {
         std::string text = MutateSong(seeds[i % seeds.size()], rng);
-        Exercise(stream, text, rng);
+        SongDecoderRobustExercise(stream, text, rng);
         accepted += stream.HasSong() ? 1 : 0;
     }
     EXPECT_GT(accepted, 100);  // the mutations reach the renderer
@@ -112,7 +112,8 @@ TEST(SongDecoderRobust, RandomTexts)
 {
     std::mt19937 rng(7);
     BeepBox stream;
-    for (int i = 0; i < 4000; i++) Exercise(stream, RandomText(rng), rng);
+    for (int i = 0; i < 4000; i++)
+        SongDecoderRobustExercise(stream, SongDecoderRobustRandomText(rng), rng);
 }
 
 TEST(SongDecoderRobust, HugeFieldLengthsAndRuns)
@@ -127,7 +128,7 @@ TEST(SongDecoderRobust, HugeFieldLengthsAndRuns)
           "#6" + std::string(5000, 't'), "#5b" + std::string(2000, '_'),
           "#6n62gzzj_i9" + std::string(400, 'T') + "p" + std::string(2000, '_')})
     {
-        Exercise(stream, text, rng);
+        SongDecoderRobustExercise(stream, text, rng);
     }
 }
 

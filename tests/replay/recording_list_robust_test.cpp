@@ -30,7 +30,7 @@ void ExpectEmpty(RecordingSummary const& s, std::string const& what)
 TEST(RecordingListRobustTest, HostileBytesAreReadOrRefusedAndLeaveTheReplayStateAlone)
 {
     Home home;
-    std::string original = ReadFile(Record(home, WalkScript(620)));
+    std::string original = ReadFile(replaytest::Record(home, WalkScript(620)));
     ASSERT_FALSE(original.empty());
     RecordingSummary s;
     ASSERT_TRUE(ReadRecordingSummary(original, s));
@@ -126,7 +126,7 @@ TEST(RecordingListRobustTest, HostileBytesAreReadOrRefusedAndLeaveTheReplayState
 TEST(RecordingListRobustTest, PipesDevicesAndFoldersUnderRecordingNamesAreSkipped)
 {
     Home home;
-    std::string good = ReadFile(Record(home, WalkScript(100)));
+    std::string good = ReadFile(replaytest::Record(home, WalkScript(100)));
     std::string folder = home.home + "/odd";
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     ASSERT_EQ(mkfifo((folder + "/20260103-000000-000_pipe.vzdrec").c_str(), 0600), 0);

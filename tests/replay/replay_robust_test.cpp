@@ -27,7 +27,7 @@ bool LoadQuietly(std::string const& bytes, std::string* printed)
 TEST(RecordingRobustTest, MutatedRecordingsAreReadOrRefusedInOneLine)
 {
     Home home;
-    std::string original = ReadFile(Record(home, WalkScript(620)));
+    std::string original = ReadFile(replaytest::Record(home, WalkScript(620)));
     ASSERT_FALSE(original.empty());
     std::mt19937 rng(20261216);
     int loaded = 0;
@@ -79,7 +79,7 @@ TEST(RecordingRobustTest, MutatedRecordingsAreReadOrRefusedInOneLine)
 TEST(RecordingRobustTest, LoadedMutationsReplayToAVerdict)
 {
     Home home;
-    std::string path = Record(home, WalkScript(300));
+    std::string path = replaytest::Record(home, WalkScript(300));
     std::string original = ReadFile(path);
     std::mt19937 rng(7);
     int verdicts = 0;

@@ -19,7 +19,7 @@ namespace
 
 using uitest::UIApp;
 
-class Listener : public CPU
+class TextboxListener : public CPU
 {
 public:
     void Notify(void* sender) override { codes.push_back(static_cast<CPU*>(sender)->mNotifyEvent); }
@@ -59,7 +59,7 @@ protected:
     std::unique_ptr<UIApp> app;
     Font font;
     TextBox* box = nullptr;
-    Listener listener;
+    TextboxListener listener;
 };
 
 TEST_F(TextBoxTest, TheCaretCountsCharactersAndEditsRemoveWholeCharacters)

@@ -31,8 +31,8 @@ namespace
 constexpr int kWidth = 400;
 constexpr int kHeight = 300;
 // The game window of the pixel test; the page covers its top-left part.
-constexpr int kWindowW = 800;
-constexpr int kWindowH = 600;
+constexpr int kWebkitHostWindowW = 800;
+constexpr int kWebkitHostWindowH = 600;
 
 class WebKitHostXvfbTest : public ::testing::Test
 {
@@ -270,13 +270,13 @@ TEST_F(WebKitHostXvfbTest, PagePixelsOverAGameFrame)
         return sHost->Pixels(px) && px[3] == 255 && px[0] > 200;
     })) << "the page's red box never showed";
 
-    OpenTestWindow(kWindowW, kWindowH, true);
+    OpenTestWindow(kWebkitHostWindowW, kWebkitHostWindowH, true);
     gMath.Go();
     MemorySettings settings;
     Graphics graphics(nullptr, &settings);
     Graphics* previous = gGraphicsPtr;
     gGraphicsPtr = &graphics;
-    graphics.SetPageSize(kWindowW, kWindowH);
+    graphics.SetPageSize(kWebkitHostWindowW, kWebkitHostWindowH);
     graphics.BeginRender();
     // The game's frame: blue everywhere, a green block under the page's left half.
     graphics.Clear(0, 0, 1, 1);
@@ -286,19 +286,19 @@ TEST_F(WebKitHostXvfbTest, PagePixelsOverAGameFrame)
     WebMenuOverlay overlay(*sHost);
     overlay.Draw(ZarnRect(0, 0, kWidth, kHeight));
     graphics.EndRender();
-    std::vector<unsigned char> frame = ReadBack(kWindowW, kWindowH);
+    std::vector<unsigned char> frame = ReadBack(kWebkitHostWindowW, kWebkitHostWindowH);
     if (char const* folder = std::getenv("BRINDLEMARK_ARTEFACTS"))
     {
         mkdir(folder, 0755);
         Graphics_Core::SaveImage_PNG((std::string(folder) + "/page_over_game.png").c_str(),
-                                     frame.data(), kWindowW, kWindowH);
+                                     frame.data(), kWebkitHostWindowW, kWebkitHostWindowH);
     }
     gGraphicsPtr = previous;
     CloseTestWindow();
 
     ASSERT_TRUE(overlay.HasPicture());
     auto at = [&](int x, int y) {
-        unsigned char const* p = &frame[((size_t)y * kWindowW + x) * 4];
+        unsigned char const* p = &frame[((size_t)y * kWebkitHostWindowW + x) * 4];
         return std::vector<int>{p[0], p[1], p[2]};
     };
     EXPECT_EQ(at(50, 50), (std::vector<int>{255, 0, 0})) << "the page's opaque box";
