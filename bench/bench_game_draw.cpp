@@ -19,7 +19,7 @@
 // Run: xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_game_draw
 #include <benchmark/benchmark.h>
 
-#include <GL/glew.h>
+#include "platform/os_gl.h"
 #include <unistd.h>
 
 #include <cstdlib>

@@ -21,7 +21,7 @@
 // Run: xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_graphics_batch
 #include <benchmark/benchmark.h>
 
-#include <GL/glew.h>
+#include "platform/os_gl.h"
 
 #include <cstdlib>
 #include <ctime>

@@ -1,6 +1,6 @@
 // Graphics_Core context side: the window's OpenGL context, the resolution and the page, their
 // multipliers, the desktop size and fullscreen modes, string queries and the fake-device presets.
-#include <GL/glew.h>
+#include "platform/os_gl.h"
 #include <SDL2/SDL.h>
 #include <strings.h>
 
@@ -148,9 +148,8 @@ void Startup()
     gSDLScreen = window ? static_cast<void*>(window) : static_cast<void*>(&gScreenMarker);
     // The window takes the fullscreen state the OS core holds for it.
     if (window) OS_Core::SetFullscreen(OS_Core::IsFullscreen());
-    // Creates the context once (later start-ups keep it) and initialises GLEW with its
-    // experimental flag. GLEW may report an error on headless set-ups although every entry point
-    // loaded, so the entry points themselves decide.
+    // Creates the context once (later start-ups keep it); the driver must have every entry
+    // point the renderer calls.
     if (!OS_Core::CreateGLContext())
         OS_Core::Error("Could not create OpenGL Context: %s", "OpenGL entry points are missing");
     GLint largest = 0;

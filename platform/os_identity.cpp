@@ -86,12 +86,16 @@ void SetPackageFolder(char const* folder)
 
 void FindPackageFolder()
 {
+    // The folder of the running program, as the kernel names it (what SDL_GetBasePath answers on
+    // Linux, without loading SDL for a run that never opens a window).
     std::string folder;
-    if (char* base = SDL_GetBasePath())
+    char self[kTextSize];
+    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length > 0)
     {
-        folder = base;
-        SDL_free(base);
-        if (!folder.empty() && folder.back() == '/') folder.pop_back();
+        folder.assign(self, static_cast<size_t>(length));
+        size_t slash = folder.rfind('/');
+        folder.resize(slash == std::string::npos ? 0 : slash);
     }
     if (folder.empty())
     {

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "platform/internal/os_library.h"
+
 namespace
 {
 
@@ -56,6 +58,10 @@ char const* GetKeyName(int code)
     // SDL2 looks the key up without modifiers already; out-of-range codes give the unknown key,
     // whose name is "".
     if (code < 0 || code >= SDL_NUM_SCANCODES) return "";
+    // SDL is loaded on its first call (os_lazy_imports.cpp). Until its video starts its keymap is
+    // empty and it names every key "": so it does before it is loaded, and a run without a window
+    // (whose messages still name keys) does not load it and everything under it for that.
+    if (!OS_Core::Private::SDLLoaded()) return "";
     return SDL_GetKeyName(SDL_GetKeyFromScancode(SDL_Scancode(code)));
 }
 

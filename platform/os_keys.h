@@ -21,7 +21,8 @@ constexpr int kKeyStateSize = 517;
 // the mouse entries 512 to 516 are always 0 here.
 void PollKeyboard(char* state);
 // The key's name: the mouse codes' own names, else SDL's name of the key the current layout puts
-// on that scancode, without modifiers ("" for an unknown code). The text belongs to the platform
+// on that scancode, without modifiers ("" for an unknown code, and for every key before SDL's
+// video has started). The text belongs to the platform
 // and may change with the next call: copy it.
 char const* GetKeyName(int code);
 // A label of at most five characters for the common keys and the mouse codes; the GetKeyName

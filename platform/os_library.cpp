@@ -27,7 +27,7 @@ bool LazyLibrary::Load()
     if (mState == 0)
     {
         mHandle = dlopen(mName, RTLD_NOW | RTLD_LOCAL);
-        mState = mHandle ? 1 : -1;
+        __atomic_store_n(&mState, mHandle ? 1 : -1, __ATOMIC_RELEASE);
         if (!mHandle)
         {
             char const* error = dlerror();

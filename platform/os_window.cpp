@@ -2,7 +2,7 @@
 // the window's OpenGL context.
 #include "platform/os_window.h"
 
-#include <GL/glew.h>
+#include "platform/os_gl.h"
 #include <SDL2/SDL.h>
 #include <unistd.h>
 
@@ -75,55 +75,55 @@ bool DisplayNamed()
     return false;
 }
 
-// Every OpenGL entry point above version 1.1 that the renderer calls. GLEW may report an error on
-// set-ups without a GLX display (an EGL or headless context) although these all loaded, so the
-// context is judged by them rather than by glewInit's answer.
+// Every OpenGL entry point above version 1.1 that the renderer calls. The dispatch library
+// exports them all whatever the driver offers, so the context is judged by asking the driver
+// for each one by name.
 bool CheckEntryPoints()
 {
-    void const* points[] = {
-        (void const*)glCreateShader,
-        (void const*)glShaderSource,
-        (void const*)glCompileShader,
-        (void const*)glGetShaderiv,
-        (void const*)glGetShaderInfoLog,
-        (void const*)glCreateProgram,
-        (void const*)glAttachShader,
-        (void const*)glLinkProgram,
-        (void const*)glGetProgramiv,
-        (void const*)glGetProgramInfoLog,
-        (void const*)glUseProgram,
-        (void const*)glDeleteShader,
-        (void const*)glDeleteProgram,
-        (void const*)glBindAttribLocation,
-        (void const*)glGetUniformLocation,
-        (void const*)glUniform1i,
-        (void const*)glUniform1f,
-        (void const*)glUniform4f,
-        (void const*)glUniformMatrix4fv,
-        (void const*)glGenVertexArrays,
-        (void const*)glBindVertexArray,
-        (void const*)glDeleteVertexArrays,
-        (void const*)glGenBuffers,
-        (void const*)glBindBuffer,
-        (void const*)glBufferData,
-        (void const*)glBufferSubData,
-        (void const*)glDeleteBuffers,
-        (void const*)glVertexAttribPointer,
-        (void const*)glEnableVertexAttribArray,
-        (void const*)glDisableVertexAttribArray,
-        (void const*)glVertexAttrib4f,
-        (void const*)glUniform4fv,
-        (void const*)glActiveTexture,
-        (void const*)glGenFramebuffers,
-        (void const*)glBindFramebuffer,
-        (void const*)glFramebufferTexture2D,
-        (void const*)glCheckFramebufferStatus,
-        (void const*)glDeleteFramebuffers,
-        (void const*)glBlendFuncSeparate,
-        (void const*)glGenerateMipmap,
+    static char const* const kNames[] = {
+        "glCreateShader",
+        "glShaderSource",
+        "glCompileShader",
+        "glGetShaderiv",
+        "glGetShaderInfoLog",
+        "glCreateProgram",
+        "glAttachShader",
+        "glLinkProgram",
+        "glGetProgramiv",
+        "glGetProgramInfoLog",
+        "glUseProgram",
+        "glDeleteShader",
+        "glDeleteProgram",
+        "glBindAttribLocation",
+        "glGetUniformLocation",
+        "glUniform1i",
+        "glUniform1f",
+        "glUniform4f",
+        "glUniformMatrix4fv",
+        "glGenVertexArrays",
+        "glBindVertexArray",
+        "glDeleteVertexArrays",
+        "glGenBuffers",
+        "glBindBuffer",
+        "glBufferData",
+        "glBufferSubData",
+        "glDeleteBuffers",
+        "glVertexAttribPointer",
+        "glEnableVertexAttribArray",
+        "glDisableVertexAttribArray",
+        "glVertexAttrib4f",
+        "glUniform4fv",
+        "glActiveTexture",
+        "glGenFramebuffers",
+        "glBindFramebuffer",
+        "glFramebufferTexture2D",
+        "glCheckFramebufferStatus",
+        "glDeleteFramebuffers",
+        "glBlendFuncSeparate",
+        "glGenerateMipmap",
     };
-    for (void const* point : points)
-        if (!point) return false;
+    for (char const* name : kNames)
+        if (!SDL_GL_GetProcAddress(name)) return false;
     return true;
 }
 
@@ -432,12 +432,6 @@ bool CreateGLContext()
         if (!gContext) Error("Could not create OpenGL Context: %s", SDL_GetError());
     }
     SDL_GL_MakeCurrent(gWindow, gContext);
-    glewExperimental = GL_TRUE;
-    glewInit();
-    // glewInit asks for the extension string the old way, which a core profile rejects.
-    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i)
-    {
-    }
     gEntryPointsLoaded = CheckEntryPoints();
     return gEntryPointsLoaded;
 }

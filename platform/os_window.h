@@ -80,9 +80,9 @@ void RequestShutdown();
 // calls).
 void SetGLAttributes(bool depth, int stencilBits);
 // Creates the context on the window once (an existing one stays in use) and makes it current,
-// then loads the OpenGL entry points through GLEW. Ends the process through Error with
-// "Could not create OpenGL Context: %s" when no context can be made. Returns whether every
-// entry point the renderer needs is loaded.
+// then checks that the driver has every OpenGL entry point the renderer calls. Ends the process
+// through Error with "Could not create OpenGL Context: %s" when no context can be made. Returns
+// whether every entry point the renderer needs is loaded.
 bool CreateGLContext();
 // The context (null before CreateGLContext).
 void* GetGLContext();

@@ -1,7 +1,7 @@
 // The OpenGL 3.2 core renderer: one program, one vertex array, two stream buffers, two units.
 #include "platform/internal/render.h"
 
-#include <GL/glew.h>
+#include "platform/os_gl.h"
 
 #include <cstdint>
 #include <cstring>

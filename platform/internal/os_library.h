@@ -15,12 +15,15 @@ class LazyLibrary
 {
 public:
     // The library's file name as the dynamic loader finds it ("libcurl.so.4").
-    explicit LazyLibrary(char const* soname) : mName(soname) {}
+    constexpr explicit LazyLibrary(char const* soname) : mName(soname) {}
     // Loads it once (later calls answer the first one's outcome); false, with a console line
     // naming the library, when it cannot be loaded. Thread-safe.
     bool Load();
     // The function of that name, or null (with a console line) when the library has none.
     void* Symbol(char const* name);
+    char const* Name() const { return mName; }
+    // Whether the library has been loaded.
+    bool Loaded() const { return __atomic_load_n(&mState, __ATOMIC_ACQUIRE) == 1; }
     template <class Function>
     bool Find(Function*& function, char const* name)
     {
@@ -33,5 +36,8 @@ private:
     void* mHandle = nullptr;
     int mState = 0;  // 0 not tried, 1 loaded, -1 failed
 };
+
+// Whether SDL2 has been loaded (os_lazy_imports.cpp): until it is, nothing has started it.
+bool SDLLoaded();
 
 }  // namespace OS_Core::Private

@@ -57,6 +57,18 @@ TEST(KeysTest, CodesOutsideTheSpaceHaveNoName)
     EXPECT_STREQ(Input_Core::GetShortKeyName(-5), "");
 }
 
+// Before SDL's video starts (a run without a window) SDL's keymap is empty and it names every
+// key ""; the names asked of the platform then are the same, whether SDL is loaded yet or not.
+TEST(KeysTest, NamesBeforeTheVideoStartsAreSDLs)
+{
+    for (int code = 0; code < SDL_NUM_SCANCODES; ++code)
+        EXPECT_STREQ(Input_Core::GetKeyName(code),
+                     SDL_GetKeyName(SDL_GetKeyFromScancode(SDL_Scancode(code))))
+            << code;
+    EXPECT_STREQ(Input_Core::GetShortKeyName(27), "");
+    EXPECT_STREQ(Input_Core::GetShortKeyName(44), "Spc");
+}
+
 class KeysDisplayTest : public ::testing::Test
 {
 protected:

@@ -3,7 +3,7 @@
 // These run only in the CTest that wraps the test program in xvfb-run (it sets BRINDLEMARK_XVFB;
 // Mesa's software rasteriser gives a real core context); elsewhere they are skipped. Each scene
 // is also written as a PNG into the folder named by BRINDLEMARK_ARTEFACTS, when set.
-#include <GL/glew.h>
+#include "platform/os_gl.h"
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 

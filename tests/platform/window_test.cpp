@@ -2,7 +2,7 @@
 // event pump turning synthetic SDL events into OS messages. These tests run only in the CTest that
 // wraps the test program in xvfb-run (it sets BRINDLEMARK_XVFB); elsewhere they are skipped, so
 // they never open a window on a developer's desktop.
-#include <GL/glew.h>
+#include "platform/os_gl.h"
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
