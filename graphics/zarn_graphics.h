@@ -220,6 +220,8 @@ public:
     void ClearZ(float depth);
     void FlushDrawBuffer();
     void RequestMaxVertices(int vertices, int indices);
+    // Makes the batch arrays at the requested size (the first flush does).
+    void MakeBatchArrays();
 
     // --- Colour ---
     void SetColor(float r, float g, float b, float a);
@@ -509,10 +511,15 @@ public:
     bool Is3D() const { return mIs3D != 0; }
 
     // --- The batch (written directly by drawing code outside this class) ---
+    // The arrays are made on the first flush: mMaxVertices stays 0 until then, so every writer's
+    // room check (mVertexCount + n >= mMaxVertices) flushes before it writes, and a run that
+    // draws nothing (a headless tool mode) allocates none of it.
     Array<Vertex2D> mVertices;
     Vertex2D* mCursor = nullptr;
     int mVertexCount = 0;
     int mMaxVertices = 0;
+    int mRequestedVertices = 0;
+    int mRequestedIndices = 0;
     Array<short> mIndices;
     int mIndexCount = 0;
     int mShapeBase = 0;

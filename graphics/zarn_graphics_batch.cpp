@@ -61,7 +61,6 @@ Graphics::Graphics(GraphicsCoreLink* core, GraphicsSettingsLink* settings)
     mEffectiveColor = Color(1.0f, 1.0f, 1.0f, 1.0f);
     mPackedColor = PackColor(1.0f, 1.0f, 1.0f, 1.0f);
     RequestMaxVertices(10000, -1);
-    mCursor = &mVertices[0];
 }
 
 Graphics::~Graphics()
@@ -71,15 +70,29 @@ Graphics::~Graphics()
 
 void Graphics::RequestMaxVertices(int vertices, int indices)
 {
-    mMaxVertices = vertices;
-    mVertices.GuaranteeSize(vertices > 0 ? vertices : 1, false);
-    mIndices.GuaranteeSize(indices == -1 ? 4 * vertices : indices, false);
+    mRequestedVertices = vertices;
+    mRequestedIndices = indices == -1 ? 4 * vertices : indices;
+    // Before the first flush the arrays are made there, at this size.
+    if (mMaxVertices == 0 && mVertices.Size() == 0) return;
+    MakeBatchArrays();
+}
+
+void Graphics::MakeBatchArrays()
+{
+    mMaxVertices = mRequestedVertices;
+    mVertices.GuaranteeSize(mRequestedVertices > 0 ? mRequestedVertices : 1, false);
+    mIndices.GuaranteeSize(mRequestedIndices, false);
     // The arrays may have moved: the cursor follows the vertices written so far.
     mCursor = &mVertices[0] + mVertexCount;
 }
 
 void Graphics::FlushDrawBuffer()
 {
+    if (mVertices.Size() == 0)
+    {
+        MakeBatchArrays();
+        return;
+    }
     if (mVertexCount > 0)
     {
         if (mBatchMode == kBatchTriangles)

@@ -210,6 +210,14 @@ ReplayRecord EventRecord(Ev const& e, int32_t update)
 
 void MakeRecords(SegmentData const& s)
 {
+    // Room for the segment's records, counted from the file: a record per update, one per event,
+    // the restore, direction, start and end records. The capacity at least doubles, so a
+    // recording of many short segments is still copied a bounded number of times.
+    int32_t updates = static_cast<int32_t>(s.updates);  // as the records below count them
+    size_t needed = gReplayRecords.size() + static_cast<size_t>(updates > 0 ? updates : 0) +
+                    s.events.size() + 4;
+    if (needed > gReplayRecords.capacity())
+        gReplayRecords.reserve(std::max(needed, 2 * gReplayRecords.capacity()));
     if (s.saveNumber != 0)
     {
         ReplayRecord r;
