@@ -40,6 +40,19 @@ bool Exhausted(IOBuffer& data)
     return data.IsAtEnd() || data.GetData() == nullptr || data.IsError();
 }
 
+// Puts the objects, which the grid has just made, at the front of the list in reverse order,
+// as inserting each at index 0 in turn would, moving the list's entries up once rather than once
+// per object.
+void PutInFront(ObjectManager& objects, std::vector<Player*> const& made)
+{
+    int const count = objects.GetCount();
+    int const added = static_cast<int>(made.size());
+    if (added == 0) return;
+    for (Player* object : made) objects.AddNew(object);  // the room, filled below
+    for (int i = count - 1; i >= 0; i--) objects[i + added] = objects[i];
+    for (int i = 0; i < added; i++) objects[i] = made[static_cast<size_t>(added - 1 - i)];
+}
+
 }  // namespace
 
 void SkipSaveGameChunk(IOBuffer& data)
@@ -246,11 +259,11 @@ void World::PositionPlayers(bool create)
             else if (addFirst)
                 first.push_back(object);
             else
-                objects.Add(object);
+                objects.AddNew(object);
         }
     }
 
-    for (Player* object : first) objects.Insert(object, 0);
+    PutInFront(objects, first);
     if (robot)
     {
         objects.Remove(static_cast<Object*>(robot));
@@ -261,7 +274,7 @@ void World::PositionPlayers(bool create)
         objects.Remove(static_cast<Object*>(goal));
         objects.Add(goal);
     }
-    for (Player* object : last) objects.Add(object);
+    for (Player* object : last) objects.AddNew(object);
 
     if (telematicSeen) ConnectTeleporters();
 

@@ -339,7 +339,7 @@ void World::Sync(SaveGame& save)
             stored.push_back(o);
         }
         if (!saving)
-            for (Player* o : stored) objects.Add(o);
+            for (Player* o : stored) objects.AddNew(o);  // each made just above
     }
     save.EndChunk();
 

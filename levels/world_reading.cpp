@@ -588,7 +588,7 @@ void PlaceObjects(World& world, Scan const& s, std::vector<ReadObject> const& re
     {
         if (i == robotAt) world.objects.Add(world.robot);
         if (!goalPaused && i == goalAt) world.objects.Add(world.goal);
-        if (i < main.size()) world.objects.Add(main[i]);
+        if (i < main.size()) world.objects.AddNew(main[i]);  // each made by the read
     }
     for (size_t i = 0; i <= paused.size(); i++)
     {

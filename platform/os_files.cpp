@@ -64,6 +64,11 @@ int OpenRegularToRead(char const* resolved)
 // Reads the whole descriptor; false on a read error or a size beyond int32.
 bool ReadAll(int fd, std::string& data)
 {
+    // The file's size as it stands makes room for all of it at once (it may still change).
+    struct stat info;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+        info.st_size < INT_MAX)
+        data.reserve(data.size() + static_cast<size_t>(info.st_size));
     char chunk[65536];
     for (;;)
     {
