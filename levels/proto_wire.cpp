@@ -13,6 +13,7 @@
 #include "levels/proto_wire.h"
 
 #include <new>
+#include <string>
 #include <type_traits>
 
 namespace
@@ -124,7 +125,23 @@ void ProtoWriter::Bytes(int field, std::string_view value)
 void ProtoWriter::PackedUInt32(int field, uint32_t const* values, size_t count)
 {
     if (count == 0) return;
-    WRITER.add_packed_uint32(static_cast<protozero::pbf_tag_type>(field), values, values + count);
+    // The varints are encoded into one buffer and written as the field's bytes, which is how a
+    // packed field is encoded: the same bytes as appending them to the message one at a time,
+    // for a fraction of the work on a grid's million values.
+    std::string packed(count * 5, '\0');
+    char* out = packed.data();
+    for (size_t i = 0; i < count; i++)
+    {
+        uint32_t v = values[i];
+        while (v >= 0x80u)
+        {
+            *out++ = static_cast<char>((v & 0x7fu) | 0x80u);
+            v >>= 7;
+        }
+        *out++ = static_cast<char>(v);
+    }
+    packed.resize(static_cast<size_t>(out - packed.data()));
+    WRITER.add_bytes(static_cast<protozero::pbf_tag_type>(field), packed.data(), packed.size());
 }
 
 size_t ProtoWriter::Size() const

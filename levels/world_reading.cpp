@@ -8,8 +8,10 @@
 #include "levels/world_reading.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -99,6 +101,13 @@ size_t CountVarints(std::string_view run)
 // Decodes the next varint of a validated run, keeping its low 32 bits.
 uint32_t NextVarint(char const*& p)
 {
+    // One byte (every value below 128, as most of a grid's paint is) needs no loop.
+    auto const first = static_cast<unsigned char>(*p);
+    if (first < 0x80)
+    {
+        ++p;
+        return first;
+    }
     uint64_t v = 0;
     int shift = 0;
     while (true)
@@ -426,15 +435,16 @@ void BuildGrid(World& world, Scan const& s, GridScan const& g, std::string const
     if (!g.hasBlocks) Refuse("the grid's blocks are missing");
 
     world.InitializeGrid(static_cast<int>(width), static_cast<int>(height));
-    char const* paint = g.paint.present && !g.paint.single ? g.paint.bytes.data() : nullptr;
-    for (size_t i = 0; i < n; i++)
+    // Layer by layer, each a plain pass over the cells.
+    uint32_t* const cells = world.cells.data();
+    auto const* blocks = reinterpret_cast<unsigned char const*>(g.blocks.data());
+    for (size_t i = 0; i < n; i++) cells[i] = static_cast<uint32_t>(blocks[i]) & Cell::kBlockCode;
+    if (g.paint.present)
     {
-        uint32_t& word = world.cells[i];
-        if (g.hasBlocks)
-            word =
-                static_cast<uint32_t>(static_cast<unsigned char>(g.blocks[i])) & Cell::kBlockCode;
-        if (g.paint.present)
+        char const* paint = g.paint.single ? nullptr : g.paint.bytes.data();
+        for (size_t i = 0; i < n; i++)
         {
+            uint32_t& word = cells[i];
             uint32_t p = paint ? NextVarint(paint) : g.paint.singleValue;
             if (p >= 1 && p <= 512)
                 word = (word & 0x7fffu & ~Cell::kTileIndex) | ((p - 1) << Cell::kTileIndexShift) |
@@ -442,11 +452,15 @@ void BuildGrid(World& world, Scan const& s, GridScan const& g, std::string const
             else if (p != 0)
                 Refuse("a paint tile this game doesn't have");
         }
-        if (g.hasMap) world.mapBytes[i] = static_cast<uint8_t>(g.map[i]);
-        if (g.hasMarkers)
+    }
+    if (g.hasMap) std::memcpy(world.mapBytes.data(), g.map.data(), n);
+    if (g.hasMarkers)
+    {
+        auto const* markers = reinterpret_cast<unsigned char const*>(g.markers.data());
+        for (size_t i = 0; i < n; i++)
         {
-            auto m = static_cast<uint8_t>(g.markers[i]);
-            uint8_t low = m & 0x7f;
+            uint8_t const m = markers[i];
+            uint8_t const low = m & 0x7f;
             world.markers[i] = static_cast<uint8_t>((m & 0x80) | (low < 14 ? low : 0));
         }
     }
@@ -854,31 +868,64 @@ void SetUpLoadedGrid(World& world, bool regionsGiven)
     // other cell's work, so that is done in one pass in memory order; the cells whose work
     // depends on the order (region pieces, list entries, keyed belts made, bubblers drawing from
     // gRandom) are noted and then worked through column by column.
+    // What each block code asks of the set-up; most cells hold none of these blocks and are
+    // passed over by their code alone.
+    enum : uint8_t
+    {
+        kRoleSurface = 1,
+        kRoleColumn = 2,
+        kRoleDoor = 4,
+        kRoleBoss = 8,
+        kRoleBelt = 16,
+        kRoleGoo = 32,
+        kRoleGate = 64
+    };
+    static constexpr std::array<uint8_t, 128> kRoles = [] {
+        std::array<uint8_t, 128> roles{};
+        for (int c : {kBlockOneWayLeft, kBlockOneWayRight, kBlockBeltRight, kBlockBeltLeft,
+                      kBlockColumn, kBlockOpen, kBlockPlatform})
+            roles[static_cast<size_t>(c)] |= kRoleSurface;
+        roles[kBlockColumn] |= kRoleColumn;
+        roles[kBlockVirusDoor] |= kRoleDoor;
+        roles[kBlockComputerDoor] |= kRoleDoor;
+        roles[kBlockBoss] |= kRoleBoss;
+        roles[kBlockBeltRight] |= kRoleBelt;
+        roles[kBlockBeltLeft] |= kRoleBelt;
+        roles[kBlockGoo] |= kRoleGoo;
+        roles[kBlockCoinGate] |= kRoleGate;
+        return roles;
+    }();
     std::vector<uint64_t> ordered;  // column << 32 | row
+    uint32_t* const cells = world.cells.data();
     for (int row = 0; row < height; row++)
+    {
+        uint32_t* const rowCells = cells + world.CellIndex(0, row);
         for (int col = 0; col < width; col++)
         {
+            uint8_t const role = kRoles[rowCells[col] & Cell::kBlockCode];
+            if (role == 0) continue;
             size_t const index = world.CellIndex(col, row);
-            uint32_t& word = world.cells[index];
-            int const c = static_cast<int>(word & Cell::kBlockCode);
-            int const k = keyOf(index);
-            bool const door = c == kBlockVirusDoor || c == kBlockComputerDoor;
-            bool note = (!regionsGiven && k == 0 && door) || (c == kBlockBoss && k == 0) ||
-                        ((c == kBlockBeltRight || c == kBlockBeltLeft) && k != 0) ||
-                        (c == kBlockGoo && word >= Cell::kPaintedBit) || c == kBlockCoinGate;
+            uint32_t& word = rowCells[col];
+            int const k = (role & (kRoleDoor | kRoleBoss | kRoleBelt)) ? keyOf(index) : 0;
+            // A door without a key becomes a region piece and a boss block without one a list
+            // entry; nothing else happens to their words.
+            bool const held =
+                ((role & kRoleDoor) && !regionsGiven && k == 0) || ((role & kRoleBoss) && k == 0);
+            bool const note = held || ((role & kRoleBelt) && k != 0) ||
+                              ((role & kRoleGoo) && word >= Cell::kPaintedBit) ||
+                              (role & kRoleGate);
             if (note)
                 ordered.push_back((static_cast<uint64_t>(col) << 32) | static_cast<uint32_t>(row));
-            if ((!regionsGiven && k == 0 && door) || (c == kBlockBoss && k == 0)) continue;
-            if (c == kBlockOneWayLeft || c == kBlockOneWayRight || c == kBlockBeltRight ||
-                c == kBlockBeltLeft || c == kBlockColumn || c == kBlockOpen || c == kBlockPlatform)
-                word |= Cell::kSurfaceBit;
-            if (c == kBlockColumn)
+            if (held) continue;
+            if (role & kRoleSurface) word |= Cell::kSurfaceBit;
+            if (role & kRoleColumn)
             {
                 bool top = row > 0 ? world.GetGrid(col, row - 1) != kBlockColumn
                                    : world.physicsVersion >= 2;
                 if (top) word = (word & ~Cell::kColumnField) | (1u << 17);
             }
         }
+    }
     std::sort(ordered.begin(), ordered.end());
     for (uint64_t at : ordered)
     {
