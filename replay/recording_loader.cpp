@@ -224,14 +224,14 @@ void MakeRecords(SegmentData const& s)
         r.kind = 'R';
         r.saveNumber = static_cast<int32_t>(s.saveNumber);
         r.text = "RESTORE " + std::to_string(r.saveNumber);
-        gReplayRecords.push_back(r);
+        gReplayRecords.push_back(std::move(r));
     }
     if (!s.dirmod.empty())
     {
         ReplayRecord r;
         r.kind = 'D';
         r.name = s.dirmod;
-        gReplayRecords.push_back(r);
+        gReplayRecords.push_back(std::move(r));
     }
     {
         ReplayRecord r;
@@ -243,7 +243,7 @@ void MakeRecords(SegmentData const& s)
             r.keyframeTimer = s.startTimer;
             r.keyframeHash = s.startHash;
         }
-        gReplayRecords.push_back(r);
+        gReplayRecords.push_back(std::move(r));
     }
 
     int32_t base = static_cast<int32_t>(static_cast<uint32_t>(s.mixCounter) + 1u);
@@ -308,9 +308,9 @@ void MakeRecords(SegmentData const& s)
                 {
                     ReplayRecord r = EventRecord(e, U);
                     if (e.afterTick != 0)
-                        held.push_back(r);
+                        held.push_back(std::move(r));
                     else
-                        gReplayRecords.push_back(r);
+                        gReplayRecords.push_back(std::move(r));
                 }
                 else if (e.kind == 7)
                 {
@@ -326,8 +326,8 @@ void MakeRecords(SegmentData const& s)
                 t.keyframeHash = k->second.second;
             }
             t.text = "T " + std::to_string(U);
-            gReplayRecords.push_back(t);
-            for (ReplayRecord& r : held) gReplayRecords.push_back(r);
+            gReplayRecords.push_back(std::move(t));
+            for (ReplayRecord& r : held) gReplayRecords.push_back(std::move(r));
         }
     }
 
@@ -335,7 +335,7 @@ void MakeRecords(SegmentData const& s)
     x.kind = 'X';
     x.name = s.reason;
     x.text = "END " + s.reason;
-    gReplayRecords.push_back(x);
+    gReplayRecords.push_back(std::move(x));
 }
 
 }  // namespace
