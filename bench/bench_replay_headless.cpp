@@ -4,7 +4,9 @@
 //
 //   process    the CPU time (user + system) of the whole process, start to verdict; the figure
 //              real_x is the recorded play's length (its updates at 50 a second) over it.
-//              Goal: at least 500 times real time on every recording.
+//              Goal: at least 3,000 times real time on every recording on a quiet machine,
+//              at least 1,000 times with every core busy (the start-up loads none of the
+//              desktop's libraries: platform/os_lazy_imports.cpp).
 //   loop       the verification loop alone: the process's CPU time less that of a start-up run
 //              (the same recording with a level copy that is missing, which ends when the level
 //              would start), per recorded update. Goal: at least 2,000 times real time.
