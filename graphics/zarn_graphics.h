@@ -222,6 +222,8 @@ public:
     void RequestMaxVertices(int vertices, int indices);
     // Makes the batch arrays at the requested size (the first flush does).
     void MakeBatchArrays();
+    // The vertices a batch holds (mMaxVertices once the batch arrays are made).
+    int BatchCapacity() const { return mRequestedVertices; }
 
     // --- Colour ---
     void SetColor(float r, float g, float b, float a);

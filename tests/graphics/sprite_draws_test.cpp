@@ -352,7 +352,7 @@ TEST_F(SpriteDrawsTest, WarpedGridIndicesAndColours)
 
 TEST_F(SpriteDrawsTest, WarpedGridLargerThanTheBatchIsRefused)
 {
-    int n = G().mMaxVertices + 1;
+    int n = G().BatchCapacity() + 1;
     std::vector<ZarnPoint> points(static_cast<size_t>(n)), uvs(static_cast<size_t>(n));
     s.DrawWarped(IPoint(1, n), points.data(), uvs.data(), nullptr);
     EXPECT_EQ(G().mVertexCount, 0);
