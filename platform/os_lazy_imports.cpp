@@ -16,6 +16,10 @@
 
 #include "platform/internal/os_library.h"
 
+#if !defined(__x86_64__) || !defined(__linux__)
+#error "the trampolines and the binder below are written for x86-64 Linux (System V calls)"
+#endif
+
 // clang-format off
 // SDL2: the window, events, input devices, the clipboard, the cursor and the GL context.
 #define BRINDLEMARK_LAZY_SDL2(F) \
