@@ -255,6 +255,7 @@ PlayOutcome PlayLevel(std::string const& path, std::string const& dataDir,
             outcome.coinsTaken = world->coinsTaken;
             outcome.coinsTotal = world->coinsTotal;
             outcome.timeBonus = world->timeBonus;
+            outcome.apps = Apps(*robot);
             if (robot->respawnTicks > 0 && previousRespawn == 0)
             {
                 std::string cause =
