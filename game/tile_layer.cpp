@@ -133,6 +133,7 @@ private:
     void DrawBelt(int col, int row, float x, float y, bool right);
     void DrawColumn(int col, int row, uint32_t word, float x, float y);
     void DrawWater(int col, int row, float x, float y);
+    void DrawGooGlow(int col, int row, float x, float y);
     void DrawSpecks(int col, int row, float x, float y);
     void DrawPlatform(int col, float x, float y);
     float BeltPhaseAt(int col, int row);
@@ -152,6 +153,7 @@ void TilePass::DrawCell(int col, int row, uint32_t word)
     {
         int index = static_cast<int>((word & Cell::kTileIndex) >> Cell::kTileIndexShift);
         if (index < tiles.mTileIndex.Size()) CenterIf(tiles.mTileIndex[index], x, y);
+        if ((word & Cell::kBlockCode) == kBlockGoo) DrawGooGlow(col, row, x, y);
     }
     else
     {
@@ -261,6 +263,32 @@ void TilePass::DrawWater(int col, int row, float x, float y)
     g.FillRect(x - 20.0f, y - 20.0f, 40.0f, 3.0f);
     g.SetColor(1.0f, 1.0f, 1.0f, 0.45f);
     g.FillRect(x - 20.0f, y - 17.0f, 40.0f, 1.5f);
+    g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+// Goo painted with a terrain set keeps the set's picture under a pulsing green wash, and where
+// no goo lies above it a bright lime surface rolls along its top, so that it reads as goo (and
+// not as the set's floor) whatever the set.
+void TilePass::DrawGooGlow(int col, int row, float x, float y)
+{
+    constexpr float kDegrees = 3.14159274f / 180.0f;
+    float pulse = cr_sinf(static_cast<float>(clock % 90) * 4.0f * kDegrees);
+    g.SetColor(0.45f, 1.0f, 0.15f, 0.36f + 0.06f * pulse);
+    g.FillRect(x - 20.0f, y - 20.0f, 40.0f, 40.0f);
+    if (world.GetGrid(col, row - 1) != kBlockGoo)
+    {
+        // Eight slices of five units; the crest's height runs along the level and in time.
+        for (int i = 0; i < 8; i++)
+        {
+            float along = static_cast<float>((40 * col + 5 * i + clock) % 360);
+            float crest = 2.5f + 2.0f * cr_sinf(along * 9.0f * kDegrees);
+            float left = x - 20.0f + 5.0f * static_cast<float>(i);
+            g.SetColor(0.55f, 1.0f, 0.2f, 0.95f);
+            g.FillRect(left, y - 20.0f + crest, 5.0f, 7.0f - crest + 1.0f);
+            g.SetColor(0.9f, 1.0f, 0.7f, 0.9f);
+            g.FillRect(left, y - 20.0f + crest, 5.0f, 1.5f);
+        }
+    }
     g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
 }
 

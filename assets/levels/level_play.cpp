@@ -255,6 +255,9 @@ PlayOutcome PlayLevel(std::string const& path, std::string const& dataDir,
             outcome.coinsTaken = world->coinsTaken;
             outcome.coinsTotal = world->coinsTotal;
             outcome.timeBonus = world->timeBonus;
+            outcome.apps = Apps(*robot);
+            if (world->musicTrack >= 0 && world->musicTrack < 32)
+                outcome.tracksPlayed |= 1u << world->musicTrack;
             if (robot->respawnTicks > 0 && previousRespawn == 0)
             {
                 std::string cause =

@@ -51,6 +51,8 @@ struct PlayOutcome
     int maxHearts = 0;                   // the robot's at the end
     int coinsTaken = 0, coinsTotal = 0;  // the level's at the end
     int timeBonus = 0;                   // the level's time credit at the end (timesavers)
+    std::string apps;                    // the robot's apps at the end, as the trace names them
+    unsigned tracksPlayed = 0;           // bit N set once the world's song N played
     // One line: "WON at tick T", "DIED at tick T: cause", "STALLED: ...", "REFUSED: ...".
     std::string summary;
     // Won without dying.

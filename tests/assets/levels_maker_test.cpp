@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -329,6 +330,33 @@ TEST(LevelSolution, RunLengthTextReadsBack)
     EXPECT_EQ(ReadSolution(WriteSolution(ticks), "s"), ticks);
     for (char const* bad : {"X 3\n", "R\n", "R 0\n", "R 2 3\n", "0x40 1\n"})
         EXPECT_THROW(ReadSolution(bad, "s"), LevelSourceError) << bad;
+}
+
+// Every key script of the built-in levels (solutions, reward runs, detours) can be played with
+// keys: the game lends a script's jump as a key press of one tick, so a jump bit straight after
+// another is refused there ("holds the jump of the tick before"), although the headless player,
+// like the physics checks, takes it as a held jump.
+TEST(LevelSolution, NoKeyScriptHoldsAJumpOverTwoTicks)
+{
+    int scripts = 0;
+    for (char const* folder : {"solutions", "rewards", "detours"})
+    {
+        std::string dir = std::string(BRINDLEMARK_SOURCE_DIR) + "/assets/levels/" + folder;
+        for (auto const& entry : std::filesystem::directory_iterator(dir))
+        {
+            if (entry.path().extension() != ".solution") continue;
+            scripts++;
+            std::vector<uint32_t> ticks = ReadSolutionFile(entry.path().string());
+            for (size_t i = 1; i < ticks.size(); i++)
+                if ((ticks[i] & 4u) && (ticks[i - 1] & 4u))
+                {
+                    ADD_FAILURE() << entry.path().string() << ": tick " << i
+                                  << " holds the jump of the tick before";
+                    break;
+                }
+        }
+    }
+    EXPECT_GT(scripts, 0);
 }
 
 // The player runs the simulation as the game does, angles included: a Phage creeps up on a robot

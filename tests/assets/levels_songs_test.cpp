@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "assets/level_sources_support.h"
+#include "assets/levels/level_play.h"
 #include "assets/levels/level_songs.h"
 #include "assets/levels/level_source.h"
 #include "assets/music/music_render.h"
@@ -53,6 +54,30 @@ TEST(LevelSongs, EveryLevelsSongsAreHeardAndDiffer)
                                samples, 0.4);
         }
     }
+}
+
+// Every winning run hears all three songs: the music markers change the song only when the robot
+// passes through their cell, so a marker a run jumps over plays nothing.
+TEST(LevelSongs, EveryWinningRunPlaysAllThreeSongs)
+{
+    std::string folder = std::string(BRINDLEMARK_SOURCE_DIR) + "/assets/levels/solutions";
+    int runs = 0;
+    for (auto const& entry : std::filesystem::directory_iterator(folder))
+    {
+        if (entry.path().extension() != ".solution") continue;
+        std::string name = entry.path().stem().string();
+        SCOPED_TRACE(name);
+        runs++;
+        PlayOptions options;
+        options.every = 0;
+        PlayOutcome o =
+            PlayLevel(std::string(BRINDLEMARK_PACKAGE_DIR) + "/data/" + name + ".wumble", "",
+                      ReadSolutionFile(entry.path().string()), options);
+        EXPECT_TRUE(o.won) << o.summary;
+        for (int song = 1; song <= 3; song++)
+            EXPECT_TRUE(o.tracksPlayed & (1u << song)) << "song " << song << " never played";
+    }
+    EXPECT_GT(runs, 0);
 }
 
 // A song is long enough that a level of two minutes does not hear one phrase loop over and

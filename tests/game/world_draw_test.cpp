@@ -305,6 +305,57 @@ TEST_F(WorldDrawTest, EachCellWordDrawsItsGraphic)
     EXPECT_EQ(sheets.tiles.mTubes.Size(), 11);
 }
 
+TEST_F(WorldDrawTest, PaintedGooShowsAGreenWashAndARollingSurface)
+{
+    // Column 1: painted goo two deep under open air; column 2: painted solid of the same set;
+    // column 3: plain goo.
+    TextWorld t({"R...", "....", "...."});
+    World& world = *t.world;
+    Look(world, world.GridToWorld(2, 1));
+    uint32_t const set4 = 4u * 47u + 10u;
+    world.cells[world.CellIndex(1, 1)] = Cell::kPaintedBit | (set4 << 7) | kBlockGoo;
+    world.cells[world.CellIndex(1, 2)] = Cell::kPaintedBit | (set4 << 7) | kBlockGoo;
+    world.cells[world.CellIndex(2, 2)] = Cell::kPaintedBit | (set4 << 7) | kBlockSolid;
+    world.cells[world.CellIndex(3, 2)] = kBlockGoo;
+    // The plain fills (no stand-in sprite's texture) inside a cell, or in its top eight units.
+    auto fills = [&](std::vector<Quad> const& quads, int col, int row, bool topOnly) {
+        ZarnPoint c = OnPage(world, col, row);
+        std::vector<Quad> out;
+        for (Quad const& q : quads)
+            if (q.texture < kBlocksTex && std::fabs(q.centre.x - c.x) < 20.0f &&
+                std::fabs(q.centre.y - c.y) < 20.0f && (!topOnly || q.centre.y < c.y - 12.0f))
+                out.push_back(q);
+        return out;
+    };
+    t.app.mUpdateCount = 0;
+    std::vector<Quad> quads = Frame(world);
+    EXPECT_EQ(With(quads, kTileSetTex + static_cast<int>(set4)).size(), 3u);
+    // The wash over each goo cell, green.
+    for (int row : {1, 2})
+    {
+        std::vector<Quad> cell = fills(quads, 1, row, false);
+        ASSERT_FALSE(cell.empty()) << "row " << row;
+        uint32_t c = cell[0].color;
+        EXPECT_GT((c >> 8) & 0xff, (c >> 16) & 0xff) << std::hex << c << ": more green than blue";
+        EXPECT_GT((c >> 8) & 0xff, c & 0xff) << std::hex << c << ": more green than red";
+    }
+    // A surface along the top of the upper goo cell only; none on the solid or the plain goo.
+    std::vector<Quad> surface = fills(quads, 1, 1, true);
+    EXPECT_GE(surface.size(), 8u);
+    EXPECT_TRUE(fills(quads, 1, 2, true).empty()) << "goo under goo has no surface";
+    EXPECT_TRUE(fills(quads, 2, 2, false).empty()) << "painted solid is its tile alone";
+    EXPECT_TRUE(fills(quads, 3, 2, false).empty()) << "plain goo is its block picture alone";
+    EXPECT_EQ(With(quads, kBlocksTex + kBlockGoo).size(), 1u);
+    // The surface rolls: a few updates later its crests stand elsewhere.
+    t.app.mUpdateCount = 7;
+    std::vector<Quad> later = fills(Frame(world), 1, 1, true);
+    ASSERT_EQ(later.size(), surface.size());
+    bool moved = false;
+    for (size_t i = 0; i < later.size(); i++)
+        moved = moved || std::fabs(later[i].centre.y - surface[i].centre.y) > 0.1f;
+    EXPECT_TRUE(moved);
+}
+
 TEST_F(WorldDrawTest, BackgroundTileOutsideItsListDrawsNothing)
 {
     for (int n : {1, 7, -1})
