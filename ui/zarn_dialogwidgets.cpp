@@ -267,7 +267,12 @@ void DialogCheckbox::Draw()
 void DialogCheckbox::TouchEnd(int tx, int ty)
 {
     mArmed = false;
-    if (!IsInside(tx, ty) || !MakeDialogCurrent()) return;
+    if (IsInside(tx, ty)) Activate();
+}
+
+void DialogCheckbox::Activate()
+{
+    if (!MakeDialogCurrent()) return;
     RowClick();
     if (mValue) *mValue = !*mValue;
     CurrentDialog()->ChangedControl(this);
@@ -326,6 +331,18 @@ void DialogButton::TouchEnd(int tx, int ty)
 {
     mArmed = false;
     if (!IsInside(tx, ty)) return;
+    Release();
+}
+
+void DialogButton::Activate()
+{
+    // A touch clicks as it starts; a key or pad press clicks here.
+    if (MakeDialogCurrent()) RowClick();
+    Release();
+}
+
+void DialogButton::Release()
+{
     if (mNotifyTarget)
     {
         mNotifyTarget->Notify(this);
@@ -406,5 +423,12 @@ void DialogNextPanel::TouchEnd(int tx, int ty)
 {
     mArmed = false;
     if (!IsInside(tx, ty)) return;
+    if (Dialog* dialog = OwnerDialog()) dialog->NextPanel(mTarget);
+}
+
+void DialogNextPanel::Activate()
+{
+    if (!MakeDialogCurrent()) return;
+    RowClick();
     if (Dialog* dialog = OwnerDialog()) dialog->NextPanel(mTarget);
 }
