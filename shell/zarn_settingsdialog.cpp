@@ -9,7 +9,6 @@
 #include "graphics/zarn_graphics.h"
 #include "shell/internal/zarn_shellapp.h"
 #include "shell/zarn_myapp.h"
-#include "shell/zarn_padnav.h"
 #include "shell/zarn_pagefit.h"
 #include "shell/zarn_shell_links.h"
 #include "shell/zarn_touchedit.h"
@@ -232,19 +231,4 @@ void FunDialog::DrawOverlay()
     if (mPrevArrow.IsVisible()) mPrevArrow.Core_Draw();
     if (mDoneButton.IsVisible()) mDoneButton.Core_Draw();
     DrawFocusAndHints();
-}
-
-Dialog::Command FunDialog::PadCommand()
-{
-    if (!PadUIActive()) return Dialog::PadCommand();
-    if (PadUIPressed(0)) return Command::kActivate;
-    if (PadUIPressed(1) || PadUIPressed(6)) return Command::kBack;
-    switch (PadUIDirectionRepeating())
-    {
-    case 1: return Command::kLeft;
-    case 2: return Command::kRight;
-    case 3: return Command::kUp;
-    case 4: return Command::kDown;
-    default: return Command::kNone;
-    }
 }

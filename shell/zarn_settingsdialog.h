@@ -31,9 +31,6 @@ public:
     void Back() override;
     // The done button's centre at (width - 65, 55).
     void SetupButtons() override;
-    // With the gamepad driving the menus, the pad presses the menus share (each press taken
-    // once, and not also turned into the game's keys); otherwise the dialog's own reading.
-    Command PadCommand() override;
 };
 
 class GameSettingsDialog : public FunDialog

@@ -6,6 +6,7 @@
 
 #include "app/zarn_audio.h"
 #include "menus_fixture.h"
+#include "shell/zarn_padnav.h"
 #include "shell/zarn_settingsdialog.h"
 #include "shell/zarn_shell_links.h"
 #include "shell/zarn_touchedit.h"
@@ -238,6 +239,36 @@ TEST_F(SettingsDialogTest, TheDoneButtonSitsInTheHeadersTopRightCorner)
     Button& done = dialog->mDoneButton;
     EXPECT_FLOAT_EQ(done.x + done.w / 2.0f, dialog->w - 65.0f);
     EXPECT_FLOAT_EQ(done.y + done.h / 2.0f, 55.0f);
+}
+
+TEST_F(SettingsDialogTest, ThePadDrivesTheOpenDialogAndNothingBeneathIt)
+{
+    VirtualPad pad(true, "Dialog Pad");
+    ASSERT_GE(pad.Index(), 0) << SDL_GetError();
+    Step();
+    ASSERT_TRUE(PadUIActive());
+    GameSettingsDialog* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    Step(2);
+    // The menus beneath (the pause menu, the page's pad forwarding) see no pad.
+    EXPECT_FALSE(PadUIActive());
+    DialogPanel* setup = dialog->mCurrentPanel;
+    ASSERT_EQ(setup->FocusedRow(), RowNamed(setup, "SOUND VOLUME"));
+    for (int b : {12, 12})  // d-pad down twice: past the header to CONTROLS
+    {
+        pad.Button(b, true);
+        Step(2);
+        pad.Button(b, false);
+        Step(2);
+    }
+    EXPECT_EQ(setup->FocusedRow(), RowNamed(setup, "CONTROLS"));
+    EXPECT_FALSE(gPadSwallowed[12]);
+    pad.Button(1, true);  // B closes
+    Step(2);
+    pad.Button(1, false);
+    for (int i = 0; i < 10 && app->mSettingsDialog; i++) Step();
+    EXPECT_EQ(app->mSettingsDialog, nullptr);
+    EXPECT_TRUE(PadUIActive());
 }
 
 }  // namespace
