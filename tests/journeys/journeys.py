@@ -225,6 +225,9 @@ SETUP_ROWS = ["Sound volume", "Music volume", "Controls", "No flashes", "Restart
 CONTROLS_ROWS = ["Left", "Right", "Up", "Down", "Jump", "Shoot", "Rocket", "Rocket up",
                  "Zoom in", "Zoom out", "Show map", "Menu", "Use controller",
                  "Pad jump", "Pad shoot"]
+# Window sizes the dialog is looked at in: the smallest the game allows, a large one and one
+# narrower than the page (letterboxed).
+WINDOW_SIZES = [(569, 320), (1280, 720), (1024, 768)]
 PAD_LB = 9
 
 
@@ -244,6 +247,18 @@ def open_setup_dialog(g, c, page):
     g.wait_screen("setup")
 
 
+def look_at_sizes(g, step):
+    """Screenshots of the open dialog at the smallest and a large window size, then back."""
+    width, height = g.geometry()
+    for w, h in WINDOW_SIZES:
+        g.xdotool("windowsize", g.window, w, h)
+        g.wait(lambda: g.geometry() == (w, h), "the window to take %d x %d" % (w, h))
+        g.wait_screen("%s-%dx%d" % (step, w, h))
+    g.xdotool("windowsize", g.window, width, height)
+    g.wait(lambda: g.geometry() == (width, height), "the window to come back")
+    g.wait_screen("%s-again" % step)
+
+
 def setup_by_one_device(g, page, pad):
     """Pause, open SETUP, move to CONTROLS, open it, bind a key (keyboard: UP to W) or a pad
     button (pad: SHOOT to the left shoulder), leave the dialog and resume: with the keyboard
@@ -254,6 +269,8 @@ def setup_by_one_device(g, page, pad):
     c.menu()
     g.wait_screen("pause")
     open_setup_dialog(g, c, page)
+    if not pad:
+        look_at_sizes(g, "setup")
     c.move("Down", SETUP_ROWS.index("Controls"))
     g.shot("controls-focused")
     c.confirm()
@@ -273,6 +290,8 @@ def setup_by_one_device(g, page, pad):
         g.key("w")
         g.wait(lambda: g.setting("Controls.Up") == "26", "settings.txt to keep Up on W")
     g.wait_quiet("bound")
+    if not pad:
+        look_at_sizes(g, "controls")
     c.back()
     g.wait_screen("dialog-left")
     check(g.game.poll() is None, "the game runs on after the dialog")
