@@ -12,11 +12,13 @@
 #include "graphics/zarn_graphics.h"
 #include "shell/internal/zarn_shellapp.h"
 #include "shell/zarn_myapp.h"
+#include "shell/zarn_padinject.h"
 #include "shell/zarn_pagefit.h"
 #include "shell/zarn_shell_links.h"
 #include "shell/zarn_touchedit.h"
 #include "shell/zarn_wipe.h"
 #include "ui/zarn_dialogwidgets.h"
+#include "ui/zarn_grabbers.h"
 
 namespace
 {
@@ -260,4 +262,15 @@ void FunDialog::DrawOverlay()
     if (mPrevArrow.IsVisible()) mPrevArrow.Core_Draw();
     if (mDoneButton.IsVisible()) mDoneButton.Core_Draw();
     DrawFocusAndHints();
+}
+
+Dialog::Command FunDialog::PadCommand()
+{
+    Command command = Dialog::PadCommand();
+    if (command != Command::kActivate && command != Command::kBack) return command;
+    int pads = gInputPtr ? gInputPtr->GetJoystickCount() : 0;
+    for (int button : {0, 1, 6})
+        for (int pad = 0; pad < pads; pad++)
+            if (IsJoystickButtonDown(pad, button)) gPadSwallowed[button] = true;
+    return command;
 }

@@ -51,6 +51,9 @@ public:
     void Back() override;
     // The done button at the right end of the header band, the back arrow at its left end.
     void SetupButtons() override;
+    // The dialog's own reading of the pads; a button press it takes is swallowed, so that
+    // neither the screen beneath (once the dialog has closed) nor the game's keys see it again.
+    Command PadCommand() override;
 };
 
 class GameSettingsDialog : public FunDialog

@@ -266,16 +266,12 @@ void DrawDialogFocusFrame(ZarnRect r)
     DialogWidgetBundle* bundle = CurrentBundle();
     if (!g || r.w <= 0.0f || r.h <= 0.0f) return;
     Color c = bundle ? bundle->mFocusColor : Color(1.0f, 0.76f, 0.18f, 1.0f);
-    // A slow pulse between full strength and three quarters of it.
-    float phase = static_cast<float>(UpdateCount() % 50) / 50.0f;
-    float pulse = 0.875f + 0.125f * std::cos(phase * 6.2831853f);
+    // Steady, so that a still screen stays still.
     Color fill = c;
     fill.a = c.a * 0.2f;
     g->SetColor(fill);
     g->FillRect(r);
-    Color edge = c;
-    edge.a = c.a * pulse;
-    g->SetColor(edge);
+    g->SetColor(c);
     float t = std::min(3.0f, std::min(r.w, r.h) / 2.0f);
     g->FillRect(r.x, r.y, r.w, t);
     g->FillRect(r.x, r.y + r.h - t, r.w, t);
@@ -771,8 +767,9 @@ void Dialog::DrawFocusAndHints()
     Color c = mBundle ? mBundle->mFocusColor : Color(1.0f, 0.76f, 0.18f, 1.0f);
     g->SetColor(c);
     float cx = panel->x + panel->w / 2.0f;
-    if (panel->MoreAbove()) DrawHintArrow(g, cx, panel->y + 3.0f, true);
-    if (panel->MoreBelow()) DrawHintArrow(g, cx, panel->y + panel->h - 3.0f, false);
+    // In the gaps between the page and the frame, clear of the rows.
+    if (panel->MoreAbove()) DrawHintArrow(g, cx, panel->y - 8.0f, true);
+    if (panel->MoreBelow()) DrawHintArrow(g, cx, panel->y + panel->h + 8.0f, false);
     g->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
 }
 

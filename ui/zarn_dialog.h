@@ -210,7 +210,7 @@ private:
     void MoveFocus(int step, bool wrap);
 };
 
-// Draws the focus frame over the rectangle in the colour of the current dialog's look: a pulsing
+// Draws the focus frame over the rectangle in the colour of the current dialog's look: a
 // three-unit border and a light fill.
 void DrawDialogFocusFrame(ZarnRect r);
 

@@ -280,7 +280,8 @@ def setup_by_one_device(g, page, pad):
     g.settle()
     g.shot("row-focused")
     c.confirm()
-    g.wait_blinking("the field of the focused row", region=(0.55, 0.2, 0.95, 0.95))
+    # The key fields' column: the prompt of one field is a small share of it.
+    g.wait_blinking("the field of the focused row", region=(0.6, 0.2, 0.95, 0.95), share=0.004)
     g.shot("press-to-bind")
     if pad:
         g.pad_button(PAD_LB)

@@ -329,8 +329,10 @@ TEST_F(SettingsDialogTest, ThePadDrivesTheOpenDialogAndNothingBeneathIt)
     }
     EXPECT_EQ(setup->FocusedRow(), RowNamed(setup, "CONTROLS"));
     EXPECT_FALSE(gPadSwallowed[12]);
-    pad.Button(1, true);  // B closes
+    pad.Button(1, true);  // B closes, and the screen beneath does not take it again
     Step(2);
+    EXPECT_TRUE(gPadSwallowed[1]);
+    EXPECT_FALSE(PadUIPressed(1));
     pad.Button(1, false);
     for (int i = 0; i < 10 && app->mSettingsDialog; i++) Step();
     EXPECT_EQ(app->mSettingsDialog, nullptr);
