@@ -148,7 +148,9 @@ void DialogList::Draw()
 void DialogList::TouchEnd(int tx, int ty)
 {
     mArmed = false;
-    if (IsInside(tx, ty)) Activate();
+    if (!IsInside(tx, ty)) return;
+    FocusHere();
+    Activate();
 }
 
 void DialogList::Activate()

@@ -110,6 +110,13 @@ bool DialogWidget::IsInside(int px, int py) const
     return fx > 0.0f && fx < w && fy > 0.0f && fy < h;
 }
 
+void DialogWidget::FocusHere()
+{
+    if (!mOwnerPanel || !TakesFocus()) return;
+    for (int i = 0; i < mOwnerPanel->mWidgets.GetCount(); i++)
+        if (mOwnerPanel->GetWidget(i) == this) mOwnerPanel->mFocus = i;
+}
+
 void DialogWidget::Core_Draw()
 {
     if (!IsGrouped())
@@ -267,7 +274,9 @@ void DialogCheckbox::Draw()
 void DialogCheckbox::TouchEnd(int tx, int ty)
 {
     mArmed = false;
-    if (IsInside(tx, ty)) Activate();
+    if (!IsInside(tx, ty)) return;
+    FocusHere();
+    Activate();
 }
 
 void DialogCheckbox::Activate()
@@ -331,6 +340,7 @@ void DialogButton::TouchEnd(int tx, int ty)
 {
     mArmed = false;
     if (!IsInside(tx, ty)) return;
+    FocusHere();
     Release();
 }
 
@@ -423,6 +433,7 @@ void DialogNextPanel::TouchEnd(int tx, int ty)
 {
     mArmed = false;
     if (!IsInside(tx, ty)) return;
+    FocusHere();
     if (Dialog* dialog = OwnerDialog()) dialog->NextPanel(mTarget);
 }
 

@@ -73,6 +73,9 @@ public:
     bool MakeDialogCurrent();
     // Whether a release at the local point counts as inside the row.
     bool IsInside(int x, int y) const;
+    // A row the player touched takes the focus (when it takes it at all), so that the keys and
+    // the pad go on from there.
+    void FocusHere();
 
     DialogPanel* mOwnerPanel = nullptr;
     bool mArmed = false;

@@ -126,6 +126,7 @@ void DialogSlider::Draw()
 void DialogSlider::Notify(void* sender)
 {
     if (sender != &mSlider || !MakeDialogCurrent()) return;
+    FocusHere();
     float v = mSlider.ValueAt(mSlider.mNormalized);
     if (mValue) *mValue = v;
     CurrentDialog()->ChangedControl(this);
@@ -182,7 +183,9 @@ void DialogKeyGrabber::TouchStart(int tx, int ty)
 void DialogKeyGrabber::TouchEnd(int tx, int ty)
 {
     mArmed = false;
-    if (IsInside(tx, ty)) StartGrab();
+    if (!IsInside(tx, ty)) return;
+    FocusHere();
+    StartGrab();
 }
 
 void DialogKeyGrabber::Activate()
@@ -253,7 +256,9 @@ void DialogJoystickButtonGrabber::TouchStart(int tx, int ty)
 void DialogJoystickButtonGrabber::TouchEnd(int tx, int ty)
 {
     mArmed = false;
-    if (IsInside(tx, ty)) StartGrab();
+    if (!IsInside(tx, ty)) return;
+    FocusHere();
+    StartGrab();
 }
 
 void DialogJoystickButtonGrabber::Activate()

@@ -358,4 +358,13 @@ TEST_F(DialogFocusTest, TheFocusedRowIsScrolledIntoViewAndHintsShowWhatIsOutOfSi
     EXPECT_FLOAT_EQ(controls->mScroll.y, 0.0f);
 }
 
+TEST_F(DialogFocusTest, ATouchedRowTakesTheFocusAndTheKeysGoOnFromThere)
+{
+    Tap(check, 40, 10);
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(Focused(), check);
+    Key(kDown);
+    EXPECT_EQ(Focused(), button);
+}
+
 }  // namespace
