@@ -19,10 +19,10 @@ using Reports = std::vector<std::string>;
 // Key codes as the platform sends them.
 constexpr int kReturn = 13;
 constexpr int kTab = 43;
-constexpr int kRight = 79;
-constexpr int kLeft = 80;
-constexpr int kDown = 81;
-constexpr int kUp = 82;
+constexpr int kArrowRight = 79;
+constexpr int kArrowLeft = 80;
+constexpr int kArrowDown = 81;
+constexpr int kArrowUp = 82;
 constexpr int kLeftShift = 225;
 constexpr int kKeyW = 26;
 
@@ -101,16 +101,16 @@ TEST_F(DialogFocusTest, UpAndDownSkipHeadersAndStopAtTheEndsWithTheDoneButtonAbo
     // clang-format off
     struct Case { int key; DialogWidget* row; };
     Case const walk[] = {
-        {kDown, next},     // the header is skipped
-        {kDown, check},
-        {kDown, button},
-        {kDown, button},   // the last row stays
-        {kUp, check},
-        {kUp, next},
-        {kUp, slider},
-        {kUp, nullptr},    // above the first row: the done button
-        {kUp, nullptr},
-        {kDown, slider},
+        {kArrowDown, next},     // the header is skipped
+        {kArrowDown, check},
+        {kArrowDown, button},
+        {kArrowDown, button},   // the last row stays
+        {kArrowUp, check},
+        {kArrowUp, next},
+        {kArrowUp, slider},
+        {kArrowUp, nullptr},    // above the first row: the done button
+        {kArrowUp, nullptr},
+        {kArrowDown, slider},
     };
     // clang-format on
     int step = 0;
@@ -145,14 +145,14 @@ TEST_F(DialogFocusTest, TabGoesRoundAndShiftTabBack)
 
 TEST_F(DialogFocusTest, ReturnAndSpaceActivateTheFocusedRow)
 {
-    Key(kDown);
-    Key(kDown);
+    Key(kArrowDown);
+    Key(kArrowDown);
     ASSERT_EQ(Focused(), check);
     Key(kReturn);
     EXPECT_TRUE(flag);
     Space();
     EXPECT_FALSE(flag);
-    Key(kDown);
+    Key(kArrowDown);
     Key(kReturn);
     EXPECT_EQ(dialog->reports, (Reports{"changed NO FLASHES", "changed NO FLASHES", "click RESET",
                                         "changed RESET"}));
@@ -160,34 +160,34 @@ TEST_F(DialogFocusTest, ReturnAndSpaceActivateTheFocusedRow)
 
 TEST_F(DialogFocusTest, LeftAndRightMoveASliderByATenthWithinItsRange)
 {
-    Key(kRight);
+    Key(kArrowRight);
     EXPECT_FLOAT_EQ(volume, 0.6f);
-    Key(kLeft);
-    Key(kLeft);
+    Key(kArrowLeft);
+    Key(kArrowLeft);
     EXPECT_FLOAT_EQ(volume, 0.4f);
-    for (int i = 0; i < 8; i++) Key(kLeft);
+    for (int i = 0; i < 8; i++) Key(kArrowLeft);
     EXPECT_FLOAT_EQ(volume, 0.0f);
     size_t reports = dialog->reports.size();
-    Key(kLeft);  // at the end nothing changes and nothing is reported
+    Key(kArrowLeft);  // at the end nothing changes and nothing is reported
     EXPECT_EQ(dialog->reports.size(), reports);
     EXPECT_EQ(dialog->reports.back(), "changed SOUND");
     // A value between the tenths goes to the neighbouring tenth.
     volume = 0.33f;
     static_cast<DialogSlider*>(slider)->mSlider.SetValue(volume);
-    Key(kRight);
+    Key(kArrowRight);
     EXPECT_FLOAT_EQ(volume, 0.4f);
 }
 
 TEST_F(DialogFocusTest, AnotherPageKeepsItsOwnFocusAndEscapeComesBackToTheRowThatOpenedIt)
 {
-    Key(kDown);
+    Key(kArrowDown);
     Key(kReturn);
     EXPECT_EQ(dialog->reports, Reports{"next CONTROLS"});
-    Key(kDown);  // during the slide presses wait
+    Key(kArrowDown);  // during the slide presses wait
     SlideOver();
     ASSERT_EQ(dialog->mCurrentPanel, controls);
     EXPECT_EQ(Focused(), keyRow);
-    Key(kDown);
+    Key(kArrowDown);
     EXPECT_EQ(Focused(), padRow);
     app->BackKey();
     SlideOver();
@@ -199,7 +199,7 @@ TEST_F(DialogFocusTest, AnotherPageKeepsItsOwnFocusAndEscapeComesBackToTheRowTha
 
 TEST_F(DialogFocusTest, ReturnOnTheDoneButtonClosesTheDialog)
 {
-    Key(kUp);
+    Key(kArrowUp);
     ASSERT_TRUE(DoneFocused());
     Key(kReturn);
     EXPECT_EQ(*reports, Reports{"done"});
@@ -207,7 +207,7 @@ TEST_F(DialogFocusTest, ReturnOnTheDoneButtonClosesTheDialog)
 
 TEST_F(DialogFocusTest, AKeyIsGrabbedFromTheKeyboardAndItsKeysActNoFurther)
 {
-    Key(kDown);
+    Key(kArrowDown);
     Key(kReturn);
     SlideOver();
     ASSERT_EQ(Focused(), keyRow);
@@ -215,7 +215,7 @@ TEST_F(DialogFocusTest, AKeyIsGrabbedFromTheKeyboardAndItsKeysActNoFurther)
     Key(kReturn);
     ASSERT_TRUE(keyRow->IsGrabbing());
     // While the grab runs the arrows are the grab's: the focus stays.
-    Key(kDown);
+    Key(kArrowDown);
     EXPECT_EQ(Focused(), keyRow);
     app->Step(2);
     app->Key(kKeyW, true);
@@ -230,11 +230,11 @@ TEST_F(DialogFocusTest, AKeyIsGrabbedFromTheKeyboardAndItsKeysActNoFurther)
     Key(kReturn);
     ASSERT_TRUE(keyRow->IsGrabbing());
     app->Step(2);
-    app->Key(kDown, true);
-    Key(kDown);
-    app->Key(kDown, false);
+    app->Key(kArrowDown, true);
+    Key(kArrowDown);
+    app->Key(kArrowDown, false);
     app->Step(2);
-    EXPECT_EQ(key, kDown);
+    EXPECT_EQ(key, kArrowDown);
     EXPECT_EQ(Focused(), keyRow);
     EXPECT_FALSE(keyRow->IsGrabbing());
 }
@@ -288,7 +288,7 @@ TEST_F(DialogFocusTest, PadBEndsAKeyGrabWithoutAChange)
     VirtualPad pad(true, "Cancel Pad");
     ASSERT_GE(pad.Index(), 0) << SDL_GetError();
     app->Step(2);
-    Key(kDown);
+    Key(kArrowDown);
     Key(kReturn);
     SlideOver();
     PadPress(pad, kPadA);
@@ -306,18 +306,18 @@ TEST_F(DialogFocusTest, ListsStepThroughTheirChoicesAndOpenTheirPage)
     list->AddChoice(String("SLOW"), 0);
     list->AddChoice(String("FAST"), 2);
     setup->Add(list);
-    for (int i = 0; i < 4; i++) Key(kDown);
+    for (int i = 0; i < 4; i++) Key(kArrowDown);
     ASSERT_EQ(Focused(), list);
-    Key(kRight);
+    Key(kArrowRight);
     EXPECT_EQ(speed, 2);
-    Key(kRight);  // no choice after the last
+    Key(kArrowRight);  // no choice after the last
     EXPECT_EQ(speed, 2);
-    Key(kLeft);
+    Key(kArrowLeft);
     EXPECT_EQ(speed, 0);
     Key(kReturn);
     SlideOver();
     ASSERT_EQ(dialog->mCurrentPanel, list->mChoicePage);
-    Key(kDown);
+    Key(kArrowDown);
     Key(kReturn);  // FAST: stored, and back to the list's page
     EXPECT_EQ(speed, 2);
     SlideOver();
@@ -334,7 +334,7 @@ TEST_F(DialogFocusTest, TheFocusedRowIsScrolledIntoViewAndHintsShowWhatIsOutOfSi
     bool flags[12] = {};
     for (int i = 0; i < 12; i++)
         rows[i] = controls->Add(new DialogCheckbox(String("CHECK"), &flags[i]));
-    Key(kDown);
+    Key(kArrowDown);
     Key(kReturn);
     SlideOver();
     ASSERT_EQ(dialog->mCurrentPanel, controls);
@@ -343,7 +343,7 @@ TEST_F(DialogFocusTest, TheFocusedRowIsScrolledIntoViewAndHintsShowWhatIsOutOfSi
     EXPECT_TRUE(controls->MoreBelow());
     for (int i = 0; i < 40; i++)
     {
-        Key(kDown);
+        Key(kArrowDown);
         DialogWidget* row = Focused();
         ASSERT_NE(row, nullptr);
         EXPECT_GE(row->y, -0.01f) << i;
@@ -353,7 +353,7 @@ TEST_F(DialogFocusTest, TheFocusedRowIsScrolledIntoViewAndHintsShowWhatIsOutOfSi
     EXPECT_TRUE(controls->MoreAbove());
     EXPECT_FALSE(controls->MoreBelow());
     // Up to the first row shows the page's top again.
-    for (int i = 0; i < 40; i++) Key(kUp);
+    for (int i = 0; i < 40; i++) Key(kArrowUp);
     EXPECT_TRUE(DoneFocused());
     EXPECT_FLOAT_EQ(controls->mScroll.y, 0.0f);
 }
@@ -363,7 +363,7 @@ TEST_F(DialogFocusTest, ATouchedRowTakesTheFocusAndTheKeysGoOnFromThere)
     Tap(check, 40, 10);
     EXPECT_TRUE(flag);
     EXPECT_EQ(Focused(), check);
-    Key(kDown);
+    Key(kArrowDown);
     EXPECT_EQ(Focused(), button);
 }
 
