@@ -37,14 +37,10 @@ constexpr int kKeyUp = 82;
 constexpr int kKeyLeftShift = 225;
 constexpr int kKeyRightShift = 229;
 
-// Pad buttons in SDL's game-controller order.
+// Pad buttons in SDL's game-controller order (the d-pad's are the input service's).
 constexpr int kPadA = 0;
 constexpr int kPadB = 1;
 constexpr int kPadStart = 6;
-constexpr int kPadUp = 11;
-constexpr int kPadDown = 12;
-constexpr int kPadLeft = 13;
-constexpr int kPadRight = 14;
 
 // A held pad direction repeats after this many updates, then every kPadRepeatEvery.
 constexpr int kPadRepeatAfter = 20;
@@ -58,10 +54,10 @@ Dialog::Command HeldPadDirection()
     for (int pad = 0; pad < in->GetJoystickCount(); pad++)
     {
         if (!in->PollJoystick(pad)) continue;
-        if (IsJoystickButtonDown(pad, kPadUp)) return Dialog::Command::kUp;
-        if (IsJoystickButtonDown(pad, kPadDown)) return Dialog::Command::kDown;
-        if (IsJoystickButtonDown(pad, kPadLeft)) return Dialog::Command::kLeft;
-        if (IsJoystickButtonDown(pad, kPadRight)) return Dialog::Command::kRight;
+        if (IsJoystickButtonDown(pad, Input::kButtonDPadUp)) return Dialog::Command::kUp;
+        if (IsJoystickButtonDown(pad, Input::kButtonDPadDown)) return Dialog::Command::kDown;
+        if (IsJoystickButtonDown(pad, Input::kButtonDPadLeft)) return Dialog::Command::kLeft;
+        if (IsJoystickButtonDown(pad, Input::kButtonDPadRight)) return Dialog::Command::kRight;
         ZarnPoint stick = in->GetJoystickData(pad).stick[0];
         if (std::fabs(stick.y) > std::fabs(stick.x))
         {
