@@ -9,7 +9,10 @@ void Bundle_FunDialog::SetLayout()
 {
     // Set on every Load, also when the sheet is loaded already, so that a dialog keeps its
     // geometry even without the art.
-    mContentInsets = AABBRect(46.0f, 96.0f, -92.0f, -134.0f);
+    // The pages lie between the header band (64 units) and the frame's inner edges (14 units),
+    // with a gap of 8 above and 12 at the sides and below, so that a dialog as high as the page
+    // shows as many rows as the frame leaves room for.
+    mContentInsets = AABBRect(26.0f, 72.0f, -52.0f, -98.0f);
     mColor1 = Color(1.0f, 1.0f, 1.0f, 1.0f);
     mColor2 = Color(1.0f, 1.0f, 1.0f, 1.0f);
     mColor3 = Color(0.784314f, 1.0f, 0.784314f, 1.0f);
@@ -21,7 +24,8 @@ void Bundle_FunDialog::SetLayout()
     mMargin = ZarnPoint(10.0f, 10.0f);
     mSpacing = 14.0f;
     mDoneOffset = ZarnPoint(20.0f, 0.0f);
-    mTitleOffset = ZarnPoint(0.0f, 5.0f);
+    // The title centred on the header band.
+    mTitleOffset = ZarnPoint(0.0f, 0.0f);
     mBackOffset = ZarnPoint(20.0f, 5.0f);
     mTextboxInset = ZarnPoint(8.0f, 5.0f);
     mTextboxPadB = ZarnPoint(1.0f, 1.0f);

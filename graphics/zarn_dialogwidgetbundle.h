@@ -63,4 +63,7 @@ public:
     ZarnPoint mTitleOffset{0, 0};
     ZarnPoint mBackOffset{0, 0};
     Sound* mClickSound = nullptr;
+    // The frame around the row or button that has the keyboard and pad focus, and the arrows
+    // that show a page scrolls on.
+    Color mFocusColor{1.0f, 0.76f, 0.18f, 1.0f};
 };

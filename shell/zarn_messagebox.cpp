@@ -8,6 +8,7 @@
 #include "graphics/zarn_font.h"
 #include "graphics/zarn_graphics.h"
 #include "shell/internal/zarn_menu_text.h"
+#include "shell/internal/zarn_shellapp.h"
 #include "shell/zarn_padinject.h"
 #include "shell/zarn_padnav.h"
 #include "ui/zarn_grabbers.h"
@@ -87,6 +88,46 @@ void MsgBox::Layout(String text, ZarnPoint centre, char style)
     else
         mSecondButton.Resize(0.0f, 0.0f, -1.0f, -1.0f);
     if (gAppPtr) gAppPtr->AddCPU(this);
+    // The keys answer the box; the screen beneath takes them back once it is gone.
+    FocusKeyboard(true);
+}
+
+void MsgBox::FocusFirst(bool first)
+{
+    if (mStyle == 0 || mPadFocus == first) return;
+    mPadFocus = first;
+    if (gSounds) gSounds->mSndClick.Play(1.0f);
+}
+
+void MsgBox::AnswerFocused()
+{
+    bool first = mStyle == 0 || mPadFocus;
+    Notify(first ? &mFirstButton : &mSecondButton);
+}
+
+bool MsgBox::ShowsFocus()
+{
+    MyApp* app = ShellApp();
+    return PadInUse() || (app && !app->mTouchControls);
+}
+
+void MsgBox::KeyDown(int key)
+{
+    if (IsKilled()) return;
+    // The platform sends Return as 13 and the arrows and Tab as their scan codes.
+    if (key == 80)
+        FocusFirst(true);
+    else if (key == 79)
+        FocusFirst(false);
+    else if (key == 43)
+        FocusFirst(!mPadFocus);
+    else if (key == 13)
+        AnswerFocused();
+}
+
+void MsgBox::Char(int c)
+{
+    if (c == ' ' && !IsKilled()) AnswerFocused();
 }
 
 void MsgBox::Click(String answer)
@@ -105,27 +146,15 @@ void MsgBox::Update()
     if (!PadInUse()) return;
     int direction = gPadDirection;
     gPadDirection = 0;
-    if (mStyle != 0)
-    {
-        if (direction == 2 && mPadFocus)
-        {
-            mPadFocus = false;
-            if (gSounds) gSounds->mSndClick.Play(1.0f);
-        }
-        else if (direction == 1 && !mPadFocus)
-        {
-            mPadFocus = true;
-            if (gSounds) gSounds->mSndClick.Play(1.0f);
-        }
-    }
+    if (direction == 2) FocusFirst(false);
+    if (direction == 1) FocusFirst(true);
     int pads = gInputPtr->GetJoystickCount();
     if (!gPadSwallowed[0])
         for (int pad = 0; pad < pads; pad++)
             if (PadButtonJustPressed(pad, 0))
             {
                 gPadSwallowed[0] = true;
-                bool first = mStyle == 0 || mPadFocus;
-                Notify(first ? &mFirstButton : &mSecondButton);
+                AnswerFocused();
                 return;
             }
     if (!gPadSwallowed[1])
@@ -180,7 +209,7 @@ void MsgBox::DrawOverlay()
     }
     else
         face(play.mMsgButtonSingle, mFirstButton, "OK");
-    if (PadInUse())
+    if (ShowsFocus())
     {
         if (mStyle == 0)
             DrawPadFocus(play.mMsgButtonSingle, centreOf(mFirstButton));

@@ -10,10 +10,12 @@
 // Use: make it on the heap, call one Go operation once and keep no pointer; the box kills
 // itself. Answers:
 //   first button (or the single one): "YES"        second button: "NO"
-//   pad button 0 (pad in use): the focused button   pad button 1: "NO"
+//   pad button 0 (pad in use), Return or Space: the focused button   pad button 1: "NO"
 //   tap inside the box, not on a button: nothing, the box stays
 //   tap outside the box and its buttons: "NO" for a box shown with GoX, else no answer; closed
 //   back button or Escape: no answer; closed
+// The focus starts on "NO" (or the single button); the d-pad, Left, Right and Tab move it, and it
+// is drawn whenever a pad or the keyboard can answer (not with touch controls).
 // Each button's touch area is a column 118 wide and 718 tall centred on the button, so a tap
 // above or below the box inside a column presses that button.
 //
@@ -43,6 +45,9 @@ public:
     void DrawOverlay() override;
     void Back() override;
     void TouchStart(int x, int y) override;
+    void KeyDown(int key) override;
+    void Char(int c) override;
+    bool WantsOnscreenKeyboard() override { return false; }
 
     // Lays the box out around the centre (page units), style 0 one button, 1 two buttons, and
     // adds it to the application; a tap outside answers "NO".
@@ -61,12 +66,18 @@ public:
     Button mFirstButton;
     Button mSecondButton;
     char mStyle = 0;
-    // True while the pad focus is on the first button.
+    // True while the focus (of the pad and the keyboard) is on the first button.
     bool mPadFocus = false;
     AnswerCallback mAnswer;
 
 private:
     void Layout(String text, ZarnPoint centre, char style);
+    // Moves the focus to the first or the second button (two-button boxes only).
+    void FocusFirst(bool first);
+    // Answers with the focused button.
+    void AnswerFocused();
+    // Whether the focus frame is drawn: a pad drives the menus or a keyboard can answer.
+    bool ShowsFocus();
     void PlaceButton(Button& button, float cx, float cy);
 };
 

@@ -26,6 +26,9 @@ bool PadUIActive()
 {
     MyApp* app = ShellApp();
     if (!app || !gInputPtr) return false;
+    // The settings dialog reads the pads itself while it is open: the screens beneath it (the
+    // pause menu, the menu page) take no pad press meanwhile.
+    if (app->mSettingsDialog && !app->mSettingsDialog->IsKilled()) return false;
     return app->mUseController && !app->mTouchControls && gInputPtr->GetJoystickCount() > 0;
 }
 

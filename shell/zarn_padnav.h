@@ -14,8 +14,8 @@
 
 class Sprite;
 
-// The gamepad drives the menus: "Controls.UseController" on, "TouchControls" off and a pad
-// connected.
+// The gamepad drives the menus: "Controls.UseController" on, "TouchControls" off, a pad
+// connected and no settings dialog open (the dialog reads the pads itself).
 bool PadUIActive();
 // True once per press of the button (0-22) on any pad; the press is then swallowed. False when
 // the pad is not active, the button is out of range or already swallowed.

@@ -1,19 +1,24 @@
 // The settings dialog: MyApp::GoSettings, its rows, the controls reset and the game's look.
 #include "shell/zarn_settingsdialog.h"
 
+#include <algorithm>
+
 #include "app/zarn_app.h"
 #include "app/zarn_audio.h"
 #include "app/zarn_input.h"
 #include "graphics/zarn_bundle_fundialog.h"
 #include "graphics/zarn_bundle_sounds.h"
+#include "graphics/zarn_dialogwidgetbundle.h"
 #include "graphics/zarn_graphics.h"
 #include "shell/internal/zarn_shellapp.h"
 #include "shell/zarn_myapp.h"
+#include "shell/zarn_padinject.h"
 #include "shell/zarn_pagefit.h"
 #include "shell/zarn_shell_links.h"
 #include "shell/zarn_touchedit.h"
 #include "shell/zarn_wipe.h"
 #include "ui/zarn_dialogwidgets.h"
+#include "ui/zarn_grabbers.h"
 
 namespace
 {
@@ -45,19 +50,9 @@ GameSettingsDialog* MyApp::GoSettings()
     dialog->Size();
     if (gGraphicsPtr)
     {
-        ::Graphics& g = *gGraphicsPtr;
-        ZarnPoint margin = g.GetReservedMargins();
-        ZarnPoint centre((static_cast<float>(g.GetPageWidth()) -
-                          static_cast<float>(static_cast<int>(margin.x))) /
-                             2.0f,
-                         (static_cast<float>(g.GetPageHeight()) -
-                          static_cast<float>(static_cast<int>(margin.y))) /
-                             2.0f);
-        ZarnRect rect;
-        FullscreenSmallScreen(&rect, centre);
+        ZarnRect rect = FunDialog::PageRect();
         dialog->Resize(rect.x, rect.y, rect.w, rect.h);
     }
-    KeepInSafeArea(dialog);
     dialog->SetBundle(&mBundleFunDialog);
 
     DialogPanel* controls = dialog->MakeNewPanel(String("CONTROLS"), false);
@@ -208,11 +203,47 @@ void FunDialog::Initialize()
     Dialog::Initialize();
 }
 
+ZarnRect FunDialog::PageRect()
+{
+    ZarnRect area = SafeArea();
+    float width = std::min(area.w, kMaxWidth) - 2.0f * kPageMargin;
+    float height = area.h - 2.0f * kPageMargin;
+    // Never at the page's left edge, so that the page fit, which stretches what spans the page
+    // from its left edge, leaves the dialog to centre itself.
+    return ZarnRect(area.x + (area.w - width) / 2.0f, area.y + kPageMargin, width, height);
+}
+
+void FunDialog::Update()
+{
+    Dialog::Update();
+    if (!gGraphicsPtr) return;
+    ZarnRect rect = PageRect();
+    float left = rect.x + (rect.w - w) / 2.0f;
+    if (left != x || rect.y != y) Resize(left, rect.y, w, h);
+}
+
+void FunDialog::Draw()
+{
+    if (Graphics* g = gGraphicsPtr)
+    {
+        g->SetColor(0.0f, 0.0f, 0.0f, 0.85f);
+        g->FillRect(-x, -y, static_cast<float>(g->GetPageWidth()),
+                    static_cast<float>(g->GetPageHeight()));
+        g->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    Dialog::Draw();
+}
+
 void FunDialog::SetupButtons()
 {
     Dialog::SetupButtons();
-    mDoneButton.x = w - 65.0f - mDoneButton.w / 2.0f;
-    mDoneButton.y = 55.0f - mDoneButton.h / 2.0f;
+    float middle = kBandHeight / 2.0f + 1.0f;
+    mDoneButton.x = w - kBandInset - mDoneButton.w;
+    mDoneButton.y = middle - mDoneButton.h / 2.0f;
+    // The arrow's touch area is larger than its face by the same amount on every side.
+    float face = mBundle ? static_cast<float>(mBundle->mBackArrow.Element(0).mWidth) : 0.0f;
+    mPrevArrow.x = kBandInset + face / 2.0f - mPrevArrow.w / 2.0f;
+    mPrevArrow.y = middle - mPrevArrow.h / 2.0f;
 }
 
 void FunDialog::Back()
@@ -230,4 +261,16 @@ void FunDialog::DrawOverlay()
     }
     if (mPrevArrow.IsVisible()) mPrevArrow.Core_Draw();
     if (mDoneButton.IsVisible()) mDoneButton.Core_Draw();
+    DrawFocusAndHints();
+}
+
+Dialog::Command FunDialog::PadCommand()
+{
+    Command command = Dialog::PadCommand();
+    if (command != Command::kActivate && command != Command::kBack) return command;
+    int pads = gInputPtr ? gInputPtr->GetJoystickCount() : 0;
+    for (int button : {0, 1, 6})
+        for (int pad = 0; pad < pads; pad++)
+            if (IsJoystickButtonDown(pad, button)) gPadSwallowed[button] = true;
+    return command;
 }

@@ -18,19 +18,42 @@
 class DialogWidget;
 class DialogPanel;
 
-// The game's look of a Dialog: the FunDialog sheet's frame and header drawn over the pages and
-// a done button in the top-right corner of the header.
+// The game's look of a Dialog: the FunDialog sheet's frame and header drawn over the pages, the
+// done button at the header's right end and the back arrow at its left end.
+//
+// It stands inside the visible page whatever the window's size: the page is always 320 units
+// high and at least 569 wide, and the dialog takes the page's height less a small margin and at
+// most 569 units of its width, centred, with the page around it dimmed. When the window's size
+// changes it keeps its size and is centred again.
 class FunDialog : public Dialog
 {
 public:
+    // The header band of the sheet's title bar: its height and the inset of the buttons from
+    // the band's ends.
+    static constexpr float kBandHeight = 64.0f;
+    static constexpr float kBandInset = 16.0f;
+    // The margin between the dialog and the page's edges, and its widest.
+    static constexpr float kPageMargin = 2.0f;
+    static constexpr float kMaxWidth = 569.0f;
+
+    // The dialog's rectangle on the current page (see above).
+    static ZarnRect PageRect();
+
+    // Centred again when the page's width changed.
+    void Update() override;
+    // The page around the dialog dimmed, then the dialog's background.
+    void Draw() override;
     // Takes the back button again, then the dialog's own set-up.
     void Initialize() override;
     // The frame and the header over the pages, then the arrow and the done button again.
     void DrawOverlay() override;
     // Escape and the back button always act as the done button.
     void Back() override;
-    // The done button's centre at (width - 65, 55).
+    // The done button at the right end of the header band, the back arrow at its left end.
     void SetupButtons() override;
+    // The dialog's own reading of the pads; a button press it takes is swallowed, so that
+    // neither the screen beneath (once the dialog has closed) nor the game's keys see it again.
+    Command PadCommand() override;
 };
 
 class GameSettingsDialog : public FunDialog

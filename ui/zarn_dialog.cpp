@@ -3,14 +3,18 @@
 #include "ui/zarn_dialog.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/zarn_app.h"
+#include "app/zarn_audio.h"
+#include "app/zarn_input.h"
 #include "engine/zarn_console.h"
 #include "graphics/zarn_dialogwidgetbundle.h"
 #include "graphics/zarn_font.h"
 #include "graphics/zarn_sprite.h"
 #include "ui/internal/zarn_ui_graphics.h"
 #include "ui/zarn_dialogwidgets.h"
+#include "ui/zarn_grabbers.h"
 
 namespace
 {
@@ -20,6 +24,77 @@ template <class T>
 void EmptyList(PointerList<T>& list)
 {
     while (list.GetCount() > 0) list.PointerList<T>::Remove(list.GetCount() - 1);
+}
+
+// Key codes the dialog's focus answers (SDL scan codes; the platform sends Return as 13 and
+// Space as the character ' ').
+constexpr int kKeyReturn = 13;
+constexpr int kKeyTab = 43;
+constexpr int kKeyRight = 79;
+constexpr int kKeyLeft = 80;
+constexpr int kKeyDown = 81;
+constexpr int kKeyUp = 82;
+constexpr int kKeyLeftShift = 225;
+constexpr int kKeyRightShift = 229;
+
+// Pad buttons in SDL's game-controller order (the d-pad's are the input service's).
+constexpr int kPadA = 0;
+constexpr int kPadB = 1;
+constexpr int kPadStart = 6;
+
+// A held pad direction repeats after this many updates, then every kPadRepeatEvery.
+constexpr int kPadRepeatAfter = 20;
+constexpr int kPadRepeatEvery = 6;
+
+// The direction the pads hold: the d-pad first, then the left stick past half its travel.
+Dialog::Command HeldPadDirection()
+{
+    Input* in = gInputPtr;
+    if (!in) return Dialog::Command::kNone;
+    for (int pad = 0; pad < in->GetJoystickCount(); pad++)
+    {
+        if (!in->PollJoystick(pad)) continue;
+        if (IsJoystickButtonDown(pad, Input::kButtonDPadUp)) return Dialog::Command::kUp;
+        if (IsJoystickButtonDown(pad, Input::kButtonDPadDown)) return Dialog::Command::kDown;
+        if (IsJoystickButtonDown(pad, Input::kButtonDPadLeft)) return Dialog::Command::kLeft;
+        if (IsJoystickButtonDown(pad, Input::kButtonDPadRight)) return Dialog::Command::kRight;
+        ZarnPoint stick = in->GetJoystickData(pad).stick[0];
+        if (std::fabs(stick.y) > std::fabs(stick.x))
+        {
+            if (stick.y > 0.5f) return Dialog::Command::kDown;
+            if (stick.y < -0.5f) return Dialog::Command::kUp;
+        }
+        else
+        {
+            if (stick.x > 0.5f) return Dialog::Command::kRight;
+            if (stick.x < -0.5f) return Dialog::Command::kLeft;
+        }
+    }
+    return Dialog::Command::kNone;
+}
+
+bool AnyPadPressed(int button)
+{
+    Input* in = gInputPtr;
+    if (!in) return false;
+    for (int pad = 0; pad < in->GetJoystickCount(); pad++)
+        if (IsJoystickButtonPressed(pad, button)) return true;
+    return false;
+}
+
+int UpdateCount()
+{
+    return gAppPtr ? gAppPtr->mUpdateCount : 0;
+}
+
+// An up or down arrow of the scroll hints, its point at (x, y).
+void DrawHintArrow(Graphics* g, float x, float y, bool up)
+{
+    float half = 9.0f;
+    float depth = up ? 8.0f : -8.0f;
+    QuadT<ZarnPoint> q(ZarnPoint(x, y), ZarnPoint(x, y), ZarnPoint(x + half, y + depth),
+                       ZarnPoint(x - half, y + depth));
+    g->FillQuad(q);
 }
 
 }  // namespace
@@ -108,6 +183,97 @@ void DialogPanel::Forget(DialogWidget* widget)
     while (mWidgets.Remove(static_cast<void*>(widget)))
     {
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// DialogPanel: the focus
+// ---------------------------------------------------------------------------------------------
+
+int DialogPanel::NextFocusable(int from, int step)
+{
+    int count = mWidgets.GetCount();
+    for (int i = from + step; i >= 0 && i < count; i += step)
+    {
+        DialogWidget* row = GetWidget(i);
+        if (!row->IsKilled() && row->TakesFocus()) return i;
+    }
+    return -1;
+}
+
+int DialogPanel::FirstFocusable()
+{
+    return NextFocusable(-1, 1);
+}
+
+int DialogPanel::LastFocusable()
+{
+    return NextFocusable(mWidgets.GetCount(), -1);
+}
+
+DialogWidget* DialogPanel::FocusedRow()
+{
+    if (mFocus == kFocusDone) return nullptr;
+    bool valid = mFocus >= 0 && mFocus < mWidgets.GetCount() && !GetWidget(mFocus)->IsKilled() &&
+                 GetWidget(mFocus)->TakesFocus();
+    if (!valid) mFocus = FirstFocusable();
+    return mFocus >= 0 ? GetWidget(mFocus) : nullptr;
+}
+
+void DialogPanel::ScrollToFocus()
+{
+    DialogWidget* row = FocusedRow();
+    if (!row) return;
+    int index = mFocus;
+    // Rows keep visible coordinates; the scroll works in content coordinates.
+    float top = row->y + mScroll.y;
+    float bottom = top + row->h;
+    if (index == FirstFocusable()) top = 0.0f;
+    if (index == LastFocusable()) bottom = mContentHeight;
+    if (bottom - top > h) bottom = top + h;
+    if (top < mScroll.y)
+        SetPos(mScroll.x, top);
+    else if (bottom > mScroll.y + h)
+        SetPos(mScroll.x, bottom - h);
+}
+
+bool DialogPanel::MoreAbove() const
+{
+    return (mScrollAxes & kScrollsVertically) != 0 && mScroll.y > 0.5f;
+}
+
+bool DialogPanel::MoreBelow() const
+{
+    return (mScrollAxes & kScrollsVertically) != 0 && mScroll.y + h < mContentHeight - 0.5f;
+}
+
+void DialogPanel::DrawFocus(DialogWidget* row)
+{
+    // Inside the row's outer rectangle, so that neighbouring frames and the group frame's edge
+    // stay visible around it.
+    ZarnPoint border = CurrentWidgetBorder();
+    float inset = row->IsGrouped() ? std::min(4.0f, border.y / 2.0f) : 0.0f;
+    DrawDialogFocusFrame(
+        ZarnRect(row->x + inset, row->y + inset, row->w - 2.0f * inset, row->h - 2.0f * inset));
+}
+
+void DrawDialogFocusFrame(ZarnRect r)
+{
+    Graphics* g = UIGraphics();
+    DialogWidgetBundle* bundle = CurrentBundle();
+    if (!g || r.w <= 0.0f || r.h <= 0.0f) return;
+    Color c = bundle ? bundle->mFocusColor : Color(1.0f, 0.76f, 0.18f, 1.0f);
+    // Steady, so that a still screen stays still.
+    Color fill = c;
+    fill.a = c.a * 0.2f;
+    g->SetColor(fill);
+    g->FillRect(r);
+    g->SetColor(c);
+    float t = std::min(3.0f, std::min(r.w, r.h) / 2.0f);
+    g->FillRect(r.x, r.y, r.w, t);
+    g->FillRect(r.x, r.y + r.h - t, r.w, t);
+    g->FillRect(r.x, r.y + t, t, r.h - 2.0f * t);
+    g->FillRect(r.x + r.w - t, r.y + t, t, r.h - 2.0f * t);
+    g->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 DialogWidget* DialogPanel::Add(DialogWidget* widget)
@@ -237,6 +403,7 @@ void DialogPanel::Draw()
         line.DrawMagicBorderH(row->x, row->y + row->h - static_cast<float>(line.mHeight) / 2.0f,
                               row->w);
     }
+    if (DialogWidget* row = FocusedRow()) DrawFocus(row);
     g->PopTranslate();
 }
 
@@ -394,6 +561,10 @@ void Dialog::Initialize()
     SetupButtons();
     ShowArrow(false);
     mSlideStep = w / 20.0f;
+    // The keys reach the focus; the press that opened the dialog is not taken for one of its own.
+    FocusKeyboard(true);
+    mInputQuietUntil = UpdateCount() + 1;
+    mPadHeld = HeldPadDirection();
 }
 
 void Dialog::SetupButtons()
@@ -442,6 +613,163 @@ void Dialog::Back()
 }
 
 // ---------------------------------------------------------------------------------------------
+// Dialog: the focus, by keyboard and pad
+// ---------------------------------------------------------------------------------------------
+
+bool Dialog::RowIsGrabbing()
+{
+    for (int p = 0; p < mPanels.GetCount(); p++)
+    {
+        DialogPanel* panel = GetPanel(p);
+        for (int i = 0; i < panel->mWidgets.GetCount(); i++)
+            if (panel->GetWidget(i)->IsGrabbing()) return true;
+    }
+    return false;
+}
+
+void Dialog::KeyDown(int key)
+{
+    if (RowIsGrabbing() || UpdateCount() <= mInputQuietUntil) return;
+    Input* in = gInputPtr;
+    bool shift = in && (in->KeyState(kKeyLeftShift) || in->KeyState(kKeyRightShift));
+    switch (key)
+    {
+    case kKeyUp: Navigate(Command::kUp); break;
+    case kKeyDown: Navigate(Command::kDown); break;
+    case kKeyLeft: Navigate(Command::kLeft); break;
+    case kKeyRight: Navigate(Command::kRight); break;
+    case kKeyTab: Navigate(shift ? Command::kPrevious : Command::kNext); break;
+    case kKeyReturn: Navigate(Command::kActivate); break;
+    default: break;
+    }
+}
+
+void Dialog::Char(int c)
+{
+    if (c != ' ' || RowIsGrabbing() || UpdateCount() <= mInputQuietUntil) return;
+    Navigate(Command::kActivate);
+}
+
+Dialog::Command Dialog::PadCommand()
+{
+    Command held = HeldPadDirection();
+    Command command = Command::kNone;
+    if (held != mPadHeld)
+    {
+        mPadHeldUpdates = 0;
+        command = held;
+    }
+    else if (held != Command::kNone)
+    {
+        mPadHeldUpdates++;
+        if (mPadHeldUpdates >= kPadRepeatAfter &&
+            (mPadHeldUpdates - kPadRepeatAfter) % kPadRepeatEvery == 0)
+            command = held;
+    }
+    mPadHeld = held;
+    if (AnyPadPressed(kPadA)) return Command::kActivate;
+    if (AnyPadPressed(kPadB) || AnyPadPressed(kPadStart)) return Command::kBack;
+    return command;
+}
+
+void Dialog::MoveFocus(int step, bool wrap)
+{
+    DialogPanel* panel = mCurrentPanel;
+    if (!panel) return;
+    // The ring: the done button, then the rows top to bottom.
+    bool done = !mBare && mDoneButton.IsVisible();
+    panel->FocusedRow();
+    int from = panel->mFocus;
+    int to = from;
+    if (from == DialogPanel::kFocusDone)
+    {
+        if (step > 0 || wrap) to = step > 0 ? panel->FirstFocusable() : panel->LastFocusable();
+    }
+    else
+    {
+        to = panel->NextFocusable(from < 0 ? (step > 0 ? -1 : panel->mWidgets.GetCount()) : from,
+                                  step);
+        if (to < 0)
+        {
+            if (step < 0 && done)
+                to = DialogPanel::kFocusDone;
+            else if (wrap)
+                to = done ? DialogPanel::kFocusDone
+                          : (step > 0 ? panel->FirstFocusable() : panel->LastFocusable());
+            else
+                to = from;
+        }
+    }
+    if (to == -1 || to == from) return;
+    panel->mFocus = to;
+    panel->ScrollToFocus();
+    if (mBundle && mBundle->mClickSound) mBundle->mClickSound->Play(0.5f);
+}
+
+void Dialog::Navigate(Command command)
+{
+    if (command == Command::kNone || IsKilled()) return;
+    if (command == Command::kBack)
+    {
+        Back();
+        return;
+    }
+    // A slide moves the focus to another page: presses wait until it has ended.
+    if (mSlideDirection != 0 || !mCurrentPanel) return;
+    MakeCurrent();
+    DialogPanel* panel = mCurrentPanel;
+    DialogWidget* row = panel->FocusedRow();
+    switch (command)
+    {
+    case Command::kUp: MoveFocus(-1, false); break;
+    case Command::kDown: MoveFocus(1, false); break;
+    case Command::kPrevious: MoveFocus(-1, true); break;
+    case Command::kNext: MoveFocus(1, true); break;
+    case Command::kLeft:
+    case Command::kRight:
+        if (row) row->StepValue(command == Command::kRight ? 1 : -1);
+        break;
+    case Command::kActivate:
+        if (panel->IsDoneFocused())
+        {
+            if (!mBare && mDoneButton.IsVisible())
+            {
+                if (mDoneButton.mPressSound) mDoneButton.mPressSound->Play(1.0f);
+                Notify(&mDoneButton);
+            }
+        }
+        else if (row)
+        {
+            // Whatever the row opens (a grab, a page, a box) starts after this update's keys.
+            mInputQuietUntil = UpdateCount();
+            row->Activate();
+        }
+        break;
+    default: break;
+    }
+}
+
+void Dialog::DrawFocusAndHints()
+{
+    Graphics* g = UIGraphics();
+    if (!g || mBare) return;
+    MakeCurrent();
+    if (mCurrentPanel && mSlideDirection == 0 && mCurrentPanel->IsDoneFocused() &&
+        mDoneButton.IsVisible())
+        DrawDialogFocusFrame(ZarnRect(mDoneButton.x - 4.0f, mDoneButton.y - 4.0f,
+                                      mDoneButton.w + 8.0f, mDoneButton.h + 8.0f));
+    DialogPanel* panel = mCurrentPanel;
+    if (!panel || mSlideDirection != 0) return;
+    Color c = mBundle ? mBundle->mFocusColor : Color(1.0f, 0.76f, 0.18f, 1.0f);
+    g->SetColor(c);
+    float cx = panel->x + panel->w / 2.0f;
+    // In the gaps between the page and the frame, clear of the rows.
+    if (panel->MoreAbove()) DrawHintArrow(g, cx, panel->y - 8.0f, true);
+    if (panel->MoreBelow()) DrawHintArrow(g, cx, panel->y + panel->h + 8.0f, false);
+    g->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Dialog: slides
 // ---------------------------------------------------------------------------------------------
 
@@ -480,6 +808,30 @@ void Dialog::PreviousPanel()
 }
 
 void Dialog::Update()
+{
+    if (RowIsGrabbing())
+    {
+        // A grab owns the keys and buttons; its last press acts no further once it ends. Pad B
+        // ends a key grab (a pad grab takes B like any other button).
+        mInputQuietUntil = UpdateCount() + 1;
+        mPadHeld = HeldPadDirection();
+        DialogWidget* row = mCurrentPanel ? mCurrentPanel->FocusedRow() : nullptr;
+        if (row && dynamic_cast<DialogKeyGrabber*>(row) && row->IsGrabbing() &&
+            AnyPadPressed(kPadB))
+            row->CancelGrab();
+    }
+    else
+    {
+        // The keys come back to the dialog once nothing else of its own holds them (a text box
+        // that committed, a slide that took them away).
+        if (gAppPtr && !gAppPtr->mKeyboardFocus && !IsKilled()) FocusKeyboard(true);
+        Command pad = PadCommand();
+        if (UpdateCount() > mInputQuietUntil) Navigate(pad);
+    }
+    UpdateSlide();
+}
+
+void Dialog::UpdateSlide()
 {
     if (mSlideDirection == 0 || !mCurrentPanel || !mIncomingPanel) return;
     DialogPanel* current = mCurrentPanel;
@@ -575,6 +927,7 @@ void Dialog::DrawOverlay()
     g->FillRectGradientV(8.0f, mContentRect.y, w - 16.0f, 10.0f, dark, clear);
     g->FillRectGradientV(8.0f, mContentRect.y + mContentRect.h - 10.0f, w - 16.0f, 10.0f, clear,
                          dark);
+    DrawFocusAndHints();
 }
 
 void Dialog::DrawTitle()

@@ -13,6 +13,17 @@
 // Rows report to their dialog through its virtual operations ClickControl, ChangedControl,
 // NextPanel and PreviousPanel; a subclass builds the pages and reacts to the reports.
 //
+// Keyboard and pad: the dialog takes the keyboard focus and moves a focus of its own over the
+// rows of the current page that take it (DialogWidget::TakesFocus) and the done button, drawn as
+// a frame in the look's focus colour. Up and Down (the d-pad, the left stick) go to the row above
+// or below, from the first row up to the done button; Tab and Shift+Tab go round all of them;
+// Return, Space and pad A activate (DialogWidget::Activate; the done button closes); Left and
+// Right change the row's value (DialogWidget::StepValue); Escape, pad B and Start go back. Each
+// page keeps its own focus, so a page slid back to shows the row that opened the next one; the
+// page scrolls to keep the focused row in view. A page whose rows do not fit shows an arrow at
+// the edge beyond which more rows lie. While a row grabs a key or pad button, the keys and
+// buttons are left to the grab (pad B ends a key grab without a change).
+//
 // Rows find their dialog through gCurrentDialog (CurrentDialog()), which the panel sets when it
 // adds a row, the dialog when it draws, and the rows' touch handlers from their panel.
 //
@@ -69,6 +80,28 @@ public:
     String mName;
 
     DialogWidget* GetWidget(int i) { return static_cast<DialogWidget*>(mWidgets[i]); }
+
+    // The focus: an index into the widget list, or kFocusDone for the dialog's done button.
+    static constexpr int kFocusDone = -2;
+    int mFocus = -1;
+    // The focused row, or null (on the done button, or no row takes the focus); an index that
+    // no longer names a row that takes the focus moves to the first one that does.
+    DialogWidget* FocusedRow();
+    bool IsDoneFocused() const { return mFocus == kFocusDone; }
+    // The index of the first or last row that takes the focus, or -1.
+    int FirstFocusable();
+    int LastFocusable();
+    // The next row that takes the focus after (step +1) or before (-1) the index, or -1.
+    int NextFocusable(int from, int step);
+    // Scrolls the least that shows the focused row whole (its group frame's edge included for
+    // the first and last row).
+    void ScrollToFocus();
+    // Whether rows lie above or below the visible part.
+    bool MoreAbove() const;
+    bool MoreBelow() const;
+
+private:
+    void DrawFocus(DialogWidget* row);
 };
 
 class Dialog : public CPU
@@ -85,6 +118,32 @@ public:
     void DrawOverlay() override;
     void Back() override;
     void Kill() override;
+    void KeyDown(int key) override;
+    void Char(int c) override;
+    bool WantsOnscreenKeyboard() override { return false; }
+
+    // What a key or pad press asks of the focus.
+    enum class Command
+    {
+        kNone,
+        kUp,
+        kDown,
+        kLeft,
+        kRight,
+        kNext,
+        kPrevious,
+        kActivate,
+        kBack
+    };
+    // Carries a command out on the current page (see the header's note on the focus).
+    void Navigate(Command command);
+    // The command of this update's pad presses: the base reads every pad's d-pad and left stick
+    // (a held direction repeats), A, B and Start; a subclass may read the pads its own way.
+    virtual Command PadCommand();
+    // Draws the focus frame around the done button when it has the focus, and the scroll hints
+    // of the current page; Dialog::DrawOverlay calls it, a subclass that draws its own overlay
+    // calls it last.
+    void DrawFocusAndHints();
 
     virtual void DrawTitle();
     // Draws the text with its top at the point, in the current colour and justification.
@@ -135,10 +194,25 @@ public:
 
     DialogPanel* GetPanel(int i) { return static_cast<DialogPanel*>(mPanels[i]); }
 
+    // The stick or d-pad direction the pads held at the last update and how many updates it
+    // has been held (for the base PadCommand's repeats).
+    Command mPadHeld = Command::kNone;
+    int mPadHeldUpdates = 0;
+    // Keys and pad presses are not taken until this update count: the press that opened the
+    // dialog, or that a grab took, acts no further.
+    int mInputQuietUntil = -1;
+
 private:
     void ShowArrow(bool show);
     void ShowAsCurrent(DialogPanel* panel);
+    bool RowIsGrabbing();
+    void UpdateSlide();
+    void MoveFocus(int step, bool wrap);
 };
+
+// Draws the focus frame over the rectangle in the colour of the current dialog's look: a
+// three-unit border and a light fill.
+void DrawDialogFocusFrame(ZarnRect r);
 
 // The dialog whose rows are being added, drawn or touched, or null.
 extern Dialog* gCurrentDialog;

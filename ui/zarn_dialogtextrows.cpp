@@ -148,9 +148,30 @@ void DialogList::Draw()
 void DialogList::TouchEnd(int tx, int ty)
 {
     mArmed = false;
-    if (!IsInside(tx, ty) || !MakeDialogCurrent()) return;
+    if (!IsInside(tx, ty)) return;
+    FocusHere();
+    Activate();
+}
+
+void DialogList::Activate()
+{
+    if (!MakeDialogCurrent()) return;
     RowClick();
     CurrentDialog()->NextPanel(mChoicePage);
+}
+
+bool DialogList::StepValue(int direction)
+{
+    if (!mValue || mChoices.Size() == 0 || direction == 0) return false;
+    int index = *mValue >= 0 && *mValue < mIndexMap.Size() ? mIndexMap[*mValue] : 0;
+    if (index < 0 || index >= mChoices.Size()) index = 0;
+    int next = index + (direction > 0 ? 1 : -1);
+    if (next < 0 || next >= mChoices.Size() || mChoices[next].mValue < 0) return false;
+    if (!MakeDialogCurrent()) return false;
+    RowClick();
+    *mValue = static_cast<char>(mChoices[next].mValue);
+    CurrentDialog()->ChangedControl(this);
+    return true;
 }
 
 void DialogList::Notify(void* sender)
@@ -210,6 +231,11 @@ void DialogTextbox::Draw()
     RowSetColor(CurrentDialogFontColor());
     RowDrawText(CurrentDialogFont(), mCaption, ZarnPoint(0.0f, 0.0f));
     RowSetColor(Color());
+}
+
+void DialogTextbox::Activate()
+{
+    mTextBox.FocusKeyboard(true);
 }
 
 void DialogTextbox::Notify(void* sender)
@@ -303,4 +329,17 @@ void DialogNumberbox::Notify(void* sender)
     if (mValue) *mValue = Clamp(v);
     ShowValue();
     CurrentDialog()->ChangedControl(this);
+}
+
+void DialogNumberbox::Activate()
+{
+    mTextBox.FocusKeyboard(true);
+}
+
+bool DialogNumberbox::StepValue(int direction)
+{
+    if (!mValue || direction == 0) return false;
+    int before = *mValue;
+    Notify(direction > 0 ? &mIncrease : &mDecrease);
+    return *mValue != before;
 }

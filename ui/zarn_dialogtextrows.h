@@ -39,6 +39,9 @@ public:
     void Draw() override;
     void Notify(void* sender) override;
     void TouchEnd(int x, int y) override;
+    bool TakesFocus() override { return true; }
+    void Activate() override;
+    bool StepValue(int direction) override;
 
     // Appends a choice.
     void AddChoice(String name, int value);
@@ -58,6 +61,9 @@ public:
     void Initialize() override;
     void Draw() override;
     void Notify(void* sender) override;
+    // The keyboard goes to the text box until it commits or cancels.
+    bool TakesFocus() override { return true; }
+    void Activate() override;
 
     String* mValue;
     TextBox mTextBox;
@@ -73,6 +79,9 @@ public:
     void Initialize() override;
     void Draw() override;
     void Notify(void* sender) override;
+    bool TakesFocus() override { return true; }
+    void Activate() override;
+    bool StepValue(int direction) override;
 
     int Clamp(int v) const { return std::max(mMinimum, std::min(v, mMaximum)); }
 

@@ -110,6 +110,13 @@ bool DialogWidget::IsInside(int px, int py) const
     return fx > 0.0f && fx < w && fy > 0.0f && fy < h;
 }
 
+void DialogWidget::FocusHere()
+{
+    if (!mOwnerPanel || !TakesFocus()) return;
+    for (int i = 0; i < mOwnerPanel->mWidgets.GetCount(); i++)
+        if (mOwnerPanel->GetWidget(i) == this) mOwnerPanel->mFocus = i;
+}
+
 void DialogWidget::Core_Draw()
 {
     if (!IsGrouped())
@@ -267,7 +274,14 @@ void DialogCheckbox::Draw()
 void DialogCheckbox::TouchEnd(int tx, int ty)
 {
     mArmed = false;
-    if (!IsInside(tx, ty) || !MakeDialogCurrent()) return;
+    if (!IsInside(tx, ty)) return;
+    FocusHere();
+    Activate();
+}
+
+void DialogCheckbox::Activate()
+{
+    if (!MakeDialogCurrent()) return;
     RowClick();
     if (mValue) *mValue = !*mValue;
     CurrentDialog()->ChangedControl(this);
@@ -326,6 +340,19 @@ void DialogButton::TouchEnd(int tx, int ty)
 {
     mArmed = false;
     if (!IsInside(tx, ty)) return;
+    FocusHere();
+    Release();
+}
+
+void DialogButton::Activate()
+{
+    // A touch clicks as it starts; a key or pad press clicks here.
+    if (MakeDialogCurrent()) RowClick();
+    Release();
+}
+
+void DialogButton::Release()
+{
     if (mNotifyTarget)
     {
         mNotifyTarget->Notify(this);
@@ -406,5 +433,13 @@ void DialogNextPanel::TouchEnd(int tx, int ty)
 {
     mArmed = false;
     if (!IsInside(tx, ty)) return;
+    FocusHere();
+    if (Dialog* dialog = OwnerDialog()) dialog->NextPanel(mTarget);
+}
+
+void DialogNextPanel::Activate()
+{
+    if (!MakeDialogCurrent()) return;
+    RowClick();
     if (Dialog* dialog = OwnerDialog()) dialog->NextPanel(mTarget);
 }

@@ -17,6 +17,13 @@
 // and DialogJoystickButtonGrabber (a pad button index through a JoyButtonGrabber). The rows
 // never own the variables, target CPUs or panels they are given.
 //
+// Keyboard and pad: the dialog moves a focus over the rows that take it (TakesFocus: every kind
+// that does something when touched); Activate is what Return, Space and pad A do on the focused
+// row (the same as a tap: toggle, click, open the page, start a grab) and StepValue what Left
+// (-1) and Right (+1) do (a slider moves by a tenth of its range, a list takes its neighbouring
+// choice, a number box counts). IsGrabbing tells the dialog to leave the keys and buttons to a
+// running grab.
+//
 // A grab never outlives its row: killing or deleting a grabber row, its panel or its dialog
 // ends the grab at once (the grabber is killed without reporting, the pad grab count is
 // lowered), so nothing is written through a row that is gone.
@@ -52,6 +59,11 @@ public:
     virtual bool IsGrouped() { return true; }
     // Ends a key or pad-button grab the row has running; nothing for the other kinds.
     virtual void CancelGrab() {}
+    // The keyboard and pad use of the row (see above).
+    virtual bool TakesFocus() { return false; }
+    virtual void Activate() {}
+    virtual bool StepValue(int direction) { return false; }
+    virtual bool IsGrabbing() { return false; }
 
     // Fills an unset font and colour from the current dialog.
     void FixAttributes();
@@ -61,6 +73,9 @@ public:
     bool MakeDialogCurrent();
     // Whether a release at the local point counts as inside the row.
     bool IsInside(int x, int y) const;
+    // A row the player touched takes the focus (when it takes it at all), so that the keys and
+    // the pad go on from there.
+    void FocusHere();
 
     DialogPanel* mOwnerPanel = nullptr;
     bool mArmed = false;
@@ -88,6 +103,8 @@ public:
     void Initialize() override;
     void Draw() override;
     void TouchEnd(int x, int y) override;
+    bool TakesFocus() override { return true; }
+    void Activate() override;
 
     bool* mValue;
 
@@ -113,8 +130,14 @@ public:
     void Draw() override;
     void TouchStart(int x, int y) override;
     void TouchEnd(int x, int y) override;
+    bool TakesFocus() override { return true; }
+    void Activate() override;
 
     bool mMarker;
+
+private:
+    // Notifies the target, else reports ClickControl and ChangedControl to the dialog.
+    void Release();
 };
 
 class DialogGroupHeader : public DialogWidget
@@ -145,6 +168,8 @@ public:
     void Draw() override;
     void TouchStart(int x, int y) override;
     void TouchEnd(int x, int y) override;
+    bool TakesFocus() override { return true; }
+    void Activate() override;
 
     DialogPanel* mTarget;
     String mValue;
@@ -158,6 +183,8 @@ public:
     void Initialize() override;
     void Draw() override;
     void Notify(void* sender) override;
+    bool TakesFocus() override { return true; }
+    bool StepValue(int direction) override;
 
     float* mValue;
     Slider mSlider;
@@ -173,6 +200,9 @@ public:
     void TouchStart(int x, int y) override;
     void TouchEnd(int x, int y) override;
     void CancelGrab() override;
+    bool TakesFocus() override { return true; }
+    void Activate() override;
+    bool IsGrabbing() override { return mGrabbing; }
 
     int* mKey;
     bool mGrabbing = false;
@@ -180,6 +210,7 @@ public:
     CPU* mGrabber = nullptr;
 
 private:
+    void StartGrab();
     void Finish(CPU* grabber);
 };
 
@@ -193,6 +224,9 @@ public:
     void TouchStart(int x, int y) override;
     void TouchEnd(int x, int y) override;
     void CancelGrab() override;
+    bool TakesFocus() override { return true; }
+    void Activate() override;
+    bool IsGrabbing() override { return mGrabbing; }
 
     // Pad-button grabs started from these rows and not yet finished; the gamepad injection
     // injects nothing while it is above 0.
@@ -203,5 +237,6 @@ public:
     CPU* mGrabber = nullptr;
 
 private:
+    void StartGrab();
     void Finish(CPU* grabber);
 };

@@ -1,5 +1,6 @@
 // The dialog rows that edit a number bound to a program variable: the slider row and the key and
 // pad-button grabber rows.
+#include <algorithm>
 #include <cmath>
 
 #include "app/zarn_app.h"
@@ -125,9 +126,27 @@ void DialogSlider::Draw()
 void DialogSlider::Notify(void* sender)
 {
     if (sender != &mSlider || !MakeDialogCurrent()) return;
+    FocusHere();
     float v = mSlider.ValueAt(mSlider.mNormalized);
     if (mValue) *mValue = v;
     CurrentDialog()->ChangedControl(this);
+}
+
+bool DialogSlider::StepValue(int direction)
+{
+    if (direction == 0) return false;
+    // A tenth of the track, or the slider's own step when that is coarser; the thumb lands on
+    // the step it moved to, so repeated presses walk the steps without drifting.
+    float range = mSlider.mMaximum - mSlider.mMinimum;
+    float tenth = 0.1f;
+    if (range != 0.0f && !std::isnan(mSlider.mStep) && std::fabs(mSlider.mStep / range) > tenth)
+        tenth = std::fabs(mSlider.mStep / range);
+    float before = mSlider.mNormalized;
+    float n = std::round(before / tenth) * tenth + (direction > 0 ? tenth : -tenth);
+    n = std::clamp(n, 0.0f, 1.0f);
+    if (n == before) return false;
+    mSlider.ChangeValue(n - before);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -164,7 +183,20 @@ void DialogKeyGrabber::TouchStart(int tx, int ty)
 void DialogKeyGrabber::TouchEnd(int tx, int ty)
 {
     mArmed = false;
-    if (!IsInside(tx, ty) || mGrabbing || !MakeDialogCurrent()) return;
+    if (!IsInside(tx, ty)) return;
+    FocusHere();
+    StartGrab();
+}
+
+void DialogKeyGrabber::Activate()
+{
+    if (!mGrabbing && MakeDialogCurrent()) RowClick();
+    StartGrab();
+}
+
+void DialogKeyGrabber::StartGrab()
+{
+    if (mGrabbing || !MakeDialogCurrent()) return;
     CurrentDialog()->ClickControl(this);
     mGrabbing = true;
     KeyGrabber* grabber = new KeyGrabber;
@@ -224,7 +256,20 @@ void DialogJoystickButtonGrabber::TouchStart(int tx, int ty)
 void DialogJoystickButtonGrabber::TouchEnd(int tx, int ty)
 {
     mArmed = false;
-    if (!IsInside(tx, ty) || mGrabbing || !MakeDialogCurrent()) return;
+    if (!IsInside(tx, ty)) return;
+    FocusHere();
+    StartGrab();
+}
+
+void DialogJoystickButtonGrabber::Activate()
+{
+    if (!mGrabbing && MakeDialogCurrent()) RowClick();
+    StartGrab();
+}
+
+void DialogJoystickButtonGrabber::StartGrab()
+{
+    if (mGrabbing || !MakeDialogCurrent()) return;
     CurrentDialog()->ClickControl(this);
     mGrabbing = true;
     gGrabbingCount++;

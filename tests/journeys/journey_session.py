@@ -371,15 +371,16 @@ class Session:
             if time.monotonic() > end:
                 raise JourneyFailed("waited %d s for the screen to change (%s)" % (LIMIT, step))
 
-    def wait_blinking(self, what, region, changes=3):
-        """Waits until the region has changed `changes` times (something in it blinks)."""
+    def wait_blinking(self, what, region, changes=3, share=0.02):
+        """Waits until the region has changed `changes` times (something in it blinks: more than
+        `share` of it each time)."""
         previous = self.capture()
         seen = 0
 
         def blinked():
             nonlocal previous, seen
             current = self.capture()
-            if current.difference(previous, region) > 0.02:
+            if current.difference(previous, region) > share:
                 seen += 1
                 previous = current
             return seen >= changes

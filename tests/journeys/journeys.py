@@ -219,6 +219,106 @@ def journey_setup(g, page):
     check(recordings_of(g, "NOVICELEVEL"), "the run of level 1 is recorded")
 
 
+# The settings dialog's pages, top to bottom, as far as the journeys walk them: the rows that
+# take the focus (headers and spacers do not).
+SETUP_ROWS = ["Sound volume", "Music volume", "Controls", "No flashes", "Restart confirm"]
+CONTROLS_ROWS = ["Left", "Right", "Up", "Down", "Jump", "Shoot", "Rocket", "Rocket up",
+                 "Zoom in", "Zoom out", "Show map", "Menu", "Use controller",
+                 "Pad jump", "Pad shoot"]
+# Window sizes the dialog is looked at in: the smallest the game allows, a large one and one
+# narrower than the page (letterboxed).
+WINDOW_SIZES = [(569, 320), (1280, 720), (1024, 768)]
+PAD_LB = 9
+
+
+def open_setup_dialog(g, c, page):
+    """From a paused level to the engine's SETUP dialog with one device: on the page through its
+    Settings screen and "Controls and keys", else through the game's pause menu (SETUP below
+    RESUME GAME)."""
+    if page:
+        c.move("Down", PAGE_PAUSE.index("Settings"))
+        c.confirm()
+        g.wait_screen("settings")
+        c.move("Down", PAGE_SETTINGS.index("Controls and keys"))
+        c.confirm()
+    else:
+        c.move("Down")
+        c.confirm()
+    g.wait_screen("setup")
+
+
+def look_at_sizes(g, step):
+    """Screenshots of the open dialog at the smallest and a large window size, then back."""
+    width, height = g.geometry()
+    for w, h in WINDOW_SIZES:
+        g.xdotool("windowsize", g.window, w, h)
+        g.wait(lambda: g.geometry() == (w, h), "the window to take %d x %d" % (w, h))
+        g.wait_screen("%s-%dx%d" % (step, w, h))
+    g.xdotool("windowsize", g.window, width, height)
+    g.wait(lambda: g.geometry() == (width, height), "the window to come back")
+    g.wait_screen("%s-again" % step)
+
+
+def setup_by_one_device(g, page, pad):
+    """Pause, open SETUP, move to CONTROLS, open it, bind a key (keyboard: UP to W) or a pad
+    button (pad: SHOOT to the left shoulder), leave the dialog and resume: with the keyboard
+    alone or the pad alone, never the mouse."""
+    c = Controls(g, pad)
+    g.wait_quiet("menu")
+    start_first_level(g, c, page)
+    c.menu()
+    g.wait_screen("pause")
+    open_setup_dialog(g, c, page)
+    if not pad:
+        look_at_sizes(g, "setup")
+    c.move("Down", SETUP_ROWS.index("Controls"))
+    g.shot("controls-focused")
+    c.confirm()
+    g.wait_screen("controls")
+    row = "Pad shoot" if pad else "Up"
+    c.move("Down", CONTROLS_ROWS.index(row))
+    g.settle()
+    g.shot("row-focused")
+    c.confirm()
+    # The key fields' column: the prompt of one field is a small share of it.
+    g.wait_blinking("the field of the focused row", region=(0.6, 0.2, 0.95, 0.95), share=0.004)
+    g.shot("press-to-bind")
+    if pad:
+        g.pad_button(PAD_LB)
+        g.wait(lambda: g.setting("Controls.Pad.Shoot") == str(PAD_LB),
+               "settings.txt to keep Shoot on the left shoulder")
+    else:
+        g.key("w")
+        g.wait(lambda: g.setting("Controls.Up") == "26", "settings.txt to keep Up on W")
+    g.wait_quiet("bound")
+    if not pad:
+        look_at_sizes(g, "controls")
+    c.back()
+    g.wait_screen("dialog-left")
+    check(g.game.poll() is None, "the game runs on after the dialog")
+    if page:
+        # Back on the page's settings screen: back again leads to the pause screen.
+        g.press_until_screen(c.back, "pause-after-settings")
+        c.confirm()  # Resume
+    elif pad:
+        c.confirm()  # the game's pause menu is back with Resume focused
+    else:
+        c.menu()  # the game's pause menu is back: Escape resumes
+    resumed_then_quit(g, c, page)
+    if pad:
+        check(g.setting("Controls.Pad.Shoot") == str(PAD_LB), "settings.txt keeps the new pad button")
+    else:
+        check(g.setting("Controls.Up") == "26", "settings.txt keeps Up on W (scancode 26)")
+
+
+def journey_setupkeys(g, page):
+    setup_by_one_device(g, page, pad=False)
+
+
+def journey_setuppad(g, page):
+    setup_by_one_device(g, page, pad=True)
+
+
 def journey_win(g, page):
     """Level 1 won with its solution's keys, the won screen, then on by keyboard."""
     c = Controls(g, False)
@@ -366,6 +466,8 @@ JOURNEYS = {
     "keyboard": (journey_keyboard, True, {}),
     "gamepad": (journey_gamepad, True, {"QJT_PADSCRIPT": "1"}),
     "setup": (journey_setup, False, {}),
+    "setupkeys": (journey_setupkeys, False, {}),
+    "setuppad": (journey_setuppad, False, {"QJT_PADSCRIPT": "1"}),
     "win": (journey_win, False, {"BRINDLEMARK_SOLUTION_KEYS": "solutions"}),
     "mylevels": (journey_mylevels, False, {"BRINDLEMARK_SOLUTION_KEYS": "solutions"}),
     "fullscreen": (journey_fullscreen, False, {}),

@@ -123,6 +123,40 @@ TEST_F(MsgBoxTest, EscapeClosesWithoutAnAnswerAndTheBoxStaysActiveUntilDeleted)
     EXPECT_FALSE(IsMsgBoxActive());
 }
 
+TEST_F(MsgBoxTest, TheKeyboardMovesTheFocusAndAnswers)
+{
+    auto press = [&](int key) {
+        if (key == ' ')
+            app->System_ProcessMessage(OS_Core::kChar, 0, ' ', 0, 0, nullptr);
+        else
+            app->System_ProcessMessage(OS_Core::kKeyDown, 0, key, 0, 0, nullptr);
+    };
+    // Keys as the platform sends them: Left 80, Right 79, Tab 43, Return 13, Space as ' '.
+    // clang-format off
+    struct Case { char style; std::vector<int> keys; char const* answer; };
+    Case const cases[] = {
+        {1, {13}, "NO"},               // the focus starts on NO
+        {1, {80, 13}, "YES"},
+        {1, {80, 79, 13}, "NO"},
+        {1, {43, ' '}, "YES"},
+        {1, {43, 43, ' '}, "NO"},
+        {0, {80, 13}, "YES"},          // a single button answers whatever the arrows
+    };
+    // clang-format on
+    for (Case const& c : cases)
+    {
+        answers->clear();
+        MsgBox* box = Show(c.style);
+        Step();
+        EXPECT_EQ(app->mKeyboardFocus, box);
+        for (int key : c.keys) press(key);
+        EXPECT_EQ(*answers, Answers{c.answer}) << c.keys.size();
+        EXPECT_TRUE(box->IsKilled());
+        Step(3);
+        EXPECT_FALSE(IsMsgBoxActive());
+    }
+}
+
 TEST_F(MsgBoxTest, ThePadMovesTheFocusAndAnswers)
 {
     VirtualPad pad(true, "Box Pad");
@@ -180,7 +214,8 @@ TEST_F(MsgBoxTest, DrawsTheFacesAndThePadFrameOnlyWithAPad)
     EXPECT_NE(std::find(seen.begin(), seen.end(), 201), seen.end());
     EXPECT_NE(std::find(seen.begin(), seen.end(), 202), seen.end());
     EXPECT_EQ(std::find(seen.begin(), seen.end(), 203), seen.end());
-    // With a pad in use the focus frame adds untextured bars; with touch controls on it goes.
+    // With a pad in use (or a keyboard) the focus frame adds untextured bars; with touch
+    // controls on it goes.
     VirtualPad pad(true, "Frame Pad");
     ASSERT_GE(pad.Index(), 0) << SDL_GetError();
     Step();

@@ -6,6 +6,8 @@
 
 #include "app/zarn_audio.h"
 #include "menus_fixture.h"
+#include "shell/zarn_padnav.h"
+#include "shell/zarn_pagefit.h"
 #include "shell/zarn_settingsdialog.h"
 #include "shell/zarn_shell_links.h"
 #include "shell/zarn_touchedit.h"
@@ -77,10 +79,10 @@ TEST_F(SettingsDialogTest, ThePagesAndTheirRows)
     GameSettingsDialog* dialog = Open();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(app->mSettingsDialog, dialog);
-    EXPECT_FLOAT_EQ(dialog->x, -12.5f);
-    EXPECT_FLOAT_EQ(dialog->y, -20.0f);
-    EXPECT_FLOAT_EQ(dialog->w, 592.0f);
-    EXPECT_FLOAT_EQ(dialog->h, 349.0f);
+    EXPECT_FLOAT_EQ(dialog->x, 2.0f);
+    EXPECT_FLOAT_EQ(dialog->y, 2.0f);
+    EXPECT_FLOAT_EQ(dialog->w, 565.0f);
+    EXPECT_FLOAT_EQ(dialog->h, 316.0f);
     ASSERT_EQ(dialog->mPanels.GetCount(), 2);
     DialogPanel* setup = dialog->mCurrentPanel;
     ASSERT_NE(setup, nullptr);
@@ -232,12 +234,109 @@ TEST_F(SettingsDialogTest, OpenedFromThePauseMenuItWipesBackToIt)
     EXPECT_EQ(menu->mParent, app.get());
 }
 
-TEST_F(SettingsDialogTest, TheDoneButtonSitsInTheHeadersTopRightCorner)
+TEST_F(SettingsDialogTest, TheDialogFitsEveryWindowSizeWithDoneInTheHeader)
+{
+    // clang-format off
+    struct Case { int width; int height; };
+    Case const windows[] = {
+        {736, 414},    // the default window
+        {569, 320},    // the smallest
+        {1920, 1080},
+        {1024, 768},   // narrower than the page: letterboxed
+        {2560, 1080},  // wider: the page is wider than the dialog
+    };
+    // clang-format on
+    for (Case const& c : windows)
+    {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        PageFit fit = ComputePageFit(c.width, c.height, false);
+        recorded->g.SetReservedMargins(fit.marginX, fit.marginY);
+        recorded->g.SetPageSize(fit.pageWidth, fit.pageHeight);
+        GameSettingsDialog* dialog = Open();
+        ASSERT_NE(dialog, nullptr);
+        ZarnRect page = SafeArea();
+        EXPECT_GE(dialog->x, page.x);
+        EXPECT_GE(dialog->y, page.y);
+        EXPECT_LE(dialog->x + dialog->w, page.x + page.w);
+        EXPECT_LE(dialog->y + dialog->h, page.y + page.h);
+        EXPECT_NEAR(dialog->x + dialog->w / 2.0f, page.x + page.w / 2.0f, 0.5f);
+        // The pages inside the frame, the buttons inside the header band.
+        ZarnRect content = dialog->mContentRect;
+        EXPECT_GE(content.y, FunDialog::kBandHeight);
+        EXPECT_LE(content.x + content.w, dialog->w - 14.0f);
+        EXPECT_LE(content.y + content.h, dialog->h - 14.0f);
+        for (Button* b : {&dialog->mDoneButton, &dialog->mPrevArrow})
+        {
+            ZarnPoint centre(b->x + b->w / 2.0f, b->y + b->h / 2.0f);
+            EXPECT_GT(centre.y, 0.0f);
+            EXPECT_LT(centre.y, FunDialog::kBandHeight);
+            EXPECT_GT(centre.x, 0.0f);
+            EXPECT_LT(centre.x, dialog->w);
+        }
+        EXPECT_GE(dialog->mDoneButton.y, 0.0f);
+        EXPECT_LE(dialog->mDoneButton.y + dialog->mDoneButton.h, FunDialog::kBandHeight);
+        EXPECT_LE(dialog->mDoneButton.x + dialog->mDoneButton.w, dialog->w - FunDialog::kBandInset);
+        // Rows that do not fit are reached by scrolling, and the page says so.
+        DialogPanel* setup = dialog->mCurrentPanel;
+        if (setup->mContentHeight > setup->h) EXPECT_TRUE(setup->MoreBelow());
+        dialog->Kill();
+        for (int i = 0; i < 10 && app->mSettingsDialog; i++) Step();
+        ASSERT_EQ(app->mSettingsDialog, nullptr);
+    }
+}
+
+TEST_F(SettingsDialogTest, AnOpenDialogStaysCentredWhenTheWindowChanges)
 {
     GameSettingsDialog* dialog = Open();
-    Button& done = dialog->mDoneButton;
-    EXPECT_FLOAT_EQ(done.x + done.w / 2.0f, dialog->w - 65.0f);
-    EXPECT_FLOAT_EQ(done.y + done.h / 2.0f, 55.0f);
+    ASSERT_NE(dialog, nullptr);
+    float width = dialog->w;
+    float old = 569.0f;
+    for (int pageWidth : {746, 569, 640})
+    {
+        // What the page fit does on a new window size: a new page, and the screens that span it
+        // from the left edge stretched with it.
+        recorded->g.SetPageSize(pageWidth, 320);
+        float delta = static_cast<float>(pageWidth) - old;
+        for (int i = 0; i < app->mChildren->GetCount(); i++)
+            FollowPage(app->mChildren->GetCPU(i), old, delta);
+        old = static_cast<float>(pageWidth);
+        Step();
+        EXPECT_FLOAT_EQ(dialog->w, width) << pageWidth;
+        EXPECT_NEAR(dialog->x + dialog->w / 2.0f, pageWidth / 2.0f, 0.5f) << pageWidth;
+        EXPECT_GE(dialog->x, 0.0f) << pageWidth;
+    }
+}
+
+TEST_F(SettingsDialogTest, ThePadDrivesTheOpenDialogAndNothingBeneathIt)
+{
+    VirtualPad pad(true, "Dialog Pad");
+    ASSERT_GE(pad.Index(), 0) << SDL_GetError();
+    Step();
+    ASSERT_TRUE(PadUIActive());
+    GameSettingsDialog* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    Step(2);
+    // The menus beneath (the pause menu, the page's pad forwarding) see no pad.
+    EXPECT_FALSE(PadUIActive());
+    DialogPanel* setup = dialog->mCurrentPanel;
+    ASSERT_EQ(setup->FocusedRow(), RowNamed(setup, "SOUND VOLUME"));
+    for (int b : {12, 12})  // d-pad down twice: past the header to CONTROLS
+    {
+        pad.Button(b, true);
+        Step(2);
+        pad.Button(b, false);
+        Step(2);
+    }
+    EXPECT_EQ(setup->FocusedRow(), RowNamed(setup, "CONTROLS"));
+    EXPECT_FALSE(gPadSwallowed[12]);
+    pad.Button(1, true);  // B closes, and the screen beneath does not take it again
+    Step(2);
+    EXPECT_TRUE(gPadSwallowed[1]);
+    EXPECT_FALSE(PadUIPressed(1));
+    pad.Button(1, false);
+    for (int i = 0; i < 10 && app->mSettingsDialog; i++) Step();
+    EXPECT_EQ(app->mSettingsDialog, nullptr);
+    EXPECT_TRUE(PadUIActive());
 }
 
 }  // namespace

@@ -82,6 +82,15 @@ TEST_F(DialogPixelTest, EveryRowKindDrawsWithTheGamesSheet)
             lime += p.g > 180 && p.b < 120 && p.r < 200;
         }
     EXPECT_GT(lime, 20);
+    // The first row that takes the focus, SOUND, wears the amber focus frame.
+    int amber = 0;
+    for (int y = 130; y < 200; y++)
+        for (int x = 140; x < 660; x++)
+        {
+            uitest::Rgba p = At(frame, x, y);
+            amber += p.r > 200 && p.g > 150 && p.g < 220 && p.b < 100;
+        }
+    EXPECT_GT(amber, 1000);
     app.Step();
 }
 
