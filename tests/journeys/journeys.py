@@ -443,6 +443,22 @@ def journey_editor(g, page):
     before = g.shot("tools")
     wheel(g, (0.12, 0.6), 6, 5)
     g.wait_screen("tools-scrolled", region=tools, since=before)
+    g.settle()
+    # The objects' list opens inside the window, where the page draws it, and closes when a
+    # kind is chosen (the arrows and Return); the next click on the grid places that object.
+    before = g.shot("objects-closed")
+    g.click(0.07, 0.473)
+    listed = g.wait_screen("objects-open", region=(0.0, 0.45, 0.5, 1.0), since=before)
+    check(listed.difference(before, (0.0, 0.5, 0.3, 1.0)) > 0.05, "the objects' list opens in the window")
+    g.key("Down")
+    g.key("Down")
+    g.key("Return")
+    g.wait_quiet("object-chosen", still=1.0)
+    check(history_step(history) == 1, "choosing a kind changed nothing yet")
+    g.click(0.45, 0.22)
+    g.wait(lambda: history_step(history) == 2, "the next click on the grid to place the object")
+    g.settle()
+    g.shot("object-placed")
     # Ctrl and the wheel over the grid zoom it.
     before = g.shot("grid")
     wheel(g, (0.5, 0.5), 3, 4, modifier="ctrl")
