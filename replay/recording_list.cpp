@@ -55,6 +55,34 @@ bool HasHash(std::string const& path, uint32_t hash)
     return static_cast<uint32_t>(HashLevelContent(FromStdString(path))) == hash;
 }
 
+// A level of the player's own that has been renamed since the run (a level is known by its
+// content, not its name): a level file in the folder of the recorded sandbox path whose content
+// has the recorded hash. Nothing for a path outside the sandbox (the built-in levels keep
+// their names).
+template <typename Matches>
+std::string RenamedLevel(std::string const& recorded, Matches const& matches)
+{
+    std::string prefix = "sandbox://";
+    if (recorded.compare(0, prefix.size(), prefix) != 0) return std::string();
+    size_t slash = recorded.find_last_of("/\\");
+    std::string folder = recorded.substr(0, slash + 1);
+    Array<String> entries;
+    EnumDirectoryFiles(FromStdString(folder), entries);
+    std::vector<std::string> names;
+    for (int i = 0; i < entries.Size(); i++)
+    {
+        std::string name(entries[i].c());
+        if ((EndsWith(name, ".zibble") || EndsWith(name, ".wumble")) &&
+            IsPlainFileName(FromStdString(name)))
+            names.push_back(name);
+    }
+    // The same answer whatever order the folder lists its files in.
+    std::sort(names.begin(), names.end());
+    for (std::string const& name : names)
+        if (folder + name != recorded && matches(folder + name)) return folder + name;
+    return std::string();
+}
+
 // The level a recording was played on; known, when given, keeps the hash checks of one listing
 // (many recordings share a level).
 std::string LevelPath(std::string const& folder, RecordingSummary const& s,
@@ -80,8 +108,9 @@ std::string LevelPath(std::string const& folder, RecordingSummary const& s,
         std::string copy = Joined(folder, name);
         if (DoesFileExist(FromStdString(copy)) && matches(copy)) return copy;
     }
-    if (IsReadableLevelPath(s.levelFile) && matches(s.levelFile)) return s.levelFile;
-    return std::string();
+    if (!IsReadableLevelPath(s.levelFile)) return std::string();
+    if (matches(s.levelFile)) return s.levelFile;
+    return RenamedLevel(s.levelFile, matches);
 }
 
 }  // namespace

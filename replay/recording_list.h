@@ -9,9 +9,11 @@
 //
 // A recording's level is found as the verifier finds it: the level copy beside the recording
 // ("<folder>/levels/<hash>.zibble" or ".wumble"), else the recorded level path when the
-// level's content hash still equals the header's. A recorded path is only read when it is a
-// "data://" or "sandbox://" path made of plain names (so nothing outside the game's data and
-// the player's own files, the own levels among them, is ever opened).
+// level's content hash still equals the header's, else (an own level renamed since) a level
+// file beside the recorded "sandbox://" path with that content hash: a level is known by its
+// content, whatever it is called. A recorded path is only read when it is a "data://" or
+// "sandbox://" path made of plain names (so nothing outside the game's data and the player's
+// own files, the own levels among them, is ever opened).
 //
 // Main thread only.
 #pragma once
@@ -64,7 +66,8 @@ bool IsReadableLevelPath(std::string const& path);
 
 // The level file the recording was played on: the level copy beside it, or the recorded level
 // path when that path is readable (IsReadableLevelPath) and its content hash equals the
-// header's. Empty when neither is found.
+// header's, or a level file with that content hash in the folder of a recorded "sandbox://"
+// path (the level renamed). Empty when none is found.
 std::string RecordingLevelPath(String const& folder, RecordingSummary const& summary);
 
 // A recording ready to be watched from files: its path (named in messages), the player's name,

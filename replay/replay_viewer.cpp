@@ -10,6 +10,7 @@
 #include "app/zarn_app.h"
 #include "app/zarn_app_links.h"
 #include "app/zarn_audio.h"
+#include "app/zarn_input.h"
 #include "engine/zarn_files.h"
 #include "engine/zarn_string_std.h"
 #include "engine/zarn_iobuffer.h"
@@ -37,6 +38,9 @@ namespace
 {
 
 constexpr char const* kViewLevelPath = "sandbox://replayview.wumble";
+// The keys that answer the out-of-step box (SDL scancodes, as the input service keeps them).
+constexpr int kScanReturn = 40;
+constexpr int kScanKeypadEnter = 88;
 
 // The main loop bursts through updates while a jump runs.
 class BurstLink : public AppFastForwardLink
@@ -297,15 +301,32 @@ void ReplayViewer::Update()
     }
     if (!ReplayViewerStopped().empty())
     {
-        if (outOfStepShown) return;
+        if (outOfStepShown)
+        {
+            // However the box is closed (its button, a tap, Return, Escape), the viewer leaves.
+            if (!outOfStepBox)
+                Leave();
+            else if (gInputPtr && (gInputPtr->KeyPressed(kScanReturn) ||
+                                   gInputPtr->KeyPressed(kScanKeypadEnter)))
+                static_cast<MsgBox*>(outOfStepBox)->Click(String("YES"));
+            return;
+        }
         outOfStepShown = true;
         EndJump();
         if (gWorld) gWorld->Pause(true);
+        if (ShellWebMenu().WebMenuOn())
+        {
+            // The page says why the replay stopped where the watch began, and the viewer
+            // leaves: nothing is left standing on a frozen frame.
+            GameWebMenu().WatchFailed(String("it went out of step with its recording."));
+            Leave();
+            return;
+        }
         MsgBox* box = new MsgBox();
-        box->GoX(String("THE REPLAY WENT OUT OF STEP WITH ITS RECORDING, SO IT STOPS HERE."),
-                 PageCentre(), 0, [](String) {
-                     if (gViewerDriver) gViewerDriver->Leave();
-                 });
+        box->HookTo(&outOfStepBox);
+        box->GoNoThrottle(
+            String("THE REPLAY WENT OUT OF STEP WITH ITS RECORDING, SO IT STOPS HERE."),
+            PageCentre(), 0);
         return;
     }
     SteerReplay();
@@ -458,6 +479,10 @@ bool ReplayViewerHeld()
 {
     ReplayViewer* v = gViewerDriver;
     if (!v || !v->started || v->leaving != 0) return false;
+    // A run that ends without a win (left by "Quit level", restarted, ended by a death) ends
+    // after its last recorded update: the world must not run one more. A won world goes on with
+    // its win, which the recording no longer follows.
+    if (ReplayViewerDone() && !ReplayViewerWon()) return true;
     if (v->jumpTarget >= 0) return ReplayViewerPosition() >= v->jumpTarget;
     return v->paused || v->scrubbing;
 }

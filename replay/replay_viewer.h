@@ -51,7 +51,11 @@ void ReplayViewerClose();
 bool ReplayViewing();
 String ReplayViewerPlayer();
 std::string ReplayViewerStopped();
+// The plan has played to its end: the run's win, or the last update before the recording ends
+// (a level left by "Quit level", a restart, a death). Nothing more is ticked then.
 bool ReplayViewerDone();
+// The run played so far has been won.
+bool ReplayViewerWon();
 // Updates the plan plays: the play bar's length.
 int32_t ReplayViewerLength();
 // Updates played since the plan's start.
@@ -107,6 +111,8 @@ public:
     std::shared_ptr<RunDownload> download;
     bool started = false;
     bool outOfStepShown = false;
+    // The box that says the replay went out of step, while it is shown (hooked: null once gone).
+    CPU* outOfStepBox = nullptr;
     int32_t leaving = 0;
     std::set<int32_t> savesMade;
     int32_t highestUpdate = -1;
@@ -125,6 +131,9 @@ public:
     int32_t checkStage = 0;
     int32_t checkTarget = 0;
     int32_t landedAt = -1;
+    // The self-check's updates since the plan's end, and the world's tick there.
+    int32_t doneFrames = -1;
+    int32_t doneTick = -1;
 
 private:
     // The part of Update after the self-check's steps and the out-of-step test: saves,

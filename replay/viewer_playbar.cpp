@@ -213,7 +213,7 @@ void ReplayViewer::BarDraw()
     Bundle_Play& play = *gBundle_Play;
     ZarnPoint margins = g.GetReservedMargins();
     float visibleWidth = static_cast<float>(g.GetPageWidth()) - margins.x;
-    if (ReplayViewerDone() && jumpTarget < 0)
+    if (ReplayViewerDone() && ReplayViewerWon() && jumpTarget < 0)
     {
         float y = (static_cast<float>(g.GetPageHeight()) - margins.y) / 2.0f - 40.0f;
         DrawPair(play.mFontBigBack, play.mFontBig, "ROBOT GOT ZIBBLE!", visibleWidth / 2.0f, y,

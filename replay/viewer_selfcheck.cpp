@@ -70,15 +70,27 @@ void ReplayViewer::SelfCheckUpdate()
     if (value == "seek") SeekCheck();
     if (ReplayViewerDone() && gReplayWantRestore == 0)
     {
-        std::printf("VIEWER won at update %d, %d updates on the way\n", gWorld ? gWorld->tick : -1,
-                    ReplayViewerPosition());
-        std::fflush(stdout);
-        if (ReplayViewerPosition() != ReplayViewerLength())
-            FailWith("the play bar's length is %d updates, the win came after %d",
-                     ReplayViewerLength(), ReplayViewerPosition());
-        if (value == "seek" && checkStage <= 3)
-            FailWith("the win came before the jumps were done (stage %d)", checkStage);
-        Leave();
+        // The end is held for a second, so that a world that ran on past the recording's end
+        // shows as a stopped replay or a moved tick before the check leaves.
+        int32_t tick = gWorld ? gWorld->tick : -1;
+        if (doneFrames < 0)
+        {
+            std::printf("VIEWER %s at update %d, %d updates on the way\n",
+                        ReplayViewerWon() ? "won" : "ended", tick, ReplayViewerPosition());
+            std::fflush(stdout);
+            if (ReplayViewerPosition() != ReplayViewerLength())
+                FailWith("the play bar's length is %d updates, the end came after %d",
+                         ReplayViewerLength(), ReplayViewerPosition());
+            if (value == "seek" && checkStage <= 3)
+                FailWith("the end came before the jumps were done (stage %d)", checkStage);
+            doneFrames = 0;
+            doneTick = tick;
+            return;
+        }
+        if (!ReplayViewerWon() && tick != doneTick)
+            FailWith("the world ran on from update %d to %d after the recording's end", doneTick,
+                     tick);
+        if (++doneFrames >= 50) Leave();
     }
 }
 

@@ -217,6 +217,11 @@ bool ReplayViewerDone()
     return gViewerDone;
 }
 
+bool ReplayViewerWon()
+{
+    return gWinTick >= 0;
+}
+
 int32_t ReplayViewerLength()
 {
     return gViewerLength;

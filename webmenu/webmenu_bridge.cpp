@@ -135,11 +135,13 @@ void WebMenuBridge::Update()
         WebMenu_Call("vzdEvent", pendingWonEvent, true);
     }
 
-    // 5. The page is in front: the gamepad drives it, and a touch on the game ends at once.
+    // 5. The page is in front: the gamepad drives it, and a touch on the game ends at once. A
+    //    press on the page itself stays: the page's drags (the editor's painting, a scroll bar)
+    //    come through the same touches.
     if (gWebMenuState == 0 || gWebMenuState == 3 || gWebMenuState == 4)
     {
         ForwardPad();
-        if (game.TouchDown()) game.ForceTouchEnd();
+        if (game.TouchDown() && !game.TouchOnPage()) game.ForceTouchEnd();
     }
 }
 

@@ -41,14 +41,18 @@ public:
     virtual bool Pixels(std::vector<uint8_t>& rgba, uint64_t* serial = nullptr) = 0;
     virtual uint64_t PaintSerial() const = 0;
 
-    // Input in page pixels. Buttons: 1 left, 2 middle, 3 right.
+    // Input in page pixels. Buttons: 1 left, 2 middle, 3 right. The page sees the buttons held
+    // as a browser shows them: a move while a button is down is a drag with that button.
     virtual void MouseMove(int x, int y) = 0;
     virtual void MouseButton(int x, int y, int button, bool down) = 0;
-    virtual void Scroll(int x, int y, int dy) = 0;
+    // One wheel step at a point, up for dy > 0, with GDK modifier flags held (Control zooms).
+    virtual void Scroll(int x, int y, int dy, unsigned modifiers = 0) = 0;
     // A key by its GDK key value (GDK_KEY_Return, ...; a Latin-1 character's is its code), with
     // GDK modifier flags held (GDK_CONTROL_MASK, ...); a key with Control types nothing.
     virtual void Key(unsigned keyval, bool down, unsigned modifiers = 0) = 0;
-    // Typed text, one key press and release per character.
+    // Text as the window's text input committed it, any characters at all, in one piece: the
+    // page's vzdText(text) takes it when it has one, else it goes into the focused text field.
+    // It reaches the page after every key sent before it.
     virtual void Text(std::string const& utf8) = 0;
 };
 

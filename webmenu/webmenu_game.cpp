@@ -1,5 +1,6 @@
 // The default WebMenuGame: the real layers below the web menu where they offer the operation.
 #include "webmenu/webmenu_game.h"
+#include "webmenu/webmenu_program.h"
 
 #include "engine/zarn_string_std.h"
 #include "replay/recording_writer.h"
@@ -374,6 +375,11 @@ int WebMenuGame::PadUIDirectionRepeating()
 bool WebMenuGame::TouchDown()
 {
     return gAppPtr && gAppPtr->mTouchesDown > 0;
+}
+
+bool WebMenuGame::TouchOnPage()
+{
+    return PageViewHoldsTouch();
 }
 
 void WebMenuGame::ForceTouchEnd()

@@ -118,6 +118,9 @@ public:
 
     // --- Touches ---
     virtual bool TouchDown();
+    // Whether the touch or mouse press that is down is on the page's own view (a drag on the
+    // page: painting the editor's grid, a scroll bar), which the page keeps.
+    virtual bool TouchOnPage();
     virtual void ForceTouchEnd();
     virtual void RefreshTouches();
 };

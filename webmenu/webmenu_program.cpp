@@ -8,6 +8,7 @@
 
 #include "app/zarn_app.h"
 #include "app/zarn_cpu.h"
+#include "app/zarn_input.h"
 #include "graphics/zarn_graphics.h"
 #include "platform/os_events.h"
 #include "shell/zarn_shell_links.h"
@@ -78,6 +79,12 @@ std::string Utf8Of(int c)
     return out;
 }
 
+// SDL scancodes of the modifier keys, as the input service keeps them.
+constexpr int kScanLeftControl = 224;
+constexpr int kScanLeftShift = 225;
+constexpr int kScanRightControl = 228;
+constexpr int kScanRightShift = 229;
+
 // The page's view: a CPU over the whole page.
 class WebMenuView : public CPU
 {
@@ -93,6 +100,8 @@ public:
             if (w > 0 && h > 0 && (w != mHost.Width() || h != mHost.Height())) mHost.Resize(w, h);
             Size(view.width, view.height);
         }
+        // The text typed this update goes in as one piece.
+        SendText();
         mHost.Pump();
         // Touches reach the game while the page is hidden.
         if (mHost.IsVisible())
@@ -108,9 +117,32 @@ public:
             mOverlay.Draw(ZarnRect(0, 0, view.width, view.height));
         }
     }
-    void TouchStart(int x, int y) override { Mouse(x, y, 1); }
+    void TouchStart(int x, int y) override
+    {
+        mPressed = mHost.IsVisible();
+        Mouse(x, y, 1);
+    }
     void TouchMove(int x, int y) override { Mouse(x, y, 0); }
-    void TouchEnd(int x, int y) override { Mouse(x, y, -1); }
+    void TouchEnd(int x, int y) override
+    {
+        mPressed = false;
+        Mouse(x, y, -1);
+    }
+    // A press began on the shown page and has not ended.
+    bool Pressed() const { return mPressed; }
+    // The wheel, at the pointer, with Control (zoom in the editor) and Shift as held.
+    void Spin(int n) override
+    {
+        if (!mHost.IsVisible() || n == 0) return;
+        unsigned modifiers = 0;
+        if (gInputPtr &&
+            (gInputPtr->KeyState(kScanLeftControl) || gInputPtr->KeyState(kScanRightControl)))
+            modifiers |= GDK_CONTROL_MASK;
+        if (gInputPtr &&
+            (gInputPtr->KeyState(kScanLeftShift) || gInputPtr->KeyState(kScanRightShift)))
+            modifiers |= GDK_SHIFT_MASK;
+        mHost.Scroll(mPointerX, mPointerY, n, modifiers);
+    }
     // Each key-down reaches the page as a whole press (a held key repeats its key-downs): the
     // platform's key-ups carry other codes than its key-downs.
     // Ctrl+letter reaches it as that key with the control modifier (the page's editor shortcuts,
@@ -133,13 +165,16 @@ public:
     {
         if (mHost.IsVisible()) Tap(GDK_KEY_Escape);
     }
+    // Typed characters are the window's committed text input, whatever key made them (a
+    // keyboard mapping's letters, an input method's words); they gather over the update and go
+    // to the page together.
     void Char(int c) override
     {
         if (!mHost.IsVisible()) return;
         // Backspace arrives as the character 8.
         if (c == 8) Tap(GDK_KEY_BackSpace);
         if (c < 32 || c == 127) return;
-        mHost.Text(Utf8Of(c));
+        mText += Utf8Of(c);
     }
 
 private:
@@ -152,10 +187,18 @@ private:
                            margin.y);
     }
 
+    // A key goes after the text typed before it.
     void Tap(unsigned keyval, unsigned modifiers = 0)
     {
+        SendText();
         mHost.Key(keyval, true, modifiers);
         mHost.Key(keyval, false, modifiers);
+    }
+    void SendText()
+    {
+        if (mText.empty()) return;
+        if (mHost.IsVisible()) mHost.Text(mText);
+        mText.clear();
     }
     void Mouse(int x, int y, int press)
     {
@@ -166,12 +209,20 @@ private:
                                   view.width);
         int py = static_cast<int>(static_cast<float>(y) * static_cast<float>(mHost.Height()) /
                                   view.height);
+        mPointerX = px;
+        mPointerY = py;
         mHost.MouseMove(px, py);
-        if (press) mHost.MouseButton(px, py, 1, press > 0);
+        if (press)
+            mHost.MouseButton(px, py, PageMouseButton(gAppPtr ? gAppPtr->mTouchButton : -1),
+                              press > 0);
     }
 
     PageEngine& mHost;
     WebMenuOverlay mOverlay;
+    std::string mText;
+    bool mPressed = false;
+    int mPointerX = 0;
+    int mPointerY = 0;
 };
 
 // The page's view while it exists (hooked: null once the view is gone, as at the end of the
@@ -216,6 +267,23 @@ public:
 };
 WebMenuShellLink gShellLink;
 }  // namespace
+
+bool PageViewHoldsTouch()
+{
+    App* app = gAppPtr;
+    if (!app || !gPageView || app->mTouchesDown <= 0) return false;
+    return static_cast<WebMenuView*>(gPageView)->Pressed();
+}
+
+int PageMouseButton(int touchButton)
+{
+    switch (touchButton)
+    {
+    case 0: return 2;
+    case 1: return 3;
+    default: return 1;
+    }
+}
 
 CPU* NewPageView(PageEngine& host)
 {

@@ -15,11 +15,20 @@ class PageEngine;
 void StartWebMenuInProgram();
 
 // The page's view over the whole page, made with new: it pumps the host, draws the page over the
-// game while it is shown and hands it the player's input then: touches and the mouse, the keys
-// the page needs beyond typed characters (the arrows, Home, End, Page Up and Down, Delete, Tab;
-// Return, which the platform sends as 13; Escape, which arrives as the back key; Backspace, the
-// character 8) and typed characters.
+// game while it is shown and hands it the player's input then: touches and the mouse with the
+// button that made them, the wheel with Control and Shift as held, the keys the page needs
+// beyond typed characters (the arrows, Home, End, Page Up and Down, Delete, Tab; Return, which
+// the platform sends as 13; Escape, which arrives as the back key; Backspace, the character 8)
+// and the typed text of each update as one piece, after the keys typed before it.
 CPU* NewPageView(PageEngine& host);
+
+// Whether the touch or mouse press that is down began on the shown page's view (and so is the
+// page's: a drag painting the editor's grid, a scroll bar dragged).
+bool PageViewHoldsTouch();
+
+// The page's mouse button (1 left, 2 middle, 3 right) of the application's touch button (-1 the
+// left, 0 the middle, 1 the right one).
+int PageMouseButton(int touchButton);
 
 // Keeps the page's view where a shown page must be. When the page has just been shown (shown,
 // and not at the last call) the view becomes the application's last child, drawn over a running

@@ -13,7 +13,9 @@ every check held, 1 otherwise (with the reason).
 
 import glob
 import os
+import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from journey_session import JourneyFailed, Session  # noqa: E402
@@ -423,6 +425,190 @@ def journey_mylevels(g, page):
     check(os.path.exists(level_file), "the level is kept in EXTRALEVELS64")
 
 
+def drag(g, start, end, steps=8, button=1):
+    """Presses a mouse button at start, moves in steps to end (fractions of the window), releases."""
+    width, height = g.geometry()
+    g.xdotool("mousemove", "--window", g.window, int(start[0] * width), int(start[1] * height))
+    g.xdotool("mousedown", button)
+    time.sleep(0.15)
+    for i in range(1, steps + 1):
+        x = start[0] + (end[0] - start[0]) * i / steps
+        y = start[1] + (end[1] - start[1]) * i / steps
+        g.xdotool("mousemove", "--window", g.window, int(x * width), int(y * height))
+        time.sleep(0.05)
+    time.sleep(0.15)
+    g.xdotool("mouseup", button)
+
+
+def lit_share(image, fy, fx0, fx1):
+    """The share of the pixels along a row (fractions of the picture) that are light."""
+    y = int(fy * image.height)
+    xs = range(int(fx0 * image.width), int(fx1 * image.width))
+    lit = 0
+    for x in xs:
+        i = (y * image.width + x) * 3
+        if sum(image.pixels[i:i + 3]) > 200:
+            lit += 1
+    return lit / max(1, len(xs))
+
+
+def gold_share(image, region):
+    """The share of the region's pixels in the page's gold (a message's frame, a focus ring)."""
+    x0, y0 = int(region[0] * image.width), int(region[1] * image.height)
+    x1, y1 = int(region[2] * image.width), int(region[3] * image.height)
+    gold = total = 0
+    for y in range(y0, y1):
+        for x in range(x0, x1):
+            i = (y * image.width + x) * 3
+            r, gr, b = image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]
+            total += 1
+            if r > 110 and gr > 80 and b < 70 and r > 2 * b:
+                gold += 1
+    return gold / max(1, total)
+
+
+def wheel(g, at, clicks, button, modifier=None):
+    """Turns the wheel (button 4 up, 5 down) at a point, with a modifier key held."""
+    width, height = g.geometry()
+    g.xdotool("mousemove", "--window", g.window, int(at[0] * width), int(at[1] * height))
+    if modifier:
+        g.xdotool("keydown", modifier)
+        time.sleep(0.15)
+    for _ in range(clicks):
+        g.xdotool("click", button)
+        time.sleep(0.05)
+    if modifier:
+        time.sleep(0.15)
+        g.xdotool("keyup", modifier)
+
+
+def journey_editor(g, page):
+    """The level maker by mouse: a level named with letters of a keyboard mapping, cells painted
+    by dragging, the right button picking without painting, the wheel scrolling the tools and
+    zooming the grid with Ctrl, the objects' list opening inside the window and closing when
+    chosen; then the window at its smallest, where the editor and the main menu are laid out
+    again for it."""
+    if not page:
+        print("skipped: without the menu page there is no editor")
+        return
+    c = Controls(g, False)
+    name = "B\u00fcrger\u00f6\u00df"
+
+    def layout(which):
+        subprocess.run(["setxkbmap", "-layout", which], env=g.env, check=True)
+        time.sleep(0.3)
+    # Each screen is built after a moment (a loaded machine shows an empty page meanwhile): a
+    # key is pressed only once the screen has stood still.
+    g.wait_quiet("menu")
+    c.move("Down", MAIN_MENU.index("My levels"))
+    g.wait_screen("my-levels-focused", share=0.005)
+    c.confirm()
+    g.wait_screen("my-levels-shown")
+    g.wait_quiet("my-levels", still=1.0)
+    c.confirm()  # New level
+    g.wait_screen("name-question-shown")
+    g.wait_quiet("name-question", still=1.0)
+    # Typed through a German keyboard mapping: the umlauts and the sharp s on their own keys.
+    layout("de")
+    g.type(name)
+    g.wait_screen("name-typed", region=(0.25, 0.4, 0.75, 0.6), share=0.003)
+    g.settle()
+    layout("us")
+    c.confirm()  # Create
+    level_file = os.path.join(g.sandbox, "EXTRALEVELS64", name + ".zibble")
+    g.wait(lambda: os.path.exists(level_file), "the new level's file, named with every letter typed")
+    check(True, "the level's name keeps the letters typed through the keyboard mapping")
+    g.wait_screen("editor")
+    g.settle()
+    history = os.path.join(g.sandbox, "PUBLISHING64", name + ".undo")
+    grid = (0.3, 0.2, 0.7, 0.9)
+    before = g.shot("before-drag")
+    # One stroke of the left button across the grid paints every cell it passes: one undo step.
+    drag(g, (0.36, 0.27), (0.64, 0.27))
+    g.wait(lambda: history_step(history) == 1, "the dragged stroke in the undo history")
+    painted = g.wait_screen("dragged", region=grid, share=0.004)
+    # Along the dragged row the empty grid is dark; painted blocks are light.
+    before_lit, after_lit = lit_share(before, 0.27, 0.38, 0.62), lit_share(painted, 0.27, 0.38, 0.62)
+    check(after_lit - before_lit > 0.5,
+          "the drag painted the row of cells it crossed (lit %.2f before, %.2f after)" % (before_lit, after_lit))
+    # The right button picks what is in a cell: nothing is painted.
+    width, height = g.geometry()
+    g.xdotool("mousemove", "--window", g.window, int(0.5 * width), int(0.6 * height))
+    g.xdotool("click", 3)
+    time.sleep(1.0)
+    g.shot("right-clicked")
+    check(history_step(history) == 1, "the right button painted nothing")
+    # The wheel over the tools scrolls them down to the objects and keys.
+    tools = (0.0, 0.15, 0.27, 1.0)
+    before = g.shot("tools")
+    wheel(g, (0.12, 0.6), 6, 5)
+    g.wait_screen("tools-scrolled", region=tools, since=before)
+    g.settle()
+    # The objects' list opens inside the window, where the page draws it, and closes when a
+    # kind is chosen (the arrows and Return); the next click on the grid places that object.
+    before = g.shot("objects-closed")
+    g.click(0.07, 0.473)
+    listed = g.wait_screen("objects-open", region=(0.0, 0.45, 0.5, 1.0), since=before)
+    check(listed.difference(before, (0.0, 0.5, 0.3, 1.0)) > 0.05, "the objects' list opens in the window")
+    g.key("Down")
+    g.key("Down")
+    g.key("Return")
+    g.wait_quiet("object-chosen", still=1.0)
+    check(history_step(history) == 1, "choosing a kind changed nothing yet")
+    g.click(0.45, 0.22)
+    g.wait(lambda: history_step(history) == 2, "the next click on the grid to place the object")
+    g.settle()
+    g.shot("object-placed")
+    # Ctrl and the wheel over the grid zoom it.
+    before = g.shot("grid")
+    wheel(g, (0.5, 0.5), 3, 4, modifier="ctrl")
+    g.wait_screen("grid-zoomed", region=grid, since=before)
+    # The window at its smallest: everything laid out again inside it.
+    g.xdotool("windowsize", g.window, 569, 320)
+    g.wait(lambda: g.geometry() == (569, 320), "the window at its smallest size")
+    g.settle()
+    g.wait_quiet("editor-smallest")
+    g.key("Escape")  # from the grid to the buttons
+    # Test (it saves first), then the pause screen over the level at this size, and back.
+    c.move("Right", 2)
+    g.shot("test-focused-smallest")
+    c.confirm()
+    g.wait_log(r"^.* Level: started .*%s\.zibble," % name)
+    g.settle()
+    time.sleep(3.0)  # the "Saved" message has had its time
+    c.menu()
+    g.wait_screen("pause-smallest")
+    paused = g.wait_quiet("pause-smallest-settled", still=1.0)
+    check(gold_share(paused, (0.35, 0.82, 0.65, 0.97)) == 0,
+          "the editor's \"Saved\" message is gone by the time the pause screen shows")
+    c.move("Down", PAGE_PAUSE.index("Quit level"))  # here "Back to editor"
+    c.confirm()
+    g.wait_log(r"^.* Level: ended, recording .* finished")
+    g.wait_screen("editor-again-smallest")
+    g.wait_quiet("editor-again-smallest-settled", still=1.0)
+    g.key("Escape")  # from the grid to the buttons
+    c.move("Right", 3)  # Done
+    c.confirm()
+    g.wait_screen("my-levels-smallest")
+    g.wait_quiet("my-levels-smallest-settled", still=1.0)
+    g.press_until_screen(c.back, "main-menu-smallest")
+    g.wait_quiet("main-menu-smallest-settled", still=1.0)
+    # The test run is among the player's runs.
+    c.move("Down", MAIN_MENU.index("Replays"))
+    c.confirm()
+    g.wait_screen("replays-smallest")
+    g.wait_quiet("replays-smallest-settled", still=1.0)
+    # Watched: the run left with "Back to editor" plays to its last update and stays there.
+    c.confirm()
+    g.wait_log(r"^.* Level: started \S+ \(a replay\)")
+    time.sleep(8.0)
+    g.shot("watched-to-its-end")
+    check("REPLAY FAILED" not in g.console(), "the run left by quitting plays to its end in the viewer")
+    g.game.terminate()
+    code = g.wait_exit()
+    check(code == 0, "the game ends with exit code 0 (got %d)" % code)
+
+
 def journey_watch(g, page):
     """VZD_RUN naming a recording file: the run plays in the replay viewer to its win; the game
     then ends as a desktop ends it."""
@@ -471,6 +657,7 @@ JOURNEYS = {
     "win": (journey_win, False, {"BRINDLEMARK_SOLUTION_KEYS": "solutions"}),
     "mylevels": (journey_mylevels, False, {"BRINDLEMARK_SOLUTION_KEYS": "solutions"}),
     "fullscreen": (journey_fullscreen, False, {}),
+    "editor": (journey_editor, False, {}),
     "watch": (journey_watch, False,
               {"VZD_RUN": os.path.join(SOURCE, "assets", "levels", "recordings", "NOVICELEVEL.vzdrec")}),
 }

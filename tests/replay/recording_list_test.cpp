@@ -99,6 +99,32 @@ TEST(RecordingListTest, NewestFirstAtMostTheLimitAndTheLevelFoundBesideOrWhereRe
     EXPECT_EQ(RecordingLevelPath(FromStdString(folder), s), "");
 }
 
+// An own level renamed after the run keeps the run watchable while its content is unchanged:
+// the level is found by its content beside the recorded path; changed content is not taken.
+TEST(RecordingListTest, ARenamedOwnLevelIsFoundByItsContent)
+{
+    Home home;
+    std::string bytes = ReadFile(Record(home, WalkScript(20)));
+    RecordingSummary s;
+    ASSERT_TRUE(ReadRecordingSummary(bytes, s));
+    std::string folder = home.home + "/runs";
+    Put("sandbox://own/Castle.wumble", OlderLevel("castle"));
+    Put("sandbox://own/Other.wumble", OlderLevel("another"));
+    s.levelFile = "sandbox://own/Castle.wumble";
+    s.levelHash = static_cast<uint32_t>(HashLevelContent(String("sandbox://own/Castle.wumble")));
+    ASSERT_EQ(RecordingLevelPath(FromStdString(folder), s), "sandbox://own/Castle.wumble");
+
+    ASSERT_TRUE(
+        EnginePlatform().RenameFile("sandbox://own/Castle.wumble", "sandbox://own/Keep.wumble"));
+    EXPECT_EQ(RecordingLevelPath(FromStdString(folder), s), "sandbox://own/Keep.wumble");
+    // Edited after the rename: no longer the level the run was played on.
+    Put("sandbox://own/Keep.wumble", OlderLevel("castle, changed"));
+    EXPECT_EQ(RecordingLevelPath(FromStdString(folder), s), "");
+    // Only the own levels' folders are searched: a data:// path is never looked beside.
+    s.levelFile = "data://own/Castle.wumble";
+    EXPECT_EQ(RecordingLevelPath(FromStdString(folder), s), "");
+}
+
 TEST(RecordingListTest, OnlyDataAndSandboxPathsOfPlainNamesAreRead)
 {
     struct Case

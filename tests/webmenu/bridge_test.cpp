@@ -549,6 +549,16 @@ TEST_F(BridgeTest, GamepadAndTouches)
     game.touchDown = true;
     Update(1);
     EXPECT_EQ(game.touchEnds, 1);
+    // A press on the page itself is the page's (a drag painting the editor's grid): it stays.
+    game.touchDown = true;
+    game.touchOnPage = true;
+    Update(1);
+    Update(1);
+    EXPECT_EQ(game.touchEnds, 1);
+    EXPECT_TRUE(game.touchDown);
+    game.touchOnPage = false;
+    Update(1);
+    EXPECT_EQ(game.touchEnds, 2);
     // Not while a level runs.
     Ask(R"({"cmd":"play","args":{"kind":"builtin","index":0},"id":1})");
     Update(2);
@@ -556,7 +566,7 @@ TEST_F(BridgeTest, GamepadAndTouches)
     game.touchDown = true;
     game.padPressed = {0};
     Update(1);
-    EXPECT_EQ(game.touchEnds, 1);
+    EXPECT_EQ(game.touchEnds, 2);
     EXPECT_TRUE(Events().empty());
 }
 

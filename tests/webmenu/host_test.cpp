@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "webmenu/webmenu_program.h"
 #include "webmenu/webmenu_scheme.h"
 #include "webmenu/webmenu_test_support.h"
 
@@ -141,6 +142,15 @@ TEST_F(SchemeTest, Answers)
         EXPECT_EQ(a.contentType, c.type) << c.path;
         EXPECT_EQ(a.body, c.body) << c.path;
     }
+}
+
+// The right mouse button reaches the page as the right one (the editor picks with it, and never
+// paints with the left button's tool), the middle one as the middle one.
+TEST(WebMenuPageView, EachMouseButtonReachesThePageAsItself)
+{
+    EXPECT_EQ(PageMouseButton(-1), 1);
+    EXPECT_EQ(PageMouseButton(0), 2);
+    EXPECT_EQ(PageMouseButton(1), 3);
 }
 
 TEST(WebMenuPageAddress, QueryItemsFromTheEnvironment)

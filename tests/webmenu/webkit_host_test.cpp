@@ -23,6 +23,8 @@
 #include "platform/platform_test_display.h"
 #include "platform/os_picture.h"
 #include "webmenu/page_engine/webmenu_gtk.h"
+
+#include <gdk/gdk.h>
 #include "webmenu/webmenu_overlay.h"
 #include "webmenu/webmenu_program.h"
 
@@ -230,7 +232,9 @@ TEST_F(WebKitHostXvfbTest, TheViewHandsCtrlLettersToThePageWithControl)
     sHost->MouseButton(260, 135, 1, true);
     sHost->MouseButton(260, 135, 1, false);
     WaitFor([] { return false; }, 0.3);
+    // Typed characters go to the page at the view's update.
     view->Char('q');
+    view->Update();
     ASSERT_TRUE(WaitFor([] {
         return !Messages().empty() && Messages().back().find("q\"}}") != std::string::npos;
     }));
@@ -238,6 +242,7 @@ TEST_F(WebKitHostXvfbTest, TheViewHandsCtrlLettersToThePageWithControl)
     view->KeyDown(OS_Core::kKeyControlLetter + 'a');
     ASSERT_TRUE(WaitForMessage("{\"cmd\":\"key\",\"args\":{\"key\":\"Control+a\"}}"));
     view->Char('x');
+    view->Update();
     ASSERT_TRUE(WaitForMessage("{\"cmd\":\"typed\",\"args\":{\"text\":\"x\"}}"));
     for (size_t i = mark; i < Messages().size(); ++i)
     {
@@ -245,6 +250,146 @@ TEST_F(WebKitHostXvfbTest, TheViewHandsCtrlLettersToThePageWithControl)
             EXPECT_EQ(Messages()[i], "{\"cmd\":\"typed\",\"args\":{\"text\":\"x\"}}");
     }
     delete view;
+}
+
+// A move with a button held is a drag with that button, as in a browser (a grid painted by
+// dragging, a scroll bar dragged); the right button arrives as the right one.
+TEST_F(WebKitHostXvfbTest, ADragCarriesItsButtonAndTheRightButtonIsTheRightOne)
+{
+    WaitFor([] { return sHost->PaintSerial() > 0; });
+    sHost->MouseMove(20, 150);
+    sHost->MouseButton(20, 150, 1, true);
+    ASSERT_TRUE(WaitForMessage(
+        "{\"cmd\":\"mouse\",\"args\":{\"what\":\"down\",\"button\":0,\"buttons\":1}}"));
+    sHost->MouseMove(40, 150);
+    sHost->MouseMove(60, 150);
+    ASSERT_TRUE(
+        WaitForMessage("{\"cmd\":\"mouse\",\"args\":{\"what\":\"drag\",\"buttons\":1,\"x\":60}}"));
+    EXPECT_TRUE(Got("{\"cmd\":\"mouse\",\"args\":{\"what\":\"drag\",\"buttons\":1,\"x\":40}}"));
+    sHost->MouseButton(60, 150, 1, false);
+    ASSERT_TRUE(WaitForMessage("{\"cmd\":\"mouse\",\"args\":{\"what\":\"up\",\"button\":0}}"));
+
+    Messages().clear();
+    sHost->MouseButton(30, 150, 3, true);
+    ASSERT_TRUE(WaitForMessage(
+        "{\"cmd\":\"mouse\",\"args\":{\"what\":\"down\",\"button\":2,\"buttons\":2}}"));
+    sHost->MouseMove(50, 150);
+    ASSERT_TRUE(
+        WaitForMessage("{\"cmd\":\"mouse\",\"args\":{\"what\":\"drag\",\"buttons\":2,\"x\":50}}"));
+    sHost->MouseButton(50, 150, 3, false);
+    ASSERT_TRUE(WaitForMessage("{\"cmd\":\"mouse\",\"args\":{\"what\":\"up\",\"button\":2}}"));
+    // Once released, a move is no drag.
+    Messages().clear();
+    sHost->MouseMove(70, 150);
+    WaitFor([] { return false; }, 0.3);
+    EXPECT_FALSE(Got("\"drag\""));
+}
+
+// The wheel reaches the element under the pointer, with Control as held (the editor's zoom), and
+// scrolls a scrolling box by itself.
+TEST_F(WebKitHostXvfbTest, TheWheelReachesThePageWithItsModifiers)
+{
+    WaitFor([] { return sHost->PaintSerial() > 0; });
+    sHost->MouseMove(50, 150);
+    sHost->Scroll(50, 150, -1);
+    ASSERT_TRUE(WaitForMessage("{\"cmd\":\"wheel\",\"args\":{\"down\":true,\"ctrl\":false}}"));
+    sHost->Scroll(50, 150, 1, GDK_CONTROL_MASK);
+    ASSERT_TRUE(WaitForMessage("{\"cmd\":\"wheel\",\"args\":{\"down\":false,\"ctrl\":true}}"));
+
+    // The program's view hands the application's wheel steps on (up for a positive step).
+    CPU* view = NewPageView(*sHost);
+    view->Spin(-20);
+    ASSERT_TRUE(WaitFor([] {
+        return !Messages().empty() &&
+               Messages().back() == "{\"cmd\":\"wheel\",\"args\":{\"down\":true,\"ctrl\":false}}";
+    }));
+    view->Spin(20);
+    ASSERT_TRUE(WaitFor([] {
+        return !Messages().empty() &&
+               Messages().back() == "{\"cmd\":\"wheel\",\"args\":{\"down\":false,\"ctrl\":false}}";
+    }));
+    delete view;
+
+    sHost->MouseMove(370, 60);
+    for (int i = 0; i < 3; ++i) sHost->Scroll(370, 60, -1);
+    ASSERT_TRUE(WaitFor([] {
+        for (auto const& m : Messages())
+            if (m.find("\"scrolled\"") != std::string::npos &&
+                m.find("\"top\":0}") == std::string::npos)
+                return true;
+        WebMenu_Call("reportScroll", "", false);
+        WaitFor([] { return false; }, 0.1);
+        return false;
+    })) << "the wheel did not scroll the list";
+}
+
+// Typed text arrives whole and at once, whatever characters it holds, in its place among the
+// keys typed around it.
+TEST_F(WebKitHostXvfbTest, TypedTextArrivesWholeAndInOrderWithTheKeys)
+{
+    WaitFor([] { return sHost->PaintSerial() > 0; });
+    sHost->MouseMove(260, 135);
+    sHost->MouseButton(260, 135, 1, true);
+    sHost->MouseButton(260, 135, 1, false);
+    WaitFor([] { return false; }, 0.3);
+    CPU* view = NewPageView(*sHost);
+    view->KeyDown(OS_Core::kKeyControlLetter + 'a');
+    view->Char(8);  // the field empty
+    // Letters of a keyboard mapping, then keys and text close together: "ab", Backspace, "c".
+    for (char32_t c : {U'\u00fc', U'\u00f6', U'\u00df', U' ', U'\u00e7', U'a', U'b'})
+        view->Char(int(c));
+    view->Char(8);
+    view->Char('c');
+    view->Update();
+    std::string want =
+        "\xC3\xBC\xC3\xB6\xC3\x9F \xC3\xA7"
+        "ac";
+    ASSERT_TRUE(WaitFor([&] {
+        WebMenu_Call("reportField", "", false);
+        WaitFor([] { return false; }, 0.05);
+        return Got("{\"cmd\":\"field\",\"args\":{\"text\":\"" + want + "\"}}");
+    })) << "the field's text";
+
+    // A long text goes in as one piece (one input event), not one key press per character, which
+    // WebKit takes one at a time, each after the web process answered the one before.
+    view->KeyDown(OS_Core::kKeyControlLetter + 'a');
+    view->Char(8);
+    WaitFor([] { return false; }, 0.3);
+    std::string many;
+    for (int i = 0; i < 2000; ++i)
+    {
+        view->Char('a' + i % 26);
+        many += char('a' + i % 26);
+    }
+    size_t mark = Messages().size();
+    view->Update();
+    ASSERT_TRUE(WaitFor([&] {
+        WebMenu_Call("reportField", "", false);
+        WaitFor([] { return false; }, 0.05);
+        return Got("{\"cmd\":\"field\",\"args\":{\"text\":\"" + many + "\"}}");
+    })) << "the long text";
+    int inputs = 0;
+    for (size_t i = mark; i < Messages().size(); ++i)
+        if (Messages()[i].find("\"typed\"") != std::string::npos) ++inputs;
+    EXPECT_EQ(inputs, 1);
+    delete view;
+}
+
+// A smaller page is laid out again at the smaller size, not cropped.
+TEST_F(WebKitHostXvfbTest, ThePageFollowsASmallerSize)
+{
+    sHost->Resize(kWidth / 2, kHeight / 2);
+    ASSERT_TRUE(WaitFor([] {
+        WebMenu_Call("reportSize", "", false);
+        WaitFor([] { return false; }, 0.05);
+        return Got("{\"cmd\":\"size\",\"args\":{\"w\":200,\"h\":150}}");
+    })) << "the page kept its larger size";
+    sHost->Resize(kWidth, kHeight);
+    ASSERT_TRUE(WaitFor([] {
+        WebMenu_Call("reportSize", "", false);
+        WaitFor([] { return false; }, 0.05);
+        return Got("{\"cmd\":\"size\",\"args\":{\"w\":400,\"h\":300}}");
+    }));
 }
 
 TEST_F(WebKitHostXvfbTest, NavigationAwayIsRefused)

@@ -131,6 +131,7 @@ public:
         return d;
     }
     bool TouchDown() override { return touchDown; }
+    bool TouchOnPage() override { return touchOnPage; }
     void ForceTouchEnd() override
     {
         touchDown = false;
@@ -138,6 +139,7 @@ public:
     }
     void RefreshTouches() override { ++touchRefreshes; }
 
+    bool touchOnPage = false;
     bool session = false;
     World* world = nullptr;
     std::vector<std::string> started;

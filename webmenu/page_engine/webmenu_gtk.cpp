@@ -9,6 +9,7 @@
 
 #include "app/zarn_app.h"
 #include "engine/zarn_files.h"
+#include "engine/zarn_json.h"
 #include "webmenu/webmenu_scheme.h"
 
 namespace
@@ -27,7 +28,12 @@ char const kRelayScript[] =
     "window.webkit.messageHandlers.vzd.postMessage(m);},true);"
     "})();";
 
-// In the page's world of the top frame: what the page calls.
+// In the page's world of the top frame: what the page calls, and where typed text goes in.
+// Text comes through a script (vzdTypeText) while keys come as events, which WebKit hands on
+// one at a time: a text carries the number of key presses sent before it and waits until the
+// page has seen that many keydowns (and their default actions, such as a Backspace's), so
+// that keys and text reach the page in the order they were typed. The page's own vzdText
+// takes the text when it has one; else it goes into the focused text field.
 char const kPageScript[] =
     "(function(){"
     "if(window.top!==window)return;"
@@ -35,6 +41,17 @@ char const kPageScript[] =
     "document.dispatchEvent(new CustomEvent('vzd-post',{detail:m}));};"
     "var handlers=Object.freeze({vzd:Object.freeze({postMessage:post})});"
     "try{Object.defineProperty(window,'webkit',{value:Object.freeze({messageHandlers:handlers}),"
+    "configurable:false,writable:false});}catch(e){}"
+    "var seen=0,waiting=[];"
+    "var type=function(t){if(typeof window.vzdText==='function'){window.vzdText(t);return;}"
+    "var e=document.activeElement;"
+    "if(e&&(e.isContentEditable||e.tagName==='INPUT'||e.tagName==='TEXTAREA'))"
+    "document.execCommand('insertText',false,t);};"
+    "var flush=function(){while(waiting.length&&waiting[0][0]<=seen)type(waiting.shift()[1]);};"
+    "window.addEventListener('keydown',function(){seen++;if(waiting.length)setTimeout(flush,0);},"
+    "true);"
+    "try{Object.defineProperty(window,'vzdTypeText',{value:function(mark,t){"
+    "if(typeof t!=='string')return;waiting.push([mark,t]);flush();},"
     "configurable:false,writable:false});}catch(e){}"
     "})();";
 
@@ -149,6 +166,8 @@ struct GtkCallbacks
             host->mLoaded = true;
         else if (event == WEBKIT_LOAD_STARTED)
             host->mLoaded = false;
+        // A new document counts the keydowns it sees from none.
+        if (event == WEBKIT_LOAD_COMMITTED) host->mKeysSent = 0;
     }
 
     static void Terminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer data)
@@ -157,6 +176,21 @@ struct GtkCallbacks
         ++host->mReloads;
         host->mLoaded = false;
         webkit_web_view_load_uri(view, host->mAddress.c_str());
+    }
+
+    // The engine's own pop-ups would be windows of their own, outside the game's picture (and
+    // GTK cannot place them from an offscreen window): none opens. The page draws a select's
+    // list itself; there is no context menu.
+    static gboolean NoContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*,
+                                  WebKitHitTestResult*, gpointer)
+    {
+        return TRUE;
+    }
+    static gboolean NoOptionMenu(WebKitWebView*, WebKitOptionMenu* menu, GdkEvent*, GdkRectangle*,
+                                 gpointer)
+    {
+        webkit_option_menu_close(menu);
+        return TRUE;
     }
 
     static gboolean Damage(GtkWidget*, GdkEvent*, gpointer data)
@@ -276,6 +310,8 @@ void WebKitMenuHost::Open()
     g_signal_connect(mGtk->view, "web-process-terminated", G_CALLBACK(GtkCallbacks::Terminated),
                      this);
     g_signal_connect(mGtk->view, "close", G_CALLBACK(GtkCallbacks::Close), this);
+    g_signal_connect(mGtk->view, "context-menu", G_CALLBACK(GtkCallbacks::NoContextMenu), this);
+    g_signal_connect(mGtk->view, "show-option-menu", G_CALLBACK(GtkCallbacks::NoOptionMenu), this);
 
     mGtk->window = gtk_offscreen_window_new();
     GdkScreen* screen = gtk_widget_get_screen(mGtk->window);
@@ -352,6 +388,9 @@ void WebKitMenuHost::Resize(int width, int height)
     mOptions.height = height;
     if (mOpen)
     {
+        // An offscreen window is never smaller than its default size: that follows the page's
+        // size too, or a smaller window would only crop the page.
+        gtk_window_set_default_size(GTK_WINDOW(mGtk->window), width, height);
         gtk_widget_set_size_request(GTK_WIDGET(mGtk->view), width, height);
         gtk_window_resize(GTK_WINDOW(mGtk->window), width, height);
     }
@@ -408,6 +447,21 @@ void Send(GdkEvent* event)
 }
 }  // namespace
 
+namespace
+{
+unsigned ButtonMask(int button)
+{
+    switch (button)
+    {
+    case 1: return GDK_BUTTON1_MASK;
+    case 2: return GDK_BUTTON2_MASK;
+    case 3: return GDK_BUTTON3_MASK;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
 void WebKitMenuHost::MouseMove(int x, int y)
 {
     if (!mOpen || !EventWindow(mGtk->view)) return;
@@ -419,6 +473,7 @@ void WebKitMenuHost::MouseMove(int x, int y)
     e->motion.y = y;
     e->motion.x_root = x;
     e->motion.y_root = y;
+    e->motion.state = mButtons;
     gdk_event_set_device(e, Pointer());
     Send(e);
 }
@@ -435,12 +490,17 @@ void WebKitMenuHost::MouseButton(int x, int y, int button, bool down)
     e->button.x_root = x;
     e->button.y_root = y;
     e->button.button = (guint)button;
-    e->button.state = down ? 0 : GDK_BUTTON1_MASK;
+    // As X reports them: the buttons held before this press or release.
+    e->button.state = mButtons;
     gdk_event_set_device(e, Pointer());
+    if (down)
+        mButtons |= ButtonMask(button);
+    else
+        mButtons &= ~ButtonMask(button);
     Send(e);
 }
 
-void WebKitMenuHost::Scroll(int x, int y, int dy)
+void WebKitMenuHost::Scroll(int x, int y, int dy, unsigned modifiers)
 {
     if (!mOpen || !EventWindow(mGtk->view) || dy == 0) return;
     GdkEvent* e = gdk_event_new(GDK_SCROLL);
@@ -451,6 +511,7 @@ void WebKitMenuHost::Scroll(int x, int y, int dy)
     e->scroll.y = y;
     e->scroll.x_root = x;
     e->scroll.y_root = y;
+    e->scroll.state = modifiers | mButtons;
     e->scroll.direction = dy > 0 ? GDK_SCROLL_UP : GDK_SCROLL_DOWN;
     gdk_event_set_device(e, Pointer());
     Send(e);
@@ -481,18 +542,17 @@ void WebKitMenuHost::Key(unsigned keyval, bool down, unsigned modifiers)
     e->key.string = g_strdup(utf8);
     e->key.length = (gint)strlen(utf8);
     gdk_event_set_device(e, Keyboard());
+    if (down) ++mKeysSent;
     Send(e);
 }
 
 void WebKitMenuHost::Text(std::string const& utf8)
 {
-    if (!g_utf8_validate(utf8.c_str(), (gssize)utf8.size(), nullptr)) return;
-    for (char const* p = utf8.c_str(); *p; p = g_utf8_next_char(p))
-    {
-        guint keyval = gdk_unicode_to_keyval(g_utf8_get_char(p));
-        Key(keyval, true);
-        Key(keyval, false);
-    }
+    if (!mOpen || utf8.empty() || !g_utf8_validate(utf8.c_str(), (gssize)utf8.size(), nullptr))
+        return;
+    std::string script = "vzdTypeText(" + std::to_string(mKeysSent) + "," + JsonQuote(utf8) + ");0";
+    webkit_web_view_evaluate_javascript(mGtk->view, script.c_str(), (gssize)script.size(), nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
 }
 
 std::string WebKitMenuHost::Uri() const

@@ -13,7 +13,12 @@
 //   desktop browser through the safe OpenURL. A main frame that ends up on another address
 //   anyway is sent back to the page.
 // - A crashed web process: the page is loaded again from its address.
-// - Input: SDL's mouse, wheel, keys and text reach the page as synthesised GDK events.
+// - No pop-up window of the engine's own opens (a select's list, a context menu): they would be
+//   windows outside the game's picture; the page draws a select's list itself.
+// - Input: SDL's mouse, wheel and keys reach the page as synthesised GDK events, carrying the
+//   buttons held (so a move with a button down is a drag); committed text goes in through a
+//   script, all of it at once, since WebKit takes its key events one at a time, each after the
+//   web process answered the one before (one or two a game update).
 // - The GTK main context is pumped from the game loop on the main thread (Pump, never blocks).
 //   While the page is hidden its window is unmapped, so WebKit does not paint it and the game
 //   pays for the pump alone.
@@ -53,7 +58,7 @@ public:
     uint64_t PaintSerial() const override { return mPaintSerial; }
     void MouseMove(int x, int y) override;
     void MouseButton(int x, int y, int button, bool down) override;
-    void Scroll(int x, int y, int dy) override;
+    void Scroll(int x, int y, int dy, unsigned modifiers = 0) override;
     void Key(unsigned keyval, bool down, unsigned modifiers = 0) override;
     void Text(std::string const& utf8) override;
 
@@ -75,6 +80,10 @@ private:
     int mReloads = 0;
     uint64_t mPaintSerial = 0;
     std::string mAddress;
+    // The mouse buttons held on the page (GDK_BUTTON1_MASK ...), as the page's events carry them.
+    unsigned mButtons = 0;
+    // Key presses sent to the current document (typed text waits until the page saw them).
+    long long mKeysSent = 0;
 
     friend struct GtkCallbacks;
 };

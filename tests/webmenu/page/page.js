@@ -39,3 +39,25 @@ window.addEventListener('keydown', function (e) {
   if (e.ctrlKey) post({cmd: 'key', args: {key: 'Control+' + (e.shiftKey ? 'Shift+' : '') + e.key}});
   else if (e.key.length > 1) post({cmd: 'key', args: {key: e.key}});
 });
+// The mouse and the wheel as they reach the page: the pad reports its presses (with the button),
+// its drags (moves with buttons held, naming them) and releases; the wheel anywhere but over the
+// list its direction and whether Control was held. Every page-drawn pop-up stays inside the page: no context menu.
+window.addEventListener('load', function () {
+  var pad = document.getElementById('pad');
+  pad.addEventListener('mousedown', function (e) {
+    post({cmd: 'mouse', args: {what: 'down', button: e.button, buttons: e.buttons}});
+  });
+  pad.addEventListener('mousemove', function (e) {
+    if (e.buttons) post({cmd: 'mouse', args: {what: 'drag', buttons: e.buttons, x: e.offsetX}});
+  });
+  pad.addEventListener('mouseup', function (e) { post({cmd: 'mouse', args: {what: 'up', button: e.button}}); });
+  pad.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+  window.addEventListener('wheel', function (e) {
+    if (document.getElementById('list').contains(e.target)) return;
+    e.preventDefault();
+    post({cmd: 'wheel', args: {down: e.deltaY > 0, ctrl: e.ctrlKey}});
+  }, {passive: false});
+});
+function reportSize() { post({cmd: 'size', args: {w: window.innerWidth, h: window.innerHeight}}); }
+function reportField() { post({cmd: 'field', args: {text: document.getElementById('field').value}}); }
+function reportScroll() { post({cmd: 'scrolled', args: {top: document.getElementById('list').scrollTop}}); }

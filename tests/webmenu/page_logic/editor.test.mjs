@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import {newWorld, WorldModel, worldToGrid} from '../../../webmenu/page/js/worldmodel.js';
 import {
   EditorSession, encodeHistory, decodeHistory, resumeHistory, objectSettings, setObjectSetting, blockName, KEPT_STATES,
+  editorShortcut, gridButtonAction, cellsBetween,
 } from '../../../webmenu/page/js/editor.js';
 import {readLevelFile, writeLevelFile, emptyLevelParts} from '../../../webmenu/page/js/levelfile.js';
 import {styleOf} from '../../../webmenu/page/js/terrain.js';
@@ -117,4 +118,52 @@ test('a level made in the editor saves and reads back with robot, goal and objec
   assert.deepEqual(worldToGrid(w.goal.position), {x: 12, y: 6});
   assert.deepEqual(w.objects.map((o) => [o.kind, o.gridCell().x]), [[38, 7]]);
   assert.equal(hex(w.write()), hex(s.world.write()));
+});
+
+test('Ctrl+Z and Ctrl+Y undo and redo the grid, but in a text field they are the field\'s own', () => {
+  const grid = {tagName: 'DIV'};
+  const song = {tagName: 'TEXTAREA'};
+  const name = {tagName: 'INPUT', type: 'text'};
+  const number = {tagName: 'INPUT', type: 'number'};
+  const check = {tagName: 'INPUT', type: 'checkbox'};
+  const cases = [
+    [{key: 'z', ctrlKey: true, target: grid}, 'undo'],
+    [{key: 'Z', ctrlKey: true, shiftKey: true, target: grid}, 'redo'],
+    [{key: 'y', ctrlKey: true, target: grid}, 'redo'],
+    [{key: 'Y', ctrlKey: true, target: grid}, 'redo'],
+    [{key: 'z', metaKey: true, target: check}, 'undo'],
+    [{key: 's', ctrlKey: true, target: grid}, 'save'],
+    [{key: 'z', ctrlKey: true, target: song}, null],
+    [{key: 'y', ctrlKey: true, target: song}, null],
+    [{key: 'Z', ctrlKey: true, shiftKey: true, target: name}, null],
+    [{key: 'z', ctrlKey: true, target: number}, null],
+    [{key: 's', ctrlKey: true, target: song}, 'save'],
+    [{key: 'z', target: grid}, null],
+    [{key: 'x', ctrlKey: true, target: grid}, null],
+    // A read-only or disabled field takes no typing: the shortcut is the editor's.
+    [{key: 'z', ctrlKey: true, target: {tagName: 'TEXTAREA', readOnly: true}}, 'undo'],
+  ];
+  for (const [e, want] of cases) assert.equal(editorShortcut(e), want, JSON.stringify(e));
+});
+
+test('the right mouse button picks an object on the grid and never uses the left one\'s tool', () => {
+  assert.equal(gridButtonAction(0), 'tool');
+  assert.equal(gridButtonAction(2), 'pick');
+  assert.equal(gridButtonAction(1), null);
+  assert.equal(gridButtonAction(3), null);
+});
+
+test('a stroke covers every cell between two moves of the pointer, each next to the one before', () => {
+  const key = (cells) => cells.map((c) => `${c.x},${c.y}`).join(' ');
+  assert.equal(key(cellsBetween({x: 2, y: 3}, {x: 6, y: 3})), '2,3 3,3 4,3 5,3 6,3');
+  assert.equal(key(cellsBetween({x: 6, y: 3}, {x: 2, y: 3})), '6,3 5,3 4,3 3,3 2,3');
+  assert.equal(key(cellsBetween({x: 1, y: 1}, {x: 1, y: 4})), '1,1 1,2 1,3 1,4');
+  assert.equal(key(cellsBetween({x: 0, y: 0}, {x: 3, y: 3})), '0,0 1,1 2,2 3,3');
+  assert.equal(key(cellsBetween({x: 4, y: 4}, {x: 4, y: 4})), '4,4');
+  const long = cellsBetween({x: 0, y: 0}, {x: 9, y: -4});
+  assert.deepEqual(long[0], {x: 0, y: 0});
+  assert.deepEqual(long.at(-1), {x: 9, y: -4});
+  for (let i = 1; i < long.length; i++) {
+    assert.ok(Math.abs(long[i].x - long[i - 1].x) <= 1 && Math.abs(long[i].y - long[i - 1].y) <= 1, 'no gap');
+  }
 });

@@ -2,7 +2,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  BUILTIN_LEVELS, builtinEntries, suggestedLevel, formatTimer, wonCounters, pausedItems, publishState, runFromLink, pictureIsBlank,
+  BUILTIN_LEVELS, builtinEntries, suggestedLevel, formatTimer, wonCounters, pausedItems, publishState, runFromLink, pictureIsBlank, shortName,
 } from '../../../webmenu/page/js/menudata.js';
 
 test('eleven built-in levels in page order, starting and ending as the game lists them', () => {
@@ -33,7 +33,11 @@ test('counters and icons of the events in words', () => {
   assert.deepEqual(wonCounters({jump: 1, bitcoins: 3, new_thing: 2, bad: 'x'}), [['Jump', 1], ['Coins', 3], ['new thing', 2]]);
   assert.deepEqual(wonCounters(null), []);
   assert.deepEqual(pausedItems([{id: 57, count: 3, step: 20, coins: 3, maxCoins: 10}, {id: 72, count: 1, lazor: 2}, {id: 'tracks', count: 1}, {id: 9, count: 2}, null]),
-                   [['Coins', '3 / 10'], ['Lazor', 'level 2'], ['Tracks', '1'], ['Power-up 9', '2']]);
+                   [['Coins', '3 / 10'], ['Lazor', 'level 2'], ['tracks', ''], ['fast fire', '']]);
+  // The apps by the names the editor gives them, keycards by colour, counted things with their
+  // count; an id nothing names keeps its number.
+  assert.deepEqual(pausedItems([{id: 4, count: 1}, {id: 65, count: 1}, {id: 11, count: 0}, {id: 42, count: 2}, {id: 28, count: 5}, {id: 47, count: 1}]),
+                   [['jump', ''], ['velcro', ''], ['red keycard', ''], ['extra hearts', '2'], ['crystals', '5'], ['Power-up 47', '1']]);
   assert.deepEqual([0, 1, 2, 3, undefined].map((state) => publishState({state})), ['not tested', 'tested', 'waiting for review', 'live', 'not tested']);
 });
 
@@ -55,4 +59,12 @@ test('a picture of one colour is blank; one with a level in it is not', () => {
   assert.equal(pictureIsBlank(level, w, hgt), false);
   assert.equal(pictureIsBlank(new Uint8Array(0), 0, 0), true);
   assert.equal(pictureIsBlank(grey, w + 1, hgt), true, 'a size that does not fit the bytes');
+});
+
+test('a long level name is shortened for a dialog\'s sentence, a short one kept whole', () => {
+  assert.equal(shortName('Castle'), 'Castle');
+  assert.equal(shortName('x'.repeat(40)), 'x'.repeat(40));
+  assert.equal(shortName('x'.repeat(200)), 'x'.repeat(37) + '...');
+  assert.equal([...shortName('ü'.repeat(50))].length, 40, 'counted in characters, not bytes');
+  assert.equal(shortName(null), '');
 });

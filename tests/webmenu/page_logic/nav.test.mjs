@@ -1,7 +1,7 @@
 // Moving the focus with directions: rows and columns are followed, nothing lies beyond the edge.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import {pickNext, keyAction} from '../../../webmenu/page/js/nav.js';
+import {pickNext, keyAction, takesText, spaceAction, dropdownPlace, fitText} from '../../../webmenu/page/js/nav.js';
 
 const box = (left, top, width = 100, height = 40) => ({left, top, width, height});
 // A 3 x 2 grid of cards and a wide button under it.
@@ -25,4 +25,45 @@ test('with nothing focused the first control is taken; hidden controls are skipp
 test('keys as menu actions', () => {
   assert.deepEqual(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Enter', ' ', 'Escape', 'Backspace', 'a'].map(keyAction),
                    ['up', 'down', 'left', 'right', 'confirm', 'confirm', 'back', 'back', null]);
+});
+
+test('which controls take typed text, and what a typed space does elsewhere', () => {
+  const cases = [
+    [{tagName: 'INPUT', type: 'text'}, true, 'confirm'],
+    [{tagName: 'INPUT', type: 'number'}, true, 'confirm'],
+    [{tagName: 'TEXTAREA'}, true, 'confirm'],
+    [{tagName: 'DIV', isContentEditable: true}, true, 'confirm'],
+    [{tagName: 'INPUT', type: 'text', disabled: true}, false, 'confirm'],
+    [{tagName: 'TEXTAREA', readOnly: true}, false, 'confirm'],
+    [{tagName: 'INPUT', type: 'checkbox'}, false, 'press'],
+    [{tagName: 'INPUT', type: 'range'}, false, 'confirm'],
+    [{tagName: 'BUTTON'}, false, 'press'],
+    [{tagName: 'SELECT'}, false, 'confirm'],
+    [null, false, 'confirm'],
+  ];
+  for (const [el, takes, space] of cases) {
+    assert.equal(takesText(el), takes, JSON.stringify(el));
+    assert.equal(spaceAction(el), space, JSON.stringify(el));
+  }
+});
+
+test('a select\'s list opens inside the page: below it, above it, or where the most room is', () => {
+  const page = [600, 320];
+  const cases = [
+    ['fits below', {left: 100, top: 40, width: 120, height: 20}, 100, {left: 100, top: 60, width: 120, height: 100}],
+    ['fits only above', {left: 100, top: 250, width: 120, height: 20}, 200, {left: 100, top: 50, width: 120, height: 200}],
+    ['cut to the larger room', {left: 100, top: 100, width: 120, height: 20}, 900, {left: 100, top: 120, width: 120, height: 196}],
+    ['kept off the right side', {left: 560, top: 40, width: 120, height: 20}, 50, {left: 476, top: 60, width: 120, height: 50}],
+    ['never wider than the page', {left: 0, top: 40, width: 900, height: 20}, 50, {left: 4, top: 60, width: 592, height: 50}],
+  ];
+  for (const [what, anchor, want, place] of cases) assert.deepEqual(dropdownPlace(anchor, want, ...page), place, what);
+});
+
+test('typed text is cut to a field\'s room without splitting a character', () => {
+  assert.equal(fitText('abc', 5), 'abc');
+  assert.equal(fitText('abcdef', 4), 'abcd');
+  assert.equal(fitText('ab', 0), '');
+  assert.equal(fitText('ab', -3), '');
+  assert.equal(fitText('a\u{1F600}b', 2), 'a', 'the emoji takes two units and does not fit in one');
+  assert.equal(fitText('a\u{1F600}b', 3), 'a\u{1F600}');
 });

@@ -6,8 +6,9 @@
 
 import {installBridge, CommandError} from './bridge.js';
 import {clear} from './dom.js';
-import {pickNext, keyAction} from './nav.js';
+import {pickNext, keyAction, spaceAction, fitText} from './nav.js';
 import {isTextField, keyboardOpen, openKeyboard, closeKeyboard, keyboardAction, keyboardType} from './osk.js';
+import {pickOption} from './dropdown.js';
 
 export const bridge = installBridge(window);
 const root = document.getElementById('screen');
@@ -29,7 +30,14 @@ export function toast(text, ms = 2600) {
   toastEl.textContent = String(text);
   toastEl.classList.add('show');
   clearTimeout(toast.timer);
+  toast.until = Date.now() + ms;
   toast.timer = setTimeout(() => toastEl.classList.remove('show'), ms);
+}
+
+// A hidden page's timers wait (the page is hidden while a level is played): a message whose time
+// is up goes when the next screen shows, not seconds later over it.
+function dropOldToast() {
+  if (!(Date.now() < (toast.until ?? 0))) toastEl.classList.remove('show');
 }
 
 export function log(text) {
@@ -67,6 +75,7 @@ export function register(name, build) {
 export async function show(name, params = {}, push = true) {
   if (push && app.screen && app.screen.name !== name) app.stack.push([app.screen.name, app.screen.params]);
   const built = await screens[name](params);
+  dropOldToast();
   closeKeyboard();
   if (app.screen?.leave) app.screen.leave();
   clear(root);
@@ -124,6 +133,7 @@ export function act(action, fromPad = false) {
     if (fromPad && isTextField(el)) openKeyboard(el, () => updateHint());
     else if (el.tagName === 'BUTTON' || el.type === 'checkbox') el.click();
     else if (fromPad && el.tagName === 'SELECT') stepSelect(el, 1);
+    else if (el.tagName === 'SELECT') pickOption(el);
     return;
   }
   const el = list[current];
@@ -156,6 +166,15 @@ function stepSelect(el, by) {
 
 // The focused control always shows it, however the focus came there (the view gets its keys
 // from the game, so the browser's own guess about keyboard use is not reliable).
+// A select opens the page's own list of its choices (dropdown.js), never the engine's pop-up.
+document.addEventListener('mousedown', (e) => {
+  const select = e.target?.closest?.('select');
+  if (!select || e.button !== 0) return;
+  e.preventDefault();
+  select.focus();
+  pickOption(select);
+}, true);
+
 document.addEventListener('focusin', (e) => e.target.classList?.add('nav-focus'));
 document.addEventListener('focusout', (e) => e.target.classList?.remove('nav-focus'));
 
@@ -188,6 +207,45 @@ document.addEventListener('keydown', (e) => {
   app.padUsed = false;
   act(action, false);
 });
+
+// Puts typed text into a field at its caret, over its selection, as typing does (an 'input'
+// event follows). The engine's own insertion keeps the field's undo, but works only while the
+// page's window has the focus, which a page drawn into the game's picture never has; the field's
+// length limit holds either way.
+function insertText(el, text) {
+  if (document.hasFocus() && document.execCommand('insertText', false, text)) return;
+  const start = el.selectionStart ?? el.value.length;
+  const end = el.selectionEnd ?? start;
+  let t = text;
+  if (el.maxLength >= 0) t = fitText(t, el.maxLength - (el.value.length - (end - start)));
+  if (!t) return;
+  if (typeof el.selectionStart === 'number') el.setRangeText(t, start, end, 'end');
+  else el.value += t;  // a number field has no caret to insert at
+  el.dispatchEvent(new InputEvent('input', {bubbles: true, inputType: 'insertText', data: t}));
+}
+
+// Text the game's window typed: what its text input committed, whatever keys made it (a keyboard
+// mapping's letters, an input method's words), all typed since the last piece. It goes into the
+// focused text field, or to the on-screen keyboard while that is open; elsewhere a space presses
+// the focused control as the Space key does.
+window.vzdText = (text) => {
+  const t = String(text ?? '');
+  if (keyboardOpen()) {
+    for (const ch of t) keyboardType(ch);
+    return;
+  }
+  if (isTextField(document.activeElement)) {
+    insertText(document.activeElement, t);
+    return;
+  }
+  for (const ch of t) {
+    if (ch !== ' ') continue;
+    const el = document.activeElement;
+    app.padUsed = false;
+    if (spaceAction(el) === 'press') el.click();
+    else act('confirm', false);
+  }
+};
 
 bridge.on('pad', (e) => {
   if (!app.padUsed) {

@@ -42,3 +42,4 @@ export function askText(text, value = '', okLabel = 'OK') {
     input.select();
   });
 }
+

@@ -6,6 +6,7 @@ import {WorldModel, WorldObject, KIND_NAMES, OWNED_BLOCKS, worldToGrid} from './
 import {History} from './history.js';
 import {paintCell} from './terrain.js';
 import {Writer, readFields} from './wire.js';
+import {takesText} from './nav.js';
 
 // Block codes the editor names; every other code 0-127 is offered by number.
 export const BLOCK_NAMES = {
@@ -193,6 +194,54 @@ export function resumeHistory(session, bytes) {
   if (cur.length !== now.length || cur.some((b, i) => b !== now[i])) return false;
   session.history = h;
   return true;
+}
+
+// The editor's shortcut of a key event: 'undo' (Ctrl+Z), 'redo' (Ctrl+Y, Ctrl+Shift+Z), 'save'
+// (Ctrl+S) or null. In a text field (a song, the script, an object's text) undo and redo are the
+// field's own and leave the grid alone.
+export function editorShortcut(e) {
+  if (!e || !(e.ctrlKey || e.metaKey)) return null;
+  const key = String(e.key ?? '').toLowerCase();
+  if (key === 's') return 'save';
+  if (takesText(e.target)) return null;
+  if (key === 'z') return e.shiftKey ? 'redo' : 'undo';
+  if (key === 'y') return 'redo';
+  return null;
+}
+
+// The cells of a straight stroke from cell a to cell b, both included, each next to the one
+// before (sideways, up or down, or across a corner): a drag paints every cell it crosses, however
+// far the pointer went between two of its moves.
+export function cellsBetween(a, b) {
+  const cells = [];
+  const dx = Math.abs(b.x - a.x);
+  const dy = Math.abs(b.y - a.y);
+  const sx = a.x < b.x ? 1 : -1;
+  const sy = a.y < b.y ? 1 : -1;
+  let x = a.x;
+  let y = a.y;
+  let err = dx - dy;
+  for (;;) {
+    cells.push({x, y});
+    if (x === b.x && y === b.y) return cells;
+    const e2 = 2 * err;
+    if (e2 > -dy) {
+      err -= dy;
+      x += sx;
+    }
+    if (e2 < dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+}
+
+// What a mouse button does on the grid: the left one uses the tool ('tool'), the right one picks
+// the object in the cell to show its settings ('pick'), never the left one's tool; others nothing.
+export function gridButtonAction(button) {
+  if (button === 0) return 'tool';
+  if (button === 2) return 'pick';
+  return null;
 }
 
 export {KIND_NAMES, OWNED_BLOCKS, WorldObject};

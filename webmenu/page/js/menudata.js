@@ -65,7 +65,16 @@ export function wonCounters(apps) {
       .map(([k, v]) => [COUNTER_NAMES[k] ?? k.replace(/_/g, ' '), v]);
 }
 
-// [label, value] pairs of a paused event's icons.
+// The robot's belongings in a paused event by their icon's id, named as the editor names the
+// apps; the counted ones (extra hearts, crystals) show their count, the others their name alone.
+const PAUSED_NAMES = {
+  4: 'jump', 5: 'double jump', 6: 'gun', 7: 'rocket', 8: 'rocket up', 9: 'fast fire',
+  10: 'helmet', 25: 'explozor', 26: 'haxxor', 65: 'velcro', tracks: 'tracks',
+  11: 'red keycard', 12: 'green keycard', 13: 'blue keycard',
+};
+const PAUSED_COUNTED = {42: 'extra hearts', 28: 'crystals'};
+
+// [label, value] pairs of a paused event's icons; an empty value shows the label alone.
 export function pausedItems(apps) {
   if (!Array.isArray(apps)) return [];
   const out = [];
@@ -73,7 +82,8 @@ export function pausedItems(apps) {
     if (!a || typeof a !== 'object') continue;
     if (a.id === 57 && typeof a.coins === 'number') out.push(['Coins', `${a.coins} / ${a.maxCoins ?? '?'}`]);
     else if (a.id === 72 && typeof a.lazor === 'number') out.push(['Lazor', `level ${a.lazor}`]);
-    else if (a.id === 'tracks') out.push(['Tracks', String(a.count ?? 1)]);
+    else if (Object.hasOwn(PAUSED_COUNTED, a.id)) out.push([PAUSED_COUNTED[a.id], String(a.count ?? 1)]);
+    else if (Object.hasOwn(PAUSED_NAMES, a.id)) out.push([PAUSED_NAMES[a.id], '']);
     else out.push([`Power-up ${a.id}`, String(a.count ?? 1)]);
   }
   return out;
@@ -113,4 +123,11 @@ export function pictureIsBlank(rgba, width, height) {
     samples++;
   }
   return Math.max(...counts.values()) >= samples * 0.95;
+}
+
+// A level's name for a sentence in a dialog: names longer than `most` characters are cut to fit,
+// ending in "...", as the list shows them (the whole name stays in the dialog's own field).
+export function shortName(name, most = 40) {
+  const chars = [...String(name ?? '')];
+  return chars.length <= most ? chars.join('') : chars.slice(0, Math.max(1, most - 3)).join('') + '...';
 }

@@ -6,10 +6,10 @@ import {confirmDialog, askText} from './dialogs.js';
 import {playMine} from './screen_playing.js';
 import {h, button, clear} from './dom.js';
 import {bytesToBase64, base64ToBytes} from './base64.js';
-import {publishState} from './menudata.js';
+import {publishState, shortName} from './menudata.js';
 import {readLevelFile, writeLevelFile, isLevelFile, emptyLevelParts} from './levelfile.js';
 import {WorldModel, newWorld, KIND_NAMES, APPS, worldToGrid, CELL_SIZE} from './worldmodel.js';
-import {EditorSession, BLOCK_NAMES, blockName, objectName, objectSettings, setObjectSetting, encodeHistory, resumeHistory} from './editor.js';
+import {EditorSession, BLOCK_NAMES, blockName, objectName, objectSettings, setObjectSetting, encodeHistory, resumeHistory, editorShortcut, gridButtonAction, cellsBetween} from './editor.js';
 import {STYLES, styleOf} from './terrain.js';
 import {pickNext} from './nav.js';
 
@@ -71,7 +71,7 @@ async function createLevel() {
 }
 
 async function renameLevel(name) {
-  const newName = await askText(`New name for "${name}":`, name, 'Rename');
+  const newName = await askText(`New name for "${shortName(name)}":`, name, 'Rename');
   if (newName === null || newName.trim() === name) return focusFirst();
   try {
     await bridge.call('mine.rename', {name, newName});
@@ -82,7 +82,7 @@ async function renameLevel(name) {
 }
 
 async function trashLevel(name) {
-  if (!(await confirmDialog(`Throw "${name}" away? This cannot be undone.`, 'Trash', 'Keep'))) return;
+  if (!(await confirmDialog(`Throw "${shortName(name)}" away? This cannot be undone.`, 'Trash', 'Keep'))) return;
   await bridge.call('mine.trash', {name});
   show('mine', {}, false);
 }
@@ -380,6 +380,11 @@ export async function editorScreen(params) {
             y: Math.floor((event.clientY - rect.top + view.y) / zoom.cell)};
   }
 
+  const endStroke = () => {
+    if (!painting) return;
+    painting = false;
+    edited();
+  };
   canvas.addEventListener('mousedown', (e) => {
     e.preventDefault();
     stage.focus();
@@ -387,31 +392,34 @@ export async function editorScreen(params) {
     if (!session.world.grid.inside(cell.x, cell.y)) return;
     cursor.x = cell.x;
     cursor.y = cell.y;
-    if (e.button === 2) {
+    const action = gridButtonAction(e.button);
+    if (action === 'pick') {
       selected = session.world.objectsAt(cell.x, cell.y)[0] ?? null;
       fillSide();
       draw();
+      setStatus();
       return;
     }
+    if (action !== 'tool') return;
     painting = true;
     applyAt(cell.x, cell.y);
     setStatus();
   });
   canvas.addEventListener('mousemove', (e) => {
+    // A stroke ends with its button, also where the release was not seen on the grid.
+    if (painting && !(e.buttons & 1)) endStroke();
     const cell = cellAt(e);
     if (!session.world.grid.inside(cell.x, cell.y)) return;
     if (cell.x === cursor.x && cell.y === cursor.y) return;
+    const from = {x: cursor.x, y: cursor.y};
     cursor.x = cell.x;
     cursor.y = cell.y;
-    if (painting && (tool.kind === 'block' || tool.kind === 'terrain' || tool.kind === 'erase' || tool.kind === 'key')) applyAt(cell.x, cell.y);
+    if (painting && (tool.kind === 'block' || tool.kind === 'terrain' || tool.kind === 'erase' || tool.kind === 'key')) {
+      for (const c of cellsBetween(from, cell).slice(1)) applyAt(c.x, c.y);
+    }
     draw();
     setStatus();
   });
-  const endStroke = () => {
-    if (!painting) return;
-    painting = false;
-    edited();
-  };
   canvas.addEventListener('mouseup', endStroke);
   canvas.addEventListener('mouseleave', endStroke);
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
@@ -641,17 +649,11 @@ export async function editorScreen(params) {
   }
 
   const onKey = (e) => {
-    if (!(e.ctrlKey || e.metaKey)) return;
-    if (e.key === 'z' || e.key === 'Z') {
-      e.preventDefault();
-      if (e.shiftKey ? session.redo() : session.undo()) afterHistoryMove();
-    } else if (e.key === 'y') {
-      e.preventDefault();
-      if (session.redo()) afterHistoryMove();
-    } else if (e.key === 's') {
-      e.preventDefault();
-      save();
-    }
+    const shortcut = editorShortcut(e);
+    if (!shortcut) return;
+    e.preventDefault();
+    if (shortcut === 'save') save();
+    else if (shortcut === 'undo' ? session.undo() : session.redo()) afterHistoryMove();
   };
   document.addEventListener('keydown', onKey);
   const onResize = () => draw();

@@ -49,3 +49,49 @@ export function keyAction(key) {
     default: return null;
   }
 }
+
+// Whether a control takes typed text: a text field that is neither disabled nor read-only. Its
+// own editing keys (Ctrl+Z, Ctrl+Y, the arrows along its text) are its own there.
+export function takesText(el) {
+  if (!el || el.disabled || el.readOnly) return false;
+  if (el.isContentEditable) return true;
+  if (el.tagName === 'TEXTAREA') return true;
+  return el.tagName === 'INPUT' && (el.type === 'text' || el.type === 'number' || el.type === 'search');
+}
+
+// What a typed space does where the focus is, away from text fields: 'press' on a button or a
+// check box (as the Space key clicks them), else 'confirm'. Other typed characters do nothing
+// there.
+export function spaceAction(el) {
+  if (el && (el.tagName === 'BUTTON' || (el.tagName === 'INPUT' && el.type === 'checkbox'))) return 'press';
+  return 'confirm';
+}
+
+// Where a drop-down list of a select opens, inside the page: under the select when the list fits
+// there, else over it when more room is there, else where the most room is, its height cut to
+// that room (the list scrolls); at least as wide as the select, never past the page's sides.
+// anchor: the select's {left, top, width, height}; want: the list's full height; the page's size.
+export function dropdownPlace(anchor, want, pageWidth, pageHeight, minWidth = 0) {
+  const margin = 4;
+  const below = pageHeight - (anchor.top + anchor.height) - margin;
+  const above = anchor.top - margin;
+  const downward = want <= below || below >= above;
+  const room = Math.max(0, downward ? below : above);
+  const height = Math.min(want, room);
+  const width = Math.min(Math.max(anchor.width, minWidth), pageWidth - 2 * margin);
+  const left = Math.max(margin, Math.min(anchor.left, pageWidth - margin - width));
+  const top = downward ? anchor.top + anchor.height : anchor.top - height;
+  return {left, top, width, height};
+}
+
+// As much of a typed text as fits in room UTF-16 units (a field's length limit counts those),
+// never cutting a character in two.
+export function fitText(text, room) {
+  if (room <= 0) return '';
+  let out = '';
+  for (const ch of String(text)) {
+    if (out.length + ch.length > room) break;
+    out += ch;
+  }
+  return out;
+}

@@ -4,15 +4,14 @@
 // writes the text into it (with the 'input' and 'change' events a typed text gives).
 
 import {h, clear} from './dom.js';
+import {takesText} from './nav.js';
 import {keyboardRows, startCursor, moveCursor, keyAt, keyLabel, startEdit, applyKey} from './keyboard.js';
 
 let open = null;  // {field, rows, cursor, edit, panel, keys, preview, onClose}
 
 // The fields the keyboard types into.
 export function isTextField(el) {
-  if (!el || el.disabled || el.readOnly) return false;
-  if (el.tagName === 'TEXTAREA') return true;
-  return el.tagName === 'INPUT' && (el.type === 'text' || el.type === 'number' || el.type === 'search');
+  return takesText(el);
 }
 
 export function keyboardOpen() {

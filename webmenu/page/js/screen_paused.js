@@ -18,7 +18,7 @@ register('paused', async (ev) => {
                      h('span', {class: 'k', text: 'Time'}), h('span', {class: 'v', text: formatTimer(ev.timer)}),
                      h('span', {class: 'k', text: 'Gold keys'}), h('span', {class: 'v', text: String(ev.goldKeys ?? 0)}),
                      ev.halted ? [h('span', {class: 'k', text: 'Robot'}), h('span', {class: 'v error', text: 'down!'})] : null),
-                   items.length ? h('div', {class: 'chips'}, items.map(([k, v]) => h('span', {class: 'chip', text: `${k}: ${v}`}))) : null,
+                   items.length ? h('div', {class: 'chips'}, items.map(([k, v]) => h('span', {class: 'chip', text: v === '' ? k : `${k}: ${v}`}))) : null,
                    h('div', {class: 'menu', style: {width: 'auto'}},
                      button('resume', 'Resume', resume, {icon: '▶', class: 'go'}),
                      button('restart', 'Restart', restart, {icon: '⟲'}),
