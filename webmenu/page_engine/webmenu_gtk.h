@@ -15,8 +15,12 @@
 // - A crashed web process: the page is loaded again from its address.
 // - Input: SDL's mouse, wheel, keys and text reach the page as synthesised GDK events.
 // - The GTK main context is pumped from the game loop on the main thread (Pump, never blocks).
-//   While the page is hidden its window is unmapped, so WebKit does not paint it and the game
-//   pays for the pump alone.
+//   A hidden page's window is unmapped half a second after the hide, so WebKit does not paint it
+//   and the game pays for the pump alone; in that half second the page paints what it shows
+//   while hidden (the pause screen hands over to an empty screen as the level resumes), so the
+//   first picture of its next showing is never the screen it was hidden with.
+// - The picture: the window's damage events gather the painted rectangle; only that part is
+//   read from the window's surface and handed on (TakePainted).
 #pragma once
 
 #include <cstdint>
@@ -51,6 +55,8 @@ public:
     int Height() const override { return mOptions.height; }
     bool Pixels(std::vector<uint8_t>& rgba, uint64_t* serial = nullptr) override;
     uint64_t PaintSerial() const override { return mPaintSerial; }
+    bool TakePainted(PageRect& rect, std::vector<uint8_t>& rgba) override;
+    bool HasPainted() const override;
     void MouseMove(int x, int y) override;
     void MouseButton(int x, int y, int button, bool down) override;
     void Scroll(int x, int y, int dy) override;
@@ -74,6 +80,19 @@ private:
     int mRefused = 0;
     int mReloads = 0;
     uint64_t mPaintSerial = 0;
+    // The part of the page painted since the last TakePainted (empty: width 0), whether the
+    // next answer is the whole page (after a show or a resize), whether the page painted since
+    // it was last shown, and when that was (g_get_monotonic_time, us).
+    PageRect mDamage;
+    bool mWholeNext = true;
+    bool mPaintedSinceShow = false;
+    int64_t mShownAt = 0;
+    // The pending unmapping of a hidden page's window (a GLib source id, 0 for none).
+    unsigned mUnmapLater = 0;
+
+    // Copies a rectangle of the page's window (clipped to the page) into rgba as straight RGBA;
+    // false when the window has no picture.
+    bool CopyRect(PageRect& rect, std::vector<uint8_t>& rgba);
     std::string mAddress;
 
     friend struct GtkCallbacks;
