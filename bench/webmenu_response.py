@@ -8,7 +8,8 @@ the journeys do (tests/journeys/journey_session.py):
 - the page's pause screen, PAUSES times in the first built-in level: from the pause key until
   the window first shows another picture (the game's own frozen and dimmed level: how long the
   game's drawing stalls) and until it shows the picture it then keeps (the finished pause
-  screen); median, 90th percentile and worst. Each pause is resumed with Return.
+  screen); median, 90th percentile and worst. A pause whose page never came within 1.5 s
+  counts as not seen. Each pause is resumed with Return.
 
 The pauses are measured twice: on the machine as it is, then with a busy loop on every core
 (at the same priority as the game). The window is read straight from the X server (XGetImage),
@@ -153,14 +154,20 @@ class Stopwatch:
         frames = []
         while time.monotonic() - start < seconds:
             frames.append((time.monotonic() - start, self.grab()))
-        first = next((at for at, image in frames if differs(image, before) > 0.02), None)
+        changed = next(((at, image) for at, image in frames if differs(image, before) > 0.02),
+                       None)
         final = frames[-1][1]
         shown = frames[-1][0]
         for at, image in reversed(frames):
             if differs(image, final) > 0.005:
                 break
             shown = at
-        return (first * 1000 if first is not None else float("nan")), shown * 1000
+        if changed is None:
+            return float("nan"), float("nan")
+        # A page that never came leaves the game's first changed picture standing.
+        if differs(changed[1], final) < 0.02 and shown <= changed[0]:
+            return changed[0] * 1000, float("nan")
+        return changed[0] * 1000, shown * 1000
 
 
 def percentile(values, share):
@@ -182,15 +189,22 @@ def xdotool(g, *arguments):
     subprocess.run(["xdotool"] + list(arguments), env=g.env, check=False)
 
 
+def press(g, key):
+    """A player's press: the key held for 60 ms."""
+    xdotool(g, "keydown", key)
+    time.sleep(0.06)
+    xdotool(g, "keyup", key)
+
+
 def pauses(g, watch, count):
     stalls, finished = [], []
     for _ in range(count):
         # Play a moment, so the timer the pause screen shows has moved on.
         time.sleep(0.7)
-        first, shown = watch.watch(lambda: xdotool(g, "key", "Escape"), 1.5)
+        first, shown = watch.watch(lambda: press(g, "Escape"), 1.5)
         stalls.append(first)
         finished.append(shown)
-        xdotool(g, "key", "Return")
+        press(g, "Return")
         time.sleep(0.8)
     return stalls, finished
 
@@ -246,6 +260,8 @@ def measure(g, started, count):
         menu_at = at
     print("%-28s %.2f s from the program's start" % ("main menu shown", menu_at), flush=True)
 
+    # The program's start-up ends with a background load; the idle menu is what follows.
+    g.wait(lambda: "Game.Startups=1" in g.read("settings.txt"), "the background load to end")
     time.sleep(GREETING_SECONDS)
     pids = family(g.game.pid)
     before, t0 = cpu_seconds(pids), time.monotonic()
@@ -266,8 +282,8 @@ def measure_usable(g):
     start = g.started
     log = ""
     while time.monotonic() - start < 60:
-        xdotool(g, "key", "Return")
-        time.sleep(0.2)
+        press(g, "Return")
+        time.sleep(0.15)
         log = g.read("logs/game.log")
         if re.search(r"^.* Level: started %s," % FIRST_LEVEL, log, re.M):
             break
