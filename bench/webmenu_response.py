@@ -77,7 +77,7 @@ class WindowReader:
         return w.value, h.value
 
     def grab(self):
-        """The window's pixels as bytes (4 a pixel), or None."""
+        """The window's pixels as bytes (4 a pixel: blue, green, red, unused), or None."""
         width, height = self.size()
         if width <= 0 or height <= 0:
             return None
@@ -137,6 +137,21 @@ def cpu_seconds(pids):
     return total / CLOCK
 
 
+def resume_button_shown(image, width, height):
+    """Whether the page's pause screen stands in the picture: its focused Resume button (gold)
+    on the window's middle column, between 15 % and 65 % of its height."""
+    if image is None or width <= 0:
+        return False
+    x = width // 2
+    gold = 0
+    for y in range(int(height * 0.15), int(height * 0.65)):
+        i = (y * width + x) * 4
+        if i + 2 < len(image):
+            b, g, r = image[i], image[i + 1], image[i + 2]
+            gold += r > 200 and 140 < g < 230 and b < 110
+    return gold >= 5
+
+
 class Stopwatch:
     def __init__(self, g):
         self.g = g
@@ -154,20 +169,19 @@ class Stopwatch:
         frames = []
         while time.monotonic() - start < seconds:
             frames.append((time.monotonic() - start, self.grab()))
-        changed = next(((at, image) for at, image in frames if differs(image, before) > 0.02),
-                       None)
+        width, height = self.reader.size()
+        changed = next((at for at, image in frames if differs(image, before) > 0.02), None)
         final = frames[-1][1]
         shown = frames[-1][0]
         for at, image in reversed(frames):
-            if differs(image, final) > 0.005:
+            if differs(image, final) > 0.005 or not resume_button_shown(image, width, height):
                 break
             shown = at
         if changed is None:
             return float("nan"), float("nan")
-        # A page that never came leaves the game's first changed picture standing.
-        if differs(changed[1], final) < 0.02 and shown <= changed[0]:
-            return changed[0] * 1000, float("nan")
-        return changed[0] * 1000, shown * 1000
+        if not resume_button_shown(final, width, height):
+            return changed * 1000, float("nan")
+        return changed * 1000, shown * 1000
 
 
 def percentile(values, share):

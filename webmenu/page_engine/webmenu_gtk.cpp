@@ -187,15 +187,6 @@ struct GtkCallbacks
         return FALSE;
     }
 
-    // Half a second after a hide: the window goes, so WebKit stops painting the page.
-    static gboolean UnmapLater(gpointer data)
-    {
-        auto* host = static_cast<WebKitMenuHost*>(data);
-        host->mUnmapLater = 0;
-        if (!host->mVisible && host->mGtk->window) gtk_widget_hide(host->mGtk->window);
-        return G_SOURCE_REMOVE;
-    }
-
     struct CallDone
     {
         WebKitMenuHost* host;
@@ -245,7 +236,6 @@ WebKitMenuHost::WebKitMenuHost(Options options) : mOptions(std::move(options)), 
 
 WebKitMenuHost::~WebKitMenuHost()
 {
-    if (mUnmapLater) g_source_remove(mUnmapLater);
     if (mGtk->window) gtk_widget_destroy(mGtk->window);
     if (mGtk->context) g_object_unref(mGtk->context);
     if (mGtk->content) g_object_unref(mGtk->content);
@@ -337,20 +327,14 @@ void WebKitMenuHost::Show(bool show)
 {
     SetTextInput(!show);
     if (!mOpen) return;
-    if (show != mVisible)
+    // The window stays mapped while the page is hidden, so the page's picture is always the
+    // page's current one; a hidden page is only not drawn and gets no input.
+    if (show && !mVisible)
     {
-        if (show)
-        {
-            if (mUnmapLater) g_source_remove(mUnmapLater);
-            mUnmapLater = 0;
-            if (!gtk_widget_get_visible(mGtk->window)) gtk_widget_show_all(mGtk->window);
-            gtk_widget_grab_focus(GTK_WIDGET(mGtk->view));
-            mWholeNext = true;
-            mPaintedSinceShow = false;
-            mShownAt = g_get_monotonic_time();
-        }
-        else if (!mUnmapLater)
-            mUnmapLater = g_timeout_add(500, GtkCallbacks::UnmapLater, this);
+        gtk_widget_grab_focus(GTK_WIDGET(mGtk->view));
+        mWholeNext = true;
+        mPaintedSinceShow = false;
+        mShownAt = g_get_monotonic_time();
     }
     mVisible = show;
     ++mPaintSerial;

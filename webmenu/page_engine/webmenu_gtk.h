@@ -15,10 +15,11 @@
 // - A crashed web process: the page is loaded again from its address.
 // - Input: SDL's mouse, wheel, keys and text reach the page as synthesised GDK events.
 // - The GTK main context is pumped from the game loop on the main thread (Pump, never blocks).
-//   A hidden page's window is unmapped half a second after the hide, so WebKit does not paint it
-//   and the game pays for the pump alone; in that half second the page paints what it shows
-//   while hidden (the pause screen hands over to an empty screen as the level resumes), so the
-//   first picture of its next showing is never the screen it was hidden with.
+//   A hidden page's window stays mapped: WebKit keeps painting what the page shows, so the page
+//   shown again answers with the screen it has just built (a pause screen comes up as soon as
+//   the page has painted it, with no window to map and no picture to build from nothing), and
+//   never with a picture from before. While a level runs the page shows its empty screen,
+//   which paints nothing.
 // - The picture: the window's damage events gather the painted rectangle; only that part is
 //   read from the window's surface and handed on (TakePainted).
 #pragma once
@@ -87,8 +88,6 @@ private:
     bool mWholeNext = true;
     bool mPaintedSinceShow = false;
     int64_t mShownAt = 0;
-    // The pending unmapping of a hidden page's window (a GLib source id, 0 for none).
-    unsigned mUnmapLater = 0;
 
     // Copies a rectangle of the page's window (clipped to the page) into rgba as straight RGBA;
     // false when the window has no picture.
