@@ -72,6 +72,15 @@ public:
     virtual void Reboot();
     virtual void DroppedFile(String path) {}
     virtual void DrawLoadingScreen(int stage) {}
+    // The frame on screen is still right: a screen that covers the window and whose picture did
+    // not change calls this during an update, and that loop turn draws no frame. At most
+    // kMostHeldFrames turns in a row are held, so a window that lost its picture (uncovered,
+    // resized) is drawn again soon.
+    void HoldFrame() { mHoldFrame = true; }
+    static constexpr int kMostHeldFrames = 25;
+    // How long the loop sleeps after a turn, in ms: mSleepPerFrame, or while frames are held,
+    // until the next update is due (at most 20 ms).
+    int RestAfterTurn();
     virtual void CustomLoad(String name) {}
     void LoadSettings();
     void SaveSettings();
@@ -250,6 +259,9 @@ public:
     bool mUpdateInBackground = false;
     bool mInBackground = false;
     bool mDrawOnceInBackground = false;
+    // HoldFrame was called by an update of this loop turn; turns held in a row.
+    bool mHoldFrame = false;
+    int mHeldFrames = 0;
     bool mMultitaskAudio = true;
 
     // Touch state: points in page units with the margins and the keyboard scroll taken out.

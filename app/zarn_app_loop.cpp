@@ -1,6 +1,8 @@
 // App: start-up, the fixed-step main loop, drawing a frame, shutdown, saving everything and
 // rebooting.
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "app/zarn_app.h"
 #include "app/zarn_app_engine_hooks.h"
@@ -248,6 +250,7 @@ void App::FrameController()
     if (mUpdatesRun < static_cast<int>(mUpdatesDue))
     {
         draw = true;
+        mHoldFrame = false;
         int k = 0;
         for (;;)
         {
@@ -304,6 +307,15 @@ void App::FrameController()
         {
             drawNow = true;
         }
+        // A held frame: the picture on screen is still right.
+        if (drawNow && mHoldFrame && mHeldFrames < kMostHeldFrames)
+        {
+            drawNow = false;
+            mHeldFrames++;
+        }
+        else if (drawNow)
+            mHeldFrames = 0;
+        mHoldFrame = false;
         if (drawNow)
         {
             uint32_t t0 = platform.FrameTick();
@@ -316,8 +328,21 @@ void App::FrameController()
         }
     }
 
-    platform.Sleep(mSleepPerFrame);
+    platform.Sleep(RestAfterTurn());
     if (mInBackground && mUpdateInBackground) ResetSchedule();
+}
+
+int App::RestAfterTurn()
+{
+    // While frames are held nothing is drawn before the next update: the loop rests until that
+    // update is due instead of waking every millisecond to find nothing to do.
+    if (mHeldFrames == 0 || mUpdatesPerSecond <= 0.0f) return mSleepPerFrame;
+    uint32_t elapsed = static_cast<uint32_t>(mPlatform->FrameTick() - mTimingStartTick);
+    // Updates fall due in steps of 10 ms (see the due count above).
+    float step = std::ceil(static_cast<float>(mUpdatesRun + 1) * 100.0f / mUpdatesPerSecond);
+    uint32_t due = static_cast<uint32_t>(step) * 10u;
+    int rest = due > elapsed ? static_cast<int>(due - elapsed) : 0;
+    return std::clamp(rest, mSleepPerFrame, 20);
 }
 
 void App::ThrottleUpdate()

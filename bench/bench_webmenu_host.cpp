@@ -1,6 +1,6 @@
 // The web menu host's cost to the game's frame on the main thread: one pump of the GTK main
-// context per frame (plus, while the page is shown, reading its pixels), with the test page
-// animating a block on every animation frame. Needs an X server:
+// context per frame (plus, while the page is shown, reading the part of it the page painted),
+// with the test page animating a block on every animation frame. Needs an X server:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_webmenu_host
 // The goal: at most 2 ms per frame while the menu is hidden.
 //
@@ -50,11 +50,11 @@ void Frame(benchmark::State& state, bool visible)
     }
     host->Show(visible);
     std::vector<uint8_t> pixels;
-    uint64_t serial = 0;
+    PageRect painted;
     for (auto _ : state)
     {
         host->Pump();
-        if (visible && host->PaintSerial() != serial) host->Pixels(pixels, &serial);
+        if (visible) host->TakePainted(painted, pixels);
         state.PauseTiming();
         std::this_thread::sleep_for(std::chrono::milliseconds(18));
         state.ResumeTiming();

@@ -409,6 +409,11 @@ public:
     int LoadTexture565(int width, int height, void* pixels);
     int LoadTexture4444(int width, int height, void* pixels);
     int CreateTexture(int width, int height);
+    // Replaces the width x height block at (x, y) of an RGBA texture (made by CreateTexture or
+    // LoadTexture8888) with pixels of 4 bytes, rows rowBytes apart, top row first; the texture
+    // keeps its handle. False when nothing could be changed (see Graphics_Core::UpdateTexture).
+    bool UpdateTexture(int texture, int x, int y, int width, int height, void const* pixels,
+                       int rowBytes);
     int CreateRenderer(int width, int height, bool alpha, bool readback);
     void UnloadTexture(int texture);
     IPoint GetTextureDimensions(int texture);

@@ -103,6 +103,12 @@ public:
     virtual int CreateTexture(int w, int h, int format) { return -1; }
     virtual int CreateRenderer(int w, int h, bool alpha, bool readback) { return -1; }
     virtual void UnloadTexture(int texture) {}
+    // Graphics_Core::UpdateTexture: a block of an RGBA texture replaced in place.
+    virtual bool UpdateTexture(int texture, int x, int y, int w, int h, unsigned char const* rgba,
+                               int rowBytes)
+    {
+        return false;
+    }
     virtual void GetTextureDimensions(int texture, int* w, int* h) {}
     virtual void SetRenderTarget(int texture) {}
     virtual unsigned char* GetRenderTargetPixels() { return nullptr; }

@@ -133,6 +133,14 @@ int Graphics::CreateTexture(int width, int height)
     return mCore->CreateTexture(width, height, kFormat8888);
 }
 
+bool Graphics::UpdateTexture(int texture, int x, int y, int width, int height, void const* pixels,
+                             int rowBytes)
+{
+    CoreLock lock(*mCore);
+    return mCore->UpdateTexture(texture, x, y, width, height,
+                                static_cast<unsigned char const*>(pixels), rowBytes);
+}
+
 int Graphics::CreateRenderer(int width, int height, bool alpha, bool readback)
 {
     CoreLock lock(*mCore);

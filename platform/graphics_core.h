@@ -47,6 +47,12 @@ int AdoptTexture(int w, int h, unsigned char* rgba);
 // or x 2 bytes for GetRenderTargetPixels.
 int CreateRenderer(int w, int h, bool alpha, bool readback);
 void UnloadTexture(int handle);
+// Replaces the w by h block at (x, y) of an RGBA (format 0) texture with rgba (4 bytes a pixel,
+// rows rowBytes apart, top row first), in place: the texture keeps its handle and its OpenGL
+// name. A slot still waiting for its first upload takes the block into its waiting pixels. False
+// (nothing changed) for another format, a block outside the texture, rows not a whole number of
+// pixels apart, or a live texture while the context is not current on this thread.
+bool UpdateTexture(int handle, int x, int y, int w, int h, unsigned char const* rgba, int rowBytes);
 // Size of a slot (a handle past the table grows it and answers 0 x 0).
 void GetTextureDimensions(int handle, int* w, int* h);
 // Binds handle on unit 0 (-1 unbinds). The name is the caller's label and is not used.

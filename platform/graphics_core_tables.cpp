@@ -265,6 +265,25 @@ void UnloadTexture(int handle)
     }
 }
 
+bool UpdateTexture(int handle, int x, int y, int w, int h, unsigned char const* rgba, int rowBytes)
+{
+    if (handle < 0 || handle >= gTextureList.Size() || !rgba || w <= 0 || h <= 0) return false;
+    TextureStruct& t = gTextureList[handle];
+    if (t.flags == 0 || (t.format != 0 && t.format != 8888)) return false;
+    if (x < 0 || y < 0 || x > t.width - w || y > t.height - h) return false;
+    if (rowBytes < w * 4 || rowBytes % 4 != 0) return false;
+    bool live = (t.flags & SLOT_LIVE) != 0 && t.texture > 0;
+    if (live && !CanCallGL()) return false;
+    // The waiting pixels (a slot not uploaded yet, or the copy kept for a context loss).
+    if (t.pixels)
+        for (int row = 0; row < h; row++)
+            std::memcpy(t.pixels + (static_cast<size_t>(y + row) * t.width + x) * 4,
+                        rgba + static_cast<size_t>(row) * rowBytes, static_cast<size_t>(w) * 4);
+    if (live)
+        Render::UpdateTexture(static_cast<unsigned>(t.texture), x, y, w, h, rgba, rowBytes / 4);
+    return live || t.pixels;
+}
+
 void GetTextureDimensions(int handle, int* w, int* h)
 {
     if (handle < 0) return;

@@ -373,6 +373,17 @@ unsigned CreateTexture(int w, int h, int format, void const* pixels)
     return texture;
 }
 
+void UpdateTexture(unsigned texture, int x, int y, int w, int h, void const* pixels, int rowPixels)
+{
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowPixels);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glBindTexture(GL_TEXTURE_2D, gBoundTexture[0]);
+}
+
 void DeleteTexture(unsigned texture)
 {
     GLuint name = texture;

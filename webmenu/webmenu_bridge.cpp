@@ -131,6 +131,7 @@ void WebMenuBridge::Update()
         if (updateCount++ < 19) return;
         if (World* world = game.CurrentWorld()) world->Pause(true);
         gWebMenuState = 4;
+        WebMenuDimFrozenLevel();
         game.PlaySound("win", 1.0f, 1.0f);
         WebMenu_Call("vzdEvent", pendingWonEvent, true);
     }

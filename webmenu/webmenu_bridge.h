@@ -112,6 +112,10 @@ bool WebMenuPlaying();
 bool WebMenuRunsLevel();
 
 // --- Game events to the page ---
+// The game's own picture of a level the page paused or won, under the page's pause and won
+// screens: the standing world (without its HUD) dimmed, from the frame of the key on; it goes
+// when the state leaves 3 and 4.
+void WebMenuDimFrozenLevel();
 void WebMenuPause();
 void WebMenuLevelWon(World* world);
 // A watched replay was left (state 5): the menu again. A level the page started, left through

@@ -16,6 +16,15 @@
 
 #include "webmenu/webmenu_host.h"
 
+// A rectangle of the page, in page pixels.
+struct PageRect
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
 class PageEngine : public WebMenuHost
 {
 public:
@@ -40,6 +49,15 @@ public:
     // there are none. serial changes whenever the page painted since the last call.
     virtual bool Pixels(std::vector<uint8_t>& rgba, uint64_t* serial = nullptr) = 0;
     virtual uint64_t PaintSerial() const = 0;
+
+    // What the page painted since the last call: the rectangle and its pixels (straight RGBA,
+    // rows of rect.width pixels from the top). The first answer after the page is shown or
+    // resized is the whole page, and it waits until the page has painted since it was shown
+    // (or a moment has passed without a paint), so a picture from before is never handed out.
+    // False, with rect and rgba unchanged, while the page is hidden or nothing new was painted.
+    virtual bool TakePainted(PageRect& rect, std::vector<uint8_t>& rgba) = 0;
+    // Whether TakePainted would answer now.
+    virtual bool HasPainted() const = 0;
 
     // Input in page pixels. Buttons: 1 left, 2 middle, 3 right. The page sees the buttons held
     // as a browser shows them: a move while a button is down is a drag with that button.

@@ -41,6 +41,34 @@ void AddLevelShot()
     if (gAppPtr) gAppPtr->AddCPU(new LevelShot());
 }
 
+// The dimming of the standing level: the page's backdrop colour over a level.
+constexpr float kFrozenDim[4] = {8.0f / 255.0f, 6.0f / 255.0f, 28.0f / 255.0f, 0.55f};
+
+// The game's own picture of a level the page paused or won: the standing world (which draws no
+// HUD while paused), dimmed, from the frame of the key on. The page's pause and won screens are
+// laid over it. It goes as soon as the level runs again or is left.
+class FrozenLevelDim : public CPU
+{
+public:
+    FrozenLevelDim() { mCPUFlags &= (uint16_t)~kTouchable; }
+    void Update() override
+    {
+        if (!StillFrozen()) Kill();
+    }
+    void Draw() override
+    {
+        if (!StillFrozen() || !gGraphicsPtr || !gAppPtr) return;
+        Graphics& g = *gGraphicsPtr;
+        g.SetColor(kFrozenDim[0], kFrozenDim[1], kFrozenDim[2], kFrozenDim[3]);
+        g.FillRect(-gAppPtr->x - 1000.0f, -gAppPtr->y - 1000.0f, gAppPtr->w + 2000.0f,
+                   gAppPtr->h + 2000.0f);
+        g.SetColor(1, 1, 1, 1);
+    }
+
+private:
+    static bool StillFrozen() { return gWebMenuState == 3 || gWebMenuState == 4; }
+};
+
 void Event(std::string const& text, bool show)
 {
     WebMenu_Call("vzdEvent", text, show);
@@ -78,13 +106,19 @@ void WebMenuTakeLevelShot()
     gRandom = saved;
 }
 
+void WebMenuDimFrozenLevel()
+{
+    if (gAppPtr) gAppPtr->AddCPU(new FrozenLevelDim());
+}
+
 void WebMenuPause()
 {
     WebMenuGame& game = WebMenuGameInstalled();
     World* world = game.CurrentWorld();
     if (world) world->Pause(true);
     gWebMenuState = 3;
-    AddLevelShot();
+    // The frozen level is the pause screen's picture: no second drawing of the level is made.
+    WebMenuDimFrozenLevel();
 
     PageList items;
     for (WebMenuGame::PowerupIcon const& icon : game.FillPowerups())

@@ -3,8 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
+#include "graphics/zarn_graphics.h"
+#include "graphics/zarn_image.h"
 #include "webmenu/webmenu_engine.h"
 
 PageView PageViewFor(int resolutionWidth, int resolutionHeight, int pageWidth, int pageHeight,
@@ -21,28 +22,53 @@ PageView PageViewFor(int resolutionWidth, int resolutionHeight, int pageWidth, i
     return view;
 }
 
+WebMenuOverlay::~WebMenuOverlay()
+{
+    FreeTexture();
+}
+
+void WebMenuOverlay::FreeTexture()
+{
+    mSprite.Unload();
+    mTextureW = mTextureH = 0;
+    mHave = false;
+}
+
+void WebMenuOverlay::TakePainted()
+{
+    PageRect rect;
+    if (!mHost.TakePainted(rect, mPixels) || !gGraphicsPtr) return;
+    int w = mHost.Width(), h = mHost.Height();
+    if (w != mTextureW || h != mTextureH || mSprite.mTexture < 0)
+    {
+        // One texture of the page's size, made again only when that size changes.
+        FreeTexture();
+        Image blank;
+        blank.MakeBlank(w, h);
+        mSprite.Load(blank, 8888, true);
+        mTextureW = w;
+        mTextureH = h;
+    }
+    if (mSprite.mTexture < 0) return;
+    if (gGraphicsPtr->UpdateTexture(mSprite.mTexture, rect.x, rect.y, rect.width, rect.height,
+                                    mPixels.data(), rect.width * 4))
+    {
+        mCopied += (uint64_t)rect.width * rect.height;
+        mHave = true;
+    }
+    // A whole page's worth of pixels is not kept between copies (a hidden page keeps nothing).
+    if (mPixels.size() > (size_t)64 * 64 * 4) std::vector<uint8_t>().swap(mPixels);
+}
+
 void WebMenuOverlay::Draw(ZarnRect where)
 {
-    if (!mHost.IsVisible()) return;
-    if (mHost.PaintSerial() != mSerial)
+    if (!mHost.IsVisible())
     {
-        uint64_t serial = 0;
-        if (mHost.Pixels(mPixels, &serial))
-        {
-            int w = mHost.Width(), h = mHost.Height();
-            mImage.MakeBlank(w, h);
-            for (int y = 0; y < h; ++y)
-                memcpy(mImage.GetPixelPtr(0, y), mPixels.data() + (size_t)y * w * 4, (size_t)w * 4);
-            mSprite.Unload();
-            mSprite.Load(mImage, 8888, true);
-            // The texture holds the picture now. The two copies made on the way (a window's
-            // worth each) would otherwise stay for as long as the program runs, the page hidden
-            // while a level is played included.
-            mImage.Reset();
-            std::vector<uint8_t>().swap(mPixels);
-            mHave = true;
-        }
-        mSerial = serial;
+        // The picture of a hidden page is never shown again: its next showing waits for a
+        // fresh one.
+        mHave = false;
+        return;
     }
+    TakePainted();
     if (mHave) mSprite.Draw(where);
 }

@@ -108,6 +108,7 @@ public:
             mCPUFlags |= kTouchable;
         else
             mCPUFlags &= (uint16_t)~kTouchable;
+        if (FrameUnchanged()) gAppPtr->HoldFrame();
     }
     void Draw() override
     {
@@ -178,6 +179,18 @@ public:
     }
 
 private:
+    // Whether the window's last frame still shows what a new one would: the page is in front of
+    // everything, painted nothing new, and nothing under it moves (the menu, or a level the page
+    // paused or won, whose world stands still).
+    bool FrameUnchanged() const
+    {
+        App* app = gAppPtr;
+        if (!app || !mHost.IsVisible() || mHost.HasPainted() || app->mIsolation) return false;
+        if (gWebMenuState != 0 && gWebMenuState != 3 && gWebMenuState != 4) return false;
+        int count = app->mChildren ? app->mChildren->GetCount() : 0;
+        return count > 0 && app->mChildren->GetCPU(count - 1) == this;
+    }
+
     // The page is shown where the application's own screens are: the page less its margins.
     static PageView CurrentView()
     {

@@ -122,6 +122,11 @@ public:
         return Graphics_Core::CreateRenderer(w, h, alpha, readback);
     }
     void UnloadTexture(int texture) override { Graphics_Core::UnloadTexture(texture); }
+    bool UpdateTexture(int texture, int x, int y, int w, int h, unsigned char const* rgba,
+                       int rowBytes) override
+    {
+        return Graphics_Core::UpdateTexture(texture, x, y, w, h, rgba, rowBytes);
+    }
     void GetTextureDimensions(int texture, int* w, int* h) override
     {
         Graphics_Core::GetTextureDimensions(texture, w, h);

@@ -130,6 +130,10 @@ void SetDepthBias(float b);
 // returns its name. Unit 0's recorded texture is bound again afterwards.
 unsigned CreateTexture(int w, int h, int format, void const* pixels);
 void DeleteTexture(unsigned texture);
+// Replaces the w by h block at (x, y) of an RGBA (format 0) texture with pixels of 4 bytes, rows
+// rowPixels pixels apart, top row first as in CreateTexture. Unit 0's recorded texture is bound
+// again afterwards.
+void UpdateTexture(unsigned texture, int x, int y, int w, int h, void const* pixels, int rowPixels);
 // Binds texture on unit 0 (unit 0) or unit 1 (any other unit) with nearest or linear (filter)
 // filtering and sets that unit's has-texture flag; a texture of 0 unbinds without touching the
 // filters. Unit 0 is active afterwards.

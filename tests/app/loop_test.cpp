@@ -157,6 +157,49 @@ TEST_F(LoopTest, WhileLoadingOneFrameThenFiveSkippedChances)
     EXPECT_EQ(app.draws, 5);
 }
 
+// A screen that holds the frame while told to.
+class StillScreen : public CPU
+{
+public:
+    StillScreen(App& app, bool const& hold) : mApp(app), mHold(hold) {}
+    void Update() override
+    {
+        if (mHold) mApp.HoldFrame();
+    }
+
+private:
+    App& mApp;
+    bool const& mHold;
+};
+
+// A screen whose picture stands still holds the frame: the turns draw nothing (but once every
+// kMostHeldFrames + 1 turns, so a lost picture comes back) and rest until the next update is due.
+TEST_F(LoopTest, AHeldFrameIsNotDrawnAndTheLoopRestsUntilTheNextUpdate)
+{
+    app.mLoadComplete = true;
+    app.mUpdatesPerSecond = 50.0f;
+    bool hold = true;
+    app.AddCPU(new StillScreen(app, hold));
+    app.RecoverTime();
+    int turns = App::kMostHeldFrames + 1;
+    for (int turn = 0; turn < turns; turn++)
+    {
+        app.platform.now += 20;
+        app.platform.sleeps.clear();
+        app.FrameController();
+        ASSERT_FALSE(app.platform.sleeps.empty());
+        // Each turn ran its update at a whole 20 ms: the next one is 20 ms away.
+        EXPECT_EQ(app.platform.sleeps.back(), turn + 1 < turns ? 20 : 1) << turn;
+    }
+    EXPECT_EQ(app.draws, 1) << "one frame of every kMostHeldFrames + 1 is drawn";
+    hold = false;
+    app.platform.now += 20;
+    app.platform.sleeps.clear();
+    app.FrameController();
+    EXPECT_EQ(app.draws, 2);
+    EXPECT_EQ(app.platform.sleeps.back(), 1);
+}
+
 TEST_F(LoopTest, FrameRateFromTheTurnLength)
 {
     app.mLoadComplete = true;

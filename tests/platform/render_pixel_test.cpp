@@ -182,6 +182,48 @@ TEST_F(RenderPixelTest, TexturedQuadKeepsItsRowsUpright)
     Graphics_Core::UnloadTexture(handle);
 }
 
+// A block of a texture replaced in place, before its first upload and once it is live: the
+// handle and the OpenGL name stay, the rest of the picture is kept, and the block's rows may lie
+// further apart than its width (a part cut from a larger picture).
+TEST_F(RenderPixelTest, TextureBlockReplacedInPlace)
+{
+    auto const red = Pack(255, 0, 0, 255), green = Pack(0, 255, 0, 255),
+               blue = Pack(0, 0, 255, 255);
+    std::vector<uint32_t> reds(4 * 4, red);
+    int handle = Graphics_Core::LoadTexture(4, 4, reinterpret_cast<unsigned char*>(reds.data()), 0);
+    // Waiting for its upload: the block lands in the waiting pixels (top-left 2 x 1, blue).
+    uint32_t blues[2] = {blue, blue};
+    EXPECT_TRUE(Graphics_Core::UpdateTexture(handle, 0, 0, 2, 1,
+                                             reinterpret_cast<unsigned char*>(blues), 8));
+    Graphics_Core::SetTexture(handle, nullptr);
+    int name = Graphics_Core::gTextureList[handle].texture;
+    ASSERT_GT(name, 0);
+    // Live: the bottom-right 2 x 2 block turns green, from rows 3 pixels apart.
+    uint32_t block[6] = {green, green, 0, green, green, 0};
+    EXPECT_TRUE(Graphics_Core::UpdateTexture(handle, 2, 2, 2, 2,
+                                             reinterpret_cast<unsigned char*>(block), 12));
+    EXPECT_EQ(Graphics_Core::gTextureList[handle].texture, name);
+    // Refused: outside the texture, rows closer than the block is wide, no pixels.
+    EXPECT_FALSE(Graphics_Core::UpdateTexture(handle, 3, 3, 2, 2,
+                                              reinterpret_cast<unsigned char*>(block), 12));
+    EXPECT_FALSE(Graphics_Core::UpdateTexture(handle, 0, 0, 2, 2,
+                                              reinterpret_cast<unsigned char*>(block), 4));
+    EXPECT_FALSE(Graphics_Core::UpdateTexture(handle, 0, 0, 2, 2, nullptr, 8));
+    Graphics_Core::SetTexture(handle, nullptr);
+    DrawQuad(100, 100, 500, 500, Pack(255, 255, 255, 255));
+
+    std::vector<unsigned char> window = ReadWindow();
+    SaveScene("texture_block_replaced", window);
+    ExpectNear(At(window, 150, 150), {0, 0, 255, 255}, 0, "block given before the upload");
+    ExpectNear(At(window, 350, 150), {255, 0, 0, 255}, 0, "kept");
+    ExpectNear(At(window, 150, 450), {255, 0, 0, 255}, 0, "kept");
+    ExpectNear(At(window, 350, 350), {0, 255, 0, 255}, 0, "block given once live");
+    ExpectNear(At(window, 450, 450), {0, 255, 0, 255}, 0, "block given once live");
+    ExpectNear(At(window, 250, 350), {255, 0, 0, 255}, 0, "kept beside the block");
+    Graphics_Core::SetTexture(-1, nullptr);
+    Graphics_Core::UnloadTexture(handle);
+}
+
 TEST_F(RenderPixelTest, SixteenBitTexturesShowThePicturesColours)
 {
     // Red, green, blue and half-transparent white pictures, uploaded in both 16-bit formats.

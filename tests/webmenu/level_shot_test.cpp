@@ -1,7 +1,8 @@
-// The picture of the level that the page shows beside its paused and won screens, drawn off
-// screen on a real OpenGL context: the world itself, also on the frame after a win, when the
-// world's flash is at its whitest. Runs only inside the CTest's own Xvfb (BRINDLEMARK_XVFB);
-// the picture is written as a PNG into the folder named by BRINDLEMARK_ARTEFACTS, when set.
+// The level under the page's pause screen, and the picture of the level the page can ask for
+// ("issue.level"), drawn off screen, on a real OpenGL context: the world itself, also on the
+// frame after a win, when the world's flash is at its whitest. Runs only inside the CTest's own
+// Xvfb (BRINDLEMARK_XVFB); the picture is written as a PNG into the folder named by
+// BRINDLEMARK_ARTEFACTS, when set.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -98,6 +99,41 @@ protected:
     std::unique_ptr<Graphics> graphics;
     Graphics* previous = nullptr;
 };
+
+// The pause shows the game's own picture of the standing level, from its first frame on: the
+// world without its HUD, dimmed, under the page. No second drawing of the level is made for it.
+// (First in the file: it reads the window, whose viewport a render target of an earlier test
+// of the process leaves behind.)
+TEST_F(LevelShotXvfbTest, APauseDimsTheStandingLevelAndDrawsItNoSecondTime)
+{
+    auto frame = [&] {
+        graphics->BeginRender();
+        graphics->Clear(0.5f, 0.5f, 0.5f, 1.0f);
+        world->app.Render();
+        graphics->EndRender();
+        std::vector<unsigned char> pixels = ReadBack(kWindowW, kWindowH);
+        double sum = 0;
+        for (size_t i = 0; i + 3 < pixels.size(); i += 4 * 13)
+            sum += pixels[i] + pixels[i + 1] + pixels[i + 2];
+        return sum;
+    };
+    world->world->fade = 0.0f;
+    gWebMenuState = 2;
+    world->Tick();
+    double playing = frame();
+    WebMenuPause();
+    world->Tick();
+    double paused = frame();
+    EXPECT_EQ(gWebMenuState, 3);
+    EXPECT_TRUE(gLevelShot.empty()) << "the level was drawn a second time for the pause";
+    EXPECT_LT(paused, playing * 0.6) << "the standing level is not dimmed";
+    // Resumed: the dimming goes at the next update.
+    gWebMenuState = 2;
+    world->world->Pause(false);
+    world->Tick();
+    world->Tick();
+    EXPECT_GT(frame(), playing * 0.9);
+}
 
 TEST_F(LevelShotXvfbTest, AWonLevelsPictureShowsTheWorldNotItsFlash)
 {

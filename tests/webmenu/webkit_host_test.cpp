@@ -452,6 +452,46 @@ TEST_F(WebKitHostXvfbTest, PagePixelsOverAGameFrame)
     EXPECT_EQ(at(150, 280), (std::vector<int>{0, 0, 255})) << "the game through the page";
 }
 
+// Only what the page painted is read: a page that stands still hands nothing on, a change of one
+// box hands on about that box, and a page shown again first hands on the whole page.
+TEST_F(WebKitHostXvfbTest, OnlyThePaintedPartOfThePageIsTaken)
+{
+    PageRect rect;
+    std::vector<uint8_t> rgba;
+    // Whatever was painted before (a caret may blink in the text field: keep it out).
+    WebMenu_Call("(function(){document.activeElement&&document.activeElement.blur();})", "", false);
+    WaitFor([] { return false; }, 0.5);
+    sHost->TakePainted(rect, rgba);
+    WaitFor([] { return false; }, 0.3);
+    EXPECT_FALSE(sHost->TakePainted(rect, rgba)) << "a page that stands still painted";
+
+    WebMenu_Call("(function(){document.getElementById('box').style.background='rgb(0,0,255)';})",
+                 "", false);
+    ASSERT_TRUE(WaitFor([&] { return sHost->TakePainted(rect, rgba); }));
+    EXPECT_LE(rect.x, 50);
+    EXPECT_LE(rect.y, 50);
+    EXPECT_GT(rect.x + rect.width, 50);
+    EXPECT_GT(rect.y + rect.height, 50);
+    EXPECT_LE(rect.width * rect.height, kWidth * kHeight / 4) << "more than the box was read";
+    ASSERT_EQ(rgba.size(), size_t(rect.width) * rect.height * 4);
+    uint8_t const* p = &rgba[((size_t)(50 - rect.y) * rect.width + (50 - rect.x)) * 4];
+    EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), (std::vector<int>{0, 0, 255, 255}));
+
+    // Hidden: nothing; shown again: the whole page, once it has painted (or a moment passed).
+    WebMenu_Show(false);
+    EXPECT_FALSE(sHost->HasPainted());
+    EXPECT_FALSE(sHost->TakePainted(rect, rgba));
+    WebMenu_Show(true);
+    ASSERT_TRUE(WaitFor([&] { return sHost->TakePainted(rect, rgba); }));
+    EXPECT_EQ(rect.x, 0);
+    EXPECT_EQ(rect.y, 0);
+    EXPECT_EQ(rect.width, kWidth);
+    EXPECT_EQ(rect.height, kHeight);
+    WebMenu_Call("(function(){document.getElementById('box').style.background='rgb(255,0,0)';})",
+                 "", false);
+    WaitFor([&] { return sHost->TakePainted(rect, rgba); });
+}
+
 TEST_F(WebKitHostXvfbTest, CrashedWebProcessIsReloaded)
 {
     Messages().clear();

@@ -5,6 +5,7 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/zarn_app.h"
@@ -55,10 +56,15 @@ char const kPageScript[] =
     "configurable:false,writable:false});}catch(e){}"
     "})();";
 
+// How long a shown page's first picture waits for the page to paint before the window's
+// picture is taken as it is.
+constexpr int64_t kFirstPaintWaitUs = 150000;
+
 bool StartsWith(char const* text, char const* prefix)
 {
     return text && strncmp(text, prefix, strlen(prefix)) == 0;
 }
+
 }  // namespace
 
 struct WebKitMenuHost::Gtk
@@ -193,9 +199,25 @@ struct GtkCallbacks
         return TRUE;
     }
 
-    static gboolean Damage(GtkWidget*, GdkEvent*, gpointer data)
+    static gboolean Damage(GtkWidget*, GdkEvent* event, gpointer data)
     {
-        ++static_cast<WebKitMenuHost*>(data)->mPaintSerial;
+        auto* host = static_cast<WebKitMenuHost*>(data);
+        ++host->mPaintSerial;
+        host->mPaintedSinceShow = true;
+        GdkRectangle area = event->expose.area;
+        PageRect& d = host->mDamage;
+        if (area.width <= 0 || area.height <= 0) return FALSE;
+        if (d.width <= 0)
+        {
+            d = PageRect{area.x, area.y, area.width, area.height};
+            return FALSE;
+        }
+        int right = std::max(d.x + d.width, area.x + area.width);
+        int bottom = std::max(d.y + d.height, area.y + area.height);
+        d.x = std::min(d.x, area.x);
+        d.y = std::min(d.y, area.y);
+        d.width = right - d.x;
+        d.height = bottom - d.y;
         return FALSE;
     }
 
@@ -327,6 +349,7 @@ void WebKitMenuHost::Open()
 
     mOpen = true;
     mVisible = true;
+    mShownAt = g_get_monotonic_time();
     SetTextInput(false);
     webkit_web_view_load_uri(mGtk->view, mAddress.c_str());
 }
@@ -340,15 +363,14 @@ void WebKitMenuHost::Show(bool show)
 {
     SetTextInput(!show);
     if (!mOpen) return;
-    if (show != mVisible)
+    // The window stays mapped while the page is hidden, so the page's picture is always the
+    // page's current one; a hidden page is only not drawn and gets no input.
+    if (show && !mVisible)
     {
-        if (show)
-        {
-            gtk_widget_show_all(mGtk->window);
-            gtk_widget_grab_focus(GTK_WIDGET(mGtk->view));
-        }
-        else
-            gtk_widget_hide(mGtk->window);
+        gtk_widget_grab_focus(GTK_WIDGET(mGtk->view));
+        mWholeNext = true;
+        mPaintedSinceShow = false;
+        mShownAt = g_get_monotonic_time();
     }
     mVisible = show;
     ++mPaintSerial;
@@ -394,32 +416,94 @@ void WebKitMenuHost::Resize(int width, int height)
         gtk_widget_set_size_request(GTK_WIDGET(mGtk->view), width, height);
         gtk_window_resize(GTK_WINDOW(mGtk->window), width, height);
     }
+    mWholeNext = true;
+}
+
+bool WebKitMenuHost::CopyRect(PageRect& rect, std::vector<uint8_t>& rgba)
+{
+    cairo_surface_t* surface = gtk_offscreen_window_get_surface(GTK_OFFSCREEN_WINDOW(mGtk->window));
+    if (!surface) return false;
+    int x0 = std::max(rect.x, 0), y0 = std::max(rect.y, 0);
+    int x1 = std::min(rect.x + rect.width, mOptions.width);
+    int y1 = std::min(rect.y + rect.height, mOptions.height);
+    if (x1 <= x0 || y1 <= y0) return false;
+    // Only the rectangle is read (from the X server when the window's surface lives there).
+    cairo_rectangle_int_t want = {x0, y0, x1 - x0, y1 - y0};
+    cairo_surface_t* image = cairo_surface_map_to_image(surface, &want);
+    if (!image || cairo_surface_status(image) != CAIRO_STATUS_SUCCESS)
+    {
+        if (image) cairo_surface_unmap_image(surface, image);
+        return false;
+    }
+    cairo_format_t format = cairo_image_surface_get_format(image);
+    int w = std::min(want.width, cairo_image_surface_get_width(image));
+    int h = std::min(want.height, cairo_image_surface_get_height(image));
+    int stride = cairo_image_surface_get_stride(image);
+    unsigned char const* data = cairo_image_surface_get_data(image);
+    bool ok =
+        data && w > 0 && h > 0 && (format == CAIRO_FORMAT_ARGB32 || format == CAIRO_FORMAT_RGB24);
+    if (ok)
+    {
+        rect = PageRect{x0, y0, w, h};
+        rgba.resize((size_t)w * h * 4);
+        bool alpha = format == CAIRO_FORMAT_ARGB32;
+        for (int y = 0; y < h; ++y)
+        {
+            auto const* row = reinterpret_cast<uint32_t const*>(data + (size_t)y * stride);
+            uint8_t* out = rgba.data() + (size_t)y * w * 4;
+            for (int x = 0; x < w; ++x)
+            {
+                // Cairo's pixels are premultiplied words of alpha, red, green, blue.
+                uint32_t p = row[x];
+                unsigned a = alpha ? p >> 24 : 255, r = (p >> 16) & 255, g = (p >> 8) & 255,
+                         b = p & 255;
+                if (a != 255 && a != 0)
+                {
+                    r = std::min(255u, (r * 255 + a / 2) / a);
+                    g = std::min(255u, (g * 255 + a / 2) / a);
+                    b = std::min(255u, (b * 255 + a / 2) / a);
+                }
+                out[x * 4 + 0] = (uint8_t)r;
+                out[x * 4 + 1] = (uint8_t)g;
+                out[x * 4 + 2] = (uint8_t)b;
+                out[x * 4 + 3] = (uint8_t)a;
+            }
+        }
+    }
+    cairo_surface_unmap_image(surface, image);
+    return ok;
 }
 
 bool WebKitMenuHost::Pixels(std::vector<uint8_t>& rgba, uint64_t* serial)
 {
     if (serial) *serial = mPaintSerial;
     if (!mOpen || !mVisible) return false;
-    GdkPixbuf* pixbuf = gtk_offscreen_window_get_pixbuf(GTK_OFFSCREEN_WINDOW(mGtk->window));
-    if (!pixbuf) return false;
-    int w = gdk_pixbuf_get_width(pixbuf), h = gdk_pixbuf_get_height(pixbuf);
-    int channels = gdk_pixbuf_get_n_channels(pixbuf), stride = gdk_pixbuf_get_rowstride(pixbuf);
-    guchar const* src = gdk_pixbuf_read_pixels(pixbuf);
-    int ow = mOptions.width, oh = mOptions.height;
-    rgba.assign((size_t)ow * oh * 4, 0);
-    for (int y = 0; y < oh && y < h; ++y)
-    {
-        guchar const* row = src + (size_t)y * stride;
-        uint8_t* out = rgba.data() + (size_t)y * ow * 4;
-        for (int x = 0; x < ow && x < w; ++x)
-        {
-            out[x * 4 + 0] = row[x * channels + 0];
-            out[x * 4 + 1] = row[x * channels + 1];
-            out[x * 4 + 2] = row[x * channels + 2];
-            out[x * 4 + 3] = channels == 4 ? row[x * channels + 3] : 255;
-        }
-    }
-    g_object_unref(pixbuf);
+    PageRect whole{0, 0, mOptions.width, mOptions.height};
+    std::vector<uint8_t> part;
+    if (!CopyRect(whole, part)) return false;
+    rgba.assign((size_t)mOptions.width * mOptions.height * 4, 0);
+    for (int y = 0; y < whole.height; ++y)
+        memcpy(rgba.data() + ((size_t)(whole.y + y) * mOptions.width + whole.x) * 4,
+               part.data() + (size_t)y * whole.width * 4, (size_t)whole.width * 4);
+    return true;
+}
+
+bool WebKitMenuHost::HasPainted() const
+{
+    if (!mOpen || !mVisible) return false;
+    if (mWholeNext)
+        return mPaintedSinceShow || g_get_monotonic_time() - mShownAt >= kFirstPaintWaitUs;
+    return mDamage.width > 0 && mDamage.height > 0;
+}
+
+bool WebKitMenuHost::TakePainted(PageRect& rect, std::vector<uint8_t>& rgba)
+{
+    if (!HasPainted()) return false;
+    PageRect want = mWholeNext ? PageRect{0, 0, mOptions.width, mOptions.height} : mDamage;
+    if (!CopyRect(want, rgba)) return false;
+    rect = want;
+    mWholeNext = false;
+    mDamage = PageRect();
     return true;
 }
 

@@ -20,8 +20,13 @@
 //   script, all of it at once, since WebKit takes its key events one at a time, each after the
 //   web process answered the one before (one or two a game update).
 // - The GTK main context is pumped from the game loop on the main thread (Pump, never blocks).
-//   While the page is hidden its window is unmapped, so WebKit does not paint it and the game
-//   pays for the pump alone.
+//   A hidden page's window stays mapped: WebKit keeps painting what the page shows, so the page
+//   shown again answers with the screen it has just built (a pause screen comes up as soon as
+//   the page has painted it, with no window to map and no picture to build from nothing), and
+//   never with a picture from before. While a level runs the page shows its empty screen,
+//   which paints nothing.
+// - The picture: the window's damage events gather the painted rectangle; only that part is
+//   read from the window's surface and handed on (TakePainted).
 #pragma once
 
 #include <cstdint>
@@ -56,6 +61,8 @@ public:
     int Height() const override { return mOptions.height; }
     bool Pixels(std::vector<uint8_t>& rgba, uint64_t* serial = nullptr) override;
     uint64_t PaintSerial() const override { return mPaintSerial; }
+    bool TakePainted(PageRect& rect, std::vector<uint8_t>& rgba) override;
+    bool HasPainted() const override;
     void MouseMove(int x, int y) override;
     void MouseButton(int x, int y, int button, bool down) override;
     void Scroll(int x, int y, int dy, unsigned modifiers = 0) override;
@@ -79,6 +86,17 @@ private:
     int mRefused = 0;
     int mReloads = 0;
     uint64_t mPaintSerial = 0;
+    // The part of the page painted since the last TakePainted (empty: width 0), whether the
+    // next answer is the whole page (after a show or a resize), whether the page painted since
+    // it was last shown, and when that was (g_get_monotonic_time, us).
+    PageRect mDamage;
+    bool mWholeNext = true;
+    bool mPaintedSinceShow = false;
+    int64_t mShownAt = 0;
+
+    // Copies a rectangle of the page's window (clipped to the page) into rgba as straight RGBA;
+    // false when the window has no picture.
+    bool CopyRect(PageRect& rect, std::vector<uint8_t>& rgba);
     std::string mAddress;
     // The mouse buttons held on the page (GDK_BUTTON1_MASK ...), as the page's events carry them.
     unsigned mButtons = 0;

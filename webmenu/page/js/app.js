@@ -71,10 +71,15 @@ export function register(name, build) {
   screens[name] = build;
 }
 
-// Shows a screen; push keeps the current one to go back to.
+// Shows a screen; push keeps the current one to go back to. A screen whose building waited
+// (for the game's answers) while a later show began is dropped: the later one wins, so quick
+// presses never leave an older screen over a newer one.
+let showing = 0;
 export async function show(name, params = {}, push = true) {
+  const mine = ++showing;
   if (push && app.screen && app.screen.name !== name) app.stack.push([app.screen.name, app.screen.params]);
   const built = await screens[name](params);
+  if (mine !== showing) return built;
   dropOldToast();
   closeKeyboard();
   if (app.screen?.leave) app.screen.leave();

@@ -1,18 +1,18 @@
-// The pause screen over the level: the level's picture, its time and what the robot holds.
+// The pause screen over the level: its time and what the robot holds, over the game's own
+// picture of the standing level. Built at once from the event, so the page is shown with the
+// figures of this pause and nothing else.
 
 import {h, button} from './dom.js';
 import {formatTimer, pausedItems} from './menudata.js';
 import {app, bridge, register, show} from './app.js';
-import {levelPicture, playingTitle, resume, restart, quitLevel} from './screen_playing.js';
+import {playingTitle, resume, restart, openMap, quitLevel} from './screen_playing.js';
 
-register('paused', async (ev) => {
-  const picture = await levelPicture();
+register('paused', (ev) => {
   const items = pausedItems(ev.apps);
   const leaveLabel = app.playing?.kind === 'editor' ? 'Back to editor' : 'Quit level';
   const el = h('div', {},
                h('h2', {text: `Paused — ${playingTitle()}`}),
                h('div', {class: 'overlay-layout'},
-                 picture,
                  h('div', {class: 'panel', style: {display: 'flex', flexDirection: 'column', gap: '1em'}},
                    h('div', {class: 'facts'},
                      h('span', {class: 'k', text: 'Time'}), h('span', {class: 'v', text: formatTimer(ev.timer)}),
@@ -22,7 +22,7 @@ register('paused', async (ev) => {
                    h('div', {class: 'menu', style: {width: 'auto'}},
                      button('resume', 'Resume', resume, {icon: '▶', class: 'go'}),
                      button('restart', 'Restart', restart, {icon: '⟲'}),
-                     button('map', 'Map', () => bridge.call('map'), {icon: '▦'}),
+                     button('map', 'Map', openMap, {icon: '▦'}),
                      button('settings', 'Settings', () => show('settings'), {icon: '⚙'}),
                      button('quit', leaveLabel, quitLevel, {icon: '⏏', class: 'danger'})))));
   return {el, overLevel: true, back: resume, focus: 'resume'};

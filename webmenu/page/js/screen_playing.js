@@ -1,10 +1,8 @@
 // A level in play: the empty screen while the game is in front, starting an own level, and the
 // way back to where a level was started from when it ends. The pause and won screens use the
-// level's picture and the actions here.
+// actions here.
 
 import {h} from './dom.js';
-import {base64ToBytes} from './base64.js';
-import {pictureIsBlank} from './menudata.js';
 import {app, bridge, register, show, click} from './app.js';
 import {confirmDialog} from './dialogs.js';
 
@@ -22,38 +20,28 @@ bridge.on('playing', () => {
   if (app.screen?.name !== 'playing') show('playing', {}, false);
 });
 
-// The game's picture of the level (the issue.level command) as a canvas, or null.
-export async function levelPicture() {
-  let shot = null;
-  try {
-    shot = await bridge.call('issue.level');
-  } catch (e) {
-    return null;
-  }
-  if (!shot || !shot.width || !shot.pixels) return null;
-  const bytes = base64ToBytes(shot.pixels);
-  const width = shot.width | 0;
-  const height = shot.height | 0;
-  if (bytes.length !== width * height * 4 || pictureIsBlank(bytes, width, height)) return null;
-  const canvas = h('canvas', {class: 'shot', width, height});
-  const ctx = canvas.getContext('2d');
-  const image = ctx.createImageData(width, height);
-  image.data.set(bytes);
-  // The game's picture has no transparency worth keeping.
-  for (let i = 3; i < image.data.length; i += 4) image.data[i] = 255;
-  ctx.putImageData(image, 0, 0);
-  return canvas;
-}
-
 // The title of the level in play, for the pause and won screens.
 export function playingTitle() {
   return app.playing?.title ?? 'Level';
 }
 
+// The level runs again: the page goes to its empty screen before the game hides it, so the
+// screen it is hidden with, and first shows when it comes back, never holds this pause's figures.
+function backToLevel() {
+  return show('playing', {}, false);
+}
+
 // Back into the paused level.
 export async function resume() {
   click();
+  await backToLevel();
   await bridge.call('resume');
+}
+
+// The level's map, from the pause screen.
+export async function openMap() {
+  await backToLevel();
+  await bridge.call('map');
 }
 
 // Restarts the level, after asking when the settings say so.
@@ -61,6 +49,7 @@ export async function restart() {
   const confirmFirst = app.settings?.restartConfirm ?? true;
   if (confirmFirst && !(await confirmDialog('Restart the level from the beginning?', 'Restart', 'Cancel'))) return;
   click();
+  await backToLevel();
   await bridge.call('restart');
 }
 

@@ -1,12 +1,12 @@
-// The won screen: the level's picture, the time, the counters, and the next built-in level.
+// The won screen: the time, the counters, and the next built-in level, over the game's own
+// picture of the standing level.
 
 import {h, button} from './dom.js';
 import {BUILTIN_LEVELS, formatTimer, wonCounters} from './menudata.js';
 import {app, bridge, register, show, click} from './app.js';
-import {levelPicture, playingTitle, quitLevel} from './screen_playing.js';
+import {playingTitle, quitLevel} from './screen_playing.js';
 
-register('won', async (ev) => {
-  const picture = await levelPicture();
+register('won', (ev) => {
   const counters = wonCounters(ev.apps);
   const editor = app.playing?.kind === 'editor' || app.playing?.kind === 'mine';
   const nextIndex = app.playing?.kind === 'builtin' && app.playing.index < BUILTIN_LEVELS.length - 1 ? app.playing.index + 1 : -1;
@@ -14,7 +14,6 @@ register('won', async (ev) => {
                h('h2', {text: 'Level complete!'}),
                h('div', {class: 'subtitle', text: playingTitle()}),
                h('div', {class: 'overlay-layout'},
-                 picture,
                  h('div', {class: 'panel', style: {display: 'flex', flexDirection: 'column', gap: '1em'}},
                    h('div', {class: 'facts'},
                      h('span', {class: 'k', text: 'Time'}), h('span', {class: 'v', text: formatTimer(ev.timer)}),
