@@ -14,6 +14,7 @@
 #include "engine/zarn_string_utf8.h"
 #include "platform/graphics_core.h"
 #include "platform/internal/os_core_state.h"
+#include "platform/internal/os_window_end.h"
 #include "platform/os_core.h"
 #include "platform/os_gamepad.h"
 #include "platform/os_padscript.h"
@@ -181,6 +182,7 @@ void HandleEvent(SDL_Event& event)
     switch (event.type)
     {
     case SDL_QUIT: gWantShutdown = true; break;
+    case SDL_SYSWMEVENT: Private::SeeWindowSystemEvent(event.syswm.msg); break;
     case SDL_WINDOWEVENT: WindowEvent(event.window); break;
     case SDL_KEYDOWN: KeyDown(event.key); break;
     case SDL_KEYUP: PushOSMessage(kKeyUp, 0, int(event.key.keysym.sym), 0, 0, nullptr); break;
