@@ -108,6 +108,11 @@ public:
     void RefreshTouches();
     void ForceTouchStart(ZarnPoint p);
     void ForceTouchEnd(bool ignoreNextEnd, ZarnPoint p);
+    // A screen has handed over to the next one: every press made so far is spent. The presses
+    // waiting in the platform's queue are dropped (their releases kept), and the keys held now
+    // count as taken until released, so the next screen acts only on presses made once it is
+    // there, never on the press that led to it or on presses made while it was being started.
+    void SpendPresses();
     void FocusKeyboard(CPU* cpu);
     void FocusTouchesByID(int id, CPU* cpu);
     void UnfocusTouchesByID(int id);

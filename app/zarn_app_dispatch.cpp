@@ -6,6 +6,8 @@
 
 #include "app/zarn_app.h"
 #include "platform/os_core.h"
+#include "platform/os_events.h"
+#include "app/zarn_input.h"
 
 namespace
 {
@@ -450,6 +452,12 @@ void App::ForceTouchEnd(bool ignoreNextEnd, ZarnPoint p)
         System_TouchEnd(mTouchPoint.x, mTouchPoint.y);
     }
     if (ignoreNextEnd) mIgnoreNextTouchEnd = true;
+}
+
+void App::SpendPresses()
+{
+    if (!mHeadless) OS_Core::DropWaitingPresses();
+    if (gInputPtr) gInputPtr->TakeHeldKeys();
 }
 
 void App::ForceTouchStart(ZarnPoint p)

@@ -122,6 +122,14 @@ void Input::TakeKey(int code)
     if (code >= 0 && code < 512) taken[code] = 1;
 }
 
+void Input::TakeHeldKeys()
+{
+    char now[Input_Core::kKeyStateSize] = {};
+    if (mPlatformInput) Input_Core::PollKeyboard(now);
+    for (int code = 0; code < Input_Core::kKeyStateSize; code++)
+        if (now[code] || keys[current][code]) taken[code] = 1;
+}
+
 void Input::ResetKeyboard()
 {
     std::memset(keys, 0, sizeof(keys));

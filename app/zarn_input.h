@@ -65,6 +65,8 @@ public:
     // key from its event takes it, so that the screen after it does not act on the same press
     // again from the snapshot (a key is seen both as an event and in the snapshots).
     void TakeKey(int code);
+    // Every key down now (as the platform reports it at this moment) is taken.
+    void TakeHeldKeys();
     void ResetKeyboard();
     String GetKeyName(int code);
     String GetShortKeyName(int code);
