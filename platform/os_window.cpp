@@ -412,6 +412,11 @@ bool WantShutdown()
     return gWantShutdown || Private::EndRequested();
 }
 
+void FinalSaveWritten()
+{
+    Private::EndingSaved();
+}
+
 void RequestShutdown()
 {
     SDL_Event quit;

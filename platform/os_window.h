@@ -69,6 +69,9 @@ void ToggleFullscreen();
 // The quit flag: set by the window system's quit request, a signal asking the program to end
 // (SIGTERM, SIGINT, SIGHUP) or the window destroyed from outside.
 bool WantShutdown();
+// The program's final save on quitting is written (a program asked to end from outside is
+// ended by force only after it, os_window_end.cpp).
+void FinalSaveWritten();
 // Posts a quit request; the next Pump sets the flag.
 void RequestShutdown();
 

@@ -10,7 +10,8 @@
 // longer ends the process at once (Xlib's own handler exits without saving).
 //
 // Either way a watch thread ends the process two seconds after the request if the shutdown has
-// not finished by then, so nothing can keep a game that was asked to end alive.
+// not finished by then (once the final save is written, if it is still being written), so
+// nothing can keep a game that was asked to end alive.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <semaphore.h>
@@ -32,7 +33,11 @@ namespace
 // How long the shutdown may take after a request to end.
 constexpr auto kEndingGrace = std::chrono::milliseconds(1800);
 
+// How much longer a final save still being written may take.
+constexpr auto kEndingSaveLimit = std::chrono::seconds(8);
+
 volatile sig_atomic_t gEndSignalled = 0;
+std::atomic<bool> gEndingSaved{false};
 std::atomic<bool> gWindowGone{false};
 std::atomic<bool> gEndingWatchArmed{false};
 sem_t gEndingWatchStart;
@@ -63,6 +68,10 @@ void EndingWatch()
     {
     }
     std::this_thread::sleep_for(kEndingGrace);
+    // A final save still being written (a very busy machine) is let finish first.
+    auto const limit = std::chrono::steady_clock::now() + kEndingSaveLimit;
+    while (!gEndingSaved && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     WriteEndingLine(
         "The program was asked to end and had not finished after 1.8 s: it ends now.\n");
     _exit(0);
@@ -122,6 +131,11 @@ void SeeWindowSystemEvent(SDL_SysWMmsg const* message)
     if (event.type == DestroyNotify && gEndingWindow != 0 &&
         event.xdestroywindow.window == gEndingWindow)
         NoteWindowGone();
+}
+
+void EndingSaved()
+{
+    gEndingSaved = true;
 }
 
 bool WindowGone()

@@ -17,6 +17,9 @@ void PrepareEnding();
 void WatchWindowEnding(SDL_Window* window);
 // The event pump's window-system events.
 void SeeWindowSystemEvent(SDL_SysWMmsg const* message);
+// The program's final save is written: from now on the watch may end it at any moment (any
+// thread).
+void EndingSaved();
 // The window was destroyed from outside: it and SDL's video are not to be touched again.
 bool WindowGone();
 // A signal asked the program to end, or its window is gone (any thread).
