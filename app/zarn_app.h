@@ -267,6 +267,9 @@ public:
     int mLastTouchStartUpdate = -1;
     int mPreviousTouchStartUpdate = -9999;
     int mTouchStarts = 0;
+    // The last press was a click or a touch (else a key): screens that name the device in use
+    // (the pause map's help lines) start from it.
+    bool mMouseUsedLast = false;
     bool mNoTouchYet = true;
     uint16_t mButtonsDown = 0;
     // The touch ids now down; a free slot holds -99999.

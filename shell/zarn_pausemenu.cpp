@@ -74,7 +74,13 @@ float const kGold[4] = {1.0f, 0.85f, 0.0f, 1.0f};
 
 InGameMenu::InGameMenu()
 {
-    mMapDevice = MenuPadActive() ? kMapPad : kMapKeys;
+    MyApp* app = TheApp();
+    if (app && app->mPadInUse)
+        mMapDevice = kMapPad;
+    else if (gAppPtr && gAppPtr->mMouseUsedLast)
+        mMapDevice = kMapMouse;
+    else
+        mMapDevice = MenuPadActive() ? kMapPad : kMapKeys;
     mPressed = false;
     CPUPlus::mDragging = false;
     gInGameMenu = this;

@@ -369,6 +369,24 @@ TEST_F(PauseMenuTest, TheArrowKeysPanTheMapAndItsWordsFollowTheDevice)
     EXPECT_FALSE(menu->IsKilled());
 }
 
+// A map opened after a click (the page's Map button) speaks of the mouse from the start; after a
+// key, of the keys.
+TEST_F(PauseMenuTest, TheMapStartsWithTheWordsOfTheLastPress)
+{
+    Press(300, 150);
+    Release(300, 150);
+    Tap(43);
+    ASSERT_NE(gInGameMenu, nullptr);
+    EXPECT_EQ(gInGameMenu->mMapDevice, InGameMenu::kMapMouse);
+    Step(20);
+    Tap(43);  // closes it
+    Step(5);
+    app->System_ProcessMessage(OS_Core::kKeyDown, 0, 13, 0, 0, nullptr);
+    Tap(43);
+    ASSERT_NE(gInGameMenu, nullptr);
+    EXPECT_EQ(gInGameMenu->mMapDevice, InGameMenu::kMapKeys);
+}
+
 TEST_F(PauseMenuTest, BackFromTheMapGoesToThePauseScreenAndTheSamePressDoesNotResume)
 {
     Tap(43);
