@@ -18,6 +18,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from journey_session import JourneyFailed, Session  # noqa: E402
+import crawl  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
@@ -329,6 +330,11 @@ def journey_watch(g, page):
     then ends as a desktop ends it."""
     g.wait_log(r"^.* Level: started \S+ \(a replay\), recording NOVICELEVEL\.vzdrec")
     g.wait_screen("watching", since=g.shot("viewer-opens"))
+    # The round pause button at the top left pauses the viewer by mouse; RESUME GAME goes on.
+    g.click(*crawl.PAUSE_BUTTON_AT)
+    g.wait_screen("viewer-paused")
+    g.click(0.5, 0.5)
+    g.wait_screen("viewer-resumed")
     g.wait_log(r"^.* Level: won at \d+ ticks")
     g.settle()
     g.shot("replay-won")
@@ -391,6 +397,9 @@ JOURNEYS = {
     "mylevels": (journey_mylevels, False, {"BRINDLEMARK_SOLUTION_KEYS": "solutions"}),
     "fullscreen": (journey_fullscreen, False, {}),
     "closed": (journey_closed, False, {}),
+    "crawl.keyboard": (crawl.crawl("keyboard"), True, {}),
+    "crawl.mouse": (crawl.crawl("mouse"), True, {}),
+    "crawl.pad": (crawl.crawl("pad"), True, {"QJT_PADSCRIPT": "1"}),
     "watch": (journey_watch, False,
               {"VZD_RUN": os.path.join(SOURCE, "assets", "levels", "recordings", "NOVICELEVEL.vzdrec")}),
 }
