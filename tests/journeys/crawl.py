@@ -217,15 +217,22 @@ def use(g, d, screen):
     g.shot(screen + "-used")
 
 
-def first_start(g, d):
-    g.wait_quiet("first-start")
+def first_start(g, d, page):
+    question = g.wait_quiet("first-start")
     if d.kind == "mouse":
         g.click(0.25, 0.5)
     else:
         d.confirm()
     g.wait(lambda: g.setting("Controls.Pick") == "false", "the controls question to be answered")
-    # The choice shows at once, before the next screen.
-    g.wait_screen("first-start-chosen", region=(0.0, 0.75, 1.0, 0.9), share=0.01)
+    # The choice shows at once, on the question's own screen (its title still there), before
+    # the next screen.
+    chosen = g.wait_screen("first-start-chosen", region=(0.0, 0.75, 1.0, 0.9), share=0.01)
+    check(chosen.difference(question, (0.0, 0.0, 1.0, 0.12)) < 0.02,
+          "the choice shows on the question's screen before the next one")
+    if page and d.kind != "mouse":
+        # A second confirm while the page starts (it takes seconds) is spent with the first: the
+        # page's main menu then shows, not the level list its Play would open.
+        d.confirm()
 
 
 def level_started(g):
@@ -266,7 +273,7 @@ def check(condition, what):
 
 
 def walk_page(g, d):
-    first_start(g, d)
+    first_start(g, d, True)
     wait_drawn(g, "main-menu", "main")
     for screen, entry in PAGE_LISTS:
         d.pick(MAIN, entry, MAIN_AT)
@@ -305,7 +312,7 @@ def walk_page(g, d):
 
 
 def walk_nopage(g, d):
-    first_start(g, d)
+    first_start(g, d, False)
     g.wait_quiet("own-level-list")
     use(g, d, "own-level-list")
     if d.kind == "mouse":
