@@ -117,6 +117,11 @@ public:
     void RefreshTouches();
     void ForceTouchStart(ZarnPoint p);
     void ForceTouchEnd(bool ignoreNextEnd, ZarnPoint p);
+    // A screen has handed over to the next one: every press made so far is spent. The presses
+    // waiting in the platform's queue are dropped (their releases kept), and the keys held now
+    // count as taken until released, so the next screen acts only on presses made once it is
+    // there, never on the press that led to it or on presses made while it was being started.
+    void SpendPresses();
     void FocusKeyboard(CPU* cpu);
     void FocusTouchesByID(int id, CPU* cpu);
     void UnfocusTouchesByID(int id);
@@ -274,6 +279,9 @@ public:
     int mLastTouchStartUpdate = -1;
     int mPreviousTouchStartUpdate = -9999;
     int mTouchStarts = 0;
+    // The last press was a click or a touch (else a key): screens that name the device in use
+    // (the pause map's help lines) start from it.
+    bool mMouseUsedLast = false;
     bool mNoTouchYet = true;
     uint16_t mButtonsDown = 0;
     // The touch ids now down; a free slot holds -99999.

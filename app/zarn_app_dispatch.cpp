@@ -6,6 +6,8 @@
 
 #include "app/zarn_app.h"
 #include "platform/os_core.h"
+#include "platform/os_events.h"
+#include "app/zarn_input.h"
 
 namespace
 {
@@ -132,6 +134,7 @@ void App::System_ProcessMessage(int type, int id, int a, int b, int c, void* dat
     case OS_Core::kTouchStart:
     {
         mNoTouchYet = false;
+        mMouseUsedLast = true;
         mPreviousTouchStartUpdate = mLastTouchStartUpdate;
         mLastTouchStartUpdate = mUpdateCount;
         mCurrentTouchID = id;
@@ -175,9 +178,15 @@ void App::System_ProcessMessage(int type, int id, int a, int b, int c, void* dat
         ResetSchedule();
         break;
 
-    case OS_Core::kKeyDown: System_KeyDown(a); break;
+    case OS_Core::kKeyDown:
+        mMouseUsedLast = false;
+        System_KeyDown(a);
+        break;
     case OS_Core::kKeyUp: System_KeyUp(a); break;
-    case OS_Core::kChar: System_Char(a); break;
+    case OS_Core::kChar:
+        mMouseUsedLast = false;
+        System_Char(a);
+        break;
     case OS_Core::kMultitasking: FocusChange(a != 0); break;
 
     case OS_Core::kRefreshTouches:
@@ -220,7 +229,10 @@ void App::System_ProcessMessage(int type, int id, int a, int b, int c, void* dat
         break;
     }
 
-    case OS_Core::kBack: System_Back(); break;
+    case OS_Core::kBack:
+        mMouseUsedLast = false;
+        System_Back();
+        break;
     case OS_Core::kReboot: Reboot(); break;
 
     case OS_Core::kWindowMoved:
@@ -450,6 +462,12 @@ void App::ForceTouchEnd(bool ignoreNextEnd, ZarnPoint p)
         System_TouchEnd(mTouchPoint.x, mTouchPoint.y);
     }
     if (ignoreNextEnd) mIgnoreNextTouchEnd = true;
+}
+
+void App::SpendPresses()
+{
+    if (!mHeadless) OS_Core::DropWaitingPresses();
+    if (gInputPtr) gInputPtr->TakeHeldKeys();
 }
 
 void App::ForceTouchStart(ZarnPoint p)

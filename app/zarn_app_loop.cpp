@@ -13,6 +13,7 @@
 #include "engine/zarn_random.h"
 #include "platform/os_core.h"
 #include "platform/os_http.h"
+#include "platform/os_window.h"
 
 // ---------------------------------------------------------------------------------------------
 // Start-up
@@ -478,6 +479,7 @@ void App::Stop()
     // transfers finishing on worker threads leave the application's buffers alone.
     MarkAppQuitting();
     gApp_SaveEverything();
+    if (!mHeadless) OS_Core::FinalSaveWritten();
     ThrottleShutdown();
     Core_Multitasking(false);
     if (mChildren) mChildren->Free();

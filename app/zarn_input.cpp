@@ -83,6 +83,9 @@ void Input::Update()
             record[Input_Core::kKeyMiddleMouse] = (buttons & 4) ? 1 : 0;
         }
         if (mInject) mInject->InjectKeys(record);
+        // A taken press ends with its key's release.
+        for (int code = 0; code < Input_Core::kKeyStateSize; code++)
+            if (!record[code]) taken[code] = 0;
     }
     if (PadLogEnabled())
     {
@@ -111,12 +114,26 @@ bool Input::KeyPressed(int code)
         gConsole.Out("Input::KeyPressed() -> Key out of range: %d", code);
         return false;
     }
-    return keys[current][code] != 0 && keys[1 - current][code] == 0;
+    return keys[current][code] != 0 && keys[1 - current][code] == 0 && !taken[code];
+}
+
+void Input::TakeKey(int code)
+{
+    if (code >= 0 && code < 512) taken[code] = 1;
+}
+
+void Input::TakeHeldKeys()
+{
+    char now[Input_Core::kKeyStateSize] = {};
+    if (mPlatformInput) Input_Core::PollKeyboard(now);
+    for (int code = 0; code < Input_Core::kKeyStateSize; code++)
+        if (now[code] || keys[current][code]) taken[code] = 1;
 }
 
 void Input::ResetKeyboard()
 {
     std::memset(keys, 0, sizeof(keys));
+    std::memset(taken, 0, sizeof(taken));
 }
 
 String Input::GetKeyName(int code)

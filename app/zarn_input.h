@@ -58,8 +58,15 @@ public:
     // Codes 0 to 511: down in this update's snapshot. Other codes are reported on the console
     // and read as up.
     bool KeyState(int code);
-    // Codes 0 to 511: down in this update's snapshot and up in the one before.
+    // Codes 0 to 511: down in this update's snapshot and up in the one before, and not taken.
     bool KeyPressed(int code);
+    // The current press of the key (0 to 511) has been acted on: KeyPressed no longer reports
+    // it, to this reader or another, until a snapshot sees the key up. A screen that acts on a
+    // key from its event takes it, so that the screen after it does not act on the same press
+    // again from the snapshot (a key is seen both as an event and in the snapshots).
+    void TakeKey(int code);
+    // Every key down now (as the platform reports it at this moment) is taken.
+    void TakeHeldKeys();
     void ResetKeyboard();
     String GetKeyName(int code);
     String GetShortKeyName(int code);
@@ -86,6 +93,8 @@ public:
     // --- State (in the order of the service's fields) ---
     bool keyboard = true;
     char keys[2][Input_Core::kKeyStateSize] = {};
+    // The keys whose current press was taken (TakeKey).
+    char taken[Input_Core::kKeyStateSize] = {};
     int current = 0;
     Array<JoystickData*> joysticks;
 

@@ -12,6 +12,7 @@
 #include "game/game_state.h"
 #include "game/player.h"
 #include "game/robot.h"
+#include "game/world_menu_button.h"
 
 World* gWorld = nullptr;
 
@@ -80,6 +81,11 @@ void World::Initialize()
         musicChangePending = false;
     }
     AddTouchButtons();
+    if (!backButton)
+    {
+        backButton = new WorldMenuButton(*this);
+        AddCPU(backButton);
+    }
     PositionButtons();
 }
 

@@ -582,7 +582,8 @@ public:
     PointerList<SmartPointer<RadioText>> radioTexts;
     // Level-script entities (filled by the level loader).
     std::vector<Entity> entities;
-    // The on-screen back button (made by the play screen); null when there is none.
+    // The round pause button at the top-left corner (a WorldMenuButton, a child CPU the world
+    // makes as it initialises); null before that.
     CPU* backButton = nullptr;
     // The monsters' shared state of this world: the Phage order, the Drips of each column, the
     // hatched RedGuys alive (monster_state.h).

@@ -14,6 +14,7 @@
 #include "engine/zarn_string_utf8.h"
 #include "platform/graphics_core.h"
 #include "platform/internal/os_core_state.h"
+#include "platform/internal/os_window_end.h"
 #include "platform/os_core.h"
 #include "platform/os_gamepad.h"
 #include "platform/os_padscript.h"
@@ -89,6 +90,11 @@ void KeyDown(SDL_KeyboardEvent const& key)
         if (!repeat) OS_Core::ToggleFullscreen();
         return;
     }
+    // A held Return, Escape or Tab is one press: its auto-repeats would confirm, go back or open
+    // the map again on the screen the first press led to. The arrows and the page and editing
+    // keys repeat (moving through a list, a text).
+    if (repeat && (scancode == kScanReturn || scancode == kScanEscape || scancode == kScanTab))
+        return;
     if (scancode == kScanEscape && OS_Core::gBackButtonOverride)
         OS_Core::PushOSMessage(OS_Core::kBack, 0, 0, 0, 0, nullptr);
     if (mod & (KMOD_CTRL | KMOD_GUI))
@@ -181,6 +187,7 @@ void HandleEvent(SDL_Event& event)
     switch (event.type)
     {
     case SDL_QUIT: gWantShutdown = true; break;
+    case SDL_SYSWMEVENT: Private::SeeWindowSystemEvent(event.syswm.msg); break;
     case SDL_WINDOWEVENT: WindowEvent(event.window); break;
     case SDL_KEYDOWN: KeyDown(event.key); break;
     case SDL_KEYUP: PushOSMessage(kKeyUp, 0, int(event.key.keysym.sym), 0, 0, nullptr); break;
@@ -283,6 +290,19 @@ void Pump()
     PadScript::Pump();
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
+}
+
+void DropWaitingPresses()
+{
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+    // Pumping brings the keyboard and mouse state up to date; the releases stay queued, so no
+    // key or button is left down in the application's view.
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_KEYDOWN);
+    SDL_FlushEvent(SDL_TEXTINPUT);
+    SDL_FlushEvent(SDL_MOUSEBUTTONDOWN);
+    SDL_FlushEvent(SDL_MOUSEWHEEL);
+    SDL_FlushEvent(SDL_FINGERDOWN);
 }
 
 }  // namespace OS_Core

@@ -16,6 +16,10 @@ constexpr int kKeyControlLetter = 0x20000;
 
 // Drains SDL's event queue into OS messages; the main loop calls it once before every update.
 void Pump();
+// Drops the presses waiting in SDL's queue (keys, typed text, mouse buttons, the wheel,
+// fingers) and keeps their releases: what was pressed while the program did not read its input
+// (its main thread busy starting the next screen) is not handed to that screen.
+void DropWaitingPresses();
 // Handles one event the way Pump does (Pump calls it for each event it takes).
 void HandleEvent(SDL_Event& event);
 // Queues the messages of one text-input event: each UTF-8 character of the text in turn.

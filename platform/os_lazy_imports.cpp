@@ -1,5 +1,6 @@
 // The desktop libraries the platform calls (SDL2, SDL2_image, libpng, libOpenGL, OpenAL Soft,
-// libsndfile), loaded on the first call into each rather than by the dynamic loader at start-up.
+// libsndfile, and Xlib's error handler), loaded on the first call into each rather than by the
+// dynamic loader at start-up.
 // Together they bring in some sixty more libraries (X11, Wayland, PulseAudio, the codecs), whose
 // loading and relocation cost a headless tool mode, which calls none of them, most of its run.
 //
@@ -34,10 +35,12 @@
     F(SDL_GameControllerGetStringForButton) F(SDL_GameControllerMapping) \
     F(SDL_GameControllerName) F(SDL_GameControllerOpen) F(SDL_GameControllerTypeForIndex) \
     F(SDL_GetBasePath) F(SDL_GetClipboardText) F(SDL_GetCurrentVideoDriver) \
-    F(SDL_GetDesktopDisplayMode) F(SDL_GetDisplayMode) F(SDL_GetDisplayUsableBounds) \
+    F(SDL_EventState) F(SDL_FlushEvent) F(SDL_GetDesktopDisplayMode) F(SDL_GetDisplayMode) \
+    F(SDL_GetDisplayUsableBounds) \
     F(SDL_GetError) F(SDL_GetHint) F(SDL_GetKeyFromScancode) F(SDL_GetKeyName) \
     F(SDL_GetKeyboardFocus) F(SDL_GetKeyboardState) F(SDL_GetMouseState) \
     F(SDL_GetNumDisplayModes) F(SDL_GetScancodeName) F(SDL_GetSystemRAM) F(SDL_GetVersion) \
+    F(SDL_GetWindowWMInfo) F(SDL_PumpEvents) \
     F(SDL_GetWindowDisplayIndex) F(SDL_GetWindowFlags) F(SDL_GetWindowID) \
     F(SDL_GetWindowMinimumSize) F(SDL_GetWindowSize) F(SDL_GetWindowSizeInPixels) \
     F(SDL_GetWindowTitle) F(SDL_Init) F(SDL_InitSubSystem) F(SDL_IsGameController) \
@@ -106,6 +109,10 @@
     F(sf_close) F(sf_command) F(sf_error) F(sf_format_check) F(sf_open) F(sf_open_virtual) \
     F(sf_readf_float) F(sf_seek) F(sf_strerror) F(sf_writef_float) F(sf_writef_short)
 
+// Xlib: the handler of X errors that notices a window destroyed from outside (Xlib itself is
+// already loaded by SDL's video when it is first called).
+#define BRINDLEMARK_LAZY_X11(F) F(XSetErrorHandler)
+
 // clang-format on
 
 namespace OS_Core::Private
@@ -131,6 +138,7 @@ constinit OS_Core::Private::LazyLibrary gLazyPng("libpng16.so.16");
 constinit OS_Core::Private::LazyLibrary gLazyOpenGL("libOpenGL.so.0");
 constinit OS_Core::Private::LazyLibrary gLazyOpenAL("libopenal.so.1");
 constinit OS_Core::Private::LazyLibrary gLazySndfile("libsndfile.so.1");
+constinit OS_Core::Private::LazyLibrary gLazyX11("libX11.so.6");
 
 }  // namespace
 
@@ -237,6 +245,7 @@ brindlemark_lazy_bind:
 #define BRINDLEMARK_LAZY_IN_OPENGL(name) BRINDLEMARK_LAZY_IMPORT(gLazyOpenGL, name)
 #define BRINDLEMARK_LAZY_IN_OPENAL(name) BRINDLEMARK_LAZY_IMPORT(gLazyOpenAL, name)
 #define BRINDLEMARK_LAZY_IN_SNDFILE(name) BRINDLEMARK_LAZY_IMPORT(gLazySndfile, name)
+#define BRINDLEMARK_LAZY_IN_X11(name) BRINDLEMARK_LAZY_IMPORT(gLazyX11, name)
 
 BRINDLEMARK_LAZY_SDL2(BRINDLEMARK_LAZY_IN_SDL2)
 BRINDLEMARK_LAZY_SDL2_IMAGE(BRINDLEMARK_LAZY_IN_SDL2_IMAGE)
@@ -244,3 +253,4 @@ BRINDLEMARK_LAZY_LIBPNG(BRINDLEMARK_LAZY_IN_LIBPNG)
 BRINDLEMARK_LAZY_OPENGL(BRINDLEMARK_LAZY_IN_OPENGL)
 BRINDLEMARK_LAZY_OPENAL(BRINDLEMARK_LAZY_IN_OPENAL)
 BRINDLEMARK_LAZY_SNDFILE(BRINDLEMARK_LAZY_IN_SNDFILE)
+BRINDLEMARK_LAZY_X11(BRINDLEMARK_LAZY_IN_X11)

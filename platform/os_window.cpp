@@ -13,6 +13,7 @@
 #include "engine/zarn_console.h"
 #include "platform/graphics_core.h"
 #include "platform/internal/os_core_state.h"
+#include "platform/internal/os_window_end.h"
 #include "platform/os_core.h"
 #include "platform/os_paths.h"
 
@@ -206,6 +207,7 @@ bool Startup()
             "names no video driver. The program needs a desktop session to open its window.");
         return false;
     }
+    Private::PrepareEnding();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) Error("Failed to start SDL");
 
     Graphics_Core::PreStartup();
@@ -214,6 +216,7 @@ bool Startup()
                                gResolutionWidth, gResolutionHeight, flags);
     if (!gWindow) Error("Error:SDL_CreateWindow -> %s", SDL_GetError());
 
+    Private::WatchWindowEnding(gWindow);
     SDL_SetWindowMinimumSize(gWindow, 569, 320);
     // SDL2's text input is global rather than per window.
     SDL_StartTextInput();
@@ -271,6 +274,15 @@ void StartupHeadless()
 
 void Shutdown()
 {
+    if (Private::WindowGone())
+    {
+        // Destroying a window that another program destroyed waits for an X event that never
+        // comes, and quitting SDL's video destroys it: both are left to the end of the process.
+        gContext = nullptr;
+        gWindow = nullptr;
+        ReleaseAllThreadLocks();
+        return;
+    }
     if (gContext)
     {
         SDL_GL_MakeCurrent(gWindow, nullptr);
@@ -397,7 +409,12 @@ void SetFullscreen(bool on)
 
 bool WantShutdown()
 {
-    return gWantShutdown;
+    return gWantShutdown || Private::EndRequested();
+}
+
+void FinalSaveWritten()
+{
+    Private::EndingSaved();
 }
 
 void RequestShutdown()

@@ -39,7 +39,8 @@ void StartupHeadless();
 // named, nothing changes. Call before Startup.
 void DrawOffscreenWithoutDisplay();
 // Deletes the OpenGL context, destroys the window, releases every thread lock, waits while
-// critical threads run, frees the cursors and quits SDL.
+// critical threads run, frees the cursors and quits SDL. A window that another program
+// destroyed is left alone, with SDL's video (os_window_end.cpp).
 void Shutdown();
 // Fills the cursor table (slots 0-8; slot 5 and any cursor that cannot be made stay empty).
 void CreateCursors();
@@ -65,8 +66,12 @@ bool IsFullscreen();
 // back as WindowPixelSizeChanged does; before start-up it only stores the flag.
 void SetFullscreen(bool on);
 void ToggleFullscreen();
-// The quit flag set by the window system's quit request.
+// The quit flag: set by the window system's quit request, a signal asking the program to end
+// (SIGTERM, SIGINT, SIGHUP) or the window destroyed from outside.
 bool WantShutdown();
+// The program's final save on quitting is written (a program asked to end from outside is
+// ended by force only after it, os_window_end.cpp).
+void FinalSaveWritten();
 // Posts a quit request; the next Pump sets the flag.
 void RequestShutdown();
 

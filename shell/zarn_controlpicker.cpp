@@ -8,6 +8,7 @@
 #include "graphics/zarn_graphics.h"
 #include "shell/internal/zarn_menu_text.h"
 #include "shell/internal/zarn_shellapp.h"
+#include "shell/zarn_padinject.h"
 #include "shell/zarn_padnav.h"
 
 PickControls::PickControls()
@@ -46,6 +47,13 @@ constexpr int kScanKeypadEnter = 88;
 void PickControls::Update()
 {
     if (IsKilled()) return;
+    if (mChosen)
+    {
+        // The choice has been drawn by the time the start-up goes on, which may keep the
+        // program busy for a few seconds (the menu page starting).
+        if (++mChosenUpdates >= 2) Finish();
+        return;
+    }
     if (mKeyChose)
     {
         Choose(mLetters);
@@ -71,6 +79,7 @@ void PickControls::Update()
 
 void PickControls::KeyDown(int key)
 {
+    if (mChosen) return;
     // The platform sends Return as 13 and the arrow keys as their scan codes.
     if (key == 13 || key == kScanReturn || key == kScanKeypadEnter)
         mKeyChose = true;
@@ -80,6 +89,7 @@ void PickControls::KeyDown(int key)
 
 void PickControls::Char(int c)
 {
+    if (mChosen) return;
     if (c == ' ')
         mKeyChose = true;
     else if (c == 'a' || c == 'A' || c == 'd' || c == 'D')
@@ -98,8 +108,13 @@ void PickControls::Draw()
     Graphics* g = gGraphicsPtr;
     if (!g) return;
     g->Clear(0.0f, 0.0f, 0.32f, 1.0f);
+    // Once chosen, the other layout dims.
+    float const dim = 0.3f;
+    g->SetColor(1.0f, 1.0f, 1.0f, mChosen && mLetters ? dim : 1.0f);
     mSheet.mArrowKeysChoice.Center(150.0f, h / 2.0f);
+    g->SetColor(1.0f, 1.0f, 1.0f, mChosen && !mLetters ? dim : 1.0f);
     mSheet.mWasdChoice.Center(w - 150.0f, h / 2.0f);
+    g->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
     if (mLetters)
         DrawPadFocus(mSheet.mWasdChoice, ZarnPoint(w - 150.0f, h / 2.0f));
     else
@@ -113,10 +128,11 @@ void PickControls::Draw()
     ZarnRect box = play.mFontBigBack.GetBoundingRect(StringUTF8(title), w / 2.0f, titleY, 0);
     if (box.h > 0.0f && box.y < 4.0f) titleY += 4.0f - box.y;
     DrawMenuText(play.mFontBigBack, play.mFontBig, title, w / 2.0f, titleY, kJustifyCentre);
-    DrawMenuText(play.mFontMenuBack, play.mFontMenu,
-                 String(PadUIActive() ? "Click one, or LEFT / RIGHT and RETURN (pad: A)"
-                                      : "Click one, or LEFT / RIGHT and RETURN"),
-                 w / 2.0f, h - 38.0f, kJustifyCentre);
+    char const* hint = PadUIActive() ? "Click one, or LEFT / RIGHT and RETURN (pad: A)"
+                                     : "Click one, or LEFT / RIGHT and RETURN";
+    if (mChosen) hint = mLetters ? "W A S D chosen: starting..." : "ARROWS chosen: starting...";
+    DrawMenuText(play.mFontMenuBack, play.mFontMenu, String(hint), w / 2.0f, h - 38.0f,
+                 kJustifyCentre);
     DrawMenuText(play.mFontMenuBack, play.mFontMenu, String("(You can customize this in settings)"),
                  w / 2.0f, h - 15.0f, kJustifyCentre);
 }
@@ -159,15 +175,24 @@ void PickControls::TouchStart(int x, int y)
 
 void PickControls::Choose(bool letters)
 {
-    if (IsKilled()) return;
+    if (IsKilled() || mChosen) return;
+    mChosen = true;
+    mLetters = letters;
     if (MyApp* app = ShellApp())
     {
         ApplyPickedControls(*app, letters);
         if (gSounds) gSounds->mSndClick.Play(1.0f);
         app->Settings().Save(String(""));
     }
+}
+
+void PickControls::Finish()
+{
+    if (IsKilled()) return;
     ThrottleRelease(1);
     Kill();
+    if (gAppPtr) gAppPtr->SpendPresses();
+    SwallowHeldPadButtons();
 }
 
 void PickArrowKeys()
@@ -177,6 +202,10 @@ void PickArrowKeys()
     for (int i = 0; i < children->GetCount(); i++)
     {
         PickControls* picker = dynamic_cast<PickControls*>(children->GetCPU(i));
-        if (picker && !picker->IsKilled()) picker->TouchStart(0, 0);
+        if (picker && !picker->IsKilled())
+        {
+            picker->TouchStart(0, 0);
+            picker->Finish();
+        }
     }
 }

@@ -5,8 +5,11 @@
 // keyboard and a gamepad choose as on every other screen: Left and Right (also A and D, the pad's
 // d-pad or stick) move the amber frame between the two layouts, Return, Enter or Space (the pad's
 // A button) takes the framed one; the line over the bottom hint says so. The choice writes the key
-// bindings, clears "Controls.Pick" (so the picker never shows again) and saves the settings; then
-// the start-up goes on through the completion function.
+// bindings, clears "Controls.Pick" (so the picker never shows again) and saves the settings, and
+// shows at once: the chosen layout stays framed, the other dims and the bottom line says the
+// game is starting. Two updates later (the choice has been drawn) the start-up goes on through
+// the completion function, and every press made until then is spent (App::SpendPresses): the
+// press that chose, and any made while the next screen was being started, never reach it.
 //
 // Both layouts bind Jump to Space and keep Page Up, Page Down, Escape and Tab; the pad
 // bindings and "Controls.UseController" are not touched.
@@ -42,6 +45,9 @@ public:
     void Choose(bool letters);
     // Moves the frame to a layout (with a click when it moves).
     void Frame(bool letters);
+    // Goes on with the start-up (the completion function), kills the picker and spends the
+    // presses made so far.
+    void Finish();
 
     // Adds the picker to the application as its last child and arms it: done runs with the
     // picker when the choice is made (never when the picker is deleted unanswered); the picker
@@ -54,6 +60,9 @@ public:
     // A key or pad button took the framed layout; it is applied in the next update, so that the
     // press is not taken again by the screen that follows.
     bool mKeyChose = false;
+    // The choice is made and shown; the updates since.
+    bool mChosen = false;
+    int mChosenUpdates = 0;
 };
 
 // Writes one layout's bindings into the application object: letters false the arrow keys,

@@ -82,6 +82,15 @@ bool PadButtonJustPressed(int pad, int button)
     return gJustPressed[pad][button];
 }
 
+void SwallowHeldPadButtons()
+{
+    Input* input = gInputPtr;
+    if (!input) return;
+    for (int pad = 0; pad < input->GetJoystickCount(); pad++)
+        for (int b = 0; b < kPadButtonCount; b++)
+            if (IsJoystickButtonDown(pad, b)) gPadSwallowed[b] = true;
+}
+
 ControllerKeyInjector& ControllerKeyHook()
 {
     return gControllerKeyInjector;

@@ -52,6 +52,9 @@ void PadLogOnChange(String& line, String& lastLog);
 // which a poll made later in the same update (the CPU tree runs under the next update count)
 // would already have moved on.
 bool PadButtonJustPressed(int pad, int button);
+// Every pad button held now is swallowed until released (a screen handed over to the next one
+// on its press).
+void SwallowHeldPadButtons();
 // Forgets the pad state of this file (directions, repeat, swallowed buttons, look, the last
 // log line): at start-up and between tests.
 void ResetControllerInjection();

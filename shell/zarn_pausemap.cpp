@@ -1,7 +1,8 @@
 // The pause menu's map view: the level as the robot has seen it, 11 page units per cell,
-// centred on the robot, scrolled by dragging or with the gamepad stick. A tap, the map key or
-// a gamepad button closes the whole menu and play resumes. It reads the world and changes
-// nothing in it.
+// centred on the robot, scrolled by dragging, with the arrow keys or with the gamepad stick. A
+// tap, the map key or the pad's A closes the whole menu and play resumes; back (Escape, the
+// pad's B) returns to the pause screen. Its help lines speak of the device last used. It reads
+// the world and changes nothing in it.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/zarn_truncate.h"
 #include "game/block_codes.h"
 #include "game/crate.h"
+#include "game/game_links.h"
 #include "game/pickup.h"
 #include "game/robot.h"
 #include "game/teleporter_pad.h"
@@ -291,16 +293,33 @@ void InGameMenu::DrawMap()
     g.FillRect(0.0f, 288.0f, visible, 2.0f);
     g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
     MyApp* app = TheApp();
-    MapHelp help = MapHelpTexts(MenuPadActive(), UsesTouchWords(app && app->mTouchControls));
-    DrawMenuText(String(help.move), w / 2.0f, 20.0f);
-    DrawMenuText(String(help.resume), w / 2.0f, 313.0f);
+    String mapKey, menuKey;
+    if (app && gInputPtr)
+    {
+        mapKey = gInputPtr->GetKeyName(app->mKeyMap);
+        menuKey = gInputPtr->GetKeyName(app->mKeyMenu);
+    }
+    MapHelp help =
+        MapHelpTexts(mMapDevice, UsesTouchWords(app && app->mTouchControls), mapKey, menuKey);
+    DrawMenuText(help.move, w / 2.0f, 20.0f);
+    DrawMenuText(help.resume, w / 2.0f, 313.0f);
 }
 
-MapHelp MapHelpTexts(bool pad, bool touch)
+MapHelp MapHelpTexts(int device, bool touch, String const& mapKey, String const& menuKey)
 {
-    if (pad) return {"STICK TO MOVE MAP", "CIRCLE TO RESUME GAME"};
-    if (touch) return {"SWIPE TO MOVE MAP", "TAP TO RESUME GAME"};
-    return {"DRAG TO MOVE MAP", "CLICK TO RESUME GAME"};
+    if (device == InGameMenu::kMapPad)
+        return {String("STICK TO MOVE MAP"), String("A TO RESUME GAME   B TO GO BACK")};
+    if (device == InGameMenu::kMapMouse)
+    {
+        if (touch) return {String("SWIPE TO MOVE MAP"), String("TAP TO RESUME GAME")};
+        return {String("DRAG TO MOVE MAP"), String("CLICK TO RESUME GAME")};
+    }
+    String resume = mapKey.Len() > 0 ? mapKey + " TO RESUME GAME" : String("");
+    if (menuKey.Len() > 0)
+        resume =
+            resume.Len() > 0 ? resume + "   " + menuKey + " TO GO BACK" : menuKey + " TO GO BACK";
+    resume.Uppercase();
+    return {String("ARROWS TO MOVE MAP"), resume};
 }
 
 void InGameMenu::CloseMap()
@@ -311,6 +330,7 @@ void InGameMenu::CloseMap()
 
 void InGameMenu::MapTouchStart(int x, int y)
 {
+    mMapDevice = kMapMouse;
     gScrollAccum = 0.0f;
     gScrollSpot = ZarnPoint(static_cast<float>(x), static_cast<float>(y));
     gScrolling = true;
@@ -318,6 +338,7 @@ void InGameMenu::MapTouchStart(int x, int y)
 
 void InGameMenu::MapTouchMove(int x, int y)
 {
+    mMapDevice = kMapMouse;
     if (!gScrolling) return;
     ZarnPoint p(static_cast<float>(x), static_cast<float>(y));
     float dx = p.x - gScrollSpot.x;
@@ -343,14 +364,69 @@ void InGameMenu::MapTouchEnd(int, int)
 void InGameMenu::MapPad()
 {
     MyApp* app = TheApp();
-    bool close = MenuPadPressed(0) || MenuPadPressed(1) || (app && MenuPadPressed(app->mPadMap2)) ||
-                 (app && gInputPtr && gInputPtr->KeyPressed(app->mKeyMenu));
-    if (close)
+    if (MenuPadPressed(0) || (app && MenuPadPressed(app->mPadMap2)))
     {
+        mMapDevice = kMapPad;
         CloseMap();
         return;
     }
+    if (MenuPadPressed(1))
+    {
+        mMapDevice = kMapPad;
+        MapBack();
+        return;
+    }
     ZarnPoint s = MenuPadStick();
+    if (s.x != 0.0f || s.y != 0.0f)
+    {
+        mMapDevice = kMapPad;
+        PanMap(s);
+        return;
+    }
+    if (!MapKeys()) PanMap(s);
+}
+
+bool InGameMenu::MapKeys()
+{
+    MyApp* app = TheApp();
+    Input* in = gInputPtr;
+    if (!app || !in) return false;
+    auto held = [in](int a, int b) { return in->KeyState(a) || in->KeyState(b); };
+    ZarnPoint s(0.0f, 0.0f);
+    if (held(80, app->mKeyLeft)) s.x -= 1.0f;
+    if (held(79, app->mKeyRight)) s.x += 1.0f;
+    if (held(82, app->mKeyUp)) s.y -= 1.0f;
+    if (held(81, app->mKeyDown)) s.y += 1.0f;
+    if (s.x == 0.0f && s.y == 0.0f) return false;
+    // The pad's d-pad and stick arrive as the direction keys too.
+    mMapDevice = app->mPadInUse ? kMapPad : kMapKeys;
+    PanMap(s);
+    return true;
+}
+
+void InGameMenu::MapBack()
+{
+    if (gSounds) gSounds->mSndSelect.PlayPitched(1.25f, 1.0f);
+    gScrolling = false;
+    mMapMode = false;
+    mStickHold = 0;
+    // The press that went back is spent: the pause screen does not take it again.
+    MyApp* app = TheApp();
+    if (app && gInputPtr) gInputPtr->TakeKey(app->mKeyMenu);
+    if (GameWebMenu().Playing())
+    {
+        // The map of a level of the menu page: the page's own pause screen comes back, and the
+        // world stays paused under it.
+        Kill();
+        GameWebMenu().Pause();
+        return;
+    }
+    mFocus = kMap;
+    mKeyFocus = mMapDevice == kMapKeys;
+}
+
+void InGameMenu::PanMap(ZarnPoint s)
+{
     if (s.x != 0.0f || s.y != 0.0f)
         mStickHold = std::min(mStickHold, 119) + 1;
     else

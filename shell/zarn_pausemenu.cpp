@@ -74,6 +74,13 @@ float const kGold[4] = {1.0f, 0.85f, 0.0f, 1.0f};
 
 InGameMenu::InGameMenu()
 {
+    MyApp* app = TheApp();
+    if (app && app->mPadInUse)
+        mMapDevice = kMapPad;
+    else if (gAppPtr && gAppPtr->mMouseUsedLast)
+        mMapDevice = kMapMouse;
+    else
+        mMapDevice = MenuPadActive() ? kMapPad : kMapKeys;
     mPressed = false;
     CPUPlus::mDragging = false;
     gInGameMenu = this;
@@ -263,6 +270,21 @@ void InGameMenu::Update()
         return;
     }
     if (mFade != 1.0f) return;
+    if (mMapMode)
+    {
+        if (MenuMessageBoxActive() || MenuDialogHoldsBack()) return;
+        if (app && gInputPtr && gInputPtr->KeyPressed(app->mKeyMenu))
+        {
+            mMapDevice = app->mPadInUse ? kMapPad : kMapKeys;
+            MapBack();
+            return;
+        }
+        if (MenuPadActive())
+            MapPad();
+        else if (!MapKeys())
+            PanMap(ZarnPoint(0.0f, 0.0f));
+        return;
+    }
     // The keyboard closes the menu too: the paused world does not read its keys, so without
     // this a player without a gamepad could only leave the menu with the mouse.
     if (!mMapMode && app && !MenuPadActive() && !MenuMessageBoxActive() && !MenuDialogHoldsBack() &&
@@ -326,6 +348,13 @@ void InGameMenu::Back()
     // Escape as the back key closes the menu, as the menu key does; a dialog or message box over
     // the menu holds the back key itself.
     if (mFadeStep != 0.0f || MenuMessageBoxActive() || MenuDialogHoldsBack()) return;
+    if (mMapMode)
+    {
+        MyApp* app = TheApp();
+        mMapDevice = app && app->mPadInUse ? kMapPad : kMapKeys;
+        MapBack();
+        return;
+    }
     PlaySelect(1.25f);
     Close(-0.1f, 0);
 }
@@ -347,6 +376,7 @@ void InGameMenu::KeyDown(int key)
 {
     // Only the open cross of buttons, not while it fades or shows the map, nor under a message
     // box or a dialog. The platform sends Return as 13 and the arrows as their scan codes.
+    if (mMapMode && key >= 79 && key <= 82) mMapDevice = kMapKeys;
     if (mFade != 1.0f || mFadeStep != 0.0f || mMapMode || MenuMessageBoxActive() ||
         MenuDialogHoldsBack())
         return;
@@ -366,6 +396,7 @@ void InGameMenu::KeyDown(int key)
 void InGameMenu::TouchStart(int tx, int ty)
 {
     if (mSetupScreen) return;
+    mMapDevice = kMapMouse;
     if (mMapMode)
     {
         MapTouchStart(tx, ty);

@@ -2,7 +2,8 @@
 // what the robot has collected and five buttons laid out as a cross (resume in the middle, the
 // map above, setup below, restart left, quit right) that slide out while the menu fades in
 // (14 updates). Resume closes it in 10 updates and play goes on; quit closes it in 20 and the
-// level is left; the map entry turns it into the map view (zarn_pausemap.cpp).
+// level is left; the map entry turns it into the map view (zarn_pausemap.cpp), from which back
+// returns to the cross.
 //
 // A CPUPlus added to the application over the world, which is paused while the menu exists;
 // at most one, reached through gInGameMenu. The keyboard, the gamepad (through the pad
@@ -13,6 +14,7 @@
 #include "app/zarn_cpuplus.h"
 #include "engine/zarn_pointerlist.h"
 #include "engine/zarn_point.h"
+#include "engine/zarn_string.h"
 
 class World;
 
@@ -70,6 +72,15 @@ public:
     void MapTouchMove(int x, int y);
     void MapTouchEnd(int x, int y);
     void MapPad();
+    // The map view's keys: the arrows and the player's direction keys pan it (true while one
+    // is held).
+    bool MapKeys();
+    // Back from the map (Escape, the pad's B): to the pause screen it belongs to, the page's
+    // when a level of the menu page is running, else this menu's cross of buttons.
+    void MapBack();
+    // Moves the map by a direction (each axis -1..1), faster the longer it is held, within
+    // reach of the grid.
+    void PanMap(ZarnPoint direction);
 
     // Starts closing: the fade runs down by step per update; leave 1 leaves the level at the
     // end, 0 resumes play.
@@ -85,6 +96,14 @@ public:
     int mFocus = 0;
     // The keyboard moved the frame: it is drawn also without a pad.
     bool mKeyFocus = false;
+    // The device the map view's help lines speak of: the one the player used last.
+    enum MapDevice
+    {
+        kMapKeys = 0,
+        kMapMouse = 1,
+        kMapPad = 2
+    };
+    int mMapDevice = kMapKeys;
     PointerList<void*> mEntries;
     float mRowStart = 0.0f;
     // The world the menu was opened over; the menu's hook into its menu slot is let go when
@@ -102,14 +121,16 @@ private:
 // The pause menu, or null.
 extern InGameMenu* gInGameMenu;
 
-// The map view's two help lines for the input in use: a pad's stick and circle, a touch
-// screen's swipe and tap, else the mouse's drag and click.
+// The map view's two help lines for the device last used: how to move the map, how to resume
+// the game and, where the device has one, how to go back to the pause screen. The keyboard's
+// line names the keys bound to the map (resume) and to the menu (back); a mouse on a touch
+// screen speaks of swiping and tapping.
 struct MapHelp
 {
-    char const* move;
-    char const* resume;
+    String move;
+    String resume;
 };
-MapHelp MapHelpTexts(bool pad, bool touch);
+MapHelp MapHelpTexts(int device, bool touch, String const& mapKey, String const& menuKey);
 // The map view's dragging: a drag is in progress, the distance dragged since the touch
 // started, and the last touch point.
 extern bool gScrolling;

@@ -110,6 +110,8 @@ void WinGame::TouchStart(int, int)
     mHandedOver = true;
     mCPUFlags &= static_cast<uint16_t>(~(kTouchable | kHitChildrenOutside));
     FeaturesChanged();
+    // The press that left the won picture is spent: the screen after it does not take it too.
+    if (gAppPtr) gAppPtr->SpendPresses();
     if (GameReplay().ReplayViewing())
         ShellReplay().ReplayViewerLeave();
     else if (ShellWebMenu().WebMenuOn())

@@ -299,6 +299,51 @@ TEST(WorldWinning, TheBackButtonOpensAndClosesTheMenuOrPausesTheWebMenu)
     EXPECT_EQ(links.shell.notes.back(), "close menu");
 }
 
+// The round pause button at the top-left corner answers a click or a touch through the
+// application's touch routing: in play, in the replay viewer and in a level of the web menu.
+TEST(WorldWinning, ThePauseButtonAnswersAClickWhereverTheWorldIsShown)
+{
+    struct Case
+    {
+        char const* what;
+        bool viewing;
+        bool web;
+        IPoint down, up;
+        int held;  // updates between press and release
+        std::vector<std::string> notes;
+    };
+    // clang-format off
+    std::vector<Case> const cases = {
+        {"a quick click",           false, false, {15, 16}, {15, 16},  0, {"open menu"}},
+        {"a held click",            false, false, {4, 4},   {28, 30}, 25, {"open menu"}},
+        {"in the replay viewer",    true,  false, {15, 16}, {15, 16},  0, {"open menu"}},
+        {"in a web-menu level",     false, true,  {15, 16}, {15, 16},  0, {"web pause"}},
+        {"slid off and let go",     false, false, {15, 16}, {200, 150}, 3, {}},
+        {"pressed beside it",       false, false, {200, 150}, {15, 16}, 0, {}},
+    };
+    // clang-format on
+    for (Case const& c : cases)
+    {
+        TextWorld t({"R..."});
+        Links links;
+        links.replay.viewing = c.viewing;
+        links.web.playing = c.web;
+        World& w = *t.world;
+        t.Tick();  // the world initialises in the tree and makes its button
+        ASSERT_NE(w.backButton, nullptr) << c.what;
+        links.shell.notes.clear();
+        t.app.System_TouchStart(c.down.x, c.down.y);
+        for (int i = 0; i < c.held; i++) t.Tick();
+        if (c.held > 0 && c.notes.size() == 1) EXPECT_TRUE(w.backButtonPressed) << c.what;
+        t.app.System_TouchEnd(c.up.x, c.up.y);
+        EXPECT_FALSE(w.backButtonPressed) << c.what;
+        std::vector<std::string> notes;
+        for (std::string const& note : links.shell.notes)
+            if (note.rfind("event", 0) != 0) notes.push_back(note);
+        EXPECT_EQ(notes, c.notes) << c.what;
+    }
+}
+
 TEST(WorldWinning, PausingHoldsTheTicksAndResumingPlacesTheButtons)
 {
     TextWorld t({"R..."});

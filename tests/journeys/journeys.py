@@ -19,6 +19,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from journey_session import JourneyFailed, Session  # noqa: E402
+import crawl  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
@@ -614,6 +615,11 @@ def journey_watch(g, page):
     then ends as a desktop ends it."""
     g.wait_log(r"^.* Level: started \S+ \(a replay\), recording NOVICELEVEL\.vzdrec")
     g.wait_screen("watching", since=g.shot("viewer-opens"))
+    # The round pause button at the top left pauses the viewer by mouse; RESUME GAME goes on.
+    g.click(*crawl.PAUSE_BUTTON_AT)
+    g.wait_screen("viewer-paused")
+    g.click(0.5, 0.5)
+    g.wait_screen("viewer-resumed")
     g.wait_log(r"^.* Level: won at \d+ ticks")
     g.settle()
     g.shot("replay-won")
@@ -647,6 +653,26 @@ def journey_fullscreen(g, page):
     check(code == 0, "the game ends with exit code 0 (got %d)" % code)
 
 
+def journey_closed(g, page):
+    """A level in play, then the window destroyed by another program (as a window manager's kill
+    or `xdotool windowclose` does): the game ends within two seconds, exit code 0, having saved
+    as a quit does (the run's recording finished)."""
+    c = Controls(g, False)
+    g.wait_quiet("menu")
+    start_first_level(g, c, page)
+    c.run_right()
+    g.xdotool("windowclose", g.window)
+    began = time.monotonic()
+    code = g.wait_exit(limit=10)
+    took = time.monotonic() - began
+    print("the game ended %.2f s after its window was destroyed" % took)
+    check(code == 0, "the game ends with exit code 0 (got %d)" % code)
+    check(took < 2.0, "the game ends within 2 s of losing its window (took %.2f s)" % took)
+    check(g.log_count(r"Level: ended, recording \S+_NOVICELEVEL\.vzdrec finished") == 1,
+          "the run's recording is finished as for a quit")
+    check("it ends now" not in g.console(), "the game ended by itself, not by its watch")
+
+
 # name: (function, whether it begins with a first start, extra environment)
 JOURNEYS = {
     "keyboard": (journey_keyboard, True, {}),
@@ -658,6 +684,10 @@ JOURNEYS = {
     "mylevels": (journey_mylevels, False, {"BRINDLEMARK_SOLUTION_KEYS": "solutions"}),
     "fullscreen": (journey_fullscreen, False, {}),
     "editor": (journey_editor, False, {}),
+    "closed": (journey_closed, False, {}),
+    "crawl.keyboard": (crawl.crawl("keyboard"), True, {}),
+    "crawl.mouse": (crawl.crawl("mouse"), True, {}),
+    "crawl.pad": (crawl.crawl("pad"), True, {"QJT_PADSCRIPT": "1"}),
     "watch": (journey_watch, False,
               {"VZD_RUN": os.path.join(SOURCE, "assets", "levels", "recordings", "NOVICELEVEL.vzdrec")}),
 }

@@ -432,6 +432,49 @@ TEST_F(WindowTest, F11TogglesFullscreenOnceAndMakesNoKeyDown)
 // Keys and text
 // ---------------------------------------------------------------------------------------------
 
+// A held key is one press for Return, Escape and Tab: their repeats would confirm, go back or
+// open the map again on the screen the first press led to. The arrows and the page keys
+// repeat for moving through a list.
+TEST_F(WindowTest, HeldReturnEscapeAndTabActOnce)
+{
+    OS_Core::gBackButtonOverride = true;
+    struct Case
+    {
+        int scancode;
+        size_t messages;  // for the press and two repeats
+    };
+    Case const cases[] = {{SDL_SCANCODE_RETURN, 1}, {SDL_SCANCODE_ESCAPE, 1},
+                          {SDL_SCANCODE_TAB, 1},    {SDL_SCANCODE_DOWN, 3},
+                          {SDL_SCANCODE_PAGEUP, 3}, {SDL_SCANCODE_LEFT, 3}};
+    for (Case const& c : cases)
+    {
+        std::vector<Message> got = Input(
+            Run({KeyEvent(SDL_KEYDOWN, c.scancode), KeyEvent(SDL_KEYDOWN, c.scancode, 0, true),
+                 KeyEvent(SDL_KEYDOWN, c.scancode, 0, true)}));
+        EXPECT_EQ(got.size(), c.messages) << c.scancode;
+        Run({KeyEvent(SDL_KEYUP, c.scancode)});
+    }
+    OS_Core::gBackButtonOverride = false;
+}
+
+// Presses waiting while the program was busy starting its next screen are dropped; their
+// releases stay, so nothing is left down.
+TEST_F(WindowTest, DroppingWaitingPressesKeepsTheReleases)
+{
+    Push(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN));
+    Push(TextEvent("a"));
+    Push(KeyEvent(SDL_KEYUP, SDL_SCANCODE_RETURN));
+    OS_Core::DropWaitingPresses();
+    std::vector<Message> got = Input(Run({}));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].type, OS_Core::kKeyUp);
+    // Presses after it reach the program as ever.
+    got = Input(Run({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN)}));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].type, OS_Core::kKeyDown);
+    Run({KeyEvent(SDL_KEYUP, SDL_SCANCODE_RETURN)});
+}
+
 TEST_F(WindowTest, KeyDownRules)
 {
     struct Case

@@ -62,6 +62,14 @@ TEST_F(ControlPickerTest, EachHalfPicksItsLayoutAndSavesTheSettings)
         EXPECT_EQ(Bindings(), c.keys) << c.x;
         EXPECT_FALSE(app->mPickControls);
         EXPECT_EQ(app->mPadJump, 7);
+        // The choice shows first (the picker stays, marked chosen); the start-up goes on two
+        // updates later.
+        EXPECT_TRUE(picker->mChosen);
+        EXPECT_FALSE(picker->IsKilled());
+        EXPECT_TRUE(done->empty());
+        Tap(c.x < 284 ? 560 : 10, 100, c.button);  // a second click changes nothing
+        EXPECT_EQ(Bindings(), c.keys) << c.x;
+        Step(2);
         ASSERT_EQ(done->size(), 1u);
         EXPECT_EQ((*done)[0], picker);
         EXPECT_TRUE(picker->IsKilled());
@@ -124,7 +132,7 @@ TEST_F(ControlPickerTest, TheKeyboardMovesTheFrameAndReturnChooses)
         }
         EXPECT_EQ(picker->mLetters, c.letters);
         Key(c.choose, true);
-        Step(3);
+        Step(5);
         Key(c.choose, false);
         ASSERT_EQ(done->size(), 1u) << c.choose;
         // The press that chose is no longer new when the next screen starts.
@@ -153,11 +161,50 @@ TEST_F(ControlPickerTest, ShortPressesReachItAsKeyEvents)
     EXPECT_TRUE(picker->mLetters);
     app->System_ProcessMessage(OS_Core::kKeyDown, 0, 13, 0, 0, nullptr);
     EXPECT_TRUE(done->empty());
-    Step();
+    Step(3);
     ASSERT_EQ(done->size(), 1u);
     EXPECT_EQ(app->mKeyLeft, 4);
     Step(3);
     EXPECT_NE(app->mKeyboardFocus, picker);
+}
+
+// The press that chose, still held when the next screen starts, and a key pressed while it was
+// being started are spent: that screen sees neither as a press, only a press made once it is
+// there.
+TEST_F(ControlPickerTest, ThePressThatChoseNeverReachesTheNextScreen)
+{
+    struct NextScreen : public CPU
+    {
+        void Update() override
+        {
+            for (int code : {40, 44})
+                if (gInputPtr && gInputPtr->KeyPressed(code)) presses.push_back(code);
+        }
+        std::vector<int> presses;
+    };
+    app->mPickControls = true;
+    PickControls* picker = new PickControls;
+    NextScreen* next = new NextScreen;
+    picker->Go([this, next](CPU*) {
+        app->AddCPU(next);
+        // Space is pressed while the next screen is being started (the program is busy).
+        Key(44, true);
+        gInputPtr->Update();
+    });
+    Step();
+    Key(40, true);
+    for (int i = 0; i < 6 && !picker->IsKilled(); i++) Step();
+    ASSERT_TRUE(picker->IsKilled());
+    Step(5);
+    EXPECT_TRUE(next->presses.empty());
+    Key(40, false);
+    Key(44, false);
+    Step(2);
+    Key(44, true);  // a new press
+    Step(3);
+    EXPECT_EQ(next->presses, std::vector<int>{44});
+    Key(44, false);
+    Step();
 }
 
 // A picker deleted unanswered (the program ends during the question) does not go on with the
@@ -184,7 +231,7 @@ TEST_F(ControlPickerTest, APadMovesTheFrameAndItsAButtonChooses)
     pad.Button(14, false);
     Step(2);
     pad.Button(0, true);
-    for (int i = 0; i < 6 && done->empty(); i++) Step();
+    for (int i = 0; i < 8 && done->empty(); i++) Step();
     pad.Button(0, false);
     ASSERT_EQ(done->size(), 1u);
     EXPECT_EQ(app->mKeyLeft, 4);

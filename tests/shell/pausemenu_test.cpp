@@ -327,27 +327,128 @@ TEST_F(PauseMenuTest, TheMapKeyClosesTheMapUnlessTouchControlsAreOn)
     EXPECT_FALSE(world->paused);
 }
 
+// A level of the menu page: its pause screen is the page's.
+class PageLevel : public GameWebMenuLink
+{
+public:
+    bool Playing() override { return true; }
+    void Pause() override { pauses++; }
+    int pauses = 0;
+};
+
+TEST_F(PauseMenuTest, TheArrowKeysPanTheMapAndItsWordsFollowTheDevice)
+{
+    Tap(43);
+    InGameMenu* menu = gInGameMenu;
+    ASSERT_NE(menu, nullptr);
+    Step(20);
+    EXPECT_EQ(menu->mMapDevice, InGameMenu::kMapKeys);
+    // Left held: the map moves right under the view (as the stick to the left does), faster the
+    // longer it is held.
+    Key(80, true);
+    Step(3);
+    float afterThree = menu->mMapScroll.x;
+    EXPECT_GT(afterThree, 0.0f);
+    Step(3);
+    EXPECT_GT(menu->mMapScroll.x - afterThree, afterThree);
+    Key(80, false);
+    Step();
+    float still = menu->mMapScroll.x;
+    Key(82, true);  // up
+    Step(2);
+    Key(82, false);
+    Step();
+    EXPECT_EQ(menu->mMapScroll.x, still);
+    EXPECT_GT(menu->mMapScroll.y, 0.0f);
+    // The mouse moved over the map: its words; a key again: the keyboard's.
+    Move(200, 100);
+    EXPECT_EQ(menu->mMapDevice, InGameMenu::kMapMouse);
+    menu->KeyDown(81);
+    EXPECT_EQ(menu->mMapDevice, InGameMenu::kMapKeys);
+    EXPECT_TRUE(menu->mMapMode);
+    EXPECT_FALSE(menu->IsKilled());
+}
+
+// A map opened after a click (the page's Map button) speaks of the mouse from the start; after a
+// key, of the keys.
+TEST_F(PauseMenuTest, TheMapStartsWithTheWordsOfTheLastPress)
+{
+    Press(300, 150);
+    Release(300, 150);
+    Tap(43);
+    ASSERT_NE(gInGameMenu, nullptr);
+    EXPECT_EQ(gInGameMenu->mMapDevice, InGameMenu::kMapMouse);
+    Step(20);
+    Tap(43);  // closes it
+    Step(5);
+    app->System_ProcessMessage(OS_Core::kKeyDown, 0, 13, 0, 0, nullptr);
+    Tap(43);
+    ASSERT_NE(gInGameMenu, nullptr);
+    EXPECT_EQ(gInGameMenu->mMapDevice, InGameMenu::kMapKeys);
+}
+
+TEST_F(PauseMenuTest, BackFromTheMapGoesToThePauseScreenAndTheSamePressDoesNotResume)
+{
+    Tap(43);
+    InGameMenu* menu = gInGameMenu;
+    ASSERT_NE(menu, nullptr);
+    Step(20);
+    // Escape arrives both as the back key and in the key snapshots.
+    menu->Back();
+    Tap(41);
+    Step(20);
+    EXPECT_FALSE(menu->IsKilled());
+    EXPECT_FALSE(menu->mMapMode);
+    EXPECT_EQ(menu->mFocus, InGameMenu::kMap);
+    EXPECT_TRUE(world->paused);
+    // A new press of Escape resumes from the pause screen.
+    Key(41, true);
+    Step(3);
+    Key(41, false);
+    Step(12);
+    EXPECT_EQ(gInGameMenu, nullptr);  // closed and deleted
+    EXPECT_FALSE(world->paused);
+}
+
+TEST_F(PauseMenuTest, BackFromTheMapOfAPageLevelShowsThePagesPauseScreen)
+{
+    PageLevel page;
+    InstallGameWebMenuLink(&page);
+    Tap(43);
+    InGameMenu* menu = gInGameMenu;
+    ASSERT_NE(menu, nullptr);
+    Step(20);
+    Tap(41);
+    EXPECT_EQ(page.pauses, 1);
+    EXPECT_TRUE(gInGameMenu == nullptr || gInGameMenu->IsKilled());
+    EXPECT_TRUE(world->paused);
+    InstallGameWebMenuLink(nullptr);
+}
+
 }  // namespace
 
-TEST(PauseMapHelp, SpeaksOfTheInputInUse)
+TEST(PauseMapHelp, SpeaksOfTheDeviceLastUsed)
 {
     struct Case
     {
-        bool pad;
+        int device;
         bool touch;
         char const* move;
         char const* resume;
     };
+    // clang-format off
     Case const cases[] = {
-        {false, false, "DRAG TO MOVE MAP", "CLICK TO RESUME GAME"},
-        {false, true, "SWIPE TO MOVE MAP", "TAP TO RESUME GAME"},
-        {true, false, "STICK TO MOVE MAP", "CIRCLE TO RESUME GAME"},
-        {true, true, "STICK TO MOVE MAP", "CIRCLE TO RESUME GAME"},
+        {InGameMenu::kMapKeys,  false, "ARROWS TO MOVE MAP", "TAB TO RESUME GAME   ESCAPE TO GO BACK"},
+        {InGameMenu::kMapKeys,  true,  "ARROWS TO MOVE MAP", "TAB TO RESUME GAME   ESCAPE TO GO BACK"},
+        {InGameMenu::kMapMouse, false, "DRAG TO MOVE MAP",   "CLICK TO RESUME GAME"},
+        {InGameMenu::kMapMouse, true,  "SWIPE TO MOVE MAP",  "TAP TO RESUME GAME"},
+        {InGameMenu::kMapPad,   false, "STICK TO MOVE MAP",  "A TO RESUME GAME   B TO GO BACK"},
     };
+    // clang-format on
     for (Case const& c : cases)
     {
-        MapHelp help = MapHelpTexts(c.pad, c.touch);
-        EXPECT_STREQ(help.move, c.move) << c.pad << c.touch;
-        EXPECT_STREQ(help.resume, c.resume) << c.pad << c.touch;
+        MapHelp help = MapHelpTexts(c.device, c.touch, String("Tab"), String("Escape"));
+        EXPECT_STREQ(help.move.c(), c.move) << c.device << c.touch;
+        EXPECT_STREQ(help.resume.c(), c.resume) << c.device << c.touch;
     }
 }

@@ -7,6 +7,14 @@ import {app, bridge, register, show, click} from './app.js';
 import {playingTitle, quitLevel} from './screen_playing.js';
 
 register('won', (ev) => {
+  // The screen leaves once: a second press (a held key's repeat, a double click) while the
+  // first one's calls are under way would start the next level again or leave twice.
+  let left = false;
+  const once = (action) => () => {
+    if (left) return;
+    left = true;
+    action();
+  };
   const counters = wonCounters(ev.apps);
   const editor = app.playing?.kind === 'editor' || app.playing?.kind === 'mine';
   const nextIndex = app.playing?.kind === 'builtin' && app.playing.index < BUILTIN_LEVELS.length - 1 ? app.playing.index + 1 : -1;
@@ -22,10 +30,10 @@ register('won', (ev) => {
                    ev.highscore ? h('div', {class: 'note', text: String(ev.highscore)}) : null,
                    editor ? h('div', {class: 'note good', text: 'Test won: the level counts as tested.'}) : null,
                    h('div', {class: 'menu', style: {width: 'auto'}},
-                     nextIndex >= 0 ? button('next', 'Next level', () => playNext(nextIndex), {icon: '▶', class: 'go'}) : null,
-                     button('continue', app.playing?.kind === 'editor' ? 'Back to editor' : 'Continue', quitLevel,
+                     nextIndex >= 0 ? button('next', 'Next level', once(() => playNext(nextIndex)), {icon: '▶', class: 'go'}) : null,
+                     button('continue', app.playing?.kind === 'editor' ? 'Back to editor' : 'Continue', once(quitLevel),
                             {icon: nextIndex >= 0 ? '☰' : '▶', class: nextIndex >= 0 ? '' : 'go'})))));
-  return {el, overLevel: true, back: quitLevel, focus: nextIndex >= 0 ? 'next' : 'continue'};
+  return {el, overLevel: true, back: once(quitLevel), focus: nextIndex >= 0 ? 'next' : 'continue'};
 });
 
 bridge.on('won', (e) => show('won', e, false));
