@@ -90,7 +90,8 @@
     F(glGetProgramiv) F(glGetShaderInfoLog) F(glGetShaderiv) F(glGetTexLevelParameteriv) \
     F(glGetUniformLocation) F(glGetUniformfv) F(glGetUniformiv) F(glIsEnabled) F(glIsTexture) \
     F(glLinkProgram) F(glPixelStorei) F(glPolygonOffset) F(glReadPixels) F(glScissor) \
-    F(glShaderSource) F(glTexImage2D) F(glTexParameteri) F(glUniform1f) F(glUniform1i) \
+    F(glShaderSource) F(glTexImage2D) F(glTexParameteri) F(glTexSubImage2D) F(glUniform1f) \
+    F(glUniform1i) \
     F(glUniform4f) F(glUniform4fv) F(glUniformMatrix4fv) F(glUseProgram) F(glVertexAttrib4f) \
     F(glVertexAttribPointer) F(glViewport)
 
