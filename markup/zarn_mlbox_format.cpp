@@ -37,14 +37,20 @@ int FittingPrefix(Font* font, String& text, float available)
 
 }  // namespace
 
+bool MLBox::SpendItem()
+{
+    if (mItemBudget <= 0) return false;
+    mItemBudget--;
+    return true;
+}
+
 bool MLBox::AppendItem(PointerList<SmartPointer<MLObject> >& out, MLObject* item)
 {
-    if (mSkipping || mItemBudget <= 0)
+    if (mSkipping || !SpendItem())
     {
         delete item;
         return false;
     }
-    mItemBudget--;
     out.Add(SmartPointer<MLObject>(item));
     return true;
 }
@@ -84,7 +90,9 @@ void MLBox::Format(String text)
     EmptyList(mLinks);
     EmptyList(mRecordLinks);
     EmptyList(mFlags);
+    mFlagIndex.Clear();
     EmptyList(mRecords);
+    mRecordIndex.Clear();
     ThreadUnlock(mLock);
 
     // Defines, in order; a value is not searched again for its own name. The markup grows by
@@ -103,6 +111,7 @@ void MLBox::Format(String text)
     mSetup.mCaption = String();
     mCurrentFont = mDefaultFont;
     mItemBudget = kMaxItems;
+    mUnknownTags = 0;
 
     PointerList<SmartPointer<MLObject> > items;
     if (!mDefaultFont)
@@ -117,21 +126,27 @@ void MLBox::Format(String text)
         {
             if (piece.Len() > 0 && piece.c()[0] == '<')
             {
-                FormatTag(piece.GetSubString(1, piece.Len() - 2), items);
+                int length = piece.Len() - 2;
+                if (length > kMaxTagBytes)
+                {
+                    gConsole.Out("MLBox: a tag of %d bytes is read up to %d", length, kMaxTagBytes);
+                    length = kMaxTagBytes;
+                }
+                FormatTag(piece.GetSubString(1, length), items);
                 continue;
             }
             // Words: runs of bytes above 32, cut to the available width.
             char const* bytes = piece.c();
             int n = piece.Len();
             int at = 0;
-            while (at < n && mItemBudget > 0)
+            while (at < n && mItemBudget > 0 && !mAbort)
             {
                 while (at < n && static_cast<unsigned char>(bytes[at]) <= 32) at++;
                 int end = at;
                 while (end<n&& static_cast<unsigned char>(bytes[end])> 32) end++;
                 if (end == at) break;
                 int pos = at;
-                while (pos < end && mItemBudget > 0)
+                while (pos < end && mItemBudget > 0 && !mAbort)
                 {
                     float available = w - mSetup.mPadLeft - mSetup.mPadRight;
                     // Measure a stretch that grows until it no longer fits (or is the whole
@@ -159,6 +174,8 @@ void MLBox::Format(String text)
             }
         }
     }
+    if (mUnknownTags > kMaxUnknownTagLines)
+        gConsole.Out("MLBox: %d unknown tags in all", mUnknownTags);
     for (int i = 0; i < items.GetCount(); i++) items[i]->mBox = this;
 
     ThreadLock(mLock);

@@ -168,6 +168,7 @@ void MLBox::Layout()
                     SmartPointer<RecordStruct> record(new RecordStruct);
                     record->mName = mark->mName;
                     record->mHash = mark->mName.GetHash();
+                    mRecordIndex.Add(record->mName, mRecords.GetCount());
                     mRecords.Add(record);
                     if (mRecordStack.GetTop() < kMaxRecordDepth)
                         mRecordStack.Push(record);

@@ -1,0 +1,145 @@
+// What one page may make is bounded: items, flags, links over records, pictures, nested records
+// and the markup that defines grow. Flags and records are looked up by name however many there
+// are.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/zarn_string_std.h"
+#include "markup_test_support.h"
+
+namespace
+{
+
+using markuptest::MarkupFixture;
+
+using MarkupBoundsTest = MarkupFixture;
+
+std::string MlboxBoundsRepeat(std::string const& s, int n)
+{
+    std::string out;
+    out.reserve(s.size() * static_cast<size_t>(n));
+    for (int i = 0; i < n; i++) out += s;
+    return out;
+}
+
+// Numbered copies of a text, each "#" in it the copy's number: "<RECORD r#>" gives
+// "<RECORD r0><RECORD r1>...".
+std::string MlboxBoundsNumbered(std::string const& s, int n)
+{
+    std::string out;
+    for (int i = 0; i < n; i++)
+        for (char c : s) out += c == '#' ? std::to_string(i) : std::string(1, c);
+    return out;
+}
+
+TEST_F(MarkupBoundsTest, EveryKindOfItemSpendsTheOneBudget)
+{
+    int const over = MLBox::kMaxItems + 500;
+    struct Case
+    {
+        char const* what;
+        std::string markup;
+    } const cases[] = {
+        {"words", MlboxBoundsRepeat("a ", over)},
+        {"tabs", MlboxBoundsRepeat("<TAB 10>", over)},
+        {"linked words", MlboxBoundsRepeat("<LINK CMD=x>a", over)},
+        {"links over records",
+         "<RECORD r>x</RECORD>" + MlboxBoundsRepeat("<LINKFROMRECORD r go>", over)},
+        {"flags", "<FLAG " + MlboxBoundsNumbered("f#=1 ", over) + ">"},
+        {"flag tags", MlboxBoundsNumbered("<FLAG g#>", over)},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Show(c.markup.c_str());
+        EXPECT_TRUE(box->IsReady());
+        EXPECT_LE(box->mItems.GetCount(), MLBox::kMaxItems);
+        EXPECT_LE(box->mLinkButtons.GetCount(), MLBox::kMaxItems);
+        EXPECT_LE(box->mFlags.GetCount(), MLBox::kMaxItems);
+        EXPECT_LE(box->mItems.GetCount() + box->mFlags.GetCount() + box->mLinkButtons.GetCount(),
+                  2 * MLBox::kMaxItems);
+    }
+    // Flags and items share the budget: once the flags have spent it, nothing more is made.
+    Show(("<FLAG " + MlboxBoundsNumbered("f#=1 ", MLBox::kMaxItems) + "> late words").c_str());
+    EXPECT_EQ(box->mFlags.GetCount(), MLBox::kMaxItems);
+    EXPECT_EQ(box->mItems.GetCount(), 0);
+}
+
+TEST_F(MarkupBoundsTest, FlagsAreFoundByNameAmongThousands)
+{
+    Show(("<FLAG " + MlboxBoundsNumbered("name# ", 5000) + "last=yes Name7=seven>").c_str());
+    EXPECT_EQ(box->mFlags.GetCount(), 5001);
+    EXPECT_EQ(std::string(box->GetFlagValue("LAST").c()), "yes");
+    EXPECT_EQ(std::string(box->GetFlagValue("name7").c()), "seven");  // one flag, case ignored
+    EXPECT_TRUE(box->IsFlagSet("NAME4999"));
+    EXPECT_FALSE(box->IsFlagSet("name5000"));
+    EXPECT_EQ(box->mFlags.GetCount(), 5001);  // asking made nothing
+    box->GetFlagStruct("added")->mValue = "1";
+    EXPECT_EQ(std::string(box->GetFlagValue("Added").c()), "1");
+    // Changed from outside, the list is still searched right.
+    box->mFlags = PointerList<SmartPointer<MLBox::FlagStruct> >();
+    EXPECT_FALSE(box->IsFlagSet("last"));
+    box->GetFlagStruct("again")->mValue = "2";
+    EXPECT_EQ(std::string(box->GetFlagValue("AGAIN").c()), "2");
+    EXPECT_EQ(box->mFlags.GetCount(), 1);
+    // The next page starts without flags.
+    Show("<FLAG other>");
+    EXPECT_FALSE(box->IsFlagSet("again"));
+    EXPECT_TRUE(box->IsFlagSet("other"));
+}
+
+TEST_F(MarkupBoundsTest, LinksOverRecordsFindTheirRecordsByName)
+{
+    std::string page = MlboxBoundsNumbered("<RECORD r#>w</RECORD> ", 2000) +
+                       MlboxBoundsNumbered("<LINKFROMRECORD r# go#>", 2000);
+    Show(page.c_str());
+    ASSERT_EQ(box->mLinkButtons.GetCount(), 2000);
+    ZarnRect last = box->GetRecord("R1999");
+    EXPECT_GE(last.w, 0);
+    bool found = false;
+    for (int i = 0; i < box->mLinkButtons.GetCount(); i++)
+    {
+        CPU* button = box->mLinkButtons[i];
+        if (std::string(static_cast<MLLinkButton*>(button)->mLinkData->mCommand.c()) != "go1999")
+            continue;
+        found = true;
+        EXPECT_FLOAT_EQ(button->w, last.w);
+        EXPECT_FLOAT_EQ(button->h, last.h);
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(MarkupBoundsTest, RecordsNestedPastTheLimitKeepNoArea)
+{
+    // Forty records open around one word: the outer ones cover it, those past the depth that
+    // records collect items at keep no area (each item is added to at most that many records).
+    std::string page = MlboxBoundsNumbered("<RECORD r#>", 40) + "word" +
+                       MlboxBoundsRepeat("</RECORD>", 40) + " <RECORD after>x</RECORD>";
+    Show(page.c_str());
+    ZarnRect outer = box->GetRecord("r0");
+    EXPECT_FLOAT_EQ(outer.w, 40);
+    EXPECT_FLOAT_EQ(outer.h, 16);
+    EXPECT_FLOAT_EQ(box->GetRecord("r31").w, 40);
+    for (int i = 32; i < 40; i++)
+        EXPECT_LT(box->GetRecord(FromStdString("r" + std::to_string(i))).w, 0) << i;
+    // Closing tags of the records past the limit close those, not the outer ones.
+    ZarnRect after = box->GetRecord("after");
+    EXPECT_FLOAT_EQ(after.w, 10);
+    EXPECT_GT(after.x, 40);
+}
+
+TEST_F(MarkupBoundsTest, DefinesAndPicturesStayWithinTheirBounds)
+{
+    box->Define("A", "AAAAAAAAAAAAAAAA");
+    box->Define("AA", "AAAAAAAAAAAAAAAAAAAAAAAA");
+    box->Preload(FromStdString(std::string(400000, 'A')));
+    EXPECT_TRUE(box->IsReady());
+    EXPECT_LE(box->mItems.GetCount(), MLBox::kMaxItems);
+    std::string pictures = MlboxBoundsRepeat("<IMG ::icons/none.png>", MLBox::kMaxPictures + 20);
+    Show(pictures.c_str());
+    Show(pictures.c_str());
+    EXPECT_EQ(box->mWebImageList.GetCount(), MLBox::kMaxPictures);
+}
+
+}  // namespace
