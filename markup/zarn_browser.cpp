@@ -165,7 +165,11 @@ void MyMLBox::DrawCustom(String name, MLImage* item)
         frame.DrawMagicBorder(r.x + 5, r.y + 5, r.w, r.h, true);
         g->SetColor(1, 1, 1, 1);
         frame.DrawMagicBorder(r.x, r.y, r.w, r.h, true);
+        // The button's art is dark: its label takes the box's background colour when that is
+        // a light one, and a light grey otherwise.
         Color label = mBackgroundColor;
+        float const light = 0.299f * label.r + 0.587f * label.g + 0.114f * label.b;
+        if (!(label.a >= 0.5f && light > 0.5f)) label = Color(1, 1, 1, 1);
         label.a = 0.75f;
         g->SetColor(label);
         CenterText(play.mFontMenu, name.GetSegmentAfter(':'), r.x + r.w / 2, r.y + r.h / 2 + 6);

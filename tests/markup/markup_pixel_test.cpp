@@ -189,6 +189,25 @@ TEST_F(MarkupPixelTest, EachBrowserScreen)
         app->Step(2);
         Pixels frame = Shot(s.name);
         EXPECT_GT(Changed(frame, 100, 60, 700, 500), 600 * 440 / 4);
+        // A button's label reads on its dark art (the message box's background is transparent
+        // black).
+        MyMLBox& box = b->mBox;
+        for (int i = 0; i < box.mItems.GetCount(); i++)
+        {
+            MLObject* item = box.mItems[i].GetPointer();
+            if (item->mKind != kMLImage || !(static_cast<MLImage*>(item)->mName == "x:OK"))
+                continue;
+            int x0 = static_cast<int>(b->x + box.x + item->x - box.mScroll.x);
+            int y0 = static_cast<int>(b->y + box.y + item->y - box.mScroll.y);
+            int light = 0;
+            for (int y = y0; y < y0 + static_cast<int>(item->h); y++)
+                for (int x = x0 + 10; x < x0 + static_cast<int>(item->w) - 10; x++)
+                {
+                    uitest::Rgba p = At(frame, x, y);
+                    light += p.r > 140 && p.g > 140 && p.b > 140;
+                }
+            EXPECT_GT(light, 20) << "the OK label shows";
+        }
         b->Kill();
         app->Step(2);
     }
