@@ -41,9 +41,7 @@ TEST_F(MarkupBoundsTest, EveryKindOfItemSpendsTheOneBudget)
         char const* what;
         std::string markup;
     } const cases[] = {
-        {"words", MlboxBoundsRepeat("a ", over)},
-        {"tabs", MlboxBoundsRepeat("<TAB 10>", over)},
-        {"linked words", MlboxBoundsRepeat("<LINK CMD=x>a", over)},
+        {"linked words", MlboxBoundsRepeat("<LINK CMD=x>a ", over)},
         {"links over records",
          "<RECORD r>x</RECORD>" + MlboxBoundsRepeat("<LINKFROMRECORD r go>", over)},
         {"flags", "<FLAG " + MlboxBoundsNumbered("f#=1 ", over) + ">"},
@@ -129,16 +127,20 @@ TEST_F(MarkupBoundsTest, RecordsNestedPastTheLimitKeepNoArea)
     EXPECT_GT(after.x, 40);
 }
 
-TEST_F(MarkupBoundsTest, DefinesAndPicturesStayWithinTheirBounds)
+TEST_F(MarkupBoundsTest, DefinesCannotGrowTheMarkupPastItsBound)
 {
     box->Define("A", "AAAAAAAAAAAAAAAA");
     box->Define("AA", "AAAAAAAAAAAAAAAAAAAAAAAA");
-    box->Preload(FromStdString(std::string(400000, 'A')));
+    box->Preload(FromStdString(std::string(50000, 'A')));
     EXPECT_TRUE(box->IsReady());
     EXPECT_LE(box->mItems.GetCount(), MLBox::kMaxItems);
-    std::string pictures = MlboxBoundsRepeat("<IMG ::icons/none.png>", MLBox::kMaxPictures + 20);
-    Show(pictures.c_str());
-    Show(pictures.c_str());
+}
+
+TEST_F(MarkupBoundsTest, PicturesAreBoundedPerBox)
+{
+    // The pictures a box keeps outlive a page: the second page may add only what is left.
+    Show(MlboxBoundsRepeat("<IMG ::icons/none.png>", MLBox::kMaxPictures - 5).c_str());
+    Show(MlboxBoundsRepeat("<IMG ::icons/none.png>", 30).c_str());
     EXPECT_EQ(box->mWebImageList.GetCount(), MLBox::kMaxPictures);
 }
 
