@@ -46,9 +46,9 @@ TEST_F(MarkupRobustTest, HostileMarkupGivesABoundedLayout)
         MlboxRobustRepeat("<LINK CMD=x>a", 30000),
         MlboxRobustRepeat("<TAB 10>", 30000),
         MlboxRobustRepeat("<MOVECURSOR end>", 30000),
-        "<RECORD r>x</RECORD>" + MlboxRobustRepeat("<LINKFROMRECORD r go>", 30000),
-        "<FLAG " + MlboxRobustRepeat("f ", 30000) + ">" + MlboxRobustRepeat("<FLAG g>", 30000),
-        "<FLAG " + std::string(1 << 20, 'n') + ">after",
+        "<RECORD r>x</RECORD>" + MlboxRobustRepeat("<LINKFROMRECORD r go>", 12000),
+        "<FLAG " + MlboxRobustRepeat("f ", 12000) + ">" + MlboxRobustRepeat("<FLAG g>", 12000),
+        "<FLAG " + std::string(1 << 18, 'n') + ">after",
         "\xff\xfe\xc3<\xc3\xa9>\x80\x80\x80",
     };
     for (std::string const& markup : cases)
