@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -123,7 +124,7 @@ void BM_DeleteWhileFormatting(benchmark::State& state)
     HostilePage const& page = Pages()[static_cast<size_t>(state.range(0))];
     state.SetLabel(page.name);
     String markup = FromStdString(page.make());
-    double worst = 0;
+    double worst = 0, last = 0;
     for (auto _ : state)
     {
         for (int after : {0, 5, 20, 50, 100, 200, 400})
@@ -137,9 +138,12 @@ void BM_DeleteWhileFormatting(benchmark::State& state)
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count();
             worst = std::max(worst, ms);
+            last = ms;
+            if (getenv("BENCH_MARKUP_EACH")) fprintf(stderr, "after %d ms: %.1f ms\n", after, ms);
         }
     }
     state.counters["worst_delete_ms"] = worst;
+    if (getenv("BENCH_MARKUP_EACH")) state.counters["last_delete_ms"] = last;
 }
 BENCHMARK(BM_DeleteWhileFormatting)
     ->DenseRange(0, 13)
