@@ -144,4 +144,28 @@ TEST_F(MarkupBoundsTest, PicturesAreBoundedPerBox)
     EXPECT_EQ(box->mWebImageList.GetCount(), MLBox::kMaxPictures);
 }
 
+TEST_F(MarkupBoundsTest, ALongTagIsReadUpToItsBoundAndCommentsAreLeftOut)
+{
+    // Two hundred names of a thousand bytes: far fewer flags than the item budget.
+    std::string names = MlboxBoundsNumbered("n#" + std::string(1000, 'x') + " ", 200);
+    ASSERT_GT(names.size(), static_cast<size_t>(MLBox::kMaxTagBytes));
+    Show(("<FLAG first=1 " + names + "last=1>word").c_str());
+    EXPECT_TRUE(box->IsFlagSet("first"));
+    EXPECT_FALSE(box->IsFlagSet("last"));  // past the bound
+    EXPECT_LT(box->mFlags.GetCount(), 140);
+    EXPECT_EQ(markuptest::Words(*box), (std::vector<std::string>{"word"}));
+    // Comments wherever a '<' may stand: in text, between tags and inside a tag.
+    Show("<--c-->a<-- x --><B<--in-->R>b<-->c<--never closed");
+    std::vector<markuptest::Placed> items = markuptest::Items(*box);
+    std::vector<std::string> words = markuptest::Words(*box);
+    EXPECT_EQ(words, (std::vector<std::string>{"a", "bc"}));  // a comment joins what is around it
+    float ya = 0, yb = 0;
+    for (markuptest::Placed const& p : items)
+    {
+        if (p.text == "a") ya = p.y;
+        if (p.text == "bc") yb = p.y;
+    }
+    EXPECT_GT(yb, ya);  // the BR with a comment inside broke the line
+}
+
 }  // namespace
