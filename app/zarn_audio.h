@@ -15,12 +15,16 @@
 //                   callback on the audio thread
 //   SoundStreamFader  a linear fade of a stream's volume (effect manager)
 //   AmbientSound    a loop driven by a volume that game code raises every update
+//   AmbientQuickSound  the same for a one-shot sound, played when first wanted after a rest
+//   SoundLoopGroup  several loops of one sound, each with its own voice
 //
 // Everything here runs on the main thread, except Sound::Load, SoundLoop::Load and
 // SoundStream::Load, which the asset loader calls on its worker threads.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "app/zarn_app_links.h"
 #include "app/zarn_cpu.h"
@@ -349,4 +353,49 @@ public:
     float mPreviousVolume = 0.0f;
     float mDecay = 0.5f;
     SoundLoop* mLoop = nullptr;
+};
+
+// The one-shot form of AmbientSound: game code raises the wanted volume each update, and the
+// sound is played once when it is first wanted after a rest; it plays out by itself. The owner
+// sets the sound.
+class AmbientQuickSound
+{
+public:
+    AmbientQuickSound() = default;
+    // Stops the sound's voices as Sound::Stop does.
+    virtual ~AmbientQuickSound();
+    void Update();
+    // Raises the wanted volume for this update.
+    void Want(float level)
+    {
+        if (level > mWantVolume) mWantVolume = level;
+    }
+
+    float mWantVolume = 0.0f;
+    float mPreviousVolume = 0.0f;
+    Sound* mSound = nullptr;
+};
+
+// Several loops of one sound that play at once, each with its own looping voice: either of a
+// sound of the group's own, or voices taken from another sound's pool.
+class SoundLoopGroup
+{
+public:
+    SoundLoopGroup() = default;
+    virtual ~SoundLoopGroup();
+    SoundLoopGroup(SoundLoopGroup const&) = delete;
+    SoundLoopGroup& operator=(SoundLoopGroup const&) = delete;
+
+    // Loads the group's own sound with count voices and gives each of count loops one of them.
+    void Load(String name, int count);
+    // One loop for each voice the other sound may have, each with a voice taken out of that
+    // sound's pool (Sound::StealSoundInstance), which the loop then owns. The other sound must
+    // outlive the group: its sound data plays in those voices.
+    void Load(Sound& other);
+    int GetCount() const { return static_cast<int>(mLoops.size()); }
+    SoundLoop& operator[](int i) { return *mLoops[static_cast<size_t>(i)]; }
+
+    // Declared first so that it goes last: the loops stop their voices before it frees them.
+    Sound mSound;
+    std::vector<std::unique_ptr<SoundLoop> > mLoops;
 };

@@ -324,3 +324,62 @@ void AmbientSound::Update()
     if (w < 0.001f) w = 0.0f;
     mWantVolume = w;
 }
+
+// ---------------------------------------------------------------------------------------------
+// AmbientQuickSound
+// ---------------------------------------------------------------------------------------------
+
+AmbientQuickSound::~AmbientQuickSound()
+{
+    if (mSound) mSound->Stop();
+}
+
+void AmbientQuickSound::Update()
+{
+    float w = mWantVolume;
+    if (mSound && w != 0.0f && w != mPreviousVolume && mPreviousVolume == 0.0f) mSound->Play(w);
+    mPreviousVolume = w;
+    mWantVolume = 0.0f;
+}
+
+// ---------------------------------------------------------------------------------------------
+// SoundLoopGroup
+// ---------------------------------------------------------------------------------------------
+
+SoundLoopGroup::~SoundLoopGroup()
+{
+    mLoops.clear();
+}
+
+void SoundLoopGroup::Load(String name, int count)
+{
+    mLoops.clear();
+    mSound.Load(name, count);
+    for (int i = 0; i < count; i++)
+    {
+        // Each loop gets a voice of its own (the pool would hand the same idle voice out again).
+        SoundInstance* voice = new SoundInstance(mSound.mSound);
+        voice->SetClipVolume(mSound.mClipVolume);
+        voice->SetLooping(true);
+        mSound.mVoices.Add(voice);
+        mLoops.push_back(std::make_unique<SoundLoop>());
+        mLoops.back()->mVoice = voice;
+    }
+}
+
+void SoundLoopGroup::Load(Sound& other)
+{
+    mLoops.clear();
+    for (int i = 0; i < other.mMaxVoices; i++)
+    {
+        auto loop = std::make_unique<SoundLoop>();
+        SoundInstance* voice = other.StealSoundInstance();
+        if (voice)
+        {
+            voice->SetLooping(true);
+            loop->mSound.mVoices.Add(voice);
+            loop->mVoice = voice;
+        }
+        mLoops.push_back(std::move(loop));
+    }
+}

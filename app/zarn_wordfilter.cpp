@@ -1,5 +1,11 @@
 #include "app/zarn_wordfilter.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "engine/zarn_string_std.h"
+
 WordFilter* gWordFilter = nullptr;
 
 namespace
@@ -60,6 +66,156 @@ void WalkBadParts(String& text, OnBadWord onBadWord)
     }
 }
 
+// Word bytes by value, as std::isalnum says in the C locale the program runs in.
+struct WordBytes
+{
+    WordBytes()
+    {
+        for (int b = 0; b < 256; b++) word[b] = std::isalnum(b) != 0;
+    }
+    bool word[256];
+};
+
+bool IsFilterWordByte(char b)
+{
+    static WordBytes const table;
+    return table.word[static_cast<unsigned char>(b)];
+}
+
+// The filtered text as it grows, with where its last run of word bytes begins (a word that
+// runs on into the unread text starts there).
+struct FilterOutput
+{
+    std::string text;
+    size_t runStart = 0;
+
+    void Add(char const* bytes, size_t n)
+    {
+        for (size_t k = 0; k < n; k++)
+        {
+            text.push_back(bytes[k]);
+            if (!IsFilterWordByte(bytes[k])) runStart = text.size();
+        }
+    }
+    void Add(std::string const& bytes) { Add(bytes.data(), bytes.size()); }
+    // Cuts the text back to the start of a run of word bytes.
+    void CutTo(size_t at)
+    {
+        text.resize(at);
+        runStart = at;
+    }
+};
+
+// Whole words of the bad-whole-words list replaced; after a replacement the byte that ended
+// the word is kept and not looked at again, as after a clean word.
+std::string FilterWholeWords(std::string const& in, std::string const& with)
+{
+    FilterOutput out;
+    out.text.reserve(in.size());
+    size_t const n = in.size();
+    size_t i = 0;
+    while (i < n)
+    {
+        if (!IsFilterWordByte(in[i]))
+        {
+            out.Add(&in[i], 1);
+            i++;
+            continue;
+        }
+        size_t end = i;
+        while (end < n && IsFilterWordByte(in[end])) end++;
+        int const length = static_cast<int>(end - i);
+        if (gWordFilter->badWholeWords.Exists(in.c_str() + i, length) == length)
+        {
+            gWasProfanity = true;
+            out.Add(with);
+        }
+        else
+        {
+            out.Add(&in[i], end - i);
+        }
+        i = end;
+        if (i < n) out.Add(&in[i++], 1);
+    }
+    return out.text;
+}
+
+// The longest word of a list (0 for an empty one).
+int LongestWord(Dictionary& list)
+{
+    int longest = 0;
+    for (int k = 0; k < list.mWords.GetCount(); k++)
+        if (list.mWords[k]->Len() > longest) longest = list.mWords[k]->Len();
+    return longest;
+}
+
+// Bad words replaced (the part, or with wholeWord the whole word around it) unless the whole
+// word is a good word. The walk goes on right after a replacement: a fixed step past it could
+// jump over a bad word that follows at once ("shitshit", or the next word when the replacement
+// is shorter than the word it replaced); after a passed bad word it steps over the bad word
+// and one byte more. The text read so far is the output; the word around a hit may begin in
+// it (a replacement made of word bytes joins the word after it).
+std::string FilterBadParts(std::string const& in, std::string const& with, bool wholeWord)
+{
+    FilterOutput out;
+    out.text.reserve(in.size());
+    size_t const n = in.size();
+    int const longestGood = LongestWord(gWordFilter->goodWords);
+    // The end of the run of word bytes that holds in[runFrom], kept while the walk is in it.
+    size_t runFrom = 0, runEnd = 0;
+    size_t i = 0;
+    auto keep = [&](size_t count) {
+        count = std::min(count, n - i);
+        out.Add(&in[i], count);
+        i += count;
+    };
+    while (i < n)
+    {
+        int const a = gWordFilter->badWords.Exists(in.c_str() + i, -1);
+        if (a == 0)
+        {
+            keep(1);
+            continue;
+        }
+        if (!IsFilterWordByte(in[i]))
+        {
+            keep(static_cast<size_t>(a) + 1);
+            continue;
+        }
+        if (i < runFrom || i >= runEnd)
+        {
+            runFrom = runEnd = i;
+            while (runEnd < n && IsFilterWordByte(in[runEnd])) runEnd++;
+        }
+        size_t const wordStart = out.runStart;
+        size_t const wordLength = (out.text.size() - wordStart) + (runEnd - i);
+        bool good = false;
+        if (wordLength <= static_cast<size_t>(longestGood))
+        {
+            std::string word = out.text.substr(wordStart) + in.substr(i, runEnd - i);
+            int const length = static_cast<int>(wordLength);
+            good = gWordFilter->goodWords.Exists(word.c_str(), length) == length;
+        }
+        if (good)
+        {
+            keep(static_cast<size_t>(a) + 1);
+            continue;
+        }
+        gWasProfanity = true;
+        if (wholeWord)
+        {
+            out.CutTo(wordStart);
+            i = runEnd;
+        }
+        else
+        {
+            i = std::min(n, i + static_cast<size_t>(a));
+        }
+        out.Add(with);
+    }
+    return out.text;
+}
+
 }  // namespace
 
 void LoadFilter()
@@ -82,32 +238,16 @@ String ProfanityFilter(String text, String replacement, bool wholeWord)
     if (!gWordFilter) LoadFilter();
     gWasProfanity = false;
     if (text.IsUnset()) return text;
-    int const replacementLength = replacement.IsUnset() ? 0 : replacement.Len();
+    std::string const with = ToStdString(replacement);
+    bool const caseSensitive = text.IsCaseSensitive();
 
-    WalkWholeWords(text, [&](int start, int length, int& advance) {
-        gWasProfanity = true;
-        text.Delete(start, length);
-        if (replacementLength > 0) text.Insert(replacement, start);
-        advance = replacementLength + 1;
-        return true;
-    });
-
-    WalkBadParts(text, [&](int p, int a) {
-        int start = 0;
-        int length = 0;
-        if (!text.GetWordAtPosition(p, start, length) ||
-            HoldsExactly(gWordFilter->goodWords, text, start, length))
-            return p + a + 1;
-        gWasProfanity = true;
-        int at = wholeWord ? start : p;
-        text.Delete(at, wholeWord ? length : a);
-        if (replacementLength > 0) text.Insert(replacement, at);
-        // Go on right after the replacement: a fixed step past it could jump over a
-        // bad word that follows at once ("shitshit", or the next word when the
-        // replacement is shorter than the word it replaced).
-        return at + replacementLength;
-    });
-    return text;
+    // Each walk reads its text once and writes what it keeps into an output, so a text full of
+    // hits costs no more than a clean one.
+    std::string wholeWordsDone = FilterWholeWords(ToStdString(text), with);
+    std::string done = FilterBadParts(wholeWordsDone, with, wholeWord);
+    String result = FromStdString(done);
+    result.SetCaseSensitive(caseSensitive);
+    return result;
 }
 
 bool IsProfanity(String text)

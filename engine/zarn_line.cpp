@@ -38,7 +38,11 @@ char* ZarnLine::ToString() const
 
 ZarnRect ZarnLine::GetBound() const
 {
-    return ZarnRect(start.x, start.y, 0.0f, 0.0f).Union(ZarnRect(end.x, end.y, 0.0f, 0.0f));
+    // A rectangle of all zeros counts as empty in a union, so a segment from the origin is
+    // united from its end: the origin then counts as the point it is.
+    ZarnRect from(start.x, start.y, 0.0f, 0.0f);
+    ZarnRect to(end.x, end.y, 0.0f, 0.0f);
+    return from.IsAllZero() ? to.Union(from) : from.Union(to);
 }
 
 AABBRect ZarnLine::GetAABB() const
@@ -150,8 +154,8 @@ void Line3D::SetLength(float len, char which)
 
 Vector Line3D::GetSize() const
 {
-    CubeT<float> box = CubeT<float>().Union(start).Union(end);
-    return {box.xsize, box.ysize, box.zsize};
+    auto extent = [](float a, float b) { return std::fmax(a, b) - std::fmin(a, b); };
+    return {extent(start.x, end.x), extent(start.y, end.y), extent(start.z, end.z)};
 }
 
 // --- Math's forms over ZarnLine ---

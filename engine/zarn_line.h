@@ -26,8 +26,8 @@ struct ZarnLine
 
     // "x1,y1 - x2,y2" with two decimals.
     char* ToString() const;
-    // ZarnRect::Union of the zero-size rects at start and end: a segment starting exactly at
-    // (0, 0) therefore gets the rect at its end only, and a zero-size union the width 1e-7.
+    // The rect from the lower to the higher coordinates of start and end (ZarnRect::Union of
+    // the two points: a segment of no length gets the width 1e-7 where that changes the float).
     ZarnRect GetBound() const;
     // (min x, min y, max x, max y) of the two ends.
     AABBRect GetAABB() const;
@@ -82,7 +82,7 @@ struct Line3D
     // Keeps one end (which > 0 keeps the end, otherwise the start) and puts the other at
     // distance len along the segment's direction.
     void SetLength(float len, char which);
-    // Per-axis extent, by CubeT<float>'s union rule: (0, 0, 0) when start is exactly the origin.
+    // Per-axis extent |end - start|.
     Vector GetSize() const;
 
     constexpr bool operator==(Line3D const& o) const { return start == o.start && end == o.end; }

@@ -261,6 +261,7 @@ public:
     // --- 3D boxes (zarn_math3d_boxes.cpp) ---
     bool DoesLineIntersectAABB(AABBCube box, Vector a, Vector b) const;
     bool DoesLineIntersectAABB(CubeT<float> const& cube, Vector a, Vector b) const;
+    // The ray from o along dir meets the box (separating axes; touching counts).
     bool DoesRayIntersectAABB(AABBCube box, Vector o, Vector dir) const;
     bool DoesRayIntersectAABB(CubeT<float> const& cube, Vector o, Vector dir) const;
     Line3D ClipLineToCube(Line3D line, CubeT<float> const& cube) const;

@@ -289,6 +289,25 @@ Line3D Math3D::ClosestLineLine(Vector p0, Vector p1, Vector q0, Vector q1, float
     float tc = std::fabs(tN) < 1e-15f ? 0.0f : tN / tD;
     if (!std::isfinite(sc)) sc = 0.0f;  // a zero divisor on a zero-length segment
     if (!std::isfinite(tc)) tc = 0.0f;
+    if (G <= 1e-3f * (A * C))
+    {
+        // Nearly parallel: G is then mostly rounding, and the pair above may be no nearest
+        // pair. Each end against the other segment is tried too; a strictly nearer pair wins.
+        auto foot = [](Vector x, Vector from, Vector along, float squared) {
+            if (!(squared > 0.0f)) return 0.0f;
+            float k = (x - from).Dot(along) / squared;
+            return k < 0.0f ? 0.0f : (k > 1.0f ? 1.0f : (std::isfinite(k) ? k : 0.0f));
+        };
+        float best = ((p0 + u * sc) - (q0 + v * tc)).LengthSquared();
+        auto tryPair = [&](float sTry, float tTry) {
+            float d = ((p0 + u * sTry) - (q0 + v * tTry)).LengthSquared();
+            if (d < best) best = d, sc = sTry, tc = tTry;
+        };
+        tryPair(0.0f, foot(p0, q0, v, C));
+        tryPair(1.0f, foot(p1, q0, v, C));
+        tryPair(foot(q0, p0, u, A), 0.0f);
+        tryPair(foot(q1, p0, u, A), 1.0f);
+    }
     if (s) *s = sc;
     if (t) *t = tc;
     return {p0 + u * sc, q0 + v * tc};

@@ -82,8 +82,9 @@ public:
     // edge point.
     Vector ClosestPointOnTriangle(Vector p, Vector a, Vector b, Vector c) const;
     DVector ClosestPointOnTriangle(DVector p, DVector a, DVector b, DVector c) const;
-    // Segment a-b through the triangle; a segment lying in the triangle's plane answers with
-    // the centroid when that is inside.
+    // Segment a-b through the triangle (out: where it crosses); a segment lying in the
+    // triangle's plane answers where it first enters the triangle, and never meets a triangle
+    // without area.
     bool DoesLineIntersectTriangle(Vector a, Vector b, Vector t0, Vector t1, Vector t2,
                                    Vector* out) const;
     bool DoesLineIntersectTriangle(DVector a, DVector b, DVector t0, DVector t1, DVector t2,
@@ -93,8 +94,7 @@ public:
     // The first triangle's edge that runs parallel to and within tolerance of an edge of the
     // second; the all-zero line when none does.
     Line3D GetSharedSeam(Triangle3D const* first, Triangle3D const* second, float tolerance) const;
-    // The triangle's bounding box (grown by the union rule, corner at a first) strictly
-    // overlapping the cube.
+    // The triangle's bounding box strictly overlapping the cube.
     bool DoesTriangleIntersectCubeQD(Vector a, Vector b, Vector c, CubeT<float> const& cube) const;
 
     // --- Boxes (zarn_math3d_boxes.cpp) ---

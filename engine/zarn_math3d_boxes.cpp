@@ -137,13 +137,14 @@ bool Math::DoesRayIntersectAABB(AABBCube box, Vector o, Vector dir) const
 {
     Vector min(box.x1, box.y1, box.z1);
     Vector max(box.x2, box.y2, box.z2);
-    return RayAgainstBox((min + max) / 2.0f, max - min, o, dir);
+    return RayAgainstBox((min + max) / 2.0f, (max - min) * 0.5f, o, dir);
 }
 
 bool Math::DoesRayIntersectAABB(CubeT<float> const& cube, Vector o, Vector dir) const
 {
     Vector c(cube.x + cube.xsize * 0.5f, cube.y + cube.ysize * 0.5f, cube.z + cube.zsize * 0.5f);
-    return RayAgainstBox(c, Vector(cube.xsize, cube.ysize, cube.zsize), o, dir);
+    return RayAgainstBox(c, Vector(cube.xsize * 0.5f, cube.ysize * 0.5f, cube.zsize * 0.5f), o,
+                         dir);
 }
 
 Line3D Math::ClipLineToCube(Line3D line, CubeT<float> const& cube) const

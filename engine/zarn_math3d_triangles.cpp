@@ -286,26 +286,83 @@ DVector Math3D::ClosestPointOnTriangle(DVector p, DVector a, DVector b, DVector 
 namespace
 {
 
+// The first point of segment a-b that lies in the triangle, for a segment lying in the
+// triangle's plane (unit normal n): the triangle and the segment are seen along the normal's
+// largest axis, and the segment is clipped by the three edges' inner sides. False when the
+// segment stays outside or the triangle has no area.
+template <class V, class F>
+bool CoplanarSegmentInTriangle(V a, V b, V t0, V t1, V t2, V n, V& point)
+{
+    F const ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
+    int const drop = (ax > ay && ax > az) ? 0 : (ay > az ? 1 : 2);
+    auto flat = [drop](V const& v, F& u, F& w) {
+        u = drop == 0 ? v.y : v.x;
+        w = drop == 2 ? v.y : v.z;
+    };
+    F corners[3][2];
+    flat(t0, corners[0][0], corners[0][1]);
+    flat(t1, corners[1][0], corners[1][1]);
+    flat(t2, corners[2][0], corners[2][1]);
+    F au, aw, bu, bw;
+    flat(a, au, aw);
+    flat(b, bu, bw);
+    F const area = (corners[1][0] - corners[0][0]) * (corners[2][1] - corners[0][1]) -
+                   (corners[1][1] - corners[0][1]) * (corners[2][0] - corners[0][0]);
+    if (area == 0 || !(area == area)) return false;
+    F const turn = area > 0 ? F(1) : F(-1);
+    F enter = 0, leave = 1;
+    for (int k = 0; k < 3; ++k)
+    {
+        F const* p = corners[k];
+        F const* r = corners[(k + 1) % 3];
+        // side(x) >= 0 on the triangle's side of the edge p-r; side along the segment is
+        // start + t * slope.
+        auto side = [&](F u, F w) {
+            return turn * ((r[0] - p[0]) * (w - p[1]) - (r[1] - p[1]) * (u - p[0]));
+        };
+        F const start = side(au, aw);
+        F const slope = side(bu, bw) - start;
+        if (slope == 0)
+        {
+            if (start < 0) return false;
+            continue;
+        }
+        F const t = -start / slope;
+        if (slope > 0)
+            enter = t > enter ? t : enter;
+        else
+            leave = t < leave ? t : leave;
+        if (enter > leave) return false;
+    }
+    point = enter == 0 ? a : a + (b - a) * enter;
+    return true;
+}
+
 // The crossing of segment a-b with the plane (centroid g, unit normal n) of the triangle, judged
-// by the sign-bit inside test; a segment lying in the plane is tested with the centroid.
+// by the sign-bit inside test. A segment whose ends both lie in the plane, up to the rounding of
+// the plane's point and normal, meets the triangle where it first enters it.
 template <class V, class F>
 bool SegmentThroughTriangle(V a, V b, V t0, V t1, V t2, V g, V n, V* out)
 {
     auto dot = [](V const& u, V const& v) { return (u.x * v.x + u.y * v.y) + u.z * v.z; };
+    F scale = 0;
+    for (V const* v : {&a, &b, &t0, &t1, &t2})
+        scale = std::fmax(scale,
+                          std::fmax(std::fabs(v->x), std::fmax(std::fabs(v->y), std::fabs(v->z))));
+    F const flat = F(1e-5) * scale;
     F q = dot(n, b - a);
     F m = dot(n, a - g);
     V point;
-    if (static_cast<double>(std::fabs(q)) < 1e-8)
+    if (std::fabs(m) <= flat && std::fabs(dot(n, b - g)) <= flat)
     {
-        if (m != 0) return false;
-        point = g;
+        if (!CoplanarSegmentInTriangle<V, F>(a, b, t0, t1, t2, n, point)) return false;
+        if (out) *out = point;
+        return true;
     }
-    else
-    {
-        F t = -m / q;
-        if (t < 0 || t > 1 || !(t == t)) return false;
-        point = a + (b - a) * t;
-    }
+    if (static_cast<double>(std::fabs(q)) < 1e-8) return false;
+    F t = -m / q;
+    if (t < 0 || t > 1 || !(t == t)) return false;
+    point = a + (b - a) * t;
     if (!SignBitInside(point, t0, t1, t2)) return false;
     if (out) *out = point;
     return true;
@@ -373,7 +430,12 @@ Line3D Math3D::GetSharedSeam(Triangle3D const* first, Triangle3D const* second,
 bool Math3D::DoesTriangleIntersectCubeQD(Vector a, Vector b, Vector c,
                                          CubeT<float> const& cube) const
 {
-    CubeT<float> box = CubeT<float>(a.x, a.y, a.z, 0.0f, 0.0f, 0.0f).Union(b).Union(c);
+    // The triangle's bounding box, corner by corner (a corner at the origin counts as well).
+    Vector lo(std::fmin(std::fmin(a.x, b.x), c.x), std::fmin(std::fmin(a.y, b.y), c.y),
+              std::fmin(std::fmin(a.z, b.z), c.z));
+    Vector hi(std::fmax(std::fmax(a.x, b.x), c.x), std::fmax(std::fmax(a.y, b.y), c.y),
+              std::fmax(std::fmax(a.z, b.z), c.z));
+    CubeT<float> box(lo.x, lo.y, lo.z, hi.x - lo.x, hi.y - lo.y, hi.z - lo.z);
     return cube.x < box.x + box.xsize && cube.y < box.y + box.ysize && cube.z < box.z + box.zsize &&
            box.x < cube.x + cube.xsize && box.y < cube.y + cube.ysize &&
            box.z < cube.z + cube.zsize;

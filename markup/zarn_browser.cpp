@@ -125,6 +125,18 @@ void MyMLBox::DrawPending()
     g->PopClip();
 }
 
+Color MyMLBox::InkColor() const
+{
+    Color ink = mBackgroundColor;
+    float const light = 0.299f * ink.r + 0.587f * ink.g + 0.114f * ink.b;
+    if (ink.a >= 0.5f && light <= 0.5f)
+    {
+        ink.a = 1.0f;
+        return ink;
+    }
+    return Color(0.0f, 71.0f / 255.0f, 112.0f / 255.0f, 1.0f);
+}
+
 void MyMLBox::DrawCustom(String name, MLImage* item)
 {
     Graphics* g = gGraphicsPtr;
@@ -153,7 +165,11 @@ void MyMLBox::DrawCustom(String name, MLImage* item)
         frame.DrawMagicBorder(r.x + 5, r.y + 5, r.w, r.h, true);
         g->SetColor(1, 1, 1, 1);
         frame.DrawMagicBorder(r.x, r.y, r.w, r.h, true);
+        // The button's art is dark: its label takes the box's background colour when that is
+        // a light one, and a light grey otherwise.
         Color label = mBackgroundColor;
+        float const light = 0.299f * label.r + 0.587f * label.g + 0.114f * label.b;
+        if (!(label.a >= 0.5f && light > 0.5f)) label = Color(1, 1, 1, 1);
         label.a = 0.75f;
         g->SetColor(label);
         CenterText(play.mFontMenu, name.GetSegmentAfter(':'), r.x + r.w / 2, r.y + r.h / 2 + 6);
@@ -169,7 +185,7 @@ void MyMLBox::DrawCustom(String name, MLImage* item)
         int a = std::atoi(numbers.GetSegmentBefore(':').c());
         int b = numbers.Find(':', 0) >= 0 ? std::atoi(numbers.GetSegmentAfter(':').c()) : 0;
         g->FillRect(0, 0, iw, ih);
-        g->SetColor(mBackgroundColor);
+        g->SetColor(InkColor());
         g->FillRect(4, 4, iw - 8, ih - 8);
         g->SetColor(1, 1, 1, 0.5f);
         float part = b != 0 ? std::min(1.0f, static_cast<float>(a) / static_cast<float>(b)) : 1.0f;
@@ -218,7 +234,7 @@ void MyMLBox::Changed()
         if (mItems[i]->mKind != kMLTextBox) continue;
         TextBox& field = static_cast<MLTextBox*>(mItems[i].GetPointer())->mTextBox;
         field.mBackgroundColor = Color(1, 1, 1, 1);
-        field.mTextColor = mBackgroundColor;
+        field.mTextColor = InkColor();
         field.mTextOffset = ZarnPoint(3, -2);
         field.mCaretWidth = 4;
         field.mCaretOffset = ZarnPoint(0, 2);

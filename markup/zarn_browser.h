@@ -15,9 +15,9 @@
 //     b->Resize(20, 20, 500, 300); parent->AddCPU(b);     // the framework runs Initialize
 //
 // MyMLBox is the box they hold: an animated waiting panel while it is pending, the custom items
-// "_box", "_fix", "x:LABEL", "_cb" and "_xp:A:B", a scroll bar, text boxes in the box's colours,
-// and a "close" link that closes the screen. The art comes from the Play, Tiles and FunDialog
-// sheets; a sheet that is not loaded draws nothing.
+// "_box", "_fix", "x:LABEL", "_cb" and "_xp:A:B", a scroll bar, text boxes in the box's colours
+// (see InkColor), and a "close" link that closes the screen. The art comes from the Play, Tiles and
+// FunDialog sheets; a sheet that is not loaded draws nothing.
 #pragma once
 
 #include "markup/zarn_mlbox.h"
@@ -37,6 +37,11 @@ public:
 
     // Clears the box and shows the waiting panel with a message.
     void GoPending(String text);
+    // The colour the box's own items are drawn in on white (a text field's text, the inside of
+    // the experience bar): the box's background colour made opaque when it is a dark colour that
+    // shows, else the browser's dark blue. A page without a BKGCOLOR has a transparent white
+    // background, which would draw white on white.
+    Color InkColor() const;
 
     String mPendingText;
     int mPendingStart = 0;

@@ -38,7 +38,51 @@ bool IsWebAddress(String const& name)
     return false;
 }
 
+// The entry of the list whose name equals name (String's ==), or -1; through the index while
+// it covers the list.
+template <class List>
+int FindNamed(List& list, MLNameIndex const& index, String const& name)
+{
+    if (index.Count() == list.GetCount())
+    {
+        std::vector<int> const* candidates = index.Candidates(name);
+        if (!candidates) return -1;
+        for (int i : *candidates)
+            if (list[i]->mName == name) return i;
+        return -1;
+    }
+    for (int i = 0; i < list.GetCount(); i++)
+        if (list[i]->mName == name) return i;
+    return -1;
+}
+
+std::string FoldedName(String const& name)
+{
+    std::string folded(name.c(), static_cast<size_t>(name.Len()));
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return folded;
+}
+
 }  // namespace
+
+void MLNameIndex::Add(String const& name, int position)
+{
+    mPositions[FoldedName(name)].push_back(position);
+    mCount++;
+}
+
+void MLNameIndex::Clear()
+{
+    mPositions.clear();
+    mCount = 0;
+}
+
+std::vector<int> const* MLNameIndex::Candidates(String const& name) const
+{
+    auto found = mPositions.find(FoldedName(name));
+    return found == mPositions.end() ? nullptr : &found->second;
+}
 
 bool MLIsWebAddress(String const& name)
 {
@@ -227,6 +271,7 @@ void MLBox::ClearContents()
     mAttachPending = false;
     EmptyList(mItems);
     EmptyList(mRecords);
+    mRecordIndex.Clear();
     mOpenLink.Release();
     SetContentSize(0, 0);
     ThreadUnlock(mLock);
@@ -299,9 +344,8 @@ void MLBox::Update()
 
 ZarnRect MLBox::GetRecord(String name)
 {
-    for (int i = 0; i < mRecords.GetCount(); i++)
-        if (mRecords[i]->mName == name) return mRecords[i]->mRect;
-    return ZarnRect(-9999, -9999, -9999, -9999);
+    int i = FindNamed(mRecords, mRecordIndex, name);
+    return i >= 0 ? mRecords[i]->mRect : ZarnRect(-9999, -9999, -9999, -9999);
 }
 
 ZarnRect MLBox::GetRecord(int hash)
@@ -326,26 +370,30 @@ SmartPointer<MLObject> MLBox::GetObjectByID(String id)
 
 MLBox::FlagStruct* MLBox::GetFlagStruct(String name)
 {
-    for (int i = 0; i < mFlags.GetCount(); i++)
-        if (mFlags[i]->mName == name) return mFlags[i].GetPointer();
+    int i = FindNamed(mFlags, mFlagIndex, name);
+    if (i >= 0) return mFlags[i].GetPointer();
+    if (mFlagIndex.Count() != mFlags.GetCount())
+    {
+        // The list was changed past the index: index it again.
+        mFlagIndex.Clear();
+        for (int k = 0; k < mFlags.GetCount(); k++) mFlagIndex.Add(mFlags[k]->mName, k);
+    }
     FlagStruct* flag = new FlagStruct;
     flag->mName = name;
+    mFlagIndex.Add(name, mFlags.GetCount());
     mFlags.Add(SmartPointer<FlagStruct>(flag));
     return flag;
 }
 
 bool MLBox::IsFlagSet(String name)
 {
-    for (int i = 0; i < mFlags.GetCount(); i++)
-        if (mFlags[i]->mName == name) return true;
-    return false;
+    return FindNamed(mFlags, mFlagIndex, name) >= 0;
 }
 
 String MLBox::GetFlagValue(String name)
 {
-    for (int i = 0; i < mFlags.GetCount(); i++)
-        if (mFlags[i]->mName == name) return mFlags[i]->mValue;
-    return String("");
+    int i = FindNamed(mFlags, mFlagIndex, name);
+    return i >= 0 ? mFlags[i]->mValue : String("");
 }
 
 void MLBox::AddFont(Font* font, String name)

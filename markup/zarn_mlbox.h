@@ -27,6 +27,9 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/zarn_array.h"
 #include "engine/zarn_color.h"
@@ -205,6 +208,24 @@ public:
     MLLink* mLinkData = nullptr;
 };
 
+// Positions of named entries in a list, by their names with A-Z folded: a look-up costs the
+// same however long the list grows. The list's owner adds to it and clears it with the list.
+class MLNameIndex
+{
+public:
+    void Add(String const& name, int position);
+    void Clear();
+    // Entries indexed; the index speaks for the list only while this is the list's count.
+    int Count() const { return mCount; }
+    // The positions whose names fold to the same text as name, in the order added; null when
+    // there are none.
+    std::vector<int> const* Candidates(String const& name) const;
+
+private:
+    std::unordered_map<std::string, std::vector<int> > mPositions;
+    int mCount = 0;
+};
+
 // What Preload returns.
 struct Preloader
 {
@@ -263,14 +284,23 @@ public:
     };
 
     // Limits that keep hostile markup and downloads bounded.
-    // Items one formatting makes; layout walks back over lines and tabs, so a page is bounded.
+    // Items one formatting makes (flags and links over records count too); layout walks back over
+    // lines and tabs, so a page is bounded.
     static constexpr int kMaxItems = 10000;
     static constexpr int kMaxMarkupBytes = 4 << 20;    // markup read from a file or the web
     static constexpr int kMaxDownloadBytes = 8 << 20;  // one picture or archive download
     static constexpr float kMaxValue = 1.0e6f;         // magnitude of any number from markup
+    // Bytes of one tag that are read (a longer tag is cut there): more than any tag needs (a
+    // FLAG tag naming as many flags as the item budget allows fits), and little enough that
+    // splitting it into parameters stays quick.
+    static constexpr int kMaxTagBytes = 128 << 10;
+    // Unknown tags one formatting names on the console; the rest are only counted.
+    static constexpr int kMaxUnknownTagLines = 16;
     // Pictures made from files, and sprites cut from bundles, that one box keeps (they live as
     // long as the box); an IMG past the bound shows nothing.
     static constexpr int kMaxPictures = 1000;
+    // Sprite bundles (two downloads each) that one box keeps; a BUNDLE past it makes nothing.
+    static constexpr int kMaxBundles = 32;
     // Characters a text field holds: its starting text is cut there and typing stops there.
     static constexpr int kMaxFieldLength = 4096;
 
@@ -356,16 +386,23 @@ public:
     String mVersion;
     Color mTextColor{1.0f, 1.0f, 1.0f, 1.0f};
     PointerList<SmartPointer<RecordStruct> > mRecords;
+    MLNameIndex mRecordIndex;  // mRecords by name
     Stack<SmartPointer<RecordStruct> > mRecordStack;
     PointerList<SmartPointer<FlagStruct> > mFlags;
+    MLNameIndex mFlagIndex;  // mFlags by name
     PointerList<SmartPointer<DefineStruct> > mDefines;
     // Picture items (MLImage) that take a record's rectangle once layout has made it.
     PointerList<SmartPointer<MLObject> > mRecordImages;
     PointerList<SmartPointer<MLLink> > mRecordLinks;
     Color mBackgroundColor{0.0f, 0.0f, 0.0f, 1.0f};
     bool mSkipping = false;
-    // Items the running formatting may still make (MLBox::kMaxItems at its start).
+    // Unknown tags the running formatting has met.
+    int mUnknownTags = 0;
+    // Items the running formatting may still make (MLBox::kMaxItems at its start). A flag and
+    // a link over a record cost one as well.
     int mItemBudget = 0;
+    // Takes one item from the budget; false (and nothing taken) when it is spent.
+    bool SpendItem();
 
 protected:
     // Hands the buttons and controls that layout made to the CPU tree, and takes the retired

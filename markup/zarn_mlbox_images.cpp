@@ -4,12 +4,16 @@
 // Cache names are made from the address and the markup's version, flattened so that no address
 // can name a file outside the cache folder: every byte that is not a letter, a digit, '.', '_'
 // or '-' becomes '_', the name always begins with "v", and a long name is cut and ends in a
-// hash of the whole. Downloads are bounded (MLBox::kMaxDownloadBytes); a refused or failed
-// download leaves an empty cache file, and an empty picture is an empty sprite, never a crash.
+// hash of the whole. Downloads are bounded (MLBox::kMaxDownloadBytes) and counted against the
+// box's picture and bundle bounds before they start; only a good answer is written to the cache
+// (a failed download is tried again next time), and an empty picture is an empty sprite, never a
+// crash. Deleting the box stops its transfer in progress (mAbort).
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include "engine/zarn_console.h"
@@ -32,21 +36,68 @@ bool StartsWithI(String const& text, char const* prefix)
     return text.CompareI(prefix, static_cast<int>(std::strlen(prefix))) == 0;
 }
 
-}  // namespace
-
-void MLDownload(String url, int maxBytes, IOBuffer& buffer)
+// One transfer on the platform's download thread. It and the markup worker waiting for it
+// each hold it; the last to let go frees it, so a worker that stops waiting (its box is being
+// deleted) leaves the transfer nothing freed to write into.
+struct PendingDownload
 {
+    std::atomic<int> holders{2};
+    std::atomic<bool> done{false};
+    std::atomic<bool> stop{false};
     char* data = nullptr;
     int size = 0;
     int status = 0;
-    if (Network_Core::Download(url.c(), &data, &size, nullptr, &status,
-                               static_cast<size_t>(maxBytes)) &&
-        data)
-        buffer.Copy(data, size);
+};
+
+void LetGo(PendingDownload* transfer)
+{
+    if (transfer->holders.fetch_sub(1) == 1)
+    {
+        std::free(transfer->data);
+        delete transfer;
+    }
+}
+
+void TransferEnded(void* user)
+{
+    PendingDownload* transfer = static_cast<PendingDownload*>(user);
+    transfer->done.store(true);
+    LetGo(transfer);
+}
+
+}  // namespace
+
+bool MLDownload(String url, int maxBytes, IOBuffer& buffer, std::atomic<bool> const* abort)
+{
+    buffer.Seek(0);
+    if (!Network_Core::IsStarted())
+    {
+        gConsole.Out("MLBox: download of %s failed", url.c());
+        return false;
+    }
+    PendingDownload* transfer = new PendingDownload;
+    Network_Core::DownloadA(url.c(), &transfer->data, &transfer->size, nullptr, TransferEnded,
+                            transfer, &transfer->status, static_cast<size_t>(maxBytes),
+                            &transfer->stop);
+    while (!transfer->done.load())
+    {
+        if (abort && abort->load())
+        {
+            transfer->stop.store(true);
+            LetGo(transfer);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    bool good =
+        transfer->data && transfer->size > 0 && transfer->status >= 200 && transfer->status <= 299;
+    if (good)
+        buffer.Copy(transfer->data, transfer->size);
     else
         gConsole.Out("MLBox: download of %s failed", url.c());
-    std::free(data);
+    LetGo(transfer);
     buffer.Seek(0);
+    return good;
 }
 
 String MLBox::CacheName(String address)
@@ -86,9 +137,11 @@ String MLBox::DownloadFile(String address)
     String url(address.c());
     if (!StartsWithI(url, "http")) url = Sprintf("http://%s", url.c());
     IOBuffer buffer;
-    MLDownload(url, kMaxDownloadBytes, buffer);
-    MakeDirectory(String("temp://web\\"));
-    buffer.CommitFile(cache);
+    if (MLDownload(url, kMaxDownloadBytes, buffer, &mAbort))
+    {
+        MakeDirectory(String("temp://web\\"));
+        buffer.CommitFile(cache);
+    }
     return cache;
 }
 
@@ -122,6 +175,8 @@ Sprite* MakePictureSprite(MLBox& box, String file)
 
 Sprite* MLBox::GetWebImage(String address)
 {
+    // Past the bound no picture is made, so nothing is downloaded for one.
+    if (mWebImageList.GetCount() >= kMaxPictures) return nullptr;
     return MakePictureSprite(*this, DownloadFile(address));
 }
 
@@ -191,6 +246,11 @@ void MLBox::PictureLookup(String word, String first, MLImage* item)
 void MLBox::LoadWebBundle(Array<String>& params)
 {
     String name = params.Size() > 0 ? params[0] : String("");
+    // Picture look-ups find the first bundle of a name, so a later one of the same name would
+    // never be used: it is not downloaded. Past the bound no bundle is made.
+    if (mWebBundleList.GetCount() >= kMaxBundles) return;
+    for (int i = 0; i < mWebBundleList.GetCount(); i++)
+        if (mWebBundleList[i]->mName == name) return;
     String picture = params.Size() > 1 ? params[1] : String("");
     String archive = params.Size() > 2 ? params[2] : String("");
     if (picture.Len() > 0 && picture.c()[0] == '"')

@@ -168,6 +168,7 @@ void MLBox::Layout()
                     SmartPointer<RecordStruct> record(new RecordStruct);
                     record->mName = mark->mName;
                     record->mHash = mark->mName.GetHash();
+                    mRecordIndex.Add(record->mName, mRecords.GetCount());
                     mRecords.Add(record);
                     if (mRecordStack.GetTop() < kMaxRecordDepth)
                         mRecordStack.Push(record);
@@ -275,8 +276,12 @@ void MLBox::Layout()
     while (!mRecordStack.IsStackEmpty()) mRecordStack.Pop().Release();
     mRecordStack.SetTop(0);
 
-    // Post pass: link buttons, content area, removal of layout-only items, controls.
-    for (int i = 0; i < mItems.GetCount() && !mAbort;)
+    // Post pass: link buttons, content area, removal of layout-only items, controls. The items
+    // kept are gathered into a new list (taking items out one by one would shift the list each
+    // time).
+    PointerList<Item> kept;
+    int i = 0;
+    for (; i < mItems.GetCount() && !mAbort; i++)
     {
         MLObject* item = mItems[i].GetPointer();
         if (item->mLink)
@@ -292,11 +297,8 @@ void MLBox::Layout()
             mAttachPending = true;
         }
         if (!(item->mFlags & kMLNoArea) && item->w >= 0) content = content.Union(*item);
-        if (LayoutOnly(item->mKind))
-        {
-            mItems.Remove(i);
-            continue;
-        }
+        if (LayoutOnly(item->mKind)) continue;
+        kept.Add(mItems[i]);
         if (item->mKind == kMLTextBox || item->mKind == kMLCheckBox)
         {
             ZarnPoint offset;
@@ -313,8 +315,10 @@ void MLBox::Layout()
             mPlacedControls.Add(control);
             mAttachPending = true;
         }
-        i++;
     }
+    for (; i < mItems.GetCount(); i++) kept.Add(mItems[i]);
+    mItems = kept;
+    EmptyList(kept);
 
     // Records pass.
     for (int r = 0; r < mRecords.GetCount(); r++)

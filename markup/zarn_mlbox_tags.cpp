@@ -160,6 +160,8 @@ void OpenLink(TagContext& c)
 
 void LinkFromRecord(TagContext& c)
 {
+    // Each becomes a button once laid out: it costs an item.
+    if (!c.box.SpendItem()) return;
     SmartPointer<MLLink> link(new MLLink);
     link->mCommand = c.Positional(1);
     link->mRecordName = c.Positional(0);
@@ -384,7 +386,8 @@ void FillLine(TagContext& c)
 
 void Flag(TagContext& c)
 {
-    for (int i = 0; i < c.Count(); i++)
+    // Each name costs an item, so that a page cannot make flags without bound.
+    for (int i = 0; i < c.Count() && !c.box.mAbort && c.box.SpendItem(); i++)
     {
         Param p = Plain(c.params[i]);
         c.box.GetFlagStruct(p.name)->mValue = p.value;
@@ -543,5 +546,7 @@ void MLBox::FormatTag(String tag, PointerList<SmartPointer<MLObject> >& out)
             return;
         }
     }
-    gConsole.Out("??? Tag: %s -> %s", name.c(), context.Positional(0).c());
+    // A page of unknown tags would otherwise spend its time on the console.
+    if (++mUnknownTags <= kMaxUnknownTagLines)
+        gConsole.Out("??? Tag: %s -> %s", name.c(), context.Positional(0).c());
 }

@@ -3,6 +3,7 @@
 #include "platform/os_gif_writer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -503,4 +504,109 @@ QgfGifResult qgf_gif_end(QgfGifState* state)
 void qgf_gif_free(QgfGifResult result)
 {
     std::free(result.data);
+}
+
+namespace
+{
+
+// The temporary file's name beside the path (malloc).
+char* PartName(char const* path)
+{
+    size_t const n = std::strlen(path);
+    char* part = static_cast<char*>(std::malloc(n + 6));
+    if (part)
+    {
+        std::memcpy(part, path, n);
+        std::memcpy(part + n, ".part", 6);
+    }
+    return part;
+}
+
+// Writes what the state holds to its file and empties it; a short write fails the writer.
+void FlushToFile(QgfGifState& s)
+{
+    if (s.failed || !s.file) return;
+    if (s.size > 0 && std::fwrite(s.data, 1, s.size, static_cast<FILE*>(s.file)) != s.size)
+        s.failed = true;
+    s.size = 0;
+}
+
+// Closes the file, puts it in place when everything was written, removes it otherwise, and
+// empties the state; true when the file is in place.
+bool CloseFile(QgfGifState& s)
+{
+    bool placed = false;
+    char* part = s.path ? PartName(s.path) : nullptr;
+    if (s.file)
+    {
+        bool closed = std::fclose(static_cast<FILE*>(s.file)) == 0;
+        if (part)
+        {
+            placed = closed && !s.failed && std::rename(part, s.path) == 0;
+            if (!placed) std::remove(part);
+        }
+    }
+    std::free(part);
+    std::free(s.path);
+    std::free(s.data);
+    s = QgfGifState{};
+    return placed;
+}
+
+}  // namespace
+
+int qgf_gif_begin_to_file(QgfGifState* state, char const* path, int width, int height)
+{
+    if (!state) return 0;
+    if (!qgf_gif_begin(state, width, height) || !path)
+    {
+        CloseFile(*state);
+        state->failed = true;
+        return 0;
+    }
+    state->path = static_cast<char*>(std::malloc(std::strlen(path) + 1));
+    char* part = PartName(path);
+    if (state->path && part)
+    {
+        std::strcpy(state->path, path);
+        state->file = std::fopen(part, "wb");
+    }
+    std::free(part);
+    if (!state->file)
+    {
+        CloseFile(*state);
+        state->failed = true;
+        return 0;
+    }
+    FlushToFile(*state);
+    return state->failed ? 0 : 1;
+}
+
+int qgf_gif_frame_to_file(QgfGifState* state, uint8_t const* pixels, int centiSecondsPerFrame,
+                          int maxBitDepth, int pitchInBytes)
+{
+    if (!state || !state->file) return 0;
+    int made = qgf_gif_frame(state, pixels, centiSecondsPerFrame, maxBitDepth, pitchInBytes);
+    FlushToFile(*state);
+    return made && !state->failed ? 1 : 0;
+}
+
+int qgf_gif_end_to_file(QgfGifState* state)
+{
+    if (!state) return 0;
+    if (!state->file)
+    {
+        CloseFile(*state);
+        return 0;
+    }
+    if (!state->failed && state->data)
+    {
+        PutByte(*state, 0x3b);
+        FlushToFile(*state);
+    }
+    else
+    {
+        state->failed = true;
+    }
+    return CloseFile(*state) ? 1 : 0;
 }

@@ -1,5 +1,7 @@
-// The GIF writer: builds a looping GIF89a animation in memory from four-byte pixels, one frame
-// at a time, and hands the whole file back as one block from the C allocator.
+// The GIF writer: builds a looping GIF89a animation from four-byte pixels, one frame at a time,
+// either in memory (qgf_gif_begin, _frame, _end: the whole file is handed back as one block from
+// the C allocator) or straight into a file (qgf_gif_begin_to_file, _frame_to_file,
+// _end_to_file: each frame is written out as it is made, so only one frame is held at a time).
 //
 // Every frame gets its own colour table. A frame of at most as many colours as its table can
 // hold keeps its colours exactly; otherwise a median cut over the frame's colours chooses the
@@ -19,6 +21,10 @@ struct QgfGifState
     int width = 0;
     int height = 0;
     bool failed = false;  // out of memory or refused: the later calls do nothing
+    // Writing to a file: the open temporary file (a FILE*) and the file's own path (malloc),
+    // which the temporary file replaces when the animation ends whole.
+    void* file = nullptr;
+    char* path = nullptr;
 };
 
 // The finished file: data from malloc (free it with free or qgf_gif_free), size in bytes.
@@ -51,3 +57,19 @@ QgfGifResult qgf_gif_end(QgfGifState* state);
 
 // Frees a result's data.
 void qgf_gif_free(QgfGifResult result);
+
+// Starts a file of the given screen size at path (a plain file system path). The file is
+// written as "<path>.part" and takes the path's place only when qgf_gif_end_to_file ends it
+// whole, so an existing file is never left half written. 1 on success; 0 for a size outside
+// 1..65535, a file that cannot be made, or no memory (the later calls then do nothing).
+int qgf_gif_begin_to_file(QgfGifState* state, char const* path, int width, int height);
+
+// Appends one frame as qgf_gif_frame does and writes it to the file. 1 on success; 0 as for
+// qgf_gif_frame, or when the file cannot be written (the writer then fails).
+int qgf_gif_frame_to_file(QgfGifState* state, uint8_t const* pixels, int centiSecondsPerFrame,
+                          int maxBitDepth, int pitchInBytes);
+
+// Ends the file and puts it in place. 1 when the whole animation was written; 0 otherwise, and
+// then nothing is left behind (an earlier file at the path stays as it was). The state is
+// empty afterwards.
+int qgf_gif_end_to_file(QgfGifState* state);

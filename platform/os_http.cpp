@@ -113,6 +113,7 @@ struct ReceiveBuffer
     size_t capacity = 0;  // bytes allocated, the terminating zero included
     bool cancellable = true;
     size_t limit = 0;  // the most bytes accepted; 0 for no limit of the caller's
+    const std::atomic<bool>* stop = nullptr;  // the caller's own cancel, when given
 
     bool Begin()
     {
@@ -134,7 +135,8 @@ size_t ReceiveFunction(char* bytes, size_t size, size_t count, void* user)
 {
     auto* buffer = static_cast<ReceiveBuffer*>(user);
     size_t n = size * count;
-    if (buffer->cancellable && gCancel.load()) return n == 0 ? 1 : 0;  // abort
+    if (buffer->cancellable && (gCancel.load() || (buffer->stop && buffer->stop->load())))
+        return n == 0 ? 1 : 0;  // abort
     if (n == 0) return 0;
     if (buffer->limit > 0 && n > buffer->limit - std::min(buffer->limit, buffer->length))
     {
@@ -196,6 +198,24 @@ size_t ReceiveTextFunction(char* bytes, size_t size, size_t count, void* user)
         return n == 0 ? 1 : 0;
     }
     return n;
+}
+
+// What a download's progress function reports to and listens to.
+struct DownloadProgress
+{
+    float* progress = nullptr;
+    const std::atomic<bool>* stop = nullptr;
+};
+
+int DownloadProgressFunction(void* user, curl_off_t download_total, curl_off_t downloaded,
+                             curl_off_t, curl_off_t)
+{
+    auto* watch = static_cast<DownloadProgress*>(user);
+    if (gCancel.load() || (watch->stop && watch->stop->load())) return 1;
+    if (download_total > 0)
+        StoreProgress(watch->progress,
+                      static_cast<float>(downloaded) / static_cast<float>(download_total));
+    return 0;
 }
 
 int ProgressFunction(void* user, curl_off_t download_total, curl_off_t downloaded,
@@ -417,12 +437,13 @@ struct DownloadRecord
     void* user;
     int* status;
     size_t limit = 0;
+    const std::atomic<bool>* stop = nullptr;
 };
 
 void RunDownload(DownloadRecord* record)
 {
     Download(record->url.c_str(), record->data, record->size, record->progress, record->status,
-             record->limit);
+             record->limit, record->stop);
     if (record->done) record->done(record->user);
     delete record;
 }
@@ -506,7 +527,7 @@ bool Download(const char* url, char** data, int* size, float* progress, int* sta
 }
 
 bool Download(const char* url, char** data, int* size, float* progress, int* status,
-              size_t max_bytes)
+              size_t max_bytes, const std::atomic<bool>* stop)
 {
     if (!gIsStarted.load()) return false;
     if (status) *status = 0;
@@ -523,6 +544,8 @@ bool Download(const char* url, char** data, int* size, float* progress, int* sta
 
     ReceiveBuffer buffer;
     buffer.limit = max_bytes;
+    buffer.stop = stop;
+    DownloadProgress watch{progress, stop};
     bool ok = buffer.Begin();
     if (!ok) Print("Severe Error: Out of memory while downloading!");
     long code = 0;
@@ -534,8 +557,9 @@ bool Download(const char* url, char** data, int* size, float* progress, int* sta
         ok &= gCurl.easy_setopt(curl, CURLOPT_WRITEDATA, &buffer) == CURLE_OK;
         // The progress function also lets a cancel stop a stalled transfer.
         ok &= gCurl.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
-        ok &= gCurl.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ProgressFunction) == CURLE_OK;
-        ok &= gCurl.easy_setopt(curl, CURLOPT_XFERINFODATA, progress) == CURLE_OK;
+        ok &=
+            gCurl.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, DownloadProgressFunction) == CURLE_OK;
+        ok &= gCurl.easy_setopt(curl, CURLOPT_XFERINFODATA, &watch) == CURLE_OK;
         ok &= SetCommonOptions(curl, settings, settings.transfer_ms);
         StoreProgress(progress, 0.0f);
         ok = ok && gCurl.easy_perform(curl) == CURLE_OK;
@@ -548,7 +572,7 @@ bool Download(const char* url, char** data, int* size, float* progress, int* sta
     }
 
     // An error page is not the content that was asked for.
-    if (!ok || gCancel.load() || !IsSuccessStatus(code))
+    if (!ok || gCancel.load() || (stop && stop->load()) || !IsSuccessStatus(code))
     {
         buffer.Release();
         Print("CURL FAILED TO DOWNLOAD\n");
@@ -667,11 +691,11 @@ void DownloadA(const char* url, char** data, int* size, float* progress, Complet
 }
 
 void DownloadA(const char* url, char** data, int* size, float* progress, Completion done,
-               void* user, int* status, size_t max_bytes)
+               void* user, int* status, size_t max_bytes, const std::atomic<bool>* stop)
 {
     // A null address becomes an empty one, which fails on the worker.
-    auto* record =
-        new DownloadRecord{url ? url : "", data, size, progress, done, user, status, max_bytes};
+    auto* record = new DownloadRecord{url ? url : "", data,   size,      progress, done,
+                                      user,           status, max_bytes, stop};
     if (StartWorker(RunDownload, record)) return;
     // No thread: the transfer fails here, and the caller still hears of it.
     Print("CURL FAILED TO DOWNLOAD\n");

@@ -12,6 +12,7 @@
 // callers that pass a status pointer).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -82,9 +83,10 @@ int GetPendingCount();
 // at once, touching nothing, when the layer is not started. *status, when
 // given, receives the HTTP status, or 0 when no answer arrived.
 bool Download(const char* url, char** data, int* size, float* progress, int* status = nullptr);
-// The same, refusing (as a failed transfer, with a console line) an answer longer than max_bytes.
+// The same, refusing (as a failed transfer, with a console line) an answer longer than max_bytes;
+// with stop, the transfer also ends as failed soon after *stop becomes true.
 bool Download(const char* url, char** data, int* size, float* progress, int* status,
-              size_t max_bytes);
+              size_t max_bytes, const std::atomic<bool>* stop = nullptr);
 
 // Blocking multipart POST of *length bytes at *data (the field named by
 // SetUploadForms, plus one form field per name=value pair of the URL's query).
@@ -97,9 +99,10 @@ bool Upload(const char* url, char** data, int* length, float* progress, char** r
 // caller keeps the targets of the out-pointers alive until done runs.
 void DownloadA(const char* url, char** data, int* size, float* progress, Completion done,
                void* user, int* status = nullptr);
-// The same, refusing an answer longer than max_bytes.
+// The same, refusing an answer longer than max_bytes and ending soon after *stop becomes true
+// (when given; it must outlive the transfer).
 void DownloadA(const char* url, char** data, int* size, float* progress, Completion done,
-               void* user, int* status, size_t max_bytes);
+               void* user, int* status, size_t max_bytes, const std::atomic<bool>* stop = nullptr);
 
 // Upload on a detached worker thread, then done(user) on that thread. Returns
 // true; false only when no worker could be started (done has then already run

@@ -177,6 +177,24 @@ void WebMenuBridge::Handle(std::string const& message)
                      static_cast<long long>(kMaxMessageBytes));
         return;
     }
+    // Each command's bound is checked on a quick look at the message, before the parser spends
+    // time and memory on it; a refused message with an id is answered with an error.
+    webmenu::MessageOutline const outline = webmenu::OutlineMessage(message);
+    webmenu::BridgeCommand const* named = webmenu::FindBridgeCommand(outline.cmd);
+    size_t const most = named ? named->maxBytes : webmenu::kSmallMessageBytes;
+    if (message.size() > most || outline.values > webmenu::kMaxMessageValues)
+    {
+        gConsole.Out(
+            "Web menus: a page message \"%s\" of %lld bytes and %lld values is refused "
+            "(the most is %lld bytes and %lld values)",
+            outline.cmd.substr(0, 64).c_str(), static_cast<long long>(message.size()),
+            static_cast<long long>(outline.values), static_cast<long long>(most),
+            static_cast<long long>(webmenu::kMaxMessageValues));
+        Json id;
+        if (!outline.id.empty() && ParseJson(outline.id, id))
+            Reply(id, "null", "the message is too large");
+        return;
+    }
     Json root;
     if (!ParseJson(message, root)) return;
     std::string const cmd(root["cmd"].Text());

@@ -500,8 +500,8 @@ constexpr unsigned kInLevel = StateBit(2) | StateBit(3) | StateBit(4) | StateBit
 
 // clang-format off
 BridgeCommand const kGeneralCommands[] = {
-    // name            handler         runs in         refused
-    {"log",            Log,            kAnyState,      "true"},
+    // name            handler         runs in         refused  message bound (else small)
+    {"log",            Log,            kAnyState,      "true",  kTextMessageBytes},
     {"info",           Info,           kAnyState,      "true"},
     {"sound",          SoundCommand,   kAnyState,      "true"},
     {"music",          Music,          kAnyState,      "true"},
@@ -519,7 +519,7 @@ BridgeCommand const kGeneralCommands[] = {
     {"runs.waiting",   RunsWaiting,    kAnyState,      "true"},
     {"runs.drop",      RunsDrop,       kAnyState,      "true"},
     {"wins.get",       WinsGet,        kAnyState,      "true"},
-    {"wins.set",       WinsSet,        kAnyState,      "true"},
+    {"wins.set",       WinsSet,        kAnyState,      "true",  kTextMessageBytes},
     {"issue.screen",   IssueScreen,    kAnyState,      "true"},
     {"tour.shot",      TourShot,       kAnyState,      "true"},
     {"pause",          Pause,          StateBit(2),    "true"},
@@ -553,6 +553,76 @@ std::span<BridgeCommand const> webmenu::BridgeCommands()
         return all;
     }();
     return table;
+}
+
+webmenu::MessageOutline webmenu::OutlineMessage(std::string_view message)
+{
+    MessageOutline outline;
+    int depth = 0;
+    bool inText = false, escaped = false, plain = true;
+    size_t textStart = 0;
+    std::string_view lastText;
+    enum class Wanted
+    {
+        kNone,
+        kCmd,
+        kId
+    } wanted = Wanted::kNone;
+    for (size_t i = 0; i < message.size(); i++)
+    {
+        char const c = message[i];
+        if (inText)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true, plain = false;
+            else if (c == '"')
+            {
+                inText = false;
+                lastText = plain ? message.substr(textStart, i - textStart) : std::string_view();
+                if (depth == 1 && wanted == Wanted::kCmd) outline.cmd = std::string(lastText);
+                wanted = Wanted::kNone;
+            }
+            continue;
+        }
+        switch (c)
+        {
+        case '"':
+            inText = true;
+            plain = true;
+            textStart = i + 1;
+            outline.values++;
+            break;
+        case '{':
+        case '[':
+            depth++;
+            outline.values++;
+            wanted = Wanted::kNone;
+            break;
+        case '}':
+        case ']': depth--; break;
+        case ':':
+            if (depth == 1 && lastText == "cmd") wanted = Wanted::kCmd;
+            if (depth == 1 && lastText == "id") wanted = Wanted::kId;
+            lastText = std::string_view();
+            break;
+        case ',':
+            outline.values++;
+            wanted = Wanted::kNone;
+            lastText = std::string_view();
+            break;
+        default:
+            if (wanted == Wanted::kId && ((c >= '0' && c <= '9') || c == '-'))
+            {
+                if (outline.id.size() < 20) outline.id += c;
+            }
+            else if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+                wanted = Wanted::kNone;
+            break;
+        }
+    }
+    return outline;
 }
 
 BridgeCommand const* webmenu::FindBridgeCommand(std::string const& name)

@@ -341,7 +341,7 @@ void MineHeard(BridgeCall& call)
 
 // clang-format off
 BridgeCommand const kMineCommands[] = {
-    // name               handler           runs in     refused
+    // name               handler           runs in     refused  message bound (else small)
     {"mine.list",         MineList,         kAnyState,  "true"},
     {"mine.info",         MineInfoCommand,  kAnyState,  "true"},
     {"mine.exists",       MineExists,       kAnyState,  "true"},
@@ -350,13 +350,13 @@ BridgeCommand const kMineCommands[] = {
     {"mine.export",       MineExport,       kAnyState,  "true"},
     {"editor.test",       EditorTest,       kAnyState,  "true"},
     {"mine.read",         MineRead,         kAnyState,  "true"},
-    {"mine.write",        MineWrite,        kAnyState,  "true"},
+    {"mine.write",        MineWrite,        kAnyState,  "true", kLevelMessageBytes},
     {"mine.upgrade",      MineUpgrade,      kAnyState,  "true"},
     {"mine.history",      MineHistory,      kAnyState,  "true"},
-    {"mine.keepHistory",  MineKeepHistory,  kAnyState,  "true"},
+    {"mine.keepHistory",  MineKeepHistory,  kAnyState,  "true", kLevelMessageBytes},
     {"mine.rename",       MineRename,       kAnyState,  "true"},
     {"mine.trash",        MineTrash,        kAnyState,  "true"},
-    {"mine.import",       MineImport,       kAnyState,  "true"},
+    {"mine.import",       MineImport,       kAnyState,  "true", kLevelMessageBytes},
     {"mine.sent",         MineSent,         kAnyState,  "true"},
     {"mine.withdrawn",    MineWithdrawn,    kAnyState,  "true"},
     {"mine.heard",        MineHeard,        kAnyState,  "true"},

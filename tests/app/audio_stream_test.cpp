@@ -152,6 +152,92 @@ TEST_F(AudioLoopTest, AmbientSoundsRestWhileTheApplicationQuits)
     EXPECT_FALSE(loop.mVoice->IsPlaying());
 }
 
+TEST_F(AudioLoopTest, AQuickAmbientSoundPlaysOnceWhenFirstWantedAfterARest)
+{
+    WriteConstant("click.wav", kRate);
+    Sound sound;
+    sound.Load(Path("click"), 2);
+    ASSERT_TRUE(sound.IsLoaded());
+    auto playing = [&sound] {
+        int n = 0;
+        for (int i = 0; i < sound.mVoices.GetCount(); i++) n += sound.mVoices[i]->IsPlaying();
+        return n;
+    };
+    {
+        AmbientQuickSound quick;
+        quick.Update();  // no sound: nothing happens
+        quick.mSound = &sound;
+        quick.Update();
+        EXPECT_EQ(playing(), 0);
+        quick.Want(0.5f);
+        quick.Want(0.25f);
+        quick.Update();
+        ASSERT_EQ(playing(), 1);
+        EXPECT_EQ(sound.mVoices[0]->mVolume, 0.5f);
+        // Wanted on the updates that follow, it is not started again.
+        for (int u = 0; u < 5; u++)
+        {
+            quick.Want(u % 2 ? 0.5f : 0.75f);
+            quick.Update();
+        }
+        EXPECT_EQ(playing(), 1);
+        EXPECT_EQ(quick.mWantVolume, 0.0f);
+        // One update without a want is a rest: the next want plays it again.
+        quick.Update();
+        quick.Want(1.0f);
+        quick.Update();
+        EXPECT_EQ(playing(), 2);
+    }
+    // Going away stops what it played.
+    EXPECT_EQ(playing(), 0);
+}
+
+TEST_F(AudioLoopTest, ALoopGroupGivesEachLoopAVoiceOfItsOwn)
+{
+    WriteConstant("engine.wav", kRate / 2);
+    SoundLoopGroup group;
+    group.Load(Path("engine"), 3);
+    ASSERT_EQ(group.GetCount(), 3);
+    for (int i = 0; i < 3; i++)
+    {
+        ASSERT_NE(group[i].mVoice, nullptr);
+        for (int k = 0; k < i; k++) EXPECT_NE(group[i].mVoice, group[k].mVoice);
+    }
+    group[0].Go();
+    group[2].Go();
+    EXPECT_TRUE(group[0].mVoice->IsPlaying());
+    EXPECT_FALSE(group[1].mVoice->IsPlaying());
+    EXPECT_TRUE(group[2].mVoice->IsPlaying());
+    // Looping: still playing after the half second of the file.
+    Render(kRate * 3 / 4);
+    EXPECT_TRUE(group[0].mVoice->IsPlaying());
+    group[0].Stop();
+    EXPECT_FALSE(group[0].mVoice->IsPlaying());
+    EXPECT_TRUE(group[2].mVoice->IsPlaying());
+    EXPECT_GT(Level(), 0.0f);
+
+    // From another sound: a loop for each of its voices, taken out of its pool.
+    WriteConstant("rain.wav", kRate / 2);
+    Sound rain;
+    rain.Load(Path("rain"), 2);
+    {
+        SoundLoopGroup borrowed;
+        borrowed.Load(rain);
+        ASSERT_EQ(borrowed.GetCount(), 2);
+        ASSERT_NE(borrowed[0].mVoice, nullptr);
+        ASSERT_NE(borrowed[1].mVoice, nullptr);
+        EXPECT_NE(borrowed[0].mVoice, borrowed[1].mVoice);
+        EXPECT_EQ(rain.mVoices.GetCount(), 0);
+        borrowed[1].Go();
+        EXPECT_TRUE(borrowed[1].mVoice->IsPlaying());
+        Render(kRate * 3 / 4);
+        EXPECT_TRUE(borrowed[1].mVoice->IsPlaying());
+    }
+    // The sound itself still plays with voices of its own.
+    rain.Play(1.0f);
+    EXPECT_EQ(rain.mVoices.GetCount(), 1);
+}
+
 class AudioStreamTest : public AudioLoopTest
 {
 };

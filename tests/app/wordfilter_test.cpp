@@ -3,8 +3,11 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <cctype>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "app/zarn_app.h"
 #include "app/zarn_wordfilter.h"
@@ -107,6 +110,126 @@ TEST_F(WordFilterTest, ReportsWithoutChanging)
     EXPECT_TRUE(IsProfanity(String("ass")));
     EXPECT_FALSE(IsProfanity(String("clean words")));
     EXPECT_FALSE(WasProfanity());
+}
+
+// The filter as a series of deletions and insertions into the text, walking as the filter does:
+// the model the one-pass filter must agree with.
+std::string FilterByEditing(std::string text, std::string const& with, bool wholeWord,
+                            std::vector<std::string> const& bad,
+                            std::vector<std::string> const& badWhole,
+                            std::vector<std::string> const& good, bool& found)
+{
+    found = false;
+    auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    auto same = [](std::string const& a, std::string const& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t k = 0; k < a.size(); k++)
+            if (std::tolower(static_cast<unsigned char>(a[k])) !=
+                std::tolower(static_cast<unsigned char>(b[k])))
+                return false;
+        return true;
+    };
+    auto listed = [&](std::vector<std::string> const& list, std::string const& w) {
+        for (std::string const& entry : list)
+            if (same(entry, w)) return true;
+        return false;
+    };
+    size_t p = 0;
+    while (p < text.size())
+    {
+        if (!word(text[p]))
+        {
+            p++;
+            continue;
+        }
+        size_t end = p;
+        while (end < text.size() && word(text[end])) end++;
+        if (listed(badWhole, text.substr(p, end - p)))
+        {
+            text.replace(p, end - p, with);
+            found = true;
+            p += with.size() + 1;
+        }
+        else
+        {
+            p = end + 1;
+        }
+    }
+    p = 0;
+    while (p < text.size())
+    {
+        size_t a = 0;
+        for (std::string const& entry : bad)
+            if (same(entry, text.substr(p, entry.size()))) a = entry.size();
+        if (a == 0)
+        {
+            p++;
+            continue;
+        }
+        if (!word(text[p]))
+        {
+            p += a + 1;
+            continue;
+        }
+        size_t from = p, to = p;
+        while (from > 0 && word(text[from - 1])) from--;
+        while (to < text.size() && word(text[to])) to++;
+        if (listed(good, text.substr(from, to - from)))
+        {
+            p += a + 1;
+            continue;
+        }
+        found = true;
+        size_t at = wholeWord ? from : p;
+        text.replace(at, wholeWord ? to - from : a, with);
+        p = at + with.size();
+    }
+    return text;
+}
+
+TEST_F(WordFilterTest, AgreesWithReplacingInPlaceOnRandomTexts)
+{
+    // No list word begins with another's first two letters, so the first listed match is the
+    // only one.
+    Write("badwords.txt", "shit\nwank\nab\n");
+    Write("badwholewords.txt", "ass\nnob\n");
+    Write("goodwords.txt", "swank\nshitake\nabba\nxab\n");
+    LoadFilter();
+    std::vector<std::string> const bad = {"shit", "wank", "ab"}, badWhole = {"ass", "nob"},
+                                   good = {"swank", "shitake", "abba", "xab"};
+    std::vector<std::string> const pieces = {"shit", "wank", "ab", "ass", "nob", "swank", "shitake",
+                                             "abba", "x",    "e",  " ",   "!",   "S",     "B"};
+    std::mt19937 random(5);
+    for (int round = 0; round < 3000; round++)
+    {
+        std::string text;
+        int n = static_cast<int>(random() % 12);
+        for (int k = 0; k < n; k++) text += pieces[random() % pieces.size()];
+        std::string const with = round % 3 == 0 ? "" : round % 3 == 1 ? "##" : "ab";
+        for (bool wholeWord : {false, true})
+        {
+            SCOPED_TRACE("'" + text + "' with '" + with + "'" + (wholeWord ? " whole" : ""));
+            bool found = false;
+            std::string expected =
+                FilterByEditing(text, with, wholeWord, bad, badWhole, good, found);
+            EXPECT_EQ(Filter(text.c_str(), with.c_str(), wholeWord), expected);
+            EXPECT_EQ(WasProfanity(), found);
+        }
+    }
+}
+
+TEST_F(WordFilterTest, AMegabyteOfBadWordsIsFilteredInOnePass)
+{
+    WriteLists();
+    std::string glued, spaced;
+    while (glued.size() < (1u << 20)) glued += "shit";
+    while (spaced.size() < (1u << 20)) spaced += "wank ass ";
+    std::string filtered = Filter(glued.c_str(), "*", false);
+    EXPECT_EQ(filtered, std::string(glued.size() / 4, '*'));
+    EXPECT_EQ(Filter(glued.c_str(), "*", true), "*");
+    filtered = Filter(spaced.c_str(), "", false);
+    EXPECT_EQ(filtered.size(), spaced.size() / 9 * 2);
+    EXPECT_TRUE(WasProfanity());
 }
 
 TEST_F(WordFilterTest, MissingListsLeaveTextAloneUntilTheyAppear)

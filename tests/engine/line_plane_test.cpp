@@ -23,8 +23,7 @@ TEST_F(LinePlaneTest, SegmentBoundsAndParts)
     EXPECT_EQ(l.GetBound(), ZarnRect(1, 2, 4, 5));
     EXPECT_EQ(l.GetAABB(), AABBRect(1, 2, 5, 7));
     EXPECT_EQ(l.GetPart(0.5f, 1), ZarnLine(3, 4.5f, 5, 7));
-    // The union rule: a segment from the origin bounds only its end.
-    EXPECT_EQ(ZarnLine(0, 0, 5, 7).GetBound(), ZarnRect(5, 7, 1e-7f, 0));
+    EXPECT_EQ(ZarnLine(0, 0, 5, 7).GetBound(), ZarnRect(0, 0, 5, 7));
     EXPECT_EQ(ZarnLine(3, 3, 3, 3).GetBound(), ZarnRect(3, 3, 0, 0));
     EXPECT_STREQ(l.ToString(), "1,2 - 5,7");
 }
@@ -95,7 +94,7 @@ TEST_F(LinePlaneTest, Line3DOperations)
     Line3D r = l;
     r.Reverse();
     EXPECT_EQ(r.start, l.end);
-    EXPECT_EQ(Line3D(Vector(0, 0, 0), Vector(1, 2, 3)).GetSize(), Vector(0, 0, 0));
+    EXPECT_EQ(Line3D(Vector(0, 0, 0), Vector(1, 2, 3)).GetSize(), Vector(1, 2, 3));
     EXPECT_EQ(Line3D(Vector(1, 1, 1), Vector(0, 3, -1)).GetSize(), Vector(1, 2, 2));
     Line3D zero(Vector(1, 1, 1), Vector(1, 1, 1));
     zero.Expand(3);

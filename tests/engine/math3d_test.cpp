@@ -280,10 +280,12 @@ TEST_F(Math3DTest, SegmentThroughTriangle)
                                                   &out));  // t = 1
     EXPECT_FALSE(
         gMath3D.DoesLineIntersectTriangle(Vector(5, 5, -1), Vector(5, 5, 1), a, b, c, &out));
-    // Lying in the plane, far outside: the centroid answers.
-    EXPECT_TRUE(
+    // Lying in the plane: only where it crosses the triangle.
+    EXPECT_FALSE(
         gMath3D.DoesLineIntersectTriangle(Vector(10, 10, 0), Vector(20, 10, 0), a, b, c, &out));
-    EXPECT_EQ(out, Vector(1, 1, 0));
+    EXPECT_TRUE(
+        gMath3D.DoesLineIntersectTriangle(Vector(2, 0.5f, 0), Vector(9, 0.5f, 0), a, b, c, &out));
+    EXPECT_EQ(out, Vector(2, 0.5f, 0));
     DVector dout;
     EXPECT_TRUE(gMath3D.DoesLineIntersectTriangle(DVector(1, 1, -1), DVector(1, 1, 1),
                                                   DVector(0, 0, 0), DVector(3, 0, 0),
@@ -300,8 +302,8 @@ TEST_F(Math3DTest, SharedSeamAndBoxQuickTest)
     Triangle3D skew(Vector(5, 5, 5), Vector(6, 7, 9), Vector(5, 9, 6));
     EXPECT_EQ(gMath3D.GetSharedSeam(&first, &skew, 0.001f), Line3D());
     CubeT<float> unit(0, 0, 0, 1, 1, 1);
-    EXPECT_FALSE(gMath3D.DoesTriangleIntersectCubeQD(Vector(0, 0, 0), Vector(2, 2, 2),
-                                                     Vector(3, 2, 2), unit));
+    EXPECT_TRUE(gMath3D.DoesTriangleIntersectCubeQD(Vector(0, 0, 0), Vector(2, 2, 2),
+                                                    Vector(3, 2, 2), unit));
     EXPECT_TRUE(gMath3D.DoesTriangleIntersectCubeQD(Vector(0.01f, 0, 0), Vector(2, 2, 2),
                                                     Vector(3, 2, 2), unit));
 }
@@ -329,11 +331,12 @@ TEST_F(Math3DTest, SegmentAgainstBox)
                                              Vector(3, 3, 3)));
 }
 
-TEST_F(Math3DTest, RayAgainstBoxUsesTheFullSize)
+TEST_F(Math3DTest, RayAgainstBox)
 {
     AABBCube box{0, 0, 0, 1, 1, 1};
     EXPECT_FALSE(gMath.DoesRayIntersectAABB(box, Vector(1.6f, 0.5f, 0.5f), Vector(1, 0, 0)));
-    EXPECT_TRUE(gMath.DoesRayIntersectAABB(box, Vector(1.4f, 0.5f, 0.5f), Vector(1, 0, 0)));
+    EXPECT_FALSE(gMath.DoesRayIntersectAABB(box, Vector(1.4f, 0.5f, 0.5f), Vector(1, 0, 0)));
+    EXPECT_TRUE(gMath.DoesRayIntersectAABB(box, Vector(0.9f, 0.5f, 0.5f), Vector(1, 0, 0)));
     EXPECT_TRUE(DoesRayIntersectAABB(box, Vector(5, 0.5f, 0.5f), Vector(-1, 0, 0)));
     EXPECT_FALSE(gMath.DoesRayIntersectAABB(CubeT<float>(0, 0, 0, 1, 1, 1), Vector(5, 5, 0.5f),
                                             Vector(-1, 0, 0)));

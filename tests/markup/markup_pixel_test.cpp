@@ -97,6 +97,47 @@ TEST_F(MarkupPixelTest, APageOfEveryItemKind)
             red += p.r > 200 && p.g < 140 && p.b < 140;
         }
     EXPECT_GT(red, 20);
+
+    // The text field and the experience bar, where the page put them: the field is white with
+    // its text in a dark ink, and the bar is filled light for its first 30 % and dark beyond.
+    ZarnRect field, bar;
+    for (int i = 0; i < box.mItems.GetCount(); i++)
+    {
+        MLObject* item = box.mItems[i].GetPointer();
+        ZarnRect r(browser->x + box.x + item->x - box.mScroll.x,
+                   browser->y + box.y + item->y - box.mScroll.y, item->w, item->h);
+        if (item->mKind == kMLTextBox) field = r;
+        if (item->mKind == kMLImage && static_cast<MLImage*>(item)->mName == "_xp:3:10") bar = r;
+    }
+    ASSERT_GT(field.w, 100);
+    ASSERT_GT(bar.w, 100);
+    int white = 0, ink = 0;
+    for (int y = static_cast<int>(field.y) + 2; y < static_cast<int>(field.y + field.h) - 2; y++)
+        for (int x = static_cast<int>(field.x) + 2; x < static_cast<int>(field.x + field.w) - 2;
+             x++)
+        {
+            uitest::Rgba p = At(frame, x, y);
+            white += p.r > 230 && p.g > 230 && p.b > 230;
+            ink += p.r + p.g + p.b < 300;
+        }
+    EXPECT_GT(white, field.w * field.h / 3) << "the field is white";
+    EXPECT_GT(ink, 30) << "the field's text shows on it";
+    auto mean = [&](float from, float to) {
+        int sum = 0, n = 0;
+        for (int y = static_cast<int>(bar.y) + 6; y < static_cast<int>(bar.y + bar.h) - 6; y++)
+            for (int x = static_cast<int>(bar.x + 4 + (bar.w - 8) * from);
+                 x < static_cast<int>(bar.x + 4 + (bar.w - 8) * to); x++)
+            {
+                uitest::Rgba p = At(frame, x, y);
+                sum += p.r + p.g + p.b;
+                n++;
+            }
+        return n ? sum / n : -1;
+    };
+    int filled = mean(0.02f, 0.25f), empty = mean(0.8f, 0.98f);
+    EXPECT_LT(empty, 300) << "the unfilled part is dark";
+    EXPECT_GT(filled, empty + 120) << "the filled part is lighter";
+    EXPECT_LT(filled, 3 * 240) << "and not a white block";
 }
 
 TEST_F(MarkupPixelTest, EachBrowserScreen)
@@ -148,6 +189,25 @@ TEST_F(MarkupPixelTest, EachBrowserScreen)
         app->Step(2);
         Pixels frame = Shot(s.name);
         EXPECT_GT(Changed(frame, 100, 60, 700, 500), 600 * 440 / 4);
+        // A button's label reads on its dark art (the message box's background is transparent
+        // black).
+        MyMLBox& box = b->mBox;
+        for (int i = 0; i < box.mItems.GetCount(); i++)
+        {
+            MLObject* item = box.mItems[i].GetPointer();
+            if (item->mKind != kMLImage || !(static_cast<MLImage*>(item)->mName == "x:OK"))
+                continue;
+            int x0 = static_cast<int>(b->x + box.x + item->x - box.mScroll.x);
+            int y0 = static_cast<int>(b->y + box.y + item->y - box.mScroll.y);
+            int light = 0;
+            for (int y = y0; y < y0 + static_cast<int>(item->h); y++)
+                for (int x = x0 + 10; x < x0 + static_cast<int>(item->w) - 10; x++)
+                {
+                    uitest::Rgba p = At(frame, x, y);
+                    light += p.r > 140 && p.g > 140 && p.b > 140;
+                }
+            EXPECT_GT(light, 20) << "the OK label shows";
+        }
         b->Kill();
         app->Step(2);
     }

@@ -2,9 +2,13 @@
 // link buttons and link clicks, and its downloads against a loopback HTTP server.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "engine/zarn_files.h"
 #include "engine/zarn_string_std.h"
@@ -297,11 +301,87 @@ TEST_F(MarkupDownloadTest, PicturesComeFromTheWebAndTheCacheAndBadOnesAreEmpty)
     EXPECT_EQ(sizes[0], std::make_pair(2.0f, 3.0f));
     for (int i = 1; i < 4; i++) EXPECT_EQ(sizes[i], std::make_pair(0.0f, 0.0f)) << i;
     EXPECT_EQ(Words(*box), (std::vector<std::string>{"after"}));
-    // The second load finds every picture in the cache, the failed ones included.
+    // The second load finds the good answers in the cache (the one that is no picture too) and
+    // asks again for the two that failed, which left no cache file.
     int before = server.TotalRequests();
     box->Load(server.Url("/page").c_str());
     ASSERT_TRUE(WaitReady(box));
-    EXPECT_EQ(server.TotalRequests(), before + 1);
+    EXPECT_EQ(server.TotalRequests(), before + 3);
+    EXPECT_EQ(server.Requests("/pic.png"), 1);
+    EXPECT_EQ(server.Requests("/broken.png"), 1);
+    EXPECT_EQ(server.Requests("/missing.png"), 2);
+    EXPECT_TRUE(DoesFileExist(box->CacheName(server.Url("/pic.png").c_str())));
+    EXPECT_FALSE(DoesFileExist(box->CacheName(server.Url("/missing.png").c_str())));
+    EXPECT_FALSE(DoesFileExist(box->CacheName(server.Url("/huge.png").c_str())));
+}
+
+TEST_F(MarkupDownloadTest, PicturesPastTheBoundAreNotDownloaded)
+{
+    server.SetDefault({200, SmallPng()});
+    // The box's pictures, all but three of the bound, come from the package folder.
+    box->Preload(FromStdString([] {
+        std::string page;
+        for (int i = 0; i < MLBox::kMaxPictures - 3; i++) page += "<IMG ::icons/none.png>";
+        return page;
+    }()));
+    std::string page;
+    for (int i = 0; i < 20; i++)
+        page += "<IMG " + server.Url("/p" + std::to_string(i) + ".png") + ">";
+    box->Preload(FromStdString(page));
+    EXPECT_EQ(server.TotalRequests(), 3);
+    EXPECT_EQ(box->mWebImageList.GetCount(), MLBox::kMaxPictures);
+}
+
+TEST_F(MarkupDownloadTest, BundlesAreBoundedAndANameIsDownloadedOnce)
+{
+    server.SetDefault({200, SmallPng()});
+    std::string page = "<bundle b0 " + server.Url("/b0.png") + ">";
+    for (int i = 0; i < MLBox::kMaxBundles + 8; i++)
+        page += "<bundle b" + std::to_string(i) + " " +
+                server.Url("/b" + std::to_string(i) + ".png") + ">";
+    box->Preload(FromStdString(page));
+    EXPECT_EQ(box->mWebBundleList.GetCount(), MLBox::kMaxBundles);
+    // A picture and its archive for each bundle made, nothing for the rest.
+    EXPECT_EQ(server.TotalRequests(), 2 * MLBox::kMaxBundles);
+    EXPECT_EQ(server.Requests("/b0.png"), 1);
+}
+
+TEST_F(MarkupDownloadTest, DeletingABoxWhileAPictureDownloadsStopsTheTransfer)
+{
+    LoopbackHttp::Route held;
+    held.body = SmallPng();
+    held.hold = true;
+    server.Set("/held.png", held);
+    MLBox* b = NewBox();
+    b->LoadFromString(FromStdString("<IMG " + server.Url("/held.png") + "> text"));
+    for (int i = 0; i < 60000 && server.Requests("/held.png") == 0; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(server.Requests("/held.png"), 1);
+    // A helper lets the answer go after three seconds unless the deletion returned first (well
+    // before the transfer's own five-second low-speed limit would end it).
+    std::mutex m;
+    std::condition_variable cv;
+    bool deleted = false;
+    std::atomic<bool> released{false};
+    std::thread helper([&] {
+        std::unique_lock<std::mutex> lock(m);
+        if (!cv.wait_for(lock, std::chrono::seconds(3), [&] { return deleted; }))
+        {
+            released = true;
+            server.Release("/held.png");
+        }
+    });
+    app->RemoveCPU(b);
+    delete b;
+    bool releasedFirst = released.load();
+    {
+        std::lock_guard<std::mutex> lock(m);
+        deleted = true;
+    }
+    cv.notify_all();
+    helper.join();
+    EXPECT_FALSE(releasedFirst) << "the deletion waited for the transfer";
+    server.Release("/held.png");
 }
 
 TEST_F(MarkupDownloadTest, DeletingABoxWhileItsPageDownloadsReturnsAtOnce)

@@ -46,6 +46,9 @@ TEST_F(MarkupRobustTest, HostileMarkupGivesABoundedLayout)
         MlboxRobustRepeat("<LINK CMD=x>a", 30000),
         MlboxRobustRepeat("<TAB 10>", 30000),
         MlboxRobustRepeat("<MOVECURSOR end>", 30000),
+        "<RECORD r>x</RECORD>" + MlboxRobustRepeat("<LINKFROMRECORD r go>", 12000),
+        "<FLAG " + MlboxRobustRepeat("f ", 12000) + ">" + MlboxRobustRepeat("<FLAG g>", 12000),
+        "<FLAG " + std::string(1 << 18, 'n') + ">after",
         "\xff\xfe\xc3<\xc3\xa9>\x80\x80\x80",
     };
     for (std::string const& markup : cases)
@@ -56,6 +59,7 @@ TEST_F(MarkupRobustTest, HostileMarkupGivesABoundedLayout)
         EXPECT_TRUE(box->IsReady());
         EXPECT_LE(box->mItems.GetCount(), MLBox::kMaxItems);
         EXPECT_LE(box->mLinkButtons.GetCount(), MLBox::kMaxItems);
+        EXPECT_LE(box->mFlags.GetCount(), MLBox::kMaxItems);
         app->DrawFrame();
     }
 }

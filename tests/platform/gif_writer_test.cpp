@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <set>
 #include <vector>
 
 #include "picture_codec_test_support.h"
 #include "platform/os_gif_writer.h"
+#include "platform/platform_test_home.h"
 
 using namespace codectest;
 
@@ -265,6 +268,73 @@ TEST(GifWriterTest, RefusedInputAndEmptyResults)
     qgf_gif_free(r);
     EXPECT_TRUE(g.ok);
     EXPECT_EQ(g.frames.size(), 1u);
+}
+
+}  // namespace
+
+namespace
+{
+
+Bytes GifFileBytes(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool GifFileExists(std::string const& path)
+{
+    return std::ifstream(path).good();
+}
+
+TEST(GifWriterTest, WritingToAFileGivesTheSameBytesAsInMemory)
+{
+    std::string const path = testhome::Enter() + "/anim.gif";
+    int const w = 12, h = 10;
+    std::vector<Bytes> frames = {Palette(w, h, {0xff0000}), Palette(w, h, {0x00ff00, 0x0000ff}),
+                                 Palette(w, h, SomeColours(300, 3))};
+    std::vector<int> const delays = {5, 12, 300};
+    QgfGifState state;
+    ASSERT_EQ(qgf_gif_begin_to_file(&state, path.c_str(), w, h), 1);
+    for (size_t i = 0; i < frames.size(); i++)
+    {
+        EXPECT_EQ(qgf_gif_frame_to_file(&state, frames[i].data(), delays[i], 32, 0), 1);
+        EXPECT_EQ(state.size, 0u);  // each frame went out to the file at once
+    }
+    // Until it ends, the file is only the part file beside the path.
+    EXPECT_FALSE(GifFileExists(path));
+    EXPECT_EQ(qgf_gif_end_to_file(&state), 1);
+    EXPECT_FALSE(GifFileExists(path + ".part"));
+    Bytes file = GifFileBytes(path);
+    EXPECT_EQ(file, Write(w, h, frames, delays));
+    Decoded d;
+    ASSERT_TRUE(Decode(file, d));
+    EXPECT_EQ(d.width, w);
+    EXPECT_EQ(state.file, nullptr);
+    EXPECT_EQ(state.path, nullptr);
+}
+
+TEST(GifWriterTest, AFileThatCannotBeWrittenWholeLeavesTheOldOneAlone)
+{
+    std::string const home = testhome::Enter();
+    std::string const path = home + "/keep.gif";
+    std::ofstream(path) << "old";
+    QgfGifState state;
+    // Refused sizes and folders that do not exist make no file.
+    EXPECT_EQ(qgf_gif_begin_to_file(&state, path.c_str(), 0, 5), 0);
+    EXPECT_EQ(qgf_gif_frame_to_file(&state, Palette(1, 1, {1}).data(), 0, 8, 0), 0);
+    EXPECT_EQ(qgf_gif_end_to_file(&state), 0);
+    std::string const nowhere = home + "/no/such/folder/x.gif";
+    EXPECT_EQ(qgf_gif_begin_to_file(&state, nowhere.c_str(), 2, 2), 0);
+    EXPECT_EQ(qgf_gif_end_to_file(&state), 0);
+    EXPECT_FALSE(GifFileExists(nowhere));
+    // A frame the writer refuses (missing pixels) leaves the animation going; a writer that
+    // failed leaves the old file as it was and no part file.
+    ASSERT_EQ(qgf_gif_begin_to_file(&state, path.c_str(), 2, 2), 1);
+    EXPECT_EQ(qgf_gif_frame_to_file(&state, nullptr, 0, 8, 0), 0);
+    state.failed = true;
+    EXPECT_EQ(qgf_gif_end_to_file(&state), 0);
+    EXPECT_EQ(GifFileBytes(path), (Bytes{'o', 'l', 'd'}));
+    EXPECT_FALSE(GifFileExists(path + ".part"));
 }
 
 }  // namespace

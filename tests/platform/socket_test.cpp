@@ -316,6 +316,69 @@ TEST_F(SocketTest, APeerThatVanishesMidMessageLosesNothingDelivered)
     for (ServerEvent const& e : pump->Events()) EXPECT_LT(e.bytes.size(), 100u);
 }
 
+// Services a raw client's host for a while and returns the messages it received.
+std::vector<std::string> RawReceive(ENetHost* host, int waits)
+{
+    std::vector<std::string> got;
+    ENetEvent event;
+    for (int i = 0; i < waits; i++)
+    {
+        while (enet_host_service(host, &event, 20) > 0)
+        {
+            if (event.type != ENET_EVENT_TYPE_RECEIVE) continue;
+            got.emplace_back(reinterpret_cast<char*>(event.packet->data), event.packet->dataLength);
+            enet_packet_destroy(event.packet);
+        }
+    }
+    return got;
+}
+
+void RawSend(ENetHost* host, ENetPeer* peer, std::string const& text)
+{
+    enet_peer_send(peer, 0,
+                   enet_packet_create(text.data(), text.size(), ENET_PACKET_FLAG_RELIABLE));
+    enet_host_flush(host);
+}
+
+// The reply peer is the client of the last message only while it stays: once it leaves, a
+// reply goes nowhere, also when the next client takes over its place in the host.
+TEST_F(SocketTest, AReplyAfterItsClientLeftGoesNowhere)
+{
+    Socket_Core::StopServer();
+    ASSERT_TRUE(Socket_Core::StartServer(port, 1, "127.0.0.1"));
+    pump = std::make_unique<ServerPump>(false);
+
+    ENetHost* first = enet_host_create(nullptr, 1, 2, 0, 0);
+    ASSERT_NE(first, nullptr);
+    ENetPeer* firstPeer = nullptr;
+    ASSERT_TRUE(RawConnect(first, port, 100, &firstPeer));
+    RawSend(first, firstPeer, "from the first");
+    ASSERT_TRUE(Eventually([&] { return pump->Received("from the first"); }));
+    enet_peer_disconnect_now(firstPeer, 0);
+    enet_host_flush(first);
+    enet_host_destroy(first);
+    ASSERT_TRUE(Eventually([&] { return pump->Count(Socket_Core::kConnection) == 2; }));
+
+    ENetHost* second = enet_host_create(nullptr, 1, 2, 0, 0);
+    ASSERT_NE(second, nullptr);
+    ENetPeer* secondPeer = nullptr;
+    ASSERT_TRUE(RawConnect(second, port, 100, &secondPeer));
+    enet_host_flush(second);  // the acknowledgement that completes the connection
+    ASSERT_TRUE(Eventually([&] { return pump->Count(Socket_Core::kConnection) == 3; }));
+    std::string stale = "meant for the first";
+    Socket_Core::Reply(stale.data(), static_cast<int>(stale.size()), true);
+    EXPECT_EQ(RawReceive(second, 10), std::vector<std::string>{});
+
+    // Its own message makes it the reply peer.
+    RawSend(second, secondPeer, "from the second");
+    ASSERT_TRUE(Eventually([&] { return pump->Received("from the second"); }));
+    std::string answer = "for the second";
+    Socket_Core::Reply(answer.data(), static_cast<int>(answer.size()), true);
+    EXPECT_EQ(RawReceive(second, 10), std::vector<std::string>{answer});
+    enet_peer_reset(secondPeer);
+    enet_host_destroy(second);
+}
+
 TEST_F(SocketTest, PumpsAndSendsFromSeveralThreadsAtOnce)
 {
     clients = 2;

@@ -86,6 +86,34 @@ TEST_F(SwipePagesTest, TheOffsetEasesToThePageAndSnaps)
     EXPECT_EQ(pages->mTarget.y, 0.0f);
 }
 
+TEST_F(SwipePagesTest, ScrollToAimsAtThePageOfTheColumnAndRow)
+{
+    pages->mContentHeight = 300;  // three pages across, three down
+    pages->SwipeAreaResized();
+    struct Case
+    {
+        float pageWidth, pageHeight;
+        int column, row;
+        float x, y;
+    };
+    // clang-format off
+    Case const cases[] = {
+        {0, 0, 0, 0, 0, 0},       {0, 0, 1, 0, 200, 0},    {0, 0, 0, 1, 0, 100},
+        {0, 0, 1, 1, 200, 100},   {0, 0, 2, 2, 400, 200},  {0, 0, 1, 2, 200, 200},
+        {0, 0, 5, -1, 400, 0},    {0, 0, -3, 7, 0, 200},
+        {150, 50, 1, 1, 150, 50}, {150, 50, 2, 3, 300, 150}, {150, 50, 4, 0, 400, 0},
+    };
+    // clang-format on
+    for (Case const& c : cases)
+    {
+        pages->mPageWidth = c.pageWidth;
+        pages->mPageHeight = c.pageHeight;
+        pages->ScrollTo(c.column, c.row);
+        EXPECT_EQ(pages->mTarget.x, c.x) << c.column << "," << c.row << " on " << c.pageWidth;
+        EXPECT_EQ(pages->mTarget.y, c.y) << c.column << "," << c.row << " on " << c.pageWidth;
+    }
+}
+
 TEST_F(SwipePagesTest, ContentNoWiderThanTheBoxNeverFlips)
 {
     pages->mContentWidth = 200;

@@ -455,6 +455,42 @@ TEST_F(BridgeTest, PageMessagesAreBounded)
     EXPECT_FLOAT_EQ(game.musicVolume, 0.75f);
 }
 
+// Each command reads a message only up to what it carries, looked at before it is parsed: a
+// setting is refused at once where a level's bytes pass, and a long list of tiny values is
+// refused whatever the command.
+TEST_F(BridgeTest, EachCommandHasItsOwnMessageBound)
+{
+    std::vector<std::string> lines;
+    gSunk = &lines;
+    ConsoleSink before = gConsoleSink;
+    gConsoleSink = Sink;
+    std::string setting = R"({"cmd":"settings.set","id":7,"args":{"music":"0.125","tagFilter":")" +
+                          std::string(200 << 10, 'c') + R"("}})";
+    EXPECT_EQ(Ask(setting), R"({id:7,result:null,error:"the message is too large"})");
+    EXPECT_FLOAT_EQ(game.musicVolume, 0.75f);
+    std::string list = R"({"cmd":"mine.write","args":{"name":"x","file":[)";
+    for (int i = 0; i < 100000; i++) list += "0,";
+    list += R"(0]},"id":8})";
+    EXPECT_EQ(Ask(list), R"({id:8,result:null,error:"the message is too large"})");
+    // Without an id there is nothing to answer.
+    EXPECT_EQ(Ask(R"({"cmd":"state","args":")" + std::string(100 << 10, 'd') + R"("})"),
+              "<0 replies>");
+    gConsoleSink = before;
+    gSunk = nullptr;
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].find("\"settings.set\" of"), std::string::npos) << lines[0];
+    // A name written with escapes is no command's: the smallest bound holds.
+    webmenu::MessageOutline outline =
+        webmenu::OutlineMessage(R"({"args":{"cmd":"no","id":1},"cmd":"mine.w\u0072ite","id":-12})");
+    EXPECT_EQ(outline.cmd, "");
+    EXPECT_EQ(outline.id, "-12");
+    outline =
+        webmenu::OutlineMessage(R"( { "id" : 3 , "cmd" : "log" , "args" : [1,2,{"a":"]"}] } )");
+    EXPECT_EQ(outline.cmd, "log");
+    EXPECT_EQ(outline.id, "3");
+    EXPECT_EQ(outline.values, 13u);
+}
+
 TEST_F(BridgeTest, SoundsMusicAndLog)
 {
     Send({R"({"cmd":"sound","args":{"name":"click"}})", R"({"cmd":"sound","args":{"name":"x"}})",

@@ -7,9 +7,12 @@
 // anyway, "false" where it waits to be told that nothing happened).
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "levels/level_file.h"
 
 struct Json;
 class WebMenuBridge;
@@ -45,13 +48,34 @@ constexpr unsigned StateBit(int state)
 }
 constexpr unsigned kAnyState = 0x7f;
 
+// What a command's message may hold, checked before it is parsed: most carry a few names,
+// numbers or a setting; a level's bytes (base64) take megabytes.
+constexpr size_t kSmallMessageBytes = size_t(64) << 10;
+constexpr size_t kTextMessageBytes = size_t(2) << 20;
+// The largest level file in base64, with the command's other arguments.
+constexpr size_t kLevelMessageBytes = (kLevelFileMaxBytes + 2) / 3 * 4 + kSmallMessageBytes;
+// Values (objects, arrays, members and elements) any message may hold: a message is a handful of
+// them, and a long list of tiny values is what costs the parser time and memory.
+constexpr size_t kMaxMessageValues = 4096;
+
 struct BridgeCommand
 {
     char const* name;
     BridgeHandler handler;
-    unsigned states;      // the StateBits in which the handler runs
-    char const* refused;  // the result in any other state
+    unsigned states;                       // the StateBits in which the handler runs
+    char const* refused;                   // the result in any other state
+    size_t maxBytes = kSmallMessageBytes;  // the largest message of this command that is read
 };
+
+// A page message seen without parsing it: its top-level "cmd" and "id" as written (empty when
+// absent or not plain), and how many values it holds.
+struct MessageOutline
+{
+    std::string cmd;
+    std::string id;
+    size_t values = 0;
+};
+MessageOutline OutlineMessage(std::string_view message);
 
 // Every command in one table: the general ones (webmenu_commands.cpp), then the own-level and
 // editor ones (webmenu_mine.cpp).
