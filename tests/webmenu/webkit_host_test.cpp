@@ -458,11 +458,16 @@ TEST_F(WebKitHostXvfbTest, OnlyThePaintedPartOfThePageIsTaken)
 {
     PageRect rect;
     std::vector<uint8_t> rgba;
-    // Whatever was painted before (a caret may blink in the text field: keep it out).
+    // Whatever was painted before (a caret may blink in the text field: keep it out; a list the
+    // wheel scrolled fades its scroll bar out; the pointer may rest over a button): taken until
+    // the page has painted nothing for 0.3 s.
     WebMenu_Call("(function(){document.activeElement&&document.activeElement.blur();})", "", false);
-    WaitFor([] { return false; }, 0.5);
-    sHost->TakePainted(rect, rgba);
-    WaitFor([] { return false; }, 0.3);
+    sHost->MouseMove(kWidth - 1, kHeight - 1);
+    WaitFor([&] {
+        sHost->TakePainted(rect, rgba);
+        WaitFor([] { return false; }, 0.3);
+        return !sHost->HasPainted();
+    });
     EXPECT_FALSE(sHost->TakePainted(rect, rgba)) << "a page that stands still painted";
 
     WebMenu_Call("(function(){document.getElementById('box').style.background='rgb(0,0,255)';})",
