@@ -229,3 +229,26 @@ TEST(RecordingOnDiskTest, AResumeWithoutItsRecordingStartsANewOneAndSaysSo)
         Rec3SetClockForTesting(0);
     }
 }
+
+TEST(RecordingOnDiskTest, AFolderThatCannotBeWrittenIsSaidOnceAndAskedByTheWonScreen)
+{
+    Home home;
+    // The recordings folder's place is taken by a file: nothing can be written there.
+    WriteFile(home.folder, "not a folder");
+    gametest::TextWorld t(LevelRows(), 2);
+    testing::internal::CaptureStdout();
+    StartLevel(t);
+    t.Run(600);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(Rec3WriteFailed());
+    std::string line =
+        "Recording: " + OpenPath(home) + " could not be written; this run is not being recorded";
+    size_t first = out.find(line);
+    EXPECT_NE(first, std::string::npos) << out;
+    EXPECT_EQ(out.find(line, first + 1), std::string::npos) << "said once";
+    // Once the folder can be written again, the next write puts the whole run there.
+    std::filesystem::remove(home.folder);
+    t.Run(250);
+    EXPECT_FALSE(Rec3WriteFailed());
+    EXPECT_EQ(OnDisk(home, 2), 750u);
+}
