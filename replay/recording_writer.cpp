@@ -2,6 +2,10 @@
 // segment in progress, and the encoding of the file.
 #include "replay/recording_writer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -25,6 +29,7 @@
 #include "levels/level_loading.h"
 #include "levels/levels_links.h"
 #include "levels/proto_wire.h"
+#include "platform/os_core.h"
 #include "replay/internal/writer_state.h"
 #include "replay/recorder.h"
 #include "replay/replay.h"
@@ -159,11 +164,43 @@ bool WriteWholeFile(std::string const& path, std::string const& bytes)
 // Writes the whole recording through a temporary file renamed into place: the file on disk is
 // either the old one or the new one, never a torn mix. A write that fails (a read-only or full
 // home) is said on the console once, until a write succeeds again; the next write tries anew.
-void WriteRecordingFile(std::string const& bytes)
+// Writes the file through a temporary file renamed into place, without waiting for the disk:
+// what a process that dies leaves is in the system's cache all the same, and waiting for the
+// disk at every save and every 5 s of play would cost several milliseconds each time. While
+// the storage is kept in memory (a tool run) the platform's own write is used.
+bool WriteUnsynced(std::string const& path, std::string const& bytes)
+{
+    if (OS_Core::IsStorageInMemory()) return WriteWholeFile(path, bytes);
+    String real = EnginePlatform().FixPath(path.c_str());
+    if (real.Len() <= 0) return false;
+    std::string target(real.c());
+    size_t slash = target.rfind('/');
+    std::string temp = slash == std::string::npos
+                           ? "." + target + ".part"
+                           : target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".part";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < bytes.size())
+    {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    bool ok = ::close(fd) == 0 && done == bytes.size();
+    if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+// The file as it stands at a segment end goes to the disk through the platform's write, which
+// waits for the disk; the writes in between (durable false) do not wait.
+void WriteRecordingFile(std::string const& bytes, bool durable)
 {
     MakeDirectory(FromStdString(gFolder + "/"));
     std::string path = gFolder + "/" + gName;
-    if (WriteWholeFile(path, bytes))
+    if (durable ? WriteWholeFile(path, bytes) : WriteUnsynced(path, bytes))
     {
         if (gWriteFailed) gConsole.Out("Recording: %s is written again", path.c_str());
         gWriteFailed = false;
@@ -386,7 +423,7 @@ void FlushOpenRecording()
     end.ticks = world->updateCount;
     std::string file = gFile;
     EncodeSegment(file, seg, end);
-    WriteRecordingFile(file);
+    WriteRecordingFile(file, false);
 }
 
 // Opens a new recording of the level at path: its folder, name and header (the file holds no
@@ -592,7 +629,7 @@ void EndSegment(int reason)
     end.won = gWon;
     end.ticks = world->updateCount;
     EncodeSegment(gFile, gSeg, end);
-    WriteRecordingFile(gFile);
+    WriteRecordingFile(gFile, true);
     gLastFinished = gName;
     gRecWorld = nullptr;
 }

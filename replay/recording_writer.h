@@ -5,10 +5,11 @@
 // progress. A segment begins when a level starts or resumes from a save and ends when the level
 // ends, restarts or resumes again. The whole file is written again, through a temporary file
 // renamed into place, when a segment begins and ends, at every save, at the end of the update
-// that wins, and every 250 updates (5 s) in between; each time the segment in progress is
-// written closed as though the player had left then, so the file on disk always verifies for
-// what it holds and a crash loses at most the last 5 s of play. A crash or a full disk never
-// loses earlier segments. A resume from a save that the named recording does not hold (the
+// that wins, and every 250 updates (5 s) in between (only the segment ends wait for the disk:
+// a process that dies leaves the others in the system's cache all the same); each time the segment
+// in progress is written closed as though the player had left then, so the file on disk always
+// verifies for what it holds and a crash loses at most the last 5 s of play. A crash or a full disk
+// never loses earlier segments. A resume from a save that the named recording does not hold (the
 // file is missing or was cut before the save) starts a new recording whose first segment
 // begins at that save's restore, and says so on the console.
 //
