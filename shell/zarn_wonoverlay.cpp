@@ -93,8 +93,8 @@ void WinGame::Draw()
     if (ShellReplay().RecordingWriteFailed() && !GameReplay().ReplayViewing())
     {
         g.SetColor(1.0f, 1.0f, 1.0f, mFade);
-        DrawMenuText(String("THIS RUN COULD NOT BE RECORDED: THE DISK IS FULL OR READ-ONLY"),
-                     visibleWidth / 2.0f, 250.0f);
+        DrawMenuText(String("THIS RUN WAS NOT RECORDED:"), visibleWidth / 2.0f, 250.0f);
+        DrawMenuText(String("THE DISK IS FULL OR READ-ONLY"), visibleWidth / 2.0f, 280.0f);
         g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
     }
     int level = -1;
