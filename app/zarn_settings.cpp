@@ -438,12 +438,16 @@ bool Settings::Save(IOBuffer& buffer)
         bool comment = IsComment(entry.mName);
         // Secrets live in the credential store only.
         if (!comment && IsSecretKey(entry.mName)) continue;
-        // Lines end in LF. A value the reader keeps a line break in (an LF after a byte
-        // above 127) ends in CR LF when only that reads it back whole; else the breaks become
-        // spaces.
+        // Lines end in LF. The reader keeps an LF that follows some bytes (a tab, a byte
+        // above 127) in the value, so a line that holds a line break or ends in a byte other
+        // than printable ASCII ends in CR LF when only that reads it back whole; else the
+        // breaks become spaces.
         String line = LineText(entry.mName, entry.mValue);
         char const* end = "\n";
-        if (HoldsLineBreak(entry.mName) || HoldsLineBreak(entry.mValue))
+        unsigned char last =
+            line.Len() > 0 ? static_cast<unsigned char>(line.c()[line.Len() - 1]) : 'x';
+        if (HoldsLineBreak(entry.mName) || HoldsLineBreak(entry.mValue) || last < 0x20 ||
+            last >= 0x7F)
         {
             if (!ReadsBackAsOneLine(line, "\n"))
                 end = ReadsBackAsOneLine(line, "\r\n") ? "\r\n" : nullptr;

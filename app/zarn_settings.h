@@ -3,7 +3,8 @@
 // they change (zarn_settings_vars.cpp).
 //
 // The file holds one entry per line, every line ended by LF (a file with CR LF ends reads the
-// same; a value that keeps a line break ends in CR LF when only that reads it back whole):
+// same; a line that holds a line break, or ends in a byte other than printable ASCII, ends in
+// CR LF when only that reads it back whole):
 //     name=value          the value is everything after the first "=", kept as written
 //     // a comment        a line beginning with "//" stays in its place and is written back
 // Keys are matched ignoring the case of A to Z; a key that occurs twice keeps the later value
