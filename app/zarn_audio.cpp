@@ -62,9 +62,10 @@ void Audio::Go()
 
 void Audio::Load()
 {
-    float value = 0.0f;
+    // A value that is no number keeps the volume as it is.
+    float value = mSoundVolume;
     if (AudioReadSetting(String("Audio.SoundVolume"), value)) mSoundVolume = value;
-    value = 0.0f;
+    value = mMusicVolume;
     if (AudioReadSetting(String("Audio.MusicVolume"), value)) mMusicVolume = value;
 }
 

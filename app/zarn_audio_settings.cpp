@@ -3,11 +3,12 @@
 #include "app/zarn_audio.h"
 #include "app/zarn_settings.h"
 
+// A value that is no number leaves value (the default) as it is.
 bool AudioReadSetting(String const& key, float& value)
 {
     Settings* store = AppSettings();
     if (!store || !store->Exists(key)) return false;
-    value = store->GetFloat(key, 0.0f);
+    value = store->GetFloat(key, value);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "app/zarn_app.h"
 #include "app/zarn_app_links.h"
@@ -41,11 +42,12 @@ String LineText(String const& name, String const& value)
     return Sprintf("%s", name);
 }
 
-// True when the line, written with its CR LF, reads back as exactly this one line.
-bool ReadsBackAsOneLine(String const& line)
+// True when the line, written with this line end, reads back as exactly this one line.
+bool ReadsBackAsOneLine(String const& line, char const* end)
 {
     IOBuffer written;
-    written.WriteLine(line);
+    written.WriteRaw(line.c(), line.Len());
+    written.WriteRaw(end, static_cast<int>(std::strlen(end)));
     IOBuffer probe;
     probe.SetMemorySource(written.GetData(), written.GetLength());
     String back = probe.ReadLine();
@@ -100,6 +102,53 @@ bool HoldsGarbageBytes(String const& line)
     for (int i = 0; i < line.Len(); i++)
         if (IsGarbageByte(static_cast<unsigned char>(p[i]))) return true;
     return false;
+}
+
+// Whole-value checks of the typed getters: blanks around the value are allowed, anything else
+// that is not part of the number (or flag) makes the value one that does not parse. An empty
+// value parses (as 0 or false).
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool IsDigitChar(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool ParsesAsInt(String const& value)
+{
+    char const* p = value.c();
+    while (IsBlank(*p)) ++p;
+    if (*p == 0) return true;  // an emptied value reads as 0, as it always has
+    if (*p == '-' || *p == '+') ++p;
+    if (!IsDigitChar(*p)) return false;
+    while (IsDigitChar(*p)) ++p;
+    while (IsBlank(*p)) ++p;
+    return *p == 0;
+}
+
+bool ParsesAsFloat(String const& value)
+{
+    char const* p = value.c();
+    while (IsBlank(*p)) ++p;
+    if (*p == 0) return true;
+    if (*p == '-' || *p == '+') ++p;
+    int digits = 0;
+    while (IsDigitChar(*p)) ++p, ++digits;
+    if (*p == '.') ++p;
+    while (IsDigitChar(*p)) ++p, ++digits;
+    if (digits == 0) return false;
+    if (*p == 'e' || *p == 'E')
+    {
+        ++p;
+        if (*p == '-' || *p == '+') ++p;
+        if (!IsDigitChar(*p)) return false;
+        while (IsDigitChar(*p)) ++p;
+    }
+    while (IsBlank(*p)) ++p;
+    return *p == 0;
 }
 
 }  // namespace
@@ -234,6 +283,13 @@ void Settings::SyncIndex()
 
 SmartPointer<SettingEntry> Settings::GetEntry(String key)
 {
+    SmartPointer<SettingEntry> entry = FindEntry(key);
+    if (!entry.IsNull()) entry->mOwn = true;
+    return entry;
+}
+
+SmartPointer<SettingEntry> Settings::FindEntry(String key)
+{
     char const* text = key.c();
     SyncIndex();
     if (mIndex.empty()) return SmartPointer<SettingEntry>();
@@ -267,7 +323,7 @@ SmartPointer<SettingEntry> Settings::AppendEntry(String const& name)
 bool Settings::Exists(String key)
 {
     Lock();
-    bool found = !GetEntry(key).IsNull();
+    bool found = !FindEntry(key).IsNull();
     Unlock();
     return found;
 }
@@ -332,7 +388,7 @@ void Settings::Load(IOBuffer& buffer)
         String value =
             equals < 0 ? String("") : line.GetSubString(equals + 1, line.Len() - equals - 1);
         SmartPointer<SettingEntry> entry;
-        if (!comment) entry = GetEntry(name);
+        if (!comment) entry = FindEntry(name);
         if (entry.IsNull()) entry = AppendEntry(name);
         entry->mName = name;
         entry->mValue = value;
@@ -371,22 +427,76 @@ bool Settings::Save(IOBuffer& buffer)
         SaveRegisteredVariable(record);
     }
     mDirty = false;
+    // The program's own entries first (each with the comments just above it), then the lines
+    // only the file holds: the reader never cuts the program's keys off.
+    std::vector<String> own;
+    std::vector<String> other;
+    std::vector<String> comments;
     for (int i = 0; i < mEntries.GetCount(); i++)
     {
         SettingEntry& entry = *mEntries[i];
+        bool comment = IsComment(entry.mName);
         // Secrets live in the credential store only.
-        if (!IsComment(entry.mName) && IsSecretKey(entry.mName)) continue;
+        if (!comment && IsSecretKey(entry.mName)) continue;
+        // Lines end in LF. The reader keeps an LF that follows some bytes (a tab, a byte
+        // above 127) in the value, so a line that holds a line break or ends in a byte other
+        // than printable ASCII ends in CR LF when only that reads it back whole; else the
+        // breaks become spaces.
         String line = LineText(entry.mName, entry.mValue);
-        if ((HoldsLineBreak(entry.mName) || HoldsLineBreak(entry.mValue)) &&
-            !ReadsBackAsOneLine(line))
+        char const* end = "\n";
+        unsigned char last =
+            line.Len() > 0 ? static_cast<unsigned char>(line.c()[line.Len() - 1]) : 'x';
+        if (HoldsLineBreak(entry.mName) || HoldsLineBreak(entry.mValue) || last < 0x20 ||
+            last >= 0x7F)
+        {
+            if (!ReadsBackAsOneLine(line, "\n"))
+                end = ReadsBackAsOneLine(line, "\r\n") ? "\r\n" : nullptr;
+        }
+        if (!end)
         {
             gConsole.Out(
                 "Settings: the entry \"%s\" holds a line break; written with spaces in "
                 "its place",
                 WithoutLineBreaks(entry.mName));
             line = WithoutLineBreaks(line);
+            end = "\n";
         }
-        buffer.WriteLine(line);
+        line += end;
+        if (comment)
+        {
+            comments.push_back(line);
+            continue;
+        }
+        std::vector<String>& group = entry.mOwn ? own : other;
+        group.insert(group.end(), comments.begin(), comments.end());
+        comments.clear();
+        group.push_back(line);
+    }
+    other.insert(other.end(), comments.begin(), comments.end());
+    long long written = 0;
+    for (String const& line : own)
+    {
+        buffer.WriteRaw(line.c(), line.Len());
+        written += line.Len();
+    }
+    int left = 0;
+    for (String const& line : other)
+    {
+        if (written + line.Len() > kMaxFileBytes)
+        {
+            left++;
+            continue;
+        }
+        buffer.WriteRaw(line.c(), line.Len());
+        written += line.Len();
+    }
+    if (left > 0)
+    {
+        String file = mFileName.Len() > 0 ? mFileName : String("the settings text");
+        gConsole.Out(
+            "Settings: %s: %d line(s) the program does not use left out, so that the "
+            "file stays within %d bytes",
+            file, left, kMaxFileBytes);
     }
     if (gAppPtr && mRegistered.IsEmpty()) LeaveBackgroundList();
     Unlock();
@@ -435,17 +545,30 @@ String Settings::GetString(String key, String def)
     return result;
 }
 
+bool Settings::Parses(SmartPointer<SettingEntry> const& entry, bool (*parses)(String const&),
+                      char const* what)
+{
+    if (entry.IsNull()) return false;
+    if (parses(entry->mValue)) return true;
+    String file = mFileName.Len() > 0 ? mFileName : String("the settings text");
+    gConsole.Out("Settings: %s: \"%s=%s\" is not %s; the default is kept", file, entry->mName,
+                 entry->mValue, what);
+    return false;
+}
+
 int Settings::GetInt(String key, int def)
 {
     SmartPointer<SettingEntry> entry = GetEntry(key);
-    return entry.IsNull() ? def : IntOf(entry->mValue);
+    return Parses(entry, ParsesAsInt, "a whole number") ? IntOf(entry->mValue) : def;
 }
 
 float Settings::GetFloat(String key, float def)
 {
     Lock();
     SmartPointer<SettingEntry> entry = GetEntry(key);
-    float result = entry.IsNull() ? def : static_cast<float>(TextToDouble(entry->mValue.c()));
+    float result = Parses(entry, ParsesAsFloat, "a number")
+                       ? static_cast<float>(TextToDouble(entry->mValue.c()))
+                       : def;
     Unlock();
     return result;
 }
@@ -454,9 +577,10 @@ char Settings::GetChar(String key, char def)
 {
     Lock();
     SmartPointer<SettingEntry> entry = GetEntry(key);
-    char result = entry.IsNull() ? def
-                                 : static_cast<char>(static_cast<signed char>(
-                                       static_cast<unsigned>(IntOf(entry->mValue)) & 0xFF));
+    char result = Parses(entry, ParsesAsInt, "a whole number")
+                      ? static_cast<char>(static_cast<signed char>(
+                            static_cast<unsigned>(IntOf(entry->mValue)) & 0xFF))
+                      : def;
     Unlock();
     return result;
 }
@@ -569,6 +693,7 @@ void Settings::SetString(String key, String value)
     Lock();
     SmartPointer<SettingEntry> entry = GetEntry(key);
     if (entry.IsNull()) entry = AppendEntry(key);
+    entry->mOwn = true;
     entry->mValue = value;
     Unlock();
 }

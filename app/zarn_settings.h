@@ -2,16 +2,23 @@
 // and setters over it, and program variables bound to keys that are saved automatically when
 // they change (zarn_settings_vars.cpp).
 //
-// The file holds one entry per line, every line ended by CR LF:
+// The file holds one entry per line, every line ended by LF (a file with CR LF ends reads the
+// same; a line that holds a line break, or ends in a byte other than printable ASCII, ends in
+// CR LF when only that reads it back whole):
 //     name=value          the value is everything after the first "=", kept as written
 //     // a comment        a line beginning with "//" stays in its place and is written back
 // Keys are matched ignoring the case of A to Z; a key that occurs twice keeps the later value
-// at the earlier place. Lines without "=" that are no comments are dropped. Keys first set by
-// the program are appended after the file's lines.
+// at the earlier place. Lines without "=" that are no comments are dropped. Save writes the
+// entries the program asked for (read, set or registered) first, each with the comment lines
+// just above it, then the lines only the file holds, in their order; a file that would pass
+// kMaxFileBytes (so that the reader would cut it) leaves out the lines only the file holds
+// beyond that, with one console line, so the program's own keys are always read back.
 //
 // Typed values are written as "%d" (int, char), "%f" (float), "true"/"false" (bool), the text
 // itself (String), "%f,%f" (ZarnPoint), "%d,%d" (IPoint), "%f,%f:%f,%f" (ZarnRect) and
-// comma-separated lists (arrays).
+// comma-separated lists (arrays). A value that the int, char or float getter cannot read whole
+// ("banana" for a volume) gives the getter's default, and the console names the line; an empty
+// value reads as 0.
 //
 // A damaged file is read with limits: only its first kMaxFileBytes are parsed, and a line that
 // cannot be a setting (longer than kMaxLineBytes, holding control bytes other than tab, CR and
@@ -51,6 +58,9 @@ class SettingEntry
 public:
     String mName;
     String mValue;
+    // The program asked for the key (a getter, a setter or a registered variable): the entry is
+    // written before the lines that only the file holds.
+    bool mOwn = false;
     // The store that created it; null once that store is destroyed.
     Settings* mOwner = nullptr;
 };
@@ -204,6 +214,12 @@ private:
     }
     // Appends a new entry owned by this store and indexes it.
     SmartPointer<SettingEntry> AppendEntry(String const& name);
+    // True when the entry exists and its value parses as the typed getter needs; a value that
+    // does not is named on the console (what: what it should be) and the default is kept.
+    bool Parses(SmartPointer<SettingEntry> const& entry, bool (*parses)(String const&),
+                char const* what);
+    // The entry of the key, without marking it as one the program asked for (GetEntry does).
+    SmartPointer<SettingEntry> FindEntry(String key);
     // True when the key belongs to a registered secret.
     bool IsSecretKey(String const& key);
     void JoinBackgroundList();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/zarn_links.h"
 #include "engine/internal/console_state.h"
@@ -61,6 +62,18 @@ std::string Console::IndentString() const
     return indent;
 }
 
+std::string CutConsoleLine(std::string text)
+{
+    if (text.size() <= kConsoleLineMaxBytes) return text;
+    size_t keep = kConsoleLineMaxBytes;
+    // Never half a UTF-8 character.
+    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) keep--;
+    size_t left = text.size() - keep;
+    text.resize(keep);
+    text += "... [" + std::to_string(left) + " bytes left out]";
+    return text;
+}
+
 void Console::Emit(std::string text)
 {
     if (GetIndentLevel() > 0)
@@ -69,6 +82,7 @@ void Console::Emit(std::string text)
         if (!text.empty() && (IsMarker(text[0]) || text[0] == '.')) at = 1;
         text.insert(at, IndentString());
     }
+    text = CutConsoleLine(std::move(text));
     WriteStdout(text);
     ConsoleSink sink = gConsoleSink;
     if (sink != nullptr) sink(text.c_str());

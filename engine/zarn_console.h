@@ -55,6 +55,12 @@ private:
 using ConsoleSink = void (*)(char const* text);
 extern ConsoleSink gConsoleSink;
 
+// The longest console or log line, in bytes: a longer one (a whole error page from a
+// server, say) is cut there, at a character boundary, and ends in "... [N bytes left out]".
+constexpr size_t kConsoleLineMaxBytes = 4096;
+// The line as the console and the log keep it (see kConsoleLineMaxBytes).
+std::string CutConsoleLine(std::string text);
+
 // Turns a prefixed path ("sandbox://logs/game.log") into an operating-system
 // path with the platform's resolver (EnginePlatformLink::FixPath); an empty
 // result means it cannot be resolved. Without the platform a path holding

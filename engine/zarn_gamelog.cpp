@@ -81,12 +81,13 @@ std::string RollingLog::ReadAll(std::string const& path)
 void RollingLog::LogLine(char const* text)
 {
     std::lock_guard<std::mutex> hold(mLock);
-    mRecent.emplace_back(text != nullptr ? text : "");
+    std::string kept = CutConsoleLine(text != nullptr ? text : "");
+    mRecent.emplace_back(kept);
     if (mRecent.size() > kRecentLines) mRecent.pop_front();
     mLines++;
     std::string line = Stamp();
     line += ' ';
-    line += (text != nullptr ? text : "");
+    line += kept;
     line += '\n';
     if (mFile != nullptr)
     {

@@ -7,7 +7,9 @@
 // memory; when the file opens they are written after a start marker. Each line
 // is "MM-DD hh:mm:ss.mmm text" (local time, no year) ending in a single LF.
 // Once the file reaches 512 KiB it becomes "game.1.log" (replacing the older
-// one) and a new "game.log" is begun.
+// one) and a new "game.log" is begun. A line is at most kConsoleLineMaxBytes
+// long (longer ones are cut with the count of bytes left out), so the two
+// files always hold at least the last 512 KiB of the log.
 //
 // Any thread may log at any time, also during static initialisation and
 // before StartGameLog. One plain mutex per log serialises the lines, the file

@@ -39,6 +39,19 @@ std::string Resolve(char const* path)
     return resolved;
 }
 
+// Whether a read of path (resolved) goes to the storage kept in memory. A file named by its
+// file-system path (no "prefix://") that the memory does not hold is read from the disk: the
+// headless verifier opens a player's own recording by its path. A program path
+// ("sandbox://settings.txt") never reaches the disk while the storage is in memory, and no write
+// ever does.
+bool ReadsMemory(char const* path, std::string const& resolved)
+{
+    if (!OS_Core::Private::IsInMemory(resolved)) return false;
+    if (path && std::strstr(path, "://")) return true;
+    return OS_Core::Private::MemoryFileSize(resolved) >= 0 ||
+           OS_Core::Private::MemoryIsFolder(resolved);
+}
+
 // Opens a file to read without ever blocking: a named pipe would otherwise wait for a writer
 // for ever, and a device could hand out endless bytes. Anything but a regular file is refused
 // (with a message naming it); -1 then, or when it cannot be opened.
@@ -246,7 +259,22 @@ void ResetFileStateForTesting()
 
 char* ReadFile(char const* path, int* size)
 {
-    return Private::ReadResolved(Resolve(path).c_str(), size);
+    std::string resolved = Resolve(path);
+    if (!resolved.empty() && !ReadsMemory(path, resolved) && Private::IsInMemory(resolved))
+    {
+        if (size) *size = 0;
+        int fd = OpenRegularToRead(resolved.c_str());
+        if (fd < 0) return nullptr;
+        std::string data;
+        bool ok = ReadAll(fd, data);
+        close(fd);
+        if (!ok) return nullptr;
+        char* buffer = new char[data.size() ? data.size() : 1];
+        std::memcpy(buffer, data.data(), data.size());
+        if (size) *size = static_cast<int>(data.size());
+        return buffer;
+    }
+    return Private::ReadResolved(resolved.c_str(), size);
 }
 
 namespace Private
@@ -280,14 +308,14 @@ char* ReadResolved(char const* resolved, int* size)
 int OpenFileToRead(char const* path)
 {
     std::string resolved = Resolve(path);
-    if (resolved.empty() || Private::IsInMemory(resolved)) return -1;
+    if (resolved.empty() || ReadsMemory(path, resolved)) return -1;
     return OpenRegularToRead(resolved.c_str());
 }
 
 char* ReadPartialFile(char const* path, int n)
 {
     std::string resolved = Resolve(path);
-    if (Private::IsInMemory(resolved))
+    if (ReadsMemory(path, resolved))
     {
         std::string data;
         if (n < 0 || !Private::MemoryRead(resolved, data))
@@ -437,7 +465,7 @@ bool RenameFile(char const* from, char const* to)
 bool DoesFileExist(char const* path)
 {
     std::string resolved = Resolve(path);
-    if (Private::IsInMemory(resolved)) return Private::MemoryFileSize(resolved) >= 0;
+    if (ReadsMemory(path, resolved)) return Private::MemoryFileSize(resolved) >= 0;
     struct stat info;
     return stat(resolved.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
@@ -445,7 +473,7 @@ bool DoesFileExist(char const* path)
 bool IsDirectory(char const* path)
 {
     std::string resolved = Resolve(path);
-    if (Private::IsInMemory(resolved)) return Private::MemoryIsFolder(resolved);
+    if (ReadsMemory(path, resolved)) return Private::MemoryIsFolder(resolved);
     struct stat info;
     return stat(resolved.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
@@ -463,7 +491,7 @@ int KeepFileToOwner(char const* path)
 long long FileSize(char const* path)
 {
     std::string resolved = Resolve(path);
-    if (Private::IsInMemory(resolved)) return Private::MemoryFileSize(resolved);
+    if (ReadsMemory(path, resolved)) return Private::MemoryFileSize(resolved);
     struct stat info;
     if (stat(resolved.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
     return static_cast<long long>(info.st_size);

@@ -1,5 +1,8 @@
 // The player's storage kept in memory: while on (KeepStorageInMemory), the files under the
 // writable storage folders live in a table of this process and nothing of them reaches the disk.
+// A file named by its file-system path rather than a program path ("sandbox://...") that the
+// table does not hold is read from the disk (os_files.cpp): the verifier opens a player's own
+// recording that way.
 #include <map>
 #include <mutex>
 #include <string>

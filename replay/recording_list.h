@@ -35,8 +35,9 @@ struct RecordingSummary
     uint32_t levelHash = 0;
     bool hasLevelHash = false;
     int64_t started = 0;  // ms since the epoch; 0 when unknown
-    // From the last segment's end (false, 0, 0 without one): ticks is the end's tick count, or
-    // its level timer in files without one.
+    // From the last segment's end (false, 0, 0 without one): ticks is the run's time in updates,
+    // the end's level timer as the won screen and the best times show it (its update count in
+    // a file without a timer).
     bool won = false;
     int32_t ticks = 0;
     int32_t deaths = 0;

@@ -408,6 +408,16 @@ bool LoadRecording3(std::string_view bytes)
     if (camera.width != 0 && camera.height != 0)
         gHeader["resolution"] = std::to_string(camera.width) + "x" + std::to_string(camera.height);
     gHeader["resumed"] = "0";
+    if (!gReplayRecords.empty() && gReplayRecords[0].kind == 'R')
+    {
+        // Made when a resume found its recording gone: the run up to that save is in no file.
+        std::printf(
+            "REPLAY %s begins at the restore of save %d, whose run no recording holds; "
+            "it can't be replayed\n",
+            gReplayPath.c_str(), gReplayRecords[0].saveNumber);
+        std::fflush(stdout);
+        return false;
+    }
     if (gReplayRecords.empty() || gReplayRecords[0].kind != 'S')
     {
         LoaderFail("REPLAY %s has no recorded play\n");

@@ -13,23 +13,26 @@ void ReadSegmentEnd(ProtoReader m, RecordingSummary& s)
     s.won = false;
     s.ticks = 0;
     s.deaths = 0;
-    bool ticks = false;
-    int32_t timer = 0;
+    // The run's time is the level's own timer, as the won screen and the best times show it
+    // (time spent paused or on the won screen is not in it); the update count only stands in
+    // for it in a file without a timer.
+    bool timer = false;
+    int32_t updates = 0;
     while (m.Next())
     {
         switch (m.Field())
         {
-        case 3: timer = m.Int32(); break;
+        case 3:
+            s.ticks = m.Int32();
+            timer = true;
+            break;
         case 4: s.deaths = static_cast<int32_t>(m.UInt32()); break;
         case 5: s.won = m.Bool(); break;
-        case 6:
-            s.ticks = m.Int32();
-            ticks = true;
-            break;
+        case 6: updates = m.Int32(); break;
         default: break;
         }
     }
-    if (!ticks) s.ticks = timer;
+    if (!timer) s.ticks = updates;
     if (s.ticks < 0) s.ticks = 0;
     if (s.deaths < 0) s.deaths = 0;
 }

@@ -2,6 +2,10 @@
 // segment in progress, and the encoding of the file.
 #include "replay/recording_writer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -19,10 +23,13 @@
 #include "game/player.h"
 #include "game/robot.h"
 #include "game/world.h"
+#include "engine/zarn_console.h"
+#include "levels/game_session.h"
 #include "levels/level_file.h"
 #include "levels/level_loading.h"
 #include "levels/levels_links.h"
 #include "levels/proto_wire.h"
+#include "platform/os_core.h"
 #include "replay/internal/writer_state.h"
 #include "replay/recorder.h"
 #include "replay/replay.h"
@@ -35,6 +42,9 @@ namespace
 // "YYYYmmdd-HHMMSS" (15), "-mmm_" (5) and ".vzdrec" (7).
 constexpr size_t kMaxName = 255;
 constexpr size_t kMaxBase = kMaxName - 15 - 5 - 7;
+// The open recording is written out at least this often (updates of 1/50 s): a crash loses at
+// most the play since the last of these, or since the last save, win or segment end.
+constexpr uint32_t kFlushEveryUpdates = 250;
 
 std::string gFolder;
 std::string gName;
@@ -57,6 +67,9 @@ uint32_t gLastClockUpdate = 0;
 bool gKeyframeAfterTick = false;
 uint32_t gWriterDeaths = 0;
 bool gWon = false;
+bool gFlushAfterTick = false;
+// The recording's file could not be written (read-only or full home): said once per recording.
+bool gWriteFailed = false;
 int64_t gTestClock = 0;
 
 char const* const kActionNames[8] = {"left",   "right",    "jump",   "shoot",
@@ -141,11 +154,94 @@ std::string ReadWholeFile(std::string const& path)
     return bytes;
 }
 
-void WriteWholeFile(std::string const& path, std::string const& bytes)
+bool WriteWholeFile(std::string const& path, std::string const& bytes)
 {
     IOBuffer buffer;
     buffer.WriteRaw(bytes.data(), static_cast<int>(bytes.size()));
-    buffer.CommitFile(path.c_str());
+    return buffer.CommitFile(path.c_str());
+}
+
+// Writes the whole recording through a temporary file renamed into place: the file on disk is
+// either the old one or the new one, never a torn mix. A write that fails (a read-only or full
+// home) is said on the console once, until a write succeeds again; the next write tries anew.
+// Writes the file through a temporary file renamed into place, without waiting for the disk:
+// what a process that dies leaves is in the system's cache all the same, and waiting for the
+// disk at every save and every 5 s of play would cost several milliseconds each time. While
+// the storage is kept in memory (a tool run) the platform's own write is used.
+bool WriteUnsynced(std::string const& path, std::string const& bytes)
+{
+    if (OS_Core::IsStorageInMemory()) return WriteWholeFile(path, bytes);
+    String real = EnginePlatform().FixPath(path.c_str());
+    if (real.Len() <= 0) return false;
+    std::string target(real.c());
+    size_t slash = target.rfind('/');
+    std::string temp = slash == std::string::npos
+                           ? "." + target + ".part"
+                           : target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".part";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < bytes.size())
+    {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    bool ok = ::close(fd) == 0 && done == bytes.size();
+    if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+// The file as it stands at a segment end goes to the disk through the platform's write, which
+// waits for the disk; the writes in between (durable false) do not wait.
+void WriteRecordingFile(std::string const& bytes, bool durable)
+{
+    MakeDirectory(FromStdString(gFolder + "/"));
+    std::string path = gFolder + "/" + gName;
+    if (durable ? WriteWholeFile(path, bytes) : WriteUnsynced(path, bytes))
+    {
+        if (gWriteFailed) gConsole.Out("Recording: %s is written again", path.c_str());
+        gWriteFailed = false;
+        return;
+    }
+    if (!gWriteFailed)
+        gConsole.Out("Recording: %s could not be written; this run is not being recorded",
+                     path.c_str());
+    gWriteFailed = true;
+}
+
+// True when the recording's bytes hold the save with this number (a save event of any
+// segment): only then can a resume from that save continue it.
+bool RecordingHoldsSave(std::string const& bytes, int number)
+{
+    try
+    {
+        ProtoReader top(bytes);
+        while (top.Next())
+        {
+            if (top.Field() != 3 || top.WireType() != 2) continue;
+            ProtoReader seg = top.Message();
+            while (seg.Next())
+            {
+                if (seg.Field() != 9 || seg.WireType() != 2) continue;
+                ProtoReader ev = seg.Message();
+                int32_t kind = 0;
+                int32_t value = 0;
+                while (ev.Next())
+                {
+                    if (ev.Field() == 2 && ev.WireType() == 0) kind = ev.Int32();
+                    if (ev.Field() == 3 && ev.WireType() == 0) value = ev.Int32();
+                }
+                if (kind == 4 && value == number) return true;
+            }
+        }
+    }
+    catch (ProtoError const&)
+    {
+    }
+    return false;
 }
 
 void WriteKeyframe(ProtoWriter& parent, int field, RecKeyframe const& k)
@@ -299,11 +395,44 @@ String Rec3ListFolder()
     return String("sandbox://recordings");
 }
 
-void Rec3LevelStarted(World* world, String path, bool oldVersion)
+namespace
 {
-    EndSegment(4);
+
+// Writes the open recording as it stands: its finished segments and the segment in progress,
+// closed as though the player had left at this moment (or won, once the level is won). The
+// file on disk is thus a whole recording that verifies for what it holds, whenever the game
+// stops. Only between updates, when the world's state is that of a finished update.
+void FlushOpenRecording()
+{
+    World* world = gRecWorld;
+    if (!world || gFolder.empty() || gName.empty()) return;
+    RecSegment seg = gSeg;
+    if (seg.keyframes.empty() || seg.keyframes.back().update != gUpdates)
+    {
+        ZarnRandom now = gPhysicsRand;
+        gPhysicsRand = gRandAfterTick;
+        seg.keyframes.push_back({gUpdates, world->shownTime, Rec3StateHash(world)});
+        gPhysicsRand = now;
+    }
+    RecSegmentEnd end;
+    end.reason = gWon ? 1 : 2;
+    end.updates = gUpdates;
+    end.timer = world->shownTime;
+    end.deaths = gWriterDeaths;
+    end.won = gWon;
+    end.ticks = world->updateCount;
+    std::string file = gFile;
+    EncodeSegment(file, seg, end);
+    WriteRecordingFile(file, false);
+}
+
+// Opens a new recording of the level at path: its folder, name and header (the file holds no
+// segment yet). False when nothing is recorded (no recordings folder).
+bool OpenNewRecording(World* world, String path, bool oldVersion)
+{
     gFolder = Text(Rec3Folder());
-    if (gFolder.empty()) return;
+    if (gFolder.empty()) return false;
+    gWriteFailed = false;
 
     RecHeader h;
     // The community-play context lives in the online layer above this one; a level played
@@ -396,8 +525,19 @@ void Rec3LevelStarted(World* world, String path, bool oldVersion)
 
     gFile.clear();
     EncodeRecordingHeader(gFile, h);
+    return true;
+}
+
+}  // namespace
+
+void Rec3LevelStarted(World* world, String path, bool oldVersion)
+{
+    EndSegment(4);
+    if (!OpenNewRecording(world, path, oldVersion)) return;
     gSaveNumber = 0;
     BeginSegment(world, 0, String());
+    // The recording is on disk from the level's first update.
+    FlushOpenRecording();
 }
 
 void BeginSegment(World* world, uint32_t saveNumber, String dirmod)
@@ -420,6 +560,7 @@ void BeginSegment(World* world, uint32_t saveNumber, String dirmod)
     gWriterInTick = false;
     gSavedSinceTick = false;
     gKeyframeAfterTick = false;
+    gFlushAfterTick = false;
     gRecWorld = world;
 }
 
@@ -438,14 +579,33 @@ void Rec3LevelResumed(World* world, String name, int saveNumber, String dirmod)
     EndSegment(4);
     if (!same)
     {
-        std::string bytes = ReadWholeFile(folder + "/" + n);
-        if (bytes.empty()) return;
+        std::string bytes;
+        if (GetFileSize(FromStdString(folder + "/" + n)) <= kRecordingMaxBytes)
+            bytes = ReadWholeFile(folder + "/" + n);
+        if (bytes.empty() || !RecordingHoldsSave(bytes, saveNumber))
+        {
+            // The run before the save is lost (a crash before it reached the disk, a deleted
+            // or damaged file): the rest of the run goes into a new recording, which begins at
+            // the restore of that save.
+            String level = gGame ? gGame->levelPath : String();
+            if (!OpenNewRecording(world, level, false)) return;
+            gSaveNumber = saveNumber;
+            BeginSegment(world, static_cast<uint32_t>(saveNumber), dirmod);
+            FlushOpenRecording();
+            gConsole.Out(
+                "Level: recording %s does not hold save %d; the rest of the run is "
+                "recorded in %s",
+                n.c_str(), saveNumber, gName.c_str());
+            return;
+        }
         gFile = bytes;
         gFolder = folder;
         gName = n;
         gSaveNumber = saveNumber;
+        gWriteFailed = false;
     }
     BeginSegment(world, static_cast<uint32_t>(saveNumber), dirmod);
+    FlushOpenRecording();
 }
 
 void EndSegment(int reason)
@@ -469,10 +629,7 @@ void EndSegment(int reason)
     end.won = gWon;
     end.ticks = world->updateCount;
     EncodeSegment(gFile, gSeg, end);
-    MakeDirectory(FromStdString(gFolder + "/"));
-    // The platform writes a temporary file and renames it into place: the file on disk is
-    // either the old one or the new one, never a torn mix.
-    WriteWholeFile(gFolder + "/" + gName, gFile);
+    WriteRecordingFile(gFile, true);
     gLastFinished = gName;
     gRecWorld = nullptr;
 }
@@ -538,6 +695,8 @@ void Rec3EndTick(World* world)
     gUpdates += 1;
     if (gUpdates % 500 == 0 || gKeyframeAfterTick) AppendKeyframe(world);
     gKeyframeAfterTick = false;
+    if (gUpdates % kFlushEveryUpdates == 0 || gFlushAfterTick) FlushOpenRecording();
+    gFlushAfterTick = false;
 }
 
 void Rec3Event(World* world, char const* name)
@@ -555,6 +714,8 @@ void Rec3Event(World* world, char const* name)
     {
         kind = 3;
         gWon = true;
+        // The win is on disk at the end of the update that wins.
+        gFlushAfterTick = true;
     }
     else
         return;
@@ -587,10 +748,16 @@ void Rec3Saved(World* world)
     }
     gSeg.events.push_back(e);
     gSavedSinceTick = true;
+    // The save names this recording: the recording reaches the disk with it (at the end of the
+    // update when the save was made inside one).
     if (gWriterInTick)
+    {
         gKeyframeAfterTick = true;
-    else if (gSeg.keyframes.empty() || gSeg.keyframes.back().update != gUpdates)
-        AppendKeyframe(world);
+        gFlushAfterTick = true;
+        return;
+    }
+    if (gSeg.keyframes.empty() || gSeg.keyframes.back().update != gUpdates) AppendKeyframe(world);
+    FlushOpenRecording();
 }
 
 void Rec3LevelEnded(World* world)
@@ -602,6 +769,11 @@ void Rec3LevelEnded(World* world)
 String Rec3OpenName()
 {
     return FromStdString(gName);
+}
+
+bool Rec3WriteFailed()
+{
+    return gWriteFailed;
 }
 
 String Rec3LastFinished()
@@ -654,5 +826,7 @@ void Rec3ResetForTesting()
     gRecWorld = nullptr;
     gWriterInTick = false;
     gUpdates = 0;
+    gFlushAfterTick = false;
+    gWriteFailed = false;
     gTestClock = 0;
 }

@@ -3,8 +3,15 @@
 // One recording is open at a time, bound to one world: its folder and file name, the whole file
 // as it stands in memory (format, header and every finished segment) and the segment in
 // progress. A segment begins when a level starts or resumes from a save and ends when the level
-// ends, restarts or resumes again; each segment end writes the whole file again, through a
-// temporary file renamed into place, so a crash or a full disk never loses earlier segments.
+// ends, restarts or resumes again. The whole file is written again, through a temporary file
+// renamed into place, when a segment begins and ends, at every save, at the end of the update
+// that wins, and every 250 updates (5 s) in between (only the segment ends wait for the disk:
+// a process that dies leaves the others in the system's cache all the same); each time the segment
+// in progress is written closed as though the player had left then, so the file on disk always
+// verifies for what it holds and a crash loses at most the last 5 s of play. A crash or a full disk
+// never loses earlier segments. A resume from a save that the named recording does not hold (the
+// file is missing or was cut before the save) starts a new recording whose first segment
+// begins at that save's restore, and says so on the console.
 //
 // File layout (protobuf wire format):
 //   Recording  1 format (4)  2 header  3 segment (repeated)
@@ -39,6 +46,10 @@
 
 class World;
 
+// The largest recording any reader takes: larger files are refused at once, unread. A run of
+// an hour with a change of keys every update stays far below it.
+constexpr long long kRecordingMaxBytes = 16LL << 20;
+
 // The recordings folder: VZD_RECORDINGS when set and not empty; else empty (recording off)
 // while a replay runs or a bot drives; else "sandbox://recordings".
 String Rec3Folder();
@@ -62,6 +73,9 @@ String Rec3SaveIdentity(World* world, int* number);
 void Rec3Saved(World* world);
 void Rec3LevelEnded(World* world);
 String Rec3OpenName();
+// True when the last write of the open recording failed (a read-only or full home): the file on
+// disk, if any, does not hold the run as it stands.
+bool Rec3WriteFailed();
 String Rec3LastFinished();
 // FNV-1a 32 over the zoom (physics 1), the robot's position, the physics generator's state and
 // the objects' type ids and positions (NaN made uniform).

@@ -126,28 +126,34 @@ bool ReplayOpen(char const* path)
         gReplayDir = gReplayPath.substr(0, slash);
         gReplayName = gReplayPath.substr(slash + 1);
     }
+    // A file larger than any recording is refused at once, unread (measured first; a file that
+    // grows meanwhile is cut one byte past the limit and refused all the same).
+    std::string bytes;
+    size_t limit = static_cast<size_t>(kRecordingMaxBytes);
+    String file = FromStdString(gReplayPath);
+    bool tooLarge = GetFileSize(file) > kRecordingMaxBytes;
+    bool read = !tooLarge && ReadWholeFile(file, bytes, limit + 1);
+    if (tooLarge || bytes.size() > limit)
+    {
+        std::printf("REPLAY %s is larger than any recording (%zu bytes at most)\n",
+                    gReplayPath.c_str(), limit);
+        std::fflush(stdout);
+        return false;
+    }
+    if (!read)
+    {
+        std::printf("REPLAY cannot open %s\n", gReplayPath.c_str());
+        std::fflush(stdout);
+        return false;
+    }
     size_t n = gReplayPath.size();
     if (n >= 8 && gReplayPath.compare(n - 7, 7, ".vzdrec") == 0)
     {
-        std::string bytes;
-        if (!ReadWholeFile(FromStdString(gReplayPath), bytes))
-        {
-            std::printf("REPLAY cannot open %s\n", gReplayPath.c_str());
-            std::fflush(stdout);
-            return false;
-        }
         if (!LoadRecording3(bytes)) return false;
     }
     else
     {
-        std::string text;
-        if (!ReadWholeFile(FromStdString(gReplayPath), text))
-        {
-            std::printf("REPLAY cannot open %s\n", gReplayPath.c_str());
-            std::fflush(stdout);
-            return false;
-        }
-        if (!ReadTextRecording(text)) return false;
+        if (!ReadTextRecording(bytes)) return false;
     }
     if (ReplayHeaderText("level_source") == "editor")
     {

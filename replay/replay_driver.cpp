@@ -16,8 +16,11 @@
 #include "game/game_links.h"
 #include "game/world.h"
 #include "levels/game_session.h"
+#include "levels/level_file.h"
+#include "levels/level_loading.h"
 #include "levels/levels_links.h"
 #include "replay/internal/replay_state.h"
+#include "replay/recording_list.h"
 #include "replay/recording_writer.h"
 #include "replay/replay.h"
 
@@ -101,13 +104,57 @@ std::string LevelCopyPath()
     return gReplayDir + "/" + copy;
 }
 
+std::string RecordedLevelPath()
+{
+    std::string level = ReplayHeaderText("level_file");
+    std::string hash = ReplayHeaderText("level_hash");
+    if (!IsLevelHashText(hash) || !IsReadableLevelPath(level)) return std::string();
+    if (GetFileSize(FromStdString(level)) > static_cast<long long>(kLevelFileMaxBytes))
+        return std::string();
+    uint32_t recorded = static_cast<uint32_t>(std::strtoul(hash.c_str(), nullptr, 16));
+    if (static_cast<uint32_t>(HashLevelContent(FromStdString(level))) != recorded)
+        return std::string();
+    return level;
+}
+
 std::string ReplayLevelCopy()
 {
     // The viewer plays the level it was given (downloaded, or the copy it read when opening).
     if (gViewer) return ReplayViewerLevel();
     std::string path = LevelCopyPath();
-    if (ReplayEnvOn("QJT_REPLAY_LEVEL")) path = std::getenv("QJT_REPLAY_LEVEL");
-    std::string bytes = path.empty() ? std::string() : ReadWholeFile(FromStdString(path));
+    if (ReplayEnvOn("QJT_REPLAY_LEVEL"))
+    {
+        path = std::getenv("QJT_REPLAY_LEVEL");
+    }
+    else if (path.empty() || !DoesFileExist(FromStdString(path)))
+    {
+        // No copy beside the recording (the game keeps none of a built-in level): the level at
+        // the recorded path is played when its content is still the recorded one.
+        std::string recorded = RecordedLevelPath();
+        if (!recorded.empty())
+        {
+            std::printf("REPLAY   level: %s (no copy beside the recording; unchanged since)\n",
+                        recorded.c_str());
+            std::fflush(stdout);
+            path = recorded;
+        }
+    }
+    // A file larger than any level is refused at once, unread.
+    std::string bytes;
+    if (!path.empty() &&
+        GetFileSize(FromStdString(path)) > static_cast<long long>(kLevelFileMaxBytes))
+    {
+        ReplayFinish(false, "level copy %s is larger than any level (%zu bytes at most)",
+                     path.c_str(), kLevelFileMaxBytes);
+        return bytes;
+    }
+    if (!path.empty()) ReadWholeFile(FromStdString(path), bytes, kLevelFileMaxBytes + 1);
+    if (bytes.size() > kLevelFileMaxBytes)
+    {
+        ReplayFinish(false, "level copy %s is larger than any level (%zu bytes at most)",
+                     path.c_str(), kLevelFileMaxBytes);
+        return std::string();
+    }
     if (bytes.empty()) ReplayFinish(false, "level copy %s is missing", path.c_str());
     return bytes;
 }

@@ -20,6 +20,7 @@ class ReplayShellLink : public ShellReplayLink
 public:
     String RecordingsFolder() override { return Rec3Folder(); }
     String LastFinishedRecording() override { return Rec3LastFinished(); }
+    bool RecordingWriteFailed() override { return Rec3WriteFailed(); }
     bool StartReplayViewer() override { return ::StartReplayViewer(); }
     void ReplayViewerLeave() override { ::ReplayViewerLeave(); }
     void ReplayViewerRestart() override { ::ReplayViewerRestart(); }

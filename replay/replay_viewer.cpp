@@ -11,6 +11,7 @@
 #include "app/zarn_app_links.h"
 #include "app/zarn_audio.h"
 #include "app/zarn_input.h"
+#include "engine/zarn_console.h"
 #include "engine/zarn_files.h"
 #include "engine/zarn_string_std.h"
 #include "engine/zarn_iobuffer.h"
@@ -18,6 +19,7 @@
 #include "game/world.h"
 #include "graphics/zarn_graphics.h"
 #include "levels/game_session.h"
+#include "levels/level_loading.h"
 #include "platform/os_core.h"
 #include "replay/internal/replay_state.h"
 #include "replay/replay.h"
@@ -249,6 +251,19 @@ void ReplayViewer::Begin()
     {
         if (SelfCheckOn()) ViewerCheckEnd(false, "can't be watched");
         Tell(String("THIS REPLAY CAN'T BE PLAYED IN THIS VERSION OF THE GAME."));
+        Kill();
+        return;
+    }
+    // A level the game refuses would be played as the empty stand-in and fail at once: the
+    // viewer does not start.
+    std::string reason;
+    if (!CheckLevelBytes(ReplayViewerLevel(), &reason))
+    {
+        gConsole.Out("Replay: the level of run %s could not be used: %s", runId.c(),
+                     reason.c_str());
+        ReplayViewerClose();
+        if (SelfCheckOn()) ViewerCheckEnd(false, "the run's level could not be used");
+        Tell(String("THE LEVEL OF THIS RUN COULD NOT BE USED, SO IT CAN'T BE WATCHED."));
         Kill();
         return;
     }

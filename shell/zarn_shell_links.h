@@ -37,6 +37,9 @@ public:
     // finished (empty when none). Without a replay layer: both empty.
     virtual String RecordingsFolder() { return String(); }
     virtual String LastFinishedRecording() { return String(); }
+    // True when the open recording could not be written (a read-only or full home): the won
+    // screen says that the run was not recorded. Without a replay layer: false.
+    virtual bool RecordingWriteFailed() { return false; }
     // At start-up: starts the level preview tool when VZD_PREVIEW_LEVEL or VZD_PREVIEW_TICK asks
     // for a picture. Without a replay layer: nothing.
     virtual void StartPreview() {}

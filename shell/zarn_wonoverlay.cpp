@@ -11,6 +11,7 @@
 #include "shell/zarn_myapp.h"
 #include "shell/zarn_pagefit.h"
 #include "shell/zarn_shell_links.h"
+#include "shell/internal/zarn_menu_text.h"
 
 WinGame* gWin = nullptr;
 
@@ -88,6 +89,14 @@ void WinGame::Draw()
     g.SetColor(1.0f, 1.0f, 1.0f, mFade);
     if (gBundle_Play) gBundle_Play->mWinBanner.DrawScaled(visibleWidth / 2.0f, 160.0f, mScale);
     g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+    // A read-only or full home: the player learns that the run is not recorded.
+    if (ShellReplay().RecordingWriteFailed() && !GameReplay().ReplayViewing())
+    {
+        g.SetColor(1.0f, 1.0f, 1.0f, mFade);
+        DrawMenuText(String("THIS RUN WAS NOT RECORDED:"), visibleWidth / 2.0f, 250.0f);
+        DrawMenuText(String("THE DISK IS FULL OR READ-ONLY"), visibleWidth / 2.0f, 280.0f);
+        g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+    }
     int level = -1;
     if (ShellOnline().CommunityPlay(level) && !GameReplay().ReplayViewing())
     {

@@ -156,7 +156,10 @@ void WebMenuLevelWon(World* world)
     int level = WebMenuOnline().CommunityLevelID();
     if (gWebMenuBuiltin >= 0)
     {
-        game.WinLevel(game.CurrentBuiltinSlot());
+        // The win and its time are saved together, in the update that wins.
+        int slot = game.CurrentBuiltinSlot();
+        game.WinLevel(slot);
+        if (world) game.AddBestTime(slot, world->shownTime);
         game.SaveGameData();
         if (game.SessionExists()) game.ClearSessionSaveName();
         RemoveFile(Sprintf("sandbox://RESUME_%s.sav", WebMenuBuiltinName(gWebMenuBuiltin)));

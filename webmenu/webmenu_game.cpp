@@ -149,6 +149,11 @@ void WebMenuGame::WinLevel(int slot)
     if (MyApp* app = ProgramApp()) app->WinLevel(slot);
 }
 
+void WebMenuGame::AddBestTime(int slot, int time)
+{
+    if (MyApp* app = ProgramApp()) app->AddBestTime(slot, time);
+}
+
 void WebMenuGame::SaveGameData()
 {
     if (MyApp* app = ProgramApp()) app->SaveGameData();

@@ -61,6 +61,8 @@ public:
     virtual void SetBuiltinSlot(int slot, int pageIndex);
     virtual int CurrentBuiltinSlot();
     virtual void WinLevel(int slot);
+    // Enters a won run's time (in updates) into the slot's best list.
+    virtual void AddBestTime(int slot, int time);
     virtual void SaveGameData();
 
     // --- Sound and music ---

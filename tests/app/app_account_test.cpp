@@ -52,7 +52,7 @@ TEST_F(AppAccountTest, SecretsGoToTheCredentialStoreAndTheRestToTheFile)
 
     app.SaveSettings();
     std::string file = FileText("sandbox://settings.txt");
-    EXPECT_NE(file.find("Game.Username=ada\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("Game.Username=ada\n"), std::string::npos) << file;
     EXPECT_EQ(file.find("hunter2pw"), std::string::npos) << file;
     EXPECT_EQ(file.find("tok3nvalue"), std::string::npos) << file;
     EXPECT_EQ(file.find("Game.Userpassword"), std::string::npos) << file;

@@ -1,8 +1,10 @@
 // Settings files that are huge or damaged, on real files in a private home: many keys load in
 // linear time, lines that cannot be settings are dropped with one console line and never
-// written back, and a file past the size limit is read only up to it.
+// written back, a file past the size limit is read only up to it, and the file the store writes
+// is never one the reader would cut: the program's keys come first.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -97,8 +99,7 @@ TEST_F(SettingsLimitsTest, LinesThatCannotBeSettingsAreDroppedAndNeverWrittenBac
     EXPECT_EQ(store.GetInt("Also", 0), 4);
 
     ASSERT_TRUE(store.Save(String("")));
-    EXPECT_EQ(FileText("sandbox://garbage.txt"),
-              "Good=1\r\n// a comment stays\r\n//x=1\r\nAlso=4\r\n");
+    EXPECT_EQ(FileText("sandbox://garbage.txt"), "Good=1\n// a comment stays\n//x=1\nAlso=4\n");
     // The clean file loads without a word.
     ConsoleLines().clear();
     Settings again;
@@ -149,6 +150,107 @@ TEST_F(SettingsLimitsTest, AFilePastTheLimitIsReadOnlyUpToIt)
     }
 }
 
+TEST_F(SettingsLimitsTest, TheWrittenFileIsNeverCutAndTheProgramsKeysComeFirst)
+{
+    struct Case
+    {
+        char const* name;
+        int foreignBytes;  // short LF lines the program never asks for
+        bool leftOut;      // some of them are left out of the written file
+    };
+    Case const cases[] = {
+        {"sandbox://under.txt", Settings::kMaxFileBytes - 64, false},
+        {"sandbox://full.txt", Settings::kMaxFileBytes - 32, true},
+        {"sandbox://over.txt", Settings::kMaxFileBytes + 64, true},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string text;
+        for (int i = 0; static_cast<int>(text.size()) < c.foreignBytes - 40; i++)
+            text += "Other." + std::to_string(i) + "=v\n";
+        text += "Pad=" + std::string(c.foreignBytes - text.size() - 5, 'p') + "\n";
+        // The game's own keys at the end, where the writer used to leave them.
+        text += "WIN_3=true\nHilite_Level=7\n";
+        WriteFile(c.name, text);
+        ConsoleLines().clear();
+        {
+            Settings store;
+            store.Load(String(c.name));
+            store.GetBool("WIN_3", false);
+            store.GetInt("Hilite_Level", 0);
+            store.SetBool("WIN_3", true);
+            store.SetInt("Hilite_Level", 7);
+            store.SetInt("Game.Startups", 2);
+            ConsoleLines().clear();
+            ASSERT_TRUE(store.Save(String("")));
+            EXPECT_EQ(LinesNaming(c.name), c.leftOut ? 1 : 0);
+        }
+        std::string saved = FileText(c.name);
+        EXPECT_LE(saved.size(), static_cast<size_t>(Settings::kMaxFileBytes));
+        EXPECT_EQ(saved.find('\r'), std::string::npos) << "lines end in LF";
+        std::string const head = "WIN_3=true\nHilite_Level=7\nGame.Startups=2\nOther.0=v\n";
+        EXPECT_EQ(saved.substr(0, head.size()), head);
+        // Read back whole, with every key the program wrote.
+        ConsoleLines().clear();
+        Settings again;
+        again.Load(String(c.name));
+        EXPECT_EQ(LinesNaming(c.name), 0);
+        EXPECT_TRUE(again.GetBool("WIN_3", false));
+        EXPECT_EQ(again.GetInt("Hilite_Level", 0), 7);
+        EXPECT_EQ(again.GetInt("Game.Startups", 0), 2);
+        EXPECT_TRUE(again.Exists("Other.0"));
+        // Saved again, it stays the same.
+        ASSERT_TRUE(again.Save(String("")));
+        EXPECT_EQ(FileText(c.name), saved);
+    }
+}
+
+TEST_F(SettingsLimitsTest, AValueThatDoesNotParseKeepsTheDefaultAndIsNamed)
+{
+    // clang-format off
+    struct Case
+    {
+        char const* line;
+        char const* type;  // "int", "float" or "char"
+        double expected;   // with the default 5
+        bool named;        // the console names the line
+    } const cases[] = {
+        {"Audio.SoundVolume=banana", "float", 5,    true},
+        {"v=0.25",                   "float", 0.25, false},
+        {"v= -1.5e2 ",               "float", -150, false},
+        {"v=1.5.2",                  "float", 5,    true},
+        {"v=.",                      "float", 5,    true},
+        {"v=",                       "float", 0,    false},
+        {"v=42",                     "int",   42,   false},
+        {"v= -8 ",                   "int",   -8,   false},
+        {"v=x12",                    "int",   5,    true},
+        {"v=12abc",                  "int",   5,    true},
+        {"v=1.5",                    "int",   5,    true},
+        {"v=",                       "int",   0,    false},
+        {"v=65",                     "char",  65,   false},
+        {"v=A",                      "char",  5,    true},
+    };
+    // clang-format on
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        Settings store;
+        settingstest::LoadText(store, std::string(c.line) + "\n");
+        std::string key(c.line, std::strchr(c.line, '=') - c.line);
+        ConsoleLines().clear();
+        double got = 0;
+        if (std::strcmp(c.type, "float") == 0) got = store.GetFloat(String(key.c_str()), 5.0f);
+        if (std::strcmp(c.type, "int") == 0) got = store.GetInt(String(key.c_str()), 5);
+        if (std::strcmp(c.type, "char") == 0) got = store.GetChar(String(key.c_str()), 5);
+        EXPECT_EQ(got, c.expected);
+        bool named = false;
+        for (std::string const& line : ConsoleLines())
+            if (line.find(std::string("\"") + c.line + "\"") != std::string::npos) named = true;
+        EXPECT_EQ(named, c.named);
+    }
+}
+
 TEST_F(SettingsLimitsTest, LookupsStayRightAfterEntriesAreRemoved)
 {
     // Registering a secret takes its entry out of the list; keys after it must still be found.
@@ -163,7 +265,7 @@ TEST_F(SettingsLimitsTest, LookupsStayRightAfterEntriesAreRemoved)
     store.SetInt("C", 4);
     EXPECT_EQ(store.GetInt("c", 0), 4);
     EXPECT_FALSE(store.Exists("Game.Token"));
-    EXPECT_EQ(settingstest::SaveText(store), "A=1\r\nb=3\r\nC=4\r\n");
+    EXPECT_EQ(settingstest::SaveText(store), "A=1\nb=3\nC=4\n");
 }
 
 }  // namespace

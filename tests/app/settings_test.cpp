@@ -48,12 +48,16 @@ TEST_F(SettingsTest, ConstructorPlacesTheStoreOffThePage)
     EXPECT_EQ(store.mLock, -1);
 }
 
-TEST_F(SettingsTest, LinesComeBackWithCRLFInFileOrder)
+TEST_F(SettingsTest, LinesComeBackWithLFTheProgramsKeysFirst)
 {
     Settings store;
-    LoadText(store, "b=2\nA=1\n");
+    LoadText(store, "b=2\r\n// about A\r\nA=1\r\nz=0\r\n");
     store.SetInt("c", 3);
-    EXPECT_EQ(SaveText(store), "b=2\r\nA=1\r\nc=3\r\n");
+    // The lines the program never asked for keep their order, after the program's.
+    EXPECT_EQ(SaveText(store), "c=3\nb=2\n// about A\nA=1\nz=0\n");
+    // A key the program reads is its own: it moves up with the comment above it.
+    store.GetInt("a", 0);
+    EXPECT_EQ(SaveText(store), "// about A\nA=1\nc=3\nb=2\nz=0\n");
 }
 
 TEST_F(SettingsTest, FormatTable)
@@ -65,25 +69,25 @@ TEST_F(SettingsTest, FormatTable)
     };
     Case const cases[] = {
         // A later line of the same key (any case of A-Z) wins at the earlier place.
-        {"A=1\r\na=2\r\n", "a=2\r\n"},
-        {"key=a=b\r\n", "key=a=b\r\n"},
-        {"key = 5\r\n", "key = 5\r\n"},
+        {"A=1\r\na=2\r\n", "a=2\n"},
+        {"key=a=b\r\n", "key=a=b\n"},
+        {"key = 5\r\n", "key = 5\n"},
         // Comments stay, with or without "=", and never merge.
-        {"// a comment\r\n", "// a comment\r\n"},
-        {"//x=1\r\n", "//x=1\r\n"},
-        {"//x=\r\n", "//x\r\n"},
-        {"//same\r\n//same\r\n", "//same\r\n//same\r\n"},
+        {"// a comment\r\n", "// a comment\n"},
+        {"//x=1\r\n", "//x=1\n"},
+        {"//x=\r\n", "//x\n"},
+        {"//same\r\n//same\r\n", "//same\n//same\n"},
         // Lines without "=" and blank lines disappear.
-        {"plain words\r\nk=v\r\n", "k=v\r\n"},
-        {"\r\n   \r\n\t\r\nk=v\r\n", "k=v\r\n"},
+        {"plain words\r\nk=v\r\n", "k=v\n"},
+        {"\r\n   \r\n\t\r\nk=v\r\n", "k=v\n"},
         // LF line ends read like CR LF and are written back with CR LF.
-        {"a=1\nb=2\n", "a=1\r\nb=2\r\n"},
+        {"a=1\nb=2\n", "a=1\nb=2\n"},
         // A byte-order mark at the start is dropped.
-        {"\xEF\xBB\xBFk=v\r\n", "k=v\r\n"},
+        {"\xEF\xBB\xBFk=v\r\n", "k=v\n"},
         // An empty value keeps its "=".
-        {"k=\r\n", "k=\r\n"},
+        {"k=\r\n", "k=\n"},
         // A last line without a break still counts.
-        {"k=v", "k=v\r\n"},
+        {"k=v", "k=v\n"},
     };
     for (Case const& c : cases)
     {
@@ -124,8 +128,9 @@ TEST_F(SettingsTest, IntDefaultsAndEmptyValues)
     EXPECT_EQ(store.GetInt("absent", 7), 7);
     EXPECT_EQ(store.GetInt("empty", 7), 0);
     EXPECT_EQ(store.GetInt("NUM", 7), 42);
-    EXPECT_EQ(store.GetInt("bad", 7), 0);
-    EXPECT_EQ(store.GetInt("lead", 7), -8);
+    // A value that does not parse keeps the default.
+    EXPECT_EQ(store.GetInt("bad", 7), 7);
+    EXPECT_EQ(store.GetInt("lead", 7), 7);
     EXPECT_EQ(store.GetFloat("empty", 2.5f), 0.0f);
     EXPECT_EQ(store.GetChar("empty", 'x'), 0);
     EXPECT_FALSE(store.GetBool("empty", true));
@@ -162,9 +167,9 @@ TEST_F(SettingsTest, TypedValuesAndTheirTexts)
     texts.Add("b c");
     store.SetStringArray("sa", texts);
     EXPECT_EQ(SaveText(store),
-              "i=-12\r\nf=1.500000\r\nc=-3\r\nt=true\r\nn=false\r\ns=hello, world\r\n"
-              "p=1.250000,-2.000000\r\nip=-3,4\r\nr=1.000000,2.000000:3.000000,4.000000\r\n"
-              "ia=3,-4\r\nba=1,0\r\nca=-1,65\r\nsa=a,b c\r\n");
+              "i=-12\nf=1.500000\nc=-3\nt=true\nn=false\ns=hello, world\n"
+              "p=1.250000,-2.000000\nip=-3,4\nr=1.000000,2.000000:3.000000,4.000000\n"
+              "ia=3,-4\nba=1,0\nca=-1,65\nsa=a,b c\n");
     EXPECT_EQ(store.GetChar("c", 0), static_cast<char>(-3));
     EXPECT_EQ(store.GetFloat("f", 0), 1.5f);
     ZarnPoint p = store.GetPoint("p", ZarnPoint());
@@ -238,7 +243,8 @@ TEST_F(SettingsTest, NewKeysFollowTheFileAndExistingKeysStayInPlace)
     LoadText(store, "a=1\r\nb=2\r\n");
     store.SetInt("new", 9);
     store.SetInt("A", 5);
-    EXPECT_EQ(SaveText(store), "a=5\r\nb=2\r\nnew=9\r\n");
+    store.GetInt("b", 0);
+    EXPECT_EQ(SaveText(store), "a=5\nb=2\nnew=9\n");
 }
 
 TEST_F(SettingsTest, LoadingASecondFileMerges)
@@ -246,7 +252,7 @@ TEST_F(SettingsTest, LoadingASecondFileMerges)
     Settings store;
     LoadText(store, "a=1\r\nb=2\r\n");
     LoadText(store, "B=3\r\nc=4\r\n");
-    EXPECT_EQ(SaveText(store), "a=1\r\nB=3\r\nc=4\r\n");
+    EXPECT_EQ(SaveText(store), "a=1\nB=3\nc=4\n");
 }
 
 TEST_F(SettingsTest, SettersMarkDirtyAndJoinTheBackgroundList)
@@ -289,10 +295,10 @@ TEST_F(SettingsTest, SaveWritesTheRememberedFileAndAMissingFileIsCreated)
     EXPECT_EQ(store.mEntries.GetCount(), 0);
     store.SetString("name", "Ann");
     EXPECT_TRUE(store.Save(String("")));
-    EXPECT_EQ(FileText("sandbox://fresh/settings.txt"), "name=Ann\r\n");
+    EXPECT_EQ(FileText("sandbox://fresh/settings.txt"), "name=Ann\n");
     EXPECT_TRUE(store.Save(String("sandbox://other.txt")));
     EXPECT_EQ(store.mFileName, String("sandbox://other.txt"));
-    EXPECT_EQ(FileText("sandbox://other.txt"), "name=Ann\r\n");
+    EXPECT_EQ(FileText("sandbox://other.txt"), "name=Ann\n");
 }
 
 TEST_F(SettingsTest, SaveWithoutAFileNameWritesNothing)
@@ -310,7 +316,7 @@ TEST_F(SettingsTest, DestructorSavesADirtyStore)
         store.Load(String("sandbox://d.txt"));
         store.SetInt("a", 4);
     }
-    EXPECT_EQ(FileText("sandbox://d.txt"), "a=4\r\n");
+    EXPECT_EQ(FileText("sandbox://d.txt"), "a=4\n");
 }
 
 TEST_F(SettingsTest, FailedSaveLeavesTheOldFile)
@@ -338,7 +344,7 @@ TEST_F(SettingsTest, LineBreaksInValuesCannotAddLines)
     store.SetString("x\ny", "1");
     EXPECT_EQ(store.GetString("name", ""), String("Ann"));
     EXPECT_FALSE(store.Exists("x\ny"));
-    EXPECT_EQ(SaveText(store), "name=Ann\r\n");
+    EXPECT_EQ(SaveText(store), "name=Ann\n");
     EXPECT_FALSE(ConsoleLines().empty());
     // An entry changed directly still cannot break the file's lines.
     store.GetEntry("name")->mValue = "Eve\nAdmin=1";

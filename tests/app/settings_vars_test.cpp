@@ -55,7 +55,8 @@ TEST_F(SettingsVarsTest, DefaultWhenAbsentThenSavedAfterAChange)
     EXPECT_EQ(FileText("sandbox://s.txt"), "a=1\r\nb=2\r\n");  // nothing written
     v = 6;
     Updates(1);  // one variable: noticed on the next update
-    EXPECT_EQ(FileText("sandbox://s.txt"), "a=1\r\nb=2\r\ncount=6\r\n");
+    // The program's key first, then the lines only the file holds.
+    EXPECT_EQ(FileText("sandbox://s.txt"), "count=6\na=1\nb=2\n");
     EXPECT_FALSE(store.mDirty);
 }
 
@@ -75,9 +76,9 @@ TEST_F(SettingsVarsTest, BoolKeepsItsTextUntilItChanges)
     bool flag = false;
     store.RegisterVariable("flag", flag, false);
     EXPECT_TRUE(flag);
-    EXPECT_EQ(SaveText(store), "flag=yes\r\n");
+    EXPECT_EQ(SaveText(store), "flag=yes\n");
     flag = false;
-    EXPECT_EQ(SaveText(store), "flag=false\r\n");
+    EXPECT_EQ(SaveText(store), "flag=false\n");
 }
 
 TEST_F(SettingsVarsTest, RecordsAreExaminedInTurnStartingWithTheSecond)
@@ -107,7 +108,7 @@ TEST_F(SettingsVarsTest, AChangeIsNoticedWithinNUpdates)
     Updates(2);
     EXPECT_EQ(FileText("sandbox://s.txt"), "");
     Updates(1);
-    EXPECT_EQ(FileText("sandbox://s.txt"), "a=4\r\n");
+    EXPECT_EQ(FileText("sandbox://s.txt"), "a=4\n");
 }
 
 TEST_F(SettingsVarsTest, StringAssignmentIsSavedArrayElementInPlaceIsNot)
@@ -122,10 +123,10 @@ TEST_F(SettingsVarsTest, StringAssignmentIsSavedArrayElementInPlaceIsNot)
     ASSERT_EQ(list.Size(), 2);
     name = "Bob";
     list[0] = 9;  // in place: same storage
-    EXPECT_EQ(SaveText(store), "name=Bob\r\nlist=1,2\r\n");
+    EXPECT_EQ(SaveText(store), "name=Bob\nlist=1,2\n");
     // Marking the key stores it.
     store.MarkRegisteredVariableChanged("LIST");
-    EXPECT_EQ(SaveText(store), "name=Bob\r\nlist=9,2\r\n");
+    EXPECT_EQ(SaveText(store), "name=Bob\nlist=9,2\n");
     // Growing into new storage is noticed.
     for (int i = 0; i < 40; i++) list.Add(0);
     EXPECT_TRUE(SaveText(store).find("list=9,2,0,0") != std::string::npos);
@@ -152,7 +153,7 @@ TEST_F(SettingsVarsTest, TwoRecordsOnOneKeyTheLaterWins)
     EXPECT_EQ(b, 2);
     a = 10;
     b = 20;
-    EXPECT_EQ(SaveText(store), "k=20\r\n");
+    EXPECT_EQ(SaveText(store), "k=20\n");
 }
 
 TEST_F(SettingsVarsTest, LoadReReadsEveryVariable)
@@ -207,7 +208,7 @@ TEST_F(SettingsVarsTest, EveryTypeRoundTrips)
     // New storage may come back at the old address; the mark makes the test independent of it.
     store.MarkRegisteredVariableChanged("ba");
     EXPECT_EQ(SaveText(store),
-              "f=2.000000\r\nc=7\r\np=0.250000,1.000000\r\nip=-1,-2\r\nba=0\r\nsa=x,y\r\nca=5\r\n");
+              "f=2.000000\nc=7\np=0.250000,1.000000\nip=-1,-2\nba=0\nsa=x,y\nca=5\n");
 }
 
 TEST_F(SettingsVarsTest, UnregisteredStoreLeavesTheBackgroundList)
@@ -256,7 +257,7 @@ TEST_F(SettingsVarsTest, WithoutAutoSaveUpdateSavesOnlyADirtyStore)
     EXPECT_EQ(app.mBackgroundObjects.Find(&store), -1);
     store.SetInt("x", 1);
     Updates(1);
-    EXPECT_EQ(FileText("sandbox://s.txt"), "x=1\r\nv=3\r\n");
+    EXPECT_EQ(FileText("sandbox://s.txt"), "x=1\nv=3\n");
 }
 
 TEST_F(SettingsVarsTest, SecretsStayOutOfTheFile)
@@ -271,7 +272,7 @@ TEST_F(SettingsVarsTest, SecretsStayOutOfTheFile)
     token = "tok-123";
     Updates(4);
     std::string file = FileText("sandbox://s.txt");
-    EXPECT_EQ(file, "Game.Username=ann\r\n");
+    EXPECT_EQ(file, "Game.Username=ann\n");
     String back;
     ASSERT_TRUE(OS_Credentials::Get("Game.Userpassword", back));
     EXPECT_EQ(back, String("hunter2"));
@@ -279,7 +280,7 @@ TEST_F(SettingsVarsTest, SecretsStayOutOfTheFile)
     EXPECT_EQ(back, String("tok-123"));
     // Set directly under a secret key: still never written.
     store.SetString("game.token", "leak");
-    EXPECT_EQ(SaveText(store), "Game.Username=ann\r\n");
+    EXPECT_EQ(SaveText(store), "Game.Username=ann\n");
 }
 
 TEST_F(SettingsVarsTest, ASecretInAnOldFileMovesToTheCredentialStore)
@@ -294,7 +295,7 @@ TEST_F(SettingsVarsTest, ASecretInAnOldFileMovesToTheCredentialStore)
     EXPECT_EQ(back, String("old-token"));
     EXPECT_FALSE(store.Exists("Game.Token"));
     store.Save(String(""));
-    EXPECT_EQ(FileText("sandbox://s.txt"), "Game.Startups=3\r\n");
+    EXPECT_EQ(FileText("sandbox://s.txt"), "Game.Startups=3\n");
 }
 
 TEST_F(SettingsVarsTest, SecretsAreReadFromTheCredentialStore)
@@ -322,8 +323,8 @@ TEST_F(SettingsVarsTest, TheApplicationsSecretsNeverReachSettingsTxt)
     for (int i = 0; i < 10; i++) app.mBackgroundObjects.Update();
     app.SaveSettings();
     std::string file = FileText("sandbox://settings.txt");
-    EXPECT_NE(file.find("Game.Username=ann\r\n"), std::string::npos);
-    EXPECT_NE(file.find("Game.Startups=2\r\n"), std::string::npos);
+    EXPECT_NE(file.find("Game.Username=ann\n"), std::string::npos);
+    EXPECT_NE(file.find("Game.Startups=2\n"), std::string::npos);
     EXPECT_EQ(file.find("pw"), std::string::npos);
     EXPECT_EQ(file.find("tok"), std::string::npos);
     EXPECT_EQ(file.find("Game.Userpassword"), std::string::npos);

@@ -132,6 +132,36 @@ TEST_F(ConsoleTest, EachLineReachesStandardOutputWithItsLineBreak)
     EXPECT_EQ(gSunk, (Strings{"1", "2"}));  // the sink gets no line breaks
 }
 
+TEST_F(ConsoleTest, ALineLongerThanTheLimitIsCutWithTheCountLeftOut)
+{
+    struct Case
+    {
+        char const* what;
+        std::string text;
+        std::string line;
+    };
+    std::string const limit(kConsoleLineMaxBytes, 'a');
+    std::string const error = "{\"error\":\"" + std::string(1 << 20, 'e') + "\"}";
+    // A two-byte character across the limit is not cut in half.
+    std::string const straddling = std::string(kConsoleLineMaxBytes - 1, 'b') + "\xC3\xA9tail";
+    Case const cases[] = {
+        {"at the limit", limit, limit},
+        {"one byte over", limit + "z", limit + "... [1 bytes left out]"},
+        {"an error page", error,
+         error.substr(0, kConsoleLineMaxBytes) + "... [" +
+             std::to_string(error.size() - kConsoleLineMaxBytes) + " bytes left out]"},
+        {"a character across the limit", straddling,
+         std::string(kConsoleLineMaxBytes - 1, 'b') + "... [6 bytes left out]"},
+    };
+    for (Case const& c : cases)
+    {
+        Capture capture;
+        gConsole.OutText(c.text.c_str());
+        EXPECT_EQ(capture.Stop(), c.line + "\n") << c.what;
+        EXPECT_EQ(gSunk, (Strings{c.line})) << c.what;
+    }
+}
+
 TEST_F(ConsoleTest, IndentGoesAfterALeadingMarker)
 {
     struct Case

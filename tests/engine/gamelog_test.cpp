@@ -192,6 +192,30 @@ TEST(GameLog, LineThatReachesTheLimitIsTheOldFilesLast)
     EXPECT_EQ(Texts(ReadFile(path)), (Strings{"next"}));
 }
 
+TEST(GameLog, AHugeLineIsCutSoRotationKeepsThePromisedHistory)
+{
+    TempFolder folder;
+    std::string const path = folder / "game.log";
+    std::string const oldPath = folder / "game.1.log";
+    RollingLog log;
+    ASSERT_TRUE(log.Start(path, oldPath));
+    std::string const filler(100, 'f');
+    for (int i = 0; i < 3000; i++) log.LogLine(filler.c_str());  // 357 KB of history
+    // A megabyte-long error answer becomes one line of a few KiB.
+    std::string const error = "{\"error\":\"" + std::string(1 << 20, 'e') + "\"}";
+    log.LogLine(error.c_str());
+    log.LogLine("after");
+    std::string const both = ReadFile(oldPath) + ReadFile(path);
+    EXPECT_LT(both.size(), static_cast<size_t>(RollingLog::kRotationSize));
+    Strings texts = Texts(both);
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts.back(), "after");
+    EXPECT_EQ(texts[texts.size() - 2], error.substr(0, kConsoleLineMaxBytes) + "... [" +
+                                           std::to_string(error.size() - kConsoleLineMaxBytes) +
+                                           " bytes left out]");
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), filler), 3000);
+}
+
 TEST(GameLog, StartNearTheLimitRotatesAtOnce)
 {
     TempFolder folder;

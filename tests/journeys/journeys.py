@@ -353,13 +353,9 @@ def journey_win(g, page):
         check(g.log_count(r"Level: started") == 1, "the key that left the won screen started nothing")
     quit_game(g, c, page)
     check(recordings_of(g, "NOVICELEVEL"), "the won run is recorded")
-    if page:
-        # A win from the page marks the level won in the game's data; the best lists belong to the
-        # game's own level list.
-        check(g.setting("WIN_0") == "true", "level 1 is kept as won")
-    else:
-        won = g.read("HS64_0.HS")
-        check(won != "", "level 1's best time is kept")
+    # A win from either menu marks the level won and keeps its best time.
+    check(g.setting("WIN_0") == "true", "level 1 is kept as won")
+    check(g.read("HS64_0.HS") != "", "level 1's best time is kept")
 
 
 def history_step(path):

@@ -47,6 +47,32 @@ TEST(RecordingListTest, ARecordedRunIsSummedUpFromItsHeaderAndLastSegmentEnd)
     EXPECT_EQ(s.deaths, 0);
 }
 
+TEST(RecordingListTest, TheRunsTimeIsTheLevelTimerTheWonScreenShows)
+{
+    // A won run of 1168 updates on the level's timer that took 2276 updates with its pauses:
+    // the list shows the level's own time, as the won screen and the best times do.
+    std::string const header = Pb().Bytes(7, "SHORTBOSSY").Fixed(3, 0x1234).out;
+    struct Case
+    {
+        char const* what;
+        std::string end;
+        int32_t time;
+    };
+    Case const cases[] = {
+        {"timer and updates", Pb().V(1, 1).V(3, 1168).V(5, 1).V(6, 2276).out, 1168},
+        {"a file without a timer", Pb().V(1, 1).V(5, 1).V(6, 2276).out, 2276},
+        {"a file without updates", Pb().V(1, 1).V(3, 1168).V(5, 1).out, 1168},
+    };
+    for (Case const& c : cases)
+    {
+        std::string bytes = Pb().V(1, 4).Bytes(2, header).Bytes(3, Pb().Bytes(11, c.end).out).out;
+        RecordingSummary s;
+        ASSERT_TRUE(ReadRecordingSummary(bytes, s)) << c.what;
+        EXPECT_EQ(s.ticks, c.time) << c.what;
+        EXPECT_TRUE(s.won) << c.what;
+    }
+}
+
 TEST(RecordingListTest, AnOwnLevelsRunIsTitledWithTheLevelsNameAsWritten)
 {
     Home home;

@@ -74,7 +74,9 @@ TEST(RecordingLoaderTest, FailureLines)
         {"", "REPLAY x.vzdrec: format 0, which this game doesn't read (3 and 4)\n"},
         {File({}, 5), "REPLAY x.vzdrec: format 5, which this game doesn't read (3 and 4)\n"},
         {File({}), "REPLAY x.vzdrec has no recorded play\n"},
-        {File({Pb().V(1, 3).Bytes(11, End(2, 1)).out}), "REPLAY x.vzdrec has no recorded play\n"},
+        {File({Pb().V(1, 3).Bytes(11, End(2, 1)).out}),
+         "REPLAY x.vzdrec begins at the restore of save 3, whose run no recording holds; it "
+         "can't be replayed\n"},
         {File({Pb().Bytes(12, "x").Bytes(11, End(2, 1)).out}),
          "REPLAY x.vzdrec has no recorded play\n"},
         {File({Pb().Packed(13, {1, 2}).Packed(14, {1}).out}),

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include "engine/zarn_iobuffer.h"
+#include "engine/zarn_links.h"
+#include "levels/level_loading.h"
 #include "replay/replay.h"
 #include "replay/replay_driver.h"
 #include "replay_test_support.h"
@@ -288,6 +290,77 @@ TEST(ReplayVerifyTest, LevelCopyPathsAreCheckedBeforeTheyAreJoined)
     gHeader["level_file"] = "sandbox://../../.bashrc";
     EXPECT_STREQ(ReplayLevelAtRecordedPlace("bytes").c(), "sandbox://replay_level.wumble");
     EXPECT_STREQ(ReplaySaveFileName(3).c(), "replay_3.sav");
+}
+
+TEST(ReplayVerifyTest, WithoutACopyTheUnchangedLevelAtTheRecordedPathIsPlayedAndNamed)
+{
+    Home home;
+    ReplayResetState();
+    gReplayNoExit = true;
+    gReplayDir = home.folder;  // no level copies beside the recording (as for a built-in level)
+    // Older-form level bytes: version 16, an empty root chunk, then the hashed payload.
+    auto level = [](std::string const& payload) {
+        std::string out;
+        for (uint32_t v : {16u, 0u, 1u, 0u, 0u})
+            out += std::string(reinterpret_cast<char const*>(&v), 4);
+        return out + payload;
+    };
+    std::string const bytes = level("the level as recorded");
+    ASSERT_TRUE(EnginePlatform().WriteFile("sandbox://mine/L.wumble", bytes.data(),
+                                           static_cast<int>(bytes.size())));
+    char hash[16];
+    std::snprintf(hash, sizeof hash, "%08x",
+                  static_cast<uint32_t>(HashLevelContent(String("sandbox://mine/L.wumble"))));
+    gHeader["level_hash"] = hash;
+    gHeader["level_copy"] = std::string("levels/") + hash + ".wumble";
+    gHeader["level_file"] = "sandbox://mine/L.wumble";
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ReplayLevelCopy(), bytes);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("REPLAY   level: sandbox://mine/L.wumble (no copy beside the recording; "
+                       "unchanged since)"),
+              std::string::npos)
+        << out;
+    EXPECT_TRUE(gReplayOutcome.empty()) << gReplayOutcome;
+
+    // A level changed since, or a path outside the game's own files, is not played.
+    std::string const changed = level("the level changed since");
+    ASSERT_TRUE(EnginePlatform().WriteFile("sandbox://mine/L.wumble", changed.data(),
+                                           static_cast<int>(changed.size())));
+    EXPECT_EQ(ReplayLevelCopy(), "");
+    EXPECT_NE(gReplayOutcome.find("is missing"), std::string::npos) << gReplayOutcome;
+    gReplayOutcome.clear();
+    gHeader["level_file"] = home.home + "/mine/L.wumble";
+    EXPECT_EQ(ReplayLevelCopy(), "");
+    EXPECT_NE(gReplayOutcome.find("is missing"), std::string::npos) << gReplayOutcome;
+}
+
+TEST(ReplayVerifyTest, FilesLargerThanAnyLevelOrRecordingAreRefusedUnread)
+{
+    Home home;
+    ReplayResetState();
+    gReplayNoExit = true;
+    // Sparse files: reading them would cost hundreds of megabytes.
+    std::string bigLevel = home.home + "/big.wumble";
+    std::string bigRecording = home.home + "/big.vzdrec";
+    for (std::string const& path : {bigLevel, bigRecording})
+    {
+        WriteFile(path, "x");
+        ASSERT_EQ(truncate(path.c_str(), off_t{300} << 20), 0);
+    }
+    setenv("QJT_REPLAY_LEVEL", bigLevel.c_str(), 1);
+    EXPECT_EQ(ReplayLevelCopy(), "");
+    unsetenv("QJT_REPLAY_LEVEL");
+    EXPECT_NE(gReplayOutcome.find("REPLAY   level copy " + bigLevel +
+                                  " is larger than any level (16777221 bytes at most)"),
+              std::string::npos)
+        << gReplayOutcome;
+
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(ReplayOpen(bigRecording.c_str()));
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(
+        out, "REPLAY " + bigRecording + " is larger than any recording (16777216 bytes at most)\n");
 }
 
 TEST(ReplayVerifyTest, ResolutionHeaders)

@@ -78,7 +78,7 @@ TEST_F(ControlPickerTest, EachHalfPicksItsLayoutAndSavesTheSettings)
         String text = FileToString(String("sandbox://settings.txt"));
         EXPECT_GE(text.FindI("Controls.Pick=false", 0), 0) << text.c();
         // (The store writes a registered value that differs from its default.)
-        if (c.keys[0] == 4) EXPECT_GE(text.FindI("Controls.Left=4\r", 0), 0) << text.c();
+        if (c.keys[0] == 4) EXPECT_GE(text.FindI("Controls.Left=4\n", 0), 0) << text.c();
     }
 }
 

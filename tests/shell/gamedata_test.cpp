@@ -55,17 +55,17 @@ TEST_F(GameDataTest, AFreshStartHasTheDefaultsAndSavesThePositionsAsWholeNumbers
 
     app->SaveGameData();
     std::string text = ReadFileText("sandbox://settings.txt");
-    char const* const lines[] = {"ControlPos_Joypad=97,275\r\n",
-                                 "ControlPos_Jump=532,275\r\n",
-                                 "ControlPos_Shoot=462,275\r\n",
-                                 "ControlPos_Rocket=497,220\r\n",
-                                 "ControlPos_RocketUp=532,165\r\n",
-                                 "Remember_Name=ROBOT\r\n",
-                                 "Autofix=true\r\n",
-                                 "Usejoypad=true\r\n",
-                                 "Hilite_Level=0\r\n",
-                                 "WIN_10=false\r\n",
-                                 "WIN_GOTEVERYTHING_0=false\r\n"};
+    char const* const lines[] = {"ControlPos_Joypad=97,275\n",
+                                 "ControlPos_Jump=532,275\n",
+                                 "ControlPos_Shoot=462,275\n",
+                                 "ControlPos_Rocket=497,220\n",
+                                 "ControlPos_RocketUp=532,165\n",
+                                 "Remember_Name=ROBOT\n",
+                                 "Autofix=true\n",
+                                 "Usejoypad=true\n",
+                                 "Hilite_Level=0\n",
+                                 "WIN_10=false\n",
+                                 "WIN_GOTEVERYTHING_0=false\n"};
     for (char const* line : lines)
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     // Every best list has its file, slot 10 included.
@@ -192,9 +192,9 @@ TEST_F(GameDataTest, BestListFilesLoadUpToTheFirstEmptyPlaceAndKeepOtherLines)
     // Places that are empty now lose their lines from an older run; other lines stay.
     EXPECT_EQ(text.find("NAME5=OLD"), std::string::npos) << text;
     EXPECT_EQ(text.find("SCORE5=99"), std::string::npos) << text;
-    EXPECT_NE(text.find("// kept\r\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("OTHER=1\r\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("NAME0=A\r\nSCORE0=10"), std::string::npos) << text;
+    EXPECT_NE(text.find("// kept\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("OTHER=1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("NAME0=A\nSCORE0=10"), std::string::npos) << text;
 
     // A missing file is created, empty.
     HighScoreList fresh;

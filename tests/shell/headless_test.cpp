@@ -107,4 +107,39 @@ TEST_F(HeadlessAppTest, StorageInMemoryKeepsFilesOffTheDisk)
     EXPECT_FALSE(OS_Core::DoesFileExist("sandbox://c.txt"));
 }
 
+// The verifier opens a player's own recording by its file-system path while the storage is in
+// memory: such a path is read from the disk; the program's own paths and every write are not.
+TEST_F(HeadlessAppTest, AFileNamedByItsOwnPathIsReadFromTheDiskWhileStorageIsInMemory)
+{
+    OS_Core::SetAppName("Brindlemark");
+    std::string folder = Common::FixPath("sandbox://").c();
+    ASSERT_TRUE(OS_Core::WriteFile("sandbox://recordings/run.vzdrec", "disk", 4));
+    ASSERT_TRUE(OS_Core::WriteFile("sandbox://settings.txt", "k=1\n", 4));
+    std::string own = folder + "recordings/run.vzdrec";
+    OS_Core::KeepStorageInMemory(true);
+
+    auto read = [](char const* path) {
+        int size = 0;
+        char* data = OS_Core::ReadFile(path, &size);
+        std::string text = data ? std::string(data, static_cast<size_t>(size)) : "(none)";
+        delete[] data;
+        return text;
+    };
+    EXPECT_EQ(read(own.c_str()), "disk");
+    EXPECT_TRUE(OS_Core::DoesFileExist(own.c_str()));
+    EXPECT_EQ(OS_Core::FileSize(own.c_str()), 4);
+    char* part = OS_Core::ReadPartialFile(own.c_str(), 2);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(std::string(part, 2), "di");
+    delete[] part;
+    // The program's own paths stay in memory: its settings are not read from the disk.
+    EXPECT_EQ(read("sandbox://settings.txt"), "(none)");
+    EXPECT_EQ(read("sandbox://recordings/run.vzdrec"), "(none)");
+    // A write by that path goes to memory, and is what it reads from then on.
+    ASSERT_TRUE(OS_Core::WriteFile(own.c_str(), "memory", 6));
+    EXPECT_EQ(read(own.c_str()), "memory");
+    OS_Core::KeepStorageInMemory(false);
+    EXPECT_EQ(read(own.c_str()), "disk");
+}
+
 }  // namespace

@@ -195,8 +195,8 @@ TEST_F(MyAppSettings, TheApplicationSavesTheSettingsAsItGoes)
     app->mKeyJump = 23;
     app.reset();
     std::string text = ReadSettingsFile();
-    EXPECT_NE(text.find("NoFlashes=true\r\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("Controls.Jump=22\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("NoFlashes=true\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Controls.Jump=22\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("VZDSession"), std::string::npos) << text;
     app = std::make_unique<MyApp>();
 }

@@ -150,13 +150,15 @@ TEST_F(BridgeRunsTest, RunsMineListsTheFolderNewestFirstAndSkipsWhatIsNoRecordin
 {
     EXPECT_EQ(Ask(R"({"cmd":"runs.mine","id":1})"), "{id:1,result:[]}") << "no folder yet";
     MakeFolder();
+    // A run's time is its level timer (the files hold it 7 updates above their update count,
+    // as a run with pauses does).
     // clang-format off
     EXPECT_EQ(Ask(R"({"cmd":"runs.mine","id":2})"),
               "{id:2,result:["
               "{file:\"" + kChanged + "\",title:\"B level\",level:\"sandbox://mine/b.wumble\",started:0,"
-              "won:false,ticks:9,deaths:0,watchable:false},"
+              "won:false,ticks:16,deaths:0,watchable:false},"
               "{file:\"" + kB + "\",title:\"B level\",level:\"sandbox://mine/b.wumble\",started:1767614400123,"
-              "won:true,ticks:1234,deaths:3,watchable:true},"
+              "won:true,ticks:1241,deaths:3,watchable:true},"
               "{file:\"" + kA + "\",title:\"A \\\"quoted\\\" <b>\",level:\"data://Gone.wumble\",started:0,"
               "won:false,ticks:0,deaths:0,watchable:true},"
               "{file:\"" + kOut + "\",title:\"Out\",level:\"sandbox://../secret.wumble\",started:0,"

@@ -2,6 +2,7 @@
 // below the bridge and a fake level library above it.
 #pragma once
 
+#include <array>
 #include <map>
 #include <set>
 #include <string>
@@ -77,6 +78,11 @@ public:
     }
     int CurrentBuiltinSlot() override { return builtinSlot; }
     void WinLevel(int slot) override { wonLevels.push_back(slot); }
+    void AddBestTime(int slot, int time) override
+    {
+        // What was saved already when the time came: the time must be saved with the win.
+        bestTimes.push_back({slot, time, gameDataSaves});
+    }
     void SaveGameData() override { ++gameDataSaves; }
     void PlaySound(char const* name, float pitch, float volume) override
     {
@@ -150,6 +156,8 @@ public:
     std::map<int, std::vector<int>> scores;
     int builtinSlot = 0, builtinPage = 0;
     std::vector<int> wonLevels;
+    // {slot, time, game data saves made before the time was entered}
+    std::vector<std::array<int, 3>> bestTimes;
     int gameDataSaves = 0;
     std::vector<std::string> sounds, music;
     float soundVolume = 1.0f, musicVolume = 0.75f;

@@ -116,4 +116,33 @@ TEST_F(WorldEventsTest, WonTextCountsWhatTheRobotHolds)
               "blue_keycard:1,gold_keycards:1,crystals:4,hearts:3,bitcoins:7},level:77,"
               "highscore:\"NEW BEST!\"} +show");
 }
+TEST_F(WorldEventsTest, ABuiltInLevelWonOnThePageEntersItsTimeAndSavesItWithTheWin)
+{
+    World& w = *world->world;
+    w.shownTime = 1168;
+    // A community level won on the page has no best list here.
+    gWebMenuState = 2;
+    w.Win();
+    EXPECT_TRUE(game.bestTimes.empty());
+
+    world = std::make_unique<gametest::TextWorld>(std::vector<std::string>{
+        "#######",
+        "#R....#",
+        "#######",
+    });
+    game.world = world->world;
+    world->world->shownTime = 1168;
+    gWebMenuState = 0;
+    host.Queue(R"({"cmd":"play","args":{"kind":"builtin","index":2},"id":1})");
+    gWebMenuBridge->Update();
+    gWebMenuState = 2;
+    int saves = game.gameDataSaves;
+    world->world->Win();
+    ASSERT_EQ(game.wonLevels.size(), 1u);
+    ASSERT_EQ(game.bestTimes.size(), 1u);
+    EXPECT_EQ(game.bestTimes[0][0], game.wonLevels[0]);
+    EXPECT_EQ(game.bestTimes[0][1], 1168);
+    EXPECT_EQ(game.bestTimes[0][2], saves) << "the time is entered before the game data is saved";
+    EXPECT_EQ(game.gameDataSaves, saves + 1);
+}
 }  // namespace
