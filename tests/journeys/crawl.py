@@ -76,7 +76,7 @@ MAIN_AT = {name: (0.83, 0.18 + 0.106 * i) for i, name in enumerate(MAIN)}
 # click lands on nothing there.
 BACK_AT = {"level-list": (0.972, 0.66), "my-levels": (0.65, 0.16), "replays": (0.64, 0.88),
            "community": (0.21, 0.39), "settings": (0.4, 0.82)}
-PAUSE_AT = {name: (0.76, 0.33 + 0.105 * i) for i, name in enumerate(PAUSE)}
+PAUSE_AT = {name: (0.5, 0.326 + 0.107 * i) for i, name in enumerate(PAUSE)}
 # The level list's first card, the quit question's Quit, the game's own level list's first
 # entry and the cross of the game's pause menu.
 LEVEL_ONE_AT = (0.14, 0.24)
@@ -192,7 +192,7 @@ def green(r, g, b):
 # What marks a screen as fully drawn: its region and colour, found in at least a share of it.
 # The page's pause screen shows its amber Resume button; the map its green bands.
 MARKS = {"main": ((0.7, 0.14, 0.95, 0.22), amber, 0.3),
-         "pause": ((0.65, 0.27, 0.87, 0.39), amber, 0.3),
+         "pause": ((0.41, 0.29, 0.59, 0.36), amber, 0.3),
          "map": ((0.0, 0.9, 1.0, 1.0), green, 0.02)}
 
 
@@ -217,18 +217,23 @@ def use(g, d, screen):
     g.shot(screen + "-used")
 
 
+# Seconds within which a choice on the first-start question shows, on a busy machine too.
+CHOICE_SHOWS = 3
+
+
 def first_start(g, d, page):
     question = g.wait_quiet("first-start")
     if d.kind == "mouse":
         g.click(0.25, 0.5)
     else:
         d.confirm()
+    # The choice shows at once: the question's hint says what was chosen, or the next screen is
+    # already there when the start-up after it is quick; the question never stands unchanged
+    # while the start-up goes on (it once did, for seconds).
+    answered = lambda: g.capture().difference(question, (0.0, 0.75, 1.0, 0.9)) >= 0.01
+    g.wait(answered, "the choice to show", limit=CHOICE_SHOWS)
+    g.shot("first-start-chosen")
     g.wait(lambda: g.setting("Controls.Pick") == "false", "the controls question to be answered")
-    # The choice shows at once, on the question's own screen (its title still there), before
-    # the next screen.
-    chosen = g.wait_screen("first-start-chosen", region=(0.0, 0.75, 1.0, 0.9), share=0.01)
-    check(chosen.difference(question, (0.0, 0.0, 1.0, 0.12)) < 0.02,
-          "the choice shows on the question's screen before the next one")
     if page and d.kind != "mouse":
         # A second confirm while the page starts (it takes seconds) is spent with the first: the
         # page's main menu then shows, not the level list its Play would open.
