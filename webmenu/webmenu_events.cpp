@@ -201,6 +201,7 @@ void WebMenuLevelWon(World* world)
                            .Value("apps", counters.Done())
                            .Number("level", level)
                            .Text("highscore", WebMenuOnline().HighscoreMessage(level))
+                           .Bool("unrecorded", WebMenuGameInstalled().RecordingWriteFailed())
                            .Done();
     if (gWebMenuBridge) gWebMenuBridge->pendingWonEvent = text;
 }

@@ -339,6 +339,11 @@ bool WebMenuGame::StartReplayViewer()
     return ShellReplay().StartReplayViewer();
 }
 
+bool WebMenuGame::RecordingWriteFailed()
+{
+    return ShellReplay().RecordingWriteFailed();
+}
+
 bool WebMenuGame::WatchRun(std::string const& run)
 {
     ::WatchRun(FromStdString(run));

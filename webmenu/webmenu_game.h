@@ -103,6 +103,8 @@ public:
     virtual void ReplayViewerLeave();
     // Starts the viewer for a run given at start-up; true when one was given.
     virtual bool StartReplayViewer();
+    // True when the run's recording could not be written (a read-only or full home).
+    virtual bool RecordingWriteFailed();
     // Opens a viewer for the run; false when no viewer could be made.
     virtual bool WatchRun(std::string const& run);
     // The player's own recordings (Rec3ListFolder()), newest first, at most 100; empty while

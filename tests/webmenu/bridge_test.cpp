@@ -258,9 +258,9 @@ TEST_F(BridgeTest, WonScreenComesOnTheTwentiethUpdate)
     Update(1);
     EXPECT_EQ(gWebMenuState, 4);
     // Invalid UTF-8 is replaced, so the reply is never lost.
-    EXPECT_EQ(Events(),
-              (std::vector<std::string>{"{ev:'won',timer:0,died:false,deaths:0,apps:{},level:-1,"
-                                        "highscore:\"NEW BEST \xEF\xBF\xBD\"} +show"}));
+    EXPECT_EQ(Events(), (std::vector<std::string>{
+                            "{ev:'won',timer:0,died:false,deaths:0,apps:{},level:-1,"
+                            "highscore:\"NEW BEST \xEF\xBF\xBD\",unrecorded:false} +show"}));
     EXPECT_EQ(game.sounds.back(), "win@1.000000");
 
     // "quit" in state 6 leaves the level and shows the page, which would else stay hidden over

@@ -114,6 +114,7 @@ public:
     bool ToggleSettingsDialog() override { return dialogOpens; }
     void CloseSettingsDialog() override { ++dialogCloses; }
     bool ReplayViewing() override { return viewing; }
+    bool RecordingWriteFailed() override { return unrecorded; }
     bool ReplayViewerBusy() override { return viewerBusy; }
     void ReplayViewerLeave() override { ++viewerLeaves; }
     bool StartReplayViewer() override { return startupRun; }
@@ -158,6 +159,7 @@ public:
     std::vector<int> wonLevels;
     // {slot, time, game data saves made before the time was entered}
     std::vector<std::array<int, 3>> bestTimes;
+    bool unrecorded = false;
     int gameDataSaves = 0;
     std::vector<std::string> sounds, music;
     float soundVolume = 1.0f, musicVolume = 0.75f;

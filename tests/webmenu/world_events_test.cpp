@@ -114,7 +114,20 @@ TEST_F(WorldEventsTest, WonTextCountsWhatTheRobotHolds)
     EXPECT_EQ(LastEvent(),
               "{ev:'won',timer:5000,died:true,deaths:2,apps:{jump:1,gun_control:2,zoom:1,tracks:1,"
               "blue_keycard:1,gold_keycards:1,crystals:4,hearts:3,bitcoins:7},level:77,"
-              "highscore:\"NEW BEST!\"} +show");
+              "highscore:\"NEW BEST!\",unrecorded:false} +show");
+
+    // A run whose recording could not be written says so on the won screen.
+    game.unrecorded = true;
+    world = std::make_unique<gametest::TextWorld>(std::vector<std::string>{
+        "#######",
+        "#R....#",
+        "#######",
+    });
+    game.world = world->world;
+    gWebMenuState = 2;
+    world->world->Win();
+    for (int i = 0; i < 20; ++i) gWebMenuBridge->Update();
+    EXPECT_NE(LastEvent().find("unrecorded:true"), std::string::npos) << LastEvent();
 }
 TEST_F(WorldEventsTest, ABuiltInLevelWonOnThePageEntersItsTimeAndSavesItWithTheWin)
 {

@@ -28,6 +28,7 @@ register('won', (ev) => {
                      h('span', {class: 'k', text: 'Deaths'}), h('span', {class: 'v', text: String(ev.deaths ?? 0)})),
                    counters.length ? h('div', {class: 'chips'}, counters.map(([k, v]) => h('span', {class: 'chip', text: `${k}: ${v}`}))) : null,
                    ev.highscore ? h('div', {class: 'note', text: String(ev.highscore)}) : null,
+                   ev.unrecorded ? h('div', {class: 'note error', text: 'This run could not be recorded: the disk is full or read-only.'}) : null,
                    editor ? h('div', {class: 'note good', text: 'Test won: the level counts as tested.'}) : null,
                    h('div', {class: 'menu', style: {width: 'auto'}},
                      nextIndex >= 0 ? button('next', 'Next level', once(() => playNext(nextIndex)), {icon: '▶', class: 'go'}) : null,
