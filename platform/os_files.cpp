@@ -257,23 +257,38 @@ void ResetFileStateForTesting()
 
 }  // namespace Private
 
+namespace
+{
+
+// A file's bytes in a buffer of new[] (one byte for an empty file), its size in *size.
+char* NewFileBuffer(std::string const& data, int* size)
+{
+    char* buffer = new char[data.size() ? data.size() : 1];
+    std::memcpy(buffer, data.data(), data.size());
+    if (size) *size = static_cast<int>(data.size());
+    return buffer;
+}
+
+// Reads a resolved path from the disk, whatever the in-memory store holds.
+char* ReadFromDisk(char const* resolved, int* size)
+{
+    if (size) *size = 0;
+    int fd = OpenRegularToRead(resolved);
+    if (fd < 0) return nullptr;
+    std::string data;
+    bool ok = ReadAll(fd, data);
+    close(fd);
+    if (!ok) return nullptr;
+    return NewFileBuffer(data, size);
+}
+
+}  // namespace
+
 char* ReadFile(char const* path, int* size)
 {
     std::string resolved = Resolve(path);
     if (!resolved.empty() && !ReadsMemory(path, resolved) && Private::IsInMemory(resolved))
-    {
-        if (size) *size = 0;
-        int fd = OpenRegularToRead(resolved.c_str());
-        if (fd < 0) return nullptr;
-        std::string data;
-        bool ok = ReadAll(fd, data);
-        close(fd);
-        if (!ok) return nullptr;
-        char* buffer = new char[data.size() ? data.size() : 1];
-        std::memcpy(buffer, data.data(), data.size());
-        if (size) *size = static_cast<int>(data.size());
-        return buffer;
-    }
+        return ReadFromDisk(resolved.c_str(), size);
     return Private::ReadResolved(resolved.c_str(), size);
 }
 
@@ -284,23 +299,10 @@ char* ReadResolved(char const* resolved, int* size)
 {
     if (size) *size = 0;
     errno = 0;
+    if (!IsInMemory(resolved)) return ReadFromDisk(resolved, size);
     std::string data;
-    if (IsInMemory(resolved))
-    {
-        if (!MemoryRead(resolved, data)) return nullptr;
-    }
-    else
-    {
-        int fd = OpenRegularToRead(resolved);
-        if (fd < 0) return nullptr;
-        bool ok = ReadAll(fd, data);
-        close(fd);
-        if (!ok) return nullptr;
-    }
-    char* buffer = new char[data.size() ? data.size() : 1];
-    std::memcpy(buffer, data.data(), data.size());
-    if (size) *size = static_cast<int>(data.size());
-    return buffer;
+    if (!MemoryRead(resolved, data)) return nullptr;
+    return NewFileBuffer(data, size);
 }
 
 }  // namespace Private
