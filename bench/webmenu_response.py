@@ -35,6 +35,7 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests", "journeys"))
 from journey_session import JourneyFailed, Session  # noqa: E402
+from webmenu_memory import children  # noqa: E402
 
 FIRST_LEVEL = r"data://NOVICELEVEL\.wumble"
 IDLE_SECONDS = 10.0
@@ -107,16 +108,7 @@ def differs(a, b, step=4001):
 
 def family(root):
     """The process and every process descended from it."""
-    tree = {}
-    for name in os.listdir("/proc"):
-        if name.isdigit():
-            try:
-                with open("/proc/%s/stat" % name) as f:
-                    stat = f.read()
-            except OSError:
-                continue
-            parent = int(stat[stat.rindex(")") + 2:].split()[1])
-            tree.setdefault(parent, []).append(int(name))
+    tree = children()
     found, todo = [], [root]
     while todo:
         pid = todo.pop()
