@@ -2,17 +2,26 @@
 """Kills the packaged game with SIGKILL at the moments a player could lose what they earned, and
 starts it again each time in the same home:
 
-  1. 0-300 ms after "Level: won" (level 1 won with its solution's keys, from the menu page);
-  2. a few seconds into the next level;
-  3. right after the level was left from the pause screen (which saves it to resume);
-  4. mid-level after resuming from that save, twice.
+  1. 0.1-0.3 s after "Level: won", as the won screen shows (level 1 won with its solution's
+     keys, from the menu page);
+  2. on the won screen, 1.5 s after it showed (level 2 won with its solution's keys);
+  3. a few seconds into the next level;
+  4. right after the level was left from the pause screen (which saves it to resume);
+  5. mid-level after resuming from that save;
+  6. right after the save the game makes when the player switches to another window, a few
+     seconds after resuming again.
 
-Level 1 is won as fast as the game can run (QJT_FAST), so the test costs little time.
+Levels 1 and 2 are won as fast as the game can run (QJT_FAST, which draws no frames), so the
+wins cost little time; the won screen is known to show from the pause the page's won event
+makes, which the game's pad log names.
 
-Then checks what is on disk: every recording verifies with the headless verifier (run with the
-player's own home, the recording named by its path), every level marked won has its best time
-and a won recording, the resumes went on in the recording their save names, and settings.txt
-and the saves are whole.
+On the start after each win it checks that the win, its best time and its won recording are
+there and that the recording verifies; on the start after the last kill, that the level resumes
+from the save made in the background, in the recording that save names, and that the recording
+grows. At the end it checks what is on disk: every recording verifies with the headless verifier
+(run with the player's own home, the recording named by its path), every level marked won has
+its best time and a won recording, the resumes went on in the recording their save names, and
+settings.txt and the saves are whole.
 
 Usage: kills.py PACKAGE_DIR ARTEFACTS_DIR"""
 
@@ -32,6 +41,7 @@ from journey_session import JourneyFailed, Session  # noqa: E402
 from journeys import ANSWERED, PAGE_PAUSE, SOURCE, Controls, check  # noqa: E402
 
 STARTED_OR_RESUMED = r"^.* Level: (started data://|resumed from save)"
+RESUMED = r"Level: resumed from save (\d+) of (\S*), recording (\S*)"
 
 
 class KillSession(Session):
@@ -81,21 +91,59 @@ def win(g, c):
     return g.wait_log(r"^.* Level: won at \d+ ticks", after=wins)
 
 
+VERIFIED = {}
+
+
 def verify(g, path):
-    """The headless verifier on one recording, with the player's home."""
+    """The headless verifier on one recording, with the player's home; a file verified before
+    and not changed since is not verified again."""
+    stat = os.stat(path)
+    key = (path, stat.st_size, stat.st_mtime_ns)
+    if key in VERIFIED:
+        return VERIFIED[key]
     env = {k: v for k, v in g.env.items()
            if k not in ("DISPLAY", "BRINDLEMARK_SOLUTION_KEYS", "QJT_PADLOG", "QJT_FAST")}
     env["QJT_REPLAY"] = path
     result = subprocess.run([g.program], env=env, cwd=g.home, stdout=subprocess.PIPE,
                             stderr=subprocess.STDOUT, timeout=300)
-    return result.returncode, result.stdout.decode(errors="replace")
+    VERIFIED[key] = result.returncode, result.stdout.decode(errors="replace")
+    return VERIFIED[key]
+
+
+def recordings(g, level="*"):
+    return sorted(glob.glob(os.path.join(g.sandbox, "recordings", "*_%s.vzdrec" % level)))
+
+
+def best_times(g, n):
+    return re.findall(r"^SCORE\d+=(\d+)$", g.read("HS64_%d.HS" % n), re.M)
+
+
+# The levels won with their solution's keys, in the order the menu's Play offers them, each
+# with the slot its win and best times are kept under.
+WON_LEVELS = [("NOVICELEVEL", 0), ("EXPERTLEVEL", 2)]
+
+
+def check_win_kept(g, level):
+    """On the start after a kill on or right after the win of WON_LEVELS[level]: the level is
+    marked won, its best list holds a time, and its recording is there and verifies as won."""
+    name, n = WON_LEVELS[level]
+    check(g.setting("WIN_%d" % n) == "true", "the win of %s is kept" % name)
+    check(best_times(g, n), "%s's best time is kept" % name)
+    won = []
+    for path in recordings(g, name):
+        code, report = verify(g, path)
+        print(report.strip())
+        check(code == 0, "%s verifies" % os.path.basename(path))
+        if "won at update" in report:
+            won.append(path)
+    check(len(won) == 1, "%s's won run is recorded (%d won recordings)" % (name, len(won)))
 
 
 def check_disk(g):
-    recordings = sorted(glob.glob(os.path.join(g.sandbox, "recordings", "*.vzdrec")))
-    check(recordings, "the runs are recorded in the sandbox")
+    every = recordings(g)
+    check(every, "the runs are recorded in the sandbox")
     reports = {}
-    for path in recordings:
+    for path in every:
         code, report = verify(g, path)
         print(report.strip())
         check(code == 0, "%s verifies" % os.path.basename(path))
@@ -103,14 +151,14 @@ def check_disk(g):
     # Every level marked won has its best time and a won recording.
     settings = g.read("settings.txt")
     won = re.findall(r"^WIN_(\d+)=true$", settings, re.M)
-    check(won == ["0"], "level 1 is marked won")
+    check(won == [str(n) for _, n in WON_LEVELS], "the levels won are marked won: %s" % won)
     for n in won:
         check(g.read("HS64_%s.HS" % n).strip() != "", "level %s's best time is kept" % n)
-    check(any("won at update" in r and "_NOVICELEVEL.vzdrec" in r for r in reports.values()),
-          "the win is recorded as won")
+    for name, _ in WON_LEVELS:
+        check(any("won at update" in r and "_%s.vzdrec" % name in r for r in reports.values()),
+              "the win of %s is recorded as won" % name)
     # Each resume went on in the recording its save names, and that recording holds it.
-    resumes = re.findall(r"Level: resumed from save (\d+) of (\S*), recording (\S*)",
-                         g.read("logs/game.log"))
+    resumes = re.findall(RESUMED, g.read("logs/game.log"))
     check(len(resumes) >= 2, "the level was resumed after the kills")
     for save, named, open_name in resumes:
         check(named != "" and named == open_name,
@@ -131,21 +179,51 @@ def check_disk(g):
     check(not leftovers, "no temporary file is left behind: %s" % leftovers)
 
 
+def pause_count(g):
+    """How many times the world was paused (the game's pad log names each pause)."""
+    try:
+        with open(g.padlog, encoding="utf-8", errors="replace") as f:
+            return f.read().count("WORLD pause=1")
+    except OSError:
+        return 0
+
+
+def switch_away(g):
+    """Another window takes the focus, as when the player switches to another program: the
+    game saves the running level then. Returns the other window's process."""
+    other = g.spawn(["xmessage", "-geometry", "240x60+0+0", "another program"], env=g.env,
+                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    window = g.wait(lambda: g.xdotool("search", "--onlyvisible", "--name", "^xmessage$"),
+                    "the other window")
+    g.xdotool("windowactivate", window.split()[0])
+    return other
+
+
 def run(g):
     c = Controls(g, False)
     g.focus()
-    # 1. Killed 0-300 ms after the win.
+    # 1. Killed 0.1-0.3 s after the win of level 1, as its won screen shows.
     win(g, c)
-    time.sleep(random.uniform(0.0, 0.3))
-    g.kill("right after the win")
+    time.sleep(random.uniform(0.1, 0.3))
+    g.kill("%s after the win" % "0.1-0.3 s")
+    # 2. On the won screen of level 2, a moment after it showed (the won event goes to the page
+    # in the update that pauses the world).
+    g.restart()
+    check_win_kept(g, 0)
+    pauses = pause_count(g)
+    win(g, c)
+    g.wait(lambda: pause_count(g) > pauses, "the won screen")
+    time.sleep(1.5)
+    g.kill("on the won screen, 1.5 s after it showed")
     # From here on the levels run at their own pace, as a player's do, and take the keys.
     g.env.pop("QJT_FAST", None)
-    # 2. A few seconds into the next level.
+    # 3. A few seconds into the next level.
     g.restart()
+    check_win_kept(g, 1)
     into_level(g, c)
     time.sleep(3.0)
     g.kill("a few seconds into the level")
-    # 3. Right after the level was left from the pause screen, which saves it to resume.
+    # 4. Right after the level was left from the pause screen, which saves it to resume.
     g.restart()
     into_level(g, c)
     time.sleep(2.0)
@@ -156,13 +234,37 @@ def run(g):
     c.confirm()
     g.wait(lambda: g.log_count(r"Level: saved to") > saves, "the save of the level left")
     g.kill("after the save of the level left")
-    # 4. Mid-level after resuming from it, and once more.
-    for seconds in (6.0, 3.0):
-        g.restart()
-        line = into_level(g, c)
-        check(line.startswith("Level: resumed from save"), "the level resumes from its save")
-        time.sleep(seconds)
-        g.kill("%g s after the resume" % seconds)
+    # 5. Mid-level after resuming from it.
+    g.restart()
+    line = into_level(g, c)
+    check(line.startswith("Level: resumed from save"), "the level resumes from its save")
+    time.sleep(6.0)
+    g.kill("6 s after the resume")
+    # 6. Right after the save made when the player switched to another program, a few seconds
+    # after resuming again.
+    g.restart()
+    line = into_level(g, c)
+    check(line.startswith("Level: resumed from save"), "the level resumes from its save")
+    time.sleep(3.0)
+    saves = g.log_count(r"Level: saved to")
+    other = switch_away(g)
+    g.wait(lambda: g.log_count(r"Level: saved to") > saves, "the save made in the background")
+    g.kill("right after the save made in the background")
+    other.terminate()
+    other.wait()
+    _, _, recording = re.findall(RESUMED, g.read("logs/game.log"))[-1]
+    path = os.path.join(g.sandbox, "recordings", recording)
+    size = os.path.getsize(path)
+    # On the next start the level goes on from that save, in the recording it names, and the
+    # recording grows.
+    g.restart()
+    line = into_level(g, c)
+    resumed = re.match(RESUMED, line)
+    check(resumed and int(resumed.group(1)) >= 2 and resumed.group(2) == recording
+          and resumed.group(3) == recording,
+          "the level resumes from the save made in the background, in %s (%s)" % (recording, line))
+    g.wait(lambda: os.path.getsize(path) > size, "the resumed recording to grow")
+    time.sleep(2.0)
     check_disk(g)
 
 
@@ -174,11 +276,13 @@ def main():
     session = KillSession("kills", package, artefacts, page=True,
                           env={"BRINDLEMARK_SOLUTION_KEYS": "solutions", "QJT_FAST": "1"},
                           settings=ANSWERED)
-    # Only level 1's solution: the next level is left to the (idle) player, so it runs on.
+    # Only the solutions of the levels to win: the next level is left to the (idle) player, so
+    # it runs on.
     folder = os.path.join(session.home, "solutions")
     os.makedirs(folder)
-    os.symlink(os.path.join(SOURCE, "assets", "levels", "solutions", "NOVICELEVEL.solution"),
-               os.path.join(folder, "NOVICELEVEL.solution"))
+    for name, _ in WON_LEVELS:
+        os.symlink(os.path.join(SOURCE, "assets", "levels", "solutions", name + ".solution"),
+                   os.path.join(folder, name + ".solution"))
     session.extra_env["BRINDLEMARK_SOLUTION_KEYS"] = folder
     try:
         with session as g:
