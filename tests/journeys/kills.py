@@ -179,13 +179,18 @@ def check_disk(g):
     check(not leftovers, "no temporary file is left behind: %s" % leftovers)
 
 
-def pause_count(g):
-    """How many times the world was paused (the game's pad log names each pause)."""
+def padlog_count(g, text):
+    """How many lines of the game's pad log hold the text (it names each pause of the world and
+    each time the game went to the background)."""
     try:
         with open(g.padlog, encoding="utf-8", errors="replace") as f:
-            return f.read().count("WORLD pause=1")
+            return f.read().count(text)
     except OSError:
         return 0
+
+
+def pause_count(g):
+    return padlog_count(g, "WORLD pause=1")
 
 
 def switch_away(g):
@@ -247,8 +252,10 @@ def run(g):
     check(line.startswith("Level: resumed from save"), "the level resumes from its save")
     time.sleep(3.0)
     saves = g.log_count(r"Level: saved to")
+    backgrounds = padlog_count(g, "APP multitasking foreground=0")
     other = switch_away(g)
-    g.wait(lambda: g.log_count(r"Level: saved to") > saves, "the save made in the background")
+    g.wait(lambda: padlog_count(g, "APP multitasking foreground=0") > backgrounds
+           and g.log_count(r"Level: saved to") > saves, "the save made in the background")
     g.kill("right after the save made in the background")
     other.terminate()
     other.wait()
