@@ -43,7 +43,7 @@ public:
     FirstScreen();
     ~FirstScreen() override;
 
-    // Takes the keyboard and the back key.
+    // Takes the keyboard, the back key and the mouse wheel.
     void Initialize() override;
     void Update() override;
     void Draw() override;
@@ -51,6 +51,9 @@ public:
     void KeyDown(int key) override;
     void Char(int c) override;
     void Back() override;
+    // The mouse wheel moves the choice as Up and Down do, so that a player with the mouse alone
+    // reaches the rows below the shown ones (the list scrolls with the choice).
+    void Spin(int n) override;
 
     // Lists the levels again.
     void Refresh();

@@ -103,6 +103,7 @@ void FirstScreen::Initialize()
 {
     FocusKeyboard(true);
     FocusBackButton(true);
+    FocusSpins(true);
 }
 
 void FirstScreen::Update()
@@ -141,6 +142,13 @@ void FirstScreen::Char(int c)
 void FirstScreen::Back()
 {
     Act(kActionQuit, true);
+}
+
+void FirstScreen::Spin(int n)
+{
+    // A turn away from the player (a positive step) goes up the list.
+    if (n > 0) Act(kActionUp, true);
+    if (n < 0) Act(kActionDown, true);
 }
 
 void FirstScreen::Act(int action, bool fromEvent)

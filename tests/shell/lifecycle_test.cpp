@@ -185,6 +185,28 @@ TEST_F(LifecycleTest, TheFirstScreenTakesKeyEventsAndCountsAPressOnce)
     EXPECT_EQ(std::string(gGame->levelPath.c()), std::string(screen->mPaths[1].c()));
 }
 
+// The list shows seven rows around the choice. The mouse wheel moves the choice as Up and Down
+// do, one row a step, so that the mouse alone reaches every level: a click then plays the row it
+// lands on in the scrolled list (the first shown row is the choice less three).
+TEST_F(LifecycleTest, TheMouseWheelReachesEveryLevelOfTheFirstScreen)
+{
+    FirstScreen* screen = new FirstScreen();
+    app->AddCPU(screen);
+    Step();
+    int last = static_cast<int>(screen->mPaths.size()) - 1;
+    ASSERT_GE(last, kBuiltInLevels - 1);
+    for (int i = 0; i < last + 3; i++)
+        app->System_ProcessMessage(OS_Core::kSpin, 0, -1, 0, 0, nullptr);
+    EXPECT_EQ(screen->mSelected, last);
+    app->System_ProcessMessage(OS_Core::kSpin, 0, 1, 0, 0, nullptr);
+    app->System_ProcessMessage(OS_Core::kSpin, 0, 1, 0, 0, nullptr);
+    EXPECT_EQ(screen->mSelected, last - 2);
+    // The first shown row, clicked.
+    screen->TouchStart(100, 110);
+    ASSERT_NE(gGame, nullptr);
+    EXPECT_EQ(std::string(gGame->levelPath.c()), std::string(screen->mPaths[size_t(last - 5)].c()));
+}
+
 // A dropped file that is no level the game can play adds nothing and says why; one larger than
 // any level is refused by its size alone.
 TEST_F(LifecycleTest, DroppedFilesThatAreNoLevelAreRefused)
