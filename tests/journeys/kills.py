@@ -210,7 +210,7 @@ def run(g):
     # 1. Killed 0.1-0.3 s after the win of level 1, as its won screen shows.
     win(g, c)
     time.sleep(random.uniform(0.1, 0.3))
-    g.kill("%s after the win" % "0.1-0.3 s")
+    g.kill("0.1-0.3 s after the win")
     # 2. On the won screen of level 2, a moment after it showed (the won event goes to the page
     # in the update that pauses the world).
     g.restart()
