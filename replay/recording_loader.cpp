@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <ostream>
 #include <utility>
 
 #include "levels/proto_wire.h"
@@ -198,12 +199,12 @@ ReplayRecord EventRecord(Ev const& e, int32_t update)
     r.kind = 'E';
     r.update = update;
     r.name = aEvents[e.kind];
-    r.text = "E " + std::to_string(update) + " " + r.name;
+    r.text = "E " + std::to_string(update) + " " + r.name.str();
     if (e.kind == 4)
     {
         r.saveNumber = e.value;
         r.where = e.afterTick != 0 ? "between" : "inside";
-        r.text += " " + std::to_string(e.value) + " " + r.where;
+        r.text += " " + std::to_string(e.value) + " " + r.where.str();
     }
     return r;
 }
@@ -339,6 +340,11 @@ void MakeRecords(SegmentData const& s)
 }
 
 }  // namespace
+
+std::ostream& operator<<(std::ostream& out, SparseText const& text)
+{
+    return out << text.str();
+}
 
 uint64_t MaxSegmentUpdates(size_t fileBytes)
 {

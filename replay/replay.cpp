@@ -366,7 +366,8 @@ void ReplayEndTick(World* world)
         if (r.kind == 'E' && r.update == u && r.where != "between")
         {
             gReplayNext += 1;
-            recorded.push_back(r.name == "save" ? "save" + std::to_string(r.saveNumber) : r.name);
+            recorded.push_back(r.name == "save" ? "save" + std::to_string(r.saveNumber)
+                                                : r.name.str());
         }
         else if (r.kind == 'T' && r.update == u)
         {
