@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "engine/zarn_files.h"
@@ -19,6 +20,7 @@ namespace
 constexpr char kMagic[4] = {'V', 'Z', 'D', 'L'};
 constexpr size_t kHeaderBytes = 5;
 constexpr size_t kInflateStep = 64 * 1024;
+constexpr size_t kDeflateStep = 64 * 1024;
 
 enum : unsigned char
 {
@@ -40,18 +42,14 @@ void Refuse(std::string* message, char const* text)
     if (message) *message = text;
 }
 
-std::string EncodeParts(LevelFileParts const& parts)
+void AppendVarint(std::string& out, uint64_t value)
 {
-    std::string out;
-    out.reserve(parts.world.size() + parts.session.size() + parts.name.size() + 32);
-    ProtoWriter w(out);
-    w.Bytes(kFieldWorld, parts.world);
-    if (parts.hasSession) w.Bytes(kFieldSession, parts.session);
-    // The marker part carries no data: it is always written empty.
-    if (parts.hasMarker) w.Bytes(kFieldMarker, std::string_view());
-    if (!parts.name.empty()) w.Bytes(kFieldName, parts.name);
-    for (std::string const& tag : parts.tags) w.Bytes(kFieldTag, tag);
-    return out;
+    while (value >= 0x80u)
+    {
+        out.push_back(static_cast<char>((value & 0x7fu) | 0x80u));
+        value >>= 7;
+    }
+    out.push_back(static_cast<char>(value));
 }
 
 // Fields 1 to 5 into parts; others skipped. Throws ProtoError on malformed data, leaving the
@@ -191,25 +189,76 @@ int LevelFileCompressionLevel(size_t messageBytes)
 
 std::string WriteLevelFile(LevelFileParts const& parts)
 {
-    const std::string encoded = EncodeParts(parts);
-    std::string file(kMagic, 4);
-    // Compress straight behind the header; fall back to the raw message when compression
-    // fails or does not make it strictly shorter.
-    uLongf packed = compressBound(static_cast<uLong>(encoded.size()));
-    file.resize(kHeaderBytes + packed);
-    const int rc =
-        compress2(reinterpret_cast<Bytef*>(file.data() + kHeaderBytes), &packed,
-                  reinterpret_cast<Bytef const*>(encoded.data()),
-                  static_cast<uLong>(encoded.size()), LevelFileCompressionLevel(encoded.size()));
-    if (rc == Z_OK && packed < encoded.size())
+    // The record is the world part's key and length, the world's bytes, then the other parts.
+    // The world is the bulk of it and is compressed from where it is, not from a copy: zlib
+    // makes the same stream of the same bytes however they are handed to it.
+    std::string head;
+    AppendVarint(head, (static_cast<uint64_t>(kFieldWorld) << 3) | 2u);
+    AppendVarint(head, parts.world.size());
+    std::string tail;
     {
-        file[4] = static_cast<char>(kEncodingZlib);
-        file.resize(kHeaderBytes + packed);
-        return file;
+        ProtoWriter w(tail);
+        if (parts.hasSession) w.Bytes(kFieldSession, parts.session);
+        // The marker part carries no data: it is always written empty.
+        if (parts.hasMarker) w.Bytes(kFieldMarker, std::string_view());
+        if (!parts.name.empty()) w.Bytes(kFieldName, parts.name);
+        for (std::string const& tag : parts.tags) w.Bytes(kFieldTag, tag);
     }
+    std::string_view const pieces[] = {head, parts.world, tail};
+    size_t const messageBytes = head.size() + parts.world.size() + tail.size();
+
+    // Compressed straight behind the header, into room that grows a step at a time (the most
+    // zlib may need is much more than it takes); the raw message when compression fails or
+    // does not make it strictly shorter.
+    std::string file(kMagic, 4);
+    file.push_back(static_cast<char>(kEncodingZlib));
+    bool packed = false;
+    z_stream zs;
+    std::memset(&zs, 0, sizeof zs);
+    if (messageBytes <= UINT_MAX &&
+        deflateInit(&zs, LevelFileCompressionLevel(messageBytes)) == Z_OK)
+    {
+        file.reserve(kHeaderBytes + deflateBound(&zs, static_cast<uLong>(messageBytes)));
+        bool failed = false;
+        for (size_t i = 0; i < std::size(pieces) && !failed && !packed; i++)
+        {
+            zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(pieces[i].data()));
+            zs.avail_in = static_cast<uInt>(pieces[i].size());
+            bool const last = i + 1 == std::size(pieces);
+            for (;;)
+            {
+                if (zs.avail_out == 0)
+                {
+                    size_t const used = file.size();
+                    file.resize(used + kDeflateStep);
+                    zs.next_out = reinterpret_cast<Bytef*>(file.data() + used);
+                    zs.avail_out = static_cast<uInt>(kDeflateStep);
+                }
+                int const rc = deflate(&zs, last ? Z_FINISH : Z_NO_FLUSH);
+                if (rc == Z_STREAM_END)
+                {
+                    packed = true;
+                    break;
+                }
+                // Room left over with nothing more to take: this piece is in.
+                bool const stalled = zs.avail_out > 0 && zs.avail_in == 0;
+                if ((rc != Z_OK && rc != Z_BUF_ERROR) || (stalled && last))
+                {
+                    failed = true;
+                    break;
+                }
+                if (stalled) break;
+            }
+        }
+        file.resize(file.size() - zs.avail_out);
+        packed = packed && zs.total_out < messageBytes;
+        deflateEnd(&zs);
+    }
+    if (packed) return file;
     file.resize(4);
     file.push_back(static_cast<char>(kEncodingRaw));
-    file += encoded;
+    file.reserve(kHeaderBytes + messageBytes);
+    for (std::string_view piece : pieces) file += piece;
     return file;
 }
 

@@ -189,6 +189,32 @@ TEST(LevelFileTest, LargeMessagesAreCompressedAtTheFasterLevel)
     EXPECT_EQ(back.world, big.world);
 }
 
+// A record of every part, its world large enough for the faster level and for zlib to take it
+// in many steps: the file is one zlib stream of the whole message as the field writer makes it.
+TEST(LevelFileTest, EveryPartIsInTheOneStream)
+{
+    LevelFileParts big;
+    for (int i = 0; big.world.size() < kLevelFileBestCompressionBytes + 300000; i++)
+        big.world += "row " + std::to_string(i * 7919 % 1013) + ";";
+    big.hasSession = true;
+    big.session = "session bytes";
+    big.hasMarker = true;
+    big.name = "Name";
+    big.tags = {"one", "", "three"};
+    std::string body;
+    {
+        ProtoWriter w(body);
+        w.Bytes(1, big.world);
+        w.Bytes(2, big.session);
+        w.Bytes(3, std::string_view());
+        w.Bytes(4, big.name);
+        for (std::string const& tag : big.tags) w.Bytes(5, tag);
+    }
+    const std::string packed = WriteLevelFile(big);
+    ASSERT_EQ(packed.substr(0, 5), std::string("VZDL\x01", 5));
+    EXPECT_EQ(packed.substr(5), Zlib(body, 4));
+}
+
 TEST(LevelFileTest, RoundTripsInBothEncodings)
 {
     LevelFileParts compressible = SampleParts();
