@@ -139,7 +139,83 @@ bool IsLevelFile(char const* data, int length)
     return data != nullptr && length > 4 && std::memcmp(data, kMagic, 4) == 0;
 }
 
-bool ReadLevelFile(std::string const& bytes, LevelFileParts& parts, std::string* message)
+namespace
+{
+
+// The usual record, read without a copy of its world: the world part first, inflated straight
+// into parts.world once its length is known, then the other parts. False for anything else (a
+// record that does not begin with the world part, damage, a record past the limit), with
+// parts in any state: the caller then reads the record the general way, which tells what is
+// wrong with it.
+bool InflateWorldFirst(char const* in, size_t n, LevelFileParts& parts)
+{
+    if (n > UINT_MAX) return false;
+    z_stream zs;
+    std::memset(&zs, 0, sizeof zs);
+    if (inflateInit(&zs) != Z_OK) return false;
+    struct End
+    {
+        z_stream& stream;
+        ~End() { inflateEnd(&stream); }
+    } end{zs};
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in));
+    zs.avail_in = static_cast<uInt>(n);
+
+    // The world part's key (field 1, bytes) and length: at most 11 bytes.
+    unsigned char head[11];
+    zs.next_out = head;
+    zs.avail_out = sizeof head;
+    int rc = inflate(&zs, Z_NO_FLUSH);
+    if (rc != Z_OK && rc != Z_STREAM_END) return false;
+    size_t const got = sizeof head - zs.avail_out;
+    if (got < 2 || head[0] != ((kFieldWorld << 3) | 2)) return false;
+    uint64_t length = 0;
+    size_t used = 1;
+    for (int shift = 0;; shift += 7)
+    {
+        if (used >= got || shift > 63) return false;
+        unsigned char b = head[used++];
+        length |= static_cast<uint64_t>(b & 0x7fu) << shift;
+        if ((b & 0x80u) == 0) break;
+    }
+    size_t const already = got - used;
+    if (length > kLevelFileMaxInflatedBytes - used || already > length) return false;
+    parts.world.resize(static_cast<size_t>(length));
+    std::memcpy(parts.world.data(), head + used, already);
+    zs.next_out = reinterpret_cast<Bytef*>(parts.world.data() + already);
+    zs.avail_out = static_cast<uInt>(length - already);
+    while (zs.avail_out > 0 && rc == Z_OK) rc = inflate(&zs, Z_NO_FLUSH);
+    if (zs.avail_out > 0) return false;
+
+    // The parts after the world, up to the limit of the whole message.
+    size_t const limit = kLevelFileMaxInflatedBytes - used - static_cast<size_t>(length);
+    std::string tail;
+    while (rc == Z_OK)
+    {
+        size_t const size = tail.size();
+        size_t const room = std::min(kInflateStep, limit - size + 1);
+        tail.resize(size + room);
+        zs.next_out = reinterpret_cast<Bytef*>(tail.data() + size);
+        zs.avail_out = static_cast<uInt>(room);
+        rc = inflate(&zs, Z_NO_FLUSH);
+        tail.resize(size + room - zs.avail_out);
+        if (tail.size() > limit) return false;
+    }
+    if (rc != Z_STREAM_END || zs.avail_in != 0) return false;
+    try
+    {
+        DecodeParts(tail, parts);
+    }
+    catch (ProtoError const&)
+    {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadLevelFile(std::string_view bytes, LevelFileParts& parts, std::string* message)
 {
     parts = LevelFileParts();
     if (bytes.size() < kHeaderBytes || std::memcmp(bytes.data(), kMagic, 4) != 0)
@@ -153,6 +229,10 @@ bool ReadLevelFile(std::string const& bytes, LevelFileParts& parts, std::string*
         return false;
     }
     std::string_view body(bytes.data() + kHeaderBytes, bytes.size() - kHeaderBytes);
+    if (static_cast<unsigned char>(bytes[4]) == kEncodingZlib &&
+        InflateWorldFirst(body.data(), body.size(), parts))
+        return true;
+    parts = LevelFileParts();
     InflatedBlock inflated;
     switch (static_cast<unsigned char>(bytes[4]))
     {
@@ -279,7 +359,8 @@ bool LoadLevelFile(char const* path, LevelFileParts& parts, std::string* message
         Refuse(message, "the file can't be read");
         return false;
     }
-    return ReadLevelFile(std::string(data.GetData(), data.GetLength()), parts, message);
+    return ReadLevelFile(std::string_view(data.GetData(), static_cast<size_t>(data.GetLength())),
+                         parts, message);
 }
 
 uint32_t LevelContentHash(std::string const& world)

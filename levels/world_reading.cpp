@@ -973,7 +973,7 @@ bool LoadZibbleLevel(World& world, String const& path)
     GameShellMusic().UnloadLevelSongs();
     LevelFileParts parts;
     std::string message;
-    bool ok = ReadLevelFile(std::string(data.GetData(), static_cast<size_t>(data.GetLength())),
+    bool ok = ReadLevelFile(std::string_view(data.GetData(), static_cast<size_t>(data.GetLength())),
                             parts, &message) &&
               ReadWorld(world, parts.world, &message);
     if (ok)
