@@ -380,7 +380,8 @@ void ReplayEndTick(World* world)
         }
         else
         {
-            Fail("the replay ran update %d, but the recording has \"%s\" next", u, r.text.c_str());
+            Fail("the replay ran update %d, but the recording has \"%s\" next", u,
+                 RecordLine(r).c_str());
             return;
         }
     }

@@ -214,7 +214,7 @@ void ReplayCheckStall()
 {
     if (gReplayDriverFrame - gReplayLastProgressFrame < 1201) return;
     std::string next =
-        gReplayNext < gReplayRecords.size() ? gReplayRecords[gReplayNext].text : "(end)";
+        gReplayNext < gReplayRecords.size() ? RecordLine(gReplayRecords[gReplayNext]) : "(end)";
     ReplayFinish(false,
                  "the replay stalled after %d matched updates; the recording continues with \"%s\"",
                  gReplayUpdatesMatched, next.c_str());

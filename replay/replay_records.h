@@ -82,12 +82,16 @@ struct ReplayRecord
     int32_t keyframeTimer = 0;
     uint32_t keyframeHash = 0;
     float zoom = 0.0f;
-    std::string text;  // the record as one line, quoted by failure messages
+    SparseText text;   // the record as one line, quoted by failure messages (RecordLine)
     SparseText state;  // text recordings: the state line expected after 'S' or 'T'
     SparseText name;
     SparseText note;   // text recordings: a further word of a save event (unused)
     SparseText where;  // "between" or "inside" for save events
 };
+
+// The record as one line: its text, or for an update record read from a protobuf recording
+// (which keeps none, there being one per update) "T <update>".
+std::string RecordLine(ReplayRecord const& record);
 
 // The recording's header, ordered by key.
 using ReplayHeaderMap = std::map<std::string, std::string>;
