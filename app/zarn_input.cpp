@@ -84,8 +84,13 @@ void Input::Update()
         }
         if (mInject) mInject->InjectKeys(record);
         // A taken press ends with its key's release.
-        for (int code = 0; code < Input_Core::kKeyStateSize; code++)
-            if (!record[code]) taken[code] = 0;
+        if (takenCount > 0)
+            for (int code = 0; code < Input_Core::kKeyStateSize; code++)
+                if (!record[code] && taken[code])
+                {
+                    taken[code] = 0;
+                    takenCount--;
+                }
     }
     if (PadLogEnabled())
     {
@@ -119,7 +124,11 @@ bool Input::KeyPressed(int code)
 
 void Input::TakeKey(int code)
 {
-    if (code >= 0 && code < 512) taken[code] = 1;
+    if (code >= 0 && code < 512 && !taken[code])
+    {
+        taken[code] = 1;
+        takenCount++;
+    }
 }
 
 void Input::TakeHeldKeys()
@@ -127,13 +136,18 @@ void Input::TakeHeldKeys()
     char now[Input_Core::kKeyStateSize] = {};
     if (mPlatformInput) Input_Core::PollKeyboard(now);
     for (int code = 0; code < Input_Core::kKeyStateSize; code++)
-        if (now[code] || keys[current][code]) taken[code] = 1;
+        if ((now[code] || keys[current][code]) && !taken[code])
+        {
+            taken[code] = 1;
+            takenCount++;
+        }
 }
 
 void Input::ResetKeyboard()
 {
     std::memset(keys, 0, sizeof(keys));
     std::memset(taken, 0, sizeof(taken));
+    takenCount = 0;
 }
 
 String Input::GetKeyName(int code)

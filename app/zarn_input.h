@@ -95,6 +95,9 @@ public:
     char keys[2][Input_Core::kKeyStateSize] = {};
     // The keys whose current press was taken (TakeKey).
     char taken[Input_Core::kKeyStateSize] = {};
+    // How many entries of taken are set: an update with none taken (nearly every one) has no
+    // press to end.
+    int takenCount = 0;
     int current = 0;
     Array<JoystickData*> joysticks;
 

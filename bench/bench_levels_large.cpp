@@ -11,8 +11,15 @@
 //
 // Goal: the largest under 250 ms, and the time growing in proportion to the objects (the
 // counter us_per_object stays flat across the sizes).
+//
+// BM_TickLargeLevel ticks the loaded level as a verification does (World::Tick with the robot
+// walking right for 100 ticks and left for 100), 2,000 ticks after 50 that settle the start;
+// us_per_tick is the thread's CPU time per tick, parked the objects far from the robot that the
+// tick has set aside at the end. Goal: the tick stays linear in the objects,
+// near the robot and far from it (the counter us_per_object_tick stays flat across the sizes).
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -25,6 +32,7 @@
 #include "engine/zarn_links.h"
 #include "engine/zarn_string.h"
 #include "game/game_state.h"
+#include "game/tick_input.h"
 #include "game/world.h"
 #include "level_build.h"  // assets/levels
 #include "level_source.h"
@@ -143,5 +151,64 @@ BENCHMARK(BM_LoadLargeLevel)
     ->Args({1024, 1024})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
+
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+void BM_TickLargeLevel(benchmark::State& state)
+{
+    static OS_Core::EngineLink files;
+    InstallEnginePlatformLink(&files);
+    InstallLevelsLinks();
+    int width = static_cast<int>(state.range(0));
+    int height = static_cast<int>(state.range(1));
+    LargeLevel level = MakeLargeLevel(width, height);
+    constexpr int kSettleTicks = 50;
+    constexpr int kTicks = 2000;
+    int loaded = 0;
+    int parked = 0;
+    double seconds = 0.0;
+    auto walk = [](int i) {
+        TickInput input;
+        input.keyActions = i % 200 < 100 ? World::kActionRight : World::kActionLeft;
+        return input;
+    };
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        ResetGameGlobals();
+        auto* world = new World;
+        world->LoadLevel(String(level.path.c_str()), false);
+        loaded = world->objects.GetCount();
+        gWorld = world;
+        for (int i = 0; i < kSettleTicks; i++) world->Tick(walk(i));
+        state.ResumeTiming();
+        double start = ThreadSeconds();
+        for (int i = 0; i < kTicks; i++) world->Tick(walk(kSettleTicks + i));
+        seconds += ThreadSeconds() - start;
+        state.PauseTiming();
+        parked = world->pausedObjects.GetCount();
+        delete world;
+        ResetGameGlobals();
+        state.ResumeTiming();
+    }
+    std::filesystem::remove(level.path);
+    double perTick = seconds / (static_cast<double>(state.iterations()) * kTicks);
+    state.counters["objects"] = loaded;
+    state.counters["parked"] = parked;
+    state.counters["us_per_tick"] = perTick * 1e6;
+    state.counters["us_per_object_tick"] = perTick * 1e6 / (loaded > 0 ? loaded : 1);
+    InstallEnginePlatformLink(nullptr);
+}
+BENCHMARK(BM_TickLargeLevel)
+    ->Args({100, 100})
+    ->Args({400, 250})
+    ->Args({1024, 1024})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

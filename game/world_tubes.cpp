@@ -5,6 +5,7 @@
 // Tube bytes and cells come from level files: every byte is range-checked before it indexes the
 // openings table, and every cell before it indexes a layer.
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "game/block_codes.h"
@@ -240,20 +241,21 @@ int World::SwitchOffBrokenTeleporters()
     brokenTeleporters = 0;
     if (physicsVersion < 2) return 0;
 
-    // One node per cell: the first hub, slot or pad of the main list standing on it.
+    // One node per cell: the first hub, slot or pad of the main list standing on it. The nodes
+    // are found by cell through a table of the few cells that have one (a table of every cell
+    // would cost a large level's load more than the rest of this check).
     std::vector<TubeNode> nodes;
     std::vector<Player*> owners;
-    size_t const cellCount = static_cast<size_t>(gridWidth) * static_cast<size_t>(gridHeight);
-    std::vector<int> nodeAt(cellCount, -1);
+    std::unordered_map<size_t, int> nodeOfCell;
     for (int i = 0; i < objects.GetCount(); i++)
     {
         Player* p = static_cast<Player*>(objects[i]);
         if (p->typeId < kTypeTelematic || p->typeId > kTypeTelepad) continue;
         IPoint cell = WorldToGrid(p->position);
         if (!IsInsideGrid(cell.x, cell.y)) continue;
-        int& at = nodeAt[CellIndex(cell.x, cell.y)];
-        if (at >= 0) continue;
-        at = static_cast<int>(nodes.size());
+        auto [found, added] =
+            nodeOfCell.try_emplace(CellIndex(cell.x, cell.y), static_cast<int>(nodes.size()));
+        if (!added) continue;
         nodes.push_back(TubeNode{cell.x, cell.y, static_cast<uint8_t>(p->typeId - kTypeTelematic)});
         owners.push_back(p);
     }
@@ -263,9 +265,13 @@ int World::SwitchOffBrokenTeleporters()
     FollowTubes(gridWidth, gridHeight, reinterpret_cast<const char*>(TubeLayer()), nodes, joins);
     int const count = static_cast<int>(nodes.size());
 
+    auto nodeAt = [&](IPoint cell) {
+        auto found = nodeOfCell.find(CellIndex(cell.x, cell.y));
+        return found == nodeOfCell.end() ? -1 : found->second;
+    };
     auto hubNodeAt = [&](IPoint cell) {
         if (!IsInsideGrid(cell.x, cell.y)) return -1;
-        int k = nodeAt[CellIndex(cell.x, cell.y)];
+        int k = nodeAt(cell);
         return k >= 0 && nodes[k].kind == TubeNode::kHub ? k : -1;
     };
 
@@ -277,7 +283,7 @@ int World::SwitchOffBrokenTeleporters()
         {
             IPoint cell = WorldToGrid(pad->position);
             if (!IsInsideGrid(cell.x, cell.y)) continue;
-            int k = nodeAt[CellIndex(cell.x, cell.y)];
+            int k = nodeAt(cell);
             if (k >= 0) listedBy[k] = i;
         }
     }

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "engine/zarn_files.h"
@@ -19,6 +20,7 @@ namespace
 constexpr char kMagic[4] = {'V', 'Z', 'D', 'L'};
 constexpr size_t kHeaderBytes = 5;
 constexpr size_t kInflateStep = 64 * 1024;
+constexpr size_t kDeflateStep = 64 * 1024;
 
 enum : unsigned char
 {
@@ -40,18 +42,14 @@ void Refuse(std::string* message, char const* text)
     if (message) *message = text;
 }
 
-std::string EncodeParts(LevelFileParts const& parts)
+void AppendVarint(std::string& out, uint64_t value)
 {
-    std::string out;
-    out.reserve(parts.world.size() + parts.session.size() + parts.name.size() + 32);
-    ProtoWriter w(out);
-    w.Bytes(kFieldWorld, parts.world);
-    if (parts.hasSession) w.Bytes(kFieldSession, parts.session);
-    // The marker part carries no data: it is always written empty.
-    if (parts.hasMarker) w.Bytes(kFieldMarker, std::string_view());
-    if (!parts.name.empty()) w.Bytes(kFieldName, parts.name);
-    for (std::string const& tag : parts.tags) w.Bytes(kFieldTag, tag);
-    return out;
+    while (value >= 0x80u)
+    {
+        out.push_back(static_cast<char>((value & 0x7fu) | 0x80u));
+        value >>= 7;
+    }
+    out.push_back(static_cast<char>(value));
 }
 
 // Fields 1 to 5 into parts; others skipped. Throws ProtoError on malformed data, leaving the
@@ -141,7 +139,83 @@ bool IsLevelFile(char const* data, int length)
     return data != nullptr && length > 4 && std::memcmp(data, kMagic, 4) == 0;
 }
 
-bool ReadLevelFile(std::string const& bytes, LevelFileParts& parts, std::string* message)
+namespace
+{
+
+// The usual record, read without a copy of its world: the world part first, inflated straight
+// into parts.world once its length is known, then the other parts. False for anything else (a
+// record that does not begin with the world part, damage, a record past the limit), with
+// parts in any state: the caller then reads the record the general way, which tells what is
+// wrong with it.
+bool InflateWorldFirst(char const* in, size_t n, LevelFileParts& parts)
+{
+    if (n > UINT_MAX) return false;
+    z_stream zs;
+    std::memset(&zs, 0, sizeof zs);
+    if (inflateInit(&zs) != Z_OK) return false;
+    struct End
+    {
+        z_stream& stream;
+        ~End() { inflateEnd(&stream); }
+    } end{zs};
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in));
+    zs.avail_in = static_cast<uInt>(n);
+
+    // The world part's key (field 1, bytes) and length: at most 11 bytes.
+    unsigned char head[11];
+    zs.next_out = head;
+    zs.avail_out = sizeof head;
+    int rc = inflate(&zs, Z_NO_FLUSH);
+    if (rc != Z_OK && rc != Z_STREAM_END) return false;
+    size_t const got = sizeof head - zs.avail_out;
+    if (got < 2 || head[0] != ((kFieldWorld << 3) | 2)) return false;
+    uint64_t length = 0;
+    size_t used = 1;
+    for (int shift = 0;; shift += 7)
+    {
+        if (used >= got || shift > 63) return false;
+        unsigned char b = head[used++];
+        length |= static_cast<uint64_t>(b & 0x7fu) << shift;
+        if ((b & 0x80u) == 0) break;
+    }
+    size_t const already = got - used;
+    if (length > kLevelFileMaxInflatedBytes - used || already > length) return false;
+    parts.world.resize(static_cast<size_t>(length));
+    std::memcpy(parts.world.data(), head + used, already);
+    zs.next_out = reinterpret_cast<Bytef*>(parts.world.data() + already);
+    zs.avail_out = static_cast<uInt>(length - already);
+    while (zs.avail_out > 0 && rc == Z_OK) rc = inflate(&zs, Z_NO_FLUSH);
+    if (zs.avail_out > 0) return false;
+
+    // The parts after the world, up to the limit of the whole message.
+    size_t const limit = kLevelFileMaxInflatedBytes - used - static_cast<size_t>(length);
+    std::string tail;
+    while (rc == Z_OK)
+    {
+        size_t const size = tail.size();
+        size_t const room = std::min(kInflateStep, limit - size + 1);
+        tail.resize(size + room);
+        zs.next_out = reinterpret_cast<Bytef*>(tail.data() + size);
+        zs.avail_out = static_cast<uInt>(room);
+        rc = inflate(&zs, Z_NO_FLUSH);
+        tail.resize(size + room - zs.avail_out);
+        if (tail.size() > limit) return false;
+    }
+    if (rc != Z_STREAM_END || zs.avail_in != 0) return false;
+    try
+    {
+        DecodeParts(tail, parts);
+    }
+    catch (ProtoError const&)
+    {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadLevelFile(std::string_view bytes, LevelFileParts& parts, std::string* message)
 {
     parts = LevelFileParts();
     if (bytes.size() < kHeaderBytes || std::memcmp(bytes.data(), kMagic, 4) != 0)
@@ -155,6 +229,10 @@ bool ReadLevelFile(std::string const& bytes, LevelFileParts& parts, std::string*
         return false;
     }
     std::string_view body(bytes.data() + kHeaderBytes, bytes.size() - kHeaderBytes);
+    if (static_cast<unsigned char>(bytes[4]) == kEncodingZlib &&
+        InflateWorldFirst(body.data(), body.size(), parts))
+        return true;
+    parts = LevelFileParts();
     InflatedBlock inflated;
     switch (static_cast<unsigned char>(bytes[4]))
     {
@@ -191,25 +269,76 @@ int LevelFileCompressionLevel(size_t messageBytes)
 
 std::string WriteLevelFile(LevelFileParts const& parts)
 {
-    const std::string encoded = EncodeParts(parts);
-    std::string file(kMagic, 4);
-    // Compress straight behind the header; fall back to the raw message when compression
-    // fails or does not make it strictly shorter.
-    uLongf packed = compressBound(static_cast<uLong>(encoded.size()));
-    file.resize(kHeaderBytes + packed);
-    const int rc =
-        compress2(reinterpret_cast<Bytef*>(file.data() + kHeaderBytes), &packed,
-                  reinterpret_cast<Bytef const*>(encoded.data()),
-                  static_cast<uLong>(encoded.size()), LevelFileCompressionLevel(encoded.size()));
-    if (rc == Z_OK && packed < encoded.size())
+    // The record is the world part's key and length, the world's bytes, then the other parts.
+    // The world is the bulk of it and is compressed from where it is, not from a copy: zlib
+    // makes the same stream of the same bytes however they are handed to it.
+    std::string head;
+    AppendVarint(head, (static_cast<uint64_t>(kFieldWorld) << 3) | 2u);
+    AppendVarint(head, parts.world.size());
+    std::string tail;
     {
-        file[4] = static_cast<char>(kEncodingZlib);
-        file.resize(kHeaderBytes + packed);
-        return file;
+        ProtoWriter w(tail);
+        if (parts.hasSession) w.Bytes(kFieldSession, parts.session);
+        // The marker part carries no data: it is always written empty.
+        if (parts.hasMarker) w.Bytes(kFieldMarker, std::string_view());
+        if (!parts.name.empty()) w.Bytes(kFieldName, parts.name);
+        for (std::string const& tag : parts.tags) w.Bytes(kFieldTag, tag);
     }
+    std::string_view const pieces[] = {head, parts.world, tail};
+    size_t const messageBytes = head.size() + parts.world.size() + tail.size();
+
+    // Compressed straight behind the header, into room that grows a step at a time (the most
+    // zlib may need is much more than it takes); the raw message when compression fails or
+    // does not make it strictly shorter.
+    std::string file(kMagic, 4);
+    file.push_back(static_cast<char>(kEncodingZlib));
+    bool packed = false;
+    z_stream zs;
+    std::memset(&zs, 0, sizeof zs);
+    if (messageBytes <= UINT_MAX &&
+        deflateInit(&zs, LevelFileCompressionLevel(messageBytes)) == Z_OK)
+    {
+        file.reserve(kHeaderBytes + deflateBound(&zs, static_cast<uLong>(messageBytes)));
+        bool failed = false;
+        for (size_t i = 0; i < std::size(pieces) && !failed && !packed; i++)
+        {
+            zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(pieces[i].data()));
+            zs.avail_in = static_cast<uInt>(pieces[i].size());
+            bool const last = i + 1 == std::size(pieces);
+            for (;;)
+            {
+                if (zs.avail_out == 0)
+                {
+                    size_t const used = file.size();
+                    file.resize(used + kDeflateStep);
+                    zs.next_out = reinterpret_cast<Bytef*>(file.data() + used);
+                    zs.avail_out = static_cast<uInt>(kDeflateStep);
+                }
+                int const rc = deflate(&zs, last ? Z_FINISH : Z_NO_FLUSH);
+                if (rc == Z_STREAM_END)
+                {
+                    packed = true;
+                    break;
+                }
+                // Room left over with nothing more to take: this piece is in.
+                bool const stalled = zs.avail_out > 0 && zs.avail_in == 0;
+                if ((rc != Z_OK && rc != Z_BUF_ERROR) || (stalled && last))
+                {
+                    failed = true;
+                    break;
+                }
+                if (stalled) break;
+            }
+        }
+        file.resize(file.size() - zs.avail_out);
+        packed = packed && zs.total_out < messageBytes;
+        deflateEnd(&zs);
+    }
+    if (packed) return file;
     file.resize(4);
     file.push_back(static_cast<char>(kEncodingRaw));
-    file += encoded;
+    file.reserve(kHeaderBytes + messageBytes);
+    for (std::string_view piece : pieces) file += piece;
     return file;
 }
 
@@ -230,7 +359,8 @@ bool LoadLevelFile(char const* path, LevelFileParts& parts, std::string* message
         Refuse(message, "the file can't be read");
         return false;
     }
-    return ReadLevelFile(std::string(data.GetData(), data.GetLength()), parts, message);
+    return ReadLevelFile(std::string_view(data.GetData(), static_cast<size_t>(data.GetLength())),
+                         parts, message);
 }
 
 uint32_t LevelContentHash(std::string const& world)

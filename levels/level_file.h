@@ -45,6 +45,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct LevelFileParts
@@ -69,7 +70,7 @@ bool IsLevelFile(char const* data, int length);
 // Reads a whole file held in memory into parts (reset first). On failure the message, when
 // given, is replaced by the refusal text; the fields read before a damaged field stay in
 // parts. On success the message is left untouched.
-bool ReadLevelFile(std::string const& bytes, LevelFileParts& parts, std::string* message);
+bool ReadLevelFile(std::string_view bytes, LevelFileParts& parts, std::string* message);
 
 // The zlib level the writer compresses at: level 9 for messages up to
 // kLevelFileBestCompressionBytes, where it costs a few milliseconds at most, and level 4 above

@@ -122,6 +122,26 @@ void ProtoWriter::Bytes(int field, std::string_view value)
     WRITER.add_bytes(static_cast<protozero::pbf_tag_type>(field), value.data(), value.size());
 }
 
+char* ProtoWriter::BytesInPlace(int field, size_t size)
+{
+    // The key (field number, wire type 2) and the length, as varints, then the room.
+    char head[20];
+    size_t used = 0;
+    for (uint64_t v : {(static_cast<uint64_t>(field) << 3) | 2u, static_cast<uint64_t>(size)})
+    {
+        while (v >= 0x80u)
+        {
+            head[used++] = static_cast<char>((v & 0x7fu) | 0x80u);
+            v >>= 7;
+        }
+        head[used++] = static_cast<char>(v);
+    }
+    mOut->append(head, used);
+    size_t const at = mOut->size();
+    mOut->resize(at + size);
+    return mOut->data() + at;
+}
+
 void ProtoWriter::PackedUInt32(int field, uint32_t const* values, size_t count)
 {
     if (count == 0) return;

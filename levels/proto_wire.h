@@ -73,6 +73,10 @@ public:
     void Float(int field, float value);
     void Fixed32(int field, uint32_t value);
     void Bytes(int field, std::string_view value);
+    // Opens a bytes field of exactly `size` bytes and returns where they go; the caller writes
+    // all of them there before this writer takes another field. The same bytes as Bytes, for
+    // a value the caller can make in place rather than in a buffer of its own first.
+    char* BytesInPlace(int field, size_t size);
     // One packed field holding the values in order; nothing at all for no values.
     void PackedUInt32(int field, uint32_t const* values, size_t count);
     void PackedUInt32(int field, std::vector<uint32_t> const& values)

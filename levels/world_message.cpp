@@ -31,6 +31,12 @@ std::string_view View(String const& s)
     return std::string_view(s.c(), static_cast<size_t>(s.Len()));
 }
 
+// A painted cell's paint value: its tile index + 1 (1 to 512).
+uint32_t PaintValue(uint32_t word)
+{
+    return ((word >> Cell::kTileIndexShift) & 0x1ffu) + 1u;
+}
+
 void WriteGrid(ProtoWriter& parent, World& world)
 {
     ProtoWriter g(parent, 6, true);
@@ -41,17 +47,36 @@ void WriteGrid(ProtoWriter& parent, World& world)
     size_t const n = static_cast<size_t>(width) * static_cast<size_t>(height);
     if (world.cells.size() != n) return;
 
-    std::string blocks(n, '\0');
-    std::vector<uint32_t> paint(n, 0u);
+    // The block codes and the paint are made straight into the message: a large level's grid
+    // is millions of values, and buffers of their own would double what a save writes to
+    // memory. The paint is a packed field of varints, one per cell: 0 for none, else the tile
+    // index + 1 (at most 512, so one or two bytes each), counted first for the field's length.
+    // The blocks are always written, also a grid of nothing but air: a reader refuses a grid
+    // without them.
+    char* blocks = g.BytesInPlace(3, n);
+    size_t paintBytes = 0;
     bool anyPaint = false;
     for (size_t i = 0; i < n; i++)
     {
         uint32_t word = world.cells[i];
         blocks[i] = static_cast<char>(word & Cell::kBlockCode);
-        if (word >= Cell::kPaintedBit)
+        uint32_t paint = word >= Cell::kPaintedBit ? PaintValue(word) : 0u;
+        anyPaint = anyPaint || word >= Cell::kPaintedBit;
+        paintBytes += paint < 0x80u ? 1 : 2;
+    }
+    if (anyPaint)
+    {
+        char* out = g.BytesInPlace(4, paintBytes);
+        for (size_t i = 0; i < n; i++)
         {
-            paint[i] = ((word >> Cell::kTileIndexShift) & 0x1ffu) + 1u;
-            anyPaint = true;
+            uint32_t word = world.cells[i];
+            uint32_t paint = word >= Cell::kPaintedBit ? PaintValue(word) : 0u;
+            if (paint >= 0x80u)
+            {
+                *out++ = static_cast<char>((paint & 0x7fu) | 0x80u);
+                paint >>= 7;
+            }
+            *out++ = static_cast<char>(paint);
         }
     }
     bool anyMap = false;
@@ -62,10 +87,6 @@ void WriteGrid(ProtoWriter& parent, World& world)
                 anyMap = true;
                 break;
             }
-    // The blocks are always written, also a grid of nothing but air: a reader refuses a grid
-    // without them.
-    g.Bytes(3, blocks);
-    if (anyPaint) g.PackedUInt32(4, paint);
     if (anyMap)
         g.Bytes(5, std::string_view(reinterpret_cast<char const*>(world.mapBytes.data()), n));
 
@@ -135,6 +156,13 @@ void WriteBelts(ProtoWriter& parent, int field, int key, float speed, float targ
 std::string WriteWorld(World& world, uint32_t seed, std::vector<std::string>* objectMessages)
 {
     std::string out;
+    // Room for the grid's layers and the objects, so that the message is not copied as it grows
+    // (room that is never written costs no memory).
+    size_t const cellCount = world.cells.size();
+    out.reserve(5 * cellCount +
+                256 *
+                    static_cast<size_t>(world.objects.GetCount() + world.pausedObjects.GetCount()) +
+                4096);
     ProtoWriter w(out);
     w.UInt32(1, 1);
     w.UInt32(2, static_cast<uint32_t>(world.physicsVersion));

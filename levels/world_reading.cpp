@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/zarn_console.h"
@@ -795,9 +796,8 @@ std::string CheckTeleporterCells(World& world, ReadObject const* first, ReadObje
                                  int width, int height)
 {
     (void)world;
-    size_t const n =
-        static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0));
-    std::vector<bool> taken(n, false);
+    // The cells taken so far: the few that teleporters stand on, not a table of every cell.
+    std::unordered_set<size_t> taken;
     for (ReadObject const* record = first; record != end; ++record)
     {
         int t = record->object->typeId;
@@ -809,8 +809,7 @@ std::string CheckTeleporterCells(World& world, ReadObject const* first, ReadObje
             return "a teleporter outside the grid";
         size_t index =
             static_cast<size_t>(cell.x) + static_cast<size_t>(cell.y) * static_cast<size_t>(width);
-        if (taken[index]) return "two teleporters in one cell";
-        taken[index] = true;
+        if (!taken.insert(index).second) return "two teleporters in one cell";
     }
     return "";
 }
@@ -974,7 +973,7 @@ bool LoadZibbleLevel(World& world, String const& path)
     GameShellMusic().UnloadLevelSongs();
     LevelFileParts parts;
     std::string message;
-    bool ok = ReadLevelFile(std::string(data.GetData(), static_cast<size_t>(data.GetLength())),
+    bool ok = ReadLevelFile(std::string_view(data.GetData(), static_cast<size_t>(data.GetLength())),
                             parts, &message) &&
               ReadWorld(world, parts.world, &message);
     if (ok)

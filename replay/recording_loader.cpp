@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <ostream>
 #include <utility>
 
 #include "levels/proto_wire.h"
@@ -198,13 +199,14 @@ ReplayRecord EventRecord(Ev const& e, int32_t update)
     r.kind = 'E';
     r.update = update;
     r.name = aEvents[e.kind];
-    r.text = "E " + std::to_string(update) + " " + r.name;
+    std::string text = "E " + std::to_string(update) + " " + r.name.str();
     if (e.kind == 4)
     {
         r.saveNumber = e.value;
         r.where = e.afterTick != 0 ? "between" : "inside";
-        r.text += " " + std::to_string(e.value) + " " + r.where;
+        text += " " + std::to_string(e.value) + " " + r.where.str();
     }
+    r.text = std::move(text);
     return r;
 }
 
@@ -325,7 +327,6 @@ void MakeRecords(SegmentData const& s)
                 t.keyframeTimer = k->second.first;
                 t.keyframeHash = k->second.second;
             }
-            t.text = "T " + std::to_string(U);
             gReplayRecords.push_back(std::move(t));
             for (ReplayRecord& r : held) gReplayRecords.push_back(std::move(r));
         }
@@ -339,6 +340,17 @@ void MakeRecords(SegmentData const& s)
 }
 
 }  // namespace
+
+std::ostream& operator<<(std::ostream& out, SparseText const& text)
+{
+    return out << text.str();
+}
+
+std::string RecordLine(ReplayRecord const& record)
+{
+    if (record.text.empty() && record.kind == 'T') return "T " + std::to_string(record.update);
+    return record.text;
+}
 
 uint64_t MaxSegmentUpdates(size_t fileBytes)
 {

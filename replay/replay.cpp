@@ -366,7 +366,8 @@ void ReplayEndTick(World* world)
         if (r.kind == 'E' && r.update == u && r.where != "between")
         {
             gReplayNext += 1;
-            recorded.push_back(r.name == "save" ? "save" + std::to_string(r.saveNumber) : r.name);
+            recorded.push_back(r.name == "save" ? "save" + std::to_string(r.saveNumber)
+                                                : r.name.str());
         }
         else if (r.kind == 'T' && r.update == u)
         {
@@ -379,7 +380,8 @@ void ReplayEndTick(World* world)
         }
         else
         {
-            Fail("the replay ran update %d, but the recording has \"%s\" next", u, r.text.c_str());
+            Fail("the replay ran update %d, but the recording has \"%s\" next", u,
+                 RecordLine(r).c_str());
             return;
         }
     }

@@ -177,6 +177,25 @@ String ReplaySaveFileName(int n)
     return FromStdString("replay_" + std::to_string(n) + ".sav");
 }
 
+namespace
+{
+
+// The name of the save the game makes next, made again only when the number changes (the driver
+// names it on every update).
+String const& NextSaveName()
+{
+    static int aNumber = -1;
+    static String aName;
+    if (gReplaySaveNumber + 1 != aNumber)
+    {
+        aNumber = gReplaySaveNumber + 1;
+        aName = ReplaySaveFileName(aNumber);
+    }
+    return aName;
+}
+
+}  // namespace
+
 void ReplayRedoBetweenSave(ReplayDriver& driver)
 {
     if (!driver.HasGame()) return;
@@ -195,7 +214,7 @@ void ReplayCheckStall()
 {
     if (gReplayDriverFrame - gReplayLastProgressFrame < 1201) return;
     std::string next =
-        gReplayNext < gReplayRecords.size() ? gReplayRecords[gReplayNext].text : "(end)";
+        gReplayNext < gReplayRecords.size() ? RecordLine(gReplayRecords[gReplayNext]) : "(end)";
     ReplayFinish(false,
                  "the replay stalled after %d matched updates; the recording continues with \"%s\"",
                  gReplayUpdatesMatched, next.c_str());
@@ -209,8 +228,7 @@ void ReplayDriver::Update()
     if (frames == 30) GoIdle();
     if (frames == 90) StartLevel();
     if (frames < 91) return;
-    if (HasGame() && gReplayWantRestore == 0)
-        SetGameSaveName(ReplaySaveFileName(gReplaySaveNumber + 1));
+    if (HasGame() && gReplayWantRestore == 0) SetGameSaveName(NextSaveName());
     while (HasGame() && gReplayWantBetweenSave && gViewerStopped.empty() && !gViewerDone)
     {
         SetGameSaveName(ReplaySaveFileName(gReplaySaveNumber + 1));
@@ -261,7 +279,7 @@ bool ReplayDriver::HasGame()
 
 void ReplayDriver::SetGameSaveName(String name)
 {
-    if (gGame) gGame->saveName = name;
+    if (gGame && !(gGame->saveName == name)) gGame->saveName = name;
 }
 
 void ReplayDriver::SaveRunningGame()

@@ -16,29 +16,82 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
 
+// A text that most records leave empty, kept out of line: eight bytes in the record, a
+// string of its own only when it is not empty. A long run has a record per update, and the
+// verifier's start-up pays for every page the records fill.
+class SparseText
+{
+public:
+    SparseText() = default;
+    SparseText(std::string text) { Set(std::move(text)); }
+    SparseText(char const* text) { Set(std::string(text)); }
+    SparseText(SparseText const& other) { *this = other; }
+    SparseText(SparseText&&) noexcept = default;
+    SparseText& operator=(SparseText const& other)
+    {
+        if (this != &other) Set(other.str());
+        return *this;
+    }
+    SparseText& operator=(SparseText&&) noexcept = default;
+    SparseText& operator=(std::string text)
+    {
+        Set(std::move(text));
+        return *this;
+    }
+    SparseText& operator=(char const* text) { return *this = std::string(text); }
+
+    std::string const& str() const { return mText ? *mText : Empty(); }
+    operator std::string const&() const { return str(); }
+    char const* c_str() const { return str().c_str(); }
+    bool empty() const { return !mText; }
+    size_t size() const { return str().size(); }
+
+    friend bool operator==(SparseText const& a, std::string_view b) { return a.str() == b; }
+    friend std::ostream& operator<<(std::ostream& out, SparseText const& text);
+
+private:
+    void Set(std::string text)
+    {
+        mText = text.empty() ? nullptr : std::make_unique<std::string>(std::move(text));
+    }
+    static std::string const& Empty()
+    {
+        static std::string const aEmpty;
+        return aEmpty;
+    }
+
+    std::unique_ptr<std::string> mText;
+};
+
 struct ReplayRecord
 {
     char kind = 0;
+    bool hasKeyframe = false;
+    bool hasZoom = false;
     int32_t update = 0;
     int32_t appUpdates = 0;
     uint32_t actions = 0;
     uint32_t pressed = 0;
     int32_t saveNumber = 0;
-    std::string state;  // text recordings: the state line expected after 'S' or 'T'
-    std::string name;
-    std::string note;   // text recordings: a further word of a save event (unused)
-    std::string where;  // "between" or "inside" for save events
-    std::string text;   // the record as one line, quoted by failure messages
-    bool hasKeyframe = false;
     int32_t keyframeTimer = 0;
     uint32_t keyframeHash = 0;
-    bool hasZoom = false;
     float zoom = 0.0f;
+    SparseText text;   // the record as one line, quoted by failure messages (RecordLine)
+    SparseText state;  // text recordings: the state line expected after 'S' or 'T'
+    SparseText name;
+    SparseText note;   // text recordings: a further word of a save event (unused)
+    SparseText where;  // "between" or "inside" for save events
 };
+
+// The record as one line: its text, or for an update record read from a protobuf recording
+// (which keeps none, there being one per update) "T <update>".
+std::string RecordLine(ReplayRecord const& record);
 
 // The recording's header, ordered by key.
 using ReplayHeaderMap = std::map<std::string, std::string>;

@@ -91,6 +91,41 @@ TEST_F(InputTest, AHeldKeyIsPressedOnlyInItsFirstUpdate)
     EXPECT_TRUE(input().KeyPressed(space));
 }
 
+// A taken press is not reported again until its key is released; each key's press is its own,
+// also when another taken key is still held, taken again or taken twice.
+TEST_F(InputTest, ATakenPressEndsWithItsKeysRelease)
+{
+    int const space = 44;
+    int const enter = 40;
+    gHeld = {space, enter};
+    Step();
+    ASSERT_TRUE(input().KeyPressed(space));
+    input().TakeKey(space);
+    input().TakeKey(space);
+    input().TakeKey(enter);
+    EXPECT_FALSE(input().KeyPressed(space));
+    EXPECT_FALSE(input().KeyPressed(enter));
+    gHeld = {enter};  // space released, enter still held
+    Step();
+    gHeld = {space, enter};
+    Step();
+    EXPECT_TRUE(input().KeyPressed(space));
+    EXPECT_FALSE(input().KeyPressed(enter));
+    EXPECT_TRUE(input().KeyState(enter));
+    gHeld.clear();
+    Step();
+    gHeld = {enter};
+    Step();
+    EXPECT_TRUE(input().KeyPressed(enter));
+
+    // Every key held now is taken at once; a reset frees them all.
+    input().TakeHeldKeys();
+    EXPECT_FALSE(input().KeyPressed(enter));
+    input().ResetKeyboard();
+    Step();
+    EXPECT_TRUE(input().KeyPressed(enter));
+}
+
 TEST_F(InputTest, RecordsAlternate)
 {
     int first = input().current;

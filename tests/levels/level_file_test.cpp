@@ -5,8 +5,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/engine_links_support.h"
 #include "engine/zarn_files.h"
@@ -187,6 +189,90 @@ TEST(LevelFileTest, LargeMessagesAreCompressedAtTheFasterLevel)
     std::string error;
     ASSERT_TRUE(ReadLevelFile(packed, back, &error)) << error;
     EXPECT_EQ(back.world, big.world);
+}
+
+// A record of every part, its world large enough for the faster level and for zlib to take it
+// in many steps: the file is one zlib stream of the whole message as the field writer makes it.
+TEST(LevelFileTest, EveryPartIsInTheOneStream)
+{
+    LevelFileParts big;
+    for (int i = 0; big.world.size() < kLevelFileBestCompressionBytes + 300000; i++)
+        big.world += "row " + std::to_string(i * 7919 % 1013) + ";";
+    big.hasSession = true;
+    big.session = "session bytes";
+    big.hasMarker = true;
+    big.name = "Name";
+    big.tags = {"one", "", "three"};
+    std::string body;
+    {
+        ProtoWriter w(body);
+        w.Bytes(1, big.world);
+        w.Bytes(2, big.session);
+        w.Bytes(3, std::string_view());
+        w.Bytes(4, big.name);
+        for (std::string const& tag : big.tags) w.Bytes(5, tag);
+    }
+    const std::string packed = WriteLevelFile(big);
+    ASSERT_EQ(packed.substr(0, 5), std::string("VZDL\x01", 5));
+    EXPECT_EQ(packed.substr(5), Zlib(body, 4));
+}
+
+// Records in an order of their own are read as well: the world after another part, a second
+// world part (the last one counts), a world part cut short.
+TEST(LevelFileTest, PartsInAnyOrder)
+{
+    std::string const world(200000, 'w');
+    struct Case
+    {
+        char const* name;
+        std::function<void(ProtoWriter&)> write;
+        bool ok;
+        std::string world;
+    };
+    std::vector<Case> const cases = {
+        {"name first",
+         [&](ProtoWriter& w) {
+             w.Bytes(4, "N");
+             w.Bytes(1, world);
+         },
+         true, world},
+        {"two worlds",
+         [&](ProtoWriter& w) {
+             w.Bytes(1, world);
+             w.Bytes(1, "x");
+         },
+         true, "x"},
+        {"world only", [&](ProtoWriter& w) { w.Bytes(1, world); }, true, world},
+        {"empty world",
+         [&](ProtoWriter& w) {
+             w.Bytes(1, "");
+             w.Bytes(4, "N");
+         },
+         true, ""},
+    };
+    for (Case const& c : cases)
+    {
+        std::string body;
+        {
+            ProtoWriter w(body);
+            c.write(w);
+        }
+        LevelFileParts parts;
+        std::string error;
+        EXPECT_EQ(ReadLevelFile(File(1, Zlib(body)), parts, &error), c.ok) << c.name;
+        EXPECT_EQ(parts.world, c.world) << c.name;
+    }
+    // A world part that claims more bytes than the record holds is damage.
+    std::string cut;
+    {
+        ProtoWriter w(cut);
+        w.Bytes(1, world);
+    }
+    cut.resize(cut.size() - 10);
+    LevelFileParts parts;
+    std::string error;
+    EXPECT_FALSE(ReadLevelFile(File(1, Zlib(cut)), parts, &error));
+    EXPECT_EQ(error, "the file is damaged");
 }
 
 TEST(LevelFileTest, RoundTripsInBothEncodings)

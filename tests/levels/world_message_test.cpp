@@ -500,4 +500,42 @@ TEST(WorldMessageTest, OmissionRules)
     EXPECT_EQ(paint, std::string("\x80\x04\x00\x00\x00\x00\x00", 7));
 }
 
+// The grid's layers, made in place in the message, are the bytes the field writers make of
+// them: blocks, every paint value (one- and two-byte varints) and the map.
+TEST(WorldMessageTest, GridLayersAreTheFieldWritersBytes)
+{
+    FreshWorld w;
+    w->physicsVersion = 2;
+    w->InitializeGrid(40, 30);
+    auto* robot = new Robot();
+    auto* goal = new Wumble();
+    w->robot = robot;
+    w->goal = goal;
+    w->objects.Add(robot);
+    w->objects.Add(goal);
+    size_t const n = w->cells.size();
+    std::string blocks(n, '\0');
+    std::vector<uint32_t> paint(n, 0u);
+    for (size_t i = 0; i < n; i++)
+    {
+        uint32_t word = static_cast<uint32_t>(i * 7 % 90);
+        if (i % 3 != 0)
+            word |= Cell::kPaintedBit | (static_cast<uint32_t>(i % 512) << Cell::kTileIndexShift);
+        w->cells[i] = word;
+        w->mapBytes[i] = static_cast<uint8_t>(i % 5);
+        blocks[i] = static_cast<char>(word & Cell::kBlockCode);
+        if (i % 3 != 0) paint[i] = static_cast<uint32_t>(i % 512) + 1u;
+    }
+    std::string expected;
+    {
+        ProtoWriter g(expected);
+        g.UInt32(1, 40);
+        g.UInt32(2, 30);
+        g.Bytes(3, blocks);
+        g.PackedUInt32(4, paint);
+        g.Bytes(5, std::string_view(reinterpret_cast<char const*>(w->mapBytes.data()), n));
+    }
+    EXPECT_EQ(FieldBytes(WriteWorld(*w, 0), 6), expected);
+}
+
 }  // namespace

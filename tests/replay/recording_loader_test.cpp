@@ -178,7 +178,7 @@ TEST(RecordingLoaderTest, InputsExpandIntoHeldAndPressedMasks)
         EXPECT_EQ(t.actions, held[u]) << u;
         EXPECT_EQ(t.pressed, pressed[u]) << u;
         EXPECT_EQ(t.appUpdates, 101 + u);
-        EXPECT_EQ(t.text, "T " + std::to_string(100 + u));
+        EXPECT_EQ(RecordLine(t), "T " + std::to_string(100 + u));
     }
     EXPECT_EQ(gReplayRecords.back().text, "END left");
 
@@ -242,7 +242,7 @@ TEST(RecordingLoaderTest, EventsInsideAndBetweenUpdates)
     ASSERT_TRUE(Load(File({seg.out})));
     std::vector<std::string> texts;
     for (ReplayRecord const& r : gReplayRecords)
-        if (r.kind != 'T' || r.update == 103 || r.update == 107) texts.push_back(r.text);
+        if (r.kind != 'T' || r.update == 103 || r.update == 107) texts.push_back(RecordLine(r));
     EXPECT_EQ(texts, (std::vector<std::string>{"start of segment", "E 100 save 9 between",
                                                "E 103 win", "E 103 save 1 inside", "T 103", "T 107",
                                                "E 107 save 2 between", "END saved"}));
