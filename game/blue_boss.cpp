@@ -149,12 +149,12 @@ void Boss::Fall()
     int code = world.GetGrid(here.x, here.y);
     float acceleration = 0.5f;
     float top = 20.0f;
-    if (code == kBlockOpen)
+    if (code == kBlockWater)
     {
         acceleration = 0.1f;
         top = 1.5f;
     }
-    else if (code == kBlockVerticalOpen1 || code == kBlockVerticalOpen2 ||
+    else if (code == kBlockFloorSpikes || code == kBlockCeilingSpikes ||
              (code == kBlockGoo && world.physicsVersion >= 2))
     {
         hitPoints = 0;

@@ -238,7 +238,7 @@ void Drip::MaterializeDrops()
                 break;
             }
             float before = at.y;
-            at.y += world.GetGrid(c.x, c.y) == kBlockOpen ? 1.0f : 5.0f;
+            at.y += world.GetGrid(c.x, c.y) == kBlockWater ? 1.0f : 5.0f;
             if (at.y > bottom)
             {
                 gone = true;  // left the level
@@ -336,7 +336,7 @@ bool Acid::StepDrop(DropState& s)
 {
     World& world = *gWorld;
     s.cell = World::WorldToGrid(s.position);
-    float factor = world.GetGrid(s.cell.x, s.cell.y) == kBlockOpen ? 0.2f : 1.0f;
+    float factor = world.GetGrid(s.cell.x, s.cell.y) == kBlockWater ? 0.2f : 1.0f;
     s.position.y += s.speed * factor;
     if (world.IsBlocked(s.cell.x, s.cell.y, true)) return false;
     return s.position.y <= LevelBottom(world);
@@ -348,7 +348,7 @@ void Acid::Update()
     World& world = *gWorld;
     IPoint c = World::WorldToGrid(position);
     wobbleAngle += 30.0f;
-    float factor = world.GetGrid(c.x, c.y) == kBlockOpen ? 0.2f : 1.0f;
+    float factor = world.GetGrid(c.x, c.y) == kBlockWater ? 0.2f : 1.0f;
     position.y += fallSpeed * factor;
     if (world.IsBlocked(c.x, c.y, true) || world.CrateAt(position))
         Plop();

@@ -108,12 +108,12 @@ void RedBoss::FallStep()
     int code = world.GetGrid(here.x, here.y);
     float acceleration = 0.5f;
     float top = 20.0f;
-    if (code == kBlockOpen)
+    if (code == kBlockWater)
     {
         acceleration = 0.1f;
         top = 1.5f;
     }
-    else if (code == kBlockVerticalOpen1 || code == kBlockVerticalOpen2)
+    else if (code == kBlockFloorSpikes || code == kBlockCeilingSpikes)
     {
         hitPoints = 0;
         Ouch(0);

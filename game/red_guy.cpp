@@ -81,12 +81,12 @@ void RedGuy::Fall()
     int code = world.GetGrid(here.x, here.y);
     float acceleration = 0.5f;
     float cap = 20.0f;
-    if (code == kBlockOpen)
+    if (code == kBlockWater)
     {
         acceleration = 0.1f;
         cap = 1.5f;
     }
-    if (code == kBlockVerticalOpen1 || code == kBlockVerticalOpen2) Ouch(0);
+    if (code == kBlockFloorSpikes || code == kBlockCeilingSpikes) Ouch(0);
     fallSpeed = std::min(fallSpeed + acceleration, cap);
     ZarnPoint made = Move(ZarnPoint(0, 1), fallSpeed, true);
     if (made.x == 0.0f && made.y == 0.0f) falling = false;

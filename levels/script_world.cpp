@@ -457,7 +457,7 @@ void ScriptSetLayout(World& world, int column, int row, int code)
     if (HasSurfaceBit(code))
     {
         *word = (*word & ~kBits16To22) | Cell::kSurfaceBit;
-        if (code == kBlockColumn && world.GetGrid(column, row - 1) != kBlockColumn) *word |= kBit17;
+        if (code == kBlockZoing && world.GetGrid(column, row - 1) != kBlockZoing) *word |= kBit17;
     }
     else
     {
@@ -465,10 +465,10 @@ void ScriptSetLayout(World& world, int column, int row, int code)
     }
     if (uint32_t* below = world.GetGridPtr(column, row + 1))
     {
-        if ((*below & Cell::kBlockCode) == static_cast<uint32_t>(kBlockColumn))
+        if ((*below & Cell::kBlockCode) == static_cast<uint32_t>(kBlockZoing))
         {
             *below &= ~kBits17To22;
-            if (code != kBlockColumn) *below |= kBit17;
+            if (code != kBlockZoing) *below |= kBit17;
         }
     }
 
