@@ -155,7 +155,7 @@ void BuildLevel(World& world)
             if (pick < 6)
                 w = kAnimated[pick];
             else if (pick == 6)
-                w = kBlockZoing | s | ((row % 4 == 0) ? (1u << 17) : 0u);
+                w = kBlockZoing | s | ((row % 4 == 0) ? Cell::kColumnTop : 0u);
             else
                 w = Cell::kPaintedBit | (static_cast<uint32_t>((col + row * 47) % 470) << 7);
             if ((col + row) % 3 == 0)

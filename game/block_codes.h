@@ -15,7 +15,9 @@ constexpr uint32_t kTileIndex = 0xff80;  // bits 7-15
 constexpr int kTileIndexShift = 7;
 constexpr uint32_t kSurfaceBit = 0x10000;    // bit 16
 constexpr uint32_t kColumnField = 0x7e0000;  // bits 17-22
-constexpr uint32_t kPaintedBit = 0x800000;   // bit 23
+// The column field of the top cell of a zoing column: bit 17 alone.
+constexpr uint32_t kColumnTop = 0x20000;
+constexpr uint32_t kPaintedBit = 0x800000;  // bit 23
 }  // namespace Cell
 
 // The block codes the world acts on by name.

@@ -211,8 +211,8 @@ void Robot::CheckMyFeet()
                 feel.Add(c, 1);
             }
         }
-        bool columnTop =
-            (*word & Cell::kBlockCode) == kBlockZoing && (*word & Cell::kColumnField) == 0x20000u;
+        bool columnTop = (*word & Cell::kBlockCode) == kBlockZoing &&
+                         (*word & Cell::kColumnField) == Cell::kColumnTop;
         if (!haveZoing && columnTop)
         {
             haveZoing = true;

@@ -242,7 +242,7 @@ void TilePass::DrawBelt(int col, int row, float x, float y, bool right)
 void TilePass::DrawColumn(int col, int row, uint32_t word, float x, float y)
 {
     tiles.mColumn.Center(x, y);
-    if (((word & Cell::kColumnField) >> 17) != 1) return;
+    if ((word & Cell::kColumnField) != Cell::kColumnTop) return;
     float dy = 0.0f;
     for (int i = 0; i < world.zoingTimers.GetCount(); i++)
     {

@@ -239,7 +239,8 @@ void World::PositionPlayers(bool create)
             {
                 *word |= Cell::kSurfaceBit;
                 bool top = row > 0 ? GetGrid(column, row - 1) != kBlockZoing : physicsVersion >= 2;
-                if (code == kBlockZoing && top) *word = (*word & ~Cell::kColumnField) | (1u << 17);
+                if (code == kBlockZoing && top)
+                    *word = (*word & ~Cell::kColumnField) | Cell::kColumnTop;
             }
 
             if (!object) continue;

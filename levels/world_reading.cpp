@@ -922,7 +922,7 @@ void SetUpLoadedGrid(World& world, bool regionsGiven)
             {
                 bool top = row > 0 ? world.GetGrid(col, row - 1) != kBlockZoing
                                    : world.physicsVersion >= 2;
-                if (top) word = (word & ~Cell::kColumnField) | (1u << 17);
+                if (top) word = (word & ~Cell::kColumnField) | Cell::kColumnTop;
             }
         }
     }

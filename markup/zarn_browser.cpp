@@ -25,7 +25,7 @@ namespace
 
 int UpdateCount()
 {
-    return gAppPtr ? gAppPtr->mUpdatesRun : 0;
+    return gAppPtr ? gAppPtr->mUpdatesSinceScheduleStart : 0;
 }
 
 // The page less the letterbox margins.

@@ -130,7 +130,7 @@ protected:
         Set(5, 8, kBlockOneWayRight | s);
         for (int col = 1; col <= 4; col++) Set(col, 10, kBlockBeltRight | s);
         for (int col = 5; col <= 8; col++) Set(col, 10, kBlockBeltLeft | s);
-        Set(10, 8, kBlockZoing | s | (1u << 17));
+        Set(10, 8, kBlockZoing | s | Cell::kColumnTop);
         Set(10, 9, kBlockZoing | s);
         Set(10, 10, kBlockZoing | s);
         Set(7, 8, kBlockWater | s);

@@ -403,7 +403,7 @@ TEST_F(WorldDrawTest, BouncedColumnTopSinksBackOverItsTimer)
     TextWorld t({"R..", "..."});
     World& world = *t.world;
     Look(world, world.GridToWorld(1, 0));
-    world.cells[world.CellIndex(1, 0)] = kBlockZoing | Cell::kSurfaceBit | (1u << 17);
+    world.cells[world.CellIndex(1, 0)] = kBlockZoing | Cell::kSurfaceBit | Cell::kColumnTop;
     world.cells[world.CellIndex(1, 1)] = kBlockZoing | Cell::kSurfaceBit;
     SmartPointer<ZoingTimer> timer(new ZoingTimer);
     timer->cell = IPoint(1, 0);
@@ -551,7 +551,7 @@ TEST_F(WorldDrawTest, AFrameChangesNoSimulationState)
     TextWorld t({"R#[]><-~", "B......."}, 2, {{'O', {kBlockWater, nullptr}}});
     World& world = *t.world;
     world.cells[world.CellIndex(5, 1)] = kBlockWater | Cell::kSurfaceBit;
-    world.cells[world.CellIndex(6, 1)] = kBlockZoing | Cell::kSurfaceBit | (1u << 17);
+    world.cells[world.CellIndex(6, 1)] = kBlockZoing | Cell::kSurfaceBit | Cell::kColumnTop;
     t.Run(20);
     world.shake = 5;
     world.flash = 0.5f;
