@@ -7,6 +7,7 @@
 #include "engine/zarn_math.h"
 #include "engine/zarn_random.h"
 #include "game/block_codes.h"
+#include "game/game_links.h"
 #include "game/game_state.h"
 #include "game/kind_fields.h"
 #include "game/monster_common.h"
@@ -121,7 +122,7 @@ void Drip::DripCycle(World& world)
 void Drip::ReleaseDrop(World& world)
 {
     flash = 0.5f;
-    PlaySoundOf(&Bundle_Sounds::mSndDrip, world.GetVolume(position));
+    GameEffects().PlaySound(&Bundle_Sounds::mSndDrip, 1.0f, world.GetVolume(position));
     if (world.physicsVersion >= 2 && gPhysicsLazyAcid && !columnCrossesEnergy &&
         !ColumnTouchesWindow())
     {
@@ -145,7 +146,7 @@ void Drip::Ouch(int n)
         deathCountdown = -1;
     }
     if (hitPoints > 0 || dying) return;
-    PlaySoundOf(&Bundle_Sounds::mSndCritterScreech, 1.0f);
+    GameEffects().PlaySound(&Bundle_Sounds::mSndCritterScreech, 1.0f, 1.0f);
     dying = true;
 }
 
@@ -370,7 +371,7 @@ void Acid::Update()
         {
             hitRobot = true;
             if (robot->HasApp(Robot::kAppHelmet))
-                PlaySoundOf(&Bundle_Sounds::mSndDripHelm, 1.0f);
+                GameEffects().PlaySound(&Bundle_Sounds::mSndDripHelm, 1.0f, 1.0f);
             else
                 robot->Die(false, false);
         }
@@ -379,7 +380,7 @@ void Acid::Update()
     if (hits)
     {
         if (robot->HasApp(Robot::kAppHelmet))
-            PlaySoundOf(&Bundle_Sounds::mSndDripHelm, 1.0f);
+            GameEffects().PlaySound(&Bundle_Sounds::mSndDripHelm, 1.0f, 1.0f);
         else
             robot->Die(false, false);
         Plop();
@@ -390,7 +391,7 @@ void Acid::Update()
 void Acid::Plop()
 {
     World& world = *gWorld;
-    PlaySoundOf(&Bundle_Sounds::mSndPlop, world.GetVolume(position));
+    GameEffects().PlaySound(&Bundle_Sounds::mSndPlop, 1.0f, world.GetVolume(position));
     AddAcidSplash(world, position);
     Kill();
 }

@@ -7,6 +7,7 @@
 #include "engine/zarn_matrix.h"
 #include "engine/zarn_random.h"
 #include "game/block_codes.h"
+#include "game/game_links.h"
 #include "game/kind_fields.h"
 #include "game/monster_common.h"
 #include "game/monster_draw.h"
@@ -143,7 +144,7 @@ void RedGuy::CheckMyFeet()
     IPoint centre = World::WorldToGrid(feet);
     if (world.GetGrid(centre.x, centre.y) == kBlockGoo)
     {
-        PlaySoundOf(&Bundle_Sounds::mSndCritterScreech, 1.0f);
+        GameEffects().PlaySound(&Bundle_Sounds::mSndCritterScreech, 1.0f, 1.0f);
         dying = true;
     }
 }
@@ -158,7 +159,7 @@ void RedGuy::Ouch(int n)
         return;
     }
     if (dying) return;
-    PlaySoundOf(&Bundle_Sounds::mSndCritterScreech, 1.0f);
+    GameEffects().PlaySound(&Bundle_Sounds::mSndCritterScreech, 1.0f, 1.0f);
     dying = true;
 }
 

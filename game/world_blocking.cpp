@@ -12,6 +12,7 @@
 #include "game/anim_effect.h"
 #include "game/block_codes.h"
 #include "game/crate.h"
+#include "game/game_links.h"
 #include "game/robot.h"
 #include "game/terrain_effects.h"
 #include "game/world.h"
@@ -214,7 +215,7 @@ void World::BreakCrate(Crate* crate)
 {
     ZarnPoint p = crate->position;
     crate->Kill();
-    PlayGameSound(&Bundle_Sounds::mSndCrumble, 1.0f, 1.0f);
+    GameEffects().PlaySound(&Bundle_Sounds::mSndCrumble, 1.0f, 1.0f);
     TerrainEffects::CratePuff(*this, p);
     TerrainEffects::Debris(*this, p, true, 0.8f, 0.55f, 0.3f);
 }
