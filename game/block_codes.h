@@ -50,7 +50,7 @@ enum BlockCode : int
     kBlockCoinGate = 58,
     kBlockBeltRight = 59,
     kBlockBeltLeft = 60,
-    kBlockZoing = 61,  // a zoing column (its top cell carries Cell::kColumnTopBit)
+    kBlockZoing = 61,  // a zoing column (its top cell carries Cell::kColumnTop)
     kBlockWater = 63,  // open to every blocking query; things sink slowly through it
     kBlockSlow = 64,   // a slow cell: open sideways and from below, solid to stand on
     kBlockVelcro = 66,

@@ -18,10 +18,9 @@ int const mTailFrame[8] = {0, 1, 2, 1, 0, 0, 0, 0};
 namespace
 {
 
-// Spikes: codes 68 and 69.
 bool IsSpikes(int code)
 {
-    return (code & 0x7e) == 68;
+    return code == kBlockFloorSpikes || code == kBlockCeilingSpikes;
 }
 
 float WumbleFraction(ZarnRandom& generator)
