@@ -364,11 +364,11 @@ void Browser::DrawOverlay()
     if (!Loaded(gBundle_FunDialog)) return;
     Bundle_FunDialog& sheet = *gBundle_FunDialog;
     ZarnRect r(-30, -30, w + 60, h + 60);
-    sheet.mOuterFrame.DrawMagicBorderEX_AllCorners(r.x, r.y + 10, r.w, r.h - 10, true);
-    sheet.mTitleBar.DrawMagicBorderEX_LeftRight_TopOnly(r.x, r.y, r.w, 105, false);
-    CenterText(sheet.mTitleFont, mTitle, r.x + r.w / 2, r.y + 72);
-    if (mShowCloseButton && sheet.mDoneButton.Size() > 1)
-        sheet.mDoneButton[mCloseButton.IsPressed() ? 1 : 0].Center(
+    sheet.mFunDialogFrameSprite.DrawMagicBorderEX_AllCorners(r.x, r.y + 10, r.w, r.h - 10, true);
+    sheet.mFunDialogHeaderSprite.DrawMagicBorderEX_LeftRight_TopOnly(r.x, r.y, r.w, 105, false);
+    CenterText(sheet.mDialogTitleFont, mTitle, r.x + r.w / 2, r.y + 72);
+    if (mShowCloseButton && sheet.mDoneButtonSprites.Size() > 1)
+        sheet.mDoneButtonSprites[mCloseButton.IsPressed() ? 1 : 0].Center(
             mCloseButton.x + mCloseButton.w / 2, mCloseButton.y + mCloseButton.h / 2);
 }
 

@@ -78,24 +78,24 @@ TEST(ArtManifestTest, ControlsSheet)
 TEST(ArtManifestTest, FunDialogSheetInRecordOrder)
 {
     ExpectSheet("FunDialog",
-                {{"mFrame", Sprite, 0, 1},
-                 {"mNextArrow", Sprite, 1, 1},
-                 {"mOuterFrame", Sprite, 2, 1},
-                 {"mGroupBox", Sprite, 3, 1},
-                 {"mRowLine", Sprite, 4, 1},
-                 {"mKeyCap", Sprite, 5, 1},
-                 {"mTitleBar", Sprite, 6, 1},
-                 {"mSliderKnob", Sprite, 7, 1},
-                 {"mTextField", Sprite, 8, 1},
-                 {"mButtonFace", Sprite, 9, 1},
+                {{"mDialogBackgroundSprite", Sprite, 0, 1},
+                 {"mNextArrowSprite", Sprite, 1, 1},
+                 {"mFunDialogFrameSprite", Sprite, 2, 1},
+                 {"mGroupFrameSprite", Sprite, 3, 1},
+                 {"mSeparatorSprite", Sprite, 4, 1},
+                 {"mKeyFieldSprite", Sprite, 5, 1},
+                 {"mFunDialogHeaderSprite", Sprite, 6, 1},
+                 {"mSliderTrackSprite", Sprite, 7, 1},
+                 {"mTextFieldSprite", Sprite, 8, 1},
+                 {"mMarkerSprite", Sprite, 9, 1},
                  {"mFill", Sprite, 10, 1},
-                 {"mBackArrow", Array, 11, 2},
-                 {"mCheckbox", Array, 13, 2},
-                 {"mDoneButton", Array, 15, 2},
-                 {"mSliderParts", Array, 17, 2},
-                 {"mTitleFont", Font, 19, 1},
-                 {"mTextFont", Font, 20, 1},
-                 {"mHeaderFont", Font, 21, 1}},
+                 {"mPrevArrowSprites", Array, 11, 2},
+                 {"mCheckSprites", Array, 13, 2},
+                 {"mDoneButtonSprites", Array, 15, 2},
+                 {"mSliderThumbSprites", Array, 17, 2},
+                 {"mDialogTitleFont", Font, 19, 1},
+                 {"mDialogTextFont", Font, 20, 1},
+                 {"mDialogHeaderFont", Font, 21, 1}},
                 22);
     // Only the two sprites the dialog sheet adds are its own; the rest are
     // the dialog toolkit's, declared by the base class.
@@ -103,10 +103,10 @@ TEST(ArtManifestTest, FunDialogSheetInRecordOrder)
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->base, "DialogWidgetBundle");
     for (ArtManifest::Member const& m : sheet->members)
-        EXPECT_EQ(m.inherited, m.name != "mOuterFrame" && m.name != "mTitleBar") << m.name;
+        EXPECT_EQ(m.inherited, m.name != "mFunDialogFrameSprite" && m.name != "mFunDialogHeaderSprite") << m.name;
     // The group frame draws its corner at all four corners of a group, so a group
     // of one row (44 high) must hold the corner twice, one above the other.
-    ArtManifest::Member const* corner = sheet->Find("mGroupBox");
+    ArtManifest::Member const* corner = sheet->Find("mGroupFrameSprite");
     ASSERT_NE(corner, nullptr);
     EXPECT_LE(2 * corner->height, 44);
     EXPECT_LE(2 * corner->width, 44);

@@ -453,7 +453,7 @@ TEST(ArtSheetsTest, DialogFontsKeepAWordGapAfterTheDialogTightensThem)
     // narrower still; what is left of a space must still part two words.
     ArtManifest::Sheet const& sheet = *TheManifest().Find("FunDialog");
     std::map<std::string, FontRecord> fonts = FontsOf("FunDialog");
-    for (char const* name : {"mTitleFont", "mTextFont", "mHeaderFont"})
+    for (char const* name : {"mDialogTitleFont", "mDialogTextFont", "mDialogHeaderFont"})
     {
         ArtManifest::Member const* m = sheet.Find(name);
         ASSERT_NE(m, nullptr) << name;
