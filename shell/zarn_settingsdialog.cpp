@@ -255,9 +255,10 @@ void FunDialog::DrawOverlay()
 {
     if (gBundle_FunDialog)
     {
-        gBundle_FunDialog->mFunDialogFrameSprite.DrawMagicBorderEX_AllCorners(0.0f, 0.0f, w, h, true);
-        gBundle_FunDialog->mFunDialogHeaderSprite.DrawMagicBorderEX_LeftRight_TopOnly(0.0f, 0.0f, w, 105.0f,
-                                                                         false);
+        gBundle_FunDialog->mFunDialogFrameSprite.DrawMagicBorderEX_AllCorners(0.0f, 0.0f, w, h,
+                                                                              true);
+        gBundle_FunDialog->mFunDialogHeaderSprite.DrawMagicBorderEX_LeftRight_TopOnly(
+            0.0f, 0.0f, w, 105.0f, false);
     }
     if (mPrevArrow.IsVisible()) mPrevArrow.Core_Draw();
     if (mDoneButton.IsVisible()) mDoneButton.Core_Draw();

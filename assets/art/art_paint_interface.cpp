@@ -423,10 +423,8 @@ void AddInterface(Registry& r)
     });
 
     // ---- Play sheet: frames, buttons, hearts, menus ----
-    r.Add("Play", "mPanelBorder",
-          [](Canvas& c, int) { Frame(c, Pal::Steel, RGB(0x232b4d), 12, 5); });
-    r.Add("Play", "mPopupBorder",
-          [](Canvas& c, int) { Frame(c, Pal::Gold, RGB(0x3b2a52), 12, 5); });
+    r.Add("Play", "mBoxFrame", [](Canvas& c, int) { Frame(c, Pal::Steel, RGB(0x232b4d), 12, 5); });
+    r.Add("Play", "mPopupFrame", [](Canvas& c, int) { Frame(c, Pal::Gold, RGB(0x3b2a52), 12, 5); });
     r.Add("Play", "mMarkupBorder",
           [](Canvas& c, int) { FrameCorner(c, Pal::Light, RGB(0x1d2440), 8, 3); });
     r.Add("Play", "mMsgButtonFirst",

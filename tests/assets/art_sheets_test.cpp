@@ -408,7 +408,7 @@ TEST(ArtSheetsTest, PlayStreamReadsBack)
     CheckSheetStream("Play");
 }
 
-TEST(ArtSheetsTest, BackFontsShareTheirFacesMetrics)
+TEST(ArtSheetsTest, OutlineFontsShareTheirFacesMetrics)
 {
     ArtManifest::Sheet const& sheet = *TheManifest().Find("Play");
     ArtSheets::MadeSheet const& made = Made("Play");
@@ -421,10 +421,10 @@ TEST(ArtSheetsTest, BackFontsShareTheirFacesMetrics)
         else
             ReadSprite(r);
     }
-    for (char const* face : {"mFontMenu", "mFontBig", "mFontScore"})
+    for (char const* face : {"mMenuFont", "mTitleFont", "mCaptionFont"})
     {
         FontRecord const& f = fonts[face];
-        FontRecord const& b = fonts[std::string(face) + "Back"];
+        FontRecord const& b = fonts[std::string(face) + "Outline"];
         EXPECT_EQ(f.lineHeight, b.lineHeight) << face;
         EXPECT_EQ(f.space, b.space) << face;
         EXPECT_EQ(f.advances, b.advances) << face;

@@ -58,8 +58,8 @@ TEST_F(SheetBundles, PlaySheetFillsEveryMemberInOrder)
     ExpectLoaded(play.mSpareStrip[247], 32, 32, "mSpareStrip[247]");
     ASSERT_EQ(play.mTelepadGlow.Size(), 4);
     ExpectLoaded(play.mTelepadGlow[3], 40, 40, "mTelepadGlow[3]");
-    ExpectFontHasText(play.mFontMenu, "mFontMenu");
-    ExpectFontHasText(play.mFontBigBack, "mFontBigBack");
+    ExpectFontHasText(play.mMenuFont, "mMenuFont");
+    ExpectFontHasText(play.mTitleFontOutline, "mTitleFontOutline");
 
     // The anchor points the loader writes.
     ASSERT_GE(play.mRobotShoot.mPoints.Size(), 2);
