@@ -7,8 +7,8 @@
 
 #include "game/acid_burner.h"
 #include "game/block_codes.h"
-#include "game/object_kinds.h"
 #include "game/coin.h"
+#include "game/object_kinds.h"
 #include "game/phage.h"
 #include "game/pickup.h"
 #include "game/player.h"

@@ -114,7 +114,12 @@ TEST(WorldMessageTest, EveryObjectKindRoundTripsFieldByField)
     std::vector<int> kinds = ObjectKinds(written);
     std::set<int> seen(kinds.begin(), kinds.end());
     for (ObjectKind const& kind : ObjectKinds())
-        if (kind.number != 0) EXPECT_TRUE(seen.count(kind.number)) << kind.name;
+    {
+        if (kind.number != 0)
+        {
+            EXPECT_TRUE(seen.count(kind.number)) << kind.name;
+        }
+    }
 
     FreshWorld b;
     std::string error;
