@@ -251,8 +251,11 @@ public:
     // A run without a display (app/zarn_headless.h): every loop turn runs one update, from the
     // first turn on (loading too), and nothing is ever drawn or waited for.
     bool mHeadless = false;
+    // The loop's schedule: it started at mTimingStartTick (ResetSchedule), has run
+    // mUpdatesSinceScheduleStart updates since (a fast-forward's extra ones too) and owes
+    // mUpdatesDue by now. The application's update count is the CPU's mUpdateCount.
     uint32_t mTimingStartTick;
-    int mUpdatesRun = 0;
+    int mUpdatesSinceScheduleStart = 0;
     bool mResynced = true;
     float mUpdatesDue = 0.0f;
     int mFrameRate = 60;

@@ -22,7 +22,7 @@
 void App::ResetSchedule()
 {
     mTimingStartTick = mPlatform->FrameTick();
-    mUpdatesRun = 0;
+    mUpdatesSinceScheduleStart = 0;
     mResynced = true;
     mUpdatesDue = 0.0f;
     mLastTimesliceTick = -1;
@@ -173,7 +173,7 @@ bool App::UpdateStep()
     mPlatform->Pump();
     System_Process();
     if (mPlatform->WantShutdown()) return false;
-    mUpdatesRun++;
+    mUpdatesSinceScheduleStart++;
     ThrottleUpdate();
     mKeyboardHeightChanged = false;
     return true;
@@ -243,12 +243,12 @@ void App::FrameController()
     // Due updates.
     uint32_t elapsed = static_cast<uint32_t>(platform.FrameTick() - mTimingStartTick);
     mUpdatesDue = static_cast<float>(elapsed / 10) * (mUpdatesPerSecond / 100.0f);
-    if (static_cast<float>(mUpdatesRun) > mUpdatesDue) ResetSchedule();
+    if (static_cast<float>(mUpdatesSinceScheduleStart) > mUpdatesDue) ResetSchedule();
     mResynced = false;
     mFrameStart = platform.FrameTick();
 
     bool draw = false;
-    if (mUpdatesRun < static_cast<int>(mUpdatesDue))
+    if (mUpdatesSinceScheduleStart < static_cast<int>(mUpdatesDue))
     {
         draw = true;
         mHoldFrame = false;
@@ -260,7 +260,7 @@ void App::FrameController()
             {
                 for (int m = 1; m < mSpeedMultiplier; m++)
                 {
-                    mUpdatesRun++;
+                    mUpdatesSinceScheduleStart++;
                     ThrottleUpdate();
                 }
             }
@@ -275,7 +275,7 @@ void App::FrameController()
             }
             if (mInBackground && mUpdateInBackground) break;
             platform.Sleep(0);
-            if (mUpdatesRun >= static_cast<int>(mUpdatesDue) || mResynced) break;
+            if (mUpdatesSinceScheduleStart >= static_cast<int>(mUpdatesDue) || mResynced) break;
         }
     }
     else if (!mTimesliceList.IsEmpty())
@@ -340,7 +340,8 @@ int App::RestAfterTurn()
     if (mHeldFrames == 0 || mUpdatesPerSecond <= 0.0f) return mSleepPerFrame;
     uint32_t elapsed = static_cast<uint32_t>(mPlatform->FrameTick() - mTimingStartTick);
     // Updates fall due in steps of 10 ms (see the due count above).
-    float step = std::ceil(static_cast<float>(mUpdatesRun + 1) * 100.0f / mUpdatesPerSecond);
+    float step =
+        std::ceil(static_cast<float>(mUpdatesSinceScheduleStart + 1) * 100.0f / mUpdatesPerSecond);
     uint32_t due = static_cast<uint32_t>(step) * 10u;
     int rest = due > elapsed ? static_cast<int>(due - elapsed) : 0;
     return std::clamp(rest, mSleepPerFrame, 20);

@@ -201,6 +201,8 @@ public:
     void SetFlag(uint16_t flag, bool on);
 
     CPU** mHookTarget = nullptr;
+    // The updates this CPU has run (Core_Update), counted unless mUpdateCountingOff; the
+    // application's is the application's update count.
     int mUpdateCount = 0;
     bool mUpdateCountingOff = false;
     CPU* mUpdateDelegate;

@@ -145,7 +145,7 @@ void BuildLevel(World& world)
     uint32_t s = Cell::kSurfaceBit;
     static const uint32_t kAnimated[] = {kBlockOneWayLeft | s, kBlockOneWayRight | s,
                                          kBlockBeltRight | s,  kBlockBeltLeft | s,
-                                         kBlockOpen | s,       kBlockPlatform | s};
+                                         kBlockWater | s,      kBlockSlow | s};
     for (int row = 0; row < kGridH; row++)
     {
         for (int col = 0; col < kGridW; col++)
@@ -155,7 +155,7 @@ void BuildLevel(World& world)
             if (pick < 6)
                 w = kAnimated[pick];
             else if (pick == 6)
-                w = kBlockColumn | s | ((row % 4 == 0) ? (1u << 17) : 0u);
+                w = kBlockZoing | s | ((row % 4 == 0) ? Cell::kColumnTop : 0u);
             else
                 w = Cell::kPaintedBit | (static_cast<uint32_t>((col + row * 47) % 470) << 7);
             if ((col + row) % 3 == 0)

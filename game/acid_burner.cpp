@@ -9,6 +9,7 @@
 #include "engine/zarn_math.h"
 #include "engine/zarn_random.h"
 #include "game/block_codes.h"
+#include "game/game_links.h"
 #include "game/kind_fields.h"
 #include "game/monster_common.h"
 #include "game/monster_draw.h"
@@ -104,7 +105,8 @@ void AcidBurner::Update()
     {
         float v = mode == 0 && currentCell.y > originCell.y ? 0.6f : 0.2f;
         float pitch = 1.5f - (RandomFraction() * 0.5f - 0.25f);
-        PlaySoundOf(&Bundle_Sounds::mSndCrumble, pitch, v * heat * world.GetVolume(position));
+        GameEffects().PlaySound(&Bundle_Sounds::mSndCrumble, pitch,
+                                v * heat * world.GetVolume(position));
     }
 }
 

@@ -50,11 +50,6 @@ float RandomFraction()
     return static_cast<float>(gRandom.Get(resolution + 1)) / static_cast<float>(resolution);
 }
 
-void PlayGameSound(Sound Bundle_Sounds::*member, float pitch, float volume)
-{
-    GameEffects().PlaySound(member, pitch, volume);
-}
-
 bool MakingEffects()
 {
     return GameEffects().MakesEffects();
@@ -301,8 +296,8 @@ void Anim_Bubble::Update()
     {
         bool second = gRandom.Get(2) != 0;
         float pitch = 1.0f + 0.25f * RandomFraction();
-        PlayGameSound(second ? &Bundle_Sounds::mSndBubble2 : &Bundle_Sounds::mSndBubble1, pitch,
-                      world.GetVolume(position));
+        GameEffects().PlaySound(second ? &Bundle_Sounds::mSndBubble2 : &Bundle_Sounds::mSndBubble1,
+                                pitch, world.GetVolume(position));
         Kill();
     }
     alpha = std::min(1.0f, alpha + 0.025f);
@@ -498,8 +493,8 @@ void Anim_BouncyBit::Update()
         any = true;
     }
     if (any)
-        PlayGameSound(&Bundle_Sounds::mSndPlink, 1.0f + 0.1f * RandomFraction(),
-                      world.GetVolume(position));
+        GameEffects().PlaySound(&Bundle_Sounds::mSndPlink, 1.0f + 0.1f * RandomFraction(),
+                                world.GetVolume(position));
     life -= 0.15f;
     if (life <= 0.0f) Kill();
 }
@@ -523,7 +518,7 @@ Anim_Wake::Anim_Wake(int kind, ZarnPoint point)
     int now = UpdateCount();
     if (now > gWakeSound + 5)
     {
-        PlayGameSound(&Bundle_Sounds::mSndWake, 1.0f + 0.5f * RandomFraction(), 1.0f);
+        GameEffects().PlaySound(&Bundle_Sounds::mSndWake, 1.0f + 0.5f * RandomFraction(), 1.0f);
         gWakeSound = now;
     }
     size = 1.0f - 0.5f * RandomFraction();

@@ -31,9 +31,6 @@ class Sprite;
 
 // A fresh random fraction 0..1 of gRandom: Get(resolution + 1) / resolution.
 float RandomFraction();
-// Plays a member of the game's sound list at a pitch (1 normal) and a volume 0..1 through the
-// effects link (GameEffects); silent while none is installed.
-void PlayGameSound(Sound Bundle_Sounds::*member, float pitch, float volume);
 // Sprite effects are made: the effects link's MakesEffects. Code that makes an effect returns at
 // once when they are not (a headless run), before it draws the effect's looks from gRandom.
 bool MakingEffects();

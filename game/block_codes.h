@@ -15,7 +15,9 @@ constexpr uint32_t kTileIndex = 0xff80;  // bits 7-15
 constexpr int kTileIndexShift = 7;
 constexpr uint32_t kSurfaceBit = 0x10000;    // bit 16
 constexpr uint32_t kColumnField = 0x7e0000;  // bits 17-22
-constexpr uint32_t kPaintedBit = 0x800000;   // bit 23
+// The column field of the top cell of a zoing column: bit 17 alone.
+constexpr uint32_t kColumnTop = 0x20000;
+constexpr uint32_t kPaintedBit = 0x800000;  // bit 23
 }  // namespace Cell
 
 // The block codes the world acts on by name.
@@ -48,21 +50,14 @@ enum BlockCode : int
     kBlockCoinGate = 58,
     kBlockBeltRight = 59,
     kBlockBeltLeft = 60,
-    kBlockColumn = 61,
-    kBlockOpen = 63,
-    kBlockPlatform = 64,
-    kBlockOpenToAllButCrates = 67,
-    kBlockVerticalOpen1 = 68,
-    kBlockVerticalOpen2 = 69,
-    kBlockEnergy = 73,
-
-    // The robot's and its shots' names for the codes they act on.
-    kBlockZoing = 61,  // a zoing column (the column's top carries bit 17)
-    kBlockWater = 63,
-    kBlockSlow = 64,
+    kBlockZoing = 61,  // a zoing column (its top cell carries Cell::kColumnTop)
+    kBlockWater = 63,  // open to every blocking query; things sink slowly through it
+    kBlockSlow = 64,   // a slow cell: open sideways and from below, solid to stand on
     kBlockVelcro = 66,
-    kBlockFloorSpikes = 68,
-    kBlockCeilingSpikes = 69
+    kBlockOpenToAllButCrates = 67,
+    kBlockFloorSpikes = 68,    // solid except to vertical movement
+    kBlockCeilingSpikes = 69,  // likewise
+    kBlockEnergy = 73,
 };
 
 // The object type ids.

@@ -11,6 +11,7 @@
 #include "game/block_codes.h"
 #include "game/boss_common.h"
 #include "game/energy_bolt.h"
+#include "game/game_links.h"
 #include "game/kind_fields.h"
 #include "game/red_guy.h"
 #include "game/robot.h"
@@ -149,12 +150,12 @@ void Boss::Fall()
     int code = world.GetGrid(here.x, here.y);
     float acceleration = 0.5f;
     float top = 20.0f;
-    if (code == kBlockOpen)
+    if (code == kBlockWater)
     {
         acceleration = 0.1f;
         top = 1.5f;
     }
-    else if (code == kBlockVerticalOpen1 || code == kBlockVerticalOpen2 ||
+    else if (code == kBlockFloorSpikes || code == kBlockCeilingSpikes ||
              (code == kBlockGoo && world.physicsVersion >= 2))
     {
         hitPoints = 0;
@@ -192,7 +193,8 @@ void Boss::Shoot()
     shotTimer -= static_cast<int>(speedFactor * speedFactor);
     if (shotTimer > 0) return;
     flash = 0.5f;
-    PlayGameSound(&Bundle_Sounds::mSndBossShoot, BossRand(1.0f, 1.1f), world.GetVolume(position));
+    GameEffects().PlaySound(&Bundle_Sounds::mSndBossShoot, BossRand(1.0f, 1.1f),
+                            world.GetVolume(position));
     shotTimer = 165;
     for (int side = 0; side < 2; side++)
     {
@@ -229,7 +231,7 @@ void Boss::Ouch(int n)
     speedFactor += 0.1f;
     speedHold = 1000;
     if (hitPoints > 0) return;
-    if (!dying) PlayGameSound(&Bundle_Sounds::mSndCritterScreech, 1.0f, 1.0f);
+    if (!dying) GameEffects().PlaySound(&Bundle_Sounds::mSndCritterScreech, 1.0f, 1.0f);
     dying = true;
 }
 

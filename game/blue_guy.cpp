@@ -6,6 +6,7 @@
 #include "engine/zarn_math.h"
 #include "engine/zarn_random.h"
 #include "game/block_codes.h"
+#include "game/game_links.h"
 #include "game/game_state.h"
 #include "game/kind_fields.h"
 #include "game/monster_common.h"
@@ -81,7 +82,7 @@ void BlueGuy::Ouch(int n)
     }
     if (hitPoints > 0) return;
     if (dying) return;
-    PlaySoundOf(&Bundle_Sounds::mSndCritterScreech, 1.0f);
+    GameEffects().PlaySound(&Bundle_Sounds::mSndCritterScreech, 1.0f, 1.0f);
     dying = true;
 }
 

@@ -42,8 +42,8 @@ void BossDeathStart(World& world, Player& boss)
 {
     boss.Kill();
     GameShellScores().GetAchievement("DavidBotVsGoliathoid");
-    PlayGameSound(&Bundle_Sounds::mSndLaserOuch, BossRand(0.95f, 1.05f), 1.0f);
-    PlayGameSound(&Bundle_Sounds::mSndKillBoss, 1.0f, 1.0f);
+    GameEffects().PlaySound(&Bundle_Sounds::mSndLaserOuch, BossRand(0.95f, 1.05f), 1.0f);
+    GameEffects().PlaySound(&Bundle_Sounds::mSndKillBoss, 1.0f, 1.0f);
     world.flash = 1.0f;
     world.shake = 20.0f;
     world.KilledBoss(World::WorldToGrid(boss.position), boss.switchId);
@@ -121,7 +121,7 @@ void BossCheckFeet(World& world, Player& boss, float halfWidth)
     IPoint centre = World::WorldToGrid(feet);
     if (world.GetGrid(centre.x, centre.y) == kBlockGoo)
     {
-        if (!boss.dying) PlayGameSound(&Bundle_Sounds::mSndCritterScreech, 1.0f, 1.0f);
+        if (!boss.dying) GameEffects().PlaySound(&Bundle_Sounds::mSndCritterScreech, 1.0f, 1.0f);
         boss.dying = true;
     }
 }

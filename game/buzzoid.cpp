@@ -7,6 +7,7 @@
 #include "engine/zarn_random.h"
 #include "engine/zarn_matrix.h"
 #include "game/block_codes.h"
+#include "game/game_links.h"
 #include "game/kind_fields.h"
 #include "game/monster_common.h"
 #include "game/monster_draw.h"
@@ -90,7 +91,7 @@ void Buzzoid::Ouch(int n)
     flash = 1.0f;
     hitPoints = hitPoints - n - 1;
     if (hitPoints > 0 || dying) return;
-    PlaySoundOf(&Bundle_Sounds::mSndCritterScreech, 1.0f);
+    GameEffects().PlaySound(&Bundle_Sounds::mSndCritterScreech, 1.0f, 1.0f);
     dying = true;
 }
 

@@ -181,7 +181,7 @@ void Crate::Fall()
     World& world = *gWorld;
     falling = true;
     IPoint at = World::WorldToGrid(position);
-    if (world.GetGrid(at.x, at.y) == kBlockOpen)
+    if (world.GetGrid(at.x, at.y) == kBlockWater)
         fallSpeed = std::min(fallSpeed + 0.1f, 1.5f);
     else
         fallSpeed = std::min(fallSpeed + 0.5f, 20.0f);

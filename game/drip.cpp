@@ -7,6 +7,7 @@
 #include "engine/zarn_math.h"
 #include "engine/zarn_random.h"
 #include "game/block_codes.h"
+#include "game/game_links.h"
 #include "game/game_state.h"
 #include "game/kind_fields.h"
 #include "game/monster_common.h"
@@ -121,7 +122,7 @@ void Drip::DripCycle(World& world)
 void Drip::ReleaseDrop(World& world)
 {
     flash = 0.5f;
-    PlaySoundOf(&Bundle_Sounds::mSndDrip, world.GetVolume(position));
+    GameEffects().PlaySound(&Bundle_Sounds::mSndDrip, 1.0f, world.GetVolume(position));
     if (world.physicsVersion >= 2 && gPhysicsLazyAcid && !columnCrossesEnergy &&
         !ColumnTouchesWindow())
     {
@@ -145,7 +146,7 @@ void Drip::Ouch(int n)
         deathCountdown = -1;
     }
     if (hitPoints > 0 || dying) return;
-    PlaySoundOf(&Bundle_Sounds::mSndCritterScreech, 1.0f);
+    GameEffects().PlaySound(&Bundle_Sounds::mSndCritterScreech, 1.0f, 1.0f);
     dying = true;
 }
 
@@ -238,7 +239,7 @@ void Drip::MaterializeDrops()
                 break;
             }
             float before = at.y;
-            at.y += world.GetGrid(c.x, c.y) == kBlockOpen ? 1.0f : 5.0f;
+            at.y += world.GetGrid(c.x, c.y) == kBlockWater ? 1.0f : 5.0f;
             if (at.y > bottom)
             {
                 gone = true;  // left the level
@@ -336,7 +337,7 @@ bool Acid::StepDrop(DropState& s)
 {
     World& world = *gWorld;
     s.cell = World::WorldToGrid(s.position);
-    float factor = world.GetGrid(s.cell.x, s.cell.y) == kBlockOpen ? 0.2f : 1.0f;
+    float factor = world.GetGrid(s.cell.x, s.cell.y) == kBlockWater ? 0.2f : 1.0f;
     s.position.y += s.speed * factor;
     if (world.IsBlocked(s.cell.x, s.cell.y, true)) return false;
     return s.position.y <= LevelBottom(world);
@@ -348,7 +349,7 @@ void Acid::Update()
     World& world = *gWorld;
     IPoint c = World::WorldToGrid(position);
     wobbleAngle += 30.0f;
-    float factor = world.GetGrid(c.x, c.y) == kBlockOpen ? 0.2f : 1.0f;
+    float factor = world.GetGrid(c.x, c.y) == kBlockWater ? 0.2f : 1.0f;
     position.y += fallSpeed * factor;
     if (world.IsBlocked(c.x, c.y, true) || world.CrateAt(position))
         Plop();
@@ -370,7 +371,7 @@ void Acid::Update()
         {
             hitRobot = true;
             if (robot->HasApp(Robot::kAppHelmet))
-                PlaySoundOf(&Bundle_Sounds::mSndDripHelm, 1.0f);
+                GameEffects().PlaySound(&Bundle_Sounds::mSndDripHelm, 1.0f, 1.0f);
             else
                 robot->Die(false, false);
         }
@@ -379,7 +380,7 @@ void Acid::Update()
     if (hits)
     {
         if (robot->HasApp(Robot::kAppHelmet))
-            PlaySoundOf(&Bundle_Sounds::mSndDripHelm, 1.0f);
+            GameEffects().PlaySound(&Bundle_Sounds::mSndDripHelm, 1.0f, 1.0f);
         else
             robot->Die(false, false);
         Plop();
@@ -390,7 +391,7 @@ void Acid::Update()
 void Acid::Plop()
 {
     World& world = *gWorld;
-    PlaySoundOf(&Bundle_Sounds::mSndPlop, world.GetVolume(position));
+    GameEffects().PlaySound(&Bundle_Sounds::mSndPlop, 1.0f, world.GetVolume(position));
     AddAcidSplash(world, position);
     Kill();
 }

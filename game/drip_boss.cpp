@@ -229,7 +229,7 @@ void DripBoss::Drip()
     blinkTimer = 10;
     blinkWait = 50 + gRandom.Get(100);
     flash = 0.5f;
-    PlayGameSound(&Bundle_Sounds::mSndDrip, 1.0f, world.GetVolume(position));
+    GameEffects().PlaySound(&Bundle_Sounds::mSndDrip, 1.0f, world.GetVolume(position));
     for (int i = 0; i < kEyes; i++)
     {
         if (gPhysicsRand.Get(10) > 4) continue;
@@ -257,7 +257,7 @@ void DripBoss::Ouch(int n)
         dripInterval = std::max(dripInterval, 16) - ((hitPoints & 1) ? 1 : 2);
         return;
     }
-    if (!dying) PlayGameSound(&Bundle_Sounds::mSndCritterScreech, 1.0f, 1.0f);
+    if (!dying) GameEffects().PlaySound(&Bundle_Sounds::mSndCritterScreech, 1.0f, 1.0f);
     dying = true;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/zarn_matrix.h"
 #include "game/anim_effect.h"
 #include "game/block_codes.h"
+#include "game/game_links.h"
 #include "game/game_state.h"
 #include "game/gun_target.h"
 #include "game/kind_fields.h"
@@ -32,7 +33,7 @@ void Lazor::Update()
                 (!world.crates.empty() && world.CrateAt(position));
     if (wall)
     {
-        PlayGameSound(&Bundle_Sounds::mSndLaserHit, 1.0f, world.GetVolume(position));
+        GameEffects().PlaySound(&Bundle_Sounds::mSndLaserHit, 1.0f, world.GetVolume(position));
         Kill();
         for (int i = 0; i < world.objects.GetCount(); i++)
         {
@@ -65,8 +66,8 @@ void Lazor::Update()
         Player* other = static_cast<Player*>(world.objects[i]);
         if (!other->monster || other->dying || !other->CollisionBox().ContainsPoint(position))
             continue;
-        PlayGameSound(&Bundle_Sounds::mSndAlienHit, 1.0f, 1.0f);
-        PlayGameSound(&Bundle_Sounds::mSndLaserHit, 1.0f, 1.0f);
+        GameEffects().PlaySound(&Bundle_Sounds::mSndAlienHit, 1.0f, 1.0f);
+        GameEffects().PlaySound(&Bundle_Sounds::mSndLaserHit, 1.0f, 1.0f);
         Anim_ExplodePop* pop = Pop(behind);
         Kill();
         gOuchDir = ZarnPoint(direction, 0);
@@ -91,7 +92,7 @@ Anim_ExplodePop* Lazor::Pop(ZarnPoint behind)
 void Lazor::Blast(ZarnPoint behind, Anim_ExplodePop* pop)
 {
     World& world = *gWorld;
-    PlayGameSound(&Bundle_Sounds::mSndBoom, 1.0f, world.GetVolume(position));
+    GameEffects().PlaySound(&Bundle_Sounds::mSndBoom, 1.0f, world.GetVolume(position));
     if (MakingEffects())
     {
         auto* strip = new Anim_SpriteStrip(PlaySprites(&Bundle_Play::mExplosionStrip));
@@ -109,7 +110,7 @@ void Lazor::Blast(ZarnPoint behind, Anim_ExplodePop* pop)
         if (!other->monster) continue;
         if (!(gMath.Distance(position.x, position.y, other->position.x, other->position.y) < 45.0f))
             continue;
-        PlayGameSound(&Bundle_Sounds::mSndAlienHit, 1.0f, 1.0f);
+        GameEffects().PlaySound(&Bundle_Sounds::mSndAlienHit, 1.0f, 1.0f);
         Kill();
         other->Ouch(0);
     }

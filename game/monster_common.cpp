@@ -49,16 +49,6 @@ void GiveKillCredit(World& world)
     world.timeBonus += 50;
 }
 
-void PlaySoundOf(Sound Bundle_Sounds::*member, float volume)
-{
-    GameEffects().PlaySound(member, 1.0f, volume);
-}
-
-void PlaySoundOf(Sound Bundle_Sounds::*member, float pitch, float volume)
-{
-    GameEffects().PlaySound(member, pitch, volume);
-}
-
 int EnergySet(int energyLevel)
 {
     return energyLevel < 0 ? 0 : (energyLevel > 3 ? 3 : energyLevel);

@@ -57,11 +57,6 @@ void AddAcidSplash(World& world, ZarnPoint at);
 // The puff of a Phage stopping.
 void AddPhageStopPuff(World& world, ZarnPoint at);
 
-// Plays a sound of the game's sound list by member through the effects link (GameEffects);
-// nothing plays while no effects link is installed (tests, tools, headless runs).
-void PlaySoundOf(Sound Bundle_Sounds::*member, float volume);
-void PlaySoundOf(Sound Bundle_Sounds::*member, float pitch, float volume);
-
 // The sprite set of an energy level: the level clamped to 0..3, so that a level read from a
 // file can never pick outside the four sets.
 int EnergySet(int energyLevel);

@@ -3,12 +3,14 @@
 #include "engine/zarn_math.h"
 #include "engine/zarn_random.h"
 #include "game/anim_effect.h"
+#include "game/game_links.h"
 #include "game/monster_common.h"
 #include "game/world.h"
 
 void DeathBurst(World& world, ZarnPoint at, Color colour)
 {
-    PlaySoundOf(&Bundle_Sounds::mSndLaserOuch, 1.0f + (RandomFraction() * 0.1f - 0.05f), 1.0f);
+    GameEffects().PlaySound(&Bundle_Sounds::mSndLaserOuch, 1.0f + (RandomFraction() * 0.1f - 0.05f),
+                            1.0f);
     if (!MakingEffects()) return;
     Sprite* spark = PlaySprite(&Bundle_Play::mParticle);
     for (int ring = 0; ring < 2; ring++)

@@ -9,6 +9,7 @@
 #include "engine/zarn_matrix.h"
 #include "engine/zarn_random.h"
 #include "game/block_codes.h"
+#include "game/game_links.h"
 #include "game/game_state.h"
 #include "game/kind_fields.h"
 #include "game/lazor.h"
@@ -91,7 +92,7 @@ void Phage::Nibble(float volume)
     int was = mouth;
     mouth = 1 - mouth;
     if (was != 1) return;
-    PlaySoundOf(&Bundle_Sounds::mSndPhageNibble, nibblePitch, volume);
+    GameEffects().PlaySound(&Bundle_Sounds::mSndPhageNibble, nibblePitch, volume);
     nibblePitch = nibblePitch == 1.0f ? 1.25f : 1.0f;
 }
 
@@ -153,7 +154,7 @@ void Phage::Drift(World& world)
 {
     if (chasing == 1 && world.robot)
     {
-        PlaySoundOf(&Bundle_Sounds::mSndPhageStop, FallOffVolume());
+        GameEffects().PlaySound(&Bundle_Sounds::mSndPhageStop, 1.0f, FallOffVolume());
         AddPhageStopPuff(world, position);
     }
     speed = speed * 0.95f * 0.95f;

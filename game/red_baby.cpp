@@ -7,6 +7,7 @@
 #include "game/anim_effect.h"
 #include "game/block_codes.h"
 #include "game/boss_common.h"
+#include "game/game_links.h"
 #include "game/kind_fields.h"
 #include "game/monster_common.h"
 #include "game/red_boss.h"
@@ -150,8 +151,8 @@ void RedBaby::Hatch()
     child->familyId = familyId;
     world.monsters.redChildren += 1;
     world.objects.Add(child);
-    PlayGameSound(&Bundle_Sounds::mSndRedPopEmerge, BossRand(0.9f, 1.1f),
-                  world.GetVolume(position));
+    GameEffects().PlaySound(&Bundle_Sounds::mSndRedPopEmerge, BossRand(0.9f, 1.1f),
+                            world.GetVolume(position));
     for (int i = 0; i < 2; i++)
         AddRing(world, child->position, gRandom.Get(10) < 5 ? 10.0f : -10.0f);
     Kill();

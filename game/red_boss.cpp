@@ -12,6 +12,7 @@
 #include "game/anim_effect.h"
 #include "game/block_codes.h"
 #include "game/boss_common.h"
+#include "game/game_links.h"
 #include "game/kind_fields.h"
 #include "game/red_baby.h"
 #include "game/robot.h"
@@ -108,12 +109,12 @@ void RedBoss::FallStep()
     int code = world.GetGrid(here.x, here.y);
     float acceleration = 0.5f;
     float top = 20.0f;
-    if (code == kBlockOpen)
+    if (code == kBlockWater)
     {
         acceleration = 0.1f;
         top = 1.5f;
     }
-    else if (code == kBlockVerticalOpen1 || code == kBlockVerticalOpen2)
+    else if (code == kBlockFloorSpikes || code == kBlockCeilingSpikes)
     {
         hitPoints = 0;
         Ouch(0);
@@ -178,7 +179,8 @@ void RedBoss::LayEggs()
     World& world = *gWorld;
     eggPause = hitPoints < 20 ? 15 : (hitPoints < 35 ? 40 : 100);
     flash = 1.0f;
-    PlayGameSound(&Bundle_Sounds::mSndRedPop, BossRand(1.0f, 1.25f), world.GetVolume(position));
+    GameEffects().PlaySound(&Bundle_Sounds::mSndRedPop, BossRand(1.0f, 1.25f),
+                            world.GetVolume(position));
     auto equip = [this, &world](RedBaby* egg) {
         egg->bodySprites = bodySprites;
         egg->energyLevel = energyLevel;
@@ -206,7 +208,7 @@ void RedBoss::Ouch(int n)
             eggTimer = hitPoints < 15 ? 10 : (hitPoints < 30 ? 18 : 25);
         return;
     }
-    if (!dying) PlayGameSound(&Bundle_Sounds::mSndCritterScreech, 1.0f, 1.0f);
+    if (!dying) GameEffects().PlaySound(&Bundle_Sounds::mSndCritterScreech, 1.0f, 1.0f);
     dying = true;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/zarn_matrix.h"
 #include "engine/zarn_random.h"
 #include "game/block_codes.h"
+#include "game/game_links.h"
 #include "game/kind_fields.h"
 #include "game/monster_common.h"
 #include "game/monster_draw.h"
@@ -81,12 +82,12 @@ void RedGuy::Fall()
     int code = world.GetGrid(here.x, here.y);
     float acceleration = 0.5f;
     float cap = 20.0f;
-    if (code == kBlockOpen)
+    if (code == kBlockWater)
     {
         acceleration = 0.1f;
         cap = 1.5f;
     }
-    if (code == kBlockVerticalOpen1 || code == kBlockVerticalOpen2) Ouch(0);
+    if (code == kBlockFloorSpikes || code == kBlockCeilingSpikes) Ouch(0);
     fallSpeed = std::min(fallSpeed + acceleration, cap);
     ZarnPoint made = Move(ZarnPoint(0, 1), fallSpeed, true);
     if (made.x == 0.0f && made.y == 0.0f) falling = false;
@@ -143,7 +144,7 @@ void RedGuy::CheckMyFeet()
     IPoint centre = World::WorldToGrid(feet);
     if (world.GetGrid(centre.x, centre.y) == kBlockGoo)
     {
-        PlaySoundOf(&Bundle_Sounds::mSndCritterScreech, 1.0f);
+        GameEffects().PlaySound(&Bundle_Sounds::mSndCritterScreech, 1.0f, 1.0f);
         dying = true;
     }
 }
@@ -158,7 +159,7 @@ void RedGuy::Ouch(int n)
         return;
     }
     if (dying) return;
-    PlaySoundOf(&Bundle_Sounds::mSndCritterScreech, 1.0f);
+    GameEffects().PlaySound(&Bundle_Sounds::mSndCritterScreech, 1.0f, 1.0f);
     dying = true;
 }
 

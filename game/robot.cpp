@@ -6,6 +6,7 @@
 #include "engine/zarn_savegame.h"
 #include "game/anim_effect.h"
 #include "game/block_codes.h"
+#include "game/game_links.h"
 #include "game/game_state.h"
 #include "game/lazor.h"
 #include "game/world.h"
@@ -123,7 +124,7 @@ void Robot::SpikesInCell()
     }
     else if (verticalSpeed > 1.0f)
     {
-        PlayGameSound(&Bundle_Sounds::mSndHitHelmet, 1.2f, 1.0f);
+        GameEffects().PlaySound(&Bundle_Sounds::mSndHitHelmet, 1.2f, 1.0f);
         AddHelmetSpark(0.75f);
         world.shake = 5.0f;
     }

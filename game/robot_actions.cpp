@@ -34,7 +34,7 @@ void Robot::Shoot()
     World& world = *gWorld;
     shotCooldown = HasApp(kAppFastFire) ? 6 : 20;
     gunTimer = 180;
-    PlayGameSound(&Bundle_Sounds::mSndLaser, 0.95f + 0.1f * RandomFraction(), 1.0f);
+    GameEffects().PlaySound(&Bundle_Sounds::mSndLaser, 0.95f + 0.1f * RandomFraction(), 1.0f);
     glowAngles[0] = 360.0f * RandomFraction();
     glowAngles[1] = 360.0f * RandomFraction();
 
@@ -78,7 +78,7 @@ void Robot::Rocket()
     bounceSpeed = 0.0f;
     rocketTicks = 120;
     rocketLatch = true;
-    PlayGameSound(&Bundle_Sounds::mSndRocket, 1.0f, 1.0f);
+    GameEffects().PlaySound(&Bundle_Sounds::mSndRocket, 1.0f, 1.0f);
     AddLaunchPuffs(false);
 }
 
@@ -106,7 +106,7 @@ void Robot::RocketUp()
     bounceSpeed = 0.0f;
     rocketUpTicks = 120;
     rocketUpLatch = true;
-    PlayGameSound(&Bundle_Sounds::mSndRocket, 1.0f, 1.0f);
+    GameEffects().PlaySound(&Bundle_Sounds::mSndRocket, 1.0f, 1.0f);
     AddLaunchPuffs(true);
     zoinging = false;
 }
@@ -154,7 +154,7 @@ void Robot::Die(bool goo, bool forced)
             GameReplay().RecorderEvent(world, "hurt");
             world.flash = 1.0f;
             world.shake = 10.0f;
-            PlayGameSound(&Bundle_Sounds::mSndRobotOuch, 1.0f, 1.0f);
+            GameEffects().PlaySound(&Bundle_Sounds::mSndRobotOuch, 1.0f, 1.0f);
             safetyTicks = 100;
             return;
         }
@@ -182,7 +182,7 @@ void Robot::Die(bool goo, bool forced)
     rocketLatch = false;
     if (goo)
     {
-        PlayGameSound(&Bundle_Sounds::mSndGooped, 1.0f, 1.0f);
+        GameEffects().PlaySound(&Bundle_Sounds::mSndGooped, 1.0f, 1.0f);
         if (MakingEffects())
             AddEffect(world.backEffects,
                       new Anim_GooSink(ZarnPoint(position.x, position.y + 10.0f), gooCell));
@@ -193,7 +193,7 @@ void Robot::Die(bool goo, bool forced)
 void Robot::Explode()
 {
     World& world = *gWorld;
-    PlayGameSound(&Bundle_Sounds::mSndDie, 1.0f, 1.0f);
+    GameEffects().PlaySound(&Bundle_Sounds::mSndDie, 1.0f, 1.0f);
     world.shake = 30.0f;
     if (!MakingEffects()) return;
     Sprite* shard = PlaySprite(&Bundle_Play::mParticle);

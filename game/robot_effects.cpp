@@ -7,6 +7,7 @@
 #include "engine/zarn_math.h"
 #include "engine/zarn_random.h"
 #include "game/anim_effect.h"
+#include "game/game_links.h"
 #include "game/robot.h"
 #include "game/world.h"
 
@@ -189,7 +190,7 @@ void Robot::AddBurnFlame(float v)
     // The crackle plays with or without the flame.
     int now = gAppPtr ? gAppPtr->mUpdateCount : 0;
     if (now % 10 == 0)
-        PlayGameSound(&Bundle_Sounds::mSndCrumble, 0.9f + 0.2f * RandomFraction(), 0.2f);
+        GameEffects().PlaySound(&Bundle_Sounds::mSndCrumble, 0.9f + 0.2f * RandomFraction(), 0.2f);
 }
 
 void Robot::AddLandingDust(float yd)
@@ -236,7 +237,8 @@ void Robot::BubbleSounds(int times, float pitchBase, float pitchRange)
 {
     for (int i = 0; i < times; i++)
     {
-        PlayGameSound(&Bundle_Sounds::mSndBubble1, pitchBase + pitchRange * RandomFraction(), 1.0f);
-        PlayGameSound(&Bundle_Sounds::mSndBubble2, 0.8f + 0.4f * RandomFraction(), 1.0f);
+        GameEffects().PlaySound(&Bundle_Sounds::mSndBubble1,
+                                pitchBase + pitchRange * RandomFraction(), 1.0f);
+        GameEffects().PlaySound(&Bundle_Sounds::mSndBubble2, 0.8f + 0.4f * RandomFraction(), 1.0f);
     }
 }

@@ -138,7 +138,7 @@ void Robot::HeadBump(float v)
     }
     else
     {
-        PlayGameSound(&Bundle_Sounds::mSndHitHelmet, 1.2f, 1.0f);
+        GameEffects().PlaySound(&Bundle_Sounds::mSndHitHelmet, 1.2f, 1.0f);
         AddHelmetSpark(0.75f);
         world.shake = 5.0f;
     }
@@ -211,8 +211,8 @@ void Robot::CheckMyFeet()
                 feel.Add(c, 1);
             }
         }
-        bool columnTop =
-            (*word & Cell::kBlockCode) == kBlockZoing && (*word & Cell::kColumnField) == 0x20000u;
+        bool columnTop = (*word & Cell::kBlockCode) == kBlockZoing &&
+                         (*word & Cell::kColumnField) == Cell::kColumnTop;
         if (!haveZoing && columnTop)
         {
             haveZoing = true;
@@ -247,7 +247,7 @@ void Robot::Zoing(int height, IPoint cell)
     groundTicks = 0;
     jumpPitch = 1.11f;
     groundGrace = 0;
-    PlayGameSound(&Bundle_Sounds::mSndZoing, 1.0f, 1.0f);
+    GameEffects().PlaySound(&Bundle_Sounds::mSndZoing, 1.0f, 1.0f);
     world.zoingTimers.Add(
         SmartPointer<ZoingTimer>(new ZoingTimer{cell, RobotGravityUpdateCount()}));
 }
@@ -267,7 +267,7 @@ void Robot::CheckVelcro(float reach)
     if (velcroSide == old) return;
     int now = RobotGravityUpdateCount();
     if (now <= gLastVelcroSound + 5) return;
-    PlayGameSound(&Bundle_Sounds::mSndVelcro, 0.9f, velcroSide != 0 ? 0.5f : 1.0f);
+    GameEffects().PlaySound(&Bundle_Sounds::mSndVelcro, 0.9f, velcroSide != 0 ? 0.5f : 1.0f);
     gLastVelcroSound = now;
 }
 

@@ -138,7 +138,7 @@ void Robot::Jump()
     bounceOffset = 0.0f;
     bounceSpeed = 0.0f;
     jumped = true;
-    PlayGameSound(&Bundle_Sounds::mSndJump, jumpPitch, 1.0f);
+    GameEffects().PlaySound(&Bundle_Sounds::mSndJump, jumpPitch, 1.0f);
     if (jumpPitch > 1.1f) AddDoubleJumpPuff();
     if (groundTicks == 0 && groundGrace == 0) airJumps += 1;
     jumpPitch += 0.25f;
@@ -347,7 +347,7 @@ void Robot::RocketUpStep()
     else
     {
         verticalSpeed = 10.0f;
-        PlayGameSound(&Bundle_Sounds::mSndHitHelmet, 1.0f, 1.0f);
+        GameEffects().PlaySound(&Bundle_Sounds::mSndHitHelmet, 1.0f, 1.0f);
         world.shake = 20.0f;
         AddHelmetSpark(0.75f);
         AddCeilingSparks();
@@ -372,7 +372,7 @@ void Robot::RocketBump()
 {
     World& world = *gWorld;
     AddRocketBumpSpark();
-    PlayGameSound(&Bundle_Sounds::mSndHitHelmet, 0.8f, 1.0f);
+    GameEffects().PlaySound(&Bundle_Sounds::mSndHitHelmet, 0.8f, 1.0f);
     world.flash = 0.5f;
     world.shake = 20.0f;
 }

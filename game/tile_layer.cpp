@@ -190,12 +190,12 @@ void TilePass::DrawAnimated(int code, int col, int row, uint32_t word, float x, 
     case kBlockOneWayRight: DrawGlints(x - 20.0f, y, 1.0f); break;
     case kBlockBeltRight: DrawBelt(col, row, x, y, true); break;
     case kBlockBeltLeft: DrawBelt(col, row, x, y, false); break;
-    case kBlockColumn: DrawColumn(col, row, word, x, y); break;
-    case kBlockOpen:
+    case kBlockZoing: DrawColumn(col, row, word, x, y); break;
+    case kBlockWater:
         DrawWater(col, row, x, y);
         DrawSpecks(col, row, x, y);
         break;
-    case kBlockPlatform: DrawPlatform(col, x, y); break;
+    case kBlockSlow: DrawPlatform(col, x, y); break;
     default: break;  // markers and surface cells of other codes show nothing
     }
 }
@@ -242,7 +242,7 @@ void TilePass::DrawBelt(int col, int row, float x, float y, bool right)
 void TilePass::DrawColumn(int col, int row, uint32_t word, float x, float y)
 {
     tiles.mColumn.Center(x, y);
-    if (((word & Cell::kColumnField) >> 17) != 1) return;
+    if ((word & Cell::kColumnField) != Cell::kColumnTop) return;
     float dy = 0.0f;
     for (int i = 0; i < world.zoingTimers.GetCount(); i++)
     {

@@ -192,9 +192,9 @@ bool HasSurfaceBit(int code)
     case kBlockOneWayRight:
     case kBlockBeltRight:
     case kBlockBeltLeft:
-    case kBlockColumn:
-    case kBlockOpen:
-    case kBlockPlatform: return true;
+    case kBlockZoing:
+    case kBlockWater:
+    case kBlockSlow: return true;
     default: return false;
     }
 }

@@ -12,6 +12,7 @@
 #include "game/anim_effect.h"
 #include "game/block_codes.h"
 #include "game/crate.h"
+#include "game/game_links.h"
 #include "game/robot.h"
 #include "game/terrain_effects.h"
 #include "game/world.h"
@@ -28,7 +29,7 @@ constexpr bool OpenToAll(int code)
     case kBlockMusic1:
     case kBlockMusic2:
     case kBlockMusic3:
-    case kBlockOpen:
+    case kBlockWater:
     case kBlockOpenToAllButCrates:
     case kBlockEnergy: return true;
     default: return false;
@@ -53,9 +54,9 @@ constexpr bool Blocks(Rule rule, int code, float d, bool gooSolid)
     switch (rule)
     {
     case Rule::kAny:
-        return code != kBlockOneWayLeft && code != kBlockOneWayRight && code != kBlockPlatform;
+        return code != kBlockOneWayLeft && code != kBlockOneWayRight && code != kBlockSlow;
     case Rule::kDir:
-        if (code == kBlockPlatform) return false;
+        if (code == kBlockSlow) return false;
         if (code == kBlockOneWayLeft) return !(d < 0.0f);
         if (code == kBlockOneWayRight) return !(d > 0.0f);
         return true;
@@ -64,9 +65,9 @@ constexpr bool Blocks(Rule rule, int code, float d, bool gooSolid)
         {
         case kBlockOneWayLeft:
         case kBlockOneWayRight:
-        case kBlockPlatform:
-        case kBlockVerticalOpen1:
-        case kBlockVerticalOpen2: return false;
+        case kBlockSlow:
+        case kBlockFloorSpikes:
+        case kBlockCeilingSpikes: return false;
         default: return true;
         }
     }
@@ -143,8 +144,8 @@ bool World::CrateSolid(int col, int row, float dx) const
     {
     case kBlockEmpty:
     case kBlockGoo:
-    case kBlockOpen:
-    case kBlockPlatform: return false;
+    case kBlockWater:
+    case kBlockSlow: return false;
     case kBlockOneWayLeft: return dx > 0.0f;
     case kBlockOneWayRight: return dx < 0.0f;
     default: return true;
@@ -158,8 +159,8 @@ bool World::CrateCanEnter(int col, int row, float dx) const
     switch (code)
     {
     case kBlockEmpty:
-    case kBlockOpen:
-    case kBlockPlatform: return true;
+    case kBlockWater:
+    case kBlockSlow: return true;
     case kBlockOneWayLeft: return dx <= 0.0f;
     case kBlockOneWayRight: return dx >= 0.0f;
     default: return false;
@@ -214,7 +215,7 @@ void World::BreakCrate(Crate* crate)
 {
     ZarnPoint p = crate->position;
     crate->Kill();
-    PlayGameSound(&Bundle_Sounds::mSndCrumble, 1.0f, 1.0f);
+    GameEffects().PlaySound(&Bundle_Sounds::mSndCrumble, 1.0f, 1.0f);
     TerrainEffects::CratePuff(*this, p);
     TerrainEffects::Debris(*this, p, true, 0.8f, 0.55f, 0.3f);
 }

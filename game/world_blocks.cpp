@@ -1,39 +1,14 @@
 // The objects that block codes and type ids stand for. CreatePlayerByID makes an empty object of
-// a type id (levels and saves are read through it); ObjectOfBlock turns a start cell of a level
+// a type id (levels and saves are read through it) from its row of the object kinds
+// (game/object_kinds.h); ObjectOfBlock turns a start cell of a level
 // into its object and tells the caller whether the block stays and where the object goes in the
 // main list.
-#include "game/acid_burner.h"
 #include "game/block_codes.h"
-#include "game/blue_boss.h"
-#include "game/crate.h"
-#include "game/crate_button.h"
-#include "game/coin.h"
-#include "game/computer.h"
-#include "game/computron.h"
-#include "game/gun_target.h"
-#include "game/lazor.h"
-#include "game/lever.h"
+#include "game/object_kinds.h"
 #include "game/pickup.h"
 #include "game/player.h"
-#include "game/radio.h"
-#include "game/blue_guy.h"
-#include "game/buzzoid.h"
-#include "game/drip.h"
-#include "game/drip_boss.h"
-#include "game/energy_bolt.h"
-#include "game/greenguy.h"
-#include "game/monster_energy.h"
-#include "game/phage.h"
-#include "game/player.h"
-#include "game/red_baby.h"
-#include "game/red_boss.h"
-#include "game/red_guy.h"
-#include "game/robot.h"
-#include "game/teleporter_pad.h"
-#include "game/teleporter_slot.h"
 #include "game/teleporter_telematic.h"
 #include "game/world.h"
-#include "game/wumble.h"
 
 namespace
 {
@@ -105,42 +80,8 @@ BlockObject const* FindBlockObject(int code)
 
 Player* World::CreatePlayerByID(int id)
 {
-    switch (id)
-    {
-    case kTypePlayer: return new Player;
-    case kTypeRobot: return new Robot;
-    case kTypeLazor: return new Lazor;
-    case kTypeCrate: return new Crate;
-    case kTypeCrateButton: return new CrateButton;
-    case kTypeWumble: return new Wumble;
-    case kTypePickup: return new Pickup;
-    case kTypeComputron: return new Computron;
-    case kTypeComputer: return new Computer;
-    case kTypeGunTarget: return new GunTarget;
-    case kTypeCoin: return new Coin;
-    case kTypeLever: return new Lever;
-    case kTypeRadio: return new Radio;
-    case kTypeRedGuy: return new RedGuy;
-    case kTypeBlueGuy: return new BlueGuy;
-    case kTypeDrip: return new Drip;
-    case kTypeAcid: return new Acid;
-    case kTypeAcidBurner: return new AcidBurner;
-    case kTypeGreenguy: return new Greenguy;
-    case kTypeBuzzoid: return new Buzzoid;
-    case kTypePhage: return new Phage;
-    case kTypeMonsterEnergy: return new MonsterEnergy;
-    case kTypeBoss: return new Boss;
-    case kTypeRedBoss: return new RedBoss;
-    case kTypeRedBaby: return new RedBaby(ZarnPoint(0, 0));
-    case kTypeDripBoss: return new DripBoss;
-    case kTypeEnergyBolt: return new EnergyBolt;
-    case kTypeTelematic: return new Telematic;
-    case kTypeTelematicSlot: return new Telematic_Slot;
-    case kTypeTelepad: return new Telepad;
-    default:
-        // Classes that are not part of the game yet make no object.
-        return nullptr;
-    }
+    ObjectKind const* kind = KindOfTypeId(id);
+    return kind ? kind->make() : nullptr;
 }
 
 Player* World::ObjectOfBlock(int code, int column, int row, bool& keepBlock, bool& addFirst,

@@ -42,8 +42,8 @@ void World::UpdateExploders()
         ClearCell(cell.x, cell.y);
         ZarnPoint p = gridOrigin + ZarnPoint(static_cast<float>(cell.x * kCellSize),
                                              static_cast<float>(cell.y * kCellSize));
-        PlayGameSound(&Bundle_Sounds::mSndExplodeCrate, 0.75f + 0.75f * RandomFraction(),
-                      GetVolume(p));
+        GameEffects().PlaySound(&Bundle_Sounds::mSndExplodeCrate, 0.75f + 0.75f * RandomFraction(),
+                                GetVolume(p));
         TerrainEffects::Blast(*this, p);
         flash = 0.75f;
         shake = 20.0f;
@@ -138,7 +138,7 @@ void World::UpdateAmbient()
                     }
                 }
                 if (RemoveBossBlock(nearest))
-                    PlayGameSound(&Bundle_Sounds::mSndEvaporate, 1.0f, 1.0f);
+                    GameEffects().PlaySound(&Bundle_Sounds::mSndEvaporate, 1.0f, 1.0f);
             }
         }
     }
@@ -148,6 +148,6 @@ void World::UpdateAmbient()
     {
         coinCheckCountdown -= 1;
         if (coinCheckCountdown == 0 && AllBitcoins())
-            PlayGameSound(&Bundle_Sounds::mSndEvaporate, 1.5f, 1.0f);
+            GameEffects().PlaySound(&Bundle_Sounds::mSndEvaporate, 1.5f, 1.0f);
     }
 }

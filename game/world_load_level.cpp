@@ -234,12 +234,13 @@ void World::PositionPlayers(bool create)
             if (code == kBlockBoss) bossBlocks.Add(new IPoint(column, row));
             if (code == kBlockCoinGate) coinGates.Add(new IPoint(column, row));
             if (code == kBlockOneWayLeft || code == kBlockOneWayRight || code == kBlockBeltRight ||
-                code == kBlockBeltLeft || code == kBlockColumn || code == kBlockOpen ||
-                code == kBlockPlatform)
+                code == kBlockBeltLeft || code == kBlockZoing || code == kBlockWater ||
+                code == kBlockSlow)
             {
                 *word |= Cell::kSurfaceBit;
-                bool top = row > 0 ? GetGrid(column, row - 1) != kBlockColumn : physicsVersion >= 2;
-                if (code == kBlockColumn && top) *word = (*word & ~Cell::kColumnField) | (1u << 17);
+                bool top = row > 0 ? GetGrid(column, row - 1) != kBlockZoing : physicsVersion >= 2;
+                if (code == kBlockZoing && top)
+                    *word = (*word & ~Cell::kColumnField) | Cell::kColumnTop;
             }
 
             if (!object) continue;

@@ -144,8 +144,8 @@ void World::Activate(int id, IPoint from)
             gateOpened = true;
         }
     }
-    if (evaporated) PlayGameSound(&Bundle_Sounds::mSndEvaporate, 1.0f, 1.0f);
-    if (gateOpened) PlayGameSound(&Bundle_Sounds::mSndOpenDoor, 1.0f, 1.0f);
+    if (evaporated) GameEffects().PlaySound(&Bundle_Sounds::mSndEvaporate, 1.0f, 1.0f);
+    if (gateOpened) GameEffects().PlaySound(&Bundle_Sounds::mSndOpenDoor, 1.0f, 1.0f);
     if (!computerDoors.empty()) OpenKeyedDoor(computerDoors, 0, from);
     if (!virusDoors.empty()) OpenKeyedDoor(virusDoors, 0, from);
 
@@ -172,7 +172,7 @@ void World::Activate(int id, IPoint from)
 void World::OpenKeyedDoor(std::vector<IPoint>& doorCells, int, IPoint from)
 {
     OpenDoorRun(PlanKeyedDoor(doorCells, from, gridWidth));
-    PlayGameSound(&Bundle_Sounds::mSndComputerDoor, 1.0f, 1.0f);
+    GameEffects().PlaySound(&Bundle_Sounds::mSndComputerDoor, 1.0f, 1.0f);
 }
 
 void World::OpenDoorRun(std::vector<DoorSlide> const& slides)
@@ -203,7 +203,7 @@ void World::OpenVirusDoor(IPoint cell)
     std::vector<DoorSlide> slides = PlanNearestDoor(*this, cell, search);
     if (slides.empty()) return;
     OpenDoorRun(slides);
-    PlayGameSound(&Bundle_Sounds::mSndComputerDoor, 1.0f, 1.0f);
+    GameEffects().PlaySound(&Bundle_Sounds::mSndComputerDoor, 1.0f, 1.0f);
 }
 
 void World::OpenComputerDoor(IPoint cell)
@@ -218,7 +218,7 @@ void World::OpenComputerDoor(IPoint cell)
     std::vector<DoorSlide> slides = PlanNearestDoor(*this, cell, search);
     if (slides.empty()) return;
     OpenDoorRun(slides);
-    PlayGameSound(&Bundle_Sounds::mSndComputerDoor, 1.0f, 1.0f);
+    GameEffects().PlaySound(&Bundle_Sounds::mSndComputerDoor, 1.0f, 1.0f);
 }
 
 bool World::RemoveBossBlock(IPoint cell)

@@ -5,6 +5,7 @@
 #include "game/acid_burner.h"
 #include "game/anim_effect.h"
 #include "game/block_codes.h"
+#include "game/game_links.h"
 #include "game/player.h"
 #include "game/robot.h"
 #include "game/terrain_effects.h"
@@ -66,7 +67,7 @@ void World::Smash(ZarnPoint p)
     IPoint cell = WorldToGrid(p);
     if (GetGrid(cell.x, cell.y) != kBlockBrick) return;
     ClearCell(cell.x, cell.y);
-    PlayGameSound(&Bundle_Sounds::mSndCrumble, 1.0f, 1.0f);
+    GameEffects().PlaySound(&Bundle_Sounds::mSndCrumble, 1.0f, 1.0f);
     for (int i = 0; i < crackedBricks.GetCount();)
     {
         if (crackedBricks[i]->cell == cell)
@@ -109,7 +110,7 @@ bool World::PushWall(ZarnPoint p)
 
     int id = SwitchIdAt(cell.x, cell.y);
     if (id != 0) Activate(id, cell);
-    PlayGameSound(&Bundle_Sounds::mSndOpenDoor, 1.0f, 1.0f);
+    GameEffects().PlaySound(&Bundle_Sounds::mSndOpenDoor, 1.0f, 1.0f);
     int topCode = GetGrid(top.x, top.y);
     if (IsTopHalf(topCode))
     {

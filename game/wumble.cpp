@@ -18,10 +18,9 @@ int const mTailFrame[8] = {0, 1, 2, 1, 0, 0, 0, 0};
 namespace
 {
 
-// Spikes: codes 68 and 69.
 bool IsSpikes(int code)
 {
-    return (code & 0x7e) == 68;
+    return code == kBlockFloorSpikes || code == kBlockCeilingSpikes;
 }
 
 float WumbleFraction(ZarnRandom& generator)
@@ -98,7 +97,7 @@ void Wumble::Update()
     if (falling)
     {
         IPoint here = World::WorldToGrid(position);
-        if (world.GetGrid(here.x, here.y) == kBlockOpen)
+        if (world.GetGrid(here.x, here.y) == kBlockWater)
             fallSpeed = std::min(fallSpeed + 0.05f, 1.5f);
         else
             fallSpeed = std::min(fallSpeed + 0.25f, 20.0f);
@@ -153,7 +152,7 @@ void Wumble::CheckMyFeet()
         uint32_t* word = world.GetGridPtr(cell.x, cell.y);
         if (!word) continue;
         int code = static_cast<int>(*word & Cell::kBlockCode);
-        if ((code == kBlockEmpty || code == kBlockOpen) &&
+        if ((code == kBlockEmpty || code == kBlockWater) &&
             (world.crates.empty() || !world.CrateAt(probes[i])))
             open += 1;
         if (i == 0)

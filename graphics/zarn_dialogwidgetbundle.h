@@ -23,46 +23,45 @@ public:
     DialogWidgetBundle() = default;
     ~DialogWidgetBundle() override = default;
 
-    Sprite mFrame;        // nine-slice frame over the whole dialog
-    Sprite mNextArrow;    // list and next-panel arrow
-    Sprite mRowLine;      // line under each grouped widget
-    Sprite mGroupBox;     // nine-slice box over a panel's used area
-    Sprite mTextField;    // text and number boxes
-    Sprite mSpareWidget;  // no use
-    Sprite mFill;         // the sheet's solid white sprite
-    Sprite mSliderKnob;
-    Sprite mKeyCap;  // key and pad-button grabbers
-    Sprite mButtonFace;
-    Array<Sprite> mSliderParts;
-    Array<Sprite> mBackArrow;   // the previous-panel arrow's two states
-    Array<Sprite> mCheckbox;    // off, on
-    Array<Sprite> mDoneButton;  // the done button's two states
-    Array<Sprite> mNumberButtons;
-    Font mTitleFont;
-    Font mTextFont;
-    Font mHeaderFont;
+    // Sprites (the sheet's record order is in assets/art/sheets.manifest).
+    Sprite mDialogBackgroundSprite;  // a nine-slice frame over the whole dialog
+    Sprite mNextArrowSprite;         // the arrow of list and next-panel rows
+    Sprite mSeparatorSprite;         // the line under each grouped row
+    Sprite mGroupFrameSprite;        // a nine-slice box over a panel's used area
+    Sprite mTextFieldSprite;         // the border of text and number boxes
+    Sprite mFill;                    // the sheet's solid white sprite
+    Sprite mSliderTrackSprite;
+    Sprite mKeyFieldSprite;             // the key and pad-button grabbers' field
+    Sprite mMarkerSprite;               // drawn at the right end of a button row
+    Array<Sprite> mSliderThumbSprites;  // normal, pressed
+    Array<Sprite> mPrevArrowSprites;    // the previous-panel arrow: normal, pressed
+    Array<Sprite> mCheckSprites;        // unchecked, checked
+    Array<Sprite> mDoneButtonSprites;   // normal, pressed
+    Array<Sprite> mNumberArrowSprites;  // a number box's: up, down (the game's sheet has none)
+    Font mDialogTitleFont;
+    Font mDialogTextFont;    // rows and values
+    Font mDialogHeaderFont;  // group headers and the grabbers' key names
 
-    bool mFrameAllCorners = false;  // draw mFrame with the all-corners nine-slice
-    ZarnPoint mTextboxOffset{0, 0};
-    ZarnPoint mTextboxInset{0, 0};
-    ZarnPoint mTextboxPadA{0, 0};
-    ZarnPoint mTextboxPadB{0, 0};
-    float mTextboxFactor = 1.0f;
-    Color mTextboxColor;      // white
-    AABBRect mContentInsets;  // (x, y, w, h) added to the dialog's rectangle
-    AABBRect mSpareInsets;
-    Color mColor1;
-    Color mColor2;
-    Color mColor3;
-    Color mHeaderColor;
-    ZarnPoint mKeyTextOffset{0, 0};
-    Color mKeyColor;
-    ZarnPoint mMargin{0, 0};
-    float mSpacing = 0.0f;
-    ZarnPoint mDoneOffset{0, 0};
-    ZarnPoint mTitleOffset{0, 0};
-    ZarnPoint mBackOffset{0, 0};
-    Sound* mClickSound = nullptr;
+    bool mAllCornersBackground = false;  // draw the background with the all-corners nine-slice
+    ZarnPoint mTextFieldShift{0, 0};     // added to a text row's box
+    ZarnPoint mTextFieldInset{0, 0};     // taken as whole units
+    ZarnPoint mTextFieldCaretOffset{0, 0};
+    ZarnPoint mTextFieldTextOffset{0, 0};
+    float mTextFieldCaretWidth = 1.0f;
+    Color mTextFieldTextColor;  // white
+    AABBRect mDialogInsets;     // (x, y, w, h) added to the dialog's rectangle
+    Color mDialogTextColor;
+    Color mDialogTitleColor;
+    Color mDialogValueColor;   // what can be clicked
+    Color mDialogHeaderColor;  // a group header's colour when it has none of its own
+    ZarnPoint mKeyNameOffset{0, 0};
+    Color mKeyNameColor;
+    ZarnPoint mDialogMargin{0, 0};      // round each row
+    float mPanelMargin = 0.0f;          // the space between rows
+    ZarnPoint mDoneButtonOffset{0, 0};  // moves the done button's centre
+    ZarnPoint mTitleOffset{0, 0};       // translation of the titles
+    ZarnPoint mPrevArrowOffset{0, 0};   // moves the previous-panel arrow
+    Sound* mClickSound = nullptr;       // the press sound of the dialog's controls
     // The frame around the row or button that has the keyboard and pad focus, and the arrows
     // that show a page scrolls on.
     Color mFocusColor{1.0f, 0.76f, 0.18f, 1.0f};

@@ -17,6 +17,7 @@
 #include "engine/zarn_string.h"
 #include "game/drip.h"
 #include "game/kind_fields.h"
+#include "game/object_kinds.h"
 #include "game/player.h"
 #include "game/world.h"
 #include "levels/internal/message_fields.h"
@@ -39,10 +40,11 @@ String ToEngineString(std::string_view bytes)
 
 // --- The field-table walker ---
 
-// The table of the kind's fields; a finished burner (kind 45) carries none.
+// The table of the kind's fields; a finished burner carries none.
 std::span<KindField const> KindTable(int kind, Player* object)
 {
-    if (kind == kKindAcidBurnerDone) return {};
+    ObjectKind const* row = KindOfNumber(kind);
+    if (row && row->done) return {};
     return object->Fields();
 }
 
@@ -317,15 +319,17 @@ std::string FieldJson(KindField const& f)
 std::string ObjectKindsJson()
 {
     std::string out = "{\"kinds\": [\n";
-    for (int kind = kKindFirst; kind <= kKindLast; kind++)
+    std::string separator;
+    for (ObjectKind const& kind : ObjectKinds())
     {
-        std::unique_ptr<Player> object(World::CreatePlayerByID(TypeOfKind(kind)));
+        if (kind.number == 0) continue;
+        std::unique_ptr<Player> object(kind.make());
         std::string fields;
-        for (KindField const& f : KindTable(kind, object.get()))
+        for (KindField const& f : KindTable(kind.number, object.get()))
             fields += (fields.empty() ? "\n    " : ",\n    ") + FieldJson(f);
-        out += "  {\"kind\": " + JsonFormatInteger(kind) +
-               ", \"name\": " + JsonQuote(KindName(kind)) + ", \"fields\": [" + fields + "]}" +
-               (kind < kKindLast ? ",\n" : "\n");
+        out += separator + "  {\"kind\": " + JsonFormatInteger(kind.number) +
+               ", \"name\": " + JsonQuote(kind.name) + ", \"fields\": [" + fields + "]}";
+        separator = ",\n";
     }
-    return out + "]}\n";
+    return out + "\n]}\n";
 }

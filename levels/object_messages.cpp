@@ -8,6 +8,7 @@
 #include "game/acid_burner.h"
 #include "game/block_codes.h"
 #include "game/coin.h"
+#include "game/object_kinds.h"
 #include "game/phage.h"
 #include "game/pickup.h"
 #include "game/player.h"
@@ -21,44 +22,6 @@ using namespace msg;
 
 namespace
 {
-
-// The type id, kind number and class name of every kind.
-struct KindPair
-{
-    int typeId;
-    int kind;
-    char const* name;
-};
-constexpr KindPair gKinds[28] = {
-    {kTypePickup, 20, "Pickup"},
-    {kTypeComputron, 21, "Computron"},
-    {kTypeRedGuy, 22, "RedGuy"},
-    {kTypeBlueGuy, 23, "BlueGuy"},
-    {kTypeDrip, 24, "Drip"},
-    {kTypeAcid, 25, "Acid"},
-    {kTypeBoss, 26, "Boss"},
-    {kTypeComputer, 27, "Computer"},
-    {kTypeRedBoss, 28, "RedBoss"},
-    {kTypeRedBaby, 29, "RedBaby"},
-    {kTypeTelematic, 30, "Telematic"},
-    {kTypeTelematicSlot, 31, "Telematic_Slot"},
-    {kTypeTelepad, 32, "Telepad"},
-    {kTypeDripBoss, 33, "DripBoss"},
-    {kTypeAcidBurner, 34, "AcidBurner"},
-    {kTypeGunTarget, 35, "GunTarget"},
-    {kTypeGreenguy, 36, "Greenguy"},
-    {kTypeBuzzoid, 37, "Buzzoid"},
-    {kTypeCoin, 38, "Coin"},
-    {kTypeLever, 39, "Lever"},
-    {kTypeRadio, 40, "Radio"},
-    {kTypePhage, 41, "Phage"},
-    {kTypeMonsterEnergy, 42, "MonsterEnergy"},
-    {kTypeEnergyBolt, 43, "EnergyBolt"},
-    {kTypeLazor, 44, "Lazor"},
-    {kTypeAcidBurner, 45, "AcidBurner (done)"},
-    {kTypeCrate, 46, "Crate"},
-    {kTypeCrateButton, 47, "CrateButton"},
-};
 
 void ObjectMessagesRefuse(std::string* error, char const* text)
 {
@@ -76,31 +39,30 @@ bool OwnsItsBlock(int typeId)
 
 int KindOfType(int typeId)
 {
-    for (KindPair const& p : gKinds)
-        if (p.typeId == typeId) return p.kind;
-    return 0;
+    ObjectKind const* kind = KindOfTypeId(typeId);
+    return kind ? kind->number : 0;
 }
 
 int TypeOfKind(int kind)
 {
-    for (KindPair const& p : gKinds)
-        if (p.kind == kind) return p.typeId;
-    return -1;
+    ObjectKind const* row = KindOfNumber(kind);
+    return row ? row->typeId : -1;
 }
 
 char const* KindName(int kind)
 {
-    for (KindPair const& p : gKinds)
-        if (p.kind == kind) return p.name;
-    return nullptr;
+    ObjectKind const* row = KindOfNumber(kind);
+    return row ? row->name : nullptr;
 }
 
 int KindOfObject(Player const* object)
 {
-    if (dynamic_cast<Phage const*>(object)) return kKindPhage;
-    if (object->typeId == kTypeAcidBurner && static_cast<AcidBurner const*>(object)->done)
-        return kKindAcidBurnerDone;
-    return KindOfType(object->typeId);
+    // A phage of a physics-1 world carries the radio's type id.
+    int type = dynamic_cast<Phage const*>(object) ? kTypePhage : object->typeId;
+    bool done = type == kTypeAcidBurner && static_cast<AcidBurner const*>(object)->done;
+    for (ObjectKind const& row : ObjectKinds())
+        if (row.typeId == type && row.number != 0 && row.done == done) return row.number;
+    return 0;
 }
 
 bool Writes(World* world, Player* object)
@@ -112,8 +74,7 @@ bool Writes(World* world, Player* object)
     int t = object->typeId;
     if (t == kTypePickup) return !static_cast<Pickup*>(object)->collected;
     if (t == kTypeCoin) return !(static_cast<Coin*>(object)->rise < 0.0f);
-    return t == kTypeLazor || (t >= kTypeComputron && t <= kTypeBuzzoid) ||
-           (t >= kTypeLever && t <= kTypeCrateButton);
+    return KindOfType(t) != 0;
 }
 
 void WriteKind(ProtoWriter& writer, World& world, Player* object, ObjectIndices const& indices)
@@ -148,20 +109,21 @@ bool ReadObjectMessage(std::string_view message, ReadObject& record, World* worl
                        std::string* error)
 {
     (void)world;
-    // First pass: the kind is the last field numbered 20-47.
-    int kind = 0;
+    // First pass: the kind is the last field whose number is a kind number.
+    ObjectKind const* row = nullptr;
     {
         ProtoReader scan(message);
         while (scan.Next())
-            if (scan.Field() >= kKindFirst && scan.Field() <= kKindLast) kind = scan.Field();
+            if (ObjectKind const* found = KindOfNumber(scan.Field())) row = found;
     }
     char const* unknown = "an object of a kind this game doesn't know";
-    if (kind == 0)
+    if (!row)
     {
         ObjectMessagesRefuse(error, unknown);
         return false;
     }
-    Player* object = World::CreatePlayerByID(TypeOfKind(kind));
+    int kind = row->number;
+    Player* object = row->make();
     record.object = object;
     if (!object)
     {
@@ -175,7 +137,7 @@ bool ReadObjectMessage(std::string_view message, ReadObject& record, World* worl
     object->cell = IPoint(0, 0);
     object->energyLevel = 0;
     object->switchId = 0;
-    if (kind == kKindAcidBurnerDone) static_cast<AcidBurner*>(object)->done = true;
+    if (row->done) static_cast<AcidBurner*>(object)->done = true;
 
     ProtoReader r(message);
     while (r.Next())

@@ -120,9 +120,8 @@ ShapeTable const& Shapes()
 }
 
 constexpr uint32_t kPaintedWord = Cell::kPaintedBit;  // a word of this or more is painted
-constexpr uint32_t kBits16To22 = 0x7F0000u;
-constexpr uint32_t kBits17To22 = 0x7E0000u;
-constexpr uint32_t kBit17 = 0x20000u;
+// The per-code flags of a cell word: the surface bit and the column field.
+constexpr uint32_t kCodeFlags = Cell::kSurfaceBit | Cell::kColumnField;
 
 bool IsTeleporterCode(int code)
 {
@@ -456,19 +455,20 @@ void ScriptSetLayout(World& world, int column, int row, int code)
 
     if (HasSurfaceBit(code))
     {
-        *word = (*word & ~kBits16To22) | Cell::kSurfaceBit;
-        if (code == kBlockColumn && world.GetGrid(column, row - 1) != kBlockColumn) *word |= kBit17;
+        *word = (*word & ~kCodeFlags) | Cell::kSurfaceBit;
+        if (code == kBlockZoing && world.GetGrid(column, row - 1) != kBlockZoing)
+            *word |= Cell::kColumnTop;
     }
     else
     {
-        *word &= ~kBits16To22;
+        *word &= ~kCodeFlags;
     }
     if (uint32_t* below = world.GetGridPtr(column, row + 1))
     {
-        if ((*below & Cell::kBlockCode) == static_cast<uint32_t>(kBlockColumn))
+        if ((*below & Cell::kBlockCode) == static_cast<uint32_t>(kBlockZoing))
         {
-            *below &= ~kBits17To22;
-            if (code != kBlockColumn) *below |= kBit17;
+            *below &= ~Cell::kColumnField;
+            if (code != kBlockZoing) *below |= Cell::kColumnTop;
         }
     }
 

@@ -882,9 +882,9 @@ void SetUpLoadedGrid(World& world, bool regionsGiven)
     static constexpr std::array<uint8_t, 128> kRoles = [] {
         std::array<uint8_t, 128> roles{};
         for (int c : {kBlockOneWayLeft, kBlockOneWayRight, kBlockBeltRight, kBlockBeltLeft,
-                      kBlockColumn, kBlockOpen, kBlockPlatform})
+                      kBlockZoing, kBlockWater, kBlockSlow})
             roles[static_cast<size_t>(c)] |= kRoleSurface;
-        roles[kBlockColumn] |= kRoleColumn;
+        roles[kBlockZoing] |= kRoleColumn;
         roles[kBlockVirusDoor] |= kRoleDoor;
         roles[kBlockComputerDoor] |= kRoleDoor;
         roles[kBlockBoss] |= kRoleBoss;
@@ -919,9 +919,9 @@ void SetUpLoadedGrid(World& world, bool regionsGiven)
             if (role & kRoleSurface) word |= Cell::kSurfaceBit;
             if (role & kRoleColumn)
             {
-                bool top = row > 0 ? world.GetGrid(col, row - 1) != kBlockColumn
+                bool top = row > 0 ? world.GetGrid(col, row - 1) != kBlockZoing
                                    : world.physicsVersion >= 2;
-                if (top) word = (word & ~Cell::kColumnField) | (1u << 17);
+                if (top) word = (word & ~Cell::kColumnField) | Cell::kColumnTop;
             }
         }
     }

@@ -15,7 +15,7 @@
 #include "webmenu/webmenu_links.h"
 
 WebMenuBridge* gWebMenuBridge = nullptr;
-int gWebMenuState = 0;
+int gWebMenuState = MenuState::kMenu;
 int gWebMenuBuiltin = -1;
 String gEditorLevel;
 std::deque<OpenedLevel> gOpenedLevels;
@@ -35,7 +35,7 @@ public:
     bool Playing() override { return WebMenuRunsLevel(); }
     void Pause() override
     {
-        if (gWebMenuState == 2) WebMenuPause();
+        if (gWebMenuState == MenuState::kPlaying) WebMenuPause();
     }
     void LevelWon(World& world) override { WebMenuLevelWon(&world); }
     void WatchFailed(String const& text) override { WebMenuWatchFailed(text); }
@@ -51,12 +51,14 @@ bool WebMenuOn()
 
 bool WebMenuPlaying()
 {
-    return gWebMenuBridge && (gWebMenuState == 1 || gWebMenuState == 2);
+    return gWebMenuBridge &&
+           (gWebMenuState == MenuState::kLevelStarting || gWebMenuState == MenuState::kPlaying);
 }
 
 bool WebMenuRunsLevel()
 {
-    return gWebMenuBridge && gWebMenuState != 0 && gWebMenuState != 5;
+    return gWebMenuBridge && gWebMenuState != MenuState::kMenu &&
+           gWebMenuState != MenuState::kWatchingReplay;
 }
 
 WebMenuBridge::WebMenuBridge()
@@ -80,7 +82,7 @@ void StartWebMenu()
     if (WebMenuGameInstalled().StartReplayViewer())
     {
         WebMenu_Show(false);
-        gWebMenuState = 5;
+        gWebMenuState = MenuState::kWatchingReplay;
     }
 }
 
@@ -90,7 +92,7 @@ void ResetWebMenuForTests()
     if (gWebMenuBridge && !(gAppPtr && gAppPtr->mBackgroundObjects.Find(gWebMenuBridge) >= 0))
         delete gWebMenuBridge;
     gWebMenuBridge = nullptr;
-    gWebMenuState = 0;
+    gWebMenuState = MenuState::kMenu;
     gWebMenuBuiltin = -1;
     gEditorLevel = String();
     gOpenedLevels.clear();
@@ -117,20 +119,20 @@ void WebMenuBridge::Update()
     }
 
     // 3. The level start: the page goes in the second update after the one that started it.
-    if (gWebMenuState == 1)
+    if (gWebMenuState == MenuState::kLevelStarting)
     {
         if (updateCount++ < 2) return;
         WebMenu_Show(false);
-        gWebMenuState = 2;
+        gWebMenuState = MenuState::kPlaying;
         WebMenu_Call("vzdEvent", webmenu::PageObject().Word("ev", "playing").Done(), false);
     }
 
     // 4. Just won: the won screen opens on the twentieth update after the win.
-    if (gWebMenuState == 6)
+    if (gWebMenuState == MenuState::kJustWon)
     {
         if (updateCount++ < 19) return;
         if (World* world = game.CurrentWorld()) world->Pause(true);
-        gWebMenuState = 4;
+        gWebMenuState = MenuState::kWonScreen;
         WebMenuDimFrozenLevel();
         game.PlaySound("win", 1.0f, 1.0f);
         WebMenu_Call("vzdEvent", pendingWonEvent, true);
@@ -139,7 +141,8 @@ void WebMenuBridge::Update()
     // 5. The page is in front: the gamepad drives it, and a touch on the game ends at once. A
     //    press on the page itself stays: the page's drags (the editor's painting, a scroll bar)
     //    come through the same touches.
-    if (gWebMenuState == 0 || gWebMenuState == 3 || gWebMenuState == 4)
+    if (gWebMenuState == MenuState::kMenu || gWebMenuState == MenuState::kPaused ||
+        gWebMenuState == MenuState::kWonScreen)
     {
         ForwardPad();
         if (game.TouchDown() && !game.TouchOnPage()) game.ForceTouchEnd();
@@ -230,7 +233,7 @@ void WebMenuBridge::Start(String const& level, String const& saveName)
         game.FadeInMusic("title", 1.0f);
         return;
     }
-    gWebMenuState = 1;
+    gWebMenuState = MenuState::kLevelStarting;
     updateCount = 0;
 }
 
@@ -245,6 +248,6 @@ void WebMenuBridge::LeaveLevel()
     }
     game.Cleanup();
     game.FadeInMusic("title", 1.0f);
-    gWebMenuState = 0;
+    gWebMenuState = MenuState::kMenu;
     NudgeOpened();
 }

@@ -9,8 +9,7 @@
 // fixed words in single quotes, bytes as base64. Each command is one entry of the command table
 // (internal/webmenu_commands.h): its name, its handler and the menu states it runs in.
 //
-// Menu states (gWebMenuState): 0 menu, 1 level starting, 2 playing, 3 paused, 4 won screen,
-// 5 watching a replay, 6 just won.
+// The menu state (gWebMenuState) is one of the seven MenuState values below.
 //
 // The bridge reaches the layers below it through WebMenuGame (webmenu_game.h) and the level
 // library and online services above it through WebMenuOnlineLink (webmenu_links.h); the page
@@ -88,8 +87,21 @@ struct OpenedLevel
     std::string bytes;
 };
 
+// The menu states: whether the page or a level is in front and what the page waits for.
+namespace MenuState
+{
+constexpr int kMenu = 0;            // the page in control; no level, or one being left
+constexpr int kLevelStarting = 1;   // the page still shows while the level builds beneath it
+constexpr int kPlaying = 2;         // the page hidden, the level runs
+constexpr int kPaused = 3;          // the page's pause menu over the paused level
+constexpr int kWonScreen = 4;       // the page's won screen over the paused, won level
+constexpr int kWatchingReplay = 5;  // the page hidden, the replay viewer runs
+constexpr int kJustWon = 6;         // the page hidden, the won level runs on for 20 updates
+constexpr int kCount = 7;
+}  // namespace MenuState
+
 extern WebMenuBridge* gWebMenuBridge;
-extern int gWebMenuState;
+extern int gWebMenuState;  // a MenuState value
 extern int gWebMenuBuiltin;
 extern String gEditorLevel;
 extern std::deque<OpenedLevel> gOpenedLevels;

@@ -335,7 +335,7 @@ void Resume(BridgeCall&)
     WebMenu_Show(false);
     if (World* world = game.CurrentWorld()) world->Pause(false);
     game.RefreshTouches();
-    gWebMenuState = 2;
+    gWebMenuState = MenuState::kPlaying;
 }
 
 void Restart(BridgeCall&)
@@ -347,7 +347,7 @@ void Restart(BridgeCall&)
     world->controlsMusic = false;
     game.RestartLevel();
     game.RefreshTouches();
-    gWebMenuState = 2;
+    gWebMenuState = MenuState::kPlaying;
 }
 
 void Map(BridgeCall&)
@@ -357,18 +357,18 @@ void Map(BridgeCall&)
     if (!world) return;
     WebMenu_Show(false);
     game.OpenMapMenu(*world);
-    gWebMenuState = 2;
+    gWebMenuState = MenuState::kPlaying;
 }
 
 void Quit(BridgeCall& call)
 {
-    if (gWebMenuState == 2 || gWebMenuState == 6)
+    if (gWebMenuState == MenuState::kPlaying || gWebMenuState == MenuState::kJustWon)
     {
         // The page is hidden in both: the menu comes back in front, never a hidden page over an
         // empty window.
         if (World* world = WebMenuGameInstalled().CurrentWorld()) world->Pause(true);
         WebMenu_Show(true);
-        gWebMenuState = 3;
+        gWebMenuState = MenuState::kPaused;
     }
     call.bridge.LeaveLevel();
 }
@@ -384,10 +384,10 @@ void WatchWith(BridgeCall& call, Start const& start)
         return;
     }
     WebMenu_Show(false);
-    gWebMenuState = 5;
-    if (!start() && gWebMenuState == 5)
+    gWebMenuState = MenuState::kWatchingReplay;
+    if (!start() && gWebMenuState == MenuState::kWatchingReplay)
     {
-        gWebMenuState = 0;
+        gWebMenuState = MenuState::kMenu;
         WebMenu_Show(true);
         call.result = "false";
     }
@@ -494,9 +494,10 @@ void OpenedTake(BridgeCall& call)
     call.result = std::to_string(code);
 }
 
-constexpr unsigned kPaused = StateBit(3);
+constexpr unsigned kPaused = StateBit(MenuState::kPaused);
 // A level the page started and that is not over: playing, paused, on the won screen or just won.
-constexpr unsigned kInLevel = StateBit(2) | StateBit(3) | StateBit(4) | StateBit(6);
+constexpr unsigned kInLevel = StateBit(MenuState::kPlaying) | StateBit(MenuState::kPaused) |
+                              StateBit(MenuState::kWonScreen) | StateBit(MenuState::kJustWon);
 
 // clang-format off
 BridgeCommand const kGeneralCommands[] = {
@@ -513,7 +514,7 @@ BridgeCommand const kGeneralCommands[] = {
     {"builtin.list",   BuiltinList,    kAnyState,      "true"},
     {"builtin.reset",  BuiltinReset,   kAnyState,      "true"},
     {"resume.exists",  ResumeExists,   kAnyState,      "true"},
-    {"play",           PlayCommand,    StateBit(0),    "true"},
+    {"play",           PlayCommand,    StateBit(MenuState::kMenu),    "true"},
     {"issue.level",    IssueLevel,     kAnyState,      "true"},
     {"issue.log",      IssueLog,       kAnyState,      "true"},
     {"runs.waiting",   RunsWaiting,    kAnyState,      "true"},
@@ -522,14 +523,14 @@ BridgeCommand const kGeneralCommands[] = {
     {"wins.set",       WinsSet,        kAnyState,      "true",  kTextMessageBytes},
     {"issue.screen",   IssueScreen,    kAnyState,      "true"},
     {"tour.shot",      TourShot,       kAnyState,      "true"},
-    {"pause",          Pause,          StateBit(2),    "true"},
+    {"pause",          Pause,          StateBit(MenuState::kPlaying),    "true"},
     {"resume",         Resume,         kPaused,        "true"},
     {"restart",        Restart,        kPaused,        "true"},
     {"map",            Map,            kPaused,        "true"},
     {"quit",           Quit,           kInLevel,       "true"},
-    {"watch",          Watch,          StateBit(0),    "false"},
+    {"watch",          Watch,          StateBit(MenuState::kMenu),    "false"},
     {"runs.mine",      RunsMine,       kAnyState,      "true"},
-    {"runs.watch",     RunsWatch,      StateBit(0),    "false"},
+    {"runs.watch",     RunsWatch,      StateBit(MenuState::kMenu),    "false"},
     {"community.on",   CommunityOn,    kAnyState,      "true"},
     {"community.level", CommunityLevel, kAnyState,     "true"},
     {"leave",          Leave,          kAnyState,      "true"},

@@ -66,7 +66,10 @@ public:
     }
 
 private:
-    static bool StillFrozen() { return gWebMenuState == 3 || gWebMenuState == 4; }
+    static bool StillFrozen()
+    {
+        return gWebMenuState == MenuState::kPaused || gWebMenuState == MenuState::kWonScreen;
+    }
 };
 
 void Event(std::string const& text, bool show)
@@ -116,7 +119,7 @@ void WebMenuPause()
     WebMenuGame& game = WebMenuGameInstalled();
     World* world = game.CurrentWorld();
     if (world) world->Pause(true);
-    gWebMenuState = 3;
+    gWebMenuState = MenuState::kPaused;
     // The frozen level is the pause screen's picture: no second drawing of the level is made.
     WebMenuDimFrozenLevel();
 
@@ -150,7 +153,7 @@ void WebMenuPause()
 void WebMenuLevelWon(World* world)
 {
     WebMenuGame& game = WebMenuGameInstalled();
-    gWebMenuState = 6;
+    gWebMenuState = MenuState::kJustWon;
     if (gWebMenuBridge) gWebMenuBridge->updateCount = 0;
     AddLevelShot();
     int level = WebMenuOnline().CommunityLevelID();
@@ -211,14 +214,14 @@ void WebMenuLeftLevel()
     // A level the page started, left through the engine's own screens: the page takes over as
     // after its own "quit" and goes back to where the level was started from, instead of a
     // hidden page over an empty window.
-    if (gWebMenuState != 5 && WebMenuRunsLevel())
+    if (gWebMenuState != MenuState::kWatchingReplay && WebMenuRunsLevel())
     {
         gWebMenuBridge->LeaveLevel();
         Event(PageObject().Word("ev", "levelLeft").Done(), true);
         return;
     }
-    if (gWebMenuState != 5) return;
-    gWebMenuState = 0;
+    if (gWebMenuState != MenuState::kWatchingReplay) return;
+    gWebMenuState = MenuState::kMenu;
     WebMenuGameInstalled().FadeInMusic("title", 1.0f);
     Event(PageObject().Word("ev", "left").Done(), true);
     NudgeOpened();
@@ -226,7 +229,7 @@ void WebMenuLeftLevel()
 
 void WebMenuWatchFailed(String const& text)
 {
-    gWebMenuState = 0;
+    gWebMenuState = MenuState::kMenu;
     WebMenuGameInstalled().FadeInMusic("title", 1.0f);
     Event(PageObject().Word("ev", "watchFailed").Text("text", text).Done(), true);
     NudgeOpened();
@@ -265,7 +268,7 @@ bool WebMenuOpened(String const& path)
 
 bool OpenedCanBeAsked()
 {
-    return gWebMenuState == 0 && gEditorLevel.Len() == 0;
+    return gWebMenuState == MenuState::kMenu && gEditorLevel.Len() == 0;
 }
 
 void NudgeOpened()

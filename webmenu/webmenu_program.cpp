@@ -186,7 +186,9 @@ private:
     {
         App* app = gAppPtr;
         if (!app || !mHost.IsVisible() || mHost.HasPainted() || app->mIsolation) return false;
-        if (gWebMenuState != 0 && gWebMenuState != 3 && gWebMenuState != 4) return false;
+        if (gWebMenuState != MenuState::kMenu && gWebMenuState != MenuState::kPaused &&
+            gWebMenuState != MenuState::kWonScreen)
+            return false;
         int count = app->mChildren ? app->mChildren->GetCount() : 0;
         return count > 0 && app->mChildren->GetCPU(count - 1) == this;
     }

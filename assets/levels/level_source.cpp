@@ -224,7 +224,7 @@ std::map<char, LevelLegendEntry> DefaultLevelLegend()
     block('[', kBlockOneWayLeft);
     block(']', kBlockOneWayRight);
     block('^', kBlockFloorSpikes);
-    block('|', kBlockColumn);
+    block('|', kBlockZoing);
     for (int set = 0; set <= 9; set++)
     {
         LevelLegendEntry e;

@@ -81,7 +81,7 @@ TEST_F(LoopTest, AfterOneSecondFiftyAreDueAndAStallCatchesUpThirteen)
     StartAndWait(1000);
     app.FrameController();
     EXPECT_EQ(app.updates, 13);  // 13 > 50 * 0.25: the rest is dropped
-    EXPECT_EQ(app.mUpdatesRun, 0);
+    EXPECT_EQ(app.mUpdatesSinceScheduleStart, 0);
     EXPECT_EQ(app.mTimingStartTick, app.platform.now);
     app.updates = 0;
     app.platform.now += 2000;  // a stall of two seconds
@@ -108,7 +108,7 @@ TEST_F(LoopTest, MoreRunThanDueRestartsTheScheduleFirst)
     app.mUpdatesPerSecond = 10.0f;  // the rate was lowered
     app.FrameController();
     EXPECT_EQ(app.updates, 10);
-    EXPECT_EQ(app.mUpdatesRun, 0);
+    EXPECT_EQ(app.mUpdatesSinceScheduleStart, 0);
     EXPECT_EQ(app.mUpdatesDue, 0.0f);
 }
 

@@ -31,8 +31,8 @@ inline Legend BossLegend()
     legend['Z'] = {kBlockEmpty, [] { return new DripBoss; }};
     legend['D'] = {kBlockBoss, nullptr};
     legend['e'] = {kBlockEnergy, [] { return new MonsterEnergy; }};
-    legend['O'] = {kBlockOpen, nullptr};
-    legend['V'] = {kBlockVerticalOpen1, nullptr};
+    legend['O'] = {kBlockWater, nullptr};
+    legend['V'] = {kBlockFloorSpikes, nullptr};
     return legend;
 }
 

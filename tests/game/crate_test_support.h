@@ -118,7 +118,7 @@ inline gametest::Legend CrateLegend()
                        return wumble;
                    }};
     legend['X'] = {kBlockBoss, nullptr};
-    legend['o'] = {kBlockOpen, nullptr};
+    legend['o'] = {kBlockWater, nullptr};
     return legend;
 }
 

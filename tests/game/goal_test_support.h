@@ -51,7 +51,7 @@ inline gametest::Legend GoalLegend()
     legend['Y'] = {kBlockEmpty, [] { return new Radio; }};
     legend['^'] = {68, nullptr};
     legend['v'] = {69, nullptr};
-    legend['w'] = {kBlockOpen, nullptr};
+    legend['w'] = {kBlockWater, nullptr};
     return legend;
 }
 

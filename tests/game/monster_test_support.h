@@ -35,8 +35,8 @@ inline Legend MonsterLegend()
     legend['z'] = {kBlockEmpty, [] { return new Buzzoid; }};
     legend['h'] = {kBlockEmpty, [] { return new Phage; }};
     legend['e'] = {kBlockEnergy, [] { return new MonsterEnergy; }};
-    legend['O'] = {kBlockOpen, nullptr};
-    legend['V'] = {kBlockVerticalOpen1, nullptr};
+    legend['O'] = {kBlockWater, nullptr};
+    legend['V'] = {kBlockFloorSpikes, nullptr};
     legend['A'] = {47, nullptr};
     legend['X'] = {29, nullptr};
     legend['C'] = {kBlockEmpty, [] { return new Crate; }};

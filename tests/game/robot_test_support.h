@@ -45,7 +45,7 @@ inline void MarkZoingTops(World& world)
         for (int col = 0; col < world.gridWidth; col++)
             if (world.GetGrid(col, row) == kBlockZoing &&
                 world.GetGrid(col, row - 1) != kBlockZoing)
-                *world.GetGridPtr(col, row) |= 0x20000u;
+                *world.GetGridPtr(col, row) |= Cell::kColumnTop;
 }
 
 // The robot's position after each of the ticks of the script.

@@ -107,7 +107,7 @@ Legend DefaultLegend()
     legend[']'] = {kBlockOneWayRight, nullptr};
     legend['>'] = {kBlockBeltRight, nullptr};
     legend['<'] = {kBlockBeltLeft, nullptr};
-    legend['-'] = {kBlockPlatform, nullptr};
+    legend['-'] = {kBlockSlow, nullptr};
     legend['E'] = {kBlockEnergy, nullptr};
     legend['R'] = {kBlockEmpty, [] { return new TestRobot; }};
     legend['P'] = {kBlockEmpty, [] { return new Player; }};

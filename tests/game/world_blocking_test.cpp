@@ -257,8 +257,8 @@ std::vector<std::string> const kMixedCells = {
 
 void OpenVertically(World& w)
 {
-    w.SetGrid(6, 0, kBlockVerticalOpen1);
-    w.SetGrid(2, 2, kBlockVerticalOpen2);
+    w.SetGrid(6, 0, kBlockFloorSpikes);
+    w.SetGrid(2, 2, kBlockCeilingSpikes);
 }
 
 // Boxes of several sizes over the grid of kMixedCells and beyond its edges in steps of 7.5 (so

@@ -130,12 +130,12 @@ protected:
         Set(5, 8, kBlockOneWayRight | s);
         for (int col = 1; col <= 4; col++) Set(col, 10, kBlockBeltRight | s);
         for (int col = 5; col <= 8; col++) Set(col, 10, kBlockBeltLeft | s);
-        Set(10, 8, kBlockColumn | s | (1u << 17));
-        Set(10, 9, kBlockColumn | s);
-        Set(10, 10, kBlockColumn | s);
-        Set(7, 8, kBlockOpen | s);
-        Set(8, 8, kBlockOpen | s);
-        for (int col = 12; col <= 14; col++) Set(col, 8, kBlockPlatform | s);
+        Set(10, 8, kBlockZoing | s | Cell::kColumnTop);
+        Set(10, 9, kBlockZoing | s);
+        Set(10, 10, kBlockZoing | s);
+        Set(7, 8, kBlockWater | s);
+        Set(8, 8, kBlockWater | s);
+        for (int col = 12; col <= 14; col++) Set(col, 8, kBlockSlow | s);
         for (int col = 0; col < 16; col++) Set(col, 11, kBlockSolid);
         // Every tube piece on row 13, then values that have none.
         for (int t = 1; t <= 11; t++)

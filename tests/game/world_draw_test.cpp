@@ -110,7 +110,8 @@ struct FakeSheets
         Fake(play.mTouchRocket, kTouchTex + 3, 96);
         Fake(play.mTouchRocketUp, kTouchTex + 4, 96);
         // The timer's fonts: digits and the colon, 10 units wide, on a texture per font.
-        Font* fonts[4] = {&play.mFontBig, &play.mFontBigBack, &play.mFontMenu, &play.mFontMenuBack};
+        Font* fonts[4] = {&play.mTitleFont, &play.mTitleFontOutline, &play.mMenuFont,
+                          &play.mMenuFontOutline};
         for (int f = 0; f < 4; f++)
         {
             Fake(glyphs[f], kFontTex + f, 10);
@@ -403,8 +404,8 @@ TEST_F(WorldDrawTest, BouncedColumnTopSinksBackOverItsTimer)
     TextWorld t({"R..", "..."});
     World& world = *t.world;
     Look(world, world.GridToWorld(1, 0));
-    world.cells[world.CellIndex(1, 0)] = kBlockColumn | Cell::kSurfaceBit | (1u << 17);
-    world.cells[world.CellIndex(1, 1)] = kBlockColumn | Cell::kSurfaceBit;
+    world.cells[world.CellIndex(1, 0)] = kBlockZoing | Cell::kSurfaceBit | Cell::kColumnTop;
+    world.cells[world.CellIndex(1, 1)] = kBlockZoing | Cell::kSurfaceBit;
     SmartPointer<ZoingTimer> timer(new ZoingTimer);
     timer->cell = IPoint(1, 0);
     timer->stamp = 100;
@@ -548,10 +549,10 @@ TEST_F(WorldDrawTest, TelepadsAndCrateButtonsDrawInTheirOwnPasses)
 
 TEST_F(WorldDrawTest, AFrameChangesNoSimulationState)
 {
-    TextWorld t({"R#[]><-~", "B......."}, 2, {{'O', {kBlockOpen, nullptr}}});
+    TextWorld t({"R#[]><-~", "B......."}, 2, {{'O', {kBlockWater, nullptr}}});
     World& world = *t.world;
-    world.cells[world.CellIndex(5, 1)] = kBlockOpen | Cell::kSurfaceBit;
-    world.cells[world.CellIndex(6, 1)] = kBlockColumn | Cell::kSurfaceBit | (1u << 17);
+    world.cells[world.CellIndex(5, 1)] = kBlockWater | Cell::kSurfaceBit;
+    world.cells[world.CellIndex(6, 1)] = kBlockZoing | Cell::kSurfaceBit | Cell::kColumnTop;
     t.Run(20);
     world.shake = 5;
     world.flash = 0.5f;

@@ -162,7 +162,7 @@ TEST(WumbleTest, FallsSlowlyThroughWater)
         2, GoalLegend());
     Wumble* goal = Goal(t);
     t.Tick();
-    for (int row = 1; row <= 6; row++) t.world->SetGrid(2, row, kBlockOpen);
+    for (int row = 1; row <= 6; row++) t.world->SetGrid(2, row, kBlockWater);
     float speeds[3];
     for (float& speed : speeds)
     {

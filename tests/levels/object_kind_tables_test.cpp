@@ -9,12 +9,14 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/zarn_random.h"
 #include "game/acid_burner.h"
 #include "game/game_state.h"
 #include "game/kind_field_values.h"
 #include "game/kind_fields.h"
+#include "game/object_kinds.h"
 #include "game/world.h"
 #include "level_world_support.h"
 #include "levels/object_messages.h"
@@ -26,9 +28,19 @@ using kindtest::FieldDifferences;
 using kindtest::LoadOlderForm;
 using kindtest::SaveOlderForm;
 
-constexpr int kFirstKind = 20;
-constexpr int kLastKind = 47;
-constexpr int kDoneBurner = 45;
+// The kind numbers of the rows, in order.
+std::vector<int> KindNumbers()
+{
+    std::vector<int> numbers;
+    for (ObjectKind const& kind : ObjectKinds())
+        if (kind.number != 0) numbers.push_back(kind.number);
+    return numbers;
+}
+
+bool IsDoneBurner(int kind)
+{
+    return KindOfNumber(kind)->done;
+}
 
 // A new object of the kind, built with the generators at the same state every time (some
 // constructors draw from them).
@@ -36,8 +48,8 @@ std::unique_ptr<Player> Fresh(int kind)
 {
     gRandom.Seed(11);
     gPhysicsRand.Seed(11);
-    std::unique_ptr<Player> p(World::CreatePlayerByID(TypeOfKind(kind)));
-    if (kind == kDoneBurner) static_cast<AcidBurner*>(p.get())->done = true;
+    std::unique_ptr<Player> p(KindOfNumber(kind)->make());
+    if (IsDoneBurner(kind)) static_cast<AcidBurner*>(p.get())->done = true;
     return p;
 }
 
@@ -46,7 +58,7 @@ std::unique_ptr<Player> Filled(int kind, uint32_t seed)
 {
     std::unique_ptr<Player> p = Fresh(kind);
     kindtest::FillFields(p.get(), seed);
-    if (auto* burner = dynamic_cast<AcidBurner*>(p.get())) burner->done = kind == kDoneBurner;
+    if (auto* burner = dynamic_cast<AcidBurner*>(p.get())) burner->done = IsDoneBurner(kind);
     return p;
 }
 
@@ -82,7 +94,7 @@ TEST_P(ObjectKindTableTest, ItsTableRoundTripsInTheKindMessage)
         std::unique_ptr<Player> b(record.object);
         ASSERT_TRUE(read) << error;
         // A finished burner's message carries nothing of its own.
-        auto carried = [done = kind == kDoneBurner](KindField const& f) {
+        auto carried = [done = IsDoneBurner(kind)](KindField const& f) {
             return !done && kindtest::MessageCarries(f);
         };
         EXPECT_EQ(FieldDifferences(a.get(), b.get(), carried), "");
@@ -92,7 +104,7 @@ TEST_P(ObjectKindTableTest, ItsTableRoundTripsInTheKindMessage)
         std::unique_ptr<Player> fresh = Fresh(kind);
         if (auto* burner = dynamic_cast<AcidBurner*>(fresh.get()))
             burner->currentCell = static_cast<AcidBurner*>(a.get())->currentCell;
-        auto notCarried = [done = kind == kDoneBurner](KindField const& f) {
+        auto notCarried = [done = IsDoneBurner(kind)](KindField const& f) {
             return done || f.number == 0;
         };
         EXPECT_EQ(FieldDifferences(fresh.get(), b.get(), notCarried), "");
@@ -133,7 +145,7 @@ std::string CaseName(::testing::TestParamInfo<std::tuple<int, int>> const& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, ObjectKindTableTest,
-                         ::testing::Combine(::testing::Range(kFirstKind, kLastKind + 1),
+                         ::testing::Combine(::testing::ValuesIn(KindNumbers()),
                                             ::testing::Values(1, 2)),
                          CaseName);
 

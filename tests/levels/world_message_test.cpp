@@ -31,6 +31,7 @@
 #include "game/lazor.h"
 #include "game/lever.h"
 #include "game/monster_energy.h"
+#include "game/object_kinds.h"
 #include "game/phage.h"
 #include "game/pickup.h"
 #include "game/radio.h"
@@ -91,12 +92,12 @@ bool HasField(std::string const& message, int field)
 void ExpectSameKindFields(int kind, Player* a, Player* b)
 {
     ASSERT_EQ(a->typeId, b->typeId);
-    auto carried = [kind](KindField const& f) {
-        return kind != 45 && f.number != 0 && f.wire != FieldWire::MachineCell &&
+    auto carried = [done = KindOfNumber(kind)->done](KindField const& f) {
+        return !done && f.number != 0 && f.wire != FieldWire::MachineCell &&
                f.wire != FieldWire::MachineCellDiffers;
     };
     EXPECT_EQ(kindtest::FieldDifferences(a, b, carried), "");
-    if (kind == 34 || kind == 45)
+    if (TypeOfKind(kind) == kTypeAcidBurner)
     {
         auto* x = static_cast<AcidBurner*>(a);
         auto* y = static_cast<AcidBurner*>(b);
@@ -112,7 +113,13 @@ TEST(WorldMessageTest, EveryObjectKindRoundTripsFieldByField)
     std::string written = WriteWorld(*a, 0x1234567u);
     std::vector<int> kinds = ObjectKinds(written);
     std::set<int> seen(kinds.begin(), kinds.end());
-    for (int kind = 20; kind <= 47; kind++) EXPECT_TRUE(seen.count(kind)) << "kind " << kind;
+    for (ObjectKind const& kind : ObjectKinds())
+    {
+        if (kind.number != 0)
+        {
+            EXPECT_TRUE(seen.count(kind.number)) << kind.name;
+        }
+    }
 
     FreshWorld b;
     std::string error;

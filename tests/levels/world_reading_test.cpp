@@ -207,7 +207,8 @@ TEST(WorldReadingTest, GridAndWorldValues)
     std::string error;
     ASSERT_TRUE(ReadWorld(*w, m, &error)) << error;
     EXPECT_EQ(w->cells[0], 0x2u | Cell::kPaintedBit | (511u << Cell::kTileIndexShift));
-    EXPECT_EQ(w->cells[1] & 0xffff80u, Cell::kSurfaceBit | (1u << 17));  // the zoing column's top
+    EXPECT_EQ(w->cells[1] & 0xffff80u,
+              Cell::kSurfaceBit | Cell::kColumnTop);  // the zoing column's top
     EXPECT_EQ(w->cells[2], 1u | Cell::kPaintedBit);
     EXPECT_EQ(w->markers, (std::vector<uint8_t>{0x80, 13, 0}));
     ASSERT_EQ(w->keyedBelts.size(), 1u);

@@ -158,8 +158,8 @@ TEST_F(BridgeHostileTest, RandomCommandsAndArguments)
         WebMenu_Pump();
         if (rng() % 50 == 0) WebMenuLevelWon(nullptr);
         if (rng() % 50 == 0) WebMenuPause();
-        ASSERT_GE(gWebMenuState, 0);
-        ASSERT_LE(gWebMenuState, 6);
+        ASSERT_GE(gWebMenuState, MenuState::kMenu);
+        ASSERT_LT(gWebMenuState, MenuState::kCount);
         CheckReplies();
     }
 }

@@ -189,20 +189,20 @@ TEST_F(BridgeRunsTest, RunsWatchPlaysALocalRecordingOrSaysWhy)
                                            {kOut, gone}})
     {
         EXPECT_EQ(Watch(c.file), c.reply) << c.file;
-        EXPECT_EQ(gWebMenuState, 0);
+        EXPECT_EQ(gWebMenuState, MenuState::kMenu);
     }
     EXPECT_TRUE(game.watchedRecordings.empty());
 
     // Like "watch": false while a level runs or a viewer is busy.
-    gWebMenuState = 2;
+    gWebMenuState = MenuState::kPlaying;
     EXPECT_EQ(Watch(kB), "{id:4,result:false}");
-    gWebMenuState = 0;
+    gWebMenuState = MenuState::kMenu;
     game.viewerBusy = true;
     EXPECT_EQ(Watch(kB), "{id:4,result:false}");
     game.viewerBusy = false;
 
     EXPECT_EQ(Watch(kB), "{id:4,result:true}");
-    EXPECT_EQ(gWebMenuState, 5);
+    EXPECT_EQ(gWebMenuState, MenuState::kWatchingReplay);
     EXPECT_FALSE(host.IsVisible());
     ASSERT_EQ(game.watchedRecordings.size(), 1u);
     LocalRun const& run = game.watchedRecordings[0];
@@ -213,7 +213,7 @@ TEST_F(BridgeRunsTest, RunsWatchPlaysALocalRecordingOrSaysWhy)
     ASSERT_TRUE(ReadRecordingSummary(run.recording, summary));
     EXPECT_EQ(summary.title, "B level");
     WebMenuLeftLevel();
-    EXPECT_EQ(gWebMenuState, 0);
+    EXPECT_EQ(gWebMenuState, MenuState::kMenu);
 
     // The level copy beside the recording, and the player's name when one is set.
     game.user = "ada";
@@ -226,13 +226,13 @@ TEST_F(BridgeRunsTest, RunsWatchPlaysALocalRecordingOrSaysWhy)
     // A viewer that cannot be made keeps the menu in front.
     game.watchWorks = false;
     EXPECT_EQ(Watch(kB), "{id:4,result:false}");
-    EXPECT_EQ(gWebMenuState, 0);
+    EXPECT_EQ(gWebMenuState, MenuState::kMenu);
     EXPECT_TRUE(host.IsVisible());
 
     // The real layers make no viewer without an application.
     InstallWebMenuGame(nullptr);
     EXPECT_EQ(Watch(kB), "{id:4,result:false}");
-    EXPECT_EQ(gWebMenuState, 0);
+    EXPECT_EQ(gWebMenuState, MenuState::kMenu);
     EXPECT_TRUE(host.IsVisible());
 }
 
@@ -266,7 +266,7 @@ TEST_F(BridgeRunsTest, CommunityLevelIsAnsweredOnceItsFetchIsDone)
     fetch->file = std::string("VZDL\x01\0level", 11);
     fetch->done.store(true);
     // The answer comes whatever the menu state (here a level is starting).
-    gWebMenuState = 1;
+    gWebMenuState = MenuState::kLevelStarting;
     EXPECT_EQ(Send({}),
               (std::vector<std::string>{
                   "{id:12,result:{level:7,times:["
@@ -275,7 +275,7 @@ TEST_F(BridgeRunsTest, CommunityLevelIsAnsweredOnceItsFetchIsDone)
                   "{player:\"cy\",time:\"0:00\",ticks:-5,deaths:1,run:\"\"}],file:\"" +
                   WebMenu_Base64Encode(fetch->file) + "\"}}"}));
     EXPECT_EQ(Send({}).size(), 0u) << "answered once";
-    gWebMenuState = 0;
+    gWebMenuState = MenuState::kMenu;
 
     // A level without runs, and a failed fetch.
     auto empty = std::make_shared<WebMenuCommunityFetch>();

@@ -112,7 +112,7 @@ TEST_F(BridgeTest, PlayStartsAndHidesInTheSecondUpdate)
     EXPECT_EQ(Ask(R"({"cmd":"play","args":{"kind":"builtin","index":11},"id":1})"),
               "{id:1,result:true}");
     EXPECT_TRUE(game.started.empty());
-    EXPECT_EQ(gWebMenuState, 0);
+    EXPECT_EQ(gWebMenuState, MenuState::kMenu);
 
     auto replies = Send({R"({"cmd":"play","args":{"kind":"builtin","index":3},"id":1})",
                          R"({"cmd":"play","args":{"kind":"builtin","index":4},"id":2})"});
@@ -121,13 +121,13 @@ TEST_F(BridgeTest, PlayStartsAndHidesInTheSecondUpdate)
     EXPECT_EQ(game.started[0], "data://ELECTRICMAYHEM.wumble|RESUME_ELECTRICMAYHEM.sav");
     EXPECT_EQ(game.builtinSlot, 5);
     EXPECT_EQ(gWebMenuBuiltin, 3);
-    EXPECT_EQ(gWebMenuState, 1);
+    EXPECT_EQ(gWebMenuState, MenuState::kLevelStarting);
     EXPECT_TRUE(WebMenuPlaying());
     Update(1);
-    EXPECT_EQ(gWebMenuState, 1);
+    EXPECT_EQ(gWebMenuState, MenuState::kLevelStarting);
     EXPECT_TRUE(Events().empty());
     Update(1);
-    EXPECT_EQ(gWebMenuState, 2);
+    EXPECT_EQ(gWebMenuState, MenuState::kPlaying);
     EXPECT_EQ(Events(), (std::vector<std::string>{"{ev:'playing'}"}));
     EXPECT_FALSE(host.IsVisible());
     EXPECT_TRUE(host.textInput);
@@ -168,25 +168,25 @@ TEST_F(BridgeTest, PlayCommunityAndMine)
     online.community = 9;
     EXPECT_EQ(Ask(R"({"cmd":"play","args":{"kind":"other"},"id":1})"), "{id:1,result:true}");
     EXPECT_EQ(online.community, -1);
-    EXPECT_EQ(gWebMenuState, 0);
+    EXPECT_EQ(gWebMenuState, MenuState::kMenu);
 }
 
 TEST_F(BridgeTest, PauseResumeQuitAndStates)
 {
     Ask(R"({"cmd":"play","args":{"kind":"builtin","index":0},"id":1})");
     Update(2);
-    ASSERT_EQ(gWebMenuState, 2);
+    ASSERT_EQ(gWebMenuState, MenuState::kPlaying);
     host.sent.clear();
 
     WebMenuPause();
-    EXPECT_EQ(gWebMenuState, 3);
+    EXPECT_EQ(gWebMenuState, MenuState::kPaused);
     EXPECT_EQ(
         Events(),
         (std::vector<std::string>{"{ev:'paused',timer:0,halted:false,goldKeys:0,apps:[]} +show"}));
     // Commands that do not fit the state answer true and do nothing.
     EXPECT_EQ(Ask(R"({"cmd":"pause","id":1})"), "{id:1,result:true}");
     EXPECT_EQ(Ask(R"({"cmd":"resume","id":1})"), "{id:1,result:true}");
-    EXPECT_EQ(gWebMenuState, 2);
+    EXPECT_EQ(gWebMenuState, MenuState::kPlaying);
     EXPECT_FALSE(host.IsVisible());
     EXPECT_EQ(game.touchRefreshes, 1);
     EXPECT_EQ(Ask(R"({"cmd":"resume","id":1})"), "{id:1,result:true}");
@@ -195,7 +195,7 @@ TEST_F(BridgeTest, PauseResumeQuitAndStates)
     // "quit" while the page is hidden shows it again and leaves the level.
     host.shows.clear();
     Ask(R"({"cmd":"quit","id":1})");
-    EXPECT_EQ(gWebMenuState, 0);
+    EXPECT_EQ(gWebMenuState, MenuState::kMenu);
     ASSERT_FALSE(host.shows.empty());
     EXPECT_TRUE(host.shows.back());
     EXPECT_EQ(game.cleanups, 1);
@@ -216,7 +216,7 @@ TEST_F(BridgeTest, CommandsOutsideTheirStatesAnswerTheirRefusedResult)
     {
         EXPECT_TRUE(names.insert(command.name).second) << "twice in the table: " << command.name;
         EXPECT_EQ(webmenu::FindBridgeCommand(command.name), &command);
-        for (int state = 0; state <= 6; ++state)
+        for (int state = MenuState::kMenu; state < MenuState::kCount; ++state)
         {
             if (command.states & webmenu::StateBit(state)) continue;
             gWebMenuState = state;
@@ -231,7 +231,7 @@ TEST_F(BridgeTest, CommandsOutsideTheirStatesAnswerTheirRefusedResult)
             EXPECT_EQ(game.cleanups, cleanups) << command.name;
         }
     }
-    gWebMenuState = 0;
+    gWebMenuState = MenuState::kMenu;
     EXPECT_EQ(webmenu::FindBridgeCommand(std::string("state\0x", 7)), nullptr)
         << "the whole name counts";
 }
@@ -246,7 +246,7 @@ TEST_F(BridgeTest, WonScreenComesOnTheTwentiethUpdate)
     online.highscore = "NEW BEST \xff";
     host.sent.clear();
     WebMenuLevelWon(nullptr);
-    EXPECT_EQ(gWebMenuState, 6);
+    EXPECT_EQ(gWebMenuState, MenuState::kJustWon);
     EXPECT_FALSE(WebMenuPlaying());
     EXPECT_EQ(game.wonLevels, (std::vector<int>{4}));
     EXPECT_EQ(game.gameDataSaves, 1);
@@ -254,9 +254,9 @@ TEST_F(BridgeTest, WonScreenComesOnTheTwentiethUpdate)
     EXPECT_FALSE(DoesFileExist("sandbox://RESUME_SHORTBOSSY.sav"));
     Update(19);
     EXPECT_TRUE(Events().empty());
-    EXPECT_EQ(gWebMenuState, 6);
+    EXPECT_EQ(gWebMenuState, MenuState::kJustWon);
     Update(1);
-    EXPECT_EQ(gWebMenuState, 4);
+    EXPECT_EQ(gWebMenuState, MenuState::kWonScreen);
     // Invalid UTF-8 is replaced, so the reply is never lost.
     EXPECT_EQ(Events(), (std::vector<std::string>{
                             "{ev:'won',timer:0,died:false,deaths:0,apps:{},level:-1,"
@@ -268,7 +268,7 @@ TEST_F(BridgeTest, WonScreenComesOnTheTwentiethUpdate)
     WebMenuLevelWon(nullptr);
     host.shows.clear();
     Ask(R"({"cmd":"quit","id":1})");
-    EXPECT_EQ(gWebMenuState, 0);
+    EXPECT_EQ(gWebMenuState, MenuState::kMenu);
     ASSERT_FALSE(host.shows.empty());
     EXPECT_TRUE(host.shows.back());
 }
@@ -282,29 +282,29 @@ TEST_F(BridgeTest, TheWorldsPauseBelongsToThePageWhileItRunsALevel)
     Ask(R"({"cmd":"play","args":{"kind":"builtin","index":0},"id":1})");
     EXPECT_TRUE(GameWebMenu().Playing());
     Update(2);
-    ASSERT_EQ(gWebMenuState, 2);
+    ASSERT_EQ(gWebMenuState, MenuState::kPlaying);
     host.sent.clear();
     GameWebMenu().Pause();
-    EXPECT_EQ(gWebMenuState, 3);
+    EXPECT_EQ(gWebMenuState, MenuState::kPaused);
     EXPECT_EQ(Events().size(), 1u);
     EXPECT_TRUE(GameWebMenu().Playing());
     GameWebMenu().Pause();
-    EXPECT_EQ(gWebMenuState, 3);
+    EXPECT_EQ(gWebMenuState, MenuState::kPaused);
     EXPECT_EQ(Events().size(), 1u);
 
     Ask(R"({"cmd":"resume","id":1})");
     WebMenuLevelWon(nullptr);
     EXPECT_TRUE(GameWebMenu().Playing());
     GameWebMenu().Pause();
-    EXPECT_EQ(gWebMenuState, 6);
+    EXPECT_EQ(gWebMenuState, MenuState::kJustWon);
     Update(20);
-    EXPECT_EQ(gWebMenuState, 4);
+    EXPECT_EQ(gWebMenuState, MenuState::kWonScreen);
     EXPECT_TRUE(GameWebMenu().Playing());
     GameWebMenu().Pause();
-    EXPECT_EQ(gWebMenuState, 4);
+    EXPECT_EQ(gWebMenuState, MenuState::kWonScreen);
 
     Ask(R"({"cmd":"quit","id":1})");
-    EXPECT_EQ(gWebMenuState, 0);
+    EXPECT_EQ(gWebMenuState, MenuState::kMenu);
     EXPECT_FALSE(GameWebMenu().Playing());
 }
 
@@ -312,15 +312,15 @@ TEST_F(BridgeTest, ReplaysAndEvents)
 {
     game.viewerBusy = true;
     EXPECT_EQ(Ask(R"({"cmd":"watch","args":{"run":"r1"},"id":1})"), "{id:1,result:false}");
-    EXPECT_EQ(gWebMenuState, 0);
+    EXPECT_EQ(gWebMenuState, MenuState::kMenu);
     game.viewerBusy = false;
     EXPECT_EQ(Ask(R"({"cmd":"watch","args":{"run":"r1"},"id":1})"), "{id:1,result:true}");
-    EXPECT_EQ(gWebMenuState, 5);
+    EXPECT_EQ(gWebMenuState, MenuState::kWatchingReplay);
     EXPECT_EQ(game.watched, (std::vector<std::string>{"r1"}));
     EXPECT_FALSE(host.IsVisible());
     host.sent.clear();
     WebMenuLeftLevel();
-    EXPECT_EQ(gWebMenuState, 0);
+    EXPECT_EQ(gWebMenuState, MenuState::kMenu);
     EXPECT_EQ(Events(), (std::vector<std::string>{"{ev:'left'} +show"}));
     host.sent.clear();
     WebMenuLeftLevel();
@@ -329,15 +329,15 @@ TEST_F(BridgeTest, ReplaysAndEvents)
     // A viewer that cannot be made keeps the menu in front.
     game.watchWorks = false;
     EXPECT_EQ(Ask(R"({"cmd":"watch","args":{"run":"r2"},"id":1})"), "{id:1,result:false}");
-    EXPECT_EQ(gWebMenuState, 0);
+    EXPECT_EQ(gWebMenuState, MenuState::kMenu);
     EXPECT_TRUE(host.IsVisible());
 
     host.sent.clear();
-    gWebMenuState = 2;
+    gWebMenuState = MenuState::kPlaying;
     WebMenuWatchFailed("bad \"run\"");
     WebMenuTell("hi\n");
     WebMenuMyLevelsChanged();
-    EXPECT_EQ(gWebMenuState, 0);
+    EXPECT_EQ(gWebMenuState, MenuState::kMenu);
     EXPECT_EQ(Events(),
               (std::vector<std::string>{"{ev:'watchFailed',text:\"bad \\\"run\\\"\"} +show",
                                         "{ev:'tell',text:\"hi\\u000a\"}", "{ev:'tested'}"}));
@@ -351,13 +351,13 @@ TEST_F(BridgeTest, DefaultGameWithoutAnApplication)
     EXPECT_EQ(Ask(R"({"cmd":"state","id":7})"), "{id:7,result:{game:false,viewing:false,state:0}}");
     EXPECT_EQ(Ask(R"({"cmd":"play","args":{"kind":"builtin","index":0},"id":1})"),
               "{id:1,result:true}");
-    EXPECT_EQ(gWebMenuState, 0);
+    EXPECT_EQ(gWebMenuState, MenuState::kMenu);
     Update(3);
     EXPECT_TRUE(Events().empty());
     EXPECT_EQ(Ask(R"({"cmd":"builtin.list","id":1})").substr(0, 50),
               "{id:1,result:[{won:false,resume:false,times:[]},{w");
     EXPECT_EQ(Ask(R"({"cmd":"watch","args":{"run":"x"},"id":1})"), "{id:1,result:false}");
-    EXPECT_EQ(gWebMenuState, 0);
+    EXPECT_EQ(gWebMenuState, MenuState::kMenu);
 }
 
 TEST_F(BridgeTest, StartupRunHidesThePage)
@@ -365,7 +365,7 @@ TEST_F(BridgeTest, StartupRunHidesThePage)
     ResetWebMenuForTests();
     game.startupRun = true;
     StartWebMenu();
-    EXPECT_EQ(gWebMenuState, 5);
+    EXPECT_EQ(gWebMenuState, MenuState::kWatchingReplay);
     EXPECT_FALSE(host.IsVisible());
 }
 
@@ -628,7 +628,7 @@ TEST_F(BridgeTest, ALevelLeftThroughTheEnginesScreensReturnsToThePage)
     host.sent.clear();
     host.shows.clear();
     WebMenuLeftLevel();
-    EXPECT_EQ(gWebMenuState, 0);
+    EXPECT_EQ(gWebMenuState, MenuState::kMenu);
     EXPECT_EQ(game.cleanups, 1);
     EXPECT_EQ(Events(), (std::vector<std::string>{"{ev:'levelLeft'} +show"}));
     host.sent.clear();

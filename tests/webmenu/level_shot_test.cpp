@@ -118,17 +118,17 @@ TEST_F(LevelShotXvfbTest, APauseDimsTheStandingLevelAndDrawsItNoSecondTime)
         return sum;
     };
     world->world->fade = 0.0f;
-    gWebMenuState = 2;
+    gWebMenuState = MenuState::kPlaying;
     world->Tick();
     double playing = frame();
     WebMenuPause();
     world->Tick();
     double paused = frame();
-    EXPECT_EQ(gWebMenuState, 3);
+    EXPECT_EQ(gWebMenuState, MenuState::kPaused);
     EXPECT_TRUE(gLevelShot.empty()) << "the level was drawn a second time for the pause";
     EXPECT_LT(paused, playing * 0.6) << "the standing level is not dimmed";
     // Resumed: the dimming goes at the next update.
-    gWebMenuState = 2;
+    gWebMenuState = MenuState::kPlaying;
     world->world->Pause(false);
     world->Tick();
     world->Tick();

@@ -93,7 +93,7 @@ TEST_F(MineTest, FailureAnswersWithoutALevelLibrary)
     for (auto const& c : cases) EXPECT_EQ(Ask(c.message), c.reply) << c.message;
     // Without a level library no test play starts.
     EXPECT_TRUE(game.started.empty());
-    EXPECT_EQ(gWebMenuState, 0);
+    EXPECT_EQ(gWebMenuState, MenuState::kMenu);
 }
 
 TEST_F(MineTest, CommandsOverALibrary)
@@ -171,14 +171,14 @@ TEST_F(MineTest, CommandsOverALibrary)
     EXPECT_NE(reply.find("},{name:\"B\","), std::string::npos) << reply;
 
     // A test play from the editor starts in any state and tells the page.
-    gWebMenuState = 2;
+    gWebMenuState = MenuState::kPlaying;
     host.sent.clear();
     Put("sandbox://MLTEST-L.sav", "x");
     EXPECT_EQ(Ask(R"({"cmd":"editor.test","args":{"name":"L"},"id":1})"), "{id:1,result:true}");
     EXPECT_FALSE(DoesFileExist("sandbox://MLTEST-L.sav"));
     EXPECT_EQ(game.started,
               (std::vector<std::string>{"sandbox://EXTRALEVELS64/L.zibble|MLTEST-L.sav"}));
-    EXPECT_EQ(gWebMenuState, 1);
+    EXPECT_EQ(gWebMenuState, MenuState::kLevelStarting);
     EXPECT_EQ(online.testPlay, "L");
     EXPECT_EQ(host.sent[0].text, "{ev:'editorTest',name:\"L\"}");
 

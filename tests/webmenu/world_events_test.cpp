@@ -68,12 +68,12 @@ TEST_F(WorldEventsTest, PauseTextFromTheWorldAndItsIcons)
     // "pause" presses the world's pause button only while playing.
     host.Queue(R"({"cmd":"pause","id":1})");
     gWebMenuBridge->Update();
-    EXPECT_EQ(gWebMenuState, 0);
+    EXPECT_EQ(gWebMenuState, MenuState::kMenu);
     EXPECT_FALSE(w.paused);
-    gWebMenuState = 2;
+    gWebMenuState = MenuState::kPlaying;
     host.Queue(R"({"cmd":"pause","id":1})");
     gWebMenuBridge->Update();
-    EXPECT_EQ(gWebMenuState, 3);
+    EXPECT_EQ(gWebMenuState, MenuState::kPaused);
     EXPECT_TRUE(w.paused);
     EXPECT_EQ(LastEvent(),
               "{ev:'paused',timer:1234,halted:true,goldKeys:2,apps:[{id:57,count:3,step:48,coins:3,"
@@ -84,7 +84,7 @@ TEST_F(WorldEventsTest, PauseTextFromTheWorldAndItsIcons)
     host.Queue(R"({"cmd":"resume","id":1})");
     gWebMenuBridge->Update();
     EXPECT_FALSE(w.paused);
-    EXPECT_EQ(gWebMenuState, 2);
+    EXPECT_EQ(gWebMenuState, MenuState::kPlaying);
 }
 
 TEST_F(WorldEventsTest, WonTextCountsWhatTheRobotHolds)
@@ -105,11 +105,11 @@ TEST_F(WorldEventsTest, WonTextCountsWhatTheRobotHolds)
     r.hitPoints = 3;
     online.community = 77;
     online.highscore = "NEW BEST!";
-    gWebMenuState = 2;
+    gWebMenuState = MenuState::kPlaying;
     w.Win();
-    EXPECT_EQ(gWebMenuState, 6);
+    EXPECT_EQ(gWebMenuState, MenuState::kJustWon);
     for (int i = 0; i < 20; ++i) gWebMenuBridge->Update();
-    EXPECT_EQ(gWebMenuState, 4);
+    EXPECT_EQ(gWebMenuState, MenuState::kWonScreen);
     EXPECT_TRUE(w.paused);
     EXPECT_EQ(LastEvent(),
               "{ev:'won',timer:5000,died:true,deaths:2,apps:{jump:1,gun_control:2,zoom:1,tracks:1,"
@@ -124,7 +124,7 @@ TEST_F(WorldEventsTest, WonTextCountsWhatTheRobotHolds)
         "#######",
     });
     game.world = world->world;
-    gWebMenuState = 2;
+    gWebMenuState = MenuState::kPlaying;
     world->world->Win();
     for (int i = 0; i < 20; ++i) gWebMenuBridge->Update();
     EXPECT_NE(LastEvent().find("unrecorded:true"), std::string::npos) << LastEvent();
@@ -134,7 +134,7 @@ TEST_F(WorldEventsTest, ABuiltInLevelWonOnThePageEntersItsTimeAndSavesItWithTheW
     World& w = *world->world;
     w.shownTime = 1168;
     // A community level won on the page has no best list here.
-    gWebMenuState = 2;
+    gWebMenuState = MenuState::kPlaying;
     w.Win();
     EXPECT_TRUE(game.bestTimes.empty());
 
@@ -145,10 +145,10 @@ TEST_F(WorldEventsTest, ABuiltInLevelWonOnThePageEntersItsTimeAndSavesItWithTheW
     });
     game.world = world->world;
     world->world->shownTime = 1168;
-    gWebMenuState = 0;
+    gWebMenuState = MenuState::kMenu;
     host.Queue(R"({"cmd":"play","args":{"kind":"builtin","index":2},"id":1})");
     gWebMenuBridge->Update();
-    gWebMenuState = 2;
+    gWebMenuState = MenuState::kPlaying;
     int saves = game.gameDataSaves;
     world->world->Win();
     ASSERT_EQ(game.wonLevels.size(), 1u);

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "levels/level_file.h"
+#include "webmenu/webmenu_bridge.h"
 
 struct Json;
 class WebMenuBridge;
@@ -41,12 +42,12 @@ struct BridgeCall
 
 using BridgeHandler = void (*)(BridgeCall& call);
 
-// The menu states (gWebMenuState, 0 to 6) as bits of an entry's allowed set.
+// The menu states (MenuState) as bits of an entry's allowed set.
 constexpr unsigned StateBit(int state)
 {
     return 1u << state;
 }
-constexpr unsigned kAnyState = 0x7f;
+constexpr unsigned kAnyState = (1u << MenuState::kCount) - 1;
 
 // What a command's message may hold, checked before it is parsed: most carry a few names,
 // numbers or a setting; a level's bytes (base64) take megabytes.
