@@ -136,8 +136,8 @@ void World::DrawHud()
     {
         String label = Sprintf("REPLAY  %s", replay.ReplayViewerPlayer().c());
         label.Uppercase();
-        DrawTwoLayerText(play->mMenuFontOutline, play->mMenuFont, label, VisibleWidth() * 0.5f,
-                         16.0f, kJustifyCentre);
+        DrawTwoLayerText(play->mFontMenuBack, play->mFontMenu, label, VisibleWidth() * 0.5f, 16.0f,
+                         kJustifyCentre);
         replay.ReplayBarDraw();
     }
 }
@@ -164,9 +164,9 @@ void World::DrawTimer()
     if (timeCatchUp != 0) g.SetClipColor(1.0f, 0.0f, 0.0f, 1.0f);
     ZarnRect safe = GameShellMenus().SafeArea();
     float right = safe.x + safe.w - 5.0f;
-    DrawTwoLayerText(play->mTitleFontOutline, play->mTitleFont, TimerMainText(shownTime),
-                     right - 44.0f, 23.0f, kJustifyRight);
-    DrawTwoLayerText(play->mMenuFontOutline, play->mMenuFont, TimerHundredthsText(shownTime), right,
+    DrawTwoLayerText(play->mFontBigBack, play->mFontBig, TimerMainText(shownTime), right - 44.0f,
+                     23.0f, kJustifyRight);
+    DrawTwoLayerText(play->mFontMenuBack, play->mFontMenu, TimerHundredthsText(shownTime), right,
                      23.0f, kJustifyRight);
     g.SetClipColor(1.0f, 1.0f, 1.0f, 1.0f);
 }

@@ -20,7 +20,7 @@ namespace
 String WrapToMessage(String const& text, float width)
 {
     if (!gBundle_Play) return text;
-    return gBundle_Play->mTitleFont.Wrap(StringUTF8(text), width);
+    return gBundle_Play->mFontBig.Wrap(StringUTF8(text), width);
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ void World::AddActionMessage(String action, Sprite& icon, int key, int padButton
         float iconX = w * 0.5f;
         if (gBundle_Play)
         {
-            Font& font = gBundle_Play->mTitleFont;
+            Font& font = gBundle_Play->mFontBig;
             int breakIndex = 0;
             int breakCode = 0;
             float first = font.GetJustifyWidth(StringUTF8(messageText), breakIndex, breakCode);
@@ -93,10 +93,10 @@ void World::DrawMessage(float width)
     if (!play) return;
     Graphics& g = *gGraphicsPtr;
     float m = gMessageYMod;
-    worlddraw::DrawTwoLayerText(play->mTitleFontOutline, play->mTitleFont, messageSubtext,
-                                width * 0.5f, 105.0f + m, 0);
-    worlddraw::DrawTwoLayerText(play->mTitleFontOutline, play->mTitleFont, messageText,
-                                width * 0.5f, 225.0f + m, 0);
+    worlddraw::DrawTwoLayerText(play->mFontBigBack, play->mFontBig, messageSubtext, width * 0.5f,
+                                105.0f + m, 0);
+    worlddraw::DrawTwoLayerText(play->mFontBigBack, play->mFontBig, messageText, width * 0.5f,
+                                225.0f + m, 0);
     if (messageIcon)
     {
         g.SetColor(1.0f, 1.0f, 1.0f, messageTime);

@@ -12,40 +12,40 @@ void Bundle_FunDialog::SetLayout()
     // The pages lie between the header band (64 units) and the frame's inner edges (14 units),
     // with a gap of 8 above and 12 at the sides and below, so that a dialog as high as the page
     // shows as many rows as the frame leaves room for.
-    mDialogInsets = AABBRect(26.0f, 72.0f, -52.0f, -98.0f);
-    mDialogTextColor = Color(1.0f, 1.0f, 1.0f, 1.0f);
-    mDialogTitleColor = Color(1.0f, 1.0f, 1.0f, 1.0f);
-    mDialogValueColor = Color(0.784314f, 1.0f, 0.784314f, 1.0f);
+    mContentInsets = AABBRect(26.0f, 72.0f, -52.0f, -98.0f);
+    mColor1 = Color(1.0f, 1.0f, 1.0f, 1.0f);
+    mColor2 = Color(1.0f, 1.0f, 1.0f, 1.0f);
+    mColor3 = Color(0.784314f, 1.0f, 0.784314f, 1.0f);
     // Stored as given: 255 in red, green and blue.
-    mDialogHeaderColor = Color(255.0f, 255.0f, 255.0f, 1.0f);
-    mKeyNameColor = Color(1.0f, 1.0f, 1.0f, 1.0f);
-    mKeyNameOffset = ZarnPoint(0.0f, 1.0f);
-    mAllCornersBackground = true;
-    mDialogMargin = ZarnPoint(10.0f, 10.0f);
-    mPanelMargin = 14.0f;
-    mDoneButtonOffset = ZarnPoint(20.0f, 0.0f);
+    mHeaderColor = Color(255.0f, 255.0f, 255.0f, 1.0f);
+    mKeyColor = Color(1.0f, 1.0f, 1.0f, 1.0f);
+    mKeyTextOffset = ZarnPoint(0.0f, 1.0f);
+    mFrameAllCorners = true;
+    mMargin = ZarnPoint(10.0f, 10.0f);
+    mSpacing = 14.0f;
+    mDoneOffset = ZarnPoint(20.0f, 0.0f);
     // The title centred on the header band.
     mTitleOffset = ZarnPoint(0.0f, 0.0f);
-    mPrevArrowOffset = ZarnPoint(20.0f, 5.0f);
-    mTextFieldInset = ZarnPoint(8.0f, 5.0f);
-    mTextFieldTextOffset = ZarnPoint(1.0f, 1.0f);
-    mTextFieldCaretOffset = ZarnPoint(0.0f, 0.0f);
-    mTextFieldCaretWidth = 3.0f;
-    mTextFieldTextColor = Color(1.0f, 1.0f, 1.0f, 1.0f);
-    mTextFieldShift = ZarnPoint(0.0f, 0.0f);
+    mBackOffset = ZarnPoint(20.0f, 5.0f);
+    mTextboxInset = ZarnPoint(8.0f, 5.0f);
+    mTextboxPadB = ZarnPoint(1.0f, 1.0f);
+    mTextboxPadA = ZarnPoint(0.0f, 0.0f);
+    mTextboxFactor = 3.0f;
+    mTextboxColor = Color(1.0f, 1.0f, 1.0f, 1.0f);
+    mTextboxOffset = ZarnPoint(0.0f, 0.0f);
     // The dialog's controls click with the sound list's click (none before the list exists).
     mClickSound = gSounds ? &gSounds->mSndClick : nullptr;
 }
 
 void Bundle_FunDialog::TweakFonts()
 {
-    mDialogTextFont.TweakOffset(ZarnPoint(0.0f, -3.0f), -1, -1);
-    mDialogTitleFont.TweakOffset(ZarnPoint(0.0f, -1.0f), -1, -1);
-    mDialogHeaderFont.TweakOffset(ZarnPoint(0.0f, -2.0f), -1, -1);
-    mDialogTitleFont.mLetterSpacing = -3.0f;
-    mDialogTextFont.mLetterSpacing = -3.0f;
-    mDialogHeaderFont.mLetterSpacing = -3.0f;
-    for (Font* font : {&mDialogTextFont, &mDialogTitleFont, &mDialogHeaderFont})
+    mTextFont.TweakOffset(ZarnPoint(0.0f, -3.0f), -1, -1);
+    mTitleFont.TweakOffset(ZarnPoint(0.0f, -1.0f), -1, -1);
+    mHeaderFont.TweakOffset(ZarnPoint(0.0f, -2.0f), -1, -1);
+    mTitleFont.mLetterSpacing = -3.0f;
+    mTextFont.mLetterSpacing = -3.0f;
+    mHeaderFont.mLetterSpacing = -3.0f;
+    for (Font* font : {&mTextFont, &mTitleFont, &mHeaderFont})
     {
         float advance = font->GetCharacter(32)->mAdvance;
         font->CreateCharacter(32)->mAdvance = advance - 5.0f;

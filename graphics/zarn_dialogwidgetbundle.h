@@ -23,45 +23,47 @@ public:
     DialogWidgetBundle() = default;
     ~DialogWidgetBundle() override = default;
 
-    // Sprites (the sheet's record order is in assets/art/sheets.manifest).
-    Sprite mDialogBackgroundSprite;  // a nine-slice frame over the whole dialog
-    Sprite mNextArrowSprite;         // the arrow of list and next-panel rows
-    Sprite mSeparatorSprite;         // the line under each grouped row
-    Sprite mGroupFrameSprite;        // a nine-slice box over a panel's used area
-    Sprite mTextFieldSprite;         // the border of text and number boxes
-    Sprite mFill;                    // the sheet's solid white sprite
-    Sprite mSliderTrackSprite;
-    Sprite mKeyFieldSprite;             // the key and pad-button grabbers' field
-    Sprite mMarkerSprite;               // drawn at the right end of a button row
-    Array<Sprite> mSliderThumbSprites;  // normal, pressed
-    Array<Sprite> mPrevArrowSprites;    // the previous-panel arrow: normal, pressed
-    Array<Sprite> mCheckSprites;        // unchecked, checked
-    Array<Sprite> mDoneButtonSprites;   // normal, pressed
-    Array<Sprite> mNumberArrowSprites;  // a number box's: up, down (the game's sheet has none)
-    Font mDialogTitleFont;
-    Font mDialogTextFont;    // rows and values
-    Font mDialogHeaderFont;  // group headers and the grabbers' key names
+    // The dialog's look by role; the sheet's record order is in assets/art/sheets.manifest.
+    Sprite mFrame;        // the dialog's background: a nine-slice frame over the whole dialog
+    Sprite mNextArrow;    // the next-arrow of list and next-panel rows
+    Sprite mRowLine;      // the separator line under each grouped row
+    Sprite mGroupBox;     // the group frame: a nine-slice box over a panel's used area
+    Sprite mTextField;    // the text field sprite: the border of text and number boxes
+    Sprite mSpareWidget;  // no use (no record in the game's sheet)
+    Sprite mFill;         // the sheet's solid white sprite
+    Sprite mSliderKnob;   // the slider's track (not its knob)
+    Sprite mKeyCap;       // the key field of the key and pad-button grabbers
+    Sprite mButtonFace;   // the marker a button row draws at its right end
+    Array<Sprite> mSliderParts;    // the slider's thumb: normal, pressed
+    Array<Sprite> mBackArrow;      // the previous-panel arrow: normal, pressed
+    Array<Sprite> mCheckbox;       // the check box: unchecked, checked
+    Array<Sprite> mDoneButton;     // the done button: normal, pressed
+    Array<Sprite> mNumberButtons;  // a number box's arrows: up, down (none in the game's sheet)
+    Font mTitleFont;               // the dialog's title font
+    Font mTextFont;                // the dialog's text font (rows, values)
+    Font mHeaderFont;              // group headers and the grabbers' key names
 
-    bool mAllCornersBackground = false;  // draw the background with the all-corners nine-slice
-    ZarnPoint mTextFieldShift{0, 0};     // added to a text row's box
-    ZarnPoint mTextFieldInset{0, 0};     // taken as whole units
-    ZarnPoint mTextFieldCaretOffset{0, 0};
-    ZarnPoint mTextFieldTextOffset{0, 0};
-    float mTextFieldCaretWidth = 1.0f;
-    Color mTextFieldTextColor;  // white
-    AABBRect mDialogInsets;     // (x, y, w, h) added to the dialog's rectangle
-    Color mDialogTextColor;
-    Color mDialogTitleColor;
-    Color mDialogValueColor;   // what can be clicked
-    Color mDialogHeaderColor;  // a group header's colour when it has none of its own
-    ZarnPoint mKeyNameOffset{0, 0};
-    Color mKeyNameColor;
-    ZarnPoint mDialogMargin{0, 0};      // round each row
-    float mPanelMargin = 0.0f;          // the space between rows
-    ZarnPoint mDoneButtonOffset{0, 0};  // moves the done button's centre
-    ZarnPoint mTitleOffset{0, 0};       // translation of the titles
-    ZarnPoint mPrevArrowOffset{0, 0};   // moves the previous-panel arrow
-    Sound* mClickSound = nullptr;       // the press sound of the dialog's controls
+    bool mFrameAllCorners = false;   // draw mFrame with the all-corners nine-slice
+    ZarnPoint mTextboxOffset{0, 0};  // the text field's shift: added to a text row's box
+    ZarnPoint mTextboxInset{0, 0};   // the text field's inset, taken as whole units
+    ZarnPoint mTextboxPadA{0, 0};    // the text field's caret offset
+    ZarnPoint mTextboxPadB{0, 0};    // the text field's text offset
+    float mTextboxFactor = 1.0f;     // the text field's caret width
+    Color mTextboxColor;             // the text field's text colour (white)
+    AABBRect mContentInsets;         // (x, y, w, h) added to the dialog's rectangle
+    AABBRect mSpareInsets;           // no use
+    Color mColor1;                   // the dialog's text colour
+    Color mColor2;                   // the dialog's title colour
+    Color mColor3;                   // the dialog's value colour (what can be clicked)
+    Color mHeaderColor;              // a group header's colour when it has none of its own
+    ZarnPoint mKeyTextOffset{0, 0};  // the grabbers' key name offset
+    Color mKeyColor;                 // the grabbers' key name colour
+    ZarnPoint mMargin{0, 0};         // the dialog's margin round each row
+    float mSpacing = 0.0f;           // the panel margin: the space between rows
+    ZarnPoint mDoneOffset{0, 0};     // moves the done button's centre
+    ZarnPoint mTitleOffset{0, 0};    // translation of the titles
+    ZarnPoint mBackOffset{0, 0};     // moves the previous-panel arrow
+    Sound* mClickSound = nullptr;    // the press sound of the dialog's controls
     // The frame around the row or button that has the keyboard and pad focus, and the arrows
     // that show a page scrolls on.
     Color mFocusColor{1.0f, 0.76f, 0.18f, 1.0f};

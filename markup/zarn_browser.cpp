@@ -99,9 +99,9 @@ void MyMLBox::DrawPending()
     float cx = x + w / 2, cy = h / 2;
     int u = UpdateCount();
     g->SetColor(0.18f, 0.73f, 0.8f, 1);
-    CenterText(play.mMenuFontOutline, mPendingText, cx, cy - 38);
+    CenterText(play.mFontMenuBack, mPendingText, cx, cy - 38);
     g->SetColor(1, 1, 1, 1);
-    CenterText(play.mMenuFont, mPendingText, cx, cy - 38);
+    CenterText(play.mFontMenu, mPendingText, cx, cy - 38);
 
     float px = cx - 150, py = cy - 27;
     g->SetColor(0, 0, 0, 0.5f);
@@ -172,7 +172,7 @@ void MyMLBox::DrawCustom(String name, MLImage* item)
         if (!(label.a >= 0.5f && light > 0.5f)) label = Color(1, 1, 1, 1);
         label.a = 0.75f;
         g->SetColor(label);
-        CenterText(play.mMenuFont, name.GetSegmentAfter(':'), r.x + r.w / 2, r.y + r.h / 2 + 6);
+        CenterText(play.mFontMenu, name.GetSegmentAfter(':'), r.x + r.w / 2, r.y + r.h / 2 + 6);
     }
     else if (Prefix(name, "_cb"))
     {
@@ -193,9 +193,9 @@ void MyMLBox::DrawCustom(String name, MLImage* item)
         g->FillRect(4, 4, (iw - 8) * part, ih - 8);
         g->SetColor(1, 1, 1, 1);
         if (a < b)
-            CenterText(play.mMenuFont, Sprintf("%d/%d", a, b), iw / 2, ih - 6);
+            CenterText(play.mFontMenu, Sprintf("%d/%d", a, b), iw / 2, ih - 6);
         else if ((UpdateCount() / 10) % 2)
-            CenterText(play.mMenuFont, String("YOU CAN LEVEL UP!"), iw / 2, ih - 6);
+            CenterText(play.mFontMenu, String("YOU CAN LEVEL UP!"), iw / 2, ih - 6);
     }
     else
         gConsole.Out("Unhandled Custom: %s", name.c());
@@ -278,10 +278,10 @@ void Browser::Initialize()
     if (gBundle_Play)
     {
         Bundle_Play& play = *gBundle_Play;
-        mBox.AddFont(&play.mMenuFont, "NORMAL");
-        mBox.AddFont(&play.mMenuFont, "DEFAULT");
-        mBox.AddFont(&play.mCaptionFont, "SMALL");
-        mBox.AddFont(&play.mTitleFont, "LARGE");
+        mBox.AddFont(&play.mFontMenu, "NORMAL");
+        mBox.AddFont(&play.mFontMenu, "DEFAULT");
+        mBox.AddFont(&play.mFontScore, "SMALL");
+        mBox.AddFont(&play.mFontBig, "LARGE");
         mBox.AddFont(&play.mFontMarkup, "TINY");
         mBox.AddIMG(&play.mMsgButtonFirst, "OK_BUTTON");
         mBox.AddIMG(&play.mMsgButtonSecond, "CANCEL_BUTTON");
@@ -364,11 +364,11 @@ void Browser::DrawOverlay()
     if (!Loaded(gBundle_FunDialog)) return;
     Bundle_FunDialog& sheet = *gBundle_FunDialog;
     ZarnRect r(-30, -30, w + 60, h + 60);
-    sheet.mFunDialogFrameSprite.DrawMagicBorderEX_AllCorners(r.x, r.y + 10, r.w, r.h - 10, true);
-    sheet.mFunDialogHeaderSprite.DrawMagicBorderEX_LeftRight_TopOnly(r.x, r.y, r.w, 105, false);
-    CenterText(sheet.mDialogTitleFont, mTitle, r.x + r.w / 2, r.y + 72);
-    if (mShowCloseButton && sheet.mDoneButtonSprites.Size() > 1)
-        sheet.mDoneButtonSprites[mCloseButton.IsPressed() ? 1 : 0].Center(
+    sheet.mOuterFrame.DrawMagicBorderEX_AllCorners(r.x, r.y + 10, r.w, r.h - 10, true);
+    sheet.mTitleBar.DrawMagicBorderEX_LeftRight_TopOnly(r.x, r.y, r.w, 105, false);
+    CenterText(sheet.mTitleFont, mTitle, r.x + r.w / 2, r.y + 72);
+    if (mShowCloseButton && sheet.mDoneButton.Size() > 1)
+        sheet.mDoneButton[mCloseButton.IsPressed() ? 1 : 0].Center(
             mCloseButton.x + mCloseButton.w / 2, mCloseButton.y + mCloseButton.h / 2);
 }
 
@@ -416,7 +416,7 @@ void MsgBrowser::Initialize()
 void MsgBrowser::Draw()
 {
     if (!Loaded(gBundle_Play)) return;
-    Sprite& frame = gBundle_Play->mPopupFrame;
+    Sprite& frame = gBundle_Play->mPopupBorder;
     frame.DrawMagicBorderEX_AllCorners(mBox.x, mBox.y, mBox.w, mBox.h, true);
     frame.DrawMagicBorderEX_AllCorners(mBox.x, mBox.y, mBox.w, mBox.h, true);
 }

@@ -358,8 +358,8 @@ std::vector<std::string> HighscoreMessageLines(
 void DrawHighscoreMessage(String const& text, float x, float y, float width)
 {
     if (!gBundle_Play || !gGraphicsPtr) return;
-    Font& front = gBundle_Play->mCaptionFont;
-    Font& back = gBundle_Play->mCaptionFontOutline;
+    Font& front = gBundle_Play->mFontScore;
+    Font& back = gBundle_Play->mFontScoreBack;
     auto measure = [&front](std::string const& line) {
         return front.Width(StringUTF8(line.c_str()));
     };

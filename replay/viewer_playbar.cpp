@@ -216,8 +216,8 @@ void ReplayViewer::BarDraw()
     if (ReplayViewerDone() && ReplayViewerWon() && jumpTarget < 0)
     {
         float y = (static_cast<float>(g.GetPageHeight()) - margins.y) / 2.0f - 40.0f;
-        DrawPair(play.mTitleFontOutline, play.mTitleFont, "ROBOT GOT ZIBBLE!", visibleWidth / 2.0f,
-                 y, kCentre);
+        DrawPair(play.mFontBigBack, play.mFontBig, "ROBOT GOT ZIBBLE!", visibleWidth / 2.0f, y,
+                 kCentre);
     }
     float a = BarAlpha();
     if (a <= 0.0f) return;
@@ -241,7 +241,7 @@ void ReplayViewer::BarDraw()
     g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
     g.FillRect(knob - 3.0f, 4.0f, 6.0f, 14.0f);
 
-    DrawPair(play.mMenuFontOutline, play.mMenuFont, "-10", 27.0f, 38.0f, kCentre);
+    DrawPair(play.mFontMenuBack, play.mFontMenu, "-10", 27.0f, 38.0f, kCentre);
     g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
     if (paused || ReplayViewerDone())
     {
@@ -255,15 +255,15 @@ void ReplayViewer::BarDraw()
         g.FillRect(62.0f, 25.0f, 4.0f, 15.0f);
         g.FillRect(70.0f, 25.0f, 4.0f, 15.0f);
     }
-    DrawPair(play.mMenuFontOutline, play.mMenuFont, "+10", 109.0f, 38.0f, kCentre);
+    DrawPair(play.mFontMenuBack, play.mFontMenu, "+10", 109.0f, 38.0f, kCentre);
 
     int32_t elapsed = std::max(p, 0);
     int32_t remaining = std::max(length - p + 49, 0);
     std::string time = ViewerTimeText(elapsed) + " / -" + ViewerTimeText(remaining);
     if (jumpTarget >= 0) time += "  ...";
-    DrawPair(play.mMenuFontOutline, play.mMenuFont, time, 146.0f, 38.0f, kLeft);
-    DrawPair(play.mMenuFontOutline, play.mMenuFont, ViewerSpeedText(speedIndex), bar.w - 14.0f,
-             38.0f, kRight);
+    DrawPair(play.mFontMenuBack, play.mFontMenu, time, 146.0f, 38.0f, kLeft);
+    DrawPair(play.mFontMenuBack, play.mFontMenu, ViewerSpeedText(speedIndex), bar.w - 14.0f, 38.0f,
+             kRight);
 
     g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
     g.SetClipColor(1.0f, 1.0f, 1.0f, 1.0f);

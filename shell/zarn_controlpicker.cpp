@@ -125,17 +125,16 @@ void PickControls::Draw()
     // (its outline included) moves down just enough to keep 4 units clear of the page's top.
     String title("CHOOSE YOUR CONTROLS!");
     float titleY = 30.0f;
-    ZarnRect box = play.mTitleFontOutline.GetBoundingRect(StringUTF8(title), w / 2.0f, titleY, 0);
+    ZarnRect box = play.mFontBigBack.GetBoundingRect(StringUTF8(title), w / 2.0f, titleY, 0);
     if (box.h > 0.0f && box.y < 4.0f) titleY += 4.0f - box.y;
-    DrawMenuText(play.mTitleFontOutline, play.mTitleFont, title, w / 2.0f, titleY, kJustifyCentre);
+    DrawMenuText(play.mFontBigBack, play.mFontBig, title, w / 2.0f, titleY, kJustifyCentre);
     char const* hint = PadUIActive() ? "Click one, or LEFT / RIGHT and RETURN (pad: A)"
                                      : "Click one, or LEFT / RIGHT and RETURN";
     if (mChosen) hint = mLetters ? "W A S D chosen: starting..." : "ARROWS chosen: starting...";
-    DrawMenuText(play.mMenuFontOutline, play.mMenuFont, String(hint), w / 2.0f, h - 38.0f,
+    DrawMenuText(play.mFontMenuBack, play.mFontMenu, String(hint), w / 2.0f, h - 38.0f,
                  kJustifyCentre);
-    DrawMenuText(play.mMenuFontOutline, play.mMenuFont,
-                 String("(You can customize this in settings)"), w / 2.0f, h - 15.0f,
-                 kJustifyCentre);
+    DrawMenuText(play.mFontMenuBack, play.mFontMenu, String("(You can customize this in settings)"),
+                 w / 2.0f, h - 15.0f, kJustifyCentre);
 }
 
 void ApplyPickedControls(MyApp& app, bool letters)

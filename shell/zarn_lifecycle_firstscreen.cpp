@@ -194,9 +194,9 @@ void FirstScreen::Draw()
                static_cast<float>(g.GetPageHeight()));
     float cx = w / 2.0f;
     g.SetColor(0.18f, 0.73f, 0.8f, 1.0f);
-    DrawFontText(gBundle_Play->mTitleFontOutline, String("BRINDLEMARK"), cx, 50.0f, 0);
+    DrawFontText(gBundle_Play->mFontBigBack, String("BRINDLEMARK"), cx, 50.0f, 0);
     g.SetColor(1.0f, 0.85f, 0.0f, 1.0f);
-    DrawFontText(gBundle_Play->mTitleFont, String("BRINDLEMARK"), cx, 50.0f, 0);
+    DrawFontText(gBundle_Play->mFontBig, String("BRINDLEMARK"), cx, 50.0f, 0);
     g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
     if (mPaths.empty())
     {

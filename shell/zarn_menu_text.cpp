@@ -49,9 +49,9 @@ void DrawMenuTextColored(String const& text, float x, float y, float const* outl
 {
     if (!gBundle_Play || !gGraphicsPtr) return;
     SetColor(outline);
-    DrawFontText(gBundle_Play->mMenuFontOutline, text, x, y, kJustifyCentre);
+    DrawFontText(gBundle_Play->mFontMenuBack, text, x, y, kJustifyCentre);
     SetColor(fill);
-    DrawFontText(gBundle_Play->mMenuFont, text, x, y, kJustifyCentre);
+    DrawFontText(gBundle_Play->mFontMenu, text, x, y, kJustifyCentre);
     SetMenuWhite();
 }
 

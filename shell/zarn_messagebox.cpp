@@ -64,7 +64,7 @@ void MsgBox::Layout(String text, ZarnPoint centre, char style)
     ZarnRect measured;
     if (gBundle_Play)
     {
-        Font& font = gBundle_Play->mMenuFont;
+        Font& font = gBundle_Play->mFontMenu;
         mText = font.Wrap(StringUTF8(text), 400.0f);
         measured = font.GetBoundingRect(StringUTF8(mText), 0.0f, 0.0f, kJustifyCentre);
     }
@@ -176,10 +176,10 @@ void MsgBox::Draw()
                 static_cast<float>(g->GetPageHeight()));
     g->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
     if (!gBundle_Play) return;
-    Sprite& frame = gBundle_Play->mBoxFrame;
+    Sprite& frame = gBundle_Play->mPanelBorder;
     frame.DrawMagicBorderEX_AllCorners(mBox.x, mBox.y + 5.0f, mBox.w, mBox.h, true);
     frame.DrawMagicBorderEX_AllCorners(mBox.x, mBox.y, mBox.w, mBox.h, true);
-    DrawMenuText(gBundle_Play->mMenuFontOutline, gBundle_Play->mMenuFont, mText,
+    DrawMenuText(gBundle_Play->mFontMenuBack, gBundle_Play->mFontMenu, mText,
                  mBox.x + mBox.w / 2.0f, mBox.y + 80.0f, kJustifyCentre);
 }
 
@@ -196,9 +196,9 @@ void MsgBox::DrawOverlay()
         float down = b.IsPressed() ? 10.0f : 0.0f;
         sprite.Center(c.x, c.y + down);
         if (!sprite.mLoaded) return;
-        Font& font = play.mMenuFont;
+        Font& font = play.mFontMenu;
         float baseline = c.y + down + font.mTopOffset / 2.0f - 2.0f;
-        DrawMenuText(play.mMenuFontOutline, font, String(label), c.x, baseline, kJustifyCentre);
+        DrawMenuText(play.mFontMenuBack, font, String(label), c.x, baseline, kJustifyCentre);
     };
     g->PushTranslate();
     g->Translate(2.0f, -9.0f);
@@ -258,10 +258,10 @@ void DrawProgress(String caption, float progress)
     g->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
     if (gBundle_Play)
     {
-        Sprite& frame = gBundle_Play->mBoxFrame;
+        Sprite& frame = gBundle_Play->mPanelBorder;
         frame.DrawMagicBorderEX_AllCorners(c.x - 200.0f, c.y - 85.0f + 5.0f, 400.0f, 170.0f, true);
         frame.DrawMagicBorderEX_AllCorners(c.x - 200.0f, c.y - 85.0f, 400.0f, 170.0f, true);
-        DrawMenuText(gBundle_Play->mMenuFontOutline, gBundle_Play->mMenuFont, caption, c.x,
+        DrawMenuText(gBundle_Play->mFontMenuBack, gBundle_Play->mFontMenu, caption, c.x,
                      c.y - 35.0f, kJustifyCentre);
     }
     ZarnRect bar(c.x - 150.0f, c.y, 300.0f, 30.0f);

@@ -45,10 +45,10 @@ void SetFullStopAdvance(Font& font, float advance)
 void MyApp::LoadComplete()
 {
     // The full stop of the title fonts is wide, that of the score fonts narrow.
-    SetFullStopAdvance(mBundlePlay.mTitleFont, 12.0f);
-    SetFullStopAdvance(mBundlePlay.mTitleFontOutline, 12.0f);
-    SetFullStopAdvance(mBundlePlay.mCaptionFont, 4.0f);
-    SetFullStopAdvance(mBundlePlay.mCaptionFontOutline, 4.0f);
+    SetFullStopAdvance(mBundlePlay.mFontBig, 12.0f);
+    SetFullStopAdvance(mBundlePlay.mFontBigBack, 12.0f);
+    SetFullStopAdvance(mBundlePlay.mFontScore, 4.0f);
+    SetFullStopAdvance(mBundlePlay.mFontScoreBack, 4.0f);
 
     mHissAmbience.mLoop = &mBundleSounds.mLoopHiss;
     mThrobAmbience.mLoop = &mBundleSounds.mLoopThrob;

@@ -139,7 +139,7 @@ void InGameMenu::FillPowerups(PointerList<void*>& list)
         float wider = 0.0f;
         if (gBundle_Play)
         {
-            Font& font = gBundle_Play->mMenuFont;
+            Font& font = gBundle_Play->mFontMenu;
             wider = std::max(font.Width(StringUTF8(Sprintf("%d", world->coinsTaken))),
                              font.Width(StringUTF8(Sprintf("%d", world->coinsTotal))));
         }
@@ -454,7 +454,7 @@ void InGameMenu::Draw()
     {
         g.PushTranslate();
         float x = mRowStart - (robot->goldKeys > 0 ? 20.0f : 0.0f);
-        Font& menuFont = gBundle_Play->mMenuFont;
+        Font& menuFont = gBundle_Play->mFontMenu;
         for (int i = 0; i < mEntries.GetCount(); i++)
         {
             PowerupEntry const& e = *static_cast<PowerupEntry*>(mEntries[i]);
@@ -470,8 +470,8 @@ void InGameMenu::Draw()
                     4.0f;
                 float c = x + fw / 2.0f;
                 g.SetColor(0.0f, 0.0f, 0.0f, 1.0f);
-                DrawFontText(gBundle_Play->mMenuFontOutline, taken, c, 23.0f, 0);
-                DrawFontText(gBundle_Play->mMenuFontOutline, total, c, 40.0f, 0);
+                DrawFontText(gBundle_Play->mFontMenuBack, taken, c, 23.0f, 0);
+                DrawFontText(gBundle_Play->mFontMenuBack, total, c, 40.0f, 0);
                 g.FillRect(x - 1.0f, 23.0f, fw + 2.0f, 4.0f);
                 g.SetColor(kGold[0], kGold[1], kGold[2], kGold[3]);
                 DrawFontText(menuFont, taken, c, 23.0f, 0);
@@ -541,15 +541,14 @@ void InGameMenu::Draw()
             if ((MenuPadActive() || mKeyFocus) && mFocus == group.entry)
                 MenuDrawPadFocus(*group.sprite, ZarnPoint(group.sx, group.sy));
             g.SetColor(outline[0], outline[1], outline[2], outline[3]);
-            DrawFontText(gBundle_Play->mMenuFontOutline, String(group.line1), group.l1x, group.l1y,
-                         0);
+            DrawFontText(gBundle_Play->mFontMenuBack, String(group.line1), group.l1x, group.l1y, 0);
             if (group.line2)
-                DrawFontText(gBundle_Play->mMenuFontOutline, String(group.line2), group.l2x,
-                             group.l2y, 0);
+                DrawFontText(gBundle_Play->mFontMenuBack, String(group.line2), group.l2x, group.l2y,
+                             0);
             g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
-            DrawFontText(gBundle_Play->mMenuFont, String(group.line1), group.l1x, group.l1y, 0);
+            DrawFontText(gBundle_Play->mFontMenu, String(group.line1), group.l1x, group.l1y, 0);
             if (group.line2)
-                DrawFontText(gBundle_Play->mMenuFont, String(group.line2), group.l2x, group.l2y, 0);
+                DrawFontText(gBundle_Play->mFontMenu, String(group.line2), group.l2x, group.l2y, 0);
             g.PopTranslate();
         }
         g.PopTranslate();

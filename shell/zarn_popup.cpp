@@ -15,8 +15,8 @@ GCPopup* gShowingPopup = nullptr;
 
 GCPopup::GCPopup(String title, String text) : mTitle(title), mText(text)
 {
-    float titleWidth = gBundle_Play ? gBundle_Play->mCaptionFont.Width(StringUTF8(title)) : 0.0f;
-    float textWidth = gBundle_Play ? gBundle_Play->mMenuFont.Width(StringUTF8(text)) : 0.0f;
+    float titleWidth = gBundle_Play ? gBundle_Play->mFontScore.Width(StringUTF8(title)) : 0.0f;
+    float textWidth = gBundle_Play ? gBundle_Play->mFontMenu.Width(StringUTF8(text)) : 0.0f;
     mWidth = std::max(titleWidth, textWidth) + 20.0f;
     SetFlag(kTouchable, false);
     SetFlag(kHitChildrenOutside, false);
@@ -59,15 +59,15 @@ void GCPopup::Draw()
     int updates = gAppPtr ? gAppPtr->mUpdateCount : 0;
     float angle = static_cast<float>(updates) * 20.0f * gMath.mPI / 180.0f;
     g.SetColor(1.0f, 1.0f, 1.0f, 0.75f + 0.25f * cr_sinf(angle));
-    play.mPopupFrame.DrawMagicBorderEX_AllCorners(c - mWidth / 2.0f - 20.0f, mY - 23.0f,
-                                                  mWidth + 40.0f, 75.0f, false);
+    play.mPopupBorder.DrawMagicBorderEX_AllCorners(c - mWidth / 2.0f - 20.0f, mY - 23.0f,
+                                                   mWidth + 40.0f, 75.0f, false);
     // Fonts draw on their baseline: the title's and the text's lines sit inside the box.
     float titleY = mY + kTitleBaseline;
     float textY = mY + kTextBaseline;
     g.SetColor(0.18f, 0.73f, 0.8f, 1.0f);
-    DrawFontText(play.mCaptionFontOutline, mTitle, c, titleY, 0);
-    DrawFontText(play.mMenuFontOutline, mText, c, textY, 0);
+    DrawFontText(play.mFontScoreBack, mTitle, c, titleY, 0);
+    DrawFontText(play.mFontMenuBack, mText, c, textY, 0);
     g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
-    DrawFontText(play.mCaptionFont, mTitle, c, titleY, 0);
-    DrawFontText(play.mMenuFont, mText, c, textY, 0);
+    DrawFontText(play.mFontScore, mTitle, c, titleY, 0);
+    DrawFontText(play.mFontMenu, mText, c, textY, 0);
 }

@@ -241,7 +241,7 @@ void FunDialog::SetupButtons()
     mDoneButton.x = w - kBandInset - mDoneButton.w;
     mDoneButton.y = middle - mDoneButton.h / 2.0f;
     // The arrow's touch area is larger than its face by the same amount on every side.
-    float face = mBundle ? static_cast<float>(mBundle->mPrevArrowSprites.Element(0).mWidth) : 0.0f;
+    float face = mBundle ? static_cast<float>(mBundle->mBackArrow.Element(0).mWidth) : 0.0f;
     mPrevArrow.x = kBandInset + face / 2.0f - mPrevArrow.w / 2.0f;
     mPrevArrow.y = middle - mPrevArrow.h / 2.0f;
 }
@@ -255,10 +255,9 @@ void FunDialog::DrawOverlay()
 {
     if (gBundle_FunDialog)
     {
-        gBundle_FunDialog->mFunDialogFrameSprite.DrawMagicBorderEX_AllCorners(0.0f, 0.0f, w, h,
-                                                                              true);
-        gBundle_FunDialog->mFunDialogHeaderSprite.DrawMagicBorderEX_LeftRight_TopOnly(
-            0.0f, 0.0f, w, 105.0f, false);
+        gBundle_FunDialog->mOuterFrame.DrawMagicBorderEX_AllCorners(0.0f, 0.0f, w, h, true);
+        gBundle_FunDialog->mTitleBar.DrawMagicBorderEX_LeftRight_TopOnly(0.0f, 0.0f, w, 105.0f,
+                                                                         false);
     }
     if (mPrevArrow.IsVisible()) mPrevArrow.Core_Draw();
     if (mDoneButton.IsVisible()) mDoneButton.Core_Draw();

@@ -103,7 +103,7 @@ void SetupController::Draw()
     Graphics* g = gGraphicsPtr;
     if (!g || !gBundle_Play) return;
     g->Translate(0.0f, mVerticalOffset);
-    DrawMenuText(gBundle_Play->mMenuFontOutline, gBundle_Play->mMenuFont, String("DONE"),
+    DrawMenuText(gBundle_Play->mFontMenuBack, gBundle_Play->mFontMenu, String("DONE"),
                  SafeArea().w / 2.0f, 212.0f, kJustifyCentre);
     if (mMenuLevel == 3) DrawMenuLevel3();
     g->Translate(0.0f, -mVerticalOffset);
@@ -136,9 +136,9 @@ void SetupController::DrawMenuLevel3()
                          line.justification < 0 ? font.mJustification : line.justification);
     };
     SetMenuOutlineColor();
-    pass(play.mMenuFontOutline);
+    pass(play.mFontMenuBack);
     SetMenuWhite();
-    pass(play.mMenuFont);
+    pass(play.mFontMenu);
 }
 
 void SetupController::MouseDown(int x, int y, int button)

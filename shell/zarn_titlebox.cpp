@@ -49,7 +49,7 @@ void TitleBox::Go(CPUCallback done)
 
 void TitleBox::Initialize()
 {
-    if (gBundle_Play) mTitle = gBundle_Play->mTitleFont.Wrap(StringUTF8(mTitle), w - 150.0f);
+    if (gBundle_Play) mTitle = gBundle_Play->mFontBig.Wrap(StringUTF8(mTitle), w - 150.0f);
 }
 
 void TitleBox::Close()
@@ -106,11 +106,11 @@ void TitleBox::Draw()
     float bx = visibleWidth / 2.0f - boxWidth / 2.0f;
     float by = visibleHeight / 2.0f - boxHeight / 2.0f;
     Bundle_Play& play = *gBundle_Play;
-    play.mBoxFrame.DrawMagicBorderEX_AllCorners(bx, by + 5.0f, boxWidth, boxHeight, true);
-    play.mBoxFrame.DrawMagicBorderEX_AllCorners(bx, by, boxWidth, boxHeight, true);
+    play.mPanelBorder.DrawMagicBorderEX_AllCorners(bx, by + 5.0f, boxWidth, boxHeight, true);
+    play.mPanelBorder.DrawMagicBorderEX_AllCorners(bx, by, boxWidth, boxHeight, true);
     float cx = bx + boxWidth / 2.0f;
-    DrawOutlined(play.mTitleFontOutline, play.mTitleFont, mTitle, cx, by + 80.0f);
-    DrawOutlined(play.mMenuFontOutline, play.mMenuFont, String("by"), cx,
+    DrawOutlined(play.mFontBigBack, play.mFontBig, mTitle, cx, by + 80.0f);
+    DrawOutlined(play.mFontMenuBack, play.mFontMenu, String("by"), cx,
                  by + boxHeight / 2.0f + 20.0f);
-    DrawOutlined(play.mMenuFontOutline, play.mMenuFont, mByline, cx, by + boxHeight / 2.0f + 50.0f);
+    DrawOutlined(play.mFontMenuBack, play.mFontMenu, mByline, cx, by + boxHeight / 2.0f + 50.0f);
 }

@@ -75,8 +75,8 @@ void ControlGadget::Draw()
     g->Clear(0.0f, 0.0f, 0.0f, 1.0f);
     play.mControlsBackdrop.DrawScaled(w / 2.0f, h / 2.0f, 2.0f);
     g->Translate(0.0f, 45.0f);
-    Font& outline = play.mMenuFontOutline;
-    Font& face = play.mMenuFont;
+    Font& outline = play.mFontMenuBack;
+    Font& face = play.mFontMenu;
     float cx = w / 2.0f;
     // The lines stand 16 units apart, or a line of the menu font apart when that is taller, so
     // that they never overlap; the pairs start at 80 and 120 (moved down by the same extra).

@@ -391,11 +391,11 @@ void DialogPanel::Draw()
     for (int i = 0; i < mGroupRegion.GetCount(); i++)
     {
         ZarnRect const* r = mGroupRegion.GetPiece(i);
-        bundle->mGroupFrameSprite.DrawMagicBorder(r->x, r->y, r->w, r->h, true);
+        bundle->mGroupBox.DrawMagicBorder(r->x, r->y, r->w, r->h, true);
     }
     g->PushTranslate();
     g->Translate(mScroll.x, mScroll.y);
-    Sprite& line = bundle->mSeparatorSprite;
+    Sprite& line = bundle->mRowLine;
     for (int i = 0; i < mWidgets.GetCount(); i++)
     {
         DialogWidget* row = GetWidget(i);
@@ -478,15 +478,15 @@ void Dialog::SetBundle(DialogWidgetBundle* bundle)
         mBundle = bundle;
         bundle->Load();
     }
-    AABBRect const& insets = bundle->mDialogInsets;
+    AABBRect const& insets = bundle->mContentInsets;
     mContentRect = ZarnRect(insets.x1, insets.y1, w + insets.x2, h + insets.y2);
-    mTitleFont = &bundle->mDialogTitleFont;
-    mFont = &bundle->mDialogTextFont;
-    mTitleColor = bundle->mDialogTitleColor;
-    mFontColor = bundle->mDialogTextColor;
-    mClickableColor = bundle->mDialogValueColor;
-    mWidgetBorder = bundle->mDialogMargin;
-    mPanelMargin = bundle->mPanelMargin;
+    mTitleFont = &bundle->mTitleFont;
+    mFont = &bundle->mTextFont;
+    mTitleColor = bundle->mColor2;
+    mFontColor = bundle->mColor1;
+    mClickableColor = bundle->mColor3;
+    mWidgetBorder = bundle->mMargin;
+    mPanelMargin = bundle->mSpacing;
 }
 
 DialogPanel* Dialog::MakeNewPanel(String name, bool show)
@@ -572,16 +572,16 @@ void Dialog::SetupButtons()
     // Without its sheet the dialog keeps the buttons as plain touch areas.
     if (mBare || !mBundle) return;
     ZarnPoint c(mDoneButton.x + mDoneButton.w / 2.0f, mDoneButton.y + mDoneButton.h / 2.0f);
-    mDoneButton.SetSprites(mBundle->mDoneButtonSprites);
-    ZarnPoint centre = c + mBundle->mDoneButtonOffset + ZarnPoint(0.0f, -5.0f);
+    mDoneButton.SetSprites(mBundle->mDoneButton);
+    ZarnPoint centre = c + mBundle->mDoneOffset + ZarnPoint(0.0f, -5.0f);
     mDoneButton.x = centre.x - mDoneButton.w / 2.0f;
     mDoneButton.y = centre.y - mDoneButton.h / 2.0f;
     mDoneButton.mPressSound = mBundle->mClickSound;
     mDoneButton.mHoverSound = nullptr;
     mDoneButton.mReleaseSound = nullptr;
 
-    mPrevArrow.SetSprites(mBundle->mPrevArrowSprites);
-    ZarnPoint move = mBundle->mPrevArrowOffset + ZarnPoint(25.0f, 25.0f);
+    mPrevArrow.SetSprites(mBundle->mBackArrow);
+    ZarnPoint move = mBundle->mBackOffset + ZarnPoint(25.0f, 25.0f);
     mPrevArrow.x += move.x;
     mPrevArrow.y += move.y;
     mPrevArrow.x -= 10.0f;
@@ -912,10 +912,10 @@ void Dialog::Core_Draw()
 void Dialog::Draw()
 {
     if (!mBundle) return;
-    if (mBundle->mAllCornersBackground)
-        mBundle->mDialogBackgroundSprite.DrawMagicBorderEX_AllCorners(0.0f, 0.0f, w, h, true);
+    if (mBundle->mFrameAllCorners)
+        mBundle->mFrame.DrawMagicBorderEX_AllCorners(0.0f, 0.0f, w, h, true);
     else
-        mBundle->mDialogBackgroundSprite.DrawMagicBorder(0.0f, 0.0f, w, h, true);
+        mBundle->mFrame.DrawMagicBorder(0.0f, 0.0f, w, h, true);
 }
 
 void Dialog::DrawOverlay()

@@ -25,13 +25,13 @@ void StyleTextBox(TextBox& box, DialogWidget* row)
     box.mBackgroundColor = Color(1.0f, 1.0f, 1.0f, 1.0f);
     if (bundle)
     {
-        box.mBorderSprite = bundle->mTextFieldSprite.mLoaded ? &bundle->mTextFieldSprite : nullptr;
-        box.mTextColor = bundle->mTextFieldTextColor;
-        box.mInsetX = static_cast<int>(bundle->mTextFieldInset.x);
-        box.mInsetY = static_cast<int>(bundle->mTextFieldInset.y);
-        box.mTextOffset = bundle->mTextFieldTextOffset;
-        box.mCaretOffset = bundle->mTextFieldCaretOffset;
-        box.mCaretWidth = bundle->mTextFieldCaretWidth;
+        box.mBorderSprite = bundle->mTextField.mLoaded ? &bundle->mTextField : nullptr;
+        box.mTextColor = bundle->mTextboxColor;
+        box.mInsetX = static_cast<int>(bundle->mTextboxInset.x);
+        box.mInsetY = static_cast<int>(bundle->mTextboxInset.y);
+        box.mTextOffset = bundle->mTextboxPadB;
+        box.mCaretOffset = bundle->mTextboxPadA;
+        box.mCaretWidth = bundle->mTextboxFactor;
     }
     box.mNotifyTarget = row;
 }
@@ -46,8 +46,8 @@ float BoxHeight()
 Sprite* Arrow(int i)
 {
     DialogWidgetBundle* bundle = CurrentBundle();
-    if (!bundle || bundle->mNumberArrowSprites.Size() <= i) return nullptr;
-    return &bundle->mNumberArrowSprites.Element(i);
+    if (!bundle || bundle->mNumberButtons.Size() <= i) return nullptr;
+    return &bundle->mNumberButtons.Element(i);
 }
 
 void SetUpArrow(Button& arrow, Sprite* sprite, float side, CPU* row)
@@ -220,8 +220,8 @@ void DialogTextbox::Initialize()
     DialogWidgetBundle* bundle = CurrentBundle();
     if (bundle)
     {
-        mTextBox.x += bundle->mTextFieldShift.x;
-        mTextBox.y += bundle->mTextFieldShift.y;
+        mTextBox.x += bundle->mTextboxOffset.x;
+        mTextBox.y += bundle->mTextboxOffset.y;
     }
     AddCPU(&mTextBox);
 }
@@ -281,7 +281,7 @@ void DialogNumberbox::Initialize()
     Sprite* up = Arrow(0);
     float aw = (up ? static_cast<float>(up->mWidth) : boxHeight) + 2.0f;
     DialogWidgetBundle* bundle = CurrentBundle();
-    float inset = bundle ? static_cast<float>(static_cast<int>(bundle->mTextFieldInset.x)) : 0.0f;
+    float inset = bundle ? static_cast<float>(static_cast<int>(bundle->mTextboxInset.x)) : 0.0f;
     float tw = (font ? font->Width(mWidthSample) : 0.0f) + 2.0f * inset;
     float border = CurrentWidgetBorder().x;
     float left = r.w + border;

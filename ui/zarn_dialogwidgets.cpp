@@ -50,10 +50,10 @@ void RowDrawValueAndArrow(DialogWidget* row, String value)
     Font* font = CurrentDialogFont();
     RowSetColor(CurrentDialogClickableColor());
     DialogWidgetBundle* bundle = CurrentBundle();
-    float arrow = bundle ? static_cast<float>(bundle->mNextArrowSprite.mWidth) : 0.0f;
+    float arrow = bundle ? static_cast<float>(bundle->mNextArrow.mWidth) : 0.0f;
     float width = font ? font->Width(value) : 0.0f;
     RowDrawText(font, value, ZarnPoint(row->w - width - arrow, 0.0f));
-    if (bundle) bundle->mNextArrowSprite.Center(row->w - arrow / 2.0f, row->h / 2.0f);
+    if (bundle) bundle->mNextArrow.Center(row->w - arrow / 2.0f, row->h / 2.0f);
     RowSetColor(Color());
 }
 
@@ -223,7 +223,7 @@ void DialogStatic::Draw()
         g->PushTranslate();
         float top = font ? font->mTopOffset : 0.0f;
         g->Translate(static_cast<float>(mIcon->mWidth) +
-                         (CurrentBundle() ? CurrentBundle()->mDialogMargin.x : 0.0f),
+                         (CurrentBundle() ? CurrentBundle()->mMargin.x : 0.0f),
                      h / 2.0f - top / 2.0f);
         RowSetColor(CurrentDialogFontColor());
         RowDrawText(font, mCaption, ZarnPoint(0.0f, 0.0f));
@@ -249,7 +249,7 @@ void DialogCheckbox::Initialize()
 {
     Font* font = CurrentDialogFont();
     DialogWidgetBundle* bundle = CurrentBundle();
-    float box = bundle ? static_cast<float>(bundle->mCheckSprites.Element(0).mWidth) : 0.0f;
+    float box = bundle ? static_cast<float>(bundle->mCheckbox.Element(0).mWidth) : 0.0f;
     mCaption = RowWrap(font, mCaption, w - (box + CurrentWidgetBorder().x));
     h = RowTextHeight(font, mCaption);
     mCursor = 2;
@@ -259,7 +259,7 @@ void DialogCheckbox::DrawBox(int element)
 {
     DialogWidgetBundle* bundle = CurrentBundle();
     if (!bundle) return;
-    Sprite& s = bundle->mCheckSprites.Element(element);
+    Sprite& s = bundle->mCheckbox.Element(element);
     s.Center(w - static_cast<float>(s.mWidth) / 2.0f, h / 2.0f);
 }
 
@@ -324,7 +324,7 @@ void DialogButton::Draw()
     DialogWidgetBundle* bundle = CurrentBundle();
     if (mMarker && bundle)
     {
-        Sprite& marker = bundle->mMarkerSprite;
+        Sprite& marker = bundle->mButtonFace;
         marker.Center(w - static_cast<float>(marker.mWidth) / 2.0f, h / 2.0f);
     }
     RowSetColor(Color());
@@ -381,8 +381,8 @@ DialogGroupHeader::DialogGroupHeader(String caption, bool touchable) : DialogWid
 void DialogGroupHeader::Initialize()
 {
     DialogWidgetBundle* bundle = CurrentBundle();
-    if (mColor.a < 0.0f && bundle) mColor = bundle->mDialogHeaderColor;
-    if (bundle) mFont = &bundle->mDialogHeaderFont;
+    if (mColor.a < 0.0f && bundle) mColor = bundle->mHeaderColor;
+    if (bundle) mFont = &bundle->mHeaderFont;
     mCaption = RowWrap(mFont, mCaption, w);
     h = RowTextHeight(mFont, mCaption);
 }

@@ -44,17 +44,17 @@ void DrawGrabberRow(DialogWidget* row, bool grabbing, char const* prompt, String
     if (!bundle || !g) return;
     float w = row->w;
     float h = row->h;
-    bundle->mKeyFieldSprite.DrawTelescopedH(w - w / 3.0f, 0.0f, w / 3.0f);
-    RowSetColor(bundle->mKeyNameColor);
+    bundle->mKeyCap.DrawTelescopedH(w - w / 3.0f, 0.0f, w / 3.0f);
+    RowSetColor(bundle->mKeyColor);
     g->PushTranslate();
-    g->Translate(bundle->mKeyNameOffset.x, bundle->mKeyNameOffset.y);
+    g->Translate(bundle->mKeyTextOffset.x, bundle->mKeyTextOffset.y);
     String text = name;
     if (grabbing)
     {
         int updates = gAppPtr ? gAppPtr->mUpdateCount : 0;
         text = ((updates / 20) % 2 != 0) ? String(prompt) : String("");
     }
-    Font& font = bundle->mDialogHeaderFont;
+    Font& font = bundle->mHeaderFont;
     int justification = font.mJustification;
     font.mJustification = 0;
     font.Draw(text, w - w / 6.0f, h / 2.0f + font.mTopOffset / 2.0f);
@@ -96,8 +96,8 @@ void DialogSlider::Initialize()
     h = r.h;
     if (bundle)
     {
-        mSlider.mThumb.SetSprites(bundle->mSliderThumbSprites);
-        mSlider.mTrackSprite = &bundle->mSliderTrackSprite;
+        mSlider.mThumb.SetSprites(bundle->mSliderParts);
+        mSlider.mTrackSprite = &bundle->mSliderKnob;
     }
     mSlider.mTelescoped = true;
     mSlider.mCPUFlags |= kVisible;
@@ -111,7 +111,7 @@ void DialogSlider::Initialize()
     mSlider.mThumb.y = mSlider.h / 2.0f - mSlider.mThumb.h / 2.0f;
     mSlider.mNotifyTarget = this;
     mSlider.SetValue(mValue ? *mValue : 0.0f);
-    float thumb = bundle ? static_cast<float>(bundle->mSliderThumbSprites.Element(0).mWidth) : 0.0f;
+    float thumb = bundle ? static_cast<float>(bundle->mSliderParts.Element(0).mWidth) : 0.0f;
     mSlider.SetBorder(thumb / 2.0f + 3.0f);
     AddCPU(&mSlider);
 }

@@ -352,34 +352,34 @@ void AddInterface(Registry& r)
     r.Add("Controls", "mFill", White);
 
     // ---- Settings dialog ----
-    r.Add("FunDialog", "mDialogBackgroundSprite",
+    r.Add("FunDialog", "mFrame",
           [](Canvas& c, int) { Frame(c, Pal::Steel, RGB(0x2a3358), 14, 6); });
-    r.Add("FunDialog", "mNextArrowSprite", [](Canvas& c, int) {
+    r.Add("FunDialog", "mNextArrow", [](Canvas& c, int) {
         c.Paint(ArrowRight(4, H(c) / 2, W(c) - 8, 12), S(Pal::Yellow, 2.0f));
     });
-    r.Add("FunDialog", "mFunDialogFrameSprite", [](Canvas& c, int) {
+    r.Add("FunDialog", "mOuterFrame", [](Canvas& c, int) {
         float w = W(c), h = H(c);
         c.Paint(Subtract(Box(2, 2, w - 4, h - 4, 20), Box(14, 14, w - 28, h - 28, 10)),
                 S(Pal::Gold, 2.0f, 0.35f));
         for (float x : {10.0f, w - 10.0f})
             for (float y : {10.0f, h - 10.0f}) c.Paint(Circle(x, y, 5), S(Pal::Light, 1.5f));
     });
-    r.Add("FunDialog", "mGroupFrameSprite", [](Canvas& c, int) {
+    r.Add("FunDialog", "mGroupBox", [](Canvas& c, int) {
         // One corner, mirrored into all four: it is small so that a group of a single row
         // (44 high) still holds two corners one above the other.
         FrameCorner(c, WithAlpha(Pal::Steel, 0.9f), WithAlpha(RGB(0x3d4a7a), 0.85f), 10, 3);
     });
-    r.Add("FunDialog", "mSeparatorSprite", [](Canvas& c, int) {
+    r.Add("FunDialog", "mRowLine", [](Canvas& c, int) {
         // The left end of a line: it fades in, then runs on at full strength.
         c.FillWith(Box(0, 1, W(c), 2), [&](float x, float) {
             return WithAlpha(Pal::Light, 0.75f * std::min(1.0f, x / (W(c) - 2)));
         });
     });
-    r.Add("FunDialog", "mKeyFieldSprite", [](Canvas& c, int) {
+    r.Add("FunDialog", "mKeyCap", [](Canvas& c, int) {
         // The key name is written on it in white: a deep steel blue keeps it readable.
         KeyCap(c, 2, 2, W(c) - 4, H(c) - 4, Shade(Pal::Steel, 0.7f));
     });
-    r.Add("FunDialog", "mFunDialogHeaderSprite", [](Canvas& c, int) {
+    r.Add("FunDialog", "mTitleBar", [](Canvas& c, int) {
         // The dialog's header band across its top, with the side borders running on from the
         // bottom row down the dialog's sides; the middle below the band stays clear.
         float w = W(c), h = H(c);
@@ -389,42 +389,44 @@ void AddInterface(Registry& r)
         c.FillWith(Box(10, 8, w - 20, 22, 10),
                    [](float, float y) { return WithAlpha(Pal::White, 0.25f - y * 0.005f); });
     });
-    r.Add("FunDialog", "mSliderTrackSprite", [](Canvas& c, int) {
+    r.Add("FunDialog", "mSliderKnob", [](Canvas& c, int) {
         c.Paint(Box(2, H(c) / 2 - 4, W(c) - 4, 8, 4), S(Pal::Dark, 1.5f, -0.3f));
     });
-    r.Add("FunDialog", "mTextFieldSprite", [](Canvas& c, int) {
+    r.Add("FunDialog", "mTextField", [](Canvas& c, int) {
         c.Paint(Box(2, 2, W(c) - 4, H(c) - 4, 5), S(RGB(0x151a30), 1.5f, -0.2f));
     });
-    r.Add("FunDialog", "mMarkerSprite",
+    r.Add("FunDialog", "mButtonFace",
           [](Canvas& c, int) { PanelButton(c, 2, 2, W(c) - 4, H(c) - 4, Pal::Blue); });
     r.Add("FunDialog", "mFill", White);
-    r.Add("FunDialog", "mPrevArrowSprites", [](Canvas& c, int e) {
+    r.Add("FunDialog", "mBackArrow", [](Canvas& c, int e) {
         Color face = e ? Shade(Pal::Yellow, 0.75f) : Pal::Yellow;
         MenuDisc(c, e ? Shade(Pal::Blue, 0.7f) : Pal::Blue);
         c.Paint(
             Rotate(ArrowRight(W(c) / 2 - 13, H(c) / 2 - 1, 26, 10), W(c) / 2, H(c) / 2 - 1, 180),
             S(face, 1.8f));
     });
-    r.Add("FunDialog", "mCheckSprites", [](Canvas& c, int e) {
+    r.Add("FunDialog", "mCheckbox", [](Canvas& c, int e) {
         c.Paint(Box(3, 3, W(c) - 6, H(c) - 6, 5), S(RGB(0x151a30), 2.0f, -0.2f));
         if (e)
             c.Paint(Union(Capsule(9, 16, 14, 22, 2.5f), Capsule(14, 22, 24, 9, 2.5f)),
                     S(Pal::Lime, 1.5f));
     });
-    r.Add("FunDialog", "mDoneButtonSprites", [](Canvas& c, int e) {
+    r.Add("FunDialog", "mDoneButton", [](Canvas& c, int e) {
         float dy = e ? 3.0f : 0.0f;
         PanelButton(c, 2, 2 + dy, W(c) - 4, H(c) - 4 - dy,
                     e ? Shade(Pal::Green, 0.75f) : Pal::Green);
         Text(c, "DONE", W(c) / 2, H(c) / 2 - 1 + dy, 18, Pal::White);
     });
-    r.Add("FunDialog", "mSliderThumbSprites", [](Canvas& c, int e) {
+    r.Add("FunDialog", "mSliderParts", [](Canvas& c, int e) {
         c.Paint(Circle(W(c) / 2, H(c) / 2, W(c) / 2 - 3),
                 S(e ? Pal::Yellow : Pal::Light, 2.0f, 0.45f));
     });
 
     // ---- Play sheet: frames, buttons, hearts, menus ----
-    r.Add("Play", "mBoxFrame", [](Canvas& c, int) { Frame(c, Pal::Steel, RGB(0x232b4d), 12, 5); });
-    r.Add("Play", "mPopupFrame", [](Canvas& c, int) { Frame(c, Pal::Gold, RGB(0x3b2a52), 12, 5); });
+    r.Add("Play", "mPanelBorder",
+          [](Canvas& c, int) { Frame(c, Pal::Steel, RGB(0x232b4d), 12, 5); });
+    r.Add("Play", "mPopupBorder",
+          [](Canvas& c, int) { Frame(c, Pal::Gold, RGB(0x3b2a52), 12, 5); });
     r.Add("Play", "mMarkupBorder",
           [](Canvas& c, int) { FrameCorner(c, Pal::Light, RGB(0x1d2440), 8, 3); });
     r.Add("Play", "mMsgButtonFirst",

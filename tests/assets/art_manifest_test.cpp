@@ -78,24 +78,24 @@ TEST(ArtManifestTest, ControlsSheet)
 TEST(ArtManifestTest, FunDialogSheetInRecordOrder)
 {
     ExpectSheet("FunDialog",
-                {{"mDialogBackgroundSprite", Sprite, 0, 1},
-                 {"mNextArrowSprite", Sprite, 1, 1},
-                 {"mFunDialogFrameSprite", Sprite, 2, 1},
-                 {"mGroupFrameSprite", Sprite, 3, 1},
-                 {"mSeparatorSprite", Sprite, 4, 1},
-                 {"mKeyFieldSprite", Sprite, 5, 1},
-                 {"mFunDialogHeaderSprite", Sprite, 6, 1},
-                 {"mSliderTrackSprite", Sprite, 7, 1},
-                 {"mTextFieldSprite", Sprite, 8, 1},
-                 {"mMarkerSprite", Sprite, 9, 1},
+                {{"mFrame", Sprite, 0, 1},
+                 {"mNextArrow", Sprite, 1, 1},
+                 {"mOuterFrame", Sprite, 2, 1},
+                 {"mGroupBox", Sprite, 3, 1},
+                 {"mRowLine", Sprite, 4, 1},
+                 {"mKeyCap", Sprite, 5, 1},
+                 {"mTitleBar", Sprite, 6, 1},
+                 {"mSliderKnob", Sprite, 7, 1},
+                 {"mTextField", Sprite, 8, 1},
+                 {"mButtonFace", Sprite, 9, 1},
                  {"mFill", Sprite, 10, 1},
-                 {"mPrevArrowSprites", Array, 11, 2},
-                 {"mCheckSprites", Array, 13, 2},
-                 {"mDoneButtonSprites", Array, 15, 2},
-                 {"mSliderThumbSprites", Array, 17, 2},
-                 {"mDialogTitleFont", Font, 19, 1},
-                 {"mDialogTextFont", Font, 20, 1},
-                 {"mDialogHeaderFont", Font, 21, 1}},
+                 {"mBackArrow", Array, 11, 2},
+                 {"mCheckbox", Array, 13, 2},
+                 {"mDoneButton", Array, 15, 2},
+                 {"mSliderParts", Array, 17, 2},
+                 {"mTitleFont", Font, 19, 1},
+                 {"mTextFont", Font, 20, 1},
+                 {"mHeaderFont", Font, 21, 1}},
                 22);
     // Only the two sprites the dialog sheet adds are its own; the rest are
     // the dialog toolkit's, declared by the base class.
@@ -103,12 +103,10 @@ TEST(ArtManifestTest, FunDialogSheetInRecordOrder)
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->base, "DialogWidgetBundle");
     for (ArtManifest::Member const& m : sheet->members)
-        EXPECT_EQ(m.inherited,
-                  m.name != "mFunDialogFrameSprite" && m.name != "mFunDialogHeaderSprite")
-            << m.name;
+        EXPECT_EQ(m.inherited, m.name != "mOuterFrame" && m.name != "mTitleBar") << m.name;
     // The group frame draws its corner at all four corners of a group, so a group
     // of one row (44 high) must hold the corner twice, one above the other.
-    ArtManifest::Member const* corner = sheet->Find("mGroupFrameSprite");
+    ArtManifest::Member const* corner = sheet->Find("mGroupBox");
     ASSERT_NE(corner, nullptr);
     EXPECT_LE(2 * corner->height, 44);
     EXPECT_LE(2 * corner->width, 44);
@@ -179,7 +177,7 @@ TEST(ArtManifestTest, PlaySheet)
                     {"mCrate", Sprite, 29, 1},
                     {"mSpareCrate1", Sprite, 30, 1},
                     {"mSpareCrate2", Sprite, 31, 1},
-                    {"mBoxFrame", Sprite, 32, 1},
+                    {"mPanelBorder", Sprite, 32, 1},
                     {"mDripBossEye", Sprite, 33, 1},
                     {"mDust", Sprite, 34, 1},
                     {"mSpareDust1", Sprite, 35, 1},
@@ -291,7 +289,7 @@ TEST(ArtManifestTest, PlaySheet)
                     {"mSpareControls2", Sprite, 141, 1},
                     {"mPauseSettings", Sprite, 142, 1},
                     {"mSparePause", Sprite, 143, 1},
-                    {"mPopupFrame", Sprite, 144, 1},
+                    {"mPopupBorder", Sprite, 144, 1},
                     {"mRocketFlame", Sprite, 145, 1},
                     {"mExplosionRing", Sprite, 146, 1},
                     {"mSpareExplosion1", Sprite, 147, 1},
@@ -367,13 +365,13 @@ TEST(ArtManifestTest, PlaySheet)
                     {"mTelepadGlow", Array, 674, 4},
                     {"mFontMarkup", Font, 678, 1},
                     {"mSpareFont1", Font, 679, 1},
-                    {"mCaptionFont", Font, 680, 1},
+                    {"mFontScore", Font, 680, 1},
                     {"mSpareFont3", Font, 681, 1},
-                    {"mMenuFont", Font, 682, 1},
-                    {"mTitleFont", Font, 683, 1},
-                    {"mCaptionFontOutline", Font, 684, 1},
-                    {"mMenuFontOutline", Font, 685, 1},
-                    {"mTitleFontOutline", Font, 686, 1},
+                    {"mFontMenu", Font, 682, 1},
+                    {"mFontBig", Font, 683, 1},
+                    {"mFontScoreBack", Font, 684, 1},
+                    {"mFontMenuBack", Font, 685, 1},
+                    {"mFontBigBack", Font, 686, 1},
                 },
                 687);
 }
@@ -428,9 +426,9 @@ TEST(ArtManifestTest, FontMembersNameFacesAndBackFontsMatchTheirFaces)
 {
     ArtManifest::Sheet const* play = TheManifest().Find("Play");
     ASSERT_NE(play, nullptr);
-    const std::pair<char const*, char const*> pairs[] = {{"mMenuFont", "mMenuFontOutline"},
-                                                         {"mTitleFont", "mTitleFontOutline"},
-                                                         {"mCaptionFont", "mCaptionFontOutline"}};
+    const std::pair<char const*, char const*> pairs[] = {{"mFontMenu", "mFontMenuBack"},
+                                                         {"mFontBig", "mFontBigBack"},
+                                                         {"mFontScore", "mFontScoreBack"}};
     for (auto [face, back] : pairs)
     {
         ArtManifest::Member const* f = play->Find(face);

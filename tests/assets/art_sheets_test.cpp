@@ -408,7 +408,7 @@ TEST(ArtSheetsTest, PlayStreamReadsBack)
     CheckSheetStream("Play");
 }
 
-TEST(ArtSheetsTest, OutlineFontsShareTheirFacesMetrics)
+TEST(ArtSheetsTest, BackFontsShareTheirFacesMetrics)
 {
     ArtManifest::Sheet const& sheet = *TheManifest().Find("Play");
     ArtSheets::MadeSheet const& made = Made("Play");
@@ -421,10 +421,10 @@ TEST(ArtSheetsTest, OutlineFontsShareTheirFacesMetrics)
         else
             ReadSprite(r);
     }
-    for (char const* face : {"mMenuFont", "mTitleFont", "mCaptionFont"})
+    for (char const* face : {"mFontMenu", "mFontBig", "mFontScore"})
     {
         FontRecord const& f = fonts[face];
-        FontRecord const& b = fonts[std::string(face) + "Outline"];
+        FontRecord const& b = fonts[std::string(face) + "Back"];
         EXPECT_EQ(f.lineHeight, b.lineHeight) << face;
         EXPECT_EQ(f.space, b.space) << face;
         EXPECT_EQ(f.advances, b.advances) << face;
@@ -453,7 +453,7 @@ TEST(ArtSheetsTest, DialogFontsKeepAWordGapAfterTheDialogTightensThem)
     // narrower still; what is left of a space must still part two words.
     ArtManifest::Sheet const& sheet = *TheManifest().Find("FunDialog");
     std::map<std::string, FontRecord> fonts = FontsOf("FunDialog");
-    for (char const* name : {"mDialogTitleFont", "mDialogTextFont", "mDialogHeaderFont"})
+    for (char const* name : {"mTitleFont", "mTextFont", "mHeaderFont"})
     {
         ArtManifest::Member const* m = sheet.Find(name);
         ASSERT_NE(m, nullptr) << name;

@@ -110,8 +110,7 @@ struct FakeSheets
         Fake(play.mTouchRocket, kTouchTex + 3, 96);
         Fake(play.mTouchRocketUp, kTouchTex + 4, 96);
         // The timer's fonts: digits and the colon, 10 units wide, on a texture per font.
-        Font* fonts[4] = {&play.mTitleFont, &play.mTitleFontOutline, &play.mMenuFont,
-                          &play.mMenuFontOutline};
+        Font* fonts[4] = {&play.mFontBig, &play.mFontBigBack, &play.mFontMenu, &play.mFontMenuBack};
         for (int f = 0; f < 4; f++)
         {
             Fake(glyphs[f], kFontTex + f, 10);

@@ -58,8 +58,8 @@ TEST_F(SheetBundles, PlaySheetFillsEveryMemberInOrder)
     ExpectLoaded(play.mSpareStrip[247], 32, 32, "mSpareStrip[247]");
     ASSERT_EQ(play.mTelepadGlow.Size(), 4);
     ExpectLoaded(play.mTelepadGlow[3], 40, 40, "mTelepadGlow[3]");
-    ExpectFontHasText(play.mMenuFont, "mMenuFont");
-    ExpectFontHasText(play.mTitleFontOutline, "mTitleFontOutline");
+    ExpectFontHasText(play.mFontMenu, "mFontMenu");
+    ExpectFontHasText(play.mFontBigBack, "mFontBigBack");
 
     // The anchor points the loader writes.
     ASSERT_GE(play.mRobotShoot.mPoints.Size(), 2);
@@ -129,18 +129,19 @@ TEST_F(SheetBundles, DialogSheetReadsItsOwnOrderAndSetsItsLayout)
 {
     Bundle_FunDialog dialog;
     dialog.Load();
-    ExpectLoaded(dialog.mDialogBackgroundSprite, 96, 96, "mDialogBackgroundSprite");
-    ExpectLoaded(dialog.mFunDialogFrameSprite, 128, 128, "mFunDialogFrameSprite");
-    ExpectLoaded(dialog.mFunDialogHeaderSprite, 128, 105, "mFunDialogHeaderSprite");
+    ExpectLoaded(dialog.mFrame, 96, 96, "mFrame");
+    ExpectLoaded(dialog.mOuterFrame, 128, 128, "mOuterFrame");
+    ExpectLoaded(dialog.mTitleBar, 128, 105, "mTitleBar");
     ExpectLoaded(dialog.mFill, 8, 8, "mFill");
-    ASSERT_EQ(dialog.mSliderThumbSprites.Size(), 2);
-    ExpectLoaded(dialog.mSliderThumbSprites[1], 28, 28, "mSliderThumbSprites[1]");
-    EXPECT_EQ(dialog.mNumberArrowSprites.Size(), 0);
-    ExpectFontHasText(dialog.mDialogHeaderFont, "mDialogHeaderFont");
-    EXPECT_EQ(dialog.mDialogTextFont.mLetterSpacing, -3.0f);
-    EXPECT_TRUE(dialog.mAllCornersBackground);
-    EXPECT_EQ(dialog.mPanelMargin, 14.0f);
-    EXPECT_EQ(dialog.mDialogHeaderColor.r, 255.0f);
+    ASSERT_EQ(dialog.mSliderParts.Size(), 2);
+    ExpectLoaded(dialog.mSliderParts[1], 28, 28, "mSliderParts[1]");
+    EXPECT_FALSE(dialog.mSpareWidget.mLoaded);
+    EXPECT_EQ(dialog.mNumberButtons.Size(), 0);
+    ExpectFontHasText(dialog.mHeaderFont, "mHeaderFont");
+    EXPECT_EQ(dialog.mTextFont.mLetterSpacing, -3.0f);
+    EXPECT_TRUE(dialog.mFrameAllCorners);
+    EXPECT_EQ(dialog.mSpacing, 14.0f);
+    EXPECT_EQ(dialog.mHeaderColor.r, 255.0f);
 }
 
 // A sheet with a part of its files missing stays empty and names what is missing: its record
@@ -181,9 +182,9 @@ TEST_F(SheetBundles, DialogLayoutIsSetEvenWithoutItsPages)
     Bundle_FunDialog dialog;
     dialog.Load();
     Common::PopAlias("images://");
-    EXPECT_FALSE(dialog.mDialogBackgroundSprite.mLoaded);
-    EXPECT_TRUE(dialog.mAllCornersBackground);
-    EXPECT_EQ(dialog.mDialogMargin.x, 10.0f);
+    EXPECT_FALSE(dialog.mFrame.mLoaded);
+    EXPECT_TRUE(dialog.mFrameAllCorners);
+    EXPECT_EQ(dialog.mMargin.x, 10.0f);
 }
 
 }  // namespace

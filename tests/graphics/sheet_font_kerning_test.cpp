@@ -37,15 +37,15 @@ TEST_F(SheetFontKerning, PlaySheetFontsKernKnownPairs)
         bool kernsAV;
     };
     Case const fonts[] = {
-        {"mFontMarkup", &play.mFontMarkup, false},   // DejaVu Sans 14
-        {"mSpareFont1", &play.mSpareFont1, false},   // DejaVu Sans 12
-        {"mCaptionFont", &play.mCaptionFont, true},  // DejaVu Sans Bold 24
-        {"mSpareFont3", &play.mSpareFont3, true},    // DejaVu Sans 16
-        {"mMenuFont", &play.mMenuFont, true},        // DejaVu Sans Bold 20
-        {"mTitleFont", &play.mTitleFont, true},      // DejaVu Sans Bold 30
-        {"mCaptionFontOutline", &play.mCaptionFontOutline, true},
-        {"mMenuFontOutline", &play.mMenuFontOutline, true},
-        {"mTitleFontOutline", &play.mTitleFontOutline, true},
+        {"mFontMarkup", &play.mFontMarkup, false},  // DejaVu Sans 14
+        {"mSpareFont1", &play.mSpareFont1, false},  // DejaVu Sans 12
+        {"mFontScore", &play.mFontScore, true},     // DejaVu Sans Bold 24
+        {"mSpareFont3", &play.mSpareFont3, true},   // DejaVu Sans 16
+        {"mFontMenu", &play.mFontMenu, true},       // DejaVu Sans Bold 20
+        {"mFontBig", &play.mFontBig, true},         // DejaVu Sans Bold 30
+        {"mFontScoreBack", &play.mFontScoreBack, true},
+        {"mFontMenuBack", &play.mFontMenuBack, true},
+        {"mFontBigBack", &play.mFontBigBack, true},
     };
     for (Case const& c : fonts)
     {
@@ -61,9 +61,9 @@ TEST_F(SheetFontKerning, PlaySheetFontsKernKnownPairs)
         EXPECT_EQ(Kern(*c.font, 'n', 'n'), 0.0f) << c.name << " nn";
     }
     // A back font kerns as its face does; the bigger face kerns more.
-    EXPECT_EQ(Kern(play.mMenuFontOutline, 'T', 'o'), Kern(play.mMenuFont, 'T', 'o'));
-    EXPECT_EQ(Kern(play.mTitleFontOutline, 'A', 'V'), Kern(play.mTitleFont, 'A', 'V'));
-    EXPECT_LT(Kern(play.mTitleFont, 'T', 'o'), Kern(play.mMenuFont, 'T', 'o'));
+    EXPECT_EQ(Kern(play.mFontMenuBack, 'T', 'o'), Kern(play.mFontMenu, 'T', 'o'));
+    EXPECT_EQ(Kern(play.mFontBigBack, 'A', 'V'), Kern(play.mFontBig, 'A', 'V'));
+    EXPECT_LT(Kern(play.mFontBig, 'T', 'o'), Kern(play.mFontMenu, 'T', 'o'));
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST_F(MsgBoxTest, LayoutAroundTheCentre)
     EXPECT_TRUE(IsMsgBoxActive());
     EXPECT_EQ(Top(), box);
     // The measured text plus 140 wide and 220 high, centred on the point.
-    ZarnRect text = app->mBundlePlay.mMenuFont.GetBoundingRect(StringUTF8(box->mText), 0, 0, 0);
+    ZarnRect text = app->mBundlePlay.mFontMenu.GetBoundingRect(StringUTF8(box->mText), 0, 0, 0);
     EXPECT_FLOAT_EQ(box->mBox.w, text.w + 140.0f);
     EXPECT_FLOAT_EQ(box->mBox.h, text.h + 220.0f);
     EXPECT_FLOAT_EQ(box->mBox.x, 284.5f - box->mBox.w / 2.0f);

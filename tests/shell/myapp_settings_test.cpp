@@ -237,13 +237,13 @@ TEST_F(MyAppSettings, LoadCompleteWidensAndNarrowsTheFullStops)
 {
     // The play sheet as the asset loader would have loaded it.
     app->mBundlePlay.Load();
-    ASSERT_FALSE(app->mBundlePlay.mTitleFont.GetCharacter(46).IsNull()) << "no play sheet";
+    ASSERT_FALSE(app->mBundlePlay.mFontBig.GetCharacter(46).IsNull()) << "no play sheet";
     app->LoadComplete();
     Bundle_Play& play = app->mBundlePlay;
-    EXPECT_EQ(play.mTitleFont.GetCharacter(46)->mAdvance, 12.0f);
-    EXPECT_EQ(play.mTitleFontOutline.GetCharacter(46)->mAdvance, 12.0f);
-    EXPECT_EQ(play.mCaptionFont.GetCharacter(46)->mAdvance, 4.0f);
-    EXPECT_EQ(play.mCaptionFontOutline.GetCharacter(46)->mAdvance, 4.0f);
+    EXPECT_EQ(play.mFontBig.GetCharacter(46)->mAdvance, 12.0f);
+    EXPECT_EQ(play.mFontBigBack.GetCharacter(46)->mAdvance, 12.0f);
+    EXPECT_EQ(play.mFontScore.GetCharacter(46)->mAdvance, 4.0f);
+    EXPECT_EQ(play.mFontScoreBack.GetCharacter(46)->mAdvance, 4.0f);
     play.Unload(true);
 }
 

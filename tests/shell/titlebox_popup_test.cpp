@@ -109,8 +109,8 @@ protected:
     void SetUp() override
     {
         MenuTest::SetUp();
-        uitest::MakeFont(app->mBundlePlay.mCaptionFont);
-        uitest::MakeFont(app->mBundlePlay.mMenuFont);
+        uitest::MakeFont(app->mBundlePlay.mFontScore);
+        uitest::MakeFont(app->mBundlePlay.mFontMenu);
     }
     void TearDown() override
     {

@@ -134,8 +134,7 @@ TEST_F(GrabberRowTest, WhileGrabbingThePromptBlinksEveryTwentyUpdates)
     // that the drawn glyphs tell the prompt from the bindings' names.
     Sprite glyph;
     uitest::MakeSprite(glyph, 30, 8, 10);
-    for (char c : std::string("PRESKY"))
-        bundle.mDialogHeaderFont.ManualLoad(c, glyph, ZarnPoint(), 9.0f);
+    for (char c : std::string("PRESKY")) bundle.mHeaderFont.ManualLoad(c, glyph, ZarnPoint(), 9.0f);
     key = 4;     // "A"
     button = 9;  // "L1"
     auto promptGlyphs = [&] {

@@ -20,11 +20,11 @@ TEST_F(DialogFixture, TheSheetsInsetsGiveTheContentRectangleAndTheRowWidth)
     EXPECT_EQ(c.y, 96.0f);
     EXPECT_EQ(c.w, 500.0f);
     EXPECT_EQ(c.h, 215.0f);
-    EXPECT_EQ(dialog->mFont, &bundle.mDialogTextFont);
-    EXPECT_EQ(dialog->mTitleFont, &bundle.mDialogTitleFont);
+    EXPECT_EQ(dialog->mFont, &bundle.mTextFont);
+    EXPECT_EQ(dialog->mTitleFont, &bundle.mTitleFont);
     EXPECT_EQ(dialog->mWidgetBorder, ZarnPoint(10, 10));
     EXPECT_EQ(dialog->mPanelMargin, 14.0f);
-    EXPECT_EQ(dialog->mClickableColor.r, bundle.mDialogValueColor.r);
+    EXPECT_EQ(dialog->mClickableColor.r, bundle.mColor3.r);
     DialogPanel* panel = dialog->MakeNewPanel(String("SETTINGS"), true);
     EXPECT_EQ(panel->x, 46.0f);
     EXPECT_EQ(panel->w, 500.0f);
@@ -327,7 +327,7 @@ TEST_F(DialogFixture, HeadersTakeTheHeaderFontAndLetTapsThrough)
 {
     DialogPanel* panel = dialog->MakeNewPanel(String("P"), true);
     DialogWidget* header = panel->Add(new DialogGroupHeader(String("AUDIO"), false));
-    EXPECT_EQ(header->mFont, &bundle.mDialogHeaderFont);
+    EXPECT_EQ(header->mFont, &bundle.mHeaderFont);
     EXPECT_FALSE(header->IsTouchable());
     EXPECT_FALSE(header->IsGrouped());
     // The panel fills the unset colour with the dialog's font colour before Initialize.
@@ -349,12 +349,12 @@ TEST_F(DialogFixture, ASliderRowWritesTheStepsOfItsSliderLive)
     EXPECT_EQ(row->mID, 100009);
     EXPECT_TRUE(slider.IsVisible());
     EXPECT_TRUE(slider.mTelescoped);
-    EXPECT_EQ(slider.mTrackSprite, &bundle.mSliderTrackSprite);
+    EXPECT_EQ(slider.mTrackSprite, &bundle.mSliderKnob);
     EXPECT_EQ(slider.mNotifyTarget, row);
     EXPECT_EQ(slider.mBorder, 28.0f / 2.0f + 3.0f);
     EXPECT_EQ(slider.mNormalized, 0.25f);
     // Inner x = caption width + widget border; the row's widening moves it by the border.
-    ZarnRect caption = bundle.mDialogTextFont.GetBoundingRect(String("VOLUME"), 0, 0, 1);
+    ZarnRect caption = bundle.mTextFont.GetBoundingRect(String("VOLUME"), 0, 0, 1);
     EXPECT_EQ(slider.x, caption.w + 10.0f + 10.0f);
     EXPECT_EQ(slider.w, 480.0f - (caption.w + 10.0f));
     EXPECT_EQ(slider.h, 16.0f);

@@ -14,8 +14,8 @@ protected:
     void SetUp() override
     {
         DialogFixture::SetUp();
-        uitest::MakeFont(bundle.mDialogTextFont);
-        bundle.mDialogTextFont.mTopOffset = 14.0f;
+        uitest::MakeFont(bundle.mTextFont);
+        bundle.mTextFont.mTopOffset = 14.0f;
         panel = dialog->MakeNewPanel(String("OPTIONS"), true);
     }
     void TapCentre(CPU* cpu)

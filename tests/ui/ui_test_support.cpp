@@ -146,31 +146,31 @@ void MakeSprite(Sprite& s, int texture, int w, int h)
 
 TestDialogBundle::TestDialogBundle()
 {
-    MakeSprite(mDialogBackgroundSprite, 1, 96, 96);
-    MakeSprite(mNextArrowSprite, 2, 32, 32);
-    MakeSprite(mGroupFrameSprite, 3, 48, 48);
-    MakeSprite(mSeparatorSprite, 4, 8, 4);
-    MakeSprite(mKeyFieldSprite, 5, 64, 40);
-    MakeSprite(mSliderTrackSprite, 6, 64, 16);
-    MakeSprite(mMarkerSprite, 7, 120, 40);
-    MakeSprite(mPrevArrowSprites.Element(0), 8, 50, 50);
-    MakeSprite(mPrevArrowSprites.Element(1), 9, 50, 50);
-    MakeSprite(mCheckSprites.Element(0), 10, 32, 32);
-    MakeSprite(mCheckSprites.Element(1), 11, 32, 32);
-    MakeSprite(mDoneButtonSprites.Element(0), 12, 100, 44);
-    MakeSprite(mDoneButtonSprites.Element(1), 13, 100, 44);
-    MakeSprite(mSliderThumbSprites.Element(0), 14, 28, 28);
-    MakeSprite(mSliderThumbSprites.Element(1), 15, 28, 28);
-    mDialogInsets = AABBRect(46.0f, 96.0f, -92.0f, -134.0f);
-    mDialogValueColor = Color(0.784314f, 1.0f, 0.784314f, 1.0f);
-    mDialogHeaderColor = Color(255.0f, 255.0f, 255.0f, 1.0f);
-    mKeyNameOffset = ZarnPoint(0.0f, 1.0f);
-    mAllCornersBackground = true;
-    mDialogMargin = ZarnPoint(10.0f, 10.0f);
-    mPanelMargin = 14.0f;
-    mDoneButtonOffset = ZarnPoint(20.0f, 0.0f);
+    MakeSprite(mFrame, 1, 96, 96);
+    MakeSprite(mNextArrow, 2, 32, 32);
+    MakeSprite(mGroupBox, 3, 48, 48);
+    MakeSprite(mRowLine, 4, 8, 4);
+    MakeSprite(mKeyCap, 5, 64, 40);
+    MakeSprite(mSliderKnob, 6, 64, 16);
+    MakeSprite(mButtonFace, 7, 120, 40);
+    MakeSprite(mBackArrow.Element(0), 8, 50, 50);
+    MakeSprite(mBackArrow.Element(1), 9, 50, 50);
+    MakeSprite(mCheckbox.Element(0), 10, 32, 32);
+    MakeSprite(mCheckbox.Element(1), 11, 32, 32);
+    MakeSprite(mDoneButton.Element(0), 12, 100, 44);
+    MakeSprite(mDoneButton.Element(1), 13, 100, 44);
+    MakeSprite(mSliderParts.Element(0), 14, 28, 28);
+    MakeSprite(mSliderParts.Element(1), 15, 28, 28);
+    mContentInsets = AABBRect(46.0f, 96.0f, -92.0f, -134.0f);
+    mColor3 = Color(0.784314f, 1.0f, 0.784314f, 1.0f);
+    mHeaderColor = Color(255.0f, 255.0f, 255.0f, 1.0f);
+    mKeyTextOffset = ZarnPoint(0.0f, 1.0f);
+    mFrameAllCorners = true;
+    mMargin = ZarnPoint(10.0f, 10.0f);
+    mSpacing = 14.0f;
+    mDoneOffset = ZarnPoint(20.0f, 0.0f);
     mTitleOffset = ZarnPoint(0.0f, 5.0f);
-    mPrevArrowOffset = ZarnPoint(20.0f, 5.0f);
+    mBackOffset = ZarnPoint(20.0f, 5.0f);
 }
 
 }  // namespace uitest

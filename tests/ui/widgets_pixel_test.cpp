@@ -48,7 +48,7 @@ protected:
     {
         TextBox* box = new TextBox;
         box->Resize(x, y, w, h);
-        box->mFont = &sheet->mDialogTextFont;
+        box->mFont = &sheet->mTextFont;
         box->mBackgroundColor = Color(0.2f, 0.22f, 0.3f, 1.0f);
         box->mTextColor = Color(1.0f, 1.0f, 1.0f, 1.0f);
         box->mInsetX = 8;
@@ -60,7 +60,7 @@ protected:
     {
         StaticText* label = new StaticText;
         label->mText = text;
-        label->mFont = &sheet->mDialogHeaderFont;
+        label->mFont = &sheet->mHeaderFont;
         label->mColor = Color(0.6f, 0.85f, 1.0f, 1.0f);
         label->mPosition = ZarnPoint(x, y);
         app->AddCPU(label);
@@ -132,10 +132,10 @@ TEST_F(WidgetsPixelTest, TextBoxesAndTheDialogsTextRows)
                   int(box->w * box->h) * 8 / 10);
     // The selection is lighter than the box around it.
     ZarnPoint pen = edited->GetDrawTextPos();
-    float from = sheet->mDialogTextFont.Width(StringUTF8("Zibble "));
-    float to = sheet->mDialogTextFont.Width(StringUTF8("Zibble hello"));
+    float from = sheet->mTextFont.Width(StringUTF8("Zibble "));
+    float to = sheet->mTextFont.Width(StringUTF8("Zibble hello"));
     uitest::Rgba inside = At(frame, int(pen.x + (from + to) / 2.0f),
-                             int(pen.y - sheet->mDialogTextFont.mLineHeight / 2.0f));
+                             int(pen.y - sheet->mTextFont.mLineHeight / 2.0f));
     EXPECT_GT(inside.r + inside.g + inside.b, 51 + 56 + 77);
     // The dialog's rows drew inside it.
     EXPECT_GT(CountDifferent(frame, 114, 260, 686, 660, kBackdrop, 6), 572 * 400 * 8 / 10);
@@ -149,22 +149,22 @@ TEST_F(WidgetsPixelTest, TheConsoleTheJoypadAndTheSmallControls)
     app->AddCPU(closer);
     Label("SMALL CONTROLS", 20, 385);
     CheckBox* check = new CheckBox;
-    check->SetSprites(ZarnPoint(20, 400), sheet->mCheckSprites, false);
+    check->SetSprites(ZarnPoint(20, 400), sheet->mCheckbox, false);
     check->SetChecked(true);
     app->AddCPU(check);
     Cycler* cycler = new Cycler;
-    cycler->SetSprites(ZarnPoint(70, 400), sheet->mPrevArrowSprites, false);
+    cycler->SetSprites(ZarnPoint(70, 400), sheet->mBackArrow, false);
     cycler->mState = 1;
     app->AddCPU(cycler);
     RepeatingButton* repeat = new RepeatingButton;
-    repeat->SetSprites(ZarnPoint(140, 400), sheet->mDoneButtonSprites, false);
+    repeat->SetSprites(ZarnPoint(140, 400), sheet->mDoneButton, false);
     app->AddCPU(repeat);
     Label("JOYPAD", 520, 385);
     Joypad* pad = new Joypad;
-    pad->Go(ZarnPoint(600, 480), 60.0f, &sheet->mNextArrowSprite);
+    pad->Go(ZarnPoint(600, 480), 60.0f, &sheet->mNextArrow);
     app->AddCPU(pad);
     DevConsole* console = new DevConsole;
-    console->mLogFont = &sheet->mDialogHeaderFont;
+    console->mLogFont = &sheet->mHeaderFont;
     console->mTitle = "LOG";
     console->mFooter = "grave accent hides the console";
     app->AddCPU(console);
@@ -188,7 +188,7 @@ TEST_F(WidgetsPixelTest, TheConsoleTheJoypadAndTheSmallControls)
 
 TEST_F(WidgetsPixelTest, TheTweakPanelWithEveryControlKindAndItsOpenListBox)
 {
-    uitest::LookPanel* panel = new uitest::LookPanel(&sheet->mDialogHeaderFont);
+    uitest::LookPanel* panel = new uitest::LookPanel(&sheet->mHeaderFont);
     panel->Resize(150, 10, 500, 660);
     panel->mContentRect = ZarnRect(0, 32, 500, 628);
     panel->SetName(String("TWEAKS"));
