@@ -9,7 +9,7 @@ import {bytesToBase64, base64ToBytes} from './base64.js';
 import {publishState, shortName} from './menudata.js';
 import {readLevelFile, writeLevelFile, isLevelFile, emptyLevelParts} from './levelfile.js';
 import {WorldModel, newWorld, KIND_NAMES, APPS, worldToGrid, CELL_SIZE} from './worldmodel.js';
-import {EditorSession, BLOCK_NAMES, blockName, objectName, objectSettings, setObjectSetting, encodeHistory, resumeHistory, editorShortcut, gridButtonAction, cellsBetween} from './editor.js';
+import {EditorSession, BLOCK_NAMES, blockName, objectName, objectSettings, setObjectSetting, encodeHistory, resumeHistory, editorShortcut, gridButtonAction, cellsBetween, leaveChoice} from './editor.js';
 import {STYLES, styleOf} from './terrain.js';
 import {pickNext} from './nav.js';
 
@@ -601,7 +601,11 @@ export async function editorScreen(params) {
   }
 
   async function leave() {
-    if (!saved && await confirmDialog('Save your changes first?', 'Save', 'Don\'t save')) await save();
+    if (!saved) {
+      const choice = leaveChoice(await confirmDialog('Save your changes first?', 'Save', 'Don\'t save'));
+      // Put away with back: the player stays with the changes; a failed save stays too.
+      if (choice === 'stay' || (choice === 'save' && !(await save()))) return;
+    }
     app.stack = [['main', {}]];
     show('mine', {}, false);
   }
