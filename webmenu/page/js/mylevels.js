@@ -39,11 +39,22 @@ export async function myLevelsScreen() {
                failure ? h('div', {class: 'note big error', text: failure}) : null,
                h('div', {class: 'row', style: {marginBottom: '1em'}},
                  button('new', 'New level', createLevel, {icon: '+', class: 'go'}),
-                 button('import', 'Import a file…', () => fileInput.click(), {icon: '⇩'}),
+                 button('import', 'Import a file…', () => chooseFile(fileInput), {icon: '⇩'}),
                  button('back', 'Back', () => back(), {icon: '◀'}), fileInput),
                rows.length ? h('div', {class: 'list'}, rows)
                            : h('div', {class: 'note big', text: 'No levels of your own yet. Make one with "New level".'}));
   return {el, focus: rows.length ? 'edit-0' : 'new'};
+}
+
+// The desktop's file chooser takes the mouse and the keyboard only: a pad's press would leave
+// the player before a window it cannot work or close. The pad's player is told how else to bring
+// a level in.
+function chooseFile(fileInput) {
+  if (app.pressedByPad) {
+    toast('Choosing a file takes the mouse or the keyboard. A level file can also be dropped on the game\'s window.', 6000);
+    return;
+  }
+  fileInput.click();
 }
 
 async function freeName(base) {
