@@ -329,6 +329,13 @@ export async function editorScreen(params) {
     c.font = `bold ${Math.floor(s * 0.6)}px Brindle, sans-serif`;
   }
 
+  // The cursor's cell on the page.
+  function cursorRect() {
+    const rect = canvas.getBoundingClientRect();
+    const s = zoom.cell;
+    return {left: rect.left + cursor.x * s - view.x, top: rect.top + cursor.y * s - view.y, width: s, height: s};
+  }
+
   // Keeps the cursor in view.
   function follow() {
     const rect = stage.getBoundingClientRect();
@@ -654,11 +661,10 @@ export async function editorScreen(params) {
       draw();
       setStatus();
     } else {
-      // Off the grid's edge: on to the panels beside it.
+      // Off the grid's edge: on to the control of the panels beside it nearest the cursor.
       const list = [...el.querySelectorAll('button, input, select, textarea')].filter((x) => !x.disabled && x.offsetParent !== null);
-      const all = [stage, ...list];
-      const next = pickNext(all.map((x) => x.getBoundingClientRect()), 0, action);
-      if (next > 0) all[next].focus();
+      const next = pickNext([cursorRect(), ...list.map((x) => x.getBoundingClientRect())], 0, action);
+      if (next > 0) list[next - 1].focus();
     }
     return true;
   }
