@@ -416,6 +416,13 @@ def journey_mylevels(g, page):
     c.move("Right", 3)  # Done
     c.confirm()
     g.wait_screen("my-levels-listed")
+    # Trash asks first, with Keep focused: a confirm pressed at once throws nothing away.
+    c.move("Right", 3)  # Edit, Play, Rename, Trash
+    c.confirm()
+    g.wait_screen("trash-question")
+    c.confirm()
+    g.wait_screen("trash-kept")
+    check(os.path.exists(level_file), "a confirm on the Trash question keeps the level")
     c.back()
     g.wait_screen("main-menu")
     quit_game(g, c, page, on_main_menu=True)

@@ -93,7 +93,7 @@ async function renameLevel(name) {
 }
 
 async function trashLevel(name) {
-  if (!(await confirmDialog(`Throw "${shortName(name)}" away? This cannot be undone.`, 'Trash', 'Keep'))) return;
+  if (!(await confirmDialog(`Throw "${shortName(name)}" away? This cannot be undone.`, 'Trash', 'Keep', true))) return;
   await bridge.call('mine.trash', {name});
   show('mine', {}, false);
 }
