@@ -98,30 +98,37 @@ async function trashLevel(name) {
   show('mine', {}, false);
 }
 
+// A level file chosen by the player becomes one of their levels. A level of the current form is
+// read here first; one of the older form (or any other file) is judged by the game, which
+// refuses what it cannot play. A level the game refuses is not kept under the new name.
 async function importFile(file) {
   if (!file) return;
   const bytes = new Uint8Array(await file.arrayBuffer());
-  if (!isLevelFile(bytes)) {
+  if (isLevelFile(bytes)) {
+    try {
+      const parts = await readLevelFile(bytes);
+      WorldModel.read(parts.world);
+    } catch (e) {
+      toast(`That level can't be read: ${e.message}`, 4000);
+      return;
+    }
+  } else if (bytes.length <= 4) {
     toast('That file is not a level.', 4000);
     return;
   }
-  try {
-    const parts = await readLevelFile(bytes);
-    WorldModel.read(parts.world);
-  } catch (e) {
-    toast(`That level can't be read: ${e.message}`, 4000);
-    return;
-  }
   const name = await askText('Name of the imported level:', file.name.replace(/\.[^.]*$/, ''), 'Import');
-  if (name === null) return;
+  if (name === null) return focusFirst('import');
+  let created = null;
   try {
     const info = await bridge.call('mine.create', {name});
-    await bridge.call('mine.write', {name: info?.name ?? name.trim(), file: bytesToBase64(bytes)});
-    toast(`Imported "${info?.name ?? name}"`);
-    show('mine', {}, false);
+    created = info?.name ?? name.trim();
+    await bridge.call('mine.write', {name: created, file: bytesToBase64(bytes)});
+    toast(`Imported "${created}"`);
   } catch (e) {
-    toast(errorText(e), 4000);
+    if (created !== null) await bridge.call('mine.trash', {name: created}).catch(() => {});
+    toast(`Not imported: ${errorText(e)}`, 5000);
   }
+  show('mine', {}, false);
 }
 
 export async function openEditor(name) {
