@@ -66,6 +66,9 @@ bool IsFullscreen();
 // back as WindowPixelSizeChanged does; before start-up it only stores the flag.
 void SetFullscreen(bool on);
 void ToggleFullscreen();
+// The window's X11 window id, for a dialog of another toolkit that belongs to the game's window
+// (kept above it and centred on it); 0 without a window or on another window system.
+unsigned long NativeWindowId();
 // The quit flag: set by the window system's quit request, a signal asking the program to end
 // (SIGTERM, SIGINT, SIGHUP) or the window destroyed from outside.
 bool WantShutdown();

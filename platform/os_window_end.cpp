@@ -12,6 +12,9 @@
 // Either way a watch thread ends the process two seconds after the request if the shutdown has
 // not finished by then (once the final save is written, if it is still being written), so
 // nothing can keep a game that was asked to end alive.
+//
+// The window's X11 id for the dialogs of other toolkits (NativeWindowId) is read here too, since
+// this file alone includes Xlib's headers.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <semaphore.h>
@@ -26,6 +29,7 @@
 #include "engine/zarn_console.h"
 #include "platform/internal/os_core_state.h"
 #include "platform/internal/os_window_end.h"
+#include "platform/os_window.h"
 
 namespace
 {
@@ -149,3 +153,17 @@ bool EndRequested()
 }
 
 }  // namespace OS_Core::Private
+
+namespace OS_Core
+{
+
+unsigned long NativeWindowId()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!gWindow || !SDL_GetWindowWMInfo(gWindow, &info) || info.subsystem != SDL_SYSWM_X11)
+        return 0;
+    return static_cast<unsigned long>(info.info.x11.window);
+}
+
+}  // namespace OS_Core

@@ -38,6 +38,9 @@ public:
         std::string address;
         // Opens a refused http(s) link the user clicked; empty: OpenURL.
         std::function<void(std::string const&)> openExternally;
+        // The game's window (an X11 window id) that the page's own dialogs (the file chooser of
+        // a file input) belong to: kept above it, centred on it, and modal; 0: none.
+        unsigned long parentWindow = 0;
     };
 
     // The page's size in pixels.

@@ -11,6 +11,7 @@
 #include "app/zarn_input.h"
 #include "graphics/zarn_graphics.h"
 #include "platform/os_events.h"
+#include "platform/os_window.h"
 #include "shell/zarn_shell_links.h"
 #include "webmenu/webmenu_bridge.h"
 #include "webmenu/webmenu_engine.h"
@@ -350,6 +351,7 @@ void StartWebMenuInProgram()
         options.width = gGraphicsPtr->GetResolutionWidth();
         options.height = gGraphicsPtr->GetResolutionHeight();
     }
+    options.parentWindow = OS_Core::NativeWindowId();
     // Made once for the rest of the process, like the view.
     if (PageEngine* host = gAppPtr ? LoadPageEngine(options) : nullptr)
     {

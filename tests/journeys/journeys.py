@@ -416,6 +416,13 @@ def journey_mylevels(g, page):
     c.move("Right", 3)  # Done
     c.confirm()
     g.wait_screen("my-levels-listed")
+    # Trash asks first, with Keep focused: a confirm pressed at once throws nothing away.
+    c.move("Right", 3)  # Edit, Play, Rename, Trash
+    c.confirm()
+    g.wait_screen("trash-question")
+    c.confirm()
+    g.wait_screen("trash-kept")
+    check(os.path.exists(level_file), "a confirm on the Trash question keeps the level")
     c.back()
     g.wait_screen("main-menu")
     quit_game(g, c, page, on_main_menu=True)
@@ -624,6 +631,32 @@ def journey_watch(g, page):
     check(code == 0, "the game ends with exit code 0 (got %d)" % code)
 
 
+def journey_importpad(g, page):
+    """My levels by pad alone: "Import a file…" opens no desktop file chooser, which the pad
+    could neither work nor close; the page says how else a level comes in, and B goes on."""
+    if not page:
+        print("skipped: without the menu page there is no import button")
+        return
+    c = Controls(g, True)
+    g.wait_quiet("menu")
+    c.move("Down", MAIN_MENU.index("My levels"))
+    c.confirm()
+    g.wait_screen("my-levels")
+    g.wait_quiet("my-levels-settled", still=1.0)
+    c.move("Right")  # New level, Import a file…, Back
+    g.wait_quiet("import-focused", still=1.0)
+    c.confirm()
+    g.wait_screen("import-by-pad", region=(0.0, 0.6, 1.0, 1.0))
+    time.sleep(2.0)
+    check(not g.xdotool("search", "--onlyvisible", "--name", "^Open a file$"),
+          "the pad's press opens no file chooser it could not close")
+    c.back()
+    g.wait_screen("main-menu")
+    g.game.terminate()
+    code = g.wait_exit()
+    check(code == 0, "the game ends with exit code 0 (got %d)" % code)
+
+
 def journey_fullscreen(g, page):
     """Full screen from the settings page on a desktop with a window manager: the window covers
     the display, the whole page shows, and a click lands where it is seen (it turns full screen
@@ -680,6 +713,7 @@ JOURNEYS = {
     "mylevels": (journey_mylevels, False, {"BRINDLEMARK_SOLUTION_KEYS": "solutions"}),
     "fullscreen": (journey_fullscreen, False, {}),
     "editor": (journey_editor, False, {}),
+    "importpad": (journey_importpad, False, {"QJT_PADSCRIPT": "1"}),
     "closed": (journey_closed, False, {}),
     "crawl.keyboard": (crawl.crawl("keyboard"), True, {}),
     "crawl.mouse": (crawl.crawl("mouse"), True, {}),

@@ -300,6 +300,8 @@ TEST_F(WindowTest, StartupMakesTheWindowAndItsCursors)
     EXPECT_TRUE(flags & SDL_WINDOW_RESIZABLE);
     EXPECT_FALSE(flags & SDL_WINDOW_HIDDEN);
     EXPECT_EQ(SDL_IsTextInputActive(), SDL_TRUE);
+    // The window's X11 id, which the page's own dialogs are made to belong to.
+    EXPECT_NE(OS_Core::NativeWindowId(), 0ul);
 
     int w = 0, h = 0;
     OS_Core::GetResolution(&w, &h);

@@ -25,8 +25,13 @@
 #include "webmenu/page_engine/webmenu_gtk.h"
 
 #include <gdk/gdk.h>
+#include <glib/gstdio.h>
+#include <gtk/gtk.h>
 #include "webmenu/webmenu_overlay.h"
 #include "webmenu/webmenu_program.h"
+
+// The X11 id of a GDK window (declared here: GDK's X11 header brings Xlib's macros with it).
+extern "C" unsigned long gdk_x11_window_get_xid(GdkWindow* window);
 
 namespace
 {
@@ -41,11 +46,18 @@ class WebKitHostXvfbTest : public ::testing::Test
 protected:
     static WebKitMenuHost* sHost;
     static std::vector<std::string> sOpened;
+    // A window standing for the game's, which the page's own dialogs belong to.
+    static GtkWidget* sGameWindow;
 
     static void SetUpTestSuite()
     {
         if (!HaveTestDisplay() || !WebKitMenuHost::Available()) return;
+        sGameWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        gtk_window_set_default_size(GTK_WINDOW(sGameWindow), 900, 700);
+        gtk_window_move(GTK_WINDOW(sGameWindow), 150, 100);
+        gtk_widget_show(sGameWindow);
         WebKitMenuHost::Options options;
+        options.parentWindow = gdk_x11_window_get_xid(gtk_widget_get_window(sGameWindow));
         options.width = kWidth;
         options.height = kHeight;
         options.folder = BRINDLEMARK_TEST_DIR "/page";
@@ -59,6 +71,8 @@ protected:
         InstallWebMenuHost(nullptr);
         delete sHost;
         sHost = nullptr;
+        if (sGameWindow) gtk_widget_destroy(sGameWindow);
+        sGameWindow = nullptr;
     }
     void SetUp() override
     {
@@ -100,6 +114,7 @@ protected:
 };
 WebKitMenuHost* WebKitHostXvfbTest::sHost = nullptr;
 std::vector<std::string> WebKitHostXvfbTest::sOpened;
+GtkWidget* WebKitHostXvfbTest::sGameWindow = nullptr;
 
 TEST_F(WebKitHostXvfbTest, MessagesBothWaysAndEvaluation)
 {
@@ -390,6 +405,73 @@ TEST_F(WebKitHostXvfbTest, ThePageFollowsASmallerSize)
         WaitFor([] { return false; }, 0.05);
         return Got("{\"cmd\":\"size\",\"args\":{\"w\":400,\"h\":300}}");
     }));
+}
+
+// A file input opens the desktop's file chooser as a dialog of the game's window: transient for
+// it, modal and centred on it, never a window of its own somewhere on the screen. The page takes
+// no input while it is open; the file chosen reaches the page, and a cancel leaves it as it was.
+TEST_F(WebKitHostXvfbTest, TheFileChooserBelongsToTheGameWindow)
+{
+    WaitFor([] { return sHost->PaintSerial() > 0; });
+    std::string level = std::string(g_get_tmp_dir()) + "/webkit-host-chosen.zibble";
+    g_file_set_contents(level.c_str(), "VZDL", 4, nullptr);
+    for (bool choose : {false, true})
+    {
+        Messages().clear();
+        sHost->MouseMove(240, 180);
+        sHost->MouseButton(240, 180, 1, true);
+        sHost->MouseButton(240, 180, 1, false);
+        ASSERT_TRUE(WaitFor([] { return sHost->FileChooser() != nullptr; }))
+            << "no file chooser opened";
+        GtkWidget* chooser = sHost->FileChooser();
+        EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(chooser)));
+        GdkWindow* own = gtk_widget_get_window(chooser);
+        ASSERT_NE(own, nullptr);
+        GdkAtom type = nullptr;
+        gint format = 0, length = 0;
+        guchar* data = nullptr;
+        ASSERT_TRUE(gdk_property_get(own, gdk_atom_intern_static_string("WM_TRANSIENT_FOR"),
+                                     gdk_atom_intern_static_string("WINDOW"), 0, 1, FALSE, &type,
+                                     &format, &length, &data));
+        ASSERT_EQ(format, 32);
+        EXPECT_EQ(*reinterpret_cast<unsigned long*>(data),
+                  gdk_x11_window_get_xid(gtk_widget_get_window(sGameWindow)));
+        g_free(data);
+        // Centred on the game's window: their middles within a few pixels.
+        WaitFor([] { return false; }, 0.3);
+        int gx = 0, gy = 0, gw = 0, gh = 0, cx = 0, cy = 0, cw = 0, ch = 0;
+        gtk_window_get_position(GTK_WINDOW(sGameWindow), &gx, &gy);
+        gtk_window_get_size(GTK_WINDOW(sGameWindow), &gw, &gh);
+        gtk_window_get_position(GTK_WINDOW(chooser), &cx, &cy);
+        gtk_window_get_size(GTK_WINDOW(chooser), &cw, &ch);
+        EXPECT_NEAR(cx + cw / 2, gx + gw / 2, 4);
+        EXPECT_NEAR(cy + ch / 2, gy + gh / 2, 4);
+        // The page's own input waits for the dialog.
+        sHost->MouseMove(250, 45);
+        sHost->MouseButton(250, 45, 1, true);
+        sHost->MouseButton(250, 45, 1, false);
+        WaitFor([] { return false; }, 0.3);
+        EXPECT_FALSE(Got("{\"cmd\":\"clicked\"}")) << "the page took a click behind the dialog";
+        if (choose)
+        {
+            gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), level.c_str());
+            ASSERT_TRUE(WaitFor([&] {
+                gchar* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
+                bool same = chosen && level == chosen;
+                g_free(chosen);
+                return same;
+            })) << "the chooser did not take the file";
+        }
+        gtk_dialog_response(GTK_DIALOG(chooser),
+                            choose ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+        ASSERT_EQ(sHost->FileChooser(), nullptr);
+        if (choose)
+            ASSERT_TRUE(WaitForMessage(
+                "{\"cmd\":\"file\",\"args\":{\"names\":[\"webkit-host-chosen.zibble\"]}}"));
+        else
+            EXPECT_FALSE(WaitForMessage("\"cmd\":\"file\"", 0.5));
+    }
+    g_remove(level.c_str());
 }
 
 TEST_F(WebKitHostXvfbTest, NavigationAwayIsRefused)

@@ -2,6 +2,7 @@
 #include "webmenu/page_engine/webmenu_gtk.h"
 
 #include <gtk/gtk.h>
+#include <gdk/gdkx.h>
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
@@ -56,6 +57,9 @@ char const kPageScript[] =
     "configurable:false,writable:false});}catch(e){}"
     "})();";
 
+// The file chooser's least size, in pixels (width, height).
+constexpr int kChooserLeast[2] = {640, 440};
+
 // How long a shown page's first picture waits for the page to paint before the window's
 // picture is taken as it is.
 constexpr int64_t kFirstPaintWaitUs = 150000;
@@ -73,6 +77,9 @@ struct WebKitMenuHost::Gtk
     WebKitWebView* view = nullptr;
     WebKitWebContext* context = nullptr;
     WebKitUserContentManager* content = nullptr;
+    // The file chooser of a file input while it is open, and the page's request it answers.
+    GtkWidget* chooser = nullptr;
+    WebKitFileChooserRequest* chooserRequest = nullptr;
     WebKitWebView* ViewOrNull() { return view; }
 };
 
@@ -199,6 +206,81 @@ struct GtkCallbacks
         return TRUE;
     }
 
+    // A file input's chooser: a dialog of its own (the desktop's file chooser), which belongs to
+    // the game's window: kept above it and modal for it by the window manager, and centred on it.
+    // The page takes no input from the game while it is open.
+    static gboolean RunFileChooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer data)
+    {
+        auto* host = static_cast<WebKitMenuHost*>(data);
+        if (host->mGtk->chooser)
+        {
+            webkit_file_chooser_request_cancel(request);
+            return TRUE;
+        }
+        bool many = webkit_file_chooser_request_get_select_multiple(request);
+        GtkWidget* dialog = gtk_file_chooser_dialog_new(
+            many ? "Open files" : "Open a file", nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",
+            GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+        GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+        gtk_file_chooser_set_select_multiple(chooser, many);
+        gtk_file_chooser_set_local_only(chooser, TRUE);
+        if (GtkFileFilter* filter = webkit_file_chooser_request_get_mime_types_filter(request))
+        {
+            gtk_file_chooser_add_filter(chooser, filter);
+            GtkFileFilter* all = gtk_file_filter_new();
+            gtk_file_filter_set_name(all, "All files");
+            gtk_file_filter_add_pattern(all, "*");
+            gtk_file_chooser_add_filter(chooser, all);
+            gtk_file_chooser_set_filter(chooser, filter);
+        }
+        gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+        gtk_window_set_type_hint(GTK_WINDOW(dialog), GDK_WINDOW_TYPE_HINT_DIALOG);
+        gtk_widget_realize(dialog);
+        host->mGtk->chooser = dialog;
+        host->mGtk->chooserRequest = WEBKIT_FILE_CHOOSER_REQUEST(g_object_ref(request));
+        if (GdkWindow* game = host->GameWindow())
+        {
+            gdk_window_set_transient_for(gtk_widget_get_window(dialog), game);
+            g_object_unref(game);
+        }
+        g_signal_connect(dialog, "response", G_CALLBACK(ChooserAnswered), host);
+        g_signal_connect(dialog, "size-allocate", G_CALLBACK(ChooserSized), host);
+        gtk_file_chooser_set_current_folder(chooser, g_get_home_dir());
+        gtk_widget_show(dialog);
+        host->PlaceChooser(true);
+        gtk_window_present(GTK_WINDOW(dialog));
+        return TRUE;
+    }
+
+    static void ChooserSized(GtkWidget*, GdkRectangle*, gpointer data)
+    {
+        static_cast<WebKitMenuHost*>(data)->PlaceChooser(false);
+    }
+
+    static void ChooserAnswered(GtkDialog* dialog, gint response, gpointer data)
+    {
+        auto* host = static_cast<WebKitMenuHost*>(data);
+        WebKitFileChooserRequest* request = host->mGtk->chooserRequest;
+        host->mGtk->chooserRequest = nullptr;
+        host->mGtk->chooser = nullptr;
+        if (request)
+        {
+            GSList* files = response == GTK_RESPONSE_ACCEPT
+                                ? gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog))
+                                : nullptr;
+            std::vector<char const*> names;
+            for (GSList* f = files; f; f = f->next) names.push_back(static_cast<char*>(f->data));
+            names.push_back(nullptr);
+            if (names.size() > 1)
+                webkit_file_chooser_request_select_files(request, names.data());
+            else
+                webkit_file_chooser_request_cancel(request);
+            g_slist_free_full(files, g_free);
+            g_object_unref(request);
+        }
+        gtk_widget_destroy(GTK_WIDGET(dialog));
+    }
+
     static gboolean Damage(GtkWidget*, GdkEvent* event, gpointer data)
     {
         auto* host = static_cast<WebKitMenuHost*>(data);
@@ -270,6 +352,7 @@ WebKitMenuHost::WebKitMenuHost(Options options) : mOptions(std::move(options)), 
 
 WebKitMenuHost::~WebKitMenuHost()
 {
+    if (mGtk->chooser) gtk_dialog_response(GTK_DIALOG(mGtk->chooser), GTK_RESPONSE_CANCEL);
     if (mGtk->window) gtk_widget_destroy(mGtk->window);
     if (mGtk->context) g_object_unref(mGtk->context);
     if (mGtk->content) g_object_unref(mGtk->content);
@@ -334,6 +417,8 @@ void WebKitMenuHost::Open()
     g_signal_connect(mGtk->view, "close", G_CALLBACK(GtkCallbacks::Close), this);
     g_signal_connect(mGtk->view, "context-menu", G_CALLBACK(GtkCallbacks::NoContextMenu), this);
     g_signal_connect(mGtk->view, "show-option-menu", G_CALLBACK(GtkCallbacks::NoOptionMenu), this);
+    g_signal_connect(mGtk->view, "run-file-chooser", G_CALLBACK(GtkCallbacks::RunFileChooser),
+                     this);
 
     mGtk->window = gtk_offscreen_window_new();
     GdkScreen* screen = gtk_widget_get_screen(mGtk->window);
@@ -548,7 +633,7 @@ unsigned ButtonMask(int button)
 
 void WebKitMenuHost::MouseMove(int x, int y)
 {
-    if (!mOpen || !EventWindow(mGtk->view)) return;
+    if (!mOpen || mGtk->chooser || !EventWindow(mGtk->view)) return;
     GdkEvent* e = gdk_event_new(GDK_MOTION_NOTIFY);
     e->motion.window = GDK_WINDOW(g_object_ref(EventWindow(mGtk->view)));
     e->motion.send_event = TRUE;
@@ -564,7 +649,7 @@ void WebKitMenuHost::MouseMove(int x, int y)
 
 void WebKitMenuHost::MouseButton(int x, int y, int button, bool down)
 {
-    if (!mOpen || !EventWindow(mGtk->view)) return;
+    if (!mOpen || mGtk->chooser || !EventWindow(mGtk->view)) return;
     GdkEvent* e = gdk_event_new(down ? GDK_BUTTON_PRESS : GDK_BUTTON_RELEASE);
     e->button.window = GDK_WINDOW(g_object_ref(EventWindow(mGtk->view)));
     e->button.send_event = TRUE;
@@ -586,7 +671,7 @@ void WebKitMenuHost::MouseButton(int x, int y, int button, bool down)
 
 void WebKitMenuHost::Scroll(int x, int y, int dy, unsigned modifiers)
 {
-    if (!mOpen || !EventWindow(mGtk->view) || dy == 0) return;
+    if (!mOpen || mGtk->chooser || !EventWindow(mGtk->view) || dy == 0) return;
     GdkEvent* e = gdk_event_new(GDK_SCROLL);
     e->scroll.window = GDK_WINDOW(g_object_ref(EventWindow(mGtk->view)));
     e->scroll.send_event = TRUE;
@@ -603,7 +688,7 @@ void WebKitMenuHost::Scroll(int x, int y, int dy, unsigned modifiers)
 
 void WebKitMenuHost::Key(unsigned keyval, bool down, unsigned modifiers)
 {
-    if (!mOpen || !EventWindow(mGtk->view)) return;
+    if (!mOpen || mGtk->chooser || !EventWindow(mGtk->view)) return;
     GdkEvent* e = gdk_event_new(down ? GDK_KEY_PRESS : GDK_KEY_RELEASE);
     e->key.window = GDK_WINDOW(g_object_ref(EventWindow(mGtk->view)));
     e->key.send_event = TRUE;
@@ -632,11 +717,64 @@ void WebKitMenuHost::Key(unsigned keyval, bool down, unsigned modifiers)
 
 void WebKitMenuHost::Text(std::string const& utf8)
 {
-    if (!mOpen || utf8.empty() || !g_utf8_validate(utf8.c_str(), (gssize)utf8.size(), nullptr))
+    if (!mOpen || mGtk->chooser || utf8.empty() ||
+        !g_utf8_validate(utf8.c_str(), (gssize)utf8.size(), nullptr))
         return;
     std::string script = "vzdTypeText(" + std::to_string(mKeysSent) + "," + JsonQuote(utf8) + ");0";
     webkit_web_view_evaluate_javascript(mGtk->view, script.c_str(), (gssize)script.size(), nullptr,
                                         nullptr, nullptr, nullptr, nullptr);
+}
+
+GdkWindow* WebKitMenuHost::GameWindow() const
+{
+    GdkDisplay* display = gdk_display_get_default();
+    if (!mOptions.parentWindow || !display || !GDK_IS_X11_DISPLAY(display)) return nullptr;
+    gdk_x11_display_error_trap_push(display);
+    GdkWindow* game = gdk_x11_window_foreign_new_for_display(display, mOptions.parentWindow);
+    gdk_x11_display_error_trap_pop_ignored(display);
+    return game;
+}
+
+void WebKitMenuHost::PlaceChooser(bool fit)
+{
+    GtkWidget* dialog = mGtk->chooser;
+    GdkWindow* game = GameWindow();
+    if (!dialog || !game) return;
+    int gx = 0, gy = 0;
+    gdk_window_get_origin(game, &gx, &gy);
+    int gw = gdk_window_get_width(game);
+    int gh = gdk_window_get_height(game);
+    g_object_unref(game);
+    GdkRectangle area{0, 0, 0, 0};
+    if (GdkMonitor* monitor =
+            gdk_display_get_monitor_at_point(gdk_display_get_default(), gx + gw / 2, gy + gh / 2))
+        gdk_monitor_get_workarea(monitor, &area);
+    int w = 0, h = 0;
+    if (fit)
+    {
+        // About the game's window in size (the desktop's default fills most of a large
+        // screen), large enough for the dialog's places and file list, never past the screen.
+        w = std::max(kChooserLeast[0], gw);
+        h = std::max(kChooserLeast[1], gh);
+        if (area.width > 0) w = std::min(w, area.width);
+        if (area.height > 0) h = std::min(h, area.height);
+        gtk_window_resize(GTK_WINDOW(dialog), w, h);
+    }
+    else
+        gtk_window_get_size(GTK_WINDOW(dialog), &w, &h);
+    int x = gx + (gw - w) / 2;
+    int y = gy + (gh - h) / 2;
+    // Never off the screen, where its title bar and buttons would be out of reach.
+    if (area.width > 0) x = std::max(area.x, std::min(x, area.x + area.width - w));
+    if (area.height > 0) y = std::max(area.y, std::min(y, area.y + area.height - h));
+    int cx = 0, cy = 0;
+    gtk_window_get_position(GTK_WINDOW(dialog), &cx, &cy);
+    if (cx != x || cy != y) gtk_window_move(GTK_WINDOW(dialog), x, y);
+}
+
+GtkWidget* WebKitMenuHost::FileChooser() const
+{
+    return mGtk->chooser;
 }
 
 std::string WebKitMenuHost::Uri() const

@@ -14,7 +14,9 @@
 //   anyway is sent back to the page.
 // - A crashed web process: the page is loaded again from its address.
 // - No pop-up window of the engine's own opens (a select's list, a context menu): they would be
-//   windows outside the game's picture; the page draws a select's list itself.
+//   windows outside the game's picture; the page draws a select's list itself. A file input's
+//   chooser is the desktop's file dialog: it belongs to the game's window (Options::parentWindow),
+//   is modal for it and opens centred on it; the page takes no input while it is open.
 // - Input: SDL's mouse, wheel and keys reach the page as synthesised GDK events, carrying the
 //   buttons held (so a move with a button down is a drag); committed text goes in through a
 //   script, all of it at once, since WebKit takes its key events one at a time, each after the
@@ -36,6 +38,9 @@
 #include <vector>
 
 #include "webmenu/webmenu_engine.h"
+
+struct _GdkWindow;
+struct _GtkWidget;
 
 class WebKitMenuHost : public PageEngine
 {
@@ -76,6 +81,8 @@ public:
     int Refused() const { return mRefused; }
     void CrashWebProcess();
     int Reloads() const { return mReloads; }
+    // The file chooser while one is open (a GtkDialog), else null.
+    _GtkWidget* FileChooser() const;
 
     struct Gtk;
 
@@ -102,6 +109,12 @@ private:
     unsigned mButtons = 0;
     // Key presses sent to the current document (typed text waits until the page saw them).
     long long mKeysSent = 0;
+
+    // The game's window as a GdkWindow (a new reference), or null without one.
+    _GdkWindow* GameWindow() const;
+    // Moves the open file chooser to the middle of the game's window, inside the screen; with
+    // fit, first gives it about the game window's size.
+    void PlaceChooser(bool fit);
 
     friend struct GtkCallbacks;
 };

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import {newWorld, WorldModel, worldToGrid} from '../../../webmenu/page/js/worldmodel.js';
 import {
   EditorSession, encodeHistory, decodeHistory, resumeHistory, objectSettings, setObjectSetting, blockName, KEPT_STATES,
-  editorShortcut, gridButtonAction, cellsBetween,
+  editorShortcut, gridButtonAction, cellsBetween, leaveChoice,
 } from '../../../webmenu/page/js/editor.js';
 import {readLevelFile, writeLevelFile, emptyLevelParts} from '../../../webmenu/page/js/levelfile.js';
 import {styleOf} from '../../../webmenu/page/js/terrain.js';
@@ -151,6 +151,12 @@ test('the right mouse button picks an object on the grid and never uses the left
   assert.equal(gridButtonAction(2), 'pick');
   assert.equal(gridButtonAction(1), null);
   assert.equal(gridButtonAction(3), null);
+});
+
+test('the question on leaving with changes: yes saves, no leaves, back stays in the editor', () => {
+  assert.equal(leaveChoice(true), 'save');
+  assert.equal(leaveChoice(false), 'leave');
+  assert.equal(leaveChoice(null), 'stay');
 });
 
 test('a stroke covers every cell between two moves of the pointer, each next to the one before', () => {

@@ -15,6 +15,30 @@ test('directions follow the rows and columns of a grid', () => {
   for (const [from, dir, want] of cases) assert.equal(pickNext(grid, from, dir), want, `${from} ${dir}`);
 });
 
+// The editor at 736 x 414: the tool buttons of the left panel in uneven rows, the large grid
+// beside them, the buttons along the top and the right panel. A direction goes to what lies that
+// way beside the focused control, however large it is, before what is a little that way and far
+// across: the grid is reached from the tools with one press, and the tools with one from the top.
+test('a large control beside the focused one is reached before small ones far across', () => {
+  const rects = {
+    save: box(140, 8, 70, 22), undo: box(218, 8, 72, 22), test: box(376, 8, 66, 22),
+    robot: box(22, 78, 66, 20), goal: box(95, 78, 58, 20), select: box(22, 104, 66, 20), erase: box(97, 103, 66, 20),
+    solid: box(22, 157, 54, 20), brick: box(84, 157, 58, 20), goo: box(22, 184, 50, 20), slow: box(80, 184, 54, 20),
+    stage: box(193, 38, 352, 372), hp: box(567, 92, 146, 22), jump: box(567, 138, 60, 20),
+  };
+  const names = Object.keys(rects);
+  const list = names.map((n) => rects[n]);
+  const go = (from, dir) => names[pickNext(list, names.indexOf(from), dir)];
+  const cases = [
+    ['brick', 'right', 'stage'], ['slow', 'right', 'stage'], ['erase', 'right', 'stage'], ['goal', 'right', 'stage'],
+    ['goo', 'right', 'slow'], ['solid', 'right', 'brick'], ['robot', 'right', 'goal'],
+    ['save', 'down', 'stage'], ['undo', 'down', 'stage'], ['test', 'down', 'stage'],
+    ['stage', 'left', 'erase'], ['stage', 'up', 'test'], ['hp', 'left', 'stage'], ['hp', 'down', 'jump'],
+    ['goo', 'up', 'solid'], ['brick', 'up', 'erase'],
+  ];
+  for (const [from, dir, want] of cases) assert.equal(go(from, dir), want, `${from} ${dir}`);
+});
+
 test('with nothing focused the first control is taken; hidden controls are skipped', () => {
   assert.equal(pickNext(grid, -1, 'down'), 0);
   assert.equal(pickNext([], 0, 'down'), -1);

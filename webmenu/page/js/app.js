@@ -24,7 +24,19 @@ export const app = {
   watching: null,      // {screen, params}: where a watched replay was started from
   settings: null,
   padUsed: false,
+  pressedByPad: false,  // true while a button's click runs from the pad's confirm
 };
+
+// Clicks a control for the pad's confirm (fromPad) or a key's; the click's own handler can tell
+// which from app.pressedByPad.
+function pressByPad(el, fromPad) {
+  app.pressedByPad = fromPad;
+  try {
+    el.click();
+  } finally {
+    app.pressedByPad = false;
+  }
+}
 
 export function toast(text, ms = 2600) {
   toastEl.textContent = String(text);
@@ -136,7 +148,7 @@ export function act(action, fromPad = false) {
     if (!el) return focusFirst();
     // A gamepad cannot type: its confirm on a text field opens the on-screen keyboard.
     if (fromPad && isTextField(el)) openKeyboard(el, () => updateHint());
-    else if (el.tagName === 'BUTTON' || el.type === 'checkbox') el.click();
+    else if (el.tagName === 'BUTTON' || el.type === 'checkbox') pressByPad(el, fromPad);
     else if (fromPad && el.tagName === 'SELECT') stepSelect(el, 1);
     else if (el.tagName === 'SELECT') pickOption(el);
     return;

@@ -5,8 +5,10 @@ import {h, button} from './dom.js';
 import {app, focusFirst} from './app.js';
 
 // A question with a yes and a no; resolves true or false, or null when it is dismissed with
-// Escape or the pad's back button (neither answer given).
-export function confirmDialog(text, yes = 'Yes', no = 'No') {
+// Escape or the pad's back button (neither answer given). The yes has the focus, unless the
+// question is about something that cannot be undone (keepFocus): then the no has it, so that a
+// confirm pressed at once loses nothing, and the yes is coloured as a danger.
+export function confirmDialog(text, yes = 'Yes', no = 'No', keepFocus = false) {
   return new Promise((resolve) => {
     const done = (answer) => {
       back.remove();
@@ -16,10 +18,10 @@ export function confirmDialog(text, yes = 'Yes', no = 'No') {
     const back = h('div', {class: 'dialog-back'},
                    h('div', {class: 'dialog panel'}, h('div', {class: 'note big', text}),
                      h('div', {class: 'row end'}, button('cancel', no, () => done(false)),
-                       button('ok', yes, () => done(true), {class: 'go'}))));
+                       button('ok', yes, () => done(true), {class: keepFocus ? 'danger' : 'go'}))));
     back.dismiss = () => done(null);
     document.body.appendChild(back);
-    back.querySelector('[data-id=ok]').focus();
+    back.querySelector(keepFocus ? '[data-id=cancel]' : '[data-id=ok]').focus();
   });
 }
 

@@ -244,4 +244,13 @@ export function gridButtonAction(button) {
   return null;
 }
 
+// What leaving the editor with unsaved changes does after the question "Save your changes
+// first?": its yes saves and leaves ('save'), its no leaves without saving ('leave'), and the
+// question put away with back or Escape (null) stays in the editor ('stay'), so that a back
+// press never throws the changes away.
+export function leaveChoice(answer) {
+  if (answer === null || answer === undefined) return 'stay';
+  return answer ? 'save' : 'leave';
+}
+
 export {KIND_NAMES, OWNED_BLOCKS, WorldObject};

@@ -9,7 +9,7 @@ import {bytesToBase64, base64ToBytes} from './base64.js';
 import {publishState, shortName} from './menudata.js';
 import {readLevelFile, writeLevelFile, isLevelFile, emptyLevelParts} from './levelfile.js';
 import {WorldModel, newWorld, KIND_NAMES, APPS, worldToGrid, CELL_SIZE} from './worldmodel.js';
-import {EditorSession, BLOCK_NAMES, blockName, objectName, objectSettings, setObjectSetting, encodeHistory, resumeHistory, editorShortcut, gridButtonAction, cellsBetween} from './editor.js';
+import {EditorSession, BLOCK_NAMES, blockName, objectName, objectSettings, setObjectSetting, encodeHistory, resumeHistory, editorShortcut, gridButtonAction, cellsBetween, leaveChoice} from './editor.js';
 import {STYLES, styleOf} from './terrain.js';
 import {pickNext} from './nav.js';
 
@@ -39,11 +39,22 @@ export async function myLevelsScreen() {
                failure ? h('div', {class: 'note big error', text: failure}) : null,
                h('div', {class: 'row', style: {marginBottom: '1em'}},
                  button('new', 'New level', createLevel, {icon: '+', class: 'go'}),
-                 button('import', 'Import a file…', () => fileInput.click(), {icon: '⇩'}),
+                 button('import', 'Import a file…', () => chooseFile(fileInput), {icon: '⇩'}),
                  button('back', 'Back', () => back(), {icon: '◀'}), fileInput),
                rows.length ? h('div', {class: 'list'}, rows)
                            : h('div', {class: 'note big', text: 'No levels of your own yet. Make one with "New level".'}));
   return {el, focus: rows.length ? 'edit-0' : 'new'};
+}
+
+// The desktop's file chooser takes the mouse and the keyboard only: a pad's press would leave
+// the player before a window it cannot work or close. The pad's player is told how else to bring
+// a level in.
+function chooseFile(fileInput) {
+  if (app.pressedByPad) {
+    toast('Choosing a file takes the mouse or the keyboard. A level file can also be dropped on the game\'s window.', 6000);
+    return;
+  }
+  fileInput.click();
 }
 
 async function freeName(base) {
@@ -82,35 +93,42 @@ async function renameLevel(name) {
 }
 
 async function trashLevel(name) {
-  if (!(await confirmDialog(`Throw "${shortName(name)}" away? This cannot be undone.`, 'Trash', 'Keep'))) return;
+  if (!(await confirmDialog(`Throw "${shortName(name)}" away? This cannot be undone.`, 'Trash', 'Keep', true))) return;
   await bridge.call('mine.trash', {name});
   show('mine', {}, false);
 }
 
+// A level file chosen by the player becomes one of their levels. A level of the current form is
+// read here first; one of the older form (or any other file) is judged by the game, which
+// refuses what it cannot play. A level the game refuses is not kept under the new name.
 async function importFile(file) {
   if (!file) return;
   const bytes = new Uint8Array(await file.arrayBuffer());
-  if (!isLevelFile(bytes)) {
+  if (isLevelFile(bytes)) {
+    try {
+      const parts = await readLevelFile(bytes);
+      WorldModel.read(parts.world);
+    } catch (e) {
+      toast(`That level can't be read: ${e.message}`, 4000);
+      return;
+    }
+  } else if (bytes.length <= 4) {
     toast('That file is not a level.', 4000);
     return;
   }
-  try {
-    const parts = await readLevelFile(bytes);
-    WorldModel.read(parts.world);
-  } catch (e) {
-    toast(`That level can't be read: ${e.message}`, 4000);
-    return;
-  }
   const name = await askText('Name of the imported level:', file.name.replace(/\.[^.]*$/, ''), 'Import');
-  if (name === null) return;
+  if (name === null) return focusFirst('import');
+  let created = null;
   try {
     const info = await bridge.call('mine.create', {name});
-    await bridge.call('mine.write', {name: info?.name ?? name.trim(), file: bytesToBase64(bytes)});
-    toast(`Imported "${info?.name ?? name}"`);
-    show('mine', {}, false);
+    created = info?.name ?? name.trim();
+    await bridge.call('mine.write', {name: created, file: bytesToBase64(bytes)});
+    toast(`Imported "${created}"`);
   } catch (e) {
-    toast(errorText(e), 4000);
+    if (created !== null) await bridge.call('mine.trash', {name: created}).catch(() => {});
+    toast(`Not imported: ${errorText(e)}`, 5000);
   }
+  show('mine', {}, false);
 }
 
 export async function openEditor(name) {
@@ -316,6 +334,13 @@ export async function editorScreen(params) {
     c.fillStyle = colour;
     c.fillText(glyph, x, y + 1);
     c.font = `bold ${Math.floor(s * 0.6)}px Brindle, sans-serif`;
+  }
+
+  // The cursor's cell on the page.
+  function cursorRect() {
+    const rect = canvas.getBoundingClientRect();
+    const s = zoom.cell;
+    return {left: rect.left + cursor.x * s - view.x, top: rect.top + cursor.y * s - view.y, width: s, height: s};
   }
 
   // Keeps the cursor in view.
@@ -601,7 +626,11 @@ export async function editorScreen(params) {
   }
 
   async function leave() {
-    if (!saved && await confirmDialog('Save your changes first?', 'Save', 'Don\'t save')) await save();
+    if (!saved) {
+      const choice = leaveChoice(await confirmDialog('Save your changes first?', 'Save', 'Don\'t save'));
+      // Put away with back: the player stays with the changes; a failed save stays too.
+      if (choice === 'stay' || (choice === 'save' && !(await save()))) return;
+    }
     app.stack = [['main', {}]];
     show('mine', {}, false);
   }
@@ -639,11 +668,10 @@ export async function editorScreen(params) {
       draw();
       setStatus();
     } else {
-      // Off the grid's edge: on to the panels beside it.
+      // Off the grid's edge: on to the control of the panels beside it nearest the cursor.
       const list = [...el.querySelectorAll('button, input, select, textarea')].filter((x) => !x.disabled && x.offsetParent !== null);
-      const all = [stage, ...list];
-      const next = pickNext(all.map((x) => x.getBoundingClientRect()), 0, action);
-      if (next > 0) all[next].focus();
+      const next = pickNext([cursorRect(), ...list.map((x) => x.getBoundingClientRect())], 0, action);
+      if (next > 0) list[next - 1].focus();
     }
     return true;
   }

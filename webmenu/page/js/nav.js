@@ -1,6 +1,11 @@
-// Moving the focus between the controls of a screen with arrow keys and the gamepad: the next
-// control in a direction is the nearest one whose centre lies that way, distance along the
-// direction counting less than distance across it, so rows and columns are followed.
+// Moving the focus between the controls of a screen with arrow keys and the gamepad. The next
+// control in a direction is one that lies wholly that way beside the focused one: the nearest by
+// the gap between their edges along the direction, a gap across it counting three times as much
+// (so rows and columns are followed, and a large control beside the focused one, such as the
+// editor's grid beside its tools, is reached before a small one a little that way and far
+// across), the distance between their middles across adding a fifth of itself (of two nearly
+// as near, the one more in line is taken). When nothing lies wholly that way, the nearest
+// control whose centre lies that way is taken, centre to centre.
 
 export const DIRECTIONS = {
   up: {x: 0, y: -1},
@@ -13,6 +18,16 @@ function centre(r) {
   return {x: r.left + r.width / 2, y: r.top + r.height / 2};
 }
 
+// A rectangle's span along an axis ('x' or 'y'): [start, end].
+function span(r, axis) {
+  return axis === 'x' ? [r.left, r.left + r.width] : [r.top, r.top + r.height];
+}
+
+// The gap between two spans (0 where they overlap).
+function gap(a, b) {
+  return Math.max(0, Math.max(a[0], b[0]) - Math.min(a[1], b[1]));
+}
+
 // rects: [{left, top, width, height}], from: index of the focused one (-1 for none).
 // Returns the index to focus, or -1 when nothing lies that way.
 export function pickNext(rects, from, direction) {
@@ -20,6 +35,13 @@ export function pickNext(rects, from, direction) {
   if (!d || rects.length === 0) return -1;
   if (from < 0 || from >= rects.length) return 0;
   const here = centre(rects[from]);
+  const alongAxis = d.x ? 'x' : 'y';
+  const acrossAxis = d.x ? 'y' : 'x';
+  const sign = d.x + d.y;
+  const own = span(rects[from], alongAxis);
+  const ownAcross = span(rects[from], acrossAxis);
+  let beside = -1;
+  let besideScore = Infinity;
   let best = -1;
   let bestScore = Infinity;
   rects.forEach((r, i) => {
@@ -33,8 +55,16 @@ export function pickNext(rects, from, direction) {
       bestScore = score;
       best = i;
     }
+    const other = span(r, alongAxis);
+    const edgeGap = sign > 0 ? other[0] - own[1] : own[0] - other[1];
+    if (edgeGap < -1) return;
+    const near = Math.max(0, edgeGap) + gap(ownAcross, span(r, acrossAxis)) * 3 + across / 5;
+    if (near < besideScore) {
+      besideScore = near;
+      beside = i;
+    }
   });
-  return best;
+  return beside >= 0 ? beside : best;
 }
 
 // The key of a keyboard event as a menu action: a direction, 'confirm', 'back' or null.
