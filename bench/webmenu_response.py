@@ -18,6 +18,10 @@ a few milliseconds a picture, so the times are good to about that.
 With BRINDLEMARK_RESPONSE_USABLE set it measures only when the menu first takes input: Return
 pressed every 0.2 s from the window's appearance until one of the presses starts the first level.
 
+With BRINDLEMARK_RESPONSE_STARTS=N set it measures only the start-up, N starts on the machine as
+it is and N more with a busy loop on every core: when the window first shows the game's own
+picture, and when the page's main menu stands in it (as above).
+
 Usage: webmenu_response.py PACKAGE_DIR [PAUSES]   (PACKAGE_DIR: build/package; PAUSES: 20)
 """
 
@@ -132,16 +136,7 @@ def cpu_seconds(pids):
 def resume_button_shown(image, width, height):
     """Whether the page's pause screen stands in the picture: its focused Resume button (gold)
     on the window's middle column, between 15 % and 65 % of its height."""
-    if image is None or width <= 0:
-        return False
-    x = width // 2
-    gold = 0
-    for y in range(int(height * 0.15), int(height * 0.65)):
-        i = (y * width + x) * 4
-        if i + 2 < len(image):
-            b, g, r = image[i], image[i + 1], image[i + 2]
-            gold += r > 200 and 140 < g < 230 and b < 110
-    return gold >= 5
+    return gold_on_column(image, width, height, 0.5, 0.15, 0.65) >= 5
 
 
 class Stopwatch:
@@ -246,24 +241,48 @@ class StartTimedSession(Session):
         return super().wait(condition, what, *arguments, **kwargs)
 
 
+def first_picture(watch, started):
+    """Seconds from the program's start to the window's first picture that is not all black."""
+    while time.monotonic() - started < 60:
+        image = watch.grab()
+        if image is not None and any(image[i] > 16 or image[i + 1] > 16 or image[i + 2] > 16
+                                     for i in range(0, len(image) - 3, 4001 * 4)):
+            return time.monotonic() - started
+        time.sleep(0.01)
+    return float("nan")
+
+
+def gold_on_column(image, width, height, fx, fy0, fy1):
+    """How many pixels of the page's focus gold stand on the column at fx (a share of the
+    width) between the shares fy0 and fy1 of the height."""
+    if image is None or width <= 0:
+        return 0
+    x = int(width * fx)
+    gold = 0
+    for y in range(int(height * fy0), int(height * fy1)):
+        i = (y * width + x) * 4
+        if i + 2 < len(image):
+            b, g, r = image[i], image[i + 1], image[i + 2]
+            gold += r > 200 and 140 < g < 230 and b < 110
+    return gold
+
+
+def menu_shown(watch, started):
+    """Seconds from the program's start to the first picture of the page's main menu: its
+    focused Play button (gold) at the top of the menu on the right."""
+    while time.monotonic() - started < 60:
+        image = watch.grab()
+        at = time.monotonic() - started
+        width, height = watch.reader.size()
+        if gold_on_column(image, width, height, 0.75, 0.1, 0.3) >= 5:
+            return at
+        time.sleep(0.01)
+    return float("nan")
+
+
 def measure(g, started, count):
     watch = Stopwatch(g)
-    # Start-up: the menu picture the window settles on, and when it first showed.
-    frames = []
-    while True:
-        frames.append((time.monotonic() - started, watch.grab()))
-        if len(frames) > 20 and time.monotonic() - started > 4.0:
-            recent = [image for _, image in frames[-40:]]
-            if all(differs(image, recent[-1]) < 0.01 for image in recent) or \
-                    time.monotonic() - started > 60:
-                break
-        time.sleep(0.01)
-    final = frames[-1][1]
-    menu_at = frames[-1][0]
-    for at, image in reversed(frames):
-        if differs(image, final) > 0.03:
-            break
-        menu_at = at
+    menu_at = menu_shown(watch, started)
     print("%-28s %.2f s from the program's start" % ("main menu shown", menu_at), flush=True)
 
     # The program's start-up ends with a background load; the idle menu is what follows.
@@ -314,12 +333,50 @@ def measure_pauses(g, watch, count):
     print(summary("busy: screen finished", finished), flush=True)
 
 
+def startup_once(package):
+    """One start of the game: (seconds to its first picture, seconds to the main menu)."""
+    artefacts = tempfile.mkdtemp(prefix="brindlemark-response-")
+    try:
+        with StartTimedSession("webmenu-response", package, artefacts,
+                               settings=["Controls.Pick=false"]) as g:
+            watch = Stopwatch(g)
+            first = first_picture(watch, g.started)
+            return first, menu_shown(watch, g.started)
+    finally:
+        shutil.rmtree(artefacts, ignore_errors=True)
+
+
+def measure_starts(package, count):
+    for busy in (False, True):
+        firsts, menus = [], []
+        for _ in range(count):
+            if busy:
+                with BusyCores():
+                    first, menu = startup_once(package)
+            else:
+                first, menu = startup_once(package)
+            firsts.append(first)
+            menus.append(menu)
+        prefix = "busy: " if busy else ""
+        print("%-28s %s s" % (prefix + "first picture", " ".join("%.2f" % v for v in firsts)),
+              flush=True)
+        print("%-28s %s s" % (prefix + "main menu shown", " ".join("%.2f" % v for v in menus)),
+              flush=True)
+
+
 def main():
     if len(sys.argv) not in (2, 3):
         print(__doc__)
         return 2
     package = os.path.abspath(sys.argv[1])
     count = int(sys.argv[2]) if len(sys.argv) == 3 else 20
+    if os.environ.get("BRINDLEMARK_RESPONSE_STARTS"):
+        try:
+            measure_starts(package, int(os.environ["BRINDLEMARK_RESPONSE_STARTS"]))
+        except JourneyFailed as failure:
+            print("FAILED: %s" % failure)
+            return 1
+        return 0
     artefacts = tempfile.mkdtemp(prefix="brindlemark-response-")
     session = StartTimedSession("webmenu-response", package, artefacts,
                                 settings=["Controls.Pick=false"])
