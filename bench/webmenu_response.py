@@ -47,6 +47,8 @@ IDLE_SECONDS = 10.0
 # after that.
 GREETING_SECONDS = 9.0
 CLOCK = os.sysconf("SC_CLK_TCK")
+# How long a press holds its key down.
+HOLD = 0.06
 
 
 class WindowReader:
@@ -70,6 +72,21 @@ class WindowReader:
         self.window = int(window)
         self.x.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + \
             [ctypes.c_void_p] * 7
+        # Keys go in through XTest on this connection: the press reaches the X server when the
+        # clock starts, with no helper program to start first.
+        self.x.XStringToKeysym.restype = ctypes.c_ulong
+        self.x.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.x.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self.x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x.XFlush.argtypes = [ctypes.c_void_p]
+        self.xtest = ctypes.CDLL(ctypes.util.find_library("Xtst"))
+        self.xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                                 ctypes.c_ulong]
+
+    def key(self, name, down):
+        code = self.x.XKeysymToKeycode(self.display, self.x.XStringToKeysym(name.encode()))
+        self.xtest.XTestFakeKeyEvent(self.display, code, 1 if down else 0, 0)
+        self.x.XFlush(self.display)
 
     def size(self):
         root = ctypes.c_ulong()
@@ -147,15 +164,22 @@ class Stopwatch:
     def grab(self):
         return self.reader.grab()
 
-    def watch(self, press, seconds):
-        """Presses, then reads the window for `seconds`: (ms to the first changed picture, ms to
-        the first picture from which on the window stays as it ends)."""
+    def watch(self, key, seconds):
+        """Presses the key (held for HOLD seconds, as a player does) and reads the window from
+        the moment it went down, for `seconds`: (ms to the first changed picture, ms to the first
+        picture from which on the window stays as it ends)."""
         before = self.grab()
         start = time.monotonic()
-        press()
+        self.reader.key(key, True)
+        held = True
         frames = []
         while time.monotonic() - start < seconds:
             frames.append((time.monotonic() - start, self.grab()))
+            if held and time.monotonic() - start >= HOLD:
+                self.reader.key(key, False)
+                held = False
+        if held:
+            self.reader.key(key, False)
         width, height = self.reader.size()
         changed = next((at for at, image in frames if differs(image, before) > 0.02), None)
         final = frames[-1][1]
@@ -186,15 +210,11 @@ def summary(what, values):
         what, percentile(seen, 0.5), percentile(seen, 0.9), max(seen), len(seen), len(values))
 
 
-def xdotool(g, *arguments):
-    subprocess.run(["xdotool"] + list(arguments), env=g.env, check=False)
-
-
-def press(g, key):
-    """A player's press: the key held for 60 ms."""
-    xdotool(g, "keydown", key)
-    time.sleep(0.06)
-    xdotool(g, "keyup", key)
+def press(watch, key):
+    """A player's press: the key held for HOLD seconds."""
+    watch.reader.key(key, True)
+    time.sleep(HOLD)
+    watch.reader.key(key, False)
 
 
 def pauses(g, watch, count):
@@ -202,10 +222,10 @@ def pauses(g, watch, count):
     for _ in range(count):
         # Play a moment, so the timer the pause screen shows has moved on.
         time.sleep(0.7)
-        first, shown = watch.watch(lambda: press(g, "Escape"), 1.5)
+        first, shown = watch.watch("Escape", 1.5)
         stalls.append(first)
         finished.append(shown)
-        press(g, "Return")
+        press(watch, "Return")
         time.sleep(0.8)
     return stalls, finished
 
@@ -305,9 +325,10 @@ def measure_usable(g):
     """Start-up until the menu takes input: Return every 0.2 s from the window's first
     appearance until one of them has started the first level; the time of that press."""
     start = g.started
+    watch = Stopwatch(g)
     log = ""
     while time.monotonic() - start < 60:
-        press(g, "Return")
+        press(watch, "Return")
         time.sleep(0.15)
         log = g.read("logs/game.log")
         if re.search(r"^.* Level: started %s," % FIRST_LEVEL, log, re.M):
