@@ -3,6 +3,8 @@
 the journeys do (tests/journeys/journey_session.py):
 
 - start-up: from starting the program until the page's main menu stands in the window;
+- the animating main menu: how many different pictures a second the window shows while the
+  menu's robot greets, right after the menu shows;
 - the idle main menu: the CPU time of the game and every process descended from it (the page
   engine's helpers) while the main menu stands untouched, as a share of one core;
 - the page's pause screen, PAUSES times in the first built-in level: from the pause key until
@@ -46,6 +48,8 @@ IDLE_SECONDS = 10.0
 # The main menu's robot greets for a few seconds after the menu shows; the idle menu is measured
 # after that.
 GREETING_SECONDS = 9.0
+# While it greets (its robot bobs) the menu animates: its frames are counted for this long.
+ANIMATION_SECONDS = 3.0
 CLOCK = os.sysconf("SC_CLK_TCK")
 # How long a press holds its key down.
 HOLD = 0.06
@@ -300,10 +304,27 @@ def menu_shown(watch, started):
     return float("nan")
 
 
+def changed_frames(watch, seconds):
+    """How many different pictures a second the window shows over the next `seconds` (read as
+    fast as the X server gives them, a few milliseconds a picture)."""
+    start = time.monotonic()
+    previous = watch.grab()
+    changed = 0
+    while time.monotonic() - start < seconds:
+        image = watch.grab()
+        if image != previous:
+            changed += 1
+        previous = image
+    return changed / (time.monotonic() - start)
+
+
 def measure(g, started, count):
     watch = Stopwatch(g)
     menu_at = menu_shown(watch, started)
     print("%-28s %.2f s from the program's start" % ("main menu shown", menu_at), flush=True)
+    print("%-28s %.0f changed frames a second" % ("animating main menu",
+                                                   changed_frames(watch, ANIMATION_SECONDS)),
+          flush=True)
 
     # The program's start-up ends with a background load; the idle menu is what follows.
     g.wait(lambda: "Game.Startups=1" in g.read("settings.txt"), "the background load to end")
