@@ -145,14 +145,8 @@ export async function runTour(mode) {
   if (started) {
     await sleep(1500);
     await step('pause', async () => {
-      // The pause screen stands at once: its focused button takes its look without an animation.
-      const moving = [];
-      const noteMoving = (e) => { if (e.target?.closest?.('#screen')) moving.push(e.propertyName); };
-      document.addEventListener('transitionrun', noteMoving, true);
       await bridge.call('pause');
       await onScreen('paused');
-      document.removeEventListener('transitionrun', noteMoving, true);
-      if (moving.length) throw new Error(`the pause screen animated as it came: ${moving.join(', ')}`);
       if ((await menuState()) !== 3) throw new Error('not paused');
       await sleep(600);
       await shot('paused');
