@@ -9,6 +9,7 @@
 #include "app/zarn_services.h"
 #include "engine/zarn_cloudqueue.h"
 #include "engine/zarn_console.h"
+#include "engine/zarn_gamelog.h"
 #include "engine/zarn_math.h"
 #include "engine/zarn_random.h"
 #include "platform/os_core.h"
@@ -120,6 +121,7 @@ void App::FinishLoading()
 {
     mLoadComplete = true;
     mAssetLoader = nullptr;
+    GameLog("Start-up: the assets are loaded");
     DrawLoadingScreen(2);
     if (OS_Core::HasCloud()) CloudQueue::Enable();
     LoadComplete();

@@ -3,6 +3,8 @@
 the journeys do (tests/journeys/journey_session.py):
 
 - start-up: from starting the program until the page's main menu stands in the window;
+- the animating main menu: how many different pictures a second the window shows while the
+  menu's robot greets, right after the menu shows;
 - the idle main menu: the CPU time of the game and every process descended from it (the page
   engine's helpers) while the main menu stands untouched, as a share of one core;
 - the page's pause screen, PAUSES times in the first built-in level: from the pause key until
@@ -17,6 +19,10 @@ a few milliseconds a picture, so the times are good to about that.
 
 With BRINDLEMARK_RESPONSE_USABLE set it measures only when the menu first takes input: Return
 pressed every 0.2 s from the window's appearance until one of the presses starts the first level.
+
+With BRINDLEMARK_RESPONSE_STARTS=N set it measures only the start-up, N starts on the machine as
+it is and N more with a busy loop on every core: when the window first shows the game's own
+picture, and when the page's main menu stands in it (as above).
 
 Usage: webmenu_response.py PACKAGE_DIR [PAUSES]   (PACKAGE_DIR: build/package; PAUSES: 20)
 """
@@ -42,7 +48,11 @@ IDLE_SECONDS = 10.0
 # The main menu's robot greets for a few seconds after the menu shows; the idle menu is measured
 # after that.
 GREETING_SECONDS = 9.0
+# While it greets (its robot bobs) the menu animates: its frames are counted for this long.
+ANIMATION_SECONDS = 3.0
 CLOCK = os.sysconf("SC_CLK_TCK")
+# How long a press holds its key down.
+HOLD = 0.06
 
 
 class WindowReader:
@@ -66,6 +76,21 @@ class WindowReader:
         self.window = int(window)
         self.x.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + \
             [ctypes.c_void_p] * 7
+        # Keys go in through XTest on this connection: the press reaches the X server when the
+        # clock starts, with no helper program to start first.
+        self.x.XStringToKeysym.restype = ctypes.c_ulong
+        self.x.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.x.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self.x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x.XFlush.argtypes = [ctypes.c_void_p]
+        self.xtest = ctypes.CDLL(ctypes.util.find_library("Xtst"))
+        self.xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                                 ctypes.c_ulong]
+
+    def key(self, name, down):
+        code = self.x.XKeysymToKeycode(self.display, self.x.XStringToKeysym(name.encode()))
+        self.xtest.XTestFakeKeyEvent(self.display, code, 1 if down else 0, 0)
+        self.x.XFlush(self.display)
 
     def size(self):
         root = ctypes.c_ulong()
@@ -132,16 +157,7 @@ def cpu_seconds(pids):
 def resume_button_shown(image, width, height):
     """Whether the page's pause screen stands in the picture: its focused Resume button (gold)
     on the window's middle column, between 15 % and 65 % of its height."""
-    if image is None or width <= 0:
-        return False
-    x = width // 2
-    gold = 0
-    for y in range(int(height * 0.15), int(height * 0.65)):
-        i = (y * width + x) * 4
-        if i + 2 < len(image):
-            b, g, r = image[i], image[i + 1], image[i + 2]
-            gold += r > 200 and 140 < g < 230 and b < 110
-    return gold >= 5
+    return gold_on_column(image, width, height, 0.5, 0.15, 0.65) >= 5
 
 
 class Stopwatch:
@@ -152,15 +168,22 @@ class Stopwatch:
     def grab(self):
         return self.reader.grab()
 
-    def watch(self, press, seconds):
-        """Presses, then reads the window for `seconds`: (ms to the first changed picture, ms to
-        the first picture from which on the window stays as it ends)."""
+    def watch(self, key, seconds):
+        """Presses the key (held for HOLD seconds, as a player does) and reads the window from
+        the moment it went down, for `seconds`: (ms to the first changed picture, ms to the first
+        picture from which on the window stays as it ends)."""
         before = self.grab()
         start = time.monotonic()
-        press()
+        self.reader.key(key, True)
+        held = True
         frames = []
         while time.monotonic() - start < seconds:
             frames.append((time.monotonic() - start, self.grab()))
+            if held and time.monotonic() - start >= HOLD:
+                self.reader.key(key, False)
+                held = False
+        if held:
+            self.reader.key(key, False)
         width, height = self.reader.size()
         changed = next((at for at, image in frames if differs(image, before) > 0.02), None)
         final = frames[-1][1]
@@ -191,15 +214,11 @@ def summary(what, values):
         what, percentile(seen, 0.5), percentile(seen, 0.9), max(seen), len(seen), len(values))
 
 
-def xdotool(g, *arguments):
-    subprocess.run(["xdotool"] + list(arguments), env=g.env, check=False)
-
-
-def press(g, key):
-    """A player's press: the key held for 60 ms."""
-    xdotool(g, "keydown", key)
-    time.sleep(0.06)
-    xdotool(g, "keyup", key)
+def press(watch, key):
+    """A player's press: the key held for HOLD seconds."""
+    watch.reader.key(key, True)
+    time.sleep(HOLD)
+    watch.reader.key(key, False)
 
 
 def pauses(g, watch, count):
@@ -207,10 +226,10 @@ def pauses(g, watch, count):
     for _ in range(count):
         # Play a moment, so the timer the pause screen shows has moved on.
         time.sleep(0.7)
-        first, shown = watch.watch(lambda: press(g, "Escape"), 1.5)
+        first, shown = watch.watch("Escape", 1.5)
         stalls.append(first)
         finished.append(shown)
-        press(g, "Return")
+        press(watch, "Return")
         time.sleep(0.8)
     return stalls, finished
 
@@ -246,25 +265,66 @@ class StartTimedSession(Session):
         return super().wait(condition, what, *arguments, **kwargs)
 
 
+def first_picture(watch, started):
+    """Seconds from the program's start to the window's first picture that is not all black."""
+    while time.monotonic() - started < 60:
+        image = watch.grab()
+        if image is not None and any(image[i] > 16 or image[i + 1] > 16 or image[i + 2] > 16
+                                     for i in range(0, len(image) - 3, 4001 * 4)):
+            return time.monotonic() - started
+        time.sleep(0.01)
+    return float("nan")
+
+
+def gold_on_column(image, width, height, fx, fy0, fy1):
+    """How many pixels of the page's focus gold stand on the column at fx (a share of the
+    width) between the shares fy0 and fy1 of the height."""
+    if image is None or width <= 0:
+        return 0
+    x = int(width * fx)
+    gold = 0
+    for y in range(int(height * fy0), int(height * fy1)):
+        i = (y * width + x) * 4
+        if i + 2 < len(image):
+            b, g, r = image[i], image[i + 1], image[i + 2]
+            gold += r > 200 and 140 < g < 230 and b < 110
+    return gold
+
+
+def menu_shown(watch, started):
+    """Seconds from the program's start to the first picture of the page's main menu: its
+    focused Play button (gold) at the top of the menu on the right."""
+    while time.monotonic() - started < 60:
+        image = watch.grab()
+        at = time.monotonic() - started
+        width, height = watch.reader.size()
+        if gold_on_column(image, width, height, 0.75, 0.1, 0.3) >= 5:
+            return at
+        time.sleep(0.01)
+    return float("nan")
+
+
+def changed_frames(watch, seconds):
+    """How many different pictures a second the window shows over the next `seconds` (read as
+    fast as the X server gives them, a few milliseconds a picture)."""
+    start = time.monotonic()
+    previous = watch.grab()
+    changed = 0
+    while time.monotonic() - start < seconds:
+        image = watch.grab()
+        if image != previous:
+            changed += 1
+        previous = image
+    return changed / (time.monotonic() - start)
+
+
 def measure(g, started, count):
     watch = Stopwatch(g)
-    # Start-up: the menu picture the window settles on, and when it first showed.
-    frames = []
-    while True:
-        frames.append((time.monotonic() - started, watch.grab()))
-        if len(frames) > 20 and time.monotonic() - started > 4.0:
-            recent = [image for _, image in frames[-40:]]
-            if all(differs(image, recent[-1]) < 0.01 for image in recent) or \
-                    time.monotonic() - started > 60:
-                break
-        time.sleep(0.01)
-    final = frames[-1][1]
-    menu_at = frames[-1][0]
-    for at, image in reversed(frames):
-        if differs(image, final) > 0.03:
-            break
-        menu_at = at
+    menu_at = menu_shown(watch, started)
     print("%-28s %.2f s from the program's start" % ("main menu shown", menu_at), flush=True)
+    print("%-28s %.0f changed frames a second" % ("animating main menu",
+                                                   changed_frames(watch, ANIMATION_SECONDS)),
+          flush=True)
 
     # The program's start-up ends with a background load; the idle menu is what follows.
     g.wait(lambda: "Game.Startups=1" in g.read("settings.txt"), "the background load to end")
@@ -286,9 +346,10 @@ def measure_usable(g):
     """Start-up until the menu takes input: Return every 0.2 s from the window's first
     appearance until one of them has started the first level; the time of that press."""
     start = g.started
+    watch = Stopwatch(g)
     log = ""
     while time.monotonic() - start < 60:
-        press(g, "Return")
+        press(watch, "Return")
         time.sleep(0.15)
         log = g.read("logs/game.log")
         if re.search(r"^.* Level: started %s," % FIRST_LEVEL, log, re.M):
@@ -314,12 +375,50 @@ def measure_pauses(g, watch, count):
     print(summary("busy: screen finished", finished), flush=True)
 
 
+def startup_once(package):
+    """One start of the game: (seconds to its first picture, seconds to the main menu)."""
+    artefacts = tempfile.mkdtemp(prefix="brindlemark-response-")
+    try:
+        with StartTimedSession("webmenu-response", package, artefacts,
+                               settings=["Controls.Pick=false"]) as g:
+            watch = Stopwatch(g)
+            first = first_picture(watch, g.started)
+            return first, menu_shown(watch, g.started)
+    finally:
+        shutil.rmtree(artefacts, ignore_errors=True)
+
+
+def measure_starts(package, count):
+    for busy in (False, True):
+        firsts, menus = [], []
+        for _ in range(count):
+            if busy:
+                with BusyCores():
+                    first, menu = startup_once(package)
+            else:
+                first, menu = startup_once(package)
+            firsts.append(first)
+            menus.append(menu)
+        prefix = "busy: " if busy else ""
+        print("%-28s %s s" % (prefix + "first picture", " ".join("%.2f" % v for v in firsts)),
+              flush=True)
+        print("%-28s %s s" % (prefix + "main menu shown", " ".join("%.2f" % v for v in menus)),
+              flush=True)
+
+
 def main():
     if len(sys.argv) not in (2, 3):
         print(__doc__)
         return 2
     package = os.path.abspath(sys.argv[1])
     count = int(sys.argv[2]) if len(sys.argv) == 3 else 20
+    if os.environ.get("BRINDLEMARK_RESPONSE_STARTS"):
+        try:
+            measure_starts(package, int(os.environ["BRINDLEMARK_RESPONSE_STARTS"]))
+        except JourneyFailed as failure:
+            print("FAILED: %s" % failure)
+            return 1
+        return 0
     artefacts = tempfile.mkdtemp(prefix="brindlemark-response-")
     session = StartTimedSession("webmenu-response", package, artefacts,
                                 settings=["Controls.Pick=false"])

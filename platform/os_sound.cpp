@@ -37,8 +37,13 @@ constexpr int kVoiceSlots = 4096;
 constexpr int kQueueBuffers = 4;
 constexpr int kStreamFrames = 4096;
 constexpr int kCallbackFrames = 1024;
-// How long the audio thread rests between passes.
+// How long the audio thread rests between passes: while a callback voice plays (its buffers
+// are short), and otherwise. A stream voice's queue holds kQueueBuffers x kStreamFrames (about a
+// third of a second), so a pass every kStreamPassMs keeps it well fed, and a voice that starts,
+// moves or must be waited for wakes the thread at once: an idle menu's title music costs the
+// thread some 25 wake-ups a second instead of 200.
 constexpr int kPassMs = 5;
+constexpr int kStreamPassMs = 40;
 
 enum VoiceKind
 {
@@ -112,6 +117,8 @@ Voice* gVoices[kVoiceSlots];
 bool gThreadRunning = false;
 bool gThreadQuit = false;
 uint64_t gPasses = 0;
+// Callers of WaitForAudioThread waiting now: the thread makes its passes without the long rest.
+int gPassWaiters = 0;
 std::thread::id gAudioThreadId;
 
 LPALCRENDERSAMPLESSOFT gRenderSamples = nullptr;
@@ -328,6 +335,18 @@ bool ServiceVoice(std::unique_lock<std::mutex>& lock, Voice* v, std::vector<floa
     return true;
 }
 
+// How long the audio thread rests after a pass (gLock held).
+int RestAfterPass()
+{
+    if (gPassWaiters > 0) return kPassMs;
+    for (int i = 1; i < kVoiceSlots; i++)
+    {
+        Voice const* v = gVoices[i];
+        if (v && v->kind == kCallbackVoice && v->playing) return kPassMs;
+    }
+    return kStreamPassMs;
+}
+
 void AudioThread(void*)
 {
     std::vector<float> scratch;
@@ -343,7 +362,7 @@ void AudioThread(void*)
         }
         gPasses++;
         gChanged.notify_all();
-        gWake.wait_for(lock, std::chrono::milliseconds(kPassMs));
+        gWake.wait_for(lock, std::chrono::milliseconds(RestAfterPass()));
     }
     gAudioThreadId = std::thread::id();
     gThreadRunning = false;
@@ -837,13 +856,21 @@ void RenderLoopback(float* out, int frames)
     gRenderSamples(gDevice, out, frames);
 }
 
+int AudioThreadRestMs()
+{
+    std::lock_guard<std::mutex> guard(gLock);
+    return RestAfterPass();
+}
+
 bool WaitForAudioThread(int passes)
 {
     std::unique_lock<std::mutex> lock(gLock);
     if (!gThreadRunning) return false;
     uint64_t target = gPasses + static_cast<uint64_t>(passes);
+    gPassWaiters++;
     gWake.notify_all();
     gChanged.wait(lock, [target] { return gPasses >= target || !gThreadRunning; });
+    gPassWaiters--;
     return gPasses >= target;
 }
 

@@ -72,5 +72,8 @@ void RenderLoopback(float* out, int frames);
 // Waits until the audio thread has finished `passes` more passes over the voices (it refills
 // queued buffers on each pass). False when the thread is not running.
 bool WaitForAudioThread(int passes);
+// How long the audio thread rests after its next pass, in milliseconds: short while a callback
+// voice plays, longer otherwise (a voice that starts or moves wakes it at once).
+int AudioThreadRestMs();
 
 }  // namespace Sound_Core

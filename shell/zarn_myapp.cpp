@@ -123,6 +123,14 @@ void MyApp::Load()
 
 void MyApp::Update()
 {
+    // Once the loading screen stands in the window, the menu page's engine and page start
+    // beside the asset loading instead of after it.
+    if (!mLoadComplete && !mWebMenuPrepared && mDrawCount > 0 && !mHeadless)
+    {
+        mWebMenuPrepared = true;
+        if (ShellWebMenu().WebMenuOn() && !ShellReplay().DrawsUnseen())
+            ShellWebMenu().PrepareWebMenu();
+    }
     mHissAmbience.Update();
     mThrobAmbience.Update();
 }

@@ -202,6 +202,8 @@ public:
     LevelsShellLink* mLevelsShellLink = nullptr;
     // Stop has made the final save.
     bool mFinalSaveDone = false;
+    // The menu page's engine was started while the assets load (PrepareWebMenu).
+    bool mWebMenuPrepared = false;
     // The window resolution the loading page was last made for (0 x 0: not yet).
     IPoint mLoadingPageResolution;
     // The links of a headless run (MakeHeadless), and the core without a window it draws on.

@@ -53,6 +53,9 @@ public:
     // The web menu is in use (the program shows it unless QJT_HIDDEN is set). Without a web
     // menu layer: false.
     virtual bool WebMenuOn() { return false; }
+    // While the game loads: starts the page's engine and its page, still unseen, so that the
+    // page is ready by the time StartWebMenu shows it.
+    virtual void PrepareWebMenu() {}
     // Creates the bridge and opens the menu page.
     virtual void StartWebMenu() {}
     // The web menu takes over after a level was left (from a watched replay).

@@ -9,6 +9,7 @@
 #include "app/zarn_app.h"
 #include "app/zarn_cpu.h"
 #include "app/zarn_input.h"
+#include "engine/zarn_gamelog.h"
 #include "graphics/zarn_graphics.h"
 #include "platform/os_events.h"
 #include "platform/os_window.h"
@@ -268,6 +269,37 @@ private:
     bool mShown = false;
 };
 
+// The page's engine started while the game loads, until the view takes it over.
+PageEngine* gPreparedHost = nullptr;
+
+// Runs the prepared engine's pending work (the web process's start, the page's loading) each
+// update until the page's view exists and does it.
+class PreparedPagePump : public Object
+{
+public:
+    void Update() override
+    {
+        if (!gPreparedHost || gPageView)
+        {
+            Kill();
+            return;
+        }
+        gPreparedHost->Pump();
+    }
+};
+
+PageEngine::Options PageOptions()
+{
+    PageEngine::Options options;
+    if (gGraphicsPtr && gGraphicsPtr->GetResolutionWidth() > 0)
+    {
+        options.width = gGraphicsPtr->GetResolutionWidth();
+        options.height = gGraphicsPtr->GetResolutionHeight();
+    }
+    options.parentWindow = OS_Core::NativeWindowId();
+    return options;
+}
+
 // The shell's questions to the web menu.
 class WebMenuShellLink : public ShellWebMenuLink
 {
@@ -275,6 +307,7 @@ public:
     // On unless QJT_HIDDEN is set, and only when the menu page is installed: without its page
     // the game opens its own level list instead of an empty view.
     bool WebMenuOn() override { return ::WebMenuOn() && MenuPageInstalled(); }
+    void PrepareWebMenu() override { PrepareWebMenuInProgram(); }
     void StartWebMenu() override { StartWebMenuInProgram(); }
     void WebMenuLeftLevel() override { ::WebMenuLeftLevel(); }
     // The settings dialog the page opened is done: closed, and the page shown again (the null
@@ -342,18 +375,26 @@ void InstallWebMenuLinks()
     InstallShellWebMenuLink(&gShellLink);
 }
 
+void PrepareWebMenuInProgram()
+{
+    if (!WebMenuOn() || !MenuPageInstalled() || gPreparedHost || gWebMenuBridge || !gAppPtr) return;
+    GameLog("Menu page: starting its engine");
+    gPreparedHost = LoadPageEngine(PageOptions());
+    if (!gPreparedHost) return;
+    // The web process starts and the page loads while the game goes on loading.
+    gPreparedHost->Open();
+    gAppPtr->mBackgroundObjects.Add(new PreparedPagePump());
+    GameLog("Menu page: engine started, the page is loading");
+}
+
 void StartWebMenuInProgram()
 {
     if (!WebMenuOn() || gWebMenuBridge) return;
-    PageEngine::Options options;
-    if (gGraphicsPtr && gGraphicsPtr->GetResolutionWidth() > 0)
-    {
-        options.width = gGraphicsPtr->GetResolutionWidth();
-        options.height = gGraphicsPtr->GetResolutionHeight();
-    }
-    options.parentWindow = OS_Core::NativeWindowId();
-    // Made once for the rest of the process, like the view.
-    if (PageEngine* host = gAppPtr ? LoadPageEngine(options) : nullptr)
+    // Made once for the rest of the process, like the view (while the game loaded, as a rule).
+    PageEngine* host = gPreparedHost;
+    gPreparedHost = nullptr;
+    if (!host && gAppPtr) host = LoadPageEngine(PageOptions());
+    if (host)
     {
         InstallWebMenuHost(host);
         CPU* view = NewPageView(*host);

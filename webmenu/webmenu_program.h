@@ -13,6 +13,11 @@ class CPU;
 class PageEngine;
 
 void StartWebMenuInProgram();
+// Starts the page's engine and loads the page, neither shown nor given input, while the game
+// loads its assets (the web process's start and the page's loading take seconds on a busy
+// machine): StartWebMenuInProgram then takes that engine. Nothing with QJT_HIDDEN set, without
+// the page, or when the engine cannot run here.
+void PrepareWebMenuInProgram();
 
 // The page's view over the whole page, made with new: it pumps the host, draws the page over the
 // game while it is shown and hands it the player's input then: touches and the mouse with the

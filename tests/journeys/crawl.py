@@ -234,10 +234,6 @@ def first_start(g, d, page):
     g.wait(answered, "the choice to show", limit=CHOICE_SHOWS)
     g.shot("first-start-chosen")
     g.wait(lambda: g.setting("Controls.Pick") == "false", "the controls question to be answered")
-    if page and d.kind != "mouse":
-        # A second confirm while the page starts (it takes seconds) is spent with the first: the
-        # page's main menu then shows, not the level list its Play would open.
-        d.confirm()
 
 
 def level_started(g):

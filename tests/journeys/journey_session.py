@@ -218,6 +218,10 @@ class Session:
             self.env["QJT_PADSCRIPT"] = self.padscript
         self.spawn(["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL)
+        # The game starts once the window manager has taken the screen: a window the game maps
+        # while the manager is still starting may never be reported mapped (SDL then waits for
+        # it for ever, as seen with every core busy).
+        self.wait(self.window_manager_running, "the window manager")
         self.log_file = open(self.output, "wb")
         # Its own process group: the web view's helper processes end with it.
         self.game = self.spawn([self.program], env=self.env, cwd=self.home,
@@ -315,6 +319,11 @@ class Session:
         result = subprocess.run(["xdotool"] + [str(a) for a in arguments], env=self.env,
                                 capture_output=True, text=True)
         return result.stdout.strip() if result.returncode == 0 else None
+
+    def window_manager_running(self):
+        answer = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                                capture_output=True, text=True, check=False)
+        return "window id" in answer.stdout
 
     def find_window(self):
         found = self.xdotool("search", "--onlyvisible", "--name", "^Brindlemark$")

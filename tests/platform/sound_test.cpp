@@ -387,6 +387,32 @@ TEST_F(SoundTest, CallbackVoiceIsFedOnTheAudioThread)
     EXPECT_FALSE(Sound_Core::IsSoundBufferPlaying(voice));
 }
 
+// The audio thread wakes often only for what needs it: a playing callback voice (short buffers).
+// Stream voices alone (an idle menu's title music), or nothing playing, let it rest longer; the
+// stream still plays through, since its queue holds several times the rest.
+TEST_F(SoundTest, TheAudioThreadRestsLongerUnlessACallbackVoicePlays)
+{
+    int const idle = Sound_Core::AudioThreadRestMs();
+    std::string path = Write("rest.wav", soundtest::ConstantWav(30000, 16384, kSoundRate));
+    unsigned int stream = Sound_Core::LoadStreamSound(path.c_str());
+    ASSERT_NE(stream, 0u);
+    Sound_Core::PlaySoundBuffer(stream);
+    EXPECT_EQ(Sound_Core::AudioThreadRestMs(), idle);
+    EXPECT_GE(idle, 25);
+    EXPECT_EQ(CountSounding(Render(20000)), 20000);
+
+    CallbackState state;
+    unsigned int callback = Sound_Core::CreateDynamicSound(FillConstant, &state);
+    ASSERT_NE(callback, 0u);
+    EXPECT_EQ(Sound_Core::AudioThreadRestMs(), idle) << "a stopped callback voice";
+    Sound_Core::PlaySoundBuffer(callback);
+    EXPECT_LE(Sound_Core::AudioThreadRestMs(), 5);
+    Sound_Core::StopSoundBuffer(callback);
+    EXPECT_EQ(Sound_Core::AudioThreadRestMs(), idle);
+    Sound_Core::UnloadStreamSound(callback);
+    Sound_Core::UnloadStreamSound(stream);
+}
+
 TEST_F(SoundTest, UnloadingASoundFreesItsVoicesAndSlotsAreReused)
 {
     unsigned int a = LoadConstant(100);

@@ -14,6 +14,7 @@
 #include "platform/os_core.h"
 #include "shell/internal/zarn_loadingscreen.h"
 #include "shell/zarn_pagefit.h"
+#include "shell/zarn_shell_links.h"
 #include "shell_fixture.h"
 #include "shell/internal/zarn_pagefit_state.h"
 #include "shell/internal/zarn_keybindings.h"
@@ -399,6 +400,40 @@ TEST_F(MyAppTest, EveryUpdateRunsBothAmbiences)
     EXPECT_EQ(app->mThrobAmbience.mPreviousVolume, 0.5f);
     EXPECT_EQ(app->mThrobAmbience.mWantVolume, 0.25f);
     EXPECT_EQ(app->mBundleSounds.mLoopThrob.mVolume, 0.5f);
+}
+
+// The menu page's engine starts while the assets load, once the loading screen stands in the
+// window (its start holds the main thread a moment), once, and never in a run without a window.
+TEST_F(MyAppTest, TheMenuPageStartsWhileTheAssetsLoadOnceAFrameIsDrawn)
+{
+    struct PreparedWebMenu : ShellWebMenuLink
+    {
+        bool WebMenuOn() override { return true; }
+        void PrepareWebMenu() override { prepared++; }
+        int prepared = 0;
+    } web;
+    InstallShellWebMenuLink(&web);
+    app->mLoadComplete = false;
+    app->mDrawCount = 0;
+    app->Update();
+    EXPECT_EQ(web.prepared, 0) << "nothing before the loading screen is drawn";
+    app->mDrawCount = 1;
+    app->Update();
+    app->Update();
+    EXPECT_EQ(web.prepared, 1);
+
+    PreparedWebMenu late;
+    InstallShellWebMenuLink(&late);
+    app->mWebMenuPrepared = false;
+    app->mLoadComplete = true;
+    app->Update();
+    EXPECT_EQ(late.prepared, 0) << "after the loading StartWebMenu makes the engine itself";
+    app->mLoadComplete = false;
+    app->mHeadless = true;
+    app->Update();
+    EXPECT_EQ(late.prepared, 0) << "a run without a window shows no page";
+    app->mHeadless = false;
+    InstallShellWebMenuLink(nullptr);
 }
 
 TEST_F(MyAppTest, TheDialogSheetClicksWithTheSoundListsClick)

@@ -11,6 +11,7 @@
 
 #include "app/zarn_app.h"
 #include "engine/zarn_files.h"
+#include "engine/zarn_gamelog.h"
 #include "engine/zarn_json.h"
 #include "webmenu/webmenu_scheme.h"
 
@@ -176,7 +177,10 @@ struct GtkCallbacks
             webkit_web_view_load_uri(view, host->mAddress.c_str());
         }
         if (event == WEBKIT_LOAD_FINISHED)
+        {
             host->mLoaded = true;
+            GameLog("Menu page: loaded");
+        }
         else if (event == WEBKIT_LOAD_STARTED)
             host->mLoaded = false;
         // A new document counts the keydowns it sees from none.
