@@ -4,11 +4,13 @@ real X key and mouse events and a scripted SDL gamepad, in a fresh home on a pri
 with a window manager. Each step keeps a screenshot in <artefacts>/<journey>/NN-step.png and
 checks what the game reports: its log, its files, its exit code and that its screen changed.
 
-Usage: journeys.py PACKAGE_DIR ARTEFACTS_DIR JOURNEY page|nopage
+Usage: journeys.py PACKAGE_DIR ARTEFACTS_DIR JOURNEY page|nopage [loaded]
 
 "page" plays the package as built, "nopage" a copy of it without its menu page (data/WebMenu),
-where the game's own level list stands in. A journey prints what it did and ends with 0 when
-every check held, 1 otherwise (with the reason).
+where the game's own level list stands in. "loaded" plays it with every core of the machine
+kept busy the whole time (one busy loop a core, at normal priority, started before the game and
+stopped after it): the journeys wait on events, so they pass on a loaded machine too. A journey
+prints what it did and ends with 0 when every check held, 1 otherwise (with the reason).
 """
 
 import glob
@@ -20,6 +22,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from journey_session import JourneyFailed, Session  # noqa: E402
 import crawl  # noqa: E402
+from crawl import drag, history_step, lit_share  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
@@ -358,14 +361,6 @@ def journey_win(g, page):
     check(g.read("HS64_0.HS") != "", "level 1's best time is kept")
 
 
-def history_step(path):
-    """The step a kept undo history is at (its second field), or None while there is none."""
-    try:
-        with open(path, "rb") as f:
-            data = f.read(4)
-    except OSError:
-        return None
-    return data[3] if len(data) == 4 and data[0] == 0x08 and data[2] == 0x10 else None
 
 
 def journey_mylevels(g, page):
@@ -422,31 +417,8 @@ def journey_mylevels(g, page):
     check(os.path.exists(level_file), "the level is kept in EXTRALEVELS64")
 
 
-def drag(g, start, end, steps=8, button=1):
-    """Presses a mouse button at start, moves in steps to end (fractions of the window), releases."""
-    width, height = g.geometry()
-    g.xdotool("mousemove", "--window", g.window, int(start[0] * width), int(start[1] * height))
-    g.xdotool("mousedown", button)
-    time.sleep(0.15)
-    for i in range(1, steps + 1):
-        x = start[0] + (end[0] - start[0]) * i / steps
-        y = start[1] + (end[1] - start[1]) * i / steps
-        g.xdotool("mousemove", "--window", g.window, int(x * width), int(y * height))
-        time.sleep(0.05)
-    time.sleep(0.15)
-    g.xdotool("mouseup", button)
 
 
-def lit_share(image, fy, fx0, fx1):
-    """The share of the pixels along a row (fractions of the picture) that are light."""
-    y = int(fy * image.height)
-    xs = range(int(fx0 * image.width), int(fx1 * image.width))
-    lit = 0
-    for x in xs:
-        i = (y * image.width + x) * 3
-        if sum(image.pixels[i:i + 3]) > 200:
-            lit += 1
-    return lit / max(1, len(xs))
 
 
 def gold_share(image, region):
@@ -681,20 +653,26 @@ JOURNEYS = {
     "fullscreen": (journey_fullscreen, False, {}),
     "editor": (journey_editor, False, {}),
     "closed": (journey_closed, False, {}),
-    "crawl.keyboard": (crawl.crawl("keyboard"), True, {}),
-    "crawl.mouse": (crawl.crawl("mouse"), True, {}),
-    "crawl.pad": (crawl.crawl("pad"), True, {"QJT_PADSCRIPT": "1"}),
+    # The crawl's own levels win their test runs with this folder's solutions; the built-in
+    # levels it plays have none, so they are the player's.
+    "crawl.keyboard": (crawl.crawl("keyboard"), True, {"BRINDLEMARK_SOLUTION_KEYS": "own"}),
+    "crawl.mouse": (crawl.crawl("mouse"), True, {"BRINDLEMARK_SOLUTION_KEYS": "own"}),
+    "crawl.pad": (crawl.crawl("pad"), True,
+                  {"QJT_PADSCRIPT": "1", "BRINDLEMARK_SOLUTION_KEYS": "own"}),
     "watch": (journey_watch, False,
               {"VZD_RUN": os.path.join(SOURCE, "assets", "levels", "recordings", "NOVICELEVEL.vzdrec")}),
 }
 
 
-def solutions_folder(home):
-    """The built-in levels' solutions and this folder's own ones, in one folder of the home."""
+def solutions_folder(home, builtin=True):
+    """This folder's own levels' solutions and (builtin) the built-in levels' ones, in one folder
+    of the home."""
     folder = os.path.join(home, "solutions")
     os.makedirs(folder, exist_ok=True)
-    for source in (os.path.join(SOURCE, "assets", "levels", "solutions"),
-                   os.path.join(HERE, "solutions")):
+    sources = [os.path.join(HERE, "solutions")]
+    if builtin:
+        sources.append(os.path.join(SOURCE, "assets", "levels", "solutions"))
+    for source in sources:
         for path in glob.glob(os.path.join(source, "*.solution")):
             link = os.path.join(folder, os.path.basename(path))
             if not os.path.exists(link):
@@ -702,17 +680,59 @@ def solutions_folder(home):
     return folder
 
 
+# A busy loop that ends by itself once the journey that started it is gone (a journey killed at
+# its time limit leaves no load behind).
+BUSY_LOOP = """
+import os
+parent = os.getppid()
+while os.getppid() == parent:
+    for _ in range(200000):
+        pass
+"""
+
+
+class BusyCores:
+    """One busy loop a core at normal priority while in use: the machine as loaded as it gets."""
+
+    def __enter__(self):
+        self.loops = [subprocess.Popen([sys.executable, "-c", BUSY_LOOP],
+                                       stdin=subprocess.DEVNULL)
+                      for _ in range(os.cpu_count() or 1)]
+        print("%d busy loops started" % len(self.loops))
+        return self
+
+    def __exit__(self, kind, value, trace):
+        for loop in self.loops:
+            loop.kill()
+        for loop in self.loops:
+            loop.wait()
+        return False
+
+
 def main():
-    if len(sys.argv) != 5 or sys.argv[3] not in JOURNEYS or sys.argv[4] not in ("page", "nopage"):
+    arguments = sys.argv[1:]
+    loaded = arguments[4:] == ["loaded"]
+    if loaded:
+        arguments = arguments[:4]
+    if len(arguments) != 4 or arguments[2] not in JOURNEYS or arguments[3] not in ("page", "nopage"):
         print(__doc__)
         return 2
-    package, artefacts, name, variant = sys.argv[1:]
+    package, artefacts, name, variant = arguments
     function, first_start, env = JOURNEYS[name]
     page = variant == "page"
-    session = Session(name + "-" + variant, package, artefacts, page=page, env=dict(env),
+    if loaded:
+        with BusyCores():
+            return play(package, artefacts, name + "-" + variant + "-loaded", function, first_start,
+                        env, page)
+    return play(package, artefacts, name + "-" + variant, function, first_start, env, page)
+
+
+def play(package, artefacts, folder, function, first_start, env, page):
+    session = Session(folder, package, artefacts, page=page, env=dict(env),
                       settings=None if first_start else ANSWERED)
-    if env.get("BRINDLEMARK_SOLUTION_KEYS") == "solutions":
-        session.extra_env["BRINDLEMARK_SOLUTION_KEYS"] = solutions_folder(session.home)
+    if env.get("BRINDLEMARK_SOLUTION_KEYS") in ("solutions", "own"):
+        session.extra_env["BRINDLEMARK_SOLUTION_KEYS"] = solutions_folder(
+            session.home, builtin=env["BRINDLEMARK_SOLUTION_KEYS"] == "solutions")
     try:
         with session as g:
             g.focus()
