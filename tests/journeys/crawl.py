@@ -31,16 +31,18 @@ SCREENS = [
     {"name": "settings", "variant": "page", "walked": True,
      "reach": "main menu > Settings, or the pause screen > Settings",
      "leave": "Back, Escape, the pad's B"},
-    {"name": "setup", "variant": "both", "walked": False,
-     "reach": "settings > Controls and keys, main menu > Controls, or the game's pause menu > SETUP",
-     "leave": "DONE, Escape",
-     "note": "journey.setup (mouse); keyboard and pad focus wait for the dialog toolkit's focus"},
-    {"name": "control-picker", "variant": "both", "walked": False,
-     "reach": "setup > CONTROLS: TWEAK > a key", "leave": "a key pressed, Escape",
-     "note": "journey.setup (mouse)"},
-    {"name": "message-box", "variant": "both", "walked": False,
+    {"name": "setup", "variant": "both", "walked": True,
+     "reach": "settings > Controls and keys (walked, over a level in play), main menu > Controls, "
+              "or the game's pause menu > SETUP (walked)",
+     "leave": "DONE, Escape, the pad's B"},
+    {"name": "setup-controls", "variant": "both", "walked": True,
+     "reach": "setup > CONTROLS: TWEAK", "leave": "DONE, Escape, the pad's B (the whole dialog)"},
+    {"name": "control-picker", "variant": "both", "walked": True,
+     "reach": "setup > CONTROLS > a key or pad-button field",
+     "leave": "a key or pad button pressed (it is taken), a click elsewhere (nothing is taken)"},
+    {"name": "message-box", "variant": "nopage", "walked": True,
      "reach": "the game's pause menu > RESTART LEVEL with Ask before restarting on",
-     "leave": "YES / NO, Escape", "note": "waits for the dialog toolkit's focus"},
+     "leave": "YES / NO, Escape, the pad's B (NO)"},
     {"name": "level", "variant": "both", "walked": True,
      "reach": "level list > a level (page); the game's level list > an entry (no page)",
      "leave": "the pause screen's Quit level"},
@@ -50,18 +52,18 @@ SCREENS = [
     {"name": "map", "variant": "both", "walked": True,
      "reach": "the pause screen > Map, or Tab / the pad's Back in a level",
      "leave": "back (Escape, the pad's B) to the pause screen; a click, Tab or the pad's A resumes"},
-    {"name": "won", "variant": "both", "walked": False,
-     "reach": "a level won", "leave": "Next level / Continue, Return, a click",
-     "note": "journey.win (keyboard)"},
-    {"name": "replay-viewer", "variant": "both", "walked": False,
-     "reach": "Replays > a run, or VZD_RUN", "leave": "Escape, the pause button",
-     "note": "journey.watch; its Escape waits for the replay viewer's helper"},
-    {"name": "editor", "variant": "page", "walked": False,
-     "reach": "My levels > New level", "leave": "Done",
-     "note": "journey.mylevels (keyboard); its mouse tools wait for the editor's helper"},
-    {"name": "editor-test-run", "variant": "page", "walked": False,
-     "reach": "editor > Test", "leave": "the pause button or Escape, then Back to editor",
-     "note": "journey.mylevels (keyboard)"},
+    {"name": "won", "variant": "both", "walked": True,
+     "reach": "a level won (walked: the editor's test run, won by the level's solution)",
+     "leave": "Next level / Continue / Back to editor, Return, the pad's A, a click",
+     "note": "the game's own won picture without the page: journey.win (keyboard)"},
+    {"name": "replay-viewer", "variant": "both", "walked": True,
+     "reach": "Replays > a run (walked), or VZD_RUN",
+     "leave": "pause (Escape, the pad's Start, the round pause button), then QUIT LEVEL",
+     "note": "without the page (VZD_RUN): journey.watch (mouse)"},
+    {"name": "editor", "variant": "page", "walked": True,
+     "reach": "My levels > New level", "leave": "Done"},
+    {"name": "editor-test-run", "variant": "page", "walked": True,
+     "reach": "editor > Test", "leave": "won: Back to editor; or the pause screen's Back to editor"},
     {"name": "quit-question", "variant": "page", "walked": True,
      "reach": "main menu > Quit", "leave": "Stay (back to the menu) or Quit (the game ends)"},
     {"name": "own-level-list", "variant": "nopage", "walked": True,
@@ -80,6 +82,12 @@ MAIN_AT = {name: (0.83, 0.18 + 0.106 * i) for i, name in enumerate(MAIN)}
 BACK_AT = {"level-list": (0.972, 0.66), "my-levels": (0.65, 0.16), "replays": (0.64, 0.88),
            "community": (0.21, 0.39), "settings": (0.4, 0.82)}
 PAUSE_AT = {name: (0.5, 0.326 + 0.107 * i) for i, name in enumerate(PAUSE)}
+# The page's settings screen, top to bottom, and where the mouse finds its "Controls and keys".
+SETTINGS = ["Sound volume", "Music volume", "Fewer flashes", "Ask before restarting",
+            "Full screen", "Controls and keys", "Back"]
+SETTINGS_AT = {"Controls and keys": (0.5, 0.72)}
+# Its title (the pause screen has none there).
+SETTINGS_TITLE = (0.2, 0.02, 0.4, 0.12)
 # The level list's first card, the quit question's Quit, the game's own level list's first
 # entry and the cross of the game's pause menu.
 LEVEL_ONE_AT = (0.14, 0.24)
@@ -525,13 +533,6 @@ def walk_page(g, d):
         use(g, d, screen)
         d.leave(screen)
         g.wait_screen("main-menu-from-" + screen)
-    # The game's own settings dialog: main menu > Controls.
-    d.pick(MAIN, "Controls", MAIN_AT)
-    setup_dialog(g, d)
-    if d.kind != "mouse":
-        # The focus stayed on Controls: up to Play, where the walk expects it.
-        d.move("Up", MAIN.index("Controls"))
-        wait_drawn(g, "main-menu-after-setup", "main")
     # A level: Play, the suggested first level.
     d.pick(MAIN, "Play", MAIN_AT)
     g.wait_screen("level-list-again")
@@ -544,7 +545,13 @@ def walk_page(g, d):
     pause_screen(g, "pause", True)
     map_and_back(g, d, True, lambda: d.pick(PAUSE, "Map", PAUSE_AT))
     d.pick(PAUSE, "Settings", PAUSE_AT)
-    g.wait_screen("settings-from-pause")
+    settings = g.wait_screen("settings-from-pause")
+    # The game's own settings dialog over the level in play: settings > Controls and keys.
+    d.pick(SETTINGS, "Controls and keys", SETTINGS_AT)
+    setup_dialog(g, d)
+    # The press that left the dialog went nowhere else: the settings screen is still there.
+    check(g.last.difference(settings, SETTINGS_TITLE) < 0.02,
+          "the settings screen stays when the dialog closes")
     d.leave("settings")
     pause_screen(g, "pause-from-settings", True)
     d.pick(PAUSE, "Quit level", PAUSE_AT)
@@ -641,7 +648,8 @@ def table():
     for s in SCREENS:
         lines.append("| %s | %s | %s | %s | %s |" % (
             s["name"], s["variant"], s["reach"], s["leave"],
-            "walked" if s["walked"] else s.get("note", "")))
+            "; ".join(part for part in ("walked" if s["walked"] else "", s.get("note", ""))
+                      if part)))
     return "\n".join(lines)
 
 

@@ -225,106 +225,6 @@ def journey_setup(g, page):
     check(recordings_of(g, "NOVICELEVEL"), "the run of level 1 is recorded")
 
 
-# The settings dialog's pages, top to bottom, as far as the journeys walk them: the rows that
-# take the focus (headers and spacers do not).
-SETUP_ROWS = ["Sound volume", "Music volume", "Controls", "No flashes", "Restart confirm"]
-CONTROLS_ROWS = ["Left", "Right", "Up", "Down", "Jump", "Shoot", "Rocket", "Rocket up",
-                 "Zoom in", "Zoom out", "Show map", "Menu", "Use controller",
-                 "Pad jump", "Pad shoot"]
-# Window sizes the dialog is looked at in: the smallest the game allows, a large one and one
-# narrower than the page (letterboxed).
-WINDOW_SIZES = [(569, 320), (1280, 720), (1024, 768)]
-PAD_LB = 9
-
-
-def open_setup_dialog(g, c, page):
-    """From a paused level to the engine's SETUP dialog with one device: on the page through its
-    Settings screen and "Controls and keys", else through the game's pause menu (SETUP below
-    RESUME GAME)."""
-    if page:
-        c.move("Down", PAGE_PAUSE.index("Settings"))
-        c.confirm()
-        g.wait_screen("settings")
-        c.move("Down", PAGE_SETTINGS.index("Controls and keys"))
-        c.confirm()
-    else:
-        c.move("Down")
-        c.confirm()
-    g.wait_screen("setup")
-
-
-def look_at_sizes(g, step):
-    """Screenshots of the open dialog at the smallest and a large window size, then back."""
-    width, height = g.geometry()
-    for w, h in WINDOW_SIZES:
-        g.xdotool("windowsize", g.window, w, h)
-        g.wait(lambda: g.geometry() == (w, h), "the window to take %d x %d" % (w, h))
-        g.wait_screen("%s-%dx%d" % (step, w, h))
-    g.xdotool("windowsize", g.window, width, height)
-    g.wait(lambda: g.geometry() == (width, height), "the window to come back")
-    g.wait_screen("%s-again" % step)
-
-
-def setup_by_one_device(g, page, pad):
-    """Pause, open SETUP, move to CONTROLS, open it, bind a key (keyboard: UP to W) or a pad
-    button (pad: SHOOT to the left shoulder), leave the dialog and resume: with the keyboard
-    alone or the pad alone, never the mouse."""
-    c = Controls(g, pad)
-    g.wait_quiet("menu")
-    start_first_level(g, c, page)
-    c.menu()
-    g.wait_screen("pause")
-    open_setup_dialog(g, c, page)
-    if not pad:
-        look_at_sizes(g, "setup")
-    c.move("Down", SETUP_ROWS.index("Controls"))
-    g.shot("controls-focused")
-    c.confirm()
-    g.wait_screen("controls")
-    row = "Pad shoot" if pad else "Up"
-    c.move("Down", CONTROLS_ROWS.index(row))
-    g.settle()
-    g.shot("row-focused")
-    c.confirm()
-    # The key fields' column: the prompt of one field is a small share of it.
-    g.wait_blinking("the field of the focused row", region=(0.6, 0.2, 0.95, 0.95), share=0.004)
-    g.shot("press-to-bind")
-    if pad:
-        g.pad_button(PAD_LB)
-        g.wait(lambda: g.setting("Controls.Pad.Shoot") == str(PAD_LB),
-               "settings.txt to keep Shoot on the left shoulder")
-    else:
-        g.key("w")
-        g.wait(lambda: g.setting("Controls.Up") == "26", "settings.txt to keep Up on W")
-    g.wait_quiet("bound")
-    if not pad:
-        look_at_sizes(g, "controls")
-    c.back()
-    g.wait_screen("dialog-left")
-    check(g.game.poll() is None, "the game runs on after the dialog")
-    if page:
-        # Back on the page's settings screen: back again leads to the pause screen.
-        g.press_until_screen(c.back, "pause-after-settings")
-        c.confirm()  # Resume
-    elif pad:
-        c.confirm()  # the game's pause menu is back with Resume focused
-    else:
-        c.menu()  # the game's pause menu is back: Escape resumes
-    resumed_then_quit(g, c, page)
-    if pad:
-        check(g.setting("Controls.Pad.Shoot") == str(PAD_LB), "settings.txt keeps the new pad button")
-    else:
-        check(g.setting("Controls.Up") == "26", "settings.txt keeps Up on W (scancode 26)")
-
-
-def journey_setupkeys(g, page):
-    setup_by_one_device(g, page, pad=False)
-
-
-def journey_setuppad(g, page):
-    setup_by_one_device(g, page, pad=True)
-
-
 def journey_win(g, page):
     """Level 1 won with its solution's keys, the won screen, then on by keyboard."""
     c = Controls(g, False)
@@ -359,66 +259,6 @@ def journey_win(g, page):
     # A win from either menu marks the level won and keeps its best time.
     check(g.setting("WIN_0") == "true", "level 1 is kept as won")
     check(g.read("HS64_0.HS") != "", "level 1's best time is kept")
-
-
-
-
-def journey_mylevels(g, page):
-    """My levels: a new level named by typing, the editor, Test, win, back to the editor, Done,
-    the level listed."""
-    if not page:
-        print("skipped: without the menu page there is no editor")
-        return
-    c = Controls(g, False)
-    name = "Journey level"
-    g.wait_quiet("menu")
-    c.move("Down", MAIN_MENU.index("My levels"))
-    g.wait_screen("my-levels-focused")
-    c.confirm()
-    g.wait_screen("my-levels")
-    c.confirm()  # New level
-    g.wait_screen("name-question")
-    # The field opens with its proposed name selected, so typing replaces it.
-    g.type(name)
-    g.wait_screen("name-typed", region=(0.25, 0.4, 0.75, 0.6))
-    c.confirm()  # Create
-    level_file = os.path.join(g.sandbox, "EXTRALEVELS64", name + ".zibble")
-    g.wait(lambda: os.path.exists(level_file), "the new level's file")
-    g.wait_screen("editor")
-    # A block put above the robot, then taken back with Ctrl+Z: the kept undo history (fields
-    # 1 and 2 as varints: its version, then the step it is at) steps forward and back again.
-    history = os.path.join(g.sandbox, "PUBLISHING64", name + ".undo")
-    c.move("Up", 3)
-    c.confirm()
-    g.wait(lambda: history_step(history) == 1, "the block in the undo history")
-    g.shot("block-put")
-    g.key("ctrl+z")
-    g.wait(lambda: history_step(history) == 0, "Ctrl+Z to undo the block")
-    g.shot("block-undone")
-    # From the grid to the buttons: Save, Undo, Redo, Test, Done; Undo is greyed out and passed
-    # over with nothing left to undo, Redo is not.
-    c.back()
-    c.move("Right", 2)
-    g.shot("test-focused")
-    c.confirm()
-    g.wait_log(r"^.* Level: started .*%s\.zibble," % name)
-    g.wait_console(r"^SOLUTION KEYS .*%s\.zibble$" % name)
-    g.wait_log(r"^.* Level: won at \d+ ticks")
-    g.wait_screen("won")
-    c.confirm()  # back to the editor
-    g.wait_screen("editor-again")
-    c.back()
-    c.move("Right", 3)  # Done
-    c.confirm()
-    g.wait_screen("my-levels-listed")
-    c.back()
-    g.wait_screen("main-menu")
-    quit_game(g, c, page, on_main_menu=True)
-    check(os.path.exists(level_file), "the level is kept in EXTRALEVELS64")
-
-
-
-
 
 
 def gold_share(image, region):
@@ -646,10 +486,7 @@ JOURNEYS = {
     "keyboard": (journey_keyboard, True, {}),
     "gamepad": (journey_gamepad, True, {"QJT_PADSCRIPT": "1"}),
     "setup": (journey_setup, False, {}),
-    "setupkeys": (journey_setupkeys, False, {}),
-    "setuppad": (journey_setuppad, False, {"QJT_PADSCRIPT": "1"}),
     "win": (journey_win, False, {"BRINDLEMARK_SOLUTION_KEYS": "solutions"}),
-    "mylevels": (journey_mylevels, False, {"BRINDLEMARK_SOLUTION_KEYS": "solutions"}),
     "fullscreen": (journey_fullscreen, False, {}),
     "editor": (journey_editor, False, {}),
     "closed": (journey_closed, False, {}),
