@@ -260,10 +260,9 @@ def first_start(g, d, page):
     g.wait(answered, "the choice to show", limit=CHOICE_SHOWS)
     g.shot("first-start-chosen")
     g.wait(lambda: g.setting("Controls.Pick") == "false", "the controls question to be answered")
-    if page and d.kind != "mouse":
-        # A second confirm while the page starts (it takes seconds) is spent with the first: the
-        # page's main menu then shows, not the level list its Play would open.
-        d.confirm()
+    # The press that chose is spent there: the next screen (the page's main menu, which then
+    # shows, not the level list its Play would open; the game's own list) does not take it. A
+    # second press here would be a press of its own, which a page that is already up takes.
 
 
 def level_started(g):
