@@ -76,10 +76,10 @@ MAIN = ["Play", "My levels", "Replays", "Community", "Settings", "Controls", "Qu
 PAUSE = ["Resume", "Restart", "Map", "Settings", "Quit level"]
 # Where the mouse finds them in the default window (fractions of its width and height).
 MAIN_AT = {name: (0.83, 0.18 + 0.106 * i) for i, name in enumerate(MAIN)}
-# The Back button of each of the page's screens, and the pause screen's entries.
-# Each is clicked where the screen it leads back to has no control, so that the release of the
-# click lands on nothing there.
-BACK_AT = {"level-list": (0.972, 0.66), "my-levels": (0.65, 0.16), "replays": (0.64, 0.88),
+# The Back button of each of the page's screens, and the pause screen's entries. The level
+# list's Back is clicked in its middle, over the main menu's Settings: one click acts once, on
+# the screen it was made on (it once also opened Settings under load).
+BACK_AT = {"level-list": (0.86, 0.63), "my-levels": (0.65, 0.16), "replays": (0.64, 0.88),
            "community": (0.21, 0.39), "settings": (0.4, 0.82)}
 PAUSE_AT = {name: (0.5, 0.326 + 0.107 * i) for i, name in enumerate(PAUSE)}
 # The page's settings screen, top to bottom, and where the mouse finds its "Controls and keys".
@@ -214,9 +214,11 @@ def green(r, g, b):
 
 
 # What marks a screen as fully drawn: its region and colour, found in at least a share of it.
-# The page's pause screen shows its amber Resume button; the map its green bands; the game's own
+# The page's main menu its big amber name (and, with the focus on Play, an amber Play); the
+# page's pause screen shows its amber Resume button; the map its green bands; the game's own
 # pause menu (its cross) the green RESUME GAME in its middle.
 MARKS = {"main": ((0.7, 0.14, 0.95, 0.22), amber, 0.3),
+         "menu": ((0.15, 0.52, 0.6, 0.62), amber, 0.2),
          "pause": ((0.41, 0.29, 0.59, 0.36), amber, 0.3),
          "map": ((0.0, 0.9, 1.0, 1.0), green, 0.02),
          "cross": ((0.47, 0.45, 0.53, 0.55), green, 0.3)}
@@ -531,7 +533,10 @@ def walk_page(g, d):
         g.wait_screen(screen)
         use(g, d, screen)
         d.leave(screen)
-        g.wait_screen("main-menu-from-" + screen)
+        back = g.wait_screen("main-menu-from-" + screen)
+        # Only the main menu: nothing beneath the click (or the key) acted too.
+        check(share_of(back, *MARKS["menu"][:2]) >= MARKS["menu"][2],
+              "one Back from %s leads to the main menu only" % screen)
     # A level: Play, the suggested first level.
     d.pick(MAIN, "Play", MAIN_AT)
     g.wait_screen("level-list-again")
