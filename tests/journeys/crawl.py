@@ -214,11 +214,12 @@ def green(r, g, b):
 
 
 # What marks a screen as fully drawn: its region and colour, found in at least a share of it.
-# The page's main menu its big amber name (and, with the focus on Play, an amber Play); the
-# page's pause screen shows its amber Resume button; the map its green bands; the game's own
+# The page's main menu its big amber name (and, with the focus on Play, an amber Play); its other
+# screens their amber title at the top left; the page's pause screen its amber Resume button; the map its green bands; the game's own
 # pause menu (its cross) the green RESUME GAME in its middle.
 MARKS = {"main": ((0.7, 0.14, 0.95, 0.22), amber, 0.3),
          "menu": ((0.15, 0.52, 0.6, 0.62), amber, 0.2),
+         "title": ((0.0, 0.02, 0.45, 0.12), amber, 0.015),
          "pause": ((0.41, 0.29, 0.59, 0.36), amber, 0.3),
          "map": ((0.0, 0.9, 1.0, 1.0), green, 0.02),
          "cross": ((0.47, 0.45, 0.53, 0.55), green, 0.3)}
@@ -420,7 +421,7 @@ def setup_dialog(g, d):
 def replay_viewer(g, d):
     """Replays > the newest run: the viewer plays it, is paused with the device and left through
     the pause menu's QUIT LEVEL, back to Replays."""
-    g.wait_screen("replays-with-a-run")
+    wait_drawn(g, "replays-with-a-run", "title")
     if d.kind == "mouse":
         g.click(*RUN_ONE_AT)
     else:
@@ -435,7 +436,7 @@ def replay_viewer(g, d):
     else:
         d.move("Right")
         d.confirm()
-    g.wait_screen("replays-after-viewer")
+    wait_drawn(g, "replays-after-viewer", "title")
 
 
 ENDED = r"^.* Level: ended, recording .* finished"
@@ -448,7 +449,7 @@ def editor(g, d):
     its test run won (the level's solution plays), the won screen's "Back to editor", Done, and
     the level listed in My levels."""
     name = "Journey level" if d.kind == "keyboard" else "My level 1"
-    g.wait_screen("my-levels-again")
+    wait_drawn(g, "my-levels-again", "title")
     if d.kind == "mouse":
         g.click(*NEW_LEVEL_AT)
     else:
@@ -521,7 +522,7 @@ def editor(g, d):
         d.back()
         d.move("Right", 3)  # Done
         d.confirm()
-    g.wait_screen("my-levels-listed")
+    wait_drawn(g, "my-levels-listed", "title")
     check(os.path.exists(level_file), "the level is kept in EXTRALEVELS64")
 
 
@@ -530,16 +531,18 @@ def walk_page(g, d):
     wait_drawn(g, "main-menu", "main")
     for screen, entry in PAGE_LISTS:
         d.pick(MAIN, entry, MAIN_AT)
-        g.wait_screen(screen)
+        # The next click waits for the screen to be drawn: a changed picture may be the click's
+        # own feedback on the main menu, still in place, where the click would land instead.
+        wait_drawn(g, screen, "title")
         use(g, d, screen)
         d.leave(screen)
-        back = g.wait_screen("main-menu-from-" + screen)
-        # Only the main menu: nothing beneath the click (or the key) acted too.
+        back = wait_drawn(g, "main-menu-from-" + screen, "menu")
+        # Only the main menu, once settled: nothing beneath the click (or the key) acted too.
         check(share_of(back, *MARKS["menu"][:2]) >= MARKS["menu"][2],
               "one Back from %s leads to the main menu only" % screen)
     # A level: Play, the suggested first level.
     d.pick(MAIN, "Play", MAIN_AT)
-    g.wait_screen("level-list-again")
+    wait_drawn(g, "level-list-again", "title")
     if d.kind == "mouse":
         g.click(*LEVEL_ONE_AT)
     else:
@@ -549,7 +552,7 @@ def walk_page(g, d):
     pause_screen(g, "pause", True)
     map_and_back(g, d, True, lambda: d.pick(PAUSE, "Map", PAUSE_AT))
     d.pick(PAUSE, "Settings", PAUSE_AT)
-    settings = g.wait_screen("settings-from-pause")
+    settings = wait_drawn(g, "settings-from-pause", "title")
     # The game's own settings dialog over the level in play: settings > Controls and keys.
     d.pick(SETTINGS, "Controls and keys", SETTINGS_AT)
     setup_dialog(g, d)
@@ -560,7 +563,7 @@ def walk_page(g, d):
     pause_screen(g, "pause-from-settings", True)
     d.pick(PAUSE, "Quit level", PAUSE_AT)
     g.wait_log(r"^.* Level: ended, recording .* finished")
-    g.wait_screen("level-list-after-level")
+    wait_drawn(g, "level-list-after-level", "title")
     d.leave("level-list")
     wait_drawn(g, "main-menu-after-level", "main")
     # The run just left, watched.

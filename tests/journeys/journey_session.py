@@ -216,8 +216,7 @@ class Session:
         if "QJT_PADSCRIPT" in self.extra_env:
             open(self.padscript, "w").close()
             self.env["QJT_PADSCRIPT"] = self.padscript
-        self.spawn(["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL)
+        self.start_window_manager()
         self.log_file = open(self.output, "wb")
         # Its own process group: the web view's helper processes end with it.
         self.game = self.spawn([self.program], env=self.env, cwd=self.home,
@@ -225,6 +224,31 @@ class Session:
                                stdin=subprocess.DEVNULL, start_new_session=True)
         self.window = self.wait(self.find_window, "the game's window")
         self.wait(lambda: "Game.Startups=1" in self.read("settings.txt"), "start-up to complete")
+
+    def window_manager_ready(self):
+        """Whether a window manager manages the screen (it names its check window on the root)."""
+        result = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                                capture_output=True, text=True)
+        return result.returncode == 0 and "window id" in result.stdout
+
+    def start_window_manager(self):
+        """Starts the window manager and waits until it manages the screen, before the game maps
+        its window: a window mapped while the manager is still starting (or after it ended) may
+        never be shown, and SDL waits for that without end. A manager that ended while starting
+        (it has been seen under load) is started again, twice at most."""
+        for attempt in range(3):
+            with open(os.path.join(self.folder, "openbox.txt"), "ab") as errors:
+                manager = self.spawn(["openbox", "--sm-disable"], env=self.env,
+                                     stdout=subprocess.DEVNULL, stderr=errors)
+            end = time.monotonic() + LIMIT
+            while manager.poll() is None and not self.window_manager_ready():
+                if time.monotonic() > end:
+                    raise JourneyFailed("waited %d s for the window manager" % LIMIT)
+                time.sleep(0.05)
+            if manager.poll() is None:
+                return
+            print("the window manager ended while starting (exit code %d)" % manager.returncode)
+        raise JourneyFailed("the window manager did not start")
 
     def close(self):
         for process in reversed(self.processes):
