@@ -176,11 +176,11 @@ class Device:
         elif self.kind == "mouse":
             width, height = self.g.geometry()
             self.g.xdotool("mousemove", "--window", self.g.window, width // 2, height // 2)
-            self.g.xdotool("mousedown", 1)
+            self.g.button_down(1)
             for step in range(1, 6):
                 self.g.xdotool("mousemove", "--window", self.g.window,
                                width // 2 - 20 * step, height // 2)
-            self.g.xdotool("mouseup", 1)
+            self.g.button_up(1)
             self.g.wait_screen("map-panned", share=0.01)
         else:
             self.g.hold("Right", 0.6)
@@ -302,7 +302,7 @@ def drag(g, start, end, steps=8, button=1):
     """Presses a mouse button at start, moves in steps to end (fractions of the window), releases."""
     width, height = g.geometry()
     g.xdotool("mousemove", "--window", g.window, int(start[0] * width), int(start[1] * height))
-    g.xdotool("mousedown", button)
+    g.button_down(button)
     time.sleep(0.15)
     for i in range(1, steps + 1):
         x = start[0] + (end[0] - start[0]) * i / steps
@@ -310,7 +310,7 @@ def drag(g, start, end, steps=8, button=1):
         g.xdotool("mousemove", "--window", g.window, int(x * width), int(y * height))
         time.sleep(0.05)
     time.sleep(0.15)
-    g.xdotool("mouseup", button)
+    g.button_up(button)
 
 
 def lit_share(image, fy, fx0, fx1):
@@ -647,6 +647,11 @@ def crawl(kind):
     def journey(g, page):
         d = Device(g, kind)
         walk_page(g, d) if page else walk_nopage(g, d)
+        # Each press of a mouse button reached the game once (none twice, as a click once
+        # seemed to under load).
+        read = g.key_events("MOUSEBUTTONDOWN")
+        check(read == g.presses, "the game read %d mouse button presses for the %d sent"
+              % (read, g.presses))
     return journey
 
 

@@ -144,6 +144,8 @@ class Session:
         self.settings_lines = settings or []
         self.size = size
         self.steps = 0
+        # Mouse button presses sent (clicks and drags): the game reads each exactly once.
+        self.presses = 0
         self.last = None
         self.processes = []
         self.game = None
@@ -462,7 +464,8 @@ class Session:
         self.xdotool("windowactivate", "--sync", self.window)
 
     def key_events(self, kind):
-        """How many key events of the kind (KEYDOWN, KEYUP) the game's pump has read so far."""
+        """How many key or mouse button events of the kind (KEYDOWN, KEYUP, MOUSEBUTTONDOWN,
+        MOUSEBUTTONUP) the game's pump has read so far."""
         try:
             with open(self.padlog, encoding="utf-8", errors="replace") as f:
                 return len(re.findall(r" EVENT %s " % kind, f.read()))
@@ -496,12 +499,32 @@ class Session:
         self.xdotool("type", "--delay", "60", text)
 
     def click(self, fx, fy):
-        """A left click at a point given as fractions of the window's width and height."""
+        """A left click at a point given as fractions of the window's width and height. As with
+        a key, the release is sent once the game has read the press and `HOLD` seconds have
+        passed, and the click returns once the game has read the release (or has ended)."""
         width, height = self.geometry()
         self.xdotool("mousemove", "--window", self.window, int(fx * width), int(fy * height))
-        self.xdotool("mousedown", 1)
+        self.button_down(1)
         time.sleep(HOLD)
-        self.xdotool("mouseup", 1)
+        self.button_up(1)
+
+    def button_down(self, button):
+        downs = self.key_events("MOUSEBUTTONDOWN")
+        self.xdotool("mousedown", button)
+        self.presses += 1
+        self.wait(lambda: self.key_events("MOUSEBUTTONDOWN") > downs,
+                  "the game to read the mouse button %d down" % button)
+
+    def button_up(self, button):
+        ups = self.key_events("MOUSEBUTTONUP")
+        self.xdotool("mouseup", button)
+        game = self.game
+        self.game = None  # an ended game is no failure here
+        try:
+            self.wait(lambda: self.key_events("MOUSEBUTTONUP") > ups or game.poll() is not None,
+                      "the game to read the mouse button %d up" % button)
+        finally:
+            self.game = game
 
     # ---- the scripted pad
 
