@@ -474,7 +474,9 @@ def editor(g, d):
     level_file = os.path.join(g.sandbox, "EXTRALEVELS64", name + ".zibble")
     g.wait(lambda: os.path.exists(level_file), "the new level's file")
     g.wait_screen("editor")
-    g.settle()
+    # The editor takes keys once built: the next key waits until the screen has stood still (a
+    # loaded machine paints it in steps).
+    g.wait_quiet("editor-built", still=1.0)
     history = os.path.join(g.sandbox, "PUBLISHING64", name + ".undo")
     before = g.shot("before-edit")
     ended = g.log_count(ENDED)
@@ -515,7 +517,7 @@ def editor(g, d):
         d.confirm()  # Back to editor has the focus
     g.wait_log(ENDED, after=ended)
     g.wait_screen("editor-again")
-    g.settle()
+    g.wait_quiet("editor-again-built", still=1.0)
     if d.kind == "mouse":
         g.click(*EDITOR_AT["Done"])
     else:
