@@ -422,6 +422,11 @@ void LogEvent(SDL_Event const& event)
             PadLog("EVENT KEYDOWN %s", SDL_GetScancodeName(event.key.keysym.scancode));
         break;
     case SDL_KEYUP: PadLog("EVENT KEYUP %s", SDL_GetScancodeName(event.key.keysym.scancode)); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        PadLog("EVENT MOUSEBUTTON%s button=%d", event.type == SDL_MOUSEBUTTONDOWN ? "DOWN" : "UP",
+               static_cast<int>(event.button.button));
+        break;
     case SDL_JOYBUTTONDOWN:
     case SDL_JOYBUTTONUP:
         PadLog("EVENT JOYBUTTON%s instance=%d rawbutton=%d",

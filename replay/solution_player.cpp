@@ -45,13 +45,16 @@ public:
     int wonFor = -1;
 };
 
-// Lends a solution's keys to whichever level runs (BRINDLEMARK_SOLUTION_KEYS).
+// Lends a solution's keys to whichever level runs (BRINDLEMARK_SOLUTION_KEYS). The keys go on
+// top of what the hook it stands in front of gives (the pad's buttons as keys, a replay's keys),
+// so the pad still drives the menus and the levels without a solution.
 class KeyLender : public CPU, public AppKeyInjectLink
 {
 public:
     void Update() override;
     void InjectKeys(char* keys) override;
 
+    AppKeyInjectLink* behind = nullptr;  // the hook that was installed before this one
     std::string folder;
     std::vector<uint32_t> ticks;
     World const* seen = nullptr;  // the world the solution was read for
@@ -77,6 +80,7 @@ void SolutionPlayer::InjectKeys(char* keys)
 
 void KeyLender::InjectKeys(char* keys)
 {
+    if (behind) behind->InjectKeys(keys);
     // Outside the level (menus, the won screen) and once the solution's keys have run out, the
     // player's own keys stay as they are: a solution cut short hands the robot over mid-level.
     if (!lending || !gWorld || gWorld->won) return;
@@ -86,7 +90,11 @@ void KeyLender::InjectKeys(char* keys)
 
 void KeyLender::Update()
 {
-    if (gInputPtr) gInputPtr->SetKeyInjectLink(this);
+    if (gInputPtr && gInputPtr->GetKeyInjectLink() != this)
+    {
+        behind = gInputPtr->GetKeyInjectLink();
+        gInputPtr->SetKeyInjectLink(this);
+    }
     if (!gWorld || !gGame)
     {
         seen = nullptr;

@@ -144,6 +144,8 @@ class Session:
         self.settings_lines = settings or []
         self.size = size
         self.steps = 0
+        # Mouse button presses sent (clicks and drags): the game reads each exactly once.
+        self.presses = 0
         self.last = None
         self.processes = []
         self.game = None
@@ -216,12 +218,7 @@ class Session:
         if "QJT_PADSCRIPT" in self.extra_env:
             open(self.padscript, "w").close()
             self.env["QJT_PADSCRIPT"] = self.padscript
-        self.spawn(["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL)
-        # The game starts once the window manager has taken the screen: a window the game maps
-        # while the manager is still starting may never be reported mapped (SDL then waits for
-        # it for ever, as seen with every core busy).
-        self.wait(self.window_manager_running, "the window manager")
+        self.start_window_manager()
         self.log_file = open(self.output, "wb")
         # Its own process group: the web view's helper processes end with it.
         self.game = self.spawn([self.program], env=self.env, cwd=self.home,
@@ -229,6 +226,31 @@ class Session:
                                stdin=subprocess.DEVNULL, start_new_session=True)
         self.window = self.wait(self.find_window, "the game's window")
         self.wait(lambda: "Game.Startups=1" in self.read("settings.txt"), "start-up to complete")
+
+    def window_manager_ready(self):
+        """Whether a window manager manages the screen (it names its check window on the root)."""
+        result = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                                capture_output=True, text=True)
+        return result.returncode == 0 and "window id" in result.stdout
+
+    def start_window_manager(self):
+        """Starts the window manager and waits until it manages the screen, before the game maps
+        its window: a window mapped while the manager is still starting (or after it ended) may
+        never be shown, and SDL waits for that without end. A manager that ended while starting
+        (it has been seen under load) is started again, twice at most."""
+        for attempt in range(3):
+            with open(os.path.join(self.folder, "openbox.txt"), "ab") as errors:
+                manager = self.spawn(["openbox", "--sm-disable"], env=self.env,
+                                     stdout=subprocess.DEVNULL, stderr=errors)
+            end = time.monotonic() + LIMIT
+            while manager.poll() is None and not self.window_manager_ready():
+                if time.monotonic() > end:
+                    raise JourneyFailed("waited %d s for the window manager" % LIMIT)
+                time.sleep(0.05)
+            if manager.poll() is None:
+                return
+            print("the window manager ended while starting (exit code %d)" % manager.returncode)
+        raise JourneyFailed("the window manager did not start")
 
     def close(self):
         for process in reversed(self.processes):
@@ -319,11 +341,6 @@ class Session:
         result = subprocess.run(["xdotool"] + [str(a) for a in arguments], env=self.env,
                                 capture_output=True, text=True)
         return result.stdout.strip() if result.returncode == 0 else None
-
-    def window_manager_running(self):
-        answer = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
-                                capture_output=True, text=True, check=False)
-        return "window id" in answer.stdout
 
     def find_window(self):
         found = self.xdotool("search", "--onlyvisible", "--name", "^Brindlemark$")
@@ -447,7 +464,8 @@ class Session:
         self.xdotool("windowactivate", "--sync", self.window)
 
     def key_events(self, kind):
-        """How many key events of the kind (KEYDOWN, KEYUP) the game's pump has read so far."""
+        """How many key or mouse button events of the kind (KEYDOWN, KEYUP, MOUSEBUTTONDOWN,
+        MOUSEBUTTONUP) the game's pump has read so far."""
         try:
             with open(self.padlog, encoding="utf-8", errors="replace") as f:
                 return len(re.findall(r" EVENT %s " % kind, f.read()))
@@ -481,12 +499,32 @@ class Session:
         self.xdotool("type", "--delay", "60", text)
 
     def click(self, fx, fy):
-        """A left click at a point given as fractions of the window's width and height."""
+        """A left click at a point given as fractions of the window's width and height. As with
+        a key, the release is sent once the game has read the press and `HOLD` seconds have
+        passed, and the click returns once the game has read the release (or has ended)."""
         width, height = self.geometry()
         self.xdotool("mousemove", "--window", self.window, int(fx * width), int(fy * height))
-        self.xdotool("mousedown", 1)
+        self.button_down(1)
         time.sleep(HOLD)
-        self.xdotool("mouseup", 1)
+        self.button_up(1)
+
+    def button_down(self, button):
+        downs = self.key_events("MOUSEBUTTONDOWN")
+        self.xdotool("mousedown", button)
+        self.presses += 1
+        self.wait(lambda: self.key_events("MOUSEBUTTONDOWN") > downs,
+                  "the game to read the mouse button %d down" % button)
+
+    def button_up(self, button):
+        ups = self.key_events("MOUSEBUTTONUP")
+        self.xdotool("mouseup", button)
+        game = self.game
+        self.game = None  # an ended game is no failure here
+        try:
+            self.wait(lambda: self.key_events("MOUSEBUTTONUP") > ups or game.poll() is not None,
+                      "the game to read the mouse button %d up" % button)
+        finally:
+            self.game = game
 
     # ---- the scripted pad
 

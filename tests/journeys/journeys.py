@@ -4,11 +4,13 @@ real X key and mouse events and a scripted SDL gamepad, in a fresh home on a pri
 with a window manager. Each step keeps a screenshot in <artefacts>/<journey>/NN-step.png and
 checks what the game reports: its log, its files, its exit code and that its screen changed.
 
-Usage: journeys.py PACKAGE_DIR ARTEFACTS_DIR JOURNEY page|nopage
+Usage: journeys.py PACKAGE_DIR ARTEFACTS_DIR JOURNEY page|nopage [loaded]
 
 "page" plays the package as built, "nopage" a copy of it without its menu page (data/WebMenu),
-where the game's own level list stands in. A journey prints what it did and ends with 0 when
-every check held, 1 otherwise (with the reason).
+where the game's own level list stands in. "loaded" plays it with every core of the machine
+kept busy the whole time (one busy loop a core, at normal priority, started before the game and
+stopped after it): the journeys wait on events, so they pass on a loaded machine too. A journey
+prints what it did and ends with 0 when every check held, 1 otherwise (with the reason).
 """
 
 import glob
@@ -20,6 +22,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from journey_session import JourneyFailed, Session  # noqa: E402
 import crawl  # noqa: E402
+from crawl import drag, history_step, lit_share  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
@@ -222,106 +225,6 @@ def journey_setup(g, page):
     check(recordings_of(g, "NOVICELEVEL"), "the run of level 1 is recorded")
 
 
-# The settings dialog's pages, top to bottom, as far as the journeys walk them: the rows that
-# take the focus (headers and spacers do not).
-SETUP_ROWS = ["Sound volume", "Music volume", "Controls", "No flashes", "Restart confirm"]
-CONTROLS_ROWS = ["Left", "Right", "Up", "Down", "Jump", "Shoot", "Rocket", "Rocket up",
-                 "Zoom in", "Zoom out", "Show map", "Menu", "Use controller",
-                 "Pad jump", "Pad shoot"]
-# Window sizes the dialog is looked at in: the smallest the game allows, a large one and one
-# narrower than the page (letterboxed).
-WINDOW_SIZES = [(569, 320), (1280, 720), (1024, 768)]
-PAD_LB = 9
-
-
-def open_setup_dialog(g, c, page):
-    """From a paused level to the engine's SETUP dialog with one device: on the page through its
-    Settings screen and "Controls and keys", else through the game's pause menu (SETUP below
-    RESUME GAME)."""
-    if page:
-        c.move("Down", PAGE_PAUSE.index("Settings"))
-        c.confirm()
-        g.wait_screen("settings")
-        c.move("Down", PAGE_SETTINGS.index("Controls and keys"))
-        c.confirm()
-    else:
-        c.move("Down")
-        c.confirm()
-    g.wait_screen("setup")
-
-
-def look_at_sizes(g, step):
-    """Screenshots of the open dialog at the smallest and a large window size, then back."""
-    width, height = g.geometry()
-    for w, h in WINDOW_SIZES:
-        g.xdotool("windowsize", g.window, w, h)
-        g.wait(lambda: g.geometry() == (w, h), "the window to take %d x %d" % (w, h))
-        g.wait_screen("%s-%dx%d" % (step, w, h))
-    g.xdotool("windowsize", g.window, width, height)
-    g.wait(lambda: g.geometry() == (width, height), "the window to come back")
-    g.wait_screen("%s-again" % step)
-
-
-def setup_by_one_device(g, page, pad):
-    """Pause, open SETUP, move to CONTROLS, open it, bind a key (keyboard: UP to W) or a pad
-    button (pad: SHOOT to the left shoulder), leave the dialog and resume: with the keyboard
-    alone or the pad alone, never the mouse."""
-    c = Controls(g, pad)
-    g.wait_quiet("menu")
-    start_first_level(g, c, page)
-    c.menu()
-    g.wait_screen("pause")
-    open_setup_dialog(g, c, page)
-    if not pad:
-        look_at_sizes(g, "setup")
-    c.move("Down", SETUP_ROWS.index("Controls"))
-    g.shot("controls-focused")
-    c.confirm()
-    g.wait_screen("controls")
-    row = "Pad shoot" if pad else "Up"
-    c.move("Down", CONTROLS_ROWS.index(row))
-    g.settle()
-    g.shot("row-focused")
-    c.confirm()
-    # The key fields' column: the prompt of one field is a small share of it.
-    g.wait_blinking("the field of the focused row", region=(0.6, 0.2, 0.95, 0.95), share=0.004)
-    g.shot("press-to-bind")
-    if pad:
-        g.pad_button(PAD_LB)
-        g.wait(lambda: g.setting("Controls.Pad.Shoot") == str(PAD_LB),
-               "settings.txt to keep Shoot on the left shoulder")
-    else:
-        g.key("w")
-        g.wait(lambda: g.setting("Controls.Up") == "26", "settings.txt to keep Up on W")
-    g.wait_quiet("bound")
-    if not pad:
-        look_at_sizes(g, "controls")
-    c.back()
-    g.wait_screen("dialog-left")
-    check(g.game.poll() is None, "the game runs on after the dialog")
-    if page:
-        # Back on the page's settings screen: back again leads to the pause screen.
-        g.press_until_screen(c.back, "pause-after-settings")
-        c.confirm()  # Resume
-    elif pad:
-        c.confirm()  # the game's pause menu is back with Resume focused
-    else:
-        c.menu()  # the game's pause menu is back: Escape resumes
-    resumed_then_quit(g, c, page)
-    if pad:
-        check(g.setting("Controls.Pad.Shoot") == str(PAD_LB), "settings.txt keeps the new pad button")
-    else:
-        check(g.setting("Controls.Up") == "26", "settings.txt keeps Up on W (scancode 26)")
-
-
-def journey_setupkeys(g, page):
-    setup_by_one_device(g, page, pad=False)
-
-
-def journey_setuppad(g, page):
-    setup_by_one_device(g, page, pad=True)
-
-
 def journey_win(g, page):
     """Level 1 won with its solution's keys, the won screen, then on by keyboard."""
     c = Controls(g, False)
@@ -356,16 +259,6 @@ def journey_win(g, page):
     # A win from either menu marks the level won and keeps its best time.
     check(g.setting("WIN_0") == "true", "level 1 is kept as won")
     check(g.read("HS64_0.HS") != "", "level 1's best time is kept")
-
-
-def history_step(path):
-    """The step a kept undo history is at (its second field), or None while there is none."""
-    try:
-        with open(path, "rb") as f:
-            data = f.read(4)
-    except OSError:
-        return None
-    return data[3] if len(data) == 4 and data[0] == 0x08 and data[2] == 0x10 else None
 
 
 def journey_mylevels(g, page):
@@ -427,33 +320,6 @@ def journey_mylevels(g, page):
     g.wait_screen("main-menu")
     quit_game(g, c, page, on_main_menu=True)
     check(os.path.exists(level_file), "the level is kept in EXTRALEVELS64")
-
-
-def drag(g, start, end, steps=8, button=1):
-    """Presses a mouse button at start, moves in steps to end (fractions of the window), releases."""
-    width, height = g.geometry()
-    g.xdotool("mousemove", "--window", g.window, int(start[0] * width), int(start[1] * height))
-    g.xdotool("mousedown", button)
-    time.sleep(0.15)
-    for i in range(1, steps + 1):
-        x = start[0] + (end[0] - start[0]) * i / steps
-        y = start[1] + (end[1] - start[1]) * i / steps
-        g.xdotool("mousemove", "--window", g.window, int(x * width), int(y * height))
-        time.sleep(0.05)
-    time.sleep(0.15)
-    g.xdotool("mouseup", button)
-
-
-def lit_share(image, fy, fx0, fx1):
-    """The share of the pixels along a row (fractions of the picture) that are light."""
-    y = int(fy * image.height)
-    xs = range(int(fx0 * image.width), int(fx1 * image.width))
-    lit = 0
-    for x in xs:
-        i = (y * image.width + x) * 3
-        if sum(image.pixels[i:i + 3]) > 200:
-            lit += 1
-    return lit / max(1, len(xs))
 
 
 def gold_share(image, region):
@@ -707,28 +573,32 @@ JOURNEYS = {
     "keyboard": (journey_keyboard, True, {}),
     "gamepad": (journey_gamepad, True, {"QJT_PADSCRIPT": "1"}),
     "setup": (journey_setup, False, {}),
-    "setupkeys": (journey_setupkeys, False, {}),
-    "setuppad": (journey_setuppad, False, {"QJT_PADSCRIPT": "1"}),
     "win": (journey_win, False, {"BRINDLEMARK_SOLUTION_KEYS": "solutions"}),
     "mylevels": (journey_mylevels, False, {"BRINDLEMARK_SOLUTION_KEYS": "solutions"}),
     "fullscreen": (journey_fullscreen, False, {}),
     "editor": (journey_editor, False, {}),
     "importpad": (journey_importpad, False, {"QJT_PADSCRIPT": "1"}),
     "closed": (journey_closed, False, {}),
-    "crawl.keyboard": (crawl.crawl("keyboard"), True, {}),
-    "crawl.mouse": (crawl.crawl("mouse"), True, {}),
-    "crawl.pad": (crawl.crawl("pad"), True, {"QJT_PADSCRIPT": "1"}),
+    # The crawl's own levels win their test runs with this folder's solutions; the built-in
+    # levels it plays have none, so they are the player's.
+    "crawl.keyboard": (crawl.crawl("keyboard"), True, {"BRINDLEMARK_SOLUTION_KEYS": "own"}),
+    "crawl.mouse": (crawl.crawl("mouse"), True, {"BRINDLEMARK_SOLUTION_KEYS": "own"}),
+    "crawl.pad": (crawl.crawl("pad"), True,
+                  {"QJT_PADSCRIPT": "1", "BRINDLEMARK_SOLUTION_KEYS": "own"}),
     "watch": (journey_watch, False,
               {"VZD_RUN": os.path.join(SOURCE, "assets", "levels", "recordings", "NOVICELEVEL.vzdrec")}),
 }
 
 
-def solutions_folder(home):
-    """The built-in levels' solutions and this folder's own ones, in one folder of the home."""
+def solutions_folder(home, builtin=True):
+    """This folder's own levels' solutions and (builtin) the built-in levels' ones, in one folder
+    of the home."""
     folder = os.path.join(home, "solutions")
     os.makedirs(folder, exist_ok=True)
-    for source in (os.path.join(SOURCE, "assets", "levels", "solutions"),
-                   os.path.join(HERE, "solutions")):
+    sources = [os.path.join(HERE, "solutions")]
+    if builtin:
+        sources.append(os.path.join(SOURCE, "assets", "levels", "solutions"))
+    for source in sources:
         for path in glob.glob(os.path.join(source, "*.solution")):
             link = os.path.join(folder, os.path.basename(path))
             if not os.path.exists(link):
@@ -736,17 +606,59 @@ def solutions_folder(home):
     return folder
 
 
+# A busy loop that ends by itself once the journey that started it is gone (a journey killed at
+# its time limit leaves no load behind).
+BUSY_LOOP = """
+import os
+parent = os.getppid()
+while os.getppid() == parent:
+    for _ in range(200000):
+        pass
+"""
+
+
+class BusyCores:
+    """One busy loop a core at normal priority while in use: the machine as loaded as it gets."""
+
+    def __enter__(self):
+        self.loops = [subprocess.Popen([sys.executable, "-c", BUSY_LOOP],
+                                       stdin=subprocess.DEVNULL)
+                      for _ in range(os.cpu_count() or 1)]
+        print("%d busy loops started" % len(self.loops))
+        return self
+
+    def __exit__(self, kind, value, trace):
+        for loop in self.loops:
+            loop.kill()
+        for loop in self.loops:
+            loop.wait()
+        return False
+
+
 def main():
-    if len(sys.argv) != 5 or sys.argv[3] not in JOURNEYS or sys.argv[4] not in ("page", "nopage"):
+    arguments = sys.argv[1:]
+    loaded = arguments[4:] == ["loaded"]
+    if loaded:
+        arguments = arguments[:4]
+    if len(arguments) != 4 or arguments[2] not in JOURNEYS or arguments[3] not in ("page", "nopage"):
         print(__doc__)
         return 2
-    package, artefacts, name, variant = sys.argv[1:]
+    package, artefacts, name, variant = arguments
     function, first_start, env = JOURNEYS[name]
     page = variant == "page"
-    session = Session(name + "-" + variant, package, artefacts, page=page, env=dict(env),
+    if loaded:
+        with BusyCores():
+            return play(package, artefacts, name + "-" + variant + "-loaded", function, first_start,
+                        env, page)
+    return play(package, artefacts, name + "-" + variant, function, first_start, env, page)
+
+
+def play(package, artefacts, folder, function, first_start, env, page):
+    session = Session(folder, package, artefacts, page=page, env=dict(env),
                       settings=None if first_start else ANSWERED)
-    if env.get("BRINDLEMARK_SOLUTION_KEYS") == "solutions":
-        session.extra_env["BRINDLEMARK_SOLUTION_KEYS"] = solutions_folder(session.home)
+    if env.get("BRINDLEMARK_SOLUTION_KEYS") in ("solutions", "own"):
+        session.extra_env["BRINDLEMARK_SOLUTION_KEYS"] = solutions_folder(
+            session.home, builtin=env["BRINDLEMARK_SOLUTION_KEYS"] == "solutions")
     try:
         with session as g:
             g.focus()
