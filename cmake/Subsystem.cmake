@@ -103,14 +103,19 @@ function(brindlemark_make_batches)
   endforeach()
 endfunction()
 
-# brindlemark_library(NAME DEPS dep...)
-# Makes the library target NAME from every .cpp/.c file in the calling folder
-# (not recursing), with the repository root on the include path so headers are
-# included as "engine/zarn_string.h".
+# brindlemark_library(NAME [ROOMS room...] DEPS dep...)
+# Makes the library target NAME from every .cpp/.c file in the calling folder and in each of its
+# ROOMS, the sub-folders that sort a large subsystem's files by role (game/robot/, game/monsters/,
+# ...; other sub-folders are not read), with the repository root on the include path so headers
+# are included as "engine/zarn_string.h" or "game/robot/robot.h".
 function(brindlemark_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;ROOMS" ${ARGN})
+  set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  foreach(room ${ARG_ROOMS})
+    list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${room}/*.cpp
+                         ${CMAKE_CURRENT_SOURCE_DIR}/${room}/*.c)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
