@@ -17,10 +17,10 @@
 
 #include "engine/zarn_math.h"
 #include "engine/zarn_random.h"
-#include "game/block_codes.h"
-#include "game/teleporter_pad.h"
-#include "game/teleporter_slot.h"
-#include "game/teleporter_telematic.h"
+#include "game/teleporters/teleporter_pad.h"
+#include "game/teleporters/teleporter_slot.h"
+#include "game/teleporters/teleporter_telematic.h"
+#include "game/world/block_codes.h"
 #include "game/text_world_support.h"  // tests/game
 
 namespace

@@ -31,9 +31,9 @@
 
 #include "engine/zarn_links.h"
 #include "engine/zarn_string.h"
-#include "game/game_state.h"
-#include "game/tick_input.h"
-#include "game/world.h"
+#include "game/world/game_state.h"
+#include "game/world/tick_input.h"
+#include "game/world/world.h"
 #include "level_build.h"  // assets/levels
 #include "level_source.h"
 #include "levels/levels_links.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "game/text_world_support.h"  // tests/game
-#include "game/world.h"
+#include "game/world/world.h"
 #include "levels/script.h"
 #include "levels/script_world.h"
 

@@ -13,7 +13,7 @@
 #include "engine/zarn_point.h"
 #include "engine/zarn_rect.h"
 #include "engine/zarn_string.h"
-#include "game/tick_input.h"
+#include "game/world/tick_input.h"
 
 class Bundle_Sounds;
 class CPU;
@@ -127,7 +127,7 @@ public:
 
     virtual ~GameShellInputLink() = default;
     // The keys, pads and settings of this update as one value, sampled before the tick (see
-    // game/tick_input.h); without a shell nothing is pressed.
+    // game/world/tick_input.h); without a shell nothing is pressed.
     virtual TickInput SampleTickInput() { return TickInput(); }
     // Writes a line to the pad log (the gamepad diagnostics), when it is on.
     virtual void PadLogLine(String const& line) {}
@@ -231,9 +231,9 @@ public:
 // play, at which pitch and volume; their looks generator draws (a random pitch) happen before
 // the call, so they are the same whether anything plays or not.
 //
-// Sprite effects (game/anim_effect.h) are made only where the link makes them: code that makes
-// one first asks MakesEffects and, when the answer is no, makes none and draws nothing from the
-// looks generator for it; otherwise it makes the effect, draws its looks exactly as before and
+// Sprite effects (game/effects/anim_effect.h) are made only where the link makes them: code that
+// makes one first asks MakesEffects and, when the answer is no, makes none and draws nothing from
+// the looks generator for it; otherwise it makes the effect, draws its looks exactly as before and
 // hands it over with AddEffect. The drawing side keeps each effect in the list it names, which
 // updates and draws it. The null link is silent and makes no effects: a headless run installs
 // nothing. Its looks generator then runs a shorter sequence, which changes nothing but looks:

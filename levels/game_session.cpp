@@ -11,7 +11,7 @@
 #include "engine/zarn_random.h"
 #include "engine/zarn_savegame.h"
 #include "game/game_links.h"
-#include "game/world.h"
+#include "game/world/world.h"
 #include "levels/level_file.h"
 #include "levels/level_loading.h"
 #include "levels/levels_links.h"

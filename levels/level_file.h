@@ -23,7 +23,7 @@
 // the menu page), so its size, what it inflates to and the grid it declares are bounded before
 // anything is allocated for them. The limits follow from what a real level is, not from what
 // the formats could express:
-// - Grid: at most kLevelMaxGridCells = 1,048,576 cells (game/world.h; 1024 x 1024, or any
+// - Grid: at most kLevelMaxGridCells = 1,048,576 cells (game/world/world.h; 1024 x 1024, or any
 //   other shape of that area), in both forms. The largest built-in level has 10,000 cells
 //   (200 x 50), so the limit is a hundred times any real level. A world of that size holds
 //   about 8 bytes a cell (cell word, map, object map, keys, tubes): 8 MiB.

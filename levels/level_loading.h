@@ -9,7 +9,7 @@
 
 // The 30-bit content hash of the level file at path (0 to 0x3fffffff). A level file of the
 // current form hashes its world part (LevelContentHash, masked), 0 when it does not read; an
-// older file hashes the bytes after its header chunk (HashOlderLevelContent, game/world.h),
+// older file hashes the bytes after its header chunk (HashOlderLevelContent, game/world/world.h),
 // 0x011c9dc5 when it is shorter than 13 bytes or has nothing after it, or when the file is larger
 // than any level (kLevelFileMaxBytes; it is then not read).
 int HashLevelContent(String path);

@@ -1,7 +1,7 @@
 // Object kind messages: the body of an object message's kind field, the state that each class
 // adds to the Player base (see object_messages.h for the outer fields and the kind numbers).
 //
-// Every kind is walked from its class's field table (game/kind_fields.h, Player::Fields): the
+// Every kind is walked from its class's field table (game/world/kind_fields.h, Player::Fields): the
 // fields with a message number, written in number order, each left out at its empty value;
 // before reading they are set to those empty values (ClearKind), so that a field the writer
 // left out reads back as the value that made it leave the field out. Class fields no message
@@ -15,11 +15,11 @@
 
 #include "engine/zarn_json.h"
 #include "engine/zarn_string.h"
-#include "game/drip.h"
-#include "game/kind_fields.h"
-#include "game/object_kinds.h"
-#include "game/player.h"
-#include "game/world.h"
+#include "game/monsters/drip.h"
+#include "game/world/kind_fields.h"
+#include "game/world/object_kinds.h"
+#include "game/world/player.h"
+#include "game/world/world.h"
 #include "levels/internal/message_fields.h"
 #include "levels/internal/object_kinds.h"
 #include "levels/object_kinds_json.h"

@@ -6,7 +6,7 @@
 // 6 off-window count, 7 cell (grid point), 8 collision rectangle (rect). Then exactly one kind
 // field 20-47 whose number names the class and whose body holds that class's own fields (the
 // kind message): 20 + (type id - 4) for type ids 4-27, and 44 Lazor, 45 a finished acid burner
-// (empty body), 46 Crate, 47 CrateButton (the rows of game/object_kinds.h).
+// (empty body), 46 Crate, 47 CrateButton (the rows of game/world/object_kinds.h).
 //
 // Reading refuses with "an object of a kind this game doesn't know" (no kind field), "a key
 // outside 1-255" (field 4) or "an object's fields are wrong" (a kind message's value out of
@@ -59,7 +59,7 @@ void WriteObjectMessage(std::string& out, World& world, Player* object, bool pau
 // Appends the kind field of the object to the object message being written.
 void WriteKind(ProtoWriter& writer, World& world, Player* object, ObjectIndices const& indices);
 
-// Reads one object message, creates the object (its kind's factory, game/object_kinds.h) and
+// Reads one object message, creates the object (its kind's factory, game/world/object_kinds.h) and
 // fills the record.
 // On false the reason is stored in *error when error is not null; an object already created
 // stays in the record. Malformed wire data throws ProtoError.

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/pickup.h"
-#include "game/robot.h"
-#include "game/world.h"
+#include "game/items/pickup.h"
+#include "game/robot/robot.h"
+#include "game/world/world.h"
 #include "levels/internal/message_fields.h"
 #include "levels/proto_wire.h"
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "game/block_codes.h"
-#include "game/crate.h"
-#include "game/player.h"
-#include "game/robot.h"
-#include "game/world.h"
+#include "game/world/block_codes.h"
+#include "game/devices/crate.h"
+#include "game/world/player.h"
+#include "game/robot/robot.h"
+#include "game/world/world.h"
 #include "graphics/zarn_bundle_sounds.h"
 #include "levels/script.h"
 #include "levels/script_world.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/zarn_random.h"
-#include "game/world.h"
+#include "game/world/world.h"
 #include "levels/proto_wire.h"
 
 namespace

@@ -15,7 +15,7 @@
 #include "engine/zarn_gamelog.h"
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_string_std.h"
-#include "game/world.h"
+#include "game/world/world.h"
 #include "graphics/zarn_bundle_play.h"
 #include "graphics/zarn_graphics.h"
 #include "online/internal/online_text.h"

@@ -7,7 +7,7 @@
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_savegame.h"
 #include "engine/zarn_string_std.h"
-#include "game/world.h"
+#include "game/world/world.h"
 #include "levels/level_file.h"
 #include "levels/level_loading.h"
 #include "online/backend_plazzo.h"

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "engine/zarn_math.h"
-#include "game/player.h"
-#include "game/red_baby.h"
-#include "game/red_boss.h"
-#include "game/red_guy.h"
-#include "game/robot.h"
-#include "game/world.h"
+#include "game/bosses/red_baby.h"
+#include "game/bosses/red_boss.h"
+#include "game/monsters/red_guy.h"
+#include "game/robot/robot.h"
+#include "game/world/player.h"
+#include "game/world/world.h"
 #include "physicscheck/glitch_tests.h"
 
 namespace

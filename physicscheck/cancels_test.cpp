@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "game/pickup.h"
-#include "game/robot.h"
-#include "game/world.h"
+#include "game/items/pickup.h"
+#include "game/robot/robot.h"
+#include "game/world/world.h"
 
 namespace
 {

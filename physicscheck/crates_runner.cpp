@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/block_codes.h"
-#include "game/crate.h"
-#include "game/crate_button.h"
-#include "game/robot.h"
-#include "game/world.h"
+#include "game/devices/crate.h"
+#include "game/devices/crate_button.h"
+#include "game/robot/robot.h"
+#include "game/world/block_codes.h"
+#include "game/world/world.h"
 #include "physicscheck/crates_test.h"
 
 namespace

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/block_codes.h"
-#include "game/crate.h"
-#include "game/red_guy.h"
-#include "game/robot.h"
-#include "game/world.h"
+#include "game/devices/crate.h"
+#include "game/monsters/red_guy.h"
+#include "game/robot/robot.h"
+#include "game/world/block_codes.h"
+#include "game/world/world.h"
 #include "physicscheck/crates_test.h"
 
 namespace

@@ -2,14 +2,14 @@
 // monsters at a crate held on a belt, and the explozor; buttons and keys, and a shot.
 #include <cmath>
 
-#include "game/blue_boss.h"
-#include "game/block_codes.h"
-#include "game/buzzoid.h"
-#include "game/crate.h"
-#include "game/crate_button.h"
-#include "game/red_boss.h"
-#include "game/robot.h"
-#include "game/world.h"
+#include "game/bosses/blue_boss.h"
+#include "game/world/block_codes.h"
+#include "game/monsters/buzzoid.h"
+#include "game/devices/crate.h"
+#include "game/devices/crate_button.h"
+#include "game/bosses/red_boss.h"
+#include "game/robot/robot.h"
+#include "game/world/world.h"
 #include "physicscheck/crates_test.h"
 
 namespace

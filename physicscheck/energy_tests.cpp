@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "engine/zarn_rectcomplex.h"
-#include "game/computron.h"
-#include "game/drip.h"
-#include "game/gun_target.h"
-#include "game/player.h"
-#include "game/robot.h"
-#include "game/world.h"
+#include "game/devices/computron.h"
+#include "game/devices/gun_target.h"
+#include "game/monsters/drip.h"
+#include "game/robot/robot.h"
+#include "game/world/player.h"
+#include "game/world/world.h"
 #include "physicscheck/glitch_tests.h"
 
 namespace

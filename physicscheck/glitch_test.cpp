@@ -9,10 +9,10 @@
 #include <cstring>
 
 #include "app/zarn_app.h"
-#include "game/game_state.h"
-#include "game/player.h"
-#include "game/robot.h"
-#include "game/world.h"
+#include "game/robot/robot.h"
+#include "game/world/game_state.h"
+#include "game/world/player.h"
+#include "game/world/world.h"
 #include "levels/game_session.h"
 #include "physicscheck/glitch_tests.h"
 #include "shell/zarn_myapp.h"

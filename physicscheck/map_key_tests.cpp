@@ -2,10 +2,10 @@
 // both with a save and a restore in the middle.
 #include <cmath>
 
-#include "game/pickup.h"
-#include "game/player.h"
-#include "game/robot.h"
-#include "game/world.h"
+#include "game/items/pickup.h"
+#include "game/robot/robot.h"
+#include "game/world/player.h"
+#include "game/world/world.h"
 #include "physicscheck/glitch_tests.h"
 
 namespace

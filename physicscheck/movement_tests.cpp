@@ -3,9 +3,9 @@
 // behaviour under physics 1 (": the glitch") and the corrected one under physics 2.
 #include <cmath>
 
-#include "game/red_guy.h"
-#include "game/robot.h"
-#include "game/world.h"
+#include "game/monsters/red_guy.h"
+#include "game/robot/robot.h"
+#include "game/world/world.h"
 #include "physicscheck/glitch_tests.h"
 
 namespace

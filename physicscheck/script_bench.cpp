@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "game/world.h"
+#include "game/world/world.h"
 #include "levels/script.h"
 #include "levels/script_world.h"
 #include "physicscheck/glitch_tests.h"

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <memory>
 
-#include "game/pickup.h"
-#include "game/player.h"
-#include "game/robot.h"
-#include "game/world.h"
+#include "game/items/pickup.h"
+#include "game/robot/robot.h"
+#include "game/world/player.h"
+#include "game/world/world.h"
 #include "levels/script.h"
 #include "levels/script_world.h"
 #include "physicscheck/glitch_tests.h"

@@ -1,10 +1,10 @@
 // Broken teleport systems are switched off ("teleoff"): a pad moved from its own hub's list to
 // another hub's no longer matches its tube; under physics 2 both hubs go dark and stay dark
 // through crystals and a save and restore, under physics 1 nothing is switched off.
-#include "game/robot.h"
-#include "game/teleporter_pad.h"
-#include "game/teleporter_telematic.h"
-#include "game/world.h"
+#include "game/robot/robot.h"
+#include "game/teleporters/teleporter_pad.h"
+#include "game/teleporters/teleporter_telematic.h"
+#include "game/world/world.h"
 #include "physicscheck/glitch_tests.h"
 
 Telematic* TeleOffTest::HubAt(IPoint cell)

@@ -14,7 +14,7 @@
 #include "engine/zarn_string_std.h"
 #include "engine/zarn_iobuffer.h"
 #include "game/game_links.h"
-#include "game/world.h"
+#include "game/world/world.h"
 #include "levels/game_session.h"
 #include "levels/level_file.h"
 #include "levels/level_loading.h"

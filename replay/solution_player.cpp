@@ -11,7 +11,7 @@
 #include "app/zarn_input.h"
 #include "engine/zarn_files.h"
 #include "engine/zarn_string_std.h"
-#include "game/world.h"
+#include "game/world/world.h"
 #include "levels/game_session.h"
 #include "levels/solution_text.h"
 #include "replay/internal/replay_state.h"

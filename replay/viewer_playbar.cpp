@@ -9,7 +9,7 @@
 #include "engine/zarn_string_std.h"
 #include "engine/zarn_string_utf8.h"
 #include "game/game_links.h"
-#include "game/world.h"
+#include "game/world/world.h"
 #include "graphics/zarn_bundle_play.h"
 #include "graphics/zarn_font.h"
 #include "graphics/zarn_graphics.h"

@@ -11,7 +11,7 @@
 
 #include "app/zarn_app.h"
 #include "engine/zarn_files.h"
-#include "game/world.h"
+#include "game/world/world.h"
 #include "levels/game_session.h"
 #include "replay/internal/replay_state.h"
 #include "replay/replay_links.h"

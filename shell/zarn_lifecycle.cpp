@@ -10,7 +10,7 @@
 #include "engine/zarn_files.h"
 #include "engine/zarn_iobuffer.h"
 #include "game/game_links.h"
-#include "game/world.h"
+#include "game/world/world.h"
 #include "graphics/zarn_graphics.h"
 #include "levels/game_session.h"
 #include "levels/level_file.h"

@@ -6,7 +6,7 @@
 
 #include "app/zarn_input.h"
 #include "engine/zarn_string_std.h"
-#include "game/world.h"
+#include "game/world/world.h"
 #include "graphics/zarn_bundle_sounds.h"
 #include "levels/zibble_words.h"
 #include "platform/os_gamepad.h"

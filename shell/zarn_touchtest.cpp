@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "app/zarn_app.h"
-#include "game/world.h"
+#include "game/world/world.h"
 #include "graphics/zarn_graphics.h"
 #include "levels/game_session.h"
 #include "shell/zarn_myapp.h"

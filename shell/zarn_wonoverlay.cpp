@@ -5,7 +5,7 @@
 #include "app/zarn_app.h"
 #include "app/zarn_input.h"
 #include "game/game_links.h"
-#include "game/world.h"
+#include "game/world/world.h"
 #include "graphics/zarn_graphics.h"
 #include "levels/game_session.h"
 #include "shell/zarn_myapp.h"

@@ -7,7 +7,7 @@
 #include "engine/zarn_console.h"
 #include "engine/zarn_json.h"
 #include "game/game_links.h"
-#include "game/world.h"
+#include "game/world/world.h"
 #include "webmenu/internal/webmenu_commands.h"
 #include "webmenu/internal/webmenu_text.h"
 #include "webmenu/webmenu_game.h"

@@ -15,7 +15,7 @@
 #include "engine/zarn_gamelog.h"
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_json.h"
-#include "game/world.h"
+#include "game/world/world.h"
 #include "shell/zarn_gamedata.h"
 #include "webmenu/internal/webmenu_commands.h"
 #include "webmenu/internal/webmenu_text.h"

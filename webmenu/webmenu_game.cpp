@@ -12,7 +12,7 @@
 #include "app/zarn_app.h"
 #include "engine/zarn_console.h"
 #include "game/game_links.h"
-#include "game/world.h"
+#include "game/world/world.h"
 #include "graphics/zarn_bundle_sounds.h"
 #include "graphics/zarn_graphics.h"
 #include "levels/game_session.h"

@@ -6,10 +6,10 @@
 #include "engine/zarn_savegame.h"
 #include "engine/zarn_string.h"
 #include "engine/zarn_string_std.h"
-#include "game/game_state.h"
-#include "game/robot.h"
-#include "game/world.h"
-#include "game/wumble.h"
+#include "game/items/wumble.h"
+#include "game/robot/robot.h"
+#include "game/world/game_state.h"
+#include "game/world/world.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <array>
 #include <stdexcept>
 
-#include "game/block_codes.h"
+#include "game/world/block_codes.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "assets/common/terrain_pieces.h"
-#include "game/block_codes.h"
+#include "game/world/block_codes.h"
 
 namespace
 {

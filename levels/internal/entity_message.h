@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/world.h"
+#include "game/world/world.h"
 
 class ProtoWriter;
 

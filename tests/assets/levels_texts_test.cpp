@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "assets/levels/level_source.h"
-#include "game/block_codes.h"
+#include "game/world/block_codes.h"
 
 namespace
 {

@@ -11,8 +11,8 @@
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_savegame.h"
 #include "fuzz_check.h"
-#include "game/game_state.h"
-#include "game/world.h"
+#include "game/world/game_state.h"
+#include "game/world/world.h"
 
 namespace
 {

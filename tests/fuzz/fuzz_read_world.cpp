@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "game/game_state.h"
-#include "game/world.h"
+#include "game/world/game_state.h"
+#include "game/world/world.h"
 #include "levels/level_file.h"
 #include "levels/world_message.h"
 #include "levels/world_reading.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/zarn_random.h"
-#include "game/anim_effect.h"
-#include "game/game_state.h"
+#include "game/effects/anim_effect.h"
+#include "game/world/game_state.h"
 #include "kept_effects.h"
 #include "robot_test_support.h"
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "boss_test_support.h"
-#include "game/anim_effect.h"
-#include "game/boss_common.h"
-#include "game/world.h"
+#include "game/bosses/boss_common.h"
+#include "game/effects/anim_effect.h"
+#include "game/world/world.h"
 
 namespace
 {

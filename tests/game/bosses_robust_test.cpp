@@ -8,7 +8,7 @@
 #include <random>
 
 #include "boss_test_support.h"
-#include "game/game_state.h"
+#include "game/world/game_state.h"
 #include "kept_effects.h"
 
 namespace

@@ -11,10 +11,10 @@
 
 #include <algorithm>
 
-#include "game/block_codes.h"
-#include "game/crate.h"
-#include "game/crate_button.h"
-#include "game/wumble.h"
+#include "game/devices/crate.h"
+#include "game/devices/crate_button.h"
+#include "game/items/wumble.h"
+#include "game/world/block_codes.h"
 #include "text_world_support.h"
 
 namespace cratetest

@@ -8,9 +8,9 @@
 
 #include "boss_test_support.h"
 #include "engine/zarn_console.h"
-#include "game/drip.h"
 #include "game/game_links.h"
-#include "game/world.h"
+#include "game/monsters/drip.h"
+#include "game/world/world.h"
 
 namespace
 {

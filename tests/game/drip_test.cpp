@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "game/game_state.h"
-#include "game/lazor.h"
-#include "game/robot.h"
-#include "game/monster_common.h"
+#include "game/world/game_state.h"
+#include "game/robot/lazor.h"
+#include "game/robot/robot.h"
+#include "game/monsters/monster_common.h"
 #include "monster_test_support.h"
 
 namespace

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/zarn_random.h"
-#include "game/anim_effect.h"
-#include "game/bubbler.h"
-#include "game/energy_bolt.h"
+#include "game/bosses/energy_bolt.h"
+#include "game/effects/anim_effect.h"
+#include "game/effects/bubbler.h"
 #include "kept_effects.h"
 #include "robot_test_support.h"
 #include "text_world_support.h"

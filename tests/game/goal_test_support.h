@@ -8,15 +8,15 @@
 //   '^'  floor spikes (68)                   'v'  ceiling spikes (69)   'w'  water (63)
 #pragma once
 
-#include "game/block_codes.h"
-#include "game/coin.h"
-#include "game/computer.h"
-#include "game/computron.h"
-#include "game/gun_target.h"
-#include "game/lever.h"
-#include "game/pickup.h"
-#include "game/radio.h"
-#include "game/wumble.h"
+#include "game/devices/computer.h"
+#include "game/devices/computron.h"
+#include "game/devices/gun_target.h"
+#include "game/devices/lever.h"
+#include "game/devices/radio.h"
+#include "game/items/coin.h"
+#include "game/items/pickup.h"
+#include "game/items/wumble.h"
+#include "game/world/block_codes.h"
 #include "text_world_support.h"
 
 namespace goaltest

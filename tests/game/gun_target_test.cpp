@@ -1,7 +1,7 @@
 // The gun target: one hit, its flash and countdown, what it opens or fires, and its flicker.
 #include <gtest/gtest.h>
 
-#include "game/anim_effect.h"
+#include "game/effects/anim_effect.h"
 #include "goal_test_support.h"
 #include "graphics/zarn_bundle_play.h"
 #include "kept_effects.h"

@@ -1,5 +1,5 @@
-// Test helpers over the game objects' field tables (game/kind_fields.h): a fill of every field
-// with values of its type, a bit-for-bit comparison and a readable value, so that a fill, a
+// Test helpers over the game objects' field tables (game/world/kind_fields.h): a fill of every
+// field with values of its type, a bit-for-bit comparison and a readable value, so that a fill, a
 // comparison or a hash that walks a table covers every field the table lists.
 #pragma once
 
@@ -13,9 +13,9 @@
 #include "engine/zarn_point.h"
 #include "engine/zarn_savegame.h"
 #include "engine/zarn_string.h"
-#include "game/drip.h"
-#include "game/kind_fields.h"
-#include "game/player.h"
+#include "game/monsters/drip.h"
+#include "game/world/kind_fields.h"
+#include "game/world/player.h"
 
 namespace kindtest
 {

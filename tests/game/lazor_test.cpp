@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "game/anim_effect.h"
-#include "game/block_codes.h"
-#include "game/game_state.h"
-#include "game/lazor.h"
+#include "game/effects/anim_effect.h"
+#include "game/robot/lazor.h"
+#include "game/world/block_codes.h"
+#include "game/world/game_state.h"
 #include "kept_effects.h"
 #include "robot_test_support.h"
 

@@ -2,8 +2,8 @@
 // set an energy level picks.
 #include <gtest/gtest.h>
 
-#include "game/monster_common.h"
-#include "game/monster_draw.h"
+#include "game/monsters/monster_common.h"
+#include "game/monsters/monster_draw.h"
 #include "monster_test_support.h"
 
 namespace

@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "engine/zarn_math.h"
-#include "game/acid_burner.h"
-#include "game/block_codes.h"
-#include "game/blue_guy.h"
-#include "game/buzzoid.h"
-#include "game/crate.h"
-#include "game/drip.h"
-#include "game/greenguy.h"
-#include "game/monster_energy.h"
-#include "game/phage.h"
-#include "game/red_guy.h"
+#include "game/devices/crate.h"
+#include "game/monsters/blue_guy.h"
+#include "game/monsters/buzzoid.h"
+#include "game/monsters/drip.h"
+#include "game/monsters/greenguy.h"
+#include "game/monsters/monster_energy.h"
+#include "game/monsters/phage.h"
+#include "game/monsters/red_guy.h"
+#include "game/world/acid_burner.h"
+#include "game/world/block_codes.h"
 #include "text_world_support.h"
 
 namespace gametest

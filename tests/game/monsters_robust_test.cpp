@@ -8,9 +8,9 @@
 #include <random>
 
 #include "engine/zarn_random.h"
-#include "game/game_state.h"
-#include "game/lazor.h"
-#include "game/robot.h"
+#include "game/robot/lazor.h"
+#include "game/robot/robot.h"
+#include "game/world/game_state.h"
 #include "kept_effects.h"
 #include "monster_test_support.h"
 

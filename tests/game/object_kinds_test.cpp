@@ -7,10 +7,10 @@
 #include <string>
 #include <typeinfo>
 
-#include "game/block_codes.h"
-#include "game/object_kinds.h"
-#include "game/player.h"
-#include "game/world.h"
+#include "game/world/block_codes.h"
+#include "game/world/object_kinds.h"
+#include "game/world/player.h"
+#include "game/world/world.h"
 #include "text_world_support.h"
 
 namespace

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/zarn_random.h"
-#include "game/pathfinder.h"
+#include "game/teleporters/pathfinder.h"
 
 namespace
 {

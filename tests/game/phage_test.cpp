@@ -5,9 +5,9 @@
 
 #include <bit>
 
-#include "game/game_state.h"
-#include "game/lazor.h"
-#include "game/robot.h"
+#include "game/robot/lazor.h"
+#include "game/robot/robot.h"
+#include "game/world/game_state.h"
 #include "monster_test_support.h"
 
 namespace

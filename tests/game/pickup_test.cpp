@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/touch_buttons.h"
+#include "game/screen/touch_buttons.h"
 #include "goal_test_support.h"
 #include "graphics/zarn_bundle_tiles.h"
 #include "shell_fake.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "boss_test_support.h"
-#include "game/world.h"
+#include "game/world/world.h"
 
 namespace
 {

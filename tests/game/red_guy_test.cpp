@@ -2,8 +2,8 @@
 // robot collision test, the kill credit.
 #include <gtest/gtest.h>
 
-#include "game/game_state.h"
-#include "game/monster_common.h"
+#include "game/monsters/monster_common.h"
+#include "game/world/game_state.h"
 #include "monster_test_support.h"
 
 namespace

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "game/anim_effect.h"
-#include "game/lazor.h"
+#include "game/effects/anim_effect.h"
+#include "game/robot/lazor.h"
 #include "kept_effects.h"
 #include "robot_test_support.h"
 

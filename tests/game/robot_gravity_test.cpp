@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "game/anim_effect.h"
+#include "game/effects/anim_effect.h"
 #include "kept_effects.h"
 #include "robot_test_support.h"
 

@@ -15,8 +15,8 @@
 
 #include "app/zarn_app.h"
 #include "engine/zarn_math.h"
-#include "game/game_state.h"
-#include "game/robot.h"
+#include "game/robot/robot.h"
+#include "game/world/game_state.h"
 #include "graphics/zarn_bundle_play.h"
 #include "graphics/zarn_graphics.h"
 #include "graphics/zarn_graphics_corelink.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "game/anim_effect.h"
-#include "game/block_codes.h"
-#include "game/robot.h"
+#include "game/effects/anim_effect.h"
+#include "game/robot/robot.h"
+#include "game/world/block_codes.h"
 #include "kept_effects.h"
 #include "robot_test_support.h"
 

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "game/block_codes.h"
-#include "game/robot.h"
-#include "game/world.h"
+#include "game/robot/robot.h"
+#include "game/world/block_codes.h"
+#include "game/world/world.h"
 #include "text_world_support.h"
 
 namespace robottest

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/zarn_random.h"
-#include "game/pathfinder.h"
-#include "game/teleporter_tubes.h"
+#include "game/teleporters/pathfinder.h"
+#include "game/teleporters/teleporter_tubes.h"
 #include "teleporter_support.h"
 
 namespace

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "engine/zarn_math.h"
-#include "game/block_codes.h"
-#include "game/teleporter_pad.h"
-#include "game/teleporter_slot.h"
-#include "game/teleporter_telematic.h"
-#include "game/world.h"
+#include "game/teleporters/teleporter_pad.h"
+#include "game/teleporters/teleporter_slot.h"
+#include "game/teleporters/teleporter_telematic.h"
+#include "game/world/block_codes.h"
+#include "game/world/world.h"
 #include "text_world_support.h"
 
 namespace gametest

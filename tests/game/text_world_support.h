@@ -39,9 +39,9 @@
 
 #include "app/app_test_support.h"
 #include "game/game_links.h"
-#include "game/player.h"
-#include "game/robot.h"
-#include "game/world.h"
+#include "game/robot/robot.h"
+#include "game/world/player.h"
+#include "game/world/world.h"
 
 namespace gametest
 {

@@ -9,10 +9,10 @@
 
 #include "app/zarn_input.h"
 #include "engine/zarn_random.h"
-#include "game/anim_effect.h"
-#include "game/block_codes.h"
-#include "game/coin.h"
+#include "game/effects/anim_effect.h"
 #include "game/game_links.h"
+#include "game/items/coin.h"
+#include "game/world/block_codes.h"
 #include "graphics/zarn_bundle_sounds.h"
 #include "kept_effects.h"
 #include "shell_fake.h"

@@ -4,10 +4,10 @@
 
 #include "app/app_test_support.h"
 #include "game/game_links.h"
-#include "game/game_state.h"
+#include "game/screen/touch_buttons.h"
 #include "game/text_world_support.h"
-#include "game/touch_buttons.h"
-#include "game/world.h"
+#include "game/world/game_state.h"
+#include "game/world/world.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game_state.h"
+#include "game/world/game_state.h"
 #include "shell_fake.h"
 #include "text_world_support.h"
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/zarn_random.h"
-#include "game/block_codes.h"
-#include "game/crate.h"
-#include "game/robot.h"
+#include "game/devices/crate.h"
+#include "game/robot/robot.h"
+#include "game/world/block_codes.h"
 #include "text_world_support.h"
 
 namespace

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/zarn_random.h"
-#include "game/acid_burner.h"
-#include "game/block_codes.h"
-#include "game/crate.h"
+#include "game/world/acid_burner.h"
+#include "game/world/block_codes.h"
+#include "game/devices/crate.h"
 #include "text_world_support.h"
 #include "shell_fake.h"
 

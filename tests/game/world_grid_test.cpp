@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/zarn_random.h"
-#include "game/block_codes.h"
-#include "game/game_state.h"
-#include "game/player.h"
+#include "game/world/block_codes.h"
+#include "game/world/game_state.h"
+#include "game/world/player.h"
 #include "text_world_support.h"
 
 namespace

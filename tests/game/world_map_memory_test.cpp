@@ -5,12 +5,12 @@
 #include <iterator>
 #include <string>
 
-#include "game/block_codes.h"
-#include "game/game_state.h"
-#include "game/pickup.h"
-#include "game/teleporter_pad.h"
+#include "game/items/pickup.h"
+#include "game/teleporters/teleporter_pad.h"
 #include "game/text_world_support.h"
-#include "game/world.h"
+#include "game/world/block_codes.h"
+#include "game/world/game_state.h"
+#include "game/world/world.h"
 
 namespace
 {

@@ -6,9 +6,9 @@
 
 #include "app/zarn_input.h"
 #include "game/game_links.h"
-#include "game/game_state.h"
 #include "game/text_world_support.h"
-#include "game/world.h"
+#include "game/world/game_state.h"
+#include "game/world/world.h"
 #include "graphics/zarn_sprite.h"
 
 namespace

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "game/block_codes.h"
+#include "game/world/block_codes.h"
 #include "text_world_support.h"
 
 namespace

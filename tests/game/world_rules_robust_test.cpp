@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "game/block_codes.h"
-#include "game/game_state.h"
-#include "game/world.h"
+#include "game/world/block_codes.h"
+#include "game/world/game_state.h"
+#include "game/world/world.h"
 #include "kept_effects.h"
 
 namespace

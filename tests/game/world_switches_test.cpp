@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "game/anim_effect.h"
-#include "game/block_codes.h"
-#include "game/door_slides.h"
-#include "game/gun_target.h"
+#include "game/devices/gun_target.h"
+#include "game/effects/anim_effect.h"
+#include "game/world/block_codes.h"
+#include "game/world/door_slides.h"
 #include "kept_effects.h"
 #include "text_world_support.h"
 

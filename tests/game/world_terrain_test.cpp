@@ -6,9 +6,9 @@
 #include <string>
 
 #include "engine/zarn_random.h"
-#include "game/acid_burner.h"
-#include "game/anim_effect.h"
-#include "game/block_codes.h"
+#include "game/effects/anim_effect.h"
+#include "game/world/acid_burner.h"
+#include "game/world/block_codes.h"
 #include "kept_effects.h"
 #include "text_world_support.h"
 

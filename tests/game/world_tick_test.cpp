@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/zarn_random.h"
-#include "game/game_state.h"
+#include "game/world/game_state.h"
 #include "text_world_support.h"
 
 namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/zarn_cpu.h"
-#include "game/block_codes.h"
+#include "game/world/block_codes.h"
 #include "text_world_support.h"
 #include "shell_fake.h"
 

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "engine/zarn_math.h"
-#include "game/anim_effect.h"
-#include "game/crate.h"
+#include "game/devices/crate.h"
+#include "game/effects/anim_effect.h"
 #include "goal_test_support.h"
 #include "kept_effects.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/world.h"
+#include "game/world/world.h"
 
 class Player;
 

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "engine/zarn_random.h"
-#include "game/acid_burner.h"
-#include "game/game_state.h"
 #include "game/kind_field_values.h"
-#include "game/kind_fields.h"
-#include "game/object_kinds.h"
-#include "game/world.h"
+#include "game/world/acid_burner.h"
+#include "game/world/game_state.h"
+#include "game/world/kind_fields.h"
+#include "game/world/object_kinds.h"
+#include "game/world/world.h"
 #include "level_world_support.h"
 #include "levels/object_messages.h"
 

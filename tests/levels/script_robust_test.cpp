@@ -12,7 +12,7 @@
 
 #include "game/game_links.h"
 #include "game/text_world_support.h"
-#include "game/world.h"
+#include "game/world/world.h"
 #include "levels/levels_links.h"
 #include "levels/script.h"
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "game/block_codes.h"
-#include "game/world.h"
+#include "game/world/block_codes.h"
+#include "game/world/world.h"
 #include "level_world_support.h"
 #include "levels/script.h"
 #include "levels/script_world.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "game/block_codes.h"
-#include "game/crate.h"
+#include "game/world/block_codes.h"
+#include "game/devices/crate.h"
 #include "game/game_links.h"
-#include "game/pickup.h"
-#include "game/world.h"
+#include "game/items/pickup.h"
+#include "game/world/world.h"
 #include "game/text_world_support.h"
 #include "levels/levels_links.h"
 #include "levels/script.h"

@@ -10,7 +10,7 @@
 
 #include "engine/zarn_random.h"
 #include "game/text_world_support.h"
-#include "game/world.h"
+#include "game/world/world.h"
 #include "levels/proto_wire.h"
 #include "levels/session_message.h"
 

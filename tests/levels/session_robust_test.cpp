@@ -10,7 +10,7 @@
 #include "app/app_test_support.h"
 #include "engine/zarn_random.h"
 #include "game/text_world_support.h"
-#include "game/world.h"
+#include "game/world/world.h"
 #include "levels/game_session.h"
 #include "levels/level_file.h"
 #include "levels/save_names.h"

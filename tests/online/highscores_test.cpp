@@ -12,7 +12,7 @@
 #include "engine/zarn_files.h"
 #include "engine/zarn_gamelog.h"
 #include "engine/zarn_string_std.h"
-#include "game/world.h"
+#include "game/world/world.h"
 #include "online/backend_plazzo.h"
 #include "online/plazzo.h"
 #include "online/online_test_support.h"

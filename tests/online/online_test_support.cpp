@@ -6,7 +6,7 @@
 #include "engine/zarn_files.h"
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_savegame.h"
-#include "game/game_state.h"
+#include "game/world/game_state.h"
 #include "levels/level_file.h"
 #include "levels/levels_links.h"
 #include "online/my_levels.h"

@@ -9,7 +9,7 @@
 
 #include "engine/zarn_files.h"
 #include "engine/zarn_string_std.h"
-#include "game/world.h"
+#include "game/world/world.h"
 #include "levels/level_file.h"
 #include "levels/level_loading.h"
 #include "online/my_levels.h"

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "game/robot.h"
-#include "game/world.h"
+#include "game/robot/robot.h"
+#include "game/world/world.h"
 #include "game/crate_test_support.h"
 #include "physicscheck/cancels_test.h"
 

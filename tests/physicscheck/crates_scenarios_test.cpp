@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "game/crate.h"
+#include "game/devices/crate.h"
 #include "game/game_links.h"
-#include "game/robot.h"
-#include "game/world.h"
+#include "game/robot/robot.h"
+#include "game/world/world.h"
 #include "game/crate_test_support.h"
 #include "physicscheck/crates_test.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "game/game_links.h"
-#include "game/game_state.h"
-#include "game/robot.h"
-#include "game/world.h"
+#include "game/world/game_state.h"
+#include "game/robot/robot.h"
+#include "game/world/world.h"
 #include "game/text_world_support.h"
 #include "physicscheck/glitch_test.h"
 #include "physicscheck/glitch_tests.h"

@@ -8,7 +8,7 @@
 
 #include "engine/zarn_random.h"
 #include "engine/zarn_string_std.h"
-#include "game/world.h"
+#include "game/world/world.h"
 #include "replay/internal/writer_state.h"
 #include "replay_test_support.h"
 

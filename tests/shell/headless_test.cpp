@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
-#include "game/anim_effect.h"
+#include "game/effects/anim_effect.h"
 #include "game/game_links.h"
-#include "game/world.h"
+#include "game/world/world.h"
 #include "levels/game_session.h"
 #include "platform/os_core.h"
 #include "platform/os_paths.h"

@@ -7,7 +7,7 @@
 #include "engine/zarn_files.h"
 #include "engine/zarn_string_std.h"
 #include "game/game_links.h"
-#include "game/world.h"
+#include "game/world/world.h"
 #include "levels/game_session.h"
 #include "levels/level_file.h"
 #include "levels/world_message.h"

@@ -5,9 +5,9 @@
 
 #include "app/zarn_input.h"
 #include "platform/os_core.h"
-#include "game/robot.h"
+#include "game/robot/robot.h"
 #include "game/game_links.h"
-#include "game/world.h"
+#include "game/world/world.h"
 #include "levels/game_session.h"
 #include "shell/internal/zarn_menu_services.h"
 #include "shell/zarn_messagebox.h"

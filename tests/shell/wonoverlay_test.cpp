@@ -4,7 +4,7 @@
 
 #include "platform/os_core.h"
 
-#include "game/world.h"
+#include "game/world/world.h"
 #include "levels/game_session.h"
 #include "shell/zarn_lifecycle.h"
 #include "shell/zarn_shell_links.h"

@@ -14,7 +14,7 @@
 
 #include "engine/zarn_math.h"
 #include "game/text_world_support.h"
-#include "game/world.h"
+#include "game/world/world.h"
 #include "graphics/graphics_recorder.h"
 #include "graphics/zarn_graphics.h"
 #include "platform/graphics_core.h"

@@ -2,7 +2,7 @@
 // world's counters, and the "pause" command pressing the world's own pause button.
 #include <gtest/gtest.h>
 
-#include "game/pickup.h"
+#include "game/items/pickup.h"
 #include "game/text_world_support.h"
 #include "platform/os_core.h"
 #include "platform/platform_test_home.h"

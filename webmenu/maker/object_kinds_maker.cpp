@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "game/game_state.h"
-#include "game/world.h"
+#include "game/world/game_state.h"
+#include "game/world/world.h"
 #include "levels/object_kinds_json.h"
 
 int main(int argc, char** argv)

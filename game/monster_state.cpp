@@ -1,8 +1,0 @@
-#include "game/monster_state.h"
-
-MonsterState::MonsterState()
-{
-    phageList.SetUnique(true);
-    phageList.SetAllowNull(false);
-    phageList.SetGrowable(true);
-}
