@@ -16,7 +16,7 @@
 #include "graphics/zarn_font.h"
 #include "graphics/zarn_graphics.h"
 #include "graphics/zarn_sprite.h"
-#include "shell/zarn_pagefit.h"
+#include "markup/zarn_markup_links.h"
 
 char const* const kBrowserPendingHeader = "<SETUP hborders=20><BKGCOLOR #004770><BR>";
 
@@ -260,13 +260,7 @@ Browser::~Browser()
 
 void Browser::Initialize()
 {
-    if (ReserveLeft() + ReserveRight() != 0)
-    {
-        ZarnRect safe = SafeArea();
-        float right = std::min(x + w, safe.x + safe.w);
-        x = std::max(x, safe.x);
-        w = right - x;
-    }
+    MarkupShell().KeepInSafeArea(*this);
     mBox.mBrowser = this;
     mBox.Resize(15, 30, w - 30, h - 60);
     mBox.y += 29;

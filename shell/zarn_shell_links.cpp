@@ -1,7 +1,9 @@
 #include "shell/zarn_shell_links.h"
 
 #include "engine/zarn_console.h"
+#include "markup/zarn_markup_links.h"
 #include "shell/internal/zarn_shellapp.h"
+#include "shell/zarn_pagefit.h"
 
 namespace
 {
@@ -15,6 +17,15 @@ ShellReplayLink* gReplayLink = &gNullReplay;
 ShellWebMenuLink* gWebMenuLink = &gNullWebMenu;
 ShellOnlineLink* gOnlineLink = &gNullOnline;
 ShellPhysicsCheckLink* gPhysicsCheckLink = &gNullPhysicsCheck;
+
+// The browser screens keep to the safe area as the shell's own screens do.
+class ShellMarkupLink : public MarkupShellLink
+{
+public:
+    void KeepInSafeArea(CPU& screen) override { ::KeepInSafeArea(&screen); }
+};
+
+ShellMarkupLink gShellMarkupLink;
 
 }  // namespace
 
@@ -69,4 +80,9 @@ ShellPhysicsCheckLink& ShellPhysicsCheck()
 void InstallShellPhysicsCheckLink(ShellPhysicsCheckLink* link)
 {
     gPhysicsCheckLink = link ? link : &gNullPhysicsCheck;
+}
+
+void InstallShellLinks()
+{
+    InstallMarkupShellLink(&gShellMarkupLink);
 }

@@ -115,3 +115,7 @@ void InstallShellReplayLink(ShellReplayLink* link);
 void InstallShellWebMenuLink(ShellWebMenuLink* link);
 void InstallShellOnlineLink(ShellOnlineLink* link);
 void InstallShellPhysicsCheckLink(ShellPhysicsCheckLink* link);
+
+// Downward: the shell's answers to the layers below it that no application object holds (the
+// browser screens' safe area, MarkupShellLink). The program installs them once at start-up.
+void InstallShellLinks();

@@ -50,6 +50,7 @@ int main(int argc, char** argv)
     // the menu page and the level-sharing client.
     InstallReplayLinks();
     InstallPhysicsCheckLinks();
+    InstallShellLinks();
 
     String line = JoinCommandLine(argc, argv);
     // The tool modes that only simulate run without a display, window, audio device, menu page

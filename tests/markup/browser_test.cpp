@@ -2,7 +2,10 @@
 // answers, MsgBrowser's layout, the pending state and the custom items' prefixes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "markup/zarn_browser.h"
+#include "markup/zarn_markup_links.h"
 #include "markup_test_support.h"
 
 namespace
@@ -47,6 +50,37 @@ TEST_F(BrowserTest, InitializeSetsUpTheBoxAndTheCloseButton)
     EXPECT_FLOAT_EQ(b->mCloseButton.x, 400 - 57);
     EXPECT_FLOAT_EQ(b->mCloseButton.y, -3);
     EXPECT_TRUE(b->mMarkup.Len() == 0);
+}
+
+// A shell whose safe area leaves out 40 units at the left of the page and 60 at its right.
+class NotchedShell : public MarkupShellLink
+{
+public:
+    void KeepInSafeArea(CPU& screen) override
+    {
+        float const right = std::min(screen.x + screen.w, 800.0f - 60.0f);
+        screen.x = std::max(screen.x, 40.0f);
+        screen.w = right - screen.x;
+    }
+};
+
+TEST_F(BrowserTest, TheScreenKeepsToTheShellsSafeAreaAndWithoutAShellToItsOwnRectangle)
+{
+    Browser* alone = Open<Browser>(*app, *normal, "x");
+    EXPECT_FLOAT_EQ(alone->x, 100);
+    EXPECT_FLOAT_EQ(alone->w, 400);
+    NotchedShell shell;
+    InstallMarkupShellLink(&shell);
+    Browser* b = new Browser;
+    b->mBox.AddFont(normal.get(), "NORMAL");
+    b->mMarkup = "x";
+    b->Resize(0, 50, 800, 300);
+    app->AddCPU(b);
+    app->Step();
+    InstallMarkupShellLink(nullptr);
+    EXPECT_FLOAT_EQ(b->x, 40);
+    EXPECT_FLOAT_EQ(b->w, 700);
+    EXPECT_FLOAT_EQ(b->mBox.w, 700 - 30);
 }
 
 TEST_F(BrowserTest, WithoutMarkupTheBoxWaitsOnTheDarkBlueHeader)
