@@ -12,7 +12,7 @@
 #include "graphics/zarn_font.h"
 #include "graphics/zarn_graphics.h"
 #include "graphics/zarn_sprite.h"
-#include "markup/zarn_mlbox_internal.h"
+#include "markup/internal/zarn_mlbox_internal.h"
 #include "platform/os_engine_files.h"
 
 PointerList<void*> gMLBoxList;

@@ -9,7 +9,7 @@
 #include "engine/zarn_string_utf8.h"
 #include "graphics/zarn_font.h"
 #include "markup/zarn_mlbox.h"
-#include "markup/zarn_mlbox_internal.h"
+#include "markup/internal/zarn_mlbox_internal.h"
 
 namespace
 {

@@ -23,7 +23,7 @@
 #include "graphics/zarn_image.h"
 #include "graphics/zarn_sprite.h"
 #include "markup/zarn_mlbox.h"
-#include "markup/zarn_mlbox_internal.h"
+#include "markup/internal/zarn_mlbox_internal.h"
 #include "platform/os_http.h"
 
 namespace

@@ -10,7 +10,7 @@
 
 #include "graphics/zarn_font.h"
 #include "markup/zarn_mlbox.h"
-#include "markup/zarn_mlbox_internal.h"
+#include "markup/internal/zarn_mlbox_internal.h"
 
 namespace
 {
