@@ -47,8 +47,6 @@ MyApp::MyApp()
     InstallGameShellScoresLink(mGameShellLink);
     InstallGameEffectsLink(mGameShellLink);
     InstallLevelsShellLink(mLevelsShellLink);
-    // The level layer's side of the game's links: level files, scripts and saves.
-    InstallLevelsLinks();
 }
 
 MyApp::~MyApp()

@@ -8,7 +8,7 @@
 // sound controllers and the settings-bound variables (controls and options), and it draws the
 // loading screen and the bars over reserved screen edges.
 //
-// The program has exactly one MyApp, gApp, defined beside main (shell/program/), so that test
+// The program has exactly one MyApp, gApp, defined beside main (program/), so that test
 // programs may build application objects of their own. main builds it before anything else.
 #pragma once
 

@@ -17,6 +17,7 @@
 #include "engine/zarn_math.h"
 #include "graphics/zarn_graphics.h"
 #include "graphics/zarn_rendertosprite.h"
+#include "levels/levels_links.h"
 #include "platform/graphics_core.h"
 #include "platform/os_core.h"
 #include "platform/os_credentials.h"
@@ -50,6 +51,8 @@ protected:
         OS_Credentials::ResetForTesting();
         OS_Core::SetPackageFolder(BRINDLEMARK_PACKAGE_DIR);
         gMath.Go();
+        // The level layer's link, as the program's composition root installs it.
+        InstallLevelsLinks();
         app = std::make_unique<MyApp>();  // installs the drawing interface on the real core
         ASSERT_NE(gGraphicsPtr, nullptr);
         gGraphicsPtr->SetPageSize(kWidth, kHeight);

@@ -22,6 +22,7 @@
 #include "graphics/zarn_graphics.h"
 #include "graphics/zarn_rendertosprite.h"
 #include "levels/game_session.h"
+#include "levels/levels_links.h"
 #include "platform/graphics_core.h"
 #include "platform/os_core.h"
 #include "platform/os_credentials.h"
@@ -63,6 +64,8 @@ protected:
         gMath.Go();
         gRandom.Seed(42);
         ResetGameGlobals();
+        // The level layer's link, as the program's composition root installs it.
+        InstallLevelsLinks();
         app = std::make_unique<MyApp>();
         ASSERT_NE(gGraphicsPtr, nullptr);
         app->SetPlatformLink(&platform);

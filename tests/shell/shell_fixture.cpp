@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "levels/levels_links.h"
 #include "platform/os_core.h"
 #include "platform/os_credentials.h"
 #include "platform/platform_test_home.h"
@@ -22,6 +23,8 @@ void ShellAppTest::SetUp()
     gReserveLeft = 0;
     gReserveRight = 0;
     gLetterboxDevice = false;
+    // The level layer's link, as the program's composition root installs it.
+    InstallLevelsLinks();
     app = std::make_unique<MyApp>();
     installed = gGraphicsPtr;
     recorded = std::make_unique<RecordedGraphics>();

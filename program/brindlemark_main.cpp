@@ -2,17 +2,14 @@
 #include <cstdlib>
 #include <new>
 
-#include "online/online_links.h"
-#include "physicscheck/physicscheck_links.h"
 #include "platform/os_core.h"
 #include "platform/os_heap.h"
 #include "platform/os_window.h"
-#include "replay/recorder.h"
+#include "program/program_links.h"
 #include "shell/zarn_commandline.h"
 #include "shell/zarn_myapp.h"
 #include "shell/zarn_myapp_install.h"
 #include "shell/zarn_shell_links.h"
-#include "webmenu/webmenu_program.h"
 
 namespace
 {
@@ -45,17 +42,11 @@ int main(int argc, char** argv)
     OS_Heap::Tune();
     ::new (gAppStorage) MyApp;
     std::atexit(DestroyApp);
-    // The layers above the shell install their links before the application starts: the
-    // recorder and the replay verifier, the physics test harness, and for a run with a display
-    // the menu page and the level-sharing client.
-    InstallReplayLinks();
-    InstallPhysicsCheckLinks();
-    InstallShellLinks();
+    // Every layer's links, before the application starts. The tool modes that only simulate run
+    // without a display, window, audio device, menu page or network: headless.
+    bool const headless = InstallProgramLinks();
 
     String line = JoinCommandLine(argc, argv);
-    // The tool modes that only simulate run without a display, window, audio device, menu page
-    // or network: headless.
-    bool const headless = MyApp::WantsHeadless();
     if (headless)
     {
         OS_Core::StartupHeadless();
@@ -63,8 +54,6 @@ int main(int argc, char** argv)
     }
     else
     {
-        InstallWebMenuLinks();
-        InstallOnlineLinks();
         // The level preview tool draws its pictures offscreen when there is no display.
         if (ShellReplay().DrawsUnseen()) OS_Core::DrawOffscreenWithoutDisplay();
         // Without a display there is no window to run in: the platform has said so; end with
