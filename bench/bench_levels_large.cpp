@@ -36,6 +36,7 @@
 #include "game/world/world.h"
 #include "level_build.h"  // assets/levels
 #include "level_source.h"
+#include "levels/level_loading.h"
 #include "levels/levels_links.h"
 #include "platform/os_engine_files.h"
 
@@ -129,7 +130,7 @@ void BM_LoadLargeLevel(benchmark::State& state)
         auto* world = new World;
         state.ResumeTiming();
         auto start = std::chrono::steady_clock::now();
-        world->LoadLevel(String(level.path.c_str()), false);
+        LoadLevelInto(*world, String(level.path.c_str()), false);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         loaded = world->objects.GetCount();

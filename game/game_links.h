@@ -79,8 +79,8 @@ public:
     }
     // The save file at path has been written.
     virtual void Saved(String const& path) {}
-    // A level was loaded into the world and starts (World::LoadLevel, unless a quiet load);
-    // builtIn as the loader was given it.
+    // A level was loaded into the world and starts (World::StartLoadedLevel, unless a scratch
+    // world); builtIn as the loader was given it.
     virtual void RecorderLevelStarted(World& world, String const& path, bool builtIn) {}
 };
 
@@ -96,11 +96,6 @@ public:
     virtual void SaveRunningGame(World& world) {}
     // Queues the level scripts bound to a switch id, to run at the end of this update.
     virtual void ScriptsFor(World& world, int id) {}
-    // World::LoadZibbleLevel: loads the level file at path into the world just constructed;
-    // false when the file is not a level file (nothing changed), true otherwise, also when the
-    // level was refused (the world is then the refusal placeholder). Without the level layer
-    // no file is a level file.
-    virtual bool LoadZibbleLevel(World& world, String const& path) { return false; }
 };
 
 // The application shell, one link per concern: input and keys, music, menus and the play

@@ -136,7 +136,7 @@ void Game::StartLevel(String path)
     {
         builtIn = !shell.CommunityPlay();
     }
-    world->LoadLevel(String(Text(path)), builtIn);
+    LoadLevelInto(*world, String(Text(path)), builtIn);
 }
 
 void Game::RestartLevel()

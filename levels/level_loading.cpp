@@ -6,6 +6,7 @@
 #include "game/robot/robot.h"
 #include "game/world/world.h"
 #include "levels/level_file.h"
+#include "levels/older_level.h"
 #include "levels/world_message.h"
 #include "levels/world_reading.h"
 
@@ -58,6 +59,22 @@ void WithScratchWorld(Read read)
 
 }  // namespace
 
+void LoadLevelInto(World& world, String path, bool builtIn)
+{
+    if (!LoadZibbleLevel(world, path))
+    {
+        // The older form. The file is read once; the container and the content hash both use
+        // it. (A file larger than any level was refused above, unread.)
+        IOBuffer data;
+        if (!path.IsUnset()) data.SetFileSource(path.c());
+        String refusal = ReadOlderLevel(world, data, builtIn);
+        // A missing, damaged or other-version file, or one without a grid, would read as an
+        // empty world; show why instead.
+        if (refusal.Len() > 0) world.RefuseLevel(refusal);
+    }
+    world.StartLoadedLevel(path, builtIn);
+}
+
 int HashLevelContent(String path)
 {
     std::string bytes = ReadLevelBytes(path);
@@ -83,7 +100,7 @@ bool UpgradeWumbleWorld(String path, std::string& world, std::string* message)
     int const version = OlderVersion(bytes);
     bool ok = false;
     WithScratchWorld([&](World& scratch) {
-        scratch.LoadLevel(path, version == 1);
+        LoadLevelInto(scratch, path, version == 1);
         if (scratch.robot && !scratch.refused && scratch.syncRefusal.Len() == 0 &&
             scratch.gridWidth >= 1 && scratch.gridHeight >= 1)
         {
@@ -112,7 +129,7 @@ bool CheckLevelBytes(std::string const& bytes, std::string* reason)
         data.SetMemorySource(const_cast<char*>(bytes.data()), static_cast<int>(bytes.size()));
         int const version = OlderVersion(bytes);
         WithScratchWorld(
-            [&](World& scratch) { refusal = scratch.ReadOlderLevel(data, version == 1).c(); });
+            [&](World& scratch) { refusal = ReadOlderLevel(scratch, data, version == 1).c(); });
     }
     if (refusal.empty()) return true;
     if (reason) *reason = refusal;

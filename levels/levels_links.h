@@ -8,9 +8,10 @@
 // test installs a fake the same way and puts the null link back with nullptr when done).
 //
 // Downward: the level layer's answers to the game's questions (GameLevelsLink,
-// game/game_links.h): loading a level file into a world, and the operations that the level
-// scripts and the game session add. The program installs it once at start-up with
-// InstallLevelsLinks; tests that load levels through World::LoadLevel install it the same way.
+// game/game_links.h): the operations that the level scripts and the game session add. (Levels
+// are loaded into a world by this layer, level_loading.h, not asked for by the game.) The
+// program installs it once at start-up with InstallLevelsLinks; tests whose worlds run scripts
+// or save install it the same way.
 //
 // Main thread only.
 #pragma once
@@ -44,9 +45,6 @@ void InstallLevelsShellLink(LevelsShellLink* link);
 class LevelsGameLink : public GameLevelsLink
 {
 public:
-    // World::LoadZibbleLevel: the current form of a level file (world_reading.h).
-    bool LoadZibbleLevel(World& world, String const& path) override;
-
     // Level scripts (bodies in script_link.cpp): the tick's two script calls, forwarded to the
     // world's script operations (script_world.h).
     void RunScriptsDue(World& world) override;

@@ -1,4 +1,5 @@
 // The physics test harness's driver (see glitch_test.h).
+#include "levels/level_loading.h"
 #include "physicscheck/glitch_test.h"
 
 #include <unistd.h>
@@ -109,7 +110,7 @@ void LoadBuiltInLevel(char const* name)
     game->saveName = String("glitchtest.sav");
     World* world = new World();
     game->AddCPU(world);
-    world->LoadLevel(String(path), true);
+    LoadLevelInto(*world, String(path), true);
     if (gAppPtr) gAppPtr->AddCPU(game);
 }
 

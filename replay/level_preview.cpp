@@ -1,5 +1,6 @@
 // The level preview tool: starting it from the environment, waiting for the moment to capture,
 // drawing the world off-screen, cropping and scaling the picture, and the culling diagnostic.
+#include "levels/level_loading.h"
 #include "replay/level_preview.h"
 
 #include <unistd.h>
@@ -225,7 +226,7 @@ void PreviewDriver::Update()
     game->levelPath = String(kPreviewLevelPath);
     World* world = new World();
     game->AddCPU(world);
-    world->LoadLevel(String(kPreviewLevelPath), oldFormat);
+    LoadLevelInto(*world, String(kPreviewLevelPath), oldFormat);
     world->mPauseCount += 1;  // stays as loaded
     gAppPtr->AddCPU(game);
 

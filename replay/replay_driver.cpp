@@ -305,7 +305,7 @@ void ReplayDriver::StartGame(String levelPath, String saveName, String levelFile
     game->saveName = saveName;
     World* world = new World();
     game->AddCPU(world);
-    world->LoadLevel(levelFile, oldVersion);
+    LoadLevelInto(*world, levelFile, oldVersion);
     if (gAppPtr) gAppPtr->AddCPU(game);
 }
 

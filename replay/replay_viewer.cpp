@@ -293,7 +293,7 @@ void ReplayViewer::StartLevel(Game* game)
     if (!game) return;
     World* world = new World();
     game->AddCPU(world);
-    world->LoadLevel(String(kViewLevelPath), ReplayHeaderText("level_version", "") == "old");
+    LoadLevelInto(*world, String(kViewLevelPath), ReplayHeaderText("level_version", "") == "old");
 }
 
 void ReplayViewer::Update()

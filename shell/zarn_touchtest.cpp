@@ -1,4 +1,5 @@
 // The touch test (see zarn_touchtest.h).
+#include "levels/level_loading.h"
 #include "shell/zarn_touchtest.h"
 
 #include <unistd.h>
@@ -94,7 +95,7 @@ void TouchTest::Update()
             game->saveName = String("touchtest.sav");
             World* world = new World();
             game->AddCPU(world);
-            world->LoadLevel(path, true);
+            LoadLevelInto(*world, path, true);
             app->AddCPU(game);
         }
         return;

@@ -25,6 +25,7 @@
 #include "game/robot/robot.h"
 #include "game/world/world.h"
 #include "levels/game_session.h"
+#include "levels/level_loading.h"
 #include "levels/levels_links.h"
 #include "levels/solution_text.h"
 
@@ -224,7 +225,7 @@ PlayOutcome PlayLevel(std::string const& path, std::string const& dataDir,
         game->levelPath = FromStdString(path);
         World* world = new World;
         game->AddCPU(world);
-        world->LoadLevel(FromStdString(path), options.builtIn);
+        LoadLevelInto(*world, FromStdString(path), options.builtIn);
         app.AddCPU(game);
 
         if (world->refused)

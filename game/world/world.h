@@ -62,7 +62,6 @@
 
 class Crate;
 struct DoorSlide;
-class IOBuffer;
 class SaveGame;
 class Player;
 class Robot;
@@ -363,27 +362,19 @@ public:
     // menu opened or closed.
     void BackPressed();
 
-    // --- Loading a level file (world_zibble.cpp) ---
-    // Loads the level file at path (the current form) through the level layer: false when the
-    // file is not a level file (nothing is changed), true otherwise, also when the level was
-    // refused and the world became the one-cell placeholder that shows why.
-    bool LoadZibbleLevel(String path);
-
     // --- Crates (world_crates.cpp) ---
     // A new crate centred on the point, its cell stored, appended to the main object list.
     Crate* AddCrate(ZarnPoint point);
 
-    // --- Loading a level and the older save form (world_load_level.cpp, world_sync.cpp) ---
-    // Loads the level file at path into this new world: the current form through the level
-    // layer, else the older form (a SaveGame of version 1 when builtIn, else 16). A file that
-    // neither form can read leaves the refusal placeholder.
-    void LoadLevel(String path, bool builtIn);
-    // The older form's part of LoadLevel, on the whole file in data: checks the version (1 when
-    // builtIn, else 16) and the container, seeds the physics generator with the content hash,
-    // reads the world (Sync) and makes its objects. Answers the refusal text, empty when the
-    // level was read; a refused world is left as the read left it (RefuseLevel tidies it).
-    String ReadOlderLevel(IOBuffer& data, bool builtIn);
-    // Writes the world's older-form state into the save's current chunk, or reads it back.
+    // --- A level read into the world, and the older save form (world_load_level.cpp,
+    // world_sync.cpp) ---
+    // The level layer reads a level file of either form into a new world
+    // (levels/level_loading.h's LoadLevelInto); this then starts it: the robot settles, the
+    // view and the zoom start afresh, the level's music plays and the recorder hears of it
+    // (neither for a scratch world).
+    void StartLoadedLevel(String const& path, bool builtIn);
+    // Writes the world's older-form state into the save's current chunk, or reads it back (the
+    // world part of an older level file, levels/older_level.h, and of a physics-1 game save).
     void Sync(SaveGame& save);
     // Turns the grid's block codes into objects (create: always true), with the goo bubblers,
     // door regions, boss-block and coin-gate lists, and puts the main list in its level order.
@@ -622,14 +613,6 @@ private:
 
 // The world in play, or null.
 extern World* gWorld;
-
-// The older form's content hash of a file held in data (read from its start): the FNV-1a
-// hash, masked to 30 bits, of the bytes after the version, the root chunk's own values, the
-// root's child count and its first child; 0x011c9dc5 for data shorter than 13 bytes or with
-// nothing after them. (levels/level_loading.h's HashLevelContent answers for both forms.)
-int HashOlderLevelContent(IOBuffer& data);
-// Moves data's cursor over one stored SaveGame chunk and its descendants.
-void SkipSaveGameChunk(IOBuffer& data);
 
 // The integer scramble of the physics mix (also the tile animations' scramble).
 uint32_t ScrambleInt(int32_t k);

@@ -1,14 +1,11 @@
-// Loading a level into a new world: the current form through the level layer, the older form
-// (a SaveGame container) through World::Sync, then the grid's block codes turned into objects.
-// Also the older form's content hash, which seeds the physics generator so that recorded runs
-// replay identically, and the placeholder world of a level that can't be played.
+// A level just read into a new world (by the level layer, levels/level_loading.h): the grid's
+// block codes turned into objects, the start of play, and the placeholder world of a level that
+// can't be played.
 #include <cstdint>
 #include <vector>
 
 #include "engine/zarn_console.h"
-#include "engine/zarn_iobuffer.h"
 #include "engine/zarn_random.h"
-#include "engine/zarn_savegame.h"
 #include "game/devices/crate.h"
 #include "game/effects/bubbler.h"
 #include "game/game_links.h"
@@ -22,23 +19,6 @@
 
 namespace
 {
-
-// The FNV-1a offset basis masked to 30 bits: the hash of an older file with nothing to hash.
-constexpr int kEmptyOlderHash = 0x011c9dc5;
-
-// Moves the cursor forward by n bytes, or to the end when n is negative or runs past it.
-void SkipBytes(IOBuffer& data, int n)
-{
-    if (n < 0 || n > data.GetBytesLeft())
-        data.SeekEnd();
-    else
-        data.FastForward(n);
-}
-
-bool Exhausted(IOBuffer& data)
-{
-    return data.IsAtEnd() || data.GetData() == nullptr || data.IsError();
-}
 
 // Puts the objects, which the grid has just made, at the front of the list in reverse order,
 // as inserting each at index 0 in turn would, moving the list's entries up once rather than once
@@ -55,59 +35,8 @@ void PutInFront(ObjectManager& objects, std::vector<Player*> const& made)
 
 }  // namespace
 
-void SkipSaveGameChunk(IOBuffer& data)
+void World::StartLoadedLevel(String const& path, bool builtIn)
 {
-    // An explicit work list of children still to skip at each level, so a deep tree never
-    // deepens the call stack.
-    std::vector<int> pending;
-    pending.push_back(1);
-    while (!pending.empty())
-    {
-        if (pending.back() == 0)
-        {
-            pending.pop_back();
-            continue;
-        }
-        if (Exhausted(data)) return;
-        pending.back()--;
-        SkipBytes(data, data.ReadInt());
-        int children = data.ReadInt();
-        if (children > 0) pending.push_back(children);
-    }
-}
-
-int HashOlderLevelContent(IOBuffer& data)
-{
-    data.SeekBeginning();
-    if (data.GetLength() < 13 || data.GetData() == nullptr) return kEmptyOlderHash;
-    data.ReadInt();  // the version
-    SkipBytes(data, data.ReadInt());
-    int children = data.ReadInt();
-    if (children > 0) SkipSaveGameChunk(data);
-    if (data.GetBytesLeft() <= 0) return kEmptyOlderHash;
-    uint32_t hash = 0x811c9dc5u;
-    unsigned char const* bytes = reinterpret_cast<unsigned char const*>(data.GetData());
-    for (int i = data.GetCursor(); i < data.GetLength(); i++)
-    {
-        hash ^= bytes[i];
-        hash *= 16777619u;
-    }
-    return static_cast<int>(hash & 0x3fffffffu);
-}
-
-void World::LoadLevel(String path, bool builtIn)
-{
-    if (!LoadZibbleLevel(path))
-    {
-        // The older form. The file is read once; the container and the content hash both use
-        // it. (A file larger than any level was refused above, unread.)
-        IOBuffer data;
-        if (!path.IsUnset()) data.SetFileSource(path.c());
-        String refusal = ReadOlderLevel(data, builtIn);
-        // A missing, damaged or other-version file, or one without a grid, would read as an
-        // empty world; show why instead.
-        if (refusal.Len() > 0) RefuseLevel(refusal);
-    }
     // Either form: the robot settles, the view starts afresh and the level's music plays.
     if (robot && !scratch) robot->FixPosition(true);
     zoomAnimating = true;
@@ -122,42 +51,6 @@ void World::LoadLevel(String path, bool builtIn)
         StartMusic();
         GameReplay().RecorderLevelStarted(*this, path, builtIn);
     }
-}
-
-String World::ReadOlderLevel(IOBuffer& data, bool builtIn)
-{
-    SaveGame save;
-    save.SetVersion(builtIn ? 1 : 16);
-    String refusal;
-    if (data.GetLength() <= 0)
-    {
-        refusal = "the file can't be read";
-    }
-    else
-    {
-        data.SeekBeginning();
-        int version = data.ReadInt();
-        data.SeekBeginning();
-        if (version != save.GetVersion())
-            refusal = "the level's version is wrong";
-        else if (!save.Loading(data))
-            refusal = "the file is damaged";
-    }
-    levelSeed = HashOlderLevelContent(data);
-    gPhysicsRand.Seed(levelSeed);
-    // A quiet load (the old-level upgrade) leaves the running game's songs alone.
-    if (!scratch) GameShellMusic().UnloadLevelSongs();
-    if (refusal.Len() > 0) return refusal;
-
-    // The first child of the root (the level's header) is not the world's.
-    save.StartChunk();
-    save.EndChunk();
-    Sync(save);
-    if (syncRefusal.Len() > 0) return syncRefusal;
-    PositionPlayers(true);
-    if (robot) respawnPoint = robot->position;
-    respawnTrack = musicTrack;
-    return String();
 }
 
 bool World::IsPlayerAlreadyHere(int type, ZarnPoint p)

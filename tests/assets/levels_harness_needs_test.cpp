@@ -27,6 +27,7 @@
 #include "game/world/game_state.h"
 #include "game/world/player.h"
 #include "game/world/world.h"
+#include "levels/level_loading.h"
 #include "levels/levels_links.h"
 
 namespace
@@ -79,7 +80,7 @@ public:
         InstallLevelsLinks();
         InstallGameReplayLink(&input);
         level = new World;
-        level->LoadLevel(FromStdString("data://" + name + ".wumble"), true);
+        LoadLevelInto(*level, FromStdString("data://" + name + ".wumble"), true);
         app.AddCPU(level);
     }
     ~BuiltLevel()

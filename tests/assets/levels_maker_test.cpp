@@ -76,7 +76,7 @@ protected:
         files.files["data://level.wumble"] = bytes;
         World* world = new World;
         world->scratch = true;
-        world->LoadLevel("data://level.wumble", builtIn);
+        LoadLevelInto(*world, "data://level.wumble", builtIn);
         return world;
     }
     MemoryFiles files;

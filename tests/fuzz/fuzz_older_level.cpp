@@ -1,8 +1,8 @@
 // libFuzzer target: an older-form level (".wumble", a SaveGame container) read into a world, as
-// World::LoadLevel reads one: the container, World::Sync and the objects it makes. The input is
-// the whole file; a version of 1 in its first four bytes reads it as a built-in level, any other
-// as version 16. A refused level must become the one-cell placeholder; a level that reads is
-// written back through World::Sync, and the copy is read again into another world. Nothing may
+// the level layer reads one (ReadOlderLevel): the container, World::Sync and the objects it makes.
+// The input is the whole file; a version of 1 in its first four bytes reads it as a built-in level,
+// any other as version 16. A refused level must become the one-cell placeholder; a level that reads
+// is written back through World::Sync, and the copy is read again into another world. Nothing may
 // crash, leak or read out of bounds, and no grid larger than the limit may be made.
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "fuzz_check.h"
 #include "game/world/game_state.h"
 #include "game/world/world.h"
+#include "levels/older_level.h"
 
 namespace
 {
@@ -22,7 +23,7 @@ String Read(World*& world, IOBuffer& file, bool builtIn)
 {
     world = new World;
     world->scratch = true;
-    return world->ReadOlderLevel(file, builtIn);
+    return ReadOlderLevel(*world, file, builtIn);
 }
 
 void Discard(World* world)

@@ -125,7 +125,7 @@ TEST_F(LevelLoadingTest, OlderLevelLoadsWithItsSeedAndObjects)
 {
     files.files["sandbox://every.wumble"] = EveryKindFile(16);
     FreshWorld w;
-    w->LoadLevel("sandbox://every.wumble", false);
+    LoadLevelInto(*w, "sandbox://every.wumble", false);
     EXPECT_FALSE(w->refused);
     EXPECT_EQ(w->syncRefusal.Len(), 0);
     EXPECT_EQ(w->levelSeed, HashLevelContent("sandbox://every.wumble"));
@@ -174,7 +174,7 @@ TEST_F(LevelLoadingTest, UnreadableOlderLevelsShowTheRefusalPlaceholder)
     {
         SCOPED_TRACE(c.path);
         FreshWorld w;
-        w->LoadLevel(c.path, c.builtIn);
+        LoadLevelInto(*w, c.path, c.builtIn);
         EXPECT_TRUE(w->refused);
         EXPECT_EQ(w->gridWidth, 1);
         EXPECT_EQ(w->gridHeight, 1);

@@ -315,7 +315,7 @@ TEST_F(LoadZibbleLevelTest, ReadsALevelOrShowsWhyItCantBePlayed)
     for (Case const& c : cases)
     {
         FreshWorld w;
-        EXPECT_TRUE(w->LoadZibbleLevel(c.path));
+        EXPECT_TRUE(LoadZibbleLevel(*w, c.path));
         EXPECT_EQ(w->gridWidth, 1);
         EXPECT_EQ(w->gridHeight, 1);
         ASSERT_NE(w->robot, nullptr);
@@ -333,14 +333,14 @@ TEST_F(LoadZibbleLevelTest, ReadsALevelOrShowsWhyItCantBePlayed)
     }
     {
         FreshWorld w;
-        EXPECT_TRUE(w->LoadZibbleLevel("sandbox://good.zibble"));
+        EXPECT_TRUE(LoadZibbleLevel(*w, "sandbox://good.zibble"));
         EXPECT_EQ(w->gridWidth, 3);
         EXPECT_EQ(w->camera, ZarnPoint(60, 60));
         EXPECT_FALSE(w->goalLost);
     }
     FreshWorld w;
-    EXPECT_FALSE(w->LoadZibbleLevel("sandbox://old.wumble"));
-    EXPECT_FALSE(w->LoadZibbleLevel("sandbox://missing.zibble"));
+    EXPECT_FALSE(LoadZibbleLevel(*w, "sandbox://old.wumble"));
+    EXPECT_FALSE(LoadZibbleLevel(*w, "sandbox://missing.zibble"));
     EXPECT_EQ(w->robot, nullptr);
     EXPECT_EQ(w->gridWidth, 0);
 }

@@ -57,7 +57,7 @@ TEST(ReplayLevelFileTest, ARecordedLevelVerifiesThroughTheDriver)
         RecorderSetBot(&bot);
         World* world = new World();
         app.AddCPU(world);
-        world->LoadLevel(String(kLevel), false);
+        LoadLevelInto(*world, String(kLevel), false);
         ASSERT_EQ(std::string(Rec3OpenName().c()).empty(), false);
         for (int i = 0; i < 640; i++) app.ThrottleUpdate();
         app.RemoveCPU(world);

@@ -1,7 +1,8 @@
 // Hostile older-form files: random mutations and truncations of a real older level (a world
 // with objects of many classes written through World::Sync) read back through World::Sync and
-// World::LoadLevel. Every read either builds a world or gives up with a reason; none may crash,
-// read out of bounds or allocate without bound (this program also runs under ASan and UBSan).
+// the level layer's LoadLevelInto. Every read either builds a world or gives up with a reason; none
+// may crash, read out of bounds or allocate without bound (this program also runs under ASan and
+// UBSan).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -24,8 +25,9 @@
 #include "game/monsters/phage.h"
 #include "game/monsters/red_guy.h"
 #include "game/robot/robot.h"
+#include "game/text_world_support.h"
 #include "game/world/world.h"
-#include "text_world_support.h"
+#include "levels/level_loading.h"
 
 namespace
 {
@@ -112,7 +114,7 @@ TEST(WorldSyncRobustTest, MutatedOlderLevelsLoadOrAreRefused)
             files.files["sandbox://hostile.wumble"] = bytes;
             World* w = new World;
             w->physicsVersion = physics;
-            w->LoadLevel("sandbox://hostile.wumble", false);
+            LoadLevelInto(*w, "sandbox://hostile.wumble", false);
             ASSERT_NE(w->robot, nullptr);
             EXPECT_TRUE(w->refused || w->syncRefusal.Len() == 0);
             delete w;
