@@ -1,6 +1,6 @@
 // Loading levels up to the format's limit: a level file of the older form (what the built-in
 // levels and the level maker write) at a constant density of content, one red guy per 200
-// cells, one blue guy per 400 and a coin per 100, walled in, loaded through World::LoadLevel
+// cells, one blue guy per 400 and a coin per 100, walled in, loaded through LoadLevelInto
 // from a file as the game loads a level (the file read, the container parsed, the grid turned
 // into objects). Three sizes:
 //

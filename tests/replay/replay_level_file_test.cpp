@@ -1,5 +1,5 @@
 // A whole run through the real level loading and game session: a level file is written from a
-// text world, played and recorded through World::LoadLevel with its level copy beside the
+// text world, played and recorded through LoadLevelInto with its level copy beside the
 // recording, then verified by the replay driver, which starts it in a Game of its own from the
 // copy it writes to its fixed sandbox file.
 #include <gtest/gtest.h>
