@@ -9,6 +9,7 @@
 
 #include "app/zarn_app.h"
 #include "engine/zarn_files.h"
+#include "engine/zarn_hash.h"
 #include "engine/zarn_string_std.h"
 #include "graphics/zarn_imagedownload.h"
 #include "platform/os_http.h"
@@ -105,8 +106,7 @@ String WebImageLoadName(String url)
     if (safe.empty()) safe = "_";
     if (safe.size() > kMaxNameBytes)
     {
-        uint32_t hash = 2166136261u;  // FNV-1a of the whole flat name
-        for (unsigned char c : flat) hash = (hash ^ c) * 16777619u;
+        uint32_t hash = Fnv1aText(flat);  // of the whole flat name
         char tail[16];
         std::snprintf(tail, sizeof(tail), "_%08x", hash);
         safe = safe.substr(0, kMaxNameBytes - 9) + tail;

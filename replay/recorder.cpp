@@ -10,6 +10,7 @@
 #include <locale.h>
 
 #include "engine/zarn_console.h"
+#include "engine/zarn_hash.h"
 #include "engine/zarn_gamelog.h"
 #include "engine/zarn_random.h"
 #include "game/player.h"
@@ -26,16 +27,6 @@ RecorderBot* gBot = nullptr;
 String gPendingRecording;
 int gPendingSave = 0;
 ReplayGameLink gLink;
-
-uint32_t Fnv(uint32_t h, uint32_t word)
-{
-    for (int i = 0; i < 4; i++)
-    {
-        h ^= (word >> (8 * i)) & 0xffu;
-        h *= 16777619u;
-    }
-    return h;
-}
 
 uint32_t RawBits(float f)
 {
@@ -166,17 +157,17 @@ bool RecorderBotActive()
 String RecorderStateString(World* world)
 {
     Robot* robot = world->robot;
-    uint32_t rng = 0x811c9dc5u;
-    rng = Fnv(rng, static_cast<uint32_t>(gPhysicsRand.j));
-    rng = Fnv(rng, static_cast<uint32_t>(gPhysicsRand.k));
-    for (uint32_t word : gPhysicsRand.table) rng = Fnv(rng, word);
+    uint32_t rng = kFnv1aBasis;
+    rng = Fnv1aWord(rng, static_cast<uint32_t>(gPhysicsRand.j));
+    rng = Fnv1aWord(rng, static_cast<uint32_t>(gPhysicsRand.k));
+    for (uint32_t word : gPhysicsRand.table) rng = Fnv1aWord(rng, word);
     uint32_t sum = 0;
     auto add = [&](Player* p) {
         if (!p) return;
-        uint32_t o = 0x811c9dc5u;
-        o = Fnv(o, static_cast<uint32_t>(p->typeId));
-        o = Fnv(o, RawBits(p->position.x));
-        o = Fnv(o, RawBits(p->position.y));
+        uint32_t o = kFnv1aBasis;
+        o = Fnv1aWord(o, static_cast<uint32_t>(p->typeId));
+        o = Fnv1aWord(o, RawBits(p->position.x));
+        o = Fnv1aWord(o, RawBits(p->position.y));
         sum += o;
     };
     for (int i = 0; i < world->objects.GetCount(); i++)
