@@ -35,6 +35,7 @@
 #include "replay/recorder.h"
 #include "replay/replay.h"
 #include "replay/replay_viewer.h"
+#include "replay/world_state_hash.h"
 
 namespace
 {
@@ -86,14 +87,6 @@ int64_t NowMicroseconds()
     if (gTestClock != 0) return gTestClock;
     using namespace std::chrono;
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-uint32_t UniformBits(float f)
-{
-    if (std::isnan(f)) return 0x7fc00000u;
-    uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    return bits;
 }
 
 bool EnvSet(char const* name)
@@ -775,26 +768,13 @@ String Rec3LastFinished()
 uint32_t Rec3StateHash(World* world)
 {
     uint32_t h = kFnv1aBasis;
-    if (world->physicsVersion <= 1) h = Fnv1aWord(h, UniformBits(world->zoom));
+    if (world->physicsVersion <= 1)
+        h = Fnv1aWord(h, StateBits(world->zoom, StateFloatBits::OneNaN));
     Robot* robot = world->robot;
-    h = Fnv1aWord(h, UniformBits(robot ? robot->position.x : 0.0f));
-    h = Fnv1aWord(h, UniformBits(robot ? robot->position.y : 0.0f));
-    h = Fnv1aWord(h, static_cast<uint32_t>(gPhysicsRand.j));
-    h = Fnv1aWord(h, static_cast<uint32_t>(gPhysicsRand.k));
-    for (uint32_t word : gPhysicsRand.table) h = Fnv1aWord(h, word);
-    uint32_t sum = 0;
-    auto add = [&](Player* p) {
-        if (!p) return;
-        uint32_t o = kFnv1aBasis;
-        o = Fnv1aWord(o, static_cast<uint32_t>(p->typeId));
-        o = Fnv1aWord(o, UniformBits(p->position.x));
-        o = Fnv1aWord(o, UniformBits(p->position.y));
-        sum += o;
-    };
-    for (int i = 0; i < world->objects.GetCount(); i++)
-        add(static_cast<Player*>(world->objects[i]));
-    for (int i = 0; i < world->pausedObjects.GetCount(); i++) add(world->pausedObjects[i]);
-    h = Fnv1aWord(h, sum);
+    h = Fnv1aWord(h, StateBits(robot ? robot->position.x : 0.0f, StateFloatBits::OneNaN));
+    h = Fnv1aWord(h, StateBits(robot ? robot->position.y : 0.0f, StateFloatBits::OneNaN));
+    WorldStateHashes state = WorldStateHash(world, h, StateFloatBits::OneNaN);
+    h = Fnv1aWord(state.random, state.objects);
     h = Fnv1aWord(h, static_cast<uint32_t>(world->objects.GetCount()));
     h = Fnv1aWord(h, static_cast<uint32_t>(world->pausedObjects.GetCount()));
     return h;
