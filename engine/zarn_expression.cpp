@@ -1,6 +1,5 @@
 #include "engine/zarn_expression.h"
 
-#include <bit>
 #include <cstdint>
 #include <string>
 
@@ -13,10 +12,6 @@ namespace TinyEvaluator
 {
 namespace
 {
-
-// The engine's pi (the float with bits 0x40490FDA, one unit in the last place
-// below the float nearest to pi), the same value as Math::mPI after Math::Go.
-const float kPi = std::bit_cast<float>(0x40490FDAu);
 
 bool IsSkip(char c)
 {
@@ -64,7 +59,7 @@ float FactorAt(String& s, int depth)
     {
         String parameters = GetParameters(s);
         float x = ExpressionAt(parameters, depth + 1);
-        x = x * kPi;
+        x = x * kEnginePi;
         x = x / 180.0f;
         return cr_sinf(x);
     }

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <locale.h>
+#include <numbers>
 
 #include "engine/cr_trig.h"
 #include "engine/zarn_console.h"
@@ -19,7 +20,6 @@ namespace
 
 constexpr float kEpsilon = std::bit_cast<float>(0x35800000u);    // 2^-20
 constexpr float kTolerance = std::bit_cast<float>(0x38D1B717u);  // 1e-4
-constexpr float kPI = std::bit_cast<float>(0x40490FDAu);
 constexpr float kSqrt2 = std::bit_cast<float>(0x3FB504F7u);
 
 // Float-iteration cap of Wrap(float): beyond it the remaining whole periods are taken at once.
@@ -69,7 +69,7 @@ void Math::Go()
 {
     mEpsilon = kEpsilon;
     mTolerance = kTolerance;
-    mPI = kPI;
+    mPI = kEnginePi;
 
     int k = 0;
     for (int y = -1; y <= 1; y++)
@@ -331,8 +331,8 @@ float Math::PerlinNoise(float x, float y) const
     float fy = y - static_cast<float>(iy);
     int32_t ix1 = TruncateToInt(static_cast<float>(ix) + 1.0f);
     int32_t iy1 = TruncateToInt(static_cast<float>(iy) + 1.0f);
-    float wx = (1.0f - std::cos(fx * 3.1415927f)) * 0.5f;
-    float wy = (1.0f - std::cos(fy * 3.1415927f)) * 0.5f;
+    float wx = (1.0f - std::cos(fx * std::numbers::pi_v<float>)) * 0.5f;
+    float wy = (1.0f - std::cos(fy * std::numbers::pi_v<float>)) * 0.5f;
     float top = Lattice(ix, iy) * (1.0f - wx) + wx * Lattice(ix1, iy);
     float bottom = wx * Lattice(ix1, iy1) + (1.0f - wx) * Lattice(ix, iy1);
     return wy * bottom + (1.0f - wy) * top;

@@ -19,6 +19,7 @@
 // their generator and belong to the thread that owns it (the main thread for gRandom).
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "engine/zarn_array.h"
@@ -34,6 +35,10 @@ struct Vertex2D;
 struct ZarnLine;
 template <class T>
 class CubeT;
+
+// The engine's pi, the float with bits 0x40490FDA: every degree/radian conversion of the
+// simulation uses it (Math::mPI holds it once Go has run).
+inline constexpr float kEnginePi = std::bit_cast<float>(0x40490FDAu);
 
 class Math
 {

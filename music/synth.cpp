@@ -117,7 +117,7 @@ void BeepBox::Construct()
     float rate = OutputRate();
     if (!(rate >= 1.0f && rate <= 1.0e6f)) rate = 44100.0f;
     sampleRate = rate;
-    effectAngle = kBeepBoxPi * 2.0f / (effectDuration * sampleRate);
+    effectAngle = kEnginePi * 2.0f / (effectDuration * sampleRate);
     effectYMult = 2.0f * std::cos(effectAngle);
     limitDecay = 1.0f / (2.0f * sampleRate);
     playIntro = true;
@@ -589,7 +589,7 @@ int BeepBox::SynthesizeCore(short* out, int count, int start, int samplesPerArpe
         limit = aLimit;
         const float y = aEffectY < -1.0f ? -1.0f : (aEffectY > 1.0f ? 1.0f : aEffectY);
         const bool rising = aEffectYMult * aEffectY - aPrevEffectY > aPrevEffectY;
-        effectPhase = rising ? std::asin(y) : kBeepBoxPi - std::asin(y);
+        effectPhase = rising ? std::asin(y) : kEnginePi - std::asin(y);
 
         bool barDone = false;
         if (arpeggioSampleCountdown == 0)

@@ -10,6 +10,7 @@
 #include <atomic>
 
 #include "engine/zarn_array.h"
+#include "engine/zarn_math.h"
 
 class BeepBoxConfig
 {
@@ -98,6 +99,3 @@ void EnsureBeepBoxConfig();
 
 // log2 of a power-of-two length; 0 with an error line for any other length.
 int CountBits(int n);
-
-// The single-precision pi of the synthesiser (bits 0x40490FDA).
-constexpr float kBeepBoxPi = 3.1415925f;
