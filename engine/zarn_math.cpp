@@ -25,13 +25,6 @@ constexpr float kSqrt2 = std::bit_cast<float>(0x3FB504F7u);
 // Float-iteration cap of Wrap(float): beyond it the remaining whole periods are taken at once.
 constexpr int kWrapSteps = 1 << 16;
 
-// A random fraction in 0..1 inclusive: one draw of resolution + 1 values.
-float Fraction(ZarnRandom& g)
-{
-    int resolution = g.resolution;
-    return static_cast<float>(g.Get(resolution + 1)) / static_cast<float>(resolution);
-}
-
 // The bounce-out curve with 7.5625.
 float BounceOut(float x)
 {
@@ -349,7 +342,7 @@ ZarnPoint Math::AngleToVector(float a) const
 ZarnPoint Math::AngleToVector(ZarnRandom* g) const
 {
     ZarnRandom& from = g ? *g : gRandom;
-    return AngleToVector(Fraction(from) * 360.0f);
+    return AngleToVector(from.Fraction() * 360.0f);
 }
 
 float Math::NormalizeAngle(float a) const
@@ -449,7 +442,7 @@ ZarnPoint Math::GetNextPointAroundEllipseCW(ZarnPoint p, ZarnPoint c, ZarnPoint 
 ZarnPoint Math::GetRandomPoint(float radius) const
 {
     float angle = static_cast<float>(gRandom.Get(360));
-    float f = Fraction(gRandom);
+    float f = gRandom.Fraction();
     float r = (mPI * angle) / 180.0f;
     float len = f * radius;
     return {cr_sinf(r) * len, -cr_cosf(r) * len};
@@ -457,14 +450,14 @@ ZarnPoint Math::GetRandomPoint(float radius) const
 
 ZarnPoint Math::RandomPointOnLine(ZarnPoint const& a, ZarnPoint const& b) const
 {
-    float t = Fraction(gRandom);
+    float t = gRandom.Fraction();
     float u = 1.0f - t;
     return {t * b.x + u * a.x, t * b.y + u * a.y};
 }
 
 ZarnPoint Math::RandomPointInRect(ZarnRect r, ZarnRandom& g) const
 {
-    float fx = Fraction(g);
-    float fy = Fraction(g);
+    float fx = g.Fraction();
+    float fy = g.Fraction();
     return {fx * r.w + r.x, fy * r.h + r.y};
 }

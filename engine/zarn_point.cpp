@@ -30,9 +30,7 @@ float PositiveMod(float v, float m)
 // One coordinate of a random fill: k of 0..R evenly spread over -range..+range.
 float RandomCoordinate(float range)
 {
-    int resolution = gRand->resolution;
-    int k = gRand->Get(resolution + 1);
-    return (static_cast<float>(k) / static_cast<float>(resolution)) * (range + range) - range;
+    return gRand->Fraction() * (range + range) - range;
 }
 
 float Sign(float v)

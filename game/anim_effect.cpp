@@ -46,8 +46,7 @@ void ResetAnimGlobals()
 
 float RandomFraction()
 {
-    int resolution = gRandom.resolution;
-    return static_cast<float>(gRandom.Get(resolution + 1)) / static_cast<float>(resolution);
+    return gRandom.Fraction();
 }
 
 void PlayGameSound(Sound Bundle_Sounds::*member, float pitch, float volume)

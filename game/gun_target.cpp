@@ -15,12 +15,6 @@
 namespace
 {
 
-float GunTargetFraction(ZarnRandom& generator)
-{
-    return static_cast<float>(generator.Get(generator.resolution + 1)) /
-           static_cast<float>(generator.resolution);
-}
-
 // The green burst over a hit target, on the front effect list: the burst strip at 0.75 frames a
 // tick, rising one unit a tick, additive, half as large again.
 void AddGreenBurst(World& world, ZarnPoint at)
@@ -67,7 +61,7 @@ void GunTarget::Update()
     if (oldFlicker <= 1)
     {
         flickerTimer = 15;
-        flickerScale = 1.0f - 0.2f * GunTargetFraction(gRandom);
+        flickerScale = 1.0f - 0.2f * gRandom.Fraction();
         flickerMirror = gRandom.Get(10) < 5 ? 1.0f : -1.0f;
     }
     if (hitCountdown > 0)

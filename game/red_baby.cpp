@@ -23,13 +23,6 @@ float RedBabySign(float v)
     return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f);
 }
 
-// A fraction 0..1 of the physics generator: Get(resolution + 1) / resolution.
-float RedBabyPhysicsFraction()
-{
-    int r = gPhysicsRand.resolution;
-    return static_cast<float>(gPhysicsRand.Get(r + 1)) / static_cast<float>(r);
-}
-
 // A large ring at a point in the world's back effect list.
 void AddRing(World& world, ZarnPoint at, float spinSpeed)
 {
@@ -55,7 +48,7 @@ RedBaby::RedBaby(ZarnPoint p)
     World* world = gWorld;
     float s = world && world->robot && p.x > world->robot->position.x ? -1.0f : 1.0f;
     int k = gPhysicsRand.Get(6);
-    float speed = 5.0f + 3.0f * RedBabyPhysicsFraction();
+    float speed = 5.0f + 3.0f * gPhysicsRand.Fraction();
     float vx = (k == 2 ? -s : s) * speed;
     fallAcceleration = 0.0f;
     flash = 1.0f;

@@ -312,7 +312,7 @@ void TilePass::DrawSpecks(int col, int row, float x, float y)
         g.SetColor(1.0f, 1.0f, 1.0f,
                    0.5f * cr_sinf(f * 180.0f * std::numbers::pi_v<float> / 180.0f));
         ZarnPoint v = gMath.AngleToVector(&random);
-        float dist = 25.0f * (static_cast<float>(random.Get(100001)) / 100000.0f);
+        float dist = 25.0f * random.Fraction();
         speck.DrawScaled(x + v.x * dist, y + 20.0f - 35.0f * f + v.y * dist, kScales[i]);
     }
     g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
