@@ -1,5 +1,6 @@
 #include "engine/zarn_color.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -79,13 +80,6 @@ constexpr float kPrimary[7][3] = {
     {1.0f, 0.0f, 0.0f}, {1.0f, 0.5f, 0.0f}, {1.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f},
     {0.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 1.0f},
 };
-
-float Clamp01(float v)
-{
-    if (v < 0.0f) return 0.0f;
-    if (v > 1.0f) return 1.0f;
-    return v;
-}
 
 bool IsCSpace(char c)
 {
@@ -271,7 +265,7 @@ void Color::Mix(Color other, float f, bool withAlpha)
 
 Color Color::Interpolate(Color other, float f) const
 {
-    f = Clamp01(f);
+    f = std::clamp(f, 0.0f, 1.0f);
     return Color(other.r * f + r * (1.0f - f), other.g * f + g * (1.0f - f),
                  other.b * f + b * (1.0f - f), other.a * f + a * (1.0f - f));
 }
@@ -279,17 +273,18 @@ Color Color::Interpolate(Color other, float f) const
 Color Color::Pastel(float floor) const
 {
     auto wash = [floor](float channel) {
-        const float v = Clamp01(1.5f * channel);
+        const float v = std::clamp(1.5f * channel, 0.0f, 1.0f);
         return v > floor ? v : floor;
     };
-    return Color(wash(r), wash(g), wash(b), Clamp01(a));
+    return Color(wash(r), wash(g), wash(b), std::clamp(a, 0.0f, 1.0f));
 }
 
 Color Color::Desaturate(float f) const
 {
     const float lum = 0.3086f * r + 0.6094f * g + 0.082f * b;
-    return Color(Clamp01(r * (1.0f - f) + lum * f), Clamp01(g * (1.0f - f) + lum * f),
-                 Clamp01(b * (1.0f - f) + lum * f), Clamp01(a));
+    return Color(std::clamp(r * (1.0f - f) + lum * f, 0.0f, 1.0f),
+                 std::clamp(g * (1.0f - f) + lum * f, 0.0f, 1.0f),
+                 std::clamp(b * (1.0f - f) + lum * f, 0.0f, 1.0f), std::clamp(a, 0.0f, 1.0f));
 }
 
 Color Color::Darken(float f) const
@@ -299,8 +294,8 @@ Color Color::Darken(float f) const
 
 Color Color::Lighten(float f) const
 {
-    return Color(Clamp01(r * (1.0f + f)), Clamp01(g * (1.0f + f)), Clamp01(b * (1.0f + f)),
-                 Clamp01(a));
+    return Color(std::clamp(r * (1.0f + f), 0.0f, 1.0f), std::clamp(g * (1.0f + f), 0.0f, 1.0f),
+                 std::clamp(b * (1.0f + f), 0.0f, 1.0f), std::clamp(a, 0.0f, 1.0f));
 }
 
 Color Color::Maximize() const

@@ -8,6 +8,7 @@
 #include "engine/zarn_array.h"
 #include "engine/zarn_string.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -27,11 +28,6 @@ inline bool IsBlank(char b)
 inline bool StringEditIsSeparator(char b)
 {
     return b == '/' || b == '\\';
-}
-
-inline int ClampPos(int pos, int length)
-{
-    return pos < 0 ? 0 : (pos > length ? length : pos);
 }
 
 // Length of text, counting at most limit bytes.
@@ -92,7 +88,7 @@ void String::Splice(int pos, int cut, char const* bytes, int count, char fill)
 void String::Insert(char const* text, int pos)
 {
     if (!text || !*text) return;
-    Splice(ClampPos(pos, mLength), 0, text, FitLength(int64_t(std::strlen(text))), 0);
+    Splice(std::clamp(pos, 0, mLength), 0, text, FitLength(int64_t(std::strlen(text))), 0);
 }
 
 void String::Insert(char const* text, int pos, int n)
@@ -100,32 +96,32 @@ void String::Insert(char const* text, int pos, int n)
     if (!text || n < 1) return;
     int count = BoundedLength(text, n);
     if (count < 1) return;
-    Splice(ClampPos(pos, mLength), 0, text, count, 0);
+    Splice(std::clamp(pos, 0, mLength), 0, text, count, 0);
 }
 
 void String::Insert(String const& s, int pos)
 {
     if (s.mLength <= 0) return;
-    Splice(ClampPos(pos, mLength), 0, s.mData, s.mLength, 0);
+    Splice(std::clamp(pos, 0, mLength), 0, s.mData, s.mLength, 0);
 }
 
 void String::Insert(String const& s, int pos, int n)
 {
     int count = n < s.mLength ? n : s.mLength;
     if (count < 1) return;
-    Splice(ClampPos(pos, mLength), 0, s.mData, count, 0);
+    Splice(std::clamp(pos, 0, mLength), 0, s.mData, count, 0);
 }
 
 void String::Insert(char c, int pos)
 {
     if (c == 0) return;
-    Splice(ClampPos(pos, mLength), 0, &c, 1, 0);
+    Splice(std::clamp(pos, 0, mLength), 0, &c, 1, 0);
 }
 
 void String::Insert(char c, int count, int pos)
 {
     if (count < 1) return;
-    Splice(ClampPos(pos, mLength), 0, nullptr, count, c);
+    Splice(std::clamp(pos, 0, mLength), 0, nullptr, count, c);
 }
 
 // --- Overwriting ---
@@ -142,14 +138,14 @@ inline int OverwrittenBytes(int pos, int count, int length)
 void String::Write(char c, int pos)
 {
     if (c == 0) return;
-    pos = ClampPos(pos, mLength);
+    pos = std::clamp(pos, 0, mLength);
     Splice(pos, OverwrittenBytes(pos, 1, mLength), &c, 1, 0);
 }
 
 void String::Write(char c, int count, int pos)
 {
     if (count < 1) return;
-    pos = ClampPos(pos, mLength);
+    pos = std::clamp(pos, 0, mLength);
     Splice(pos, OverwrittenBytes(pos, count, mLength), nullptr, count, c);
 }
 
@@ -157,7 +153,7 @@ void String::Write(char const* text, int pos)
 {
     if (!text || !*text) return;
     int count = FitLength(int64_t(std::strlen(text)));
-    pos = ClampPos(pos, mLength);
+    pos = std::clamp(pos, 0, mLength);
     Splice(pos, OverwrittenBytes(pos, count, mLength), text, count, 0);
 }
 
@@ -166,14 +162,14 @@ void String::Write(char const* text, int pos, int n)
     if (!text || n < 1) return;
     int count = BoundedLength(text, n);
     if (count < 1) return;
-    pos = ClampPos(pos, mLength);
+    pos = std::clamp(pos, 0, mLength);
     Splice(pos, OverwrittenBytes(pos, count, mLength), text, count, 0);
 }
 
 void String::Write(String const& s, int pos)
 {
     if (s.mLength <= 0) return;
-    pos = ClampPos(pos, mLength);
+    pos = std::clamp(pos, 0, mLength);
     Splice(pos, OverwrittenBytes(pos, s.mLength, mLength), s.mData, s.mLength, 0);
 }
 
@@ -181,7 +177,7 @@ void String::Write(String const& s, int pos, int n)
 {
     int count = n < s.mLength ? n : s.mLength;
     if (count < 1) return;
-    pos = ClampPos(pos, mLength);
+    pos = std::clamp(pos, 0, mLength);
     Splice(pos, OverwrittenBytes(pos, count, mLength), s.mData, count, 0);
 }
 
@@ -363,7 +359,7 @@ bool ReplaceAll(char const* text, int length, char const* search, char const* re
     if (search == repl || !search || !repl || length == 0 || !*search) return false;
     int searchLength = static_cast<int>(std::strlen(search));
     int replLength = static_cast<int>(std::strlen(repl));
-    start = ClampPos(start, length);
+    start = std::clamp(start, 0, length);
     out.assign(text, start);
     bool replaced = false;
     int pos = start;

@@ -31,11 +31,6 @@ int UpdateCount()
     return gAppPtr ? gAppPtr->mUpdateCount : 0;
 }
 
-float Clamp01(float v)
-{
-    return std::min(std::max(v, 0.0f), 1.0f);
-}
-
 }  // namespace
 
 void ResetAnimGlobals()
@@ -98,10 +93,10 @@ void Anim_Sprite::Update()
     if (alpha <= 0.0f) Kill();
     if (colorAnimates)
     {
-        color.r = Clamp01(color.r + colorStep.r);
-        color.g = Clamp01(color.g + colorStep.g);
-        color.b = Clamp01(color.b + colorStep.b);
-        color.a = Clamp01(color.a + colorStep.a);
+        color.r = std::clamp(color.r + colorStep.r, 0.0f, 1.0f);
+        color.g = std::clamp(color.g + colorStep.g, 0.0f, 1.0f);
+        color.b = std::clamp(color.b + colorStep.b, 0.0f, 1.0f);
+        color.a = std::clamp(color.a + colorStep.a, 0.0f, 1.0f);
     }
     if (life > 0)
     {
@@ -115,7 +110,7 @@ void Anim_Sprite::Draw()
     if (!sprite || !gGraphicsPtr) return;
     Graphics& g = *gGraphicsPtr;
     if (additive) g.RenderAdditive();
-    g.SetColor(color.r, color.g, color.b, Clamp01(alpha));
+    g.SetColor(color.r, color.g, color.b, std::clamp(alpha, 0.0f, 1.0f));
     if (white) g.RenderWhite(true);
     Matrix m;
     if (scale != 1.0f) m.Scale(scale, scale, 1.0f);

@@ -9,13 +9,6 @@
 namespace
 {
 
-int ClampIndex(int v, int size)
-{
-    if (v < 0) return 0;
-    if (v >= size) return size - 1;
-    return v;
-}
-
 float Lerp(float x0, float x1, float r)
 {
     return x0 + (x1 - x0) * r;
