@@ -10,6 +10,7 @@
 #include "app/zarn_app_links.h"
 #include "engine/zarn_console.h"
 #include "engine/zarn_iobuffer.h"
+#include "engine/zarn_string_std.h"
 #include "engine/zarn_utils.h"
 #include "platform/os_core.h"
 
@@ -72,10 +73,7 @@ int IntOf(String const& value)
 // String::CompareI matches names.
 std::string FoldedKey(char const* text)
 {
-    std::string folded(text ? text : "");
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return folded;
+    return FoldedAZ(text ? text : "");
 }
 
 uint32_t KeyHash(std::string const& folded)

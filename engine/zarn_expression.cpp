@@ -6,6 +6,7 @@
 #include "engine/cr_trig.h"
 #include "engine/zarn_math.h"
 #include "engine/zarn_rect.h"
+#include "engine/zarn_string.h"
 #include "engine/zarn_truncate.h"
 
 namespace TinyEvaluator
@@ -321,7 +322,7 @@ void ZarnRect::Tweak(String s)
         const char mode = token[n - 1];
         char key = token[0];
         if (key == 'm') key = token[1];
-        if (key >= 'A' && key <= 'Z') key = static_cast<char>(key - 'A' + 'a');
+        key = FoldAZ(key);
 
         float* field = nullptr;
         switch (key)

@@ -471,6 +471,13 @@ public:
 // calls. Main thread only.
 String& GetDiscardableString();
 
+// c with A to Z folded to a to z and every other byte as it is, whatever the locale: the one
+// fold of every case-blind comparison, search and name match.
+constexpr char FoldAZ(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
 // True when the first n bytes of a and b are pairwise equal and none is the
 // zero byte; n <= 0 gives true. CompI folds A to Z.
 bool Comp(char const* a, char const* b, int n);

@@ -14,11 +14,6 @@
 
 namespace
 {
-inline char StringEditFoldAZ(char b)
-{
-    return (b >= 'A' && b <= 'Z') ? char(b + 32) : b;
-}
-
 // Spaces and control bytes: the bytes 0 to 32.
 inline bool IsBlank(char b)
 {
@@ -58,7 +53,7 @@ bool MatchAt(char const* text, int length, int pos, char const* search, int sear
     {
         char a = text[pos + i];
         char b = search[i];
-        if (kFold ? StringEditFoldAZ(a) != StringEditFoldAZ(b) : a != b) return false;
+        if (kFold ? FoldAZ(a) != FoldAZ(b) : a != b) return false;
     }
     return true;
 }
@@ -540,7 +535,6 @@ bool CompI(char const* a, char const* b, int n)
     if (n <= 0) return true;
     if (!a || !b) return false;
     for (int i = 0; i < n; ++i)
-        if (a[i] == 0 || b[i] == 0 || StringEditFoldAZ(a[i]) != StringEditFoldAZ(b[i]))
-            return false;
+        if (a[i] == 0 || b[i] == 0 || FoldAZ(a[i]) != FoldAZ(b[i])) return false;
     return true;
 }

@@ -37,11 +37,6 @@ bool IsBlankOrControl(unsigned char b)
     return b <= 32;
 }
 
-char StringMarkupFoldAZ(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-
 // True when the zero-terminated text begins with the n bytes of name, folding
 // A to Z. Stops at the first difference, so it never reads past the text's
 // terminator.
@@ -49,8 +44,7 @@ bool StartsWithNameI(char const* text, char const* name, size_t n)
 {
     for (size_t i = 0; i < n; ++i)
     {
-        if (text[i] == 0 || StringMarkupFoldAZ(text[i]) != StringMarkupFoldAZ(name[i]))
-            return false;
+        if (text[i] == 0 || FoldAZ(text[i]) != FoldAZ(name[i])) return false;
     }
     return true;
 }

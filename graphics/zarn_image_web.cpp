@@ -22,13 +22,6 @@ namespace
 std::atomic<int> gByteLimit{32 * 1024 * 1024};
 constexpr size_t kMaxNameBytes = 160;
 
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 // "png", "jpg" or "gif" from the URL's extension (the text after its last '.', before any query
 // or fragment), or "" when it names no picture type.
 std::string TypeFromURL(String const& url)
@@ -37,7 +30,7 @@ std::string TypeFromURL(String const& url)
     text = text.substr(0, text.find_first_of("?#"));
     size_t dot = text.rfind('.');
     if (dot == std::string::npos) return "";
-    std::string ext = Lower(text.substr(dot + 1));
+    std::string ext = FoldedAZ(text.substr(dot + 1));
     if (ext == "jpeg") ext = "jpg";
     return (ext == "png" || ext == "jpg" || ext == "gif") ? ext : "";
 }
@@ -56,7 +49,7 @@ std::string TypeFromBytes(char const* data, int size)
 std::string WithScheme(String const& url)
 {
     std::string text = url.IsUnset() ? "" : url.c();
-    if (Lower(text.substr(0, 4)) != "http") text = "http://" + text;
+    if (FoldedAZ(text.substr(0, 4)) != "http") text = "http://" + text;
     return text;
 }
 
@@ -135,7 +128,7 @@ bool IsAcceptedImageReply(char const* data, int size)
 {
     if (!data || size < 64 || size > WebImageByteLimit()) return false;
     if (data[0] != '<') return true;
-    std::string head = Lower(std::string(data, static_cast<size_t>(std::min(size, 100))));
+    std::string head = FoldedAZ(std::string(data, static_cast<size_t>(std::min(size, 100))));
     return head.find("<html>") == std::string::npos && head.find("::zml") == std::string::npos;
 }
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "engine/zarn_string.h"
+
 namespace Script
 {
 
@@ -354,9 +356,7 @@ std::vector<Token> Tokenize(std::string const& source)
             Token token = MakeToken(Token::kName, line);
             while (i < n && IsNameByte(byte(i)))
             {
-                unsigned char b = byte(i);
-                if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b - 'A' + 'a');
-                token.text.push_back(static_cast<char>(b));
+                token.text.push_back(FoldAZ(static_cast<char>(byte(i))));
                 i++;
             }
             tokens.push_back(token);
