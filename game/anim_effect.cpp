@@ -6,6 +6,7 @@
 #include "app/zarn_app.h"
 #include "app/zarn_audio.h"
 #include "engine/cr_trig.h"
+#include "engine/zarn_appclock.h"
 #include "engine/zarn_math.h"
 #include "engine/zarn_matrix.h"
 #include "engine/zarn_random.h"
@@ -26,9 +27,10 @@ static int gParticleCount = 0;
 namespace
 {
 
+// The application's update count of the tick in progress (that of the last tick without a world).
 int UpdateCount()
 {
-    return gAppPtr ? gAppPtr->mUpdateCount : 0;
+    return gWorld ? gWorld->tickInput.appUpdates : AppUpdateCount();
 }
 
 }  // namespace

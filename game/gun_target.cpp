@@ -1,4 +1,5 @@
 #include "game/game_links.h"
+#include "engine/zarn_appclock.h"
 #include "game/gun_target.h"
 
 #include "engine/zarn_savegame.h"
@@ -84,7 +85,7 @@ void GunTarget::Draw()
     if (!gBundle_Play) return;
     Bundle_Play& play = *gBundle_Play;
     play.mGunTarget.Center(position.x, position.y);
-    int count = gAppPtr ? gAppPtr->mUpdateCount : 0;
+    int count = AppUpdateCount();
     if (!armed || (count & 8) != 0) return;
     Matrix m;
     m.Scale(flickerMirror * flickerScale, flickerScale, 1.0f);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/zarn_appclock.h"
 #include "engine/zarn_savegame.h"
 #include "app/zarn_app.h"
 #include "engine/cr_trig.h"
@@ -309,7 +310,7 @@ void RedBoss::DrawGuy()
     float lift = b - h;
     part(5, ZarnPoint(0, lift));
     if (eggTimer != 0) part(2, ZarnPoint(0, lift));
-    int c = gAppPtr ? gAppPtr->mUpdateCount % 20 : 0;
+    int c = AppUpdateCount() % 20;
     part(0, ZarnPoint(0, lift + (c <= 5 ? 3.0f : 0.0f)));
     part(1, ZarnPoint(0, lift + (c >= 15 ? 3.0f : 0.0f)));
     g->Translate(-shift.x, -shift.y);

@@ -10,6 +10,7 @@
 
 #include "app/zarn_app.h"
 #include "engine/cr_trig.h"
+#include "engine/zarn_appclock.h"
 #include "engine/zarn_math.h"
 #include "engine/zarn_matrix.h"
 #include "engine/zarn_random.h"
@@ -50,7 +51,7 @@ void Robot::Draw()
     effects.DrawConditionally();
     if (!gGraphicsPtr) return;
     Graphics& g = *gGraphicsPtr;
-    int updates = gAppPtr ? gAppPtr->mUpdateCount : 0;
+    int updates = AppUpdateCount();
     if (safetyTicks != 0 && (updates / 3) % 2 == 0) g.SetClipColor(1, 0, 0, 1);
     DrawBot();
     if (glow != 0.0f)

@@ -21,11 +21,6 @@ float RobotGravitySign(float v)
     return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f);
 }
 
-int RobotGravityUpdateCount()
-{
-    return gAppPtr ? gAppPtr->mUpdateCount : 0;
-}
-
 }  // namespace
 
 // The gravity step of a tick.
@@ -249,7 +244,7 @@ void Robot::Zoing(int height, IPoint cell)
     groundGrace = 0;
     PlayGameSound(&Bundle_Sounds::mSndZoing, 1.0f, 1.0f);
     world.zoingTimers.Add(
-        SmartPointer<ZoingTimer>(new ZoingTimer{cell, RobotGravityUpdateCount()}));
+        SmartPointer<ZoingTimer>(new ZoingTimer{cell, world.tickInput.appUpdates}));
 }
 
 void Robot::CheckVelcro(float reach)
@@ -265,7 +260,7 @@ void Robot::CheckVelcro(float reach)
         if (world.GetGrid(left.x, left.y) == kBlockVelcro) velcroSide = -1;
     }
     if (velcroSide == old) return;
-    int now = RobotGravityUpdateCount();
+    int now = world.tickInput.appUpdates;
     if (now <= gLastVelcroSound + 5) return;
     PlayGameSound(&Bundle_Sounds::mSndVelcro, 0.9f, velcroSide != 0 ? 0.5f : 1.0f);
     gLastVelcroSound = now;

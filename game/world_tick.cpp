@@ -181,7 +181,7 @@ void World::FadeAndDecay()
 
 void World::DropOldZoingTimers()
 {
-    int now = gAppPtr ? gAppPtr->mUpdateCount : 0;
+    int now = tickInput.appUpdates;
     for (int i = 0; i < zoingTimers.GetCount();)
     {
         if (zoingTimers[i]->stamp + 15 < now)

@@ -228,6 +228,7 @@ void ReplayWorldUpdateStart(World* world)
     ReplayRecord const* t = NextUpdate();
     if (!t) return;
     if (gAppPtr) gAppPtr->mUpdateCount = t->appUpdates;
+    world->tickInput.appUpdates = t->appUpdates;
     if (t->hasZoom) world->zoom = t->zoom;
 }
 
