@@ -40,6 +40,12 @@ class CubeT;
 // simulation uses it (Math::mPI holds it once Go has run).
 inline constexpr float kEnginePi = std::bit_cast<float>(0x40490FDAu);
 
+// 1 for a positive v, -1 for a negative one, 0 for either zero and for NaN.
+constexpr float Sign(float v)
+{
+    return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f);
+}
+
 class Math
 {
 public:

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/zarn_iobuffer.h"
+#include "engine/zarn_math.h"
 #include "engine/zarn_random.h"
 #include "engine/zarn_string.h"
 
@@ -31,13 +32,6 @@ float PositiveMod(float v, float m)
 float RandomCoordinate(float range)
 {
     return gRand->Fraction() * (range + range) - range;
-}
-
-float Sign(float v)
-{
-    if (v > 0.0f) return 1.0f;
-    if (v < 0.0f) return -1.0f;
-    return 0.0f;
 }
 
 }  // namespace

@@ -21,11 +21,6 @@
 namespace
 {
 
-float Sign(float v)
-{
-    return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f);
-}
-
 // The direction scale of the next tick: one gPhysicsRand draw.
 ZarnPoint DrawDirectionScale()
 {

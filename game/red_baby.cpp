@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/zarn_math.h"
 #include "engine/zarn_savegame.h"
 #include "engine/zarn_random.h"
 #include "game/anim_effect.h"
@@ -17,11 +18,6 @@
 
 namespace
 {
-
-float RedBabySign(float v)
-{
-    return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f);
-}
 
 // A large ring at a point in the world's back effect list.
 void AddRing(World& world, ZarnPoint at, float spinSpeed)
@@ -80,12 +76,12 @@ void RedBaby::Update()
     position.x += velocity.x;
     position.y += velocity.y;
     velocity.y += fallAcceleration;
-    spinAngle += RedBabySign(velocity.x);
+    spinAngle += Sign(velocity.x);
     fallAcceleration += 0.05f;
     if (bounces != 0)
     {
         fallAcceleration += 0.025f;
-        spinAngle += 10.0f * RedBabySign(velocity.x);
+        spinAngle += 10.0f * Sign(velocity.x);
     }
     ZarnPoint probe(position.x, position.y + 15.0f);
     IPoint c = World::WorldToGrid(probe);
@@ -125,7 +121,7 @@ void RedBaby::Update()
     }
     HitRobotWith(world, *this);
     ZarnRect box = CollisionBox();
-    box.x += 10.0f * RedBabySign(velocity.x);
+    box.x += 10.0f * Sign(velocity.x);
     if (world.CollideDir(box, velocity.x)) velocity.x = -velocity.x;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/zarn_app.h"
+#include "engine/zarn_math.h"
 #include "game/anim_effect.h"
 #include "game/block_codes.h"
 #include "game/game_links.h"
@@ -12,16 +13,6 @@
 #include "game/world.h"
 
 extern int gLastVelcroSound;
-
-namespace
-{
-
-float RobotGravitySign(float v)
-{
-    return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f);
-}
-
-}  // namespace
 
 // The gravity step of a tick.
 void Robot::UpdateGravity()
@@ -85,7 +76,7 @@ void Robot::UpdateGravity()
     IPoint foot = World::WorldToGrid(position.x, position.y + 23.0f);
     if (!world.IsBlockedY(foot.x, foot.y, 1.0f, true)) groundTicks = 0;
 
-    ZarnPoint made = Move(ZarnPoint(0, RobotGravitySign(v)), std::fabs(v));
+    ZarnPoint made = Move(ZarnPoint(0, Sign(v)), std::fabs(v));
     if (world.physicsVersion >= 2) SpikePull(made.y);
 
     bool hardLanding = false;
@@ -214,7 +205,7 @@ void Robot::CheckMyFeet()
             zoingCell = c;
         }
     }
-    if (belt != 0.0f && !pushedCrate) Move(ZarnPoint(RobotGravitySign(belt), 0), feel.Speed(belt));
+    if (belt != 0.0f && !pushedCrate) Move(ZarnPoint(Sign(belt), 0), feel.Speed(belt));
     if (verticalSpeed < 0.0f || !haveZoing) return;
     int height = 1;
     for (int row = zoingCell.y + 1; height < 11; row++)
@@ -226,7 +217,7 @@ void Robot::CheckMyFeet()
     if (belt != 0.0f)
     {
         walkSpeed = std::max(walkSpeed, feel.Speed(belt));
-        moveDirection = RobotGravitySign(belt);
+        moveDirection = Sign(belt);
     }
     Zoing(height, zoingCell);
 }

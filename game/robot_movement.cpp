@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/anim_effect.h"
+#include "engine/zarn_math.h"
 #include "game/block_codes.h"
 #include "game/crate.h"
 #include "game/game_links.h"
@@ -13,11 +14,6 @@
 
 namespace
 {
-
-float RobotMovementSign(float v)
-{
-    return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f);
-}
 
 // The x snapped to whole units: rounded under physics 2, x + 0.5 truncated under physics 1.
 float RobotMovementSnapX(float x, int physicsVersion)
@@ -60,7 +56,7 @@ ZarnPoint Robot::Move(ZarnPoint dir, float speed)
             vertical = false;
         }
     }
-    if (vertical && world.CollideY(CollisionBox(), RobotMovementSign(dir.y), true))
+    if (vertical && world.CollideY(CollisionBox(), Sign(dir.y), true))
     {
         position.y = start.y;
         if (rocketUpTicks != 0) position.x = start.x;
@@ -68,7 +64,7 @@ ZarnPoint Robot::Move(ZarnPoint dir, float speed)
         {
             float kept = position.y;
             position.y += creep.y;
-            if (world.CollideY(CollisionBox(), RobotMovementSign(dir.y), true)) position.y = kept;
+            if (world.CollideY(CollisionBox(), Sign(dir.y), true)) position.y = kept;
         }
     }
     if (dir.y <= 0.0f) touchedGoo = touchedGoo || world.touchedGoo;
@@ -89,8 +85,7 @@ void Robot::Jump()
     ReleaseCrate();
     if (!HasApp(kAppJump) || rocketTicks != 0 || rocketUpTicks != 0) return;
     // On velcro only a jump away from the wall while walking.
-    if (velcroSide != 0 &&
-        !(walking && RobotMovementSign(moveDirection) != static_cast<float>(velcroSide)))
+    if (velcroSide != 0 && !(walking && Sign(moveDirection) != static_cast<float>(velcroSide)))
         return;
 
     World& world = *gWorld;
@@ -194,8 +189,7 @@ void Robot::UpdateControls()
             if (velcroSide != 0)
             {
                 walkSpeed += 0.1f;
-                if (RobotMovementSign(moveDirection) != static_cast<float>(velcroSide))
-                    world.shake = 4.0f;
+                if (Sign(moveDirection) != static_cast<float>(velcroSide)) world.shake = 4.0f;
             }
             else
             {
