@@ -81,19 +81,6 @@ constexpr float kPrimary[7][3] = {
     {0.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 1.0f},
 };
 
-bool IsCSpace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // One hexadecimal number read as the C library's "%X" scan conversion reads it into an
 // unsigned int, but without the process locale: blanks skipped, an optional sign, an optional
 // "0x" or "0X" prefix, then the digits. The value saturates at the 64-bit maximum, a minus sign
@@ -107,10 +94,10 @@ uint32_t ScanHex(char const* p)
         negative = *p == '-';
         ++p;
     }
-    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && HexDigit(p[2]) >= 0) p += 2;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && HexDigitValue(p[2]) >= 0) p += 2;
     uint64_t value = 0;
     bool overflow = false;
-    for (int d; (d = HexDigit(*p)) >= 0; ++p)
+    for (int d; (d = HexDigitValue(*p)) >= 0; ++p)
     {
         if (value > (UINT64_MAX >> 4))
             overflow = true;

@@ -14,17 +14,6 @@
 
 namespace
 {
-// Spaces and control bytes: the bytes 0 to 32.
-inline bool IsBlank(char b)
-{
-    return static_cast<unsigned char>(b) <= 32;
-}
-
-inline bool StringEditIsSeparator(char b)
-{
-    return b == '/' || b == '\\';
-}
-
 // Length of text, counting at most limit bytes.
 inline int BoundedLength(char const* text, int limit)
 {
@@ -276,17 +265,17 @@ void String::RemoveNonPrintableCharacters()
 
 void String::RemoveLeadingSpaces()
 {
-    if (mLength == 0 || !IsBlank(mData[0])) return;
+    if (mLength == 0 || !IsBlankOrControl(mData[0])) return;
     int n = 0;
-    while (n < mLength && IsBlank(mData[n])) ++n;
+    while (n < mLength && IsBlankOrControl(mData[n])) ++n;
     Splice(0, n, nullptr, 0, 0);
 }
 
 void String::RemoveTrailingSpaces()
 {
-    if (mLength == 0 || !IsBlank(mData[mLength - 1])) return;
+    if (mLength == 0 || !IsBlankOrControl(mData[mLength - 1])) return;
     int end = mLength;
-    while (end > 0 && IsBlank(mData[end - 1])) --end;
+    while (end > 0 && IsBlankOrControl(mData[end - 1])) --end;
     Splice(end, mLength - end, nullptr, 0, 0);
 }
 
@@ -302,7 +291,7 @@ void String::RemoveExtraSpaces()
     for (int i = 1; i < mLength; ++i)
     {
         char b = mData[i];
-        if (IsBlank(b) && b == out.back()) continue;
+        if (IsBlankOrControl(b) && b == out.back()) continue;
         out.push_back(b);
     }
     if (static_cast<int>(out.size()) != mLength)
@@ -322,7 +311,7 @@ void String::RemoveRedundantFilenameCharacters()
     {
         char b = mData[i];
         size_t n = out.size();
-        if (StringEditIsSeparator(b) && n > 0 && StringEditIsSeparator(out[n - 1]) &&
+        if (IsPathSeparator(b) && n > 0 && IsPathSeparator(out[n - 1]) &&
             !(n > 1 && out[n - 2] == ':'))
             continue;
         out.push_back(b);

@@ -13,11 +13,6 @@ namespace Script
 namespace
 {
 
-bool IsDigit(unsigned char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 bool IsLetter(unsigned char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -25,7 +20,7 @@ bool IsLetter(unsigned char c)
 
 bool IsNameByte(unsigned char c)
 {
-    return IsLetter(c) || IsDigit(c) || c == '_';
+    return IsLetter(c) || IsAsciiDigit(c) || c == '_';
 }
 
 Token MakeToken(int kind, int line)
@@ -330,13 +325,13 @@ std::vector<Token> Tokenize(std::string const& source)
                 i++;
             }
         }
-        else if (IsDigit(c) || (c == '-' && i + 1 < n && IsDigit(byte(i + 1))))
+        else if (IsAsciiDigit(c) || (c == '-' && i + 1 < n && IsAsciiDigit(byte(i + 1))))
         {
             Token token = MakeToken(Token::kNumber, line);
             bool negative = c == '-';
             if (negative) i++;
             int value = 0;
-            while (i < n && IsDigit(byte(i)))
+            while (i < n && IsAsciiDigit(byte(i)))
             {
                 if (!token.tooBig)
                 {

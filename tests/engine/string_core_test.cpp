@@ -422,4 +422,22 @@ TEST(StringFoldTest, OnlyTheLettersAToZFold)
     EXPECT_EQ(FoldedAZ(std::string("A\0B", 3)), std::string("a\0b", 3));
 }
 
+// The readers' byte classes do not follow the locale and take no byte above 127.
+TEST(StringFoldTest, TheByteClassesAreTheCLocales)
+{
+    for (int b = 0; b < 256; b++)
+    {
+        char c = static_cast<char>(b);
+        EXPECT_EQ(IsAsciiDigit(c), b >= '0' && b <= '9') << b;
+        EXPECT_EQ(IsCSpace(c), b == ' ' || (b >= 9 && b <= 13)) << b;
+        EXPECT_EQ(IsBlankOrControl(c), b <= 32) << b;
+        EXPECT_EQ(IsPathSeparator(c), b == '/' || b == '\\') << b;
+        int hex = b >= '0' && b <= '9'   ? b - '0'
+                  : b >= 'a' && b <= 'f' ? b - 'a' + 10
+                  : b >= 'A' && b <= 'F' ? b - 'A' + 10
+                                         : -1;
+        EXPECT_EQ(HexDigitValue(c), hex) << b;
+    }
+}
+
 }  // namespace
