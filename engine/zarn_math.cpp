@@ -111,6 +111,11 @@ void Debug(char const* format, ...)
     gConsole.Out("%s", text);
 }
 
+float SinDegrees(float degrees)
+{
+    return cr_sinf(gMath.mPI * degrees / 180.0f);
+}
+
 float GeoSign(ZarnPoint const* p1, ZarnPoint const* p2, ZarnPoint const* p3)
 {
     return (p1->x - p3->x) * (p2->y - p3->y) - (p2->x - p3->x) * (p1->y - p3->y);
