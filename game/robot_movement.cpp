@@ -12,16 +12,10 @@
 #include "game/robot.h"
 #include "game/world.h"
 
-namespace
-{
-
-// The x snapped to whole units: rounded under physics 2, x + 0.5 truncated under physics 1.
-float RobotMovementSnapX(float x, int physicsVersion)
+float Robot::SnappedX(float x, int physicsVersion)
 {
     return physicsVersion >= 2 ? std::floor(x + 0.5f) : std::trunc(x + 0.5f);
 }
-
-}  // namespace
 
 ZarnPoint Robot::Move(ZarnPoint dir, float speed)
 {
@@ -90,7 +84,7 @@ void Robot::Jump()
 
     World& world = *gWorld;
     IPoint foot = World::WorldToGrid(position.x, position.y + 27.0f);
-    position.x = RobotMovementSnapX(position.x, world.physicsVersion);
+    position.x = SnappedX(position.x, world.physicsVersion);
     auto blocks = [&](float x) {
         IPoint c = World::WorldToGrid(x, position.y + 27.0f);
         return world.IsBlocked(c.x, c.y, true);
