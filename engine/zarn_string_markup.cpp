@@ -32,11 +32,6 @@ void ReportMarkupError(std::string const& message)
     gConsole.OutText(message.c_str());
 }
 
-bool IsBlankOrControl(unsigned char b)
-{
-    return b <= 32;
-}
-
 // True when the zero-terminated text begins with the n bytes of name, folding
 // A to Z. Stops at the first difference, so it never reads past the text's
 // terminator.
@@ -266,8 +261,8 @@ bool String::ParseXMLTag(String& name, Array<String>* attributes)
     {
         int start = 0;
         int end = mLength;
-        while (start < end && IsBlankOrControl(static_cast<unsigned char>(mData[start]))) ++start;
-        while (end > start && IsBlankOrControl(static_cast<unsigned char>(mData[end - 1]))) --end;
+        while (start < end && IsBlankOrControl(mData[start])) ++start;
+        while (end > start && IsBlankOrControl(mData[end - 1])) --end;
         if (start > 0 || end < mLength) SetBytes(mData + start, end - start);
     }
     char* text = c();
