@@ -50,11 +50,7 @@ bool StartsWithI(std::string const& s, std::string const& prefix)
     if (s.size() < prefix.size()) return false;
     for (size_t i = 0; i < prefix.size(); i++)
     {
-        char a = s[i];
-        char b = prefix[i];
-        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-        if (a != b) return false;
+        if (FoldAZ(s[i]) != FoldAZ(prefix[i])) return false;
     }
     return true;
 }

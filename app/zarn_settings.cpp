@@ -10,6 +10,7 @@
 #include "app/zarn_app_links.h"
 #include "engine/zarn_console.h"
 #include "engine/zarn_iobuffer.h"
+#include "engine/zarn_string_std.h"
 #include "engine/zarn_utils.h"
 #include "platform/os_core.h"
 
@@ -72,10 +73,7 @@ int IntOf(String const& value)
 // String::CompareI matches names.
 std::string FoldedKey(char const* text)
 {
-    std::string folded(text ? text : "");
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return folded;
+    return FoldedAZ(text ? text : "");
 }
 
 uint32_t KeyHash(std::string const& folded)
@@ -112,19 +110,14 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-bool IsDigitChar(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 bool ParsesAsInt(String const& value)
 {
     char const* p = value.c();
     while (IsBlank(*p)) ++p;
     if (*p == 0) return true;  // an emptied value reads as 0, as it always has
     if (*p == '-' || *p == '+') ++p;
-    if (!IsDigitChar(*p)) return false;
-    while (IsDigitChar(*p)) ++p;
+    if (!IsAsciiDigit(*p)) return false;
+    while (IsAsciiDigit(*p)) ++p;
     while (IsBlank(*p)) ++p;
     return *p == 0;
 }
@@ -136,16 +129,16 @@ bool ParsesAsFloat(String const& value)
     if (*p == 0) return true;
     if (*p == '-' || *p == '+') ++p;
     int digits = 0;
-    while (IsDigitChar(*p)) ++p, ++digits;
+    while (IsAsciiDigit(*p)) ++p, ++digits;
     if (*p == '.') ++p;
-    while (IsDigitChar(*p)) ++p, ++digits;
+    while (IsAsciiDigit(*p)) ++p, ++digits;
     if (digits == 0) return false;
     if (*p == 'e' || *p == 'E')
     {
         ++p;
         if (*p == '-' || *p == '+') ++p;
-        if (!IsDigitChar(*p)) return false;
-        while (IsDigitChar(*p)) ++p;
+        if (!IsAsciiDigit(*p)) return false;
+        while (IsAsciiDigit(*p)) ++p;
     }
     while (IsBlank(*p)) ++p;
     return *p == 0;

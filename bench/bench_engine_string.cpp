@@ -69,11 +69,6 @@ void Measure(benchmark::State& state, char const* key, Body body)
     if (state.iterations() > 0) Timings()[key] = ns / (double(state.iterations()) * kTexts);
 }
 
-inline char FoldAZ(char b)
-{
-    return (b >= 'A' && b <= 'Z') ? char(b + 32) : b;
-}
-
 bool StdEqualsIgnoringCase(std::string const& a, std::string const& b)
 {
     if (a.size() != b.size()) return false;

@@ -9,11 +9,6 @@
 namespace
 {
 
-float Cross(ZarnPoint u, ZarnPoint v)
-{
-    return u.x * v.y - u.y * v.x;
-}
-
 // X lies within the segment a-b: between the x of its ends (inclusive, either order), or, when
 // those are equal, between the y. A NaN answers false.
 bool Within(ZarnPoint x, ZarnPoint a, ZarnPoint b)
@@ -295,7 +290,7 @@ bool Poly::IsClockwise() const
 
 bool Poly::IsClockwise(ZarnPoint a, ZarnPoint b, ZarnPoint c) const
 {
-    return Cross(b - a, c - b) >= 0.0f;
+    return (b - a).Cross(c - b) >= 0.0f;
 }
 
 bool Poly::IsConvex() const
@@ -303,13 +298,13 @@ bool Poly::IsConvex() const
     if (mCount < 4) return true;
     ZarnPoint const* p = mModel.get();
     int n = mCount;
-    bool reference = Cross(p[1] - p[0], p[2] - p[1]) >= 0.0f;
+    bool reference = (p[1] - p[0]).Cross(p[2] - p[1]) >= 0.0f;
     for (int k = 0; k < n; ++k)
     {
         ZarnPoint a = p[(k + n - 2) % n];
         ZarnPoint b = p[(k + n - 1) % n];
         ZarnPoint c = p[k];
-        if ((Cross(b - a, c - b) >= 0.0f) != reference) return false;
+        if (((b - a).Cross(c - b) >= 0.0f) != reference) return false;
     }
     return true;
 }
@@ -320,29 +315,29 @@ bool Poly::SegmentsIntersect(ZarnPoint p1, ZarnPoint q1, ZarnPoint p2, ZarnPoint
     // below would read as "collinear" and then judge by the x (or y) range alone, reporting far
     // points as touching. A point meets a segment only by lying on it.
     if (p1 == q1)
-        return Cross(q2 - p2, p1 - p2) == 0.0f && Within(p1, p2, q2) && (p2 != q2 || p1 == p2);
-    if (p2 == q2) return Cross(q1 - p1, p2 - p1) == 0.0f && Within(p2, p1, q1);
-    float o1 = Cross(q1 - p1, p2 - p1);
+        return (q2 - p2).Cross(p1 - p2) == 0.0f && Within(p1, p2, q2) && (p2 != q2 || p1 == p2);
+    if (p2 == q2) return (q1 - p1).Cross(p2 - p1) == 0.0f && Within(p2, p1, q1);
+    float o1 = (q1 - p1).Cross(p2 - p1);
     if (o1 == 0.0f)
     {
         if (Within(p2, p1, q1)) return true;
-        float o2 = Cross(q1 - p1, q2 - p1);
+        float o2 = (q1 - p1).Cross(q2 - p1);
         if (o2 != 0.0f) return false;
         if (Within(p1, p2, q2)) return true;
         return Within(q1, p2, q2);
     }
-    float o2 = Cross(q1 - p1, q2 - p1);
+    float o2 = (q1 - p1).Cross(q2 - p1);
     if (o2 == 0.0f) return Within(q2, p1, q1);
-    float o3 = Cross(q2 - p2, p1 - p2);
+    float o3 = (q2 - p2).Cross(p1 - p2);
     if (o3 == 0.0f)
     {
         if (Within(p1, p2, q2)) return true;
-        float o4 = Cross(q2 - p2, q1 - p2);
+        float o4 = (q2 - p2).Cross(q1 - p2);
         if (o4 != 0.0f) return false;
         if (Within(p2, p1, q1)) return true;
         return Within(q2, p1, q1);
     }
-    float o4 = Cross(q2 - p2, q1 - p2);
+    float o4 = (q2 - p2).Cross(q1 - p2);
     if (o4 == 0.0f) return Within(q1, p2, q2);
     return ((o1 > 0.0f) != (o2 > 0.0f)) && ((o3 > 0.0f) != (o4 > 0.0f));
 }

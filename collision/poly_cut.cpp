@@ -8,11 +8,6 @@
 namespace
 {
 
-float PolyCutCross(ZarnPoint u, ZarnPoint v)
-{
-    return u.x * v.y - u.y * v.x;
-}
-
 }  // namespace
 
 Poly::SubPoly* Poly::MakePart(int const* indices, int n) const
@@ -45,16 +40,16 @@ static bool IsStrictEar(ZarnPoint const* model, int const* indices, int m, int k
     ZarnPoint A = model[indices[prev]];
     ZarnPoint B = model[indices[k]];
     ZarnPoint C = model[indices[next]];
-    float turn = PolyCutCross(B - A, C - B);
+    float turn = (B - A).Cross(C - B);
     if (!(turn >= 0.0f)) return false;
     for (int s = 0; s < m; ++s)
     {
         if (s == prev || s == k || s == next) continue;
         ZarnPoint P = model[indices[s]];
         if (P == A || P == B || P == C) continue;
-        float t1 = PolyCutCross(B - A, P - A);
-        float t2 = PolyCutCross(C - B, P - B);
-        float t3 = PolyCutCross(A - C, P - C);
+        float t1 = (B - A).Cross(P - A);
+        float t2 = (C - B).Cross(P - B);
+        float t3 = (A - C).Cross(P - C);
         if (turn > 0.0f ? (t1 >= 0.0f && t2 >= 0.0f && t3 >= 0.0f)
                         : (t1 == 0.0f && std::fmin(A.x, C.x) <= P.x && P.x <= std::fmax(A.x, C.x) &&
                            std::fmin(A.y, C.y) <= P.y && P.y <= std::fmax(A.y, C.y)))
@@ -70,7 +65,7 @@ bool Poly::IsEar(int const* indices, int m, int k) const
     ZarnPoint A = mModel[indices[prev]];
     ZarnPoint B = mModel[indices[k]];
     ZarnPoint C = mModel[indices[next]];
-    if (!(PolyCutCross(B - A, C - B) >= 0.0f)) return false;
+    if (!((B - A).Cross(C - B) >= 0.0f)) return false;
     for (int s = 0; s < m; ++s)
     {
         if (s >= k - 1 && s <= k + 1) continue;
@@ -102,7 +97,7 @@ static bool ConvexRun(ZarnPoint const* model, int const* indices, int n)
         ZarnPoint a = model[indices ? indices[i] : i];
         ZarnPoint b = model[indices ? indices[(i + 1) % n] : (i + 1) % n];
         ZarnPoint c = model[indices ? indices[(i + 2) % n] : (i + 2) % n];
-        float t = PolyCutCross(b - a, c - b);
+        float t = (b - a).Cross(c - b);
         left |= t > 0.0f;
         right |= t < 0.0f;
     }
@@ -290,7 +285,7 @@ void Poly::Decompose()
             ZarnPoint cur = p[P[l]];
             ZarnPoint prev = p[P[(l + m - 1) % m]];
             ZarnPoint prevprev = p[P[(l + m - 2) % m]];
-            if (PolyCutCross(prev - prevprev, cur - prev) >= 0.0f)
+            if ((prev - prevprev).Cross(cur - prev) >= 0.0f)
                 ++positive;
             else
                 ++negative;
@@ -337,8 +332,8 @@ void Poly::Decompose()
             ZarnPoint V = p[P[l]];
             ZarnPoint L = p[P[last]];
             ZarnPoint B = p[P[beforeLast]];
-            bool accepted = PolyCutCross(F - V, S - F) >= 0.0f &&
-                            PolyCutCross(L - B, V - L) >= 0.0f && (final || Diagonal(P[0], P[l]));
+            bool accepted = (F - V).Cross(S - F) >= 0.0f && (L - B).Cross(V - L) >= 0.0f &&
+                            (final || Diagonal(P[0], P[l]));
             if (accepted)
             {
                 K.push_back(P[l]);

@@ -67,18 +67,13 @@ float Gap(ZarnPoint a, ZarnPoint b)
     return a.x < b.x ? b.x - a.y : a.x - b.y;
 }
 
-float PolyOverlapCross(ZarnPoint u, ZarnPoint v)
-{
-    return u.x * v.y - u.y * v.x;
-}
-
 // Whether some edge axis of `edges` separates a (swept by v when swept) from b.
 bool EdgeAxisSeparates(View edges, View a, View b, bool swept, ZarnPoint v)
 {
     for (int i = 0; i < edges.count; ++i)
     {
         ZarnPoint e = edges.Prev(i) - edges(i);
-        auto proj = [e](ZarnPoint q) { return PolyOverlapCross(e, q); };
+        auto proj = [e](ZarnPoint q) { return e.Cross(q); };
         ZarnPoint ia = Interval(a, proj);
         if (swept) Sweep(ia, proj(v));
         float d = Gap(ia, Interval(b, proj));

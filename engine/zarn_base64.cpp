@@ -1,6 +1,7 @@
 #include "engine/internal/base64_alphabet.h"
 
 #include "engine/zarn_array.h"
+#include "engine/zarn_string.h"
 
 #include <array>
 #include <cstring>
@@ -55,10 +56,7 @@ bool SameIgnoringCase(char const* a, char const* b, size_t n)
 {
     for (size_t i = 0; i < n; ++i)
     {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + ('a' - 'A'));
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + ('a' - 'A'));
-        if (x != y) return false;
+        if (FoldAZ(a[i]) != FoldAZ(b[i])) return false;
     }
     return true;
 }

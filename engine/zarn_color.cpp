@@ -1,5 +1,6 @@
 #include "engine/zarn_color.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -80,26 +81,6 @@ constexpr float kPrimary[7][3] = {
     {0.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 1.0f},
 };
 
-float Clamp01(float v)
-{
-    if (v < 0.0f) return 0.0f;
-    if (v > 1.0f) return 1.0f;
-    return v;
-}
-
-bool IsCSpace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // One hexadecimal number read as the C library's "%X" scan conversion reads it into an
 // unsigned int, but without the process locale: blanks skipped, an optional sign, an optional
 // "0x" or "0X" prefix, then the digits. The value saturates at the 64-bit maximum, a minus sign
@@ -113,10 +94,10 @@ uint32_t ScanHex(char const* p)
         negative = *p == '-';
         ++p;
     }
-    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && HexDigit(p[2]) >= 0) p += 2;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && HexDigitValue(p[2]) >= 0) p += 2;
     uint64_t value = 0;
     bool overflow = false;
-    for (int d; (d = HexDigit(*p)) >= 0; ++p)
+    for (int d; (d = HexDigitValue(*p)) >= 0; ++p)
     {
         if (value > (UINT64_MAX >> 4))
             overflow = true;
@@ -271,7 +252,7 @@ void Color::Mix(Color other, float f, bool withAlpha)
 
 Color Color::Interpolate(Color other, float f) const
 {
-    f = Clamp01(f);
+    f = std::clamp(f, 0.0f, 1.0f);
     return Color(other.r * f + r * (1.0f - f), other.g * f + g * (1.0f - f),
                  other.b * f + b * (1.0f - f), other.a * f + a * (1.0f - f));
 }
@@ -279,17 +260,18 @@ Color Color::Interpolate(Color other, float f) const
 Color Color::Pastel(float floor) const
 {
     auto wash = [floor](float channel) {
-        const float v = Clamp01(1.5f * channel);
+        const float v = std::clamp(1.5f * channel, 0.0f, 1.0f);
         return v > floor ? v : floor;
     };
-    return Color(wash(r), wash(g), wash(b), Clamp01(a));
+    return Color(wash(r), wash(g), wash(b), std::clamp(a, 0.0f, 1.0f));
 }
 
 Color Color::Desaturate(float f) const
 {
     const float lum = 0.3086f * r + 0.6094f * g + 0.082f * b;
-    return Color(Clamp01(r * (1.0f - f) + lum * f), Clamp01(g * (1.0f - f) + lum * f),
-                 Clamp01(b * (1.0f - f) + lum * f), Clamp01(a));
+    return Color(std::clamp(r * (1.0f - f) + lum * f, 0.0f, 1.0f),
+                 std::clamp(g * (1.0f - f) + lum * f, 0.0f, 1.0f),
+                 std::clamp(b * (1.0f - f) + lum * f, 0.0f, 1.0f), std::clamp(a, 0.0f, 1.0f));
 }
 
 Color Color::Darken(float f) const
@@ -299,8 +281,8 @@ Color Color::Darken(float f) const
 
 Color Color::Lighten(float f) const
 {
-    return Color(Clamp01(r * (1.0f + f)), Clamp01(g * (1.0f + f)), Clamp01(b * (1.0f + f)),
-                 Clamp01(a));
+    return Color(std::clamp(r * (1.0f + f), 0.0f, 1.0f), std::clamp(g * (1.0f + f), 0.0f, 1.0f),
+                 std::clamp(b * (1.0f + f), 0.0f, 1.0f), std::clamp(a, 0.0f, 1.0f));
 }
 
 Color Color::Maximize() const

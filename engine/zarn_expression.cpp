@@ -1,22 +1,18 @@
 #include "engine/zarn_expression.h"
 
-#include <bit>
 #include <cstdint>
 #include <string>
 
 #include "engine/cr_trig.h"
 #include "engine/zarn_math.h"
 #include "engine/zarn_rect.h"
+#include "engine/zarn_string.h"
 #include "engine/zarn_truncate.h"
 
 namespace TinyEvaluator
 {
 namespace
 {
-
-// The engine's pi (the float with bits 0x40490FDA, one unit in the last place
-// below the float nearest to pi), the same value as Math::mPI after Math::Go.
-const float kPi = std::bit_cast<float>(0x40490FDAu);
 
 bool IsSkip(char c)
 {
@@ -64,7 +60,7 @@ float FactorAt(String& s, int depth)
     {
         String parameters = GetParameters(s);
         float x = ExpressionAt(parameters, depth + 1);
-        x = x * kPi;
+        x = x * kEnginePi;
         x = x / 180.0f;
         return cr_sinf(x);
     }
@@ -326,7 +322,7 @@ void ZarnRect::Tweak(String s)
         const char mode = token[n - 1];
         char key = token[0];
         if (key == 'm') key = token[1];
-        if (key >= 'A' && key <= 'Z') key = static_cast<char>(key - 'A' + 'a');
+        key = FoldAZ(key);
 
         float* field = nullptr;
         switch (key)

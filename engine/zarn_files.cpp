@@ -19,16 +19,11 @@ namespace
 // zero byte).
 constexpr int kMaxTruePathLength = 2047;
 
-bool IsSeparator(char c)
-{
-    return c == '/' || c == '\\';
-}
-
 // Index of the last separator at a position above 0, or -1.
 int LastSeparator(char const* p, int n)
 {
     for (int i = n - 1; i > 0; --i)
-        if (IsSeparator(p[i])) return i;
+        if (IsPathSeparator(p[i])) return i;
     return -1;
 }
 
@@ -41,7 +36,7 @@ String Part(char const* p, int start, int count)
 bool EndsWithSeparator(String const& s)
 {
     int n = s.Len();
-    return n > 0 && IsSeparator(s.c()[n - 1]);
+    return n > 0 && IsPathSeparator(s.c()[n - 1]);
 }
 
 }  // namespace
@@ -347,7 +342,7 @@ String GetUpPathFromPath(String path)
 {
     char const* p = path.c();
     int n = path.Len();
-    if (n > 1 && IsSeparator(p[n - 1])) --n;
+    if (n > 1 && IsPathSeparator(p[n - 1])) --n;
     int i = LastSeparator(p, n);
     if (i < 0) return String("");
     return Part(p, 0, i);
@@ -361,7 +356,7 @@ String GetLastFolderFromPath(String path)
     int cut = 1;
     for (int i = n - 2; i >= 1; --i)
     {
-        if (!IsSeparator(p[i]) && IsSeparator(p[i + 1]))
+        if (!IsPathSeparator(p[i]) && IsPathSeparator(p[i + 1]))
         {
             cut = i + 1;
             break;
@@ -419,7 +414,7 @@ bool IsSafeRelativePath(String const& name)
     bool any = false;
     for (int i = 0; i <= n; ++i)
     {
-        if (i < n && !IsSeparator(p[i])) continue;
+        if (i < n && !IsPathSeparator(p[i])) continue;
         int len = i - start;
         if (len == 2 && p[start] == '.' && p[start + 1] == '.') return false;
         if (len > 0 && !(len == 1 && p[start] == '.')) any = true;

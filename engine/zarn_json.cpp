@@ -52,14 +52,6 @@ inline void SkipBlanks(const char*& p)
     while (Is(*p, kBlank)) ++p;
 }
 
-inline int HexValue(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // Reads four hexadecimal digits at p. Stops at the first character that is not a
 // digit, so it never reads past a terminating zero byte.
 bool ReadHex4(const char* p, unsigned& out)
@@ -67,7 +59,7 @@ bool ReadHex4(const char* p, unsigned& out)
     unsigned v = 0;
     for (int i = 0; i < 4; ++i)
     {
-        int d = HexValue(p[i]);
+        int d = HexDigitValue(p[i]);
         if (d < 0) return false;
         v = (v << 4) | static_cast<unsigned>(d);
     }
@@ -813,17 +805,6 @@ std::string JsonQuote(std::string_view text)
 namespace
 {
 
-// White space as the "C" locale's isspace sees it.
-inline bool JsonIsCSpace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-inline bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 // For a decimal number whose conversion was out of range: true when it is too
 // large, false when too small. Compares the power of ten of its first significant
 // digit, plus the exponent, with zero: out-of-range values lie far to either side.
@@ -832,14 +813,14 @@ bool DecimalOverflows(const char* p, const char* end)
     long long intDigits = 0;
     long long firstInt = -1;  // index of the first significant integer digit
     long long firstFrac = 0;  // position after the point of the first significant digit
-    for (; p < end && IsDigit(*p); ++p, ++intDigits)
+    for (; p < end && IsAsciiDigit(*p); ++p, ++intDigits)
     {
         if (*p != '0' && firstInt < 0) firstInt = intDigits;
     }
     if (p < end && *p == '.')
     {
         long long pos = 0;
-        for (++p; p < end && IsDigit(*p); ++p)
+        for (++p; p < end && IsAsciiDigit(*p); ++p)
         {
             ++pos;
             if (*p != '0' && firstInt < 0 && firstFrac == 0) firstFrac = pos;
@@ -853,7 +834,7 @@ bool DecimalOverflows(const char* p, const char* end)
         ++p;
         bool negative = false;
         if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-        for (; p < end && IsDigit(*p); ++p)
+        for (; p < end && IsAsciiDigit(*p); ++p)
         {
             if (exponent < 100000000) exponent = exponent * 10 + (*p - '0');
         }
@@ -868,7 +849,7 @@ double JsonTextToDouble(std::string_view text)
 {
     const char* p = text.data();
     const char* end = p + text.size();
-    while (p < end && JsonIsCSpace(*p)) ++p;
+    while (p < end && IsCSpace(*p)) ++p;
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-'))
     {
@@ -892,18 +873,18 @@ long long JsonTextToInteger(std::string_view text)
 {
     const char* p = text.data();
     const char* end = p + text.size();
-    while (p < end && JsonIsCSpace(*p)) ++p;
+    while (p < end && IsCSpace(*p)) ++p;
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-'))
     {
         negative = *p == '-';
         ++p;
     }
-    if (p == end || !IsDigit(*p)) return 0;
+    if (p == end || !IsAsciiDigit(*p)) return 0;
     // Accumulate as a negative number so that LLONG_MIN fits.
     long long value = 0;
     bool overflow = false;
-    for (; p < end && IsDigit(*p); ++p)
+    for (; p < end && IsAsciiDigit(*p); ++p)
     {
         const int d = *p - '0';
         if (value < (LLONG_MIN + d) / 10)

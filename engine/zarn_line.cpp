@@ -3,17 +3,12 @@
 
 #include <cmath>
 
+#include "engine/zarn_math.h"
 #include "engine/zarn_math3d.h"
 #include "engine/zarn_string.h"
 
 namespace
 {
-
-// The engine's square root of a squared length: 0 for a value not above 0.
-float Root(float squared)
-{
-    return squared > 0.0f ? std::sqrt(squared) : 0.0f;
-}
 
 // The shared rule of both GetPercentAt forms over the dot products and distances of the type.
 template <class P>
@@ -22,9 +17,9 @@ float PercentAt(P start, P end, P p)
     P d = end - start;
     if (d.Dot(p - start) < 0.0f) return 0.0f;
     if (d.Dot(p - end) > 0.0f) return 1.0f;
-    float whole = Root((start - end).LengthSquared());
+    float whole = LengthRoot((start - end).LengthSquared());
     if (whole == 0.0f) return 0.0f;  // a zero-length segment: p lies at its only point
-    return Root((p - start).LengthSquared()) / whole;
+    return LengthRoot((p - start).LengthSquared()) / whole;
 }
 
 }  // namespace
@@ -148,7 +143,7 @@ void Line3D::SetLength(float len, char which)
     Vector& kept = which > 0 ? end : start;
     Vector& moved = which > 0 ? start : end;
     Vector v = moved - kept;
-    float l = Root(v.LengthSquared());
+    float l = LengthRoot(v.LengthSquared());
     moved = l > 0.0f ? kept + v * (len / l) : kept;
 }
 

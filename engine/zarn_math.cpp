@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <locale.h>
+#include <numbers>
 
 #include "engine/cr_trig.h"
 #include "engine/zarn_console.h"
@@ -19,18 +20,10 @@ namespace
 
 constexpr float kEpsilon = std::bit_cast<float>(0x35800000u);    // 2^-20
 constexpr float kTolerance = std::bit_cast<float>(0x38D1B717u);  // 1e-4
-constexpr float kPI = std::bit_cast<float>(0x40490FDAu);
 constexpr float kSqrt2 = std::bit_cast<float>(0x3FB504F7u);
 
 // Float-iteration cap of Wrap(float): beyond it the remaining whole periods are taken at once.
 constexpr int kWrapSteps = 1 << 16;
-
-// A random fraction in 0..1 inclusive: one draw of resolution + 1 values.
-float Fraction(ZarnRandom& g)
-{
-    int resolution = g.resolution;
-    return static_cast<float>(g.Get(resolution + 1)) / static_cast<float>(resolution);
-}
 
 // The bounce-out curve with 7.5625.
 float BounceOut(float x)
@@ -69,7 +62,7 @@ void Math::Go()
 {
     mEpsilon = kEpsilon;
     mTolerance = kTolerance;
-    mPI = kPI;
+    mPI = kEnginePi;
 
     int k = 0;
     for (int y = -1; y <= 1; y++)
@@ -116,6 +109,11 @@ void Debug(char const* format, ...)
     if (n < 0) text[0] = 0;
     // Printed as it is: the text is not formatted a second time.
     gConsole.Out("%s", text);
+}
+
+float SinDegrees(float degrees)
+{
+    return cr_sinf(gMath.mPI * degrees / 180.0f);
 }
 
 float GeoSign(ZarnPoint const* p1, ZarnPoint const* p2, ZarnPoint const* p3)
@@ -331,8 +329,8 @@ float Math::PerlinNoise(float x, float y) const
     float fy = y - static_cast<float>(iy);
     int32_t ix1 = TruncateToInt(static_cast<float>(ix) + 1.0f);
     int32_t iy1 = TruncateToInt(static_cast<float>(iy) + 1.0f);
-    float wx = (1.0f - std::cos(fx * 3.1415927f)) * 0.5f;
-    float wy = (1.0f - std::cos(fy * 3.1415927f)) * 0.5f;
+    float wx = (1.0f - std::cos(fx * std::numbers::pi_v<float>)) * 0.5f;
+    float wy = (1.0f - std::cos(fy * std::numbers::pi_v<float>)) * 0.5f;
     float top = Lattice(ix, iy) * (1.0f - wx) + wx * Lattice(ix1, iy);
     float bottom = wx * Lattice(ix1, iy1) + (1.0f - wx) * Lattice(ix, iy1);
     return wy * bottom + (1.0f - wy) * top;
@@ -349,7 +347,7 @@ ZarnPoint Math::AngleToVector(float a) const
 ZarnPoint Math::AngleToVector(ZarnRandom* g) const
 {
     ZarnRandom& from = g ? *g : gRandom;
-    return AngleToVector(Fraction(from) * 360.0f);
+    return AngleToVector(from.Fraction() * 360.0f);
 }
 
 float Math::NormalizeAngle(float a) const
@@ -449,7 +447,7 @@ ZarnPoint Math::GetNextPointAroundEllipseCW(ZarnPoint p, ZarnPoint c, ZarnPoint 
 ZarnPoint Math::GetRandomPoint(float radius) const
 {
     float angle = static_cast<float>(gRandom.Get(360));
-    float f = Fraction(gRandom);
+    float f = gRandom.Fraction();
     float r = (mPI * angle) / 180.0f;
     float len = f * radius;
     return {cr_sinf(r) * len, -cr_cosf(r) * len};
@@ -457,14 +455,14 @@ ZarnPoint Math::GetRandomPoint(float radius) const
 
 ZarnPoint Math::RandomPointOnLine(ZarnPoint const& a, ZarnPoint const& b) const
 {
-    float t = Fraction(gRandom);
+    float t = gRandom.Fraction();
     float u = 1.0f - t;
     return {t * b.x + u * a.x, t * b.y + u * a.y};
 }
 
 ZarnPoint Math::RandomPointInRect(ZarnRect r, ZarnRandom& g) const
 {
-    float fx = Fraction(g);
-    float fy = Fraction(g);
+    float fx = g.Fraction();
+    float fy = g.Fraction();
     return {fx * r.w + r.x, fy * r.h + r.y};
 }

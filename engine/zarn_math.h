@@ -19,6 +19,8 @@
 // their generator and belong to the thread that owns it (the main thread for gRandom).
 #pragma once
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/zarn_array.h"
@@ -34,6 +36,22 @@ struct Vertex2D;
 struct ZarnLine;
 template <class T>
 class CubeT;
+
+// The engine's pi, the float with bits 0x40490FDA: every degree/radian conversion of the
+// simulation uses it (Math::mPI holds it once Go has run).
+inline constexpr float kEnginePi = std::bit_cast<float>(0x40490FDAu);
+
+// The square root of a squared length; 0 for a value not above 0 (and for NaN).
+inline float LengthRoot(float squared)
+{
+    return squared > 0.0f ? std::sqrt(squared) : 0.0f;
+}
+
+// 1 for a positive v, -1 for a negative one, 0 for either zero and for NaN.
+constexpr float Sign(float v)
+{
+    return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f);
+}
 
 class Math
 {
@@ -294,6 +312,9 @@ void SetPrettyCloseThreshold(float threshold);
 // Formats with the platform runtime's printf conventions (always in the C locale) into at most
 // 2047 characters, cutting longer output, and prints the text unchanged on the console.
 void Debug(char const* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The sine of an angle in degrees: cr_sinf of (gMath.mPI * degrees) / 180.
+float SinDegrees(float degrees);
 
 // (p1.x - p3.x)(p2.y - p3.y) - (p2.x - p3.x)(p1.y - p3.y)
 float GeoSign(ZarnPoint const* p1, ZarnPoint const* p2, ZarnPoint const* p3);

@@ -1,6 +1,7 @@
 // Math and Math3D in space: distances, closest points, line crossings, planes, the sphere of
 // points and the crossing of two segments seen in a plane.
 #include "engine/zarn_math3d.h"
+#include "engine/zarn_math.h"
 
 #include <bit>
 #include <cmath>
@@ -10,19 +11,9 @@ Math3D gMath3D;
 namespace
 {
 
-float Math3dRoot(float squared)
-{
-    return squared > 0.0f ? std::sqrt(squared) : 0.0f;
-}
-
-double DDot(DVector const& a, DVector const& b)
-{
-    return (a.x * b.x + a.y * b.y) + a.z * b.z;
-}
-
 DVector Normalized(DVector v, double& length)
 {
-    double s = DDot(v, v);
+    double s = v.Dot(v);
     length = s > 0.0 ? std::sqrt(s) : 0.0;
     return length > 0.0 ? v * (1.0 / length) : DVector();
 }
@@ -83,7 +74,7 @@ DVector Math::GetClosestPointOnLine(DVector p, DVector a, DVector b) const
 {
     double len;
     DVector u = Normalized(b - a, len);
-    double s = DDot(p - a, u);
+    double s = (p - a).Dot(u);
     if (s < 0.0) return a;
     if (s > len) return b;
     return a + u * s;
@@ -125,7 +116,7 @@ double Math::GetClosestPointOnInfiniteLinePercent(DVector p, DVector a, DVector 
     double len;
     DVector u = Normalized(b - a, len);
     if (len == 0.0) return 0.0;
-    return DDot(p - a, u) / len;
+    return (p - a).Dot(u) / len;
 }
 
 double Math::GetClosestPointOnInfiniteLinePercentD(Vector p, Vector a, Vector b) const
@@ -229,7 +220,7 @@ float Math3D::DistanceToLineSquared(Vector p, Vector a, Vector b) const
 
 float Math3D::DistanceToLine(Vector p, Vector a, Vector b) const
 {
-    return Math3dRoot(DistanceToLineSquared(p, a, b));
+    return LengthRoot(DistanceToLineSquared(p, a, b));
 }
 
 float Math3D::DistanceToInfiniteLineSquared(Vector p, Vector a, Vector b) const
@@ -323,7 +314,7 @@ bool Math3D::GetSpherePlaneIntersection(Vector c, float r, Plane const& pl, Vect
     if (centre && radius)
     {
         *centre = q;
-        *radius = Math3dRoot(r * r - e);
+        *radius = LengthRoot(r * r - e);
     }
     return true;
 }

@@ -2,14 +2,10 @@
 #include <cmath>
 
 #include "engine/zarn_math3d.h"
+#include "engine/zarn_math.h"
 
 namespace
 {
-
-float Math3dSpheresRoot(float squared)
-{
-    return squared > 0.0f ? std::sqrt(squared) : 0.0f;
-}
 
 // The circle through three points: false when they are (nearly) collinear.
 bool Circle3(Vector a, Vector b, Vector c, Vector* centre, float* radius, Vector* normal)
@@ -28,7 +24,7 @@ bool Circle3(Vector a, Vector b, Vector c, Vector* centre, float* radius, Vector
     if (radius)
     {
         float sides = ((b - a).LengthSquared() * (c - b).LengthSquared()) * (a - c).LengthSquared();
-        *radius = Math3dSpheresRoot(sides / (4.0f * nn));
+        *radius = LengthRoot(sides / (4.0f * nn));
     }
     if (normal) *normal = n / std::sqrt(nn);
     return true;

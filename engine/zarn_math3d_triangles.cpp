@@ -2,23 +2,14 @@
 #include <cmath>
 
 #include "engine/zarn_math3d.h"
+#include "engine/zarn_math.h"
 
 namespace
 {
 
-float Math3dTrianglesRoot(float squared)
-{
-    return squared > 0.0f ? std::sqrt(squared) : 0.0f;
-}
-
 DVector Cross(DVector const& a, DVector const& b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-double Math3dTrianglesDDot(DVector const& a, DVector const& b)
-{
-    return (a.x * b.x + a.y * b.y) + a.z * b.z;
 }
 
 // The sign-bit inside test with base corner a: no division; a point off the plane is judged by
@@ -59,11 +50,11 @@ bool InPrism(V p, V a, V b, V c, Cross cross, Dot dot)
 // The unsigned area weights of p, or (0, 0, 0) for a flat triangle.
 Vector AreaWeights(Vector p, Vector t0, Vector t1, Vector t2)
 {
-    float W = Math3dTrianglesRoot(gMath.Cross(t1 - t0, t2 - t0).LengthSquared());
+    float W = LengthRoot(gMath.Cross(t1 - t0, t2 - t0).LengthSquared());
     if (W == 0.0f) return {};
-    float W0 = Math3dTrianglesRoot(gMath.Cross(t1 - p, t2 - p).LengthSquared());
-    float W1 = Math3dTrianglesRoot(gMath.Cross(t2 - p, t0 - p).LengthSquared());
-    float W2 = Math3dTrianglesRoot(gMath.Cross(t0 - p, t1 - p).LengthSquared());
+    float W0 = LengthRoot(gMath.Cross(t1 - p, t2 - p).LengthSquared());
+    float W1 = LengthRoot(gMath.Cross(t2 - p, t0 - p).LengthSquared());
+    float W2 = LengthRoot(gMath.Cross(t0 - p, t1 - p).LengthSquared());
     return {W0 / W, W1 / W, W2 / W};
 }
 
@@ -95,9 +86,8 @@ float GeoSign2D(ZarnPoint const* p, Vector const* a, Vector const* b)
 
 bool Math::IsTriangleDegenerate(Vector a, Vector b, Vector c) const
 {
-    float s[3] = {Math3dTrianglesRoot((b - a).LengthSquared()),
-                  Math3dTrianglesRoot((c - b).LengthSquared()),
-                  Math3dTrianglesRoot((a - c).LengthSquared())};
+    float s[3] = {LengthRoot((b - a).LengthSquared()), LengthRoot((c - b).LengthSquared()),
+                  LengthRoot((a - c).LengthSquared())};
     if (s[0] > s[1]) std::swap(s[0], s[1]);
     if (s[1] > s[2]) std::swap(s[1], s[2]);
     if (s[0] > s[1]) std::swap(s[0], s[1]);
@@ -107,7 +97,7 @@ bool Math::IsTriangleDegenerate(Vector a, Vector b, Vector c) const
 bool Math::IsTriangleDegenerate(DVector a, DVector b, DVector c) const
 {
     auto side = [](DVector const& u, DVector const& v) {
-        double q = Math3dTrianglesDDot(v - u, v - u);
+        double q = (v - u).Dot(v - u);
         return q > 0.0 ? std::sqrt(q) : 0.0;
     };
     double s[3] = {side(a, b), side(b, c), side(c, a)};
@@ -124,7 +114,7 @@ bool Math::IsTriangleLinear(Vector a, Vector b, Vector c, float eps) const
         Vector d = v - u;
         float dd = d.LengthSquared();
         Vector foot = dd == 0.0f ? u : u + d * ((p - u).Dot(d) / dd);
-        return Math3dTrianglesRoot((p - foot).LengthSquared());
+        return LengthRoot((p - foot).LengthSquared());
     };
     return fromLine(a, b, c) < eps || fromLine(b, c, a) < eps;
 }
@@ -159,12 +149,12 @@ Vector Math::GetFaceNormal(Vector a, Vector b, Vector c) const
 
 float Math::GetTriangleArea(Vector a, Vector b, Vector c) const
 {
-    float l1 = Math3dTrianglesRoot((b - a).LengthSquared());
-    float l2 = Math3dTrianglesRoot((a - c).LengthSquared());
-    float l3 = Math3dTrianglesRoot((c - b).LengthSquared());
+    float l1 = LengthRoot((b - a).LengthSquared());
+    float l2 = LengthRoot((a - c).LengthSquared());
+    float l3 = LengthRoot((c - b).LengthSquared());
     float s = (l1 + l2 + l3) * 0.5f;
     // Rounding can leave a flat triangle's product slightly below zero: its area is 0.
-    return Math3dTrianglesRoot(s * (s - l1) * (s - l2) * (s - l3));
+    return LengthRoot(s * (s - l1) * (s - l2) * (s - l3));
 }
 
 Vector Math::InterpolateTriangle(Vector p, Vector t0, Vector t1, Vector t2, Vector k0, Vector k1,
@@ -195,7 +185,7 @@ bool Math3D::IsPointInTriangleVolume(DVector p, DVector a, DVector b, DVector c)
 {
     return InPrism(
         p, a, b, c, [](DVector u, DVector v) { return Cross(u, v); },
-        [](DVector u, DVector v) { return Math3dTrianglesDDot(u, v); });
+        [](DVector u, DVector v) { return u.Dot(v); });
 }
 
 Vector Math3D::GetTriangleInterpolations(Vector p, Vector t0, Vector t1, Vector t2) const
@@ -264,15 +254,15 @@ Vector Math3D::ClosestPointOnTriangle(Vector p, Vector a, Vector b, Vector c) co
 DVector Math3D::ClosestPointOnTriangle(DVector p, DVector a, DVector b, DVector c) const
 {
     DVector n = Cross(b - a, c - a);
-    double nn = Math3dTrianglesDDot(n, n);
+    double nn = n.Dot(n);
     double len = nn > 0.0 ? std::sqrt(nn) : 0.0;
     DVector m = len > 0.0 ? n * (-1.0 / len) : DVector();
     DVector g = ((a + b) + c) * (1.0 / 3.0);
-    DVector q = p - m * Math3dTrianglesDDot(p - g, m);
+    DVector q = p - m * (p - g).Dot(m);
     if (nn != 0.0)
     {
-        double beta = Math3dTrianglesDDot(Cross(q - a, c - a), n) / nn;
-        double gamma = Math3dTrianglesDDot(Cross(b - a, q - a), n) / nn;
+        double beta = (Cross(q - a, c - a)).Dot(n) / nn;
+        double gamma = (Cross(b - a, q - a)).Dot(n) / nn;
         double alpha = 1.0 - beta - gamma;
         auto in = [](double v) { return v >= 0.0 && v <= 1.0; };
         if (in(gamma) && in(alpha) && in(beta)) return q;
@@ -280,7 +270,7 @@ DVector Math3D::ClosestPointOnTriangle(DVector p, DVector a, DVector b, DVector 
     return NearestEdgePoint(
         p, a, b, c,
         [](DVector r, DVector u, DVector v) { return gMath.GetClosestPointOnLine(r, u, v); },
-        [](DVector r, DVector s) { return Math3dTrianglesDDot(r - s, r - s); });
+        [](DVector r, DVector s) { return (r - s).Dot(r - s); });
 }
 
 namespace
@@ -384,7 +374,7 @@ bool Math3D::DoesLineIntersectTriangle(DVector a, DVector b, DVector t0, DVector
     // The plane passes through single precision, as the float form's does.
     DVector gd = ((t0 + t1) + t2) * (1.0 / 3.0);
     DVector nd = Cross(t1 - t0, t2 - t0);
-    double nn = Math3dTrianglesDDot(nd, nd);
+    double nn = nd.Dot(nd);
     double len = nn > 0.0 ? std::sqrt(nn) : 0.0;
     if (len > 0.0) nd = nd * (1.0 / len);
     DVector g(static_cast<float>(gd.x), static_cast<float>(gd.y), static_cast<float>(gd.z));

@@ -1,6 +1,5 @@
 #include "engine/zarn_matrix.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -9,15 +8,13 @@
 #include "engine/zarn_console.h"
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_links.h"
+#include "engine/zarn_math.h"
 #include "engine/zarn_plane.h"
 #include "engine/zarn_string.h"
 
 namespace
 {
 
-// The engine's pi: one unit in the last place below the float nearest to pi. Every degree to
-// radian conversion uses it.
-constexpr float kPi = std::bit_cast<float>(0x40490FDAu);
 // 2^-20, the tolerance of the "already parallel" tests.
 constexpr float kMatrixEpsilon = 9.5367431640625e-07f;
 
@@ -65,14 +62,14 @@ Vector Perpendicular(Vector const& v)
 // The angle in degrees between two unit directions, from the platform's acosf (multiply first).
 float AngleBetween(Vector const& u, Vector const& v)
 {
-    return (PlatformAcos(u.Dot(v)) * 180.0f) / kPi;
+    return (PlatformAcos(u.Dot(v)) * 180.0f) / kEnginePi;
 }
 
 // The identity with the entries of an axis rotation by a degrees filled in by set(c, s).
 template <class Fill>
 Matrix AxisFactor(float a, Fill fill)
 {
-    float r = (kPi * -a) / 180.0f;
+    float r = (kEnginePi * -a) / 180.0f;
     float c = cr_cosf(r);
     float s = cr_sinf(r);
     Matrix f;
@@ -83,7 +80,7 @@ Matrix AxisFactor(float a, Fill fill)
 // The identity with k = -tanf(a in radians) at [row][column].
 Matrix SkewFactor(float a, int row, int column)
 {
-    float k = -PlatformTan((a * kPi) / 180.0f);
+    float k = -PlatformTan((a * kEnginePi) / 180.0f);
     Matrix f;
     f.mData.m[row][column] = k;
     return f;
@@ -252,8 +249,8 @@ Matrix& Matrix::RotateAroundAxis3D(Vector axis, float a)
     // Through b = 180 - a: cos b = -cos a and sin b = sin a, which makes the factor below the
     // right-handed rotation by a for row vectors.
     float b = 180.0f - a;
-    float s = cr_sinf((kPi * b) / 180.0f);
-    float c = cr_cosf((b * kPi) / 180.0f);
+    float s = cr_sinf((kEnginePi * b) / 180.0f);
+    float c = cr_cosf((b * kEnginePi) / 180.0f);
     float o = 1.0f + c;
 
     Matrix f;
@@ -358,7 +355,7 @@ Matrix& Matrix::Perspective()
 
 Matrix& Matrix::Perspective(float a, float aspect, float c, float d)
 {
-    float t = PlatformTan((a * kPi) / 180.0f);
+    float t = PlatformTan((a * kEnginePi) / 180.0f);
     std::memset(&mData, 0, sizeof(mData));
     mData.m[0][0] = (1.0f / t) / aspect;
     mData.m[1][1] = 1.0f / t;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/zarn_iobuffer.h"
+#include "engine/zarn_math.h"
 #include "engine/zarn_random.h"
 #include "engine/zarn_string.h"
 
@@ -30,16 +31,7 @@ float PositiveMod(float v, float m)
 // One coordinate of a random fill: k of 0..R evenly spread over -range..+range.
 float RandomCoordinate(float range)
 {
-    int resolution = gRand->resolution;
-    int k = gRand->Get(resolution + 1);
-    return (static_cast<float>(k) / static_cast<float>(resolution)) * (range + range) - range;
-}
-
-float Sign(float v)
-{
-    if (v > 0.0f) return 1.0f;
-    if (v < 0.0f) return -1.0f;
-    return 0.0f;
+    return gRand->Fraction() * (range + range) - range;
 }
 
 }  // namespace

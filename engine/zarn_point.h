@@ -120,6 +120,8 @@ struct ZarnPoint
 
     // x·o.x + y·o.y
     constexpr float Dot(ZarnPoint const& o) const { return x * o.x + y * o.y; }
+    // The z of the cross product of the two as 3D vectors: x * o.y - y * o.x.
+    constexpr float Cross(ZarnPoint const& o) const { return x * o.y - y * o.x; }
     // x·x + y·y
     constexpr float LengthSquared() const { return x * x + y * y; }
     float Length() const { return std::sqrt(LengthSquared()); }
@@ -373,6 +375,7 @@ struct DVector
     constexpr DVector operator+(DVector const& o) const { return {x + o.x, y + o.y, z + o.z}; }
     constexpr DVector operator-(DVector const& o) const { return {x - o.x, y - o.y, z - o.z}; }
     constexpr DVector operator*(double f) const { return {x * f, y * f, z * f}; }
+    constexpr double Dot(DVector const& o) const { return (x * o.x + y * o.y) + z * o.z; }
     constexpr bool operator==(DVector const& o) const { return x == o.x && y == o.y && z == o.z; }
     constexpr bool operator!=(DVector const& o) const { return !(*this == o); }
 };

@@ -58,6 +58,11 @@ int ZarnRandom::Generate()
     return static_cast<int>(Step());
 }
 
+float ZarnRandom::Fraction()
+{
+    return static_cast<float>(Get(resolution + 1)) / static_cast<float>(resolution);
+}
+
 int ZarnRandom::Get(int n)
 {
     if (n == 0) return 0;

@@ -28,6 +28,10 @@ public:
     // Get(0) returns 0 without stepping.
     int Get(int n);
 
+    // One step as a fraction in 0..1, both ends included: Get(resolution + 1) / resolution, in
+    // single precision.
+    float Fraction();
+
     // The fields are public: the world resets and mixes the physics generator
     // directly, and buffers save and restore j, k and the table.
     int32_t seed;        // last value given to Seed (informational)

@@ -12,11 +12,6 @@ namespace
 // The byte that operator[] hands out for positions outside the text.
 char aZero = 0;
 
-inline char FoldAZ(char b)
-{
-    return (b >= 'A' && b <= 'Z') ? char(b + 32) : b;
-}
-
 inline int SignOf(char mine, char theirs)
 {
     signed char a = static_cast<signed char>(mine);

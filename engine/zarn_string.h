@@ -471,6 +471,43 @@ public:
 // calls. Main thread only.
 String& GetDiscardableString();
 
+// c with A to Z folded to a to z and every other byte as it is, whatever the locale: the one
+// fold of every case-blind comparison, search and name match.
+constexpr char FoldAZ(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+// The byte classes of the engine's readers, the same whatever the locale.
+constexpr bool IsAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+// White space as the C locale's isspace sees it: space, tab, newline, vertical tab, form feed,
+// carriage return.
+constexpr bool IsCSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+// Spaces and control bytes: the bytes 0 to 32.
+constexpr bool IsBlankOrControl(char c)
+{
+    return static_cast<unsigned char>(c) <= 32;
+}
+// '/' or '\\', the folder separators of the paths the engine reads.
+constexpr bool IsPathSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+// The value of a hexadecimal digit of either case; -1 for any other byte.
+constexpr int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 // True when the first n bytes of a and b are pairwise equal and none is the
 // zero byte; n <= 0 gives true. CompI folds A to Z.
 bool Comp(char const* a, char const* b, int n);

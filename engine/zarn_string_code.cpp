@@ -19,16 +19,6 @@ bool IsControl(char c)
     return static_cast<unsigned char>(c) < 32;
 }
 
-bool IsBlankOrControl(char c)
-{
-    return static_cast<unsigned char>(c) <= 32;
-}
-
-bool StringCodeIsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 // Equal ignoring the case of A to Z; an unset text counts as empty.
 bool SameTextI(char const* a, char const* b)
 {
@@ -252,7 +242,7 @@ ZarnRect String::ToRect() const
     for (int i = 1; i < mLength; i++)
     {
         char before = mData[i - 1];
-        if (mData[i] == '-' && (StringCodeIsDigit(before) || before == ' ' || before == '\t'))
+        if (mData[i] == '-' && (IsAsciiDigit(before) || before == ' ' || before == '\t'))
         {
             split = i;
             break;

@@ -8,32 +8,12 @@
 #include "engine/zarn_array.h"
 #include "engine/zarn_string.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 namespace
 {
-inline char StringEditFoldAZ(char b)
-{
-    return (b >= 'A' && b <= 'Z') ? char(b + 32) : b;
-}
-
-// Spaces and control bytes: the bytes 0 to 32.
-inline bool IsBlank(char b)
-{
-    return static_cast<unsigned char>(b) <= 32;
-}
-
-inline bool StringEditIsSeparator(char b)
-{
-    return b == '/' || b == '\\';
-}
-
-inline int ClampPos(int pos, int length)
-{
-    return pos < 0 ? 0 : (pos > length ? length : pos);
-}
-
 // Length of text, counting at most limit bytes.
 inline int BoundedLength(char const* text, int limit)
 {
@@ -62,7 +42,7 @@ bool MatchAt(char const* text, int length, int pos, char const* search, int sear
     {
         char a = text[pos + i];
         char b = search[i];
-        if (kFold ? StringEditFoldAZ(a) != StringEditFoldAZ(b) : a != b) return false;
+        if (kFold ? FoldAZ(a) != FoldAZ(b) : a != b) return false;
     }
     return true;
 }
@@ -92,7 +72,7 @@ void String::Splice(int pos, int cut, char const* bytes, int count, char fill)
 void String::Insert(char const* text, int pos)
 {
     if (!text || !*text) return;
-    Splice(ClampPos(pos, mLength), 0, text, FitLength(int64_t(std::strlen(text))), 0);
+    Splice(std::clamp(pos, 0, mLength), 0, text, FitLength(int64_t(std::strlen(text))), 0);
 }
 
 void String::Insert(char const* text, int pos, int n)
@@ -100,32 +80,32 @@ void String::Insert(char const* text, int pos, int n)
     if (!text || n < 1) return;
     int count = BoundedLength(text, n);
     if (count < 1) return;
-    Splice(ClampPos(pos, mLength), 0, text, count, 0);
+    Splice(std::clamp(pos, 0, mLength), 0, text, count, 0);
 }
 
 void String::Insert(String const& s, int pos)
 {
     if (s.mLength <= 0) return;
-    Splice(ClampPos(pos, mLength), 0, s.mData, s.mLength, 0);
+    Splice(std::clamp(pos, 0, mLength), 0, s.mData, s.mLength, 0);
 }
 
 void String::Insert(String const& s, int pos, int n)
 {
     int count = n < s.mLength ? n : s.mLength;
     if (count < 1) return;
-    Splice(ClampPos(pos, mLength), 0, s.mData, count, 0);
+    Splice(std::clamp(pos, 0, mLength), 0, s.mData, count, 0);
 }
 
 void String::Insert(char c, int pos)
 {
     if (c == 0) return;
-    Splice(ClampPos(pos, mLength), 0, &c, 1, 0);
+    Splice(std::clamp(pos, 0, mLength), 0, &c, 1, 0);
 }
 
 void String::Insert(char c, int count, int pos)
 {
     if (count < 1) return;
-    Splice(ClampPos(pos, mLength), 0, nullptr, count, c);
+    Splice(std::clamp(pos, 0, mLength), 0, nullptr, count, c);
 }
 
 // --- Overwriting ---
@@ -142,14 +122,14 @@ inline int OverwrittenBytes(int pos, int count, int length)
 void String::Write(char c, int pos)
 {
     if (c == 0) return;
-    pos = ClampPos(pos, mLength);
+    pos = std::clamp(pos, 0, mLength);
     Splice(pos, OverwrittenBytes(pos, 1, mLength), &c, 1, 0);
 }
 
 void String::Write(char c, int count, int pos)
 {
     if (count < 1) return;
-    pos = ClampPos(pos, mLength);
+    pos = std::clamp(pos, 0, mLength);
     Splice(pos, OverwrittenBytes(pos, count, mLength), nullptr, count, c);
 }
 
@@ -157,7 +137,7 @@ void String::Write(char const* text, int pos)
 {
     if (!text || !*text) return;
     int count = FitLength(int64_t(std::strlen(text)));
-    pos = ClampPos(pos, mLength);
+    pos = std::clamp(pos, 0, mLength);
     Splice(pos, OverwrittenBytes(pos, count, mLength), text, count, 0);
 }
 
@@ -166,14 +146,14 @@ void String::Write(char const* text, int pos, int n)
     if (!text || n < 1) return;
     int count = BoundedLength(text, n);
     if (count < 1) return;
-    pos = ClampPos(pos, mLength);
+    pos = std::clamp(pos, 0, mLength);
     Splice(pos, OverwrittenBytes(pos, count, mLength), text, count, 0);
 }
 
 void String::Write(String const& s, int pos)
 {
     if (s.mLength <= 0) return;
-    pos = ClampPos(pos, mLength);
+    pos = std::clamp(pos, 0, mLength);
     Splice(pos, OverwrittenBytes(pos, s.mLength, mLength), s.mData, s.mLength, 0);
 }
 
@@ -181,7 +161,7 @@ void String::Write(String const& s, int pos, int n)
 {
     int count = n < s.mLength ? n : s.mLength;
     if (count < 1) return;
-    pos = ClampPos(pos, mLength);
+    pos = std::clamp(pos, 0, mLength);
     Splice(pos, OverwrittenBytes(pos, count, mLength), s.mData, count, 0);
 }
 
@@ -285,17 +265,17 @@ void String::RemoveNonPrintableCharacters()
 
 void String::RemoveLeadingSpaces()
 {
-    if (mLength == 0 || !IsBlank(mData[0])) return;
+    if (mLength == 0 || !IsBlankOrControl(mData[0])) return;
     int n = 0;
-    while (n < mLength && IsBlank(mData[n])) ++n;
+    while (n < mLength && IsBlankOrControl(mData[n])) ++n;
     Splice(0, n, nullptr, 0, 0);
 }
 
 void String::RemoveTrailingSpaces()
 {
-    if (mLength == 0 || !IsBlank(mData[mLength - 1])) return;
+    if (mLength == 0 || !IsBlankOrControl(mData[mLength - 1])) return;
     int end = mLength;
-    while (end > 0 && IsBlank(mData[end - 1])) --end;
+    while (end > 0 && IsBlankOrControl(mData[end - 1])) --end;
     Splice(end, mLength - end, nullptr, 0, 0);
 }
 
@@ -311,7 +291,7 @@ void String::RemoveExtraSpaces()
     for (int i = 1; i < mLength; ++i)
     {
         char b = mData[i];
-        if (IsBlank(b) && b == out.back()) continue;
+        if (IsBlankOrControl(b) && b == out.back()) continue;
         out.push_back(b);
     }
     if (static_cast<int>(out.size()) != mLength)
@@ -331,7 +311,7 @@ void String::RemoveRedundantFilenameCharacters()
     {
         char b = mData[i];
         size_t n = out.size();
-        if (StringEditIsSeparator(b) && n > 0 && StringEditIsSeparator(out[n - 1]) &&
+        if (IsPathSeparator(b) && n > 0 && IsPathSeparator(out[n - 1]) &&
             !(n > 1 && out[n - 2] == ':'))
             continue;
         out.push_back(b);
@@ -363,7 +343,7 @@ bool ReplaceAll(char const* text, int length, char const* search, char const* re
     if (search == repl || !search || !repl || length == 0 || !*search) return false;
     int searchLength = static_cast<int>(std::strlen(search));
     int replLength = static_cast<int>(std::strlen(repl));
-    start = ClampPos(start, length);
+    start = std::clamp(start, 0, length);
     out.assign(text, start);
     bool replaced = false;
     int pos = start;
@@ -544,7 +524,6 @@ bool CompI(char const* a, char const* b, int n)
     if (n <= 0) return true;
     if (!a || !b) return false;
     for (int i = 0; i < n; ++i)
-        if (a[i] == 0 || b[i] == 0 || StringEditFoldAZ(a[i]) != StringEditFoldAZ(b[i]))
-            return false;
+        if (a[i] == 0 || b[i] == 0 || FoldAZ(a[i]) != FoldAZ(b[i])) return false;
     return true;
 }

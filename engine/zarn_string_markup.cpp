@@ -32,16 +32,6 @@ void ReportMarkupError(std::string const& message)
     gConsole.OutText(message.c_str());
 }
 
-bool IsBlankOrControl(unsigned char b)
-{
-    return b <= 32;
-}
-
-char StringMarkupFoldAZ(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-
 // True when the zero-terminated text begins with the n bytes of name, folding
 // A to Z. Stops at the first difference, so it never reads past the text's
 // terminator.
@@ -49,8 +39,7 @@ bool StartsWithNameI(char const* text, char const* name, size_t n)
 {
     for (size_t i = 0; i < n; ++i)
     {
-        if (text[i] == 0 || StringMarkupFoldAZ(text[i]) != StringMarkupFoldAZ(name[i]))
-            return false;
+        if (text[i] == 0 || FoldAZ(text[i]) != FoldAZ(name[i])) return false;
     }
     return true;
 }
@@ -272,8 +261,8 @@ bool String::ParseXMLTag(String& name, Array<String>* attributes)
     {
         int start = 0;
         int end = mLength;
-        while (start < end && IsBlankOrControl(static_cast<unsigned char>(mData[start]))) ++start;
-        while (end > start && IsBlankOrControl(static_cast<unsigned char>(mData[end - 1]))) --end;
+        while (start < end && IsBlankOrControl(mData[start])) ++start;
+        while (end > start && IsBlankOrControl(mData[end - 1])) --end;
         if (start > 0 || end < mLength) SetBytes(mData + start, end - start);
     }
     char* text = c();

@@ -9,11 +9,6 @@
 
 namespace
 {
-inline char StringSearchFoldAZ(char b)
-{
-    return (b >= 'A' && b <= 'Z') ? char(b + 32) : b;
-}
-
 inline bool IsWordByte(char b)
 {
     return std::isalnum(static_cast<unsigned char>(b)) != 0;
@@ -29,8 +24,7 @@ int FindText(char const* data, int length, char const* text, int start)
     {
         int i = 0;
         while (i < textLength &&
-               (kFold ? StringSearchFoldAZ(data[pos + i]) == StringSearchFoldAZ(text[i])
-                      : data[pos + i] == text[i]))
+               (kFold ? FoldAZ(data[pos + i]) == FoldAZ(text[i]) : data[pos + i] == text[i]))
             ++i;
         if (i == textLength) return pos;
     }
@@ -56,9 +50,9 @@ int String::Find(char c, int start) const
 int String::FindI(char c, int start) const
 {
     if (start < 0 || start >= mLength) return -1;
-    char folded = StringSearchFoldAZ(c);
+    char folded = FoldAZ(c);
     for (int i = start; i < mLength; ++i)
-        if (StringSearchFoldAZ(mData[i]) == folded) return i;
+        if (FoldAZ(mData[i]) == folded) return i;
     return -1;
 }
 

@@ -18,17 +18,6 @@
 
 namespace
 {
-// The bytes isspace accepts in the C locale.
-bool StringTokensIsCSpace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-bool StringTokensIsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 // How a step decides whether a separator byte ends the token.
 enum class SplitMode
 {
@@ -50,13 +39,13 @@ locale_t CLocale()
 int TextToInt(char const* text)
 {
     if (!text) return 0;
-    while (StringTokensIsCSpace(*text)) ++text;
+    while (IsCSpace(*text)) ++text;
     bool negative = *text == '-';
     if (*text == '-' || *text == '+') ++text;
     // As atoi does through strtol: saturate at the 64-bit limits, then keep the low 32 bits.
     uint64_t limit = negative ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX);
     uint64_t value = 0;
-    for (; StringTokensIsDigit(*text); ++text)
+    for (; IsAsciiDigit(*text); ++text)
     {
         uint64_t digit = static_cast<uint64_t>(*text - '0');
         if (value > (limit - digit) / 10)
@@ -83,7 +72,7 @@ double TextToDouble(char const* text)
 
 bool IsNumber(char c, bool allowSign)
 {
-    return c == '.' || StringTokensIsDigit(c) || (allowSign && (c == '+' || c == '-'));
+    return c == '.' || IsAsciiDigit(c) || (allowSign && (c == '+' || c == '-'));
 }
 
 bool String::IsNumber(char c, bool allowSign)
@@ -328,7 +317,7 @@ String String::GetNumber(int pos)
     char* begin = mData + pos;
 
     char* digit = begin;
-    while (digit < end && !StringTokensIsDigit(*digit)) ++digit;
+    while (digit < end && !IsAsciiDigit(*digit)) ++digit;
     if (digit >= end) return number;
 
     char* start = digit;
@@ -343,11 +332,11 @@ String String::GetNumber(int pos)
     }
 
     char* stop = digit;
-    while (stop < end && StringTokensIsDigit(*stop)) ++stop;
+    while (stop < end && IsAsciiDigit(*stop)) ++stop;
     if (fraction && stop < end && *stop == '.')
     {
         ++stop;
-        while (stop < end && StringTokensIsDigit(*stop)) ++stop;
+        while (stop < end && IsAsciiDigit(*stop)) ++stop;
     }
     number.SetBytes(start, static_cast<int>(stop - start));
     mCursor = stop;
@@ -360,9 +349,9 @@ bool String::IsNumber() const
     char const* p = mData;
     if (*p == '+' || *p == '-') ++p;
     int digits = 0;
-    for (; StringTokensIsDigit(*p); ++p) ++digits;
+    for (; IsAsciiDigit(*p); ++p) ++digits;
     if (*p == '.')
-        for (++p; StringTokensIsDigit(*p); ++p) ++digits;
+        for (++p; IsAsciiDigit(*p); ++p) ++digits;
     return digits > 0 && p == mData + mLength;
 }
 
@@ -372,7 +361,7 @@ void String::ToPoint(float& x, float& y) const
     y = 0;
     if (!mData) return;
     char const* end = mData + mLength;
-    auto startsNumber = [](char c) { return StringTokensIsDigit(c) || c == '-' || c == '.'; };
+    auto startsNumber = [](char c) { return IsAsciiDigit(c) || c == '-' || c == '.'; };
 
     // Reads an optional "-" and a run of digits and dots into text; false when there is none.
     char const* p = mData;
@@ -381,7 +370,7 @@ void String::ToPoint(float& x, float& y) const
         if (p >= end || *p == 0) return false;
         char const* start = p;
         if (*p == '-') ++p;
-        while (p < end && (StringTokensIsDigit(*p) || *p == '.')) ++p;
+        while (p < end && (IsAsciiDigit(*p) || *p == '.')) ++p;
         text.SetBytes(start, static_cast<int>(p - start));
         return true;
     };

@@ -91,11 +91,6 @@ bool SameText(char const* a, char const* b, bool caseSensitive)
     return CompI(a, b, static_cast<int>(n));
 }
 
-bool Equal(ZarnPoint const& a, ZarnPoint const& b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
 // Keeps the elements for which drop is false, in order.
 template <class T, class Drop>
 void RemoveWhere(Array<T>& array, Drop drop)
@@ -238,7 +233,7 @@ void Utils::AddUniquePointToList(PointerList<void*>& list, ZarnPoint p)
 {
     for (void* element : list)
     {
-        if (element && Equal(*static_cast<ZarnPoint*>(element), p)) return;
+        if (element && *static_cast<ZarnPoint*>(element) == p) return;
     }
     list.Add(new ZarnPoint(p));
 }
@@ -262,7 +257,7 @@ void Utils::AddUniqueIPointToArray(Array<IPoint>& array, IPoint p)
 
 void Utils::RemovePointFromArray(Array<ZarnPoint>& array, ZarnPoint p)
 {
-    RemoveWhere(array, [&](ZarnPoint const& e) { return Equal(e, p); });
+    RemoveWhere(array, [&](ZarnPoint const& e) { return e == p; });
 }
 
 void Utils::RemoveIPointFromArray(Array<IPoint>& array, IPoint p)
@@ -274,7 +269,7 @@ bool Utils::IsPointInArray(Array<ZarnPoint>& array, ZarnPoint p)
 {
     for (ZarnPoint const& e : array)
     {
-        if (Equal(e, p)) return true;
+        if (e == p) return true;
     }
     return false;
 }

@@ -1,9 +1,9 @@
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "engine/cr_trig.h"
 #include "engine/zarn_appclock.h"
+#include "engine/zarn_math.h"
 #include "engine/zarn_utils.h"
 #include "engine/internal/utils_state.h"
 
@@ -13,16 +13,13 @@ String gDebugTimerString;
 namespace
 {
 
-// The engine's pi, the float with bits 0x40490FDA (Math::mPI once Math::Go has run).
-const float kUtilsMiscPi = std::bit_cast<float>(0x40490FDAu);
-
 // The half-sine pulse of d ticks into a rise of span ticks, in single precision in this order:
 // d / span, times 180, times pi, divided by 180.
 float HalfSine(int64_t d, int span)
 {
     float x = static_cast<float>(d) / static_cast<float>(span);
     x = x * 180.0f;
-    x = x * kUtilsMiscPi;
+    x = x * kEnginePi;
     x = x / 180.0f;
     return cr_sinf(x);
 }

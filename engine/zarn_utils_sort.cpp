@@ -151,10 +151,7 @@ char const* TextOf(char const* text)
 // whatever locale the process has set, so that texts sort the same everywhere.
 int CompareTextI(char const* a, char const* b)
 {
-    auto fold = [](char c) {
-        unsigned char u = static_cast<unsigned char>(c);
-        return (u >= 'A' && u <= 'Z') ? u + ('a' - 'A') : static_cast<int>(u);
-    };
+    auto fold = [](char c) { return static_cast<int>(static_cast<unsigned char>(FoldAZ(c))); };
     for (;; a++, b++)
     {
         int ca = fold(*a);

@@ -20,11 +20,6 @@ constexpr int kWadFileMarkerLength = 21;
 // The base folder of the packing run in progress.
 String gWadBaseFolder;
 
-bool WadIsSeparator(char c)
-{
-    return c == '/' || c == '\\';
-}
-
 // The item followed by ";" occurs in the list, ignoring the case of A-Z.
 bool IsListed(String const& list, String const& item)
 {
@@ -87,13 +82,13 @@ void MakeWAD(String folder, IOBuffer& out, String excludedExtensions, String exc
     {
         String entry = entries[i];
         int n = entry.Len();
-        if (n > 0 && WadIsSeparator(entry.c()[n - 1]))
+        if (n > 0 && IsPathSeparator(entry.c()[n - 1]))
         {
             String bare = entry.GetSubString(0, n - 1);
             if (IsListed(excludedNames, bare)) continue;
             String sub = folder;
             int fn = folder.Len();
-            if (fn == 0 || !WadIsSeparator(folder.c()[fn - 1])) sub += "/";
+            if (fn == 0 || !IsPathSeparator(folder.c()[fn - 1])) sub += "/";
             sub += entry;
             MakeWAD(sub, out, excludedExtensions, excludedNames, true);
             continue;
@@ -207,7 +202,7 @@ bool DownloadWad(String url, String version, bool force)
     String target = String("cache://") + flat + "." + extension;
     int cut = -1;
     for (int i = target.Len() - 1; i >= 0; --i)
-        if (WadIsSeparator(target.c()[i]))
+        if (IsPathSeparator(target.c()[i]))
         {
             cut = i;
             break;
@@ -326,7 +321,7 @@ void MakeArchive(String archive, String folder, float* progress, String excluded
             String pattern = patterns[k];
             int n = pattern.Len();
             if (n <= 0) continue;  // an empty field would match every path
-            if (WadIsSeparator(pattern.c()[n - 1]))
+            if (IsPathSeparator(pattern.c()[n - 1]))
             {
                 skip = file.FindI(pattern.c(), 0) >= 0;
                 continue;

@@ -1,6 +1,7 @@
 #include "game/game_links.h"
 
 #include "app/zarn_object.h"
+#include "engine/zarn_appclock.h"
 
 namespace
 {
@@ -120,6 +121,13 @@ void InstallGamePhysicsCheckLink(GamePhysicsCheckLink* link)
 void GameEffectsLink::AddEffect(ObjectManager& list, Object* effect)
 {
     delete effect;
+}
+
+TickInput GameShellInputLink::SampleTickInput()
+{
+    TickInput input;
+    input.appUpdates = AppUpdateCount();
+    return input;
 }
 
 ZarnPoint GameShellInputLink::TouchButtonCentre(int button)

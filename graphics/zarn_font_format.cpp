@@ -80,7 +80,7 @@ FormatCode ReadCode(char const* s, int len, int i, bool ignoreCase)
         return code;
     }
     char letter = s[i + 1];
-    if (ignoreCase && letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter + 32);
+    if (ignoreCase) letter = FoldAZ(letter);
     char next = i + 2 < len ? s[i + 2] : 0;
     int end = i + 2;
     switch (letter)

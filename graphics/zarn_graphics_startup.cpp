@@ -12,11 +12,6 @@ const char* const kResolutionKey = "Graphics.Resolution";
 const char* const kFullscreenKey = "Graphics.Fullscreen";
 const char* const kSaveVideoMemoryKey = "Graphics.SaveVideoMemory";
 
-bool SameIPoint(IPoint a, IPoint b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
 }  // namespace
 
 void Graphics::Go()
@@ -44,7 +39,7 @@ void Graphics::SetResolution(int width, int height, bool fullscreen)
     mCore->SetResolution(width, height, fullscreen);
     mCore->OS_GetResolution(&mResolutionWidth, &mResolutionHeight);
 
-    if (!SameIPoint(mSettings->GetIPoint(kResolutionKey, IPoint(0, 0)), IPoint(width, height)))
+    if (mSettings->GetIPoint(kResolutionKey, IPoint(0, 0)) != IPoint(width, height))
         mSettings->SetIPoint(kResolutionKey, IPoint(width, height));
     if (mSettings->GetBool(kFullscreenKey, false) != fullscreen)
         mSettings->SetBool(kFullscreenKey, fullscreen);
@@ -172,7 +167,7 @@ void Graphics::SystemNotify(String text)
         mSettings->SetBool(kFullscreenKey, mFullscreen);
     if (mFullscreen || record[0] <= 0 || record[1] <= 0) return;
     IPoint window(record[0], record[1]);
-    if (!SameIPoint(mSettings->GetIPoint(kResolutionKey, IPoint(0, 0)), window))
+    if (mSettings->GetIPoint(kResolutionKey, IPoint(0, 0)) != window)
         mSettings->SetIPoint(kResolutionKey, window);
 }
 

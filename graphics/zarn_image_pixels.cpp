@@ -1,5 +1,6 @@
 // Image pixel operations: plotting and filling, compositing, keying, bounds, rotation,
 // mirroring and tiling borders. Every position outside the picture reads and writes gNullPixel.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -20,11 +21,6 @@ int ComponentInt(float v)
 unsigned char ComponentByte(float v)
 {
     return static_cast<unsigned char>(ComponentInt(v) & 255);
-}
-
-unsigned char ClampByte(int v)
-{
-    return static_cast<unsigned char>(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
 // One blended colour byte: s * f + 0.5 plus d * (1 - f) + 0.5, truncated, at most 255.
@@ -372,10 +368,10 @@ void Image::ImageToAlpha(Image& mask, ZarnRect area, bool clearColour)
 
 void Image::SetNullPixelColor(Color c)
 {
-    gNullPixel[0] = ClampByte(ComponentInt(c.b));
-    gNullPixel[1] = ClampByte(ComponentInt(c.g));
-    gNullPixel[2] = ClampByte(ComponentInt(c.r));
-    gNullPixel[3] = ClampByte(ComponentInt(c.a));
+    gNullPixel[0] = static_cast<unsigned char>(std::clamp(ComponentInt(c.b), 0, 255));
+    gNullPixel[1] = static_cast<unsigned char>(std::clamp(ComponentInt(c.g), 0, 255));
+    gNullPixel[2] = static_cast<unsigned char>(std::clamp(ComponentInt(c.r), 0, 255));
+    gNullPixel[3] = static_cast<unsigned char>(std::clamp(ComponentInt(c.a), 0, 255));
 }
 
 unsigned char* Image::GetR(int x, int y)

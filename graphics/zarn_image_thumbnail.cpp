@@ -1,5 +1,6 @@
 // Palettised thumbnails: error-diffused reduction of a picture to a fixed palette, the
 // version-1 ".thumb" writer and the palette-index record.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -30,11 +31,6 @@ IntRGBA FromColor(Color const& c)
     out.v[1] = Truncated255(c.g);
     out.v[2] = Truncated255(c.r);
     return out;
-}
-
-int Clamp255(int v)
-{
-    return v < 0 ? 0 : v > 255 ? 255 : v;
 }
 
 // Runs the error diffusion over the picture and calls take(pixel index, entry index) for every
@@ -68,7 +64,7 @@ void Diffuse(Image& image, Array<Color>& palette, Array<IntRGBA>& entries, Take 
             int index = FindClosestPaletteColor(current, entries);
             IntRGBA const& entry = entries.Size() > 0 ? entries[index] : black;
             int error[3];
-            for (int k = 0; k < 3; k++) error[k] = Clamp255(current.v[k] - entry.v[k]);
+            for (int k = 0; k < 3; k++) error[k] = std::clamp(current.v[k] - entry.v[k], 0, 255);
             spread(x + 1, y, error, 0.4375f);
             spread(x - 1, y + 1, error, 0.1875f);
             spread(x, y + 1, error, 0.3125f);
@@ -106,9 +102,9 @@ void Image::Paletteize(Array<Color>& palette)
     Array<IntRGBA> entries;
     Diffuse(*this, palette, entries, [this](size_t i, int, IntRGBA const& entry) {
         unsigned char* p = mPixels + i * 4;
-        p[0] = static_cast<unsigned char>(Clamp255(entry.v[2]));
-        p[1] = static_cast<unsigned char>(Clamp255(entry.v[1]));
-        p[2] = static_cast<unsigned char>(Clamp255(entry.v[0]));
+        p[0] = static_cast<unsigned char>(std::clamp(entry.v[2], 0, 255));
+        p[1] = static_cast<unsigned char>(std::clamp(entry.v[1], 0, 255));
+        p[2] = static_cast<unsigned char>(std::clamp(entry.v[0], 0, 255));
         p[3] = 255;
     });
 }

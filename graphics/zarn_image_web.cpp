@@ -9,6 +9,7 @@
 
 #include "app/zarn_app.h"
 #include "engine/zarn_files.h"
+#include "engine/zarn_hash.h"
 #include "engine/zarn_string_std.h"
 #include "graphics/zarn_imagedownload.h"
 #include "platform/os_http.h"
@@ -21,13 +22,6 @@ namespace
 std::atomic<int> gByteLimit{32 * 1024 * 1024};
 constexpr size_t kMaxNameBytes = 160;
 
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 // "png", "jpg" or "gif" from the URL's extension (the text after its last '.', before any query
 // or fragment), or "" when it names no picture type.
 std::string TypeFromURL(String const& url)
@@ -36,7 +30,7 @@ std::string TypeFromURL(String const& url)
     text = text.substr(0, text.find_first_of("?#"));
     size_t dot = text.rfind('.');
     if (dot == std::string::npos) return "";
-    std::string ext = Lower(text.substr(dot + 1));
+    std::string ext = FoldedAZ(text.substr(dot + 1));
     if (ext == "jpeg") ext = "jpg";
     return (ext == "png" || ext == "jpg" || ext == "gif") ? ext : "";
 }
@@ -55,7 +49,7 @@ std::string TypeFromBytes(char const* data, int size)
 std::string WithScheme(String const& url)
 {
     std::string text = url.IsUnset() ? "" : url.c();
-    if (Lower(text.substr(0, 4)) != "http") text = "http://" + text;
+    if (FoldedAZ(text.substr(0, 4)) != "http") text = "http://" + text;
     return text;
 }
 
@@ -105,8 +99,7 @@ String WebImageLoadName(String url)
     if (safe.empty()) safe = "_";
     if (safe.size() > kMaxNameBytes)
     {
-        uint32_t hash = 2166136261u;  // FNV-1a of the whole flat name
-        for (unsigned char c : flat) hash = (hash ^ c) * 16777619u;
+        uint32_t hash = Fnv1aText(flat);  // of the whole flat name
         char tail[16];
         std::snprintf(tail, sizeof(tail), "_%08x", hash);
         safe = safe.substr(0, kMaxNameBytes - 9) + tail;
@@ -135,7 +128,7 @@ bool IsAcceptedImageReply(char const* data, int size)
 {
     if (!data || size < 64 || size > WebImageByteLimit()) return false;
     if (data[0] != '<') return true;
-    std::string head = Lower(std::string(data, static_cast<size_t>(std::min(size, 100))));
+    std::string head = FoldedAZ(std::string(data, static_cast<size_t>(std::min(size, 100))));
     return head.find("<html>") == std::string::npos && head.find("::zml") == std::string::npos;
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "engine/zarn_files.h"
+#include "engine/zarn_hash.h"
 #include "engine/zarn_iobuffer.h"
 #include "levels/internal/level_inflate.h"
 #include "levels/proto_wire.h"
@@ -365,11 +366,5 @@ bool LoadLevelFile(char const* path, LevelFileParts& parts, std::string* message
 
 uint32_t LevelContentHash(std::string const& world)
 {
-    uint32_t hash = 0x811c9dc5u;
-    for (unsigned char c : world)
-    {
-        hash ^= c;
-        hash *= 16777619u;
-    }
-    return hash;
+    return Fnv1aText(world);
 }

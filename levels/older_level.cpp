@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/zarn_hash.h"
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_random.h"
 #include "engine/zarn_savegame.h"
@@ -63,13 +64,8 @@ int HashOlderLevelContent(IOBuffer& data)
     int children = data.ReadInt();
     if (children > 0) SkipSaveGameChunk(data);
     if (data.GetBytesLeft() <= 0) return kEmptyOlderHash;
-    uint32_t hash = 0x811c9dc5u;
-    unsigned char const* bytes = reinterpret_cast<unsigned char const*>(data.GetData());
-    for (int i = data.GetCursor(); i < data.GetLength(); i++)
-    {
-        hash ^= bytes[i];
-        hash *= 16777619u;
-    }
+    uint32_t hash = Fnv1a(data.GetData() + data.GetCursor(),
+                          static_cast<size_t>(data.GetLength() - data.GetCursor()));
     return static_cast<int>(hash & 0x3fffffffu);
 }
 

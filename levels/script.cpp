@@ -5,16 +5,13 @@
 #include <cstdio>
 #include <utility>
 
+#include "engine/zarn_string.h"
+
 namespace Script
 {
 
 namespace
 {
-
-bool IsDigit(unsigned char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 bool IsLetter(unsigned char c)
 {
@@ -23,7 +20,7 @@ bool IsLetter(unsigned char c)
 
 bool IsNameByte(unsigned char c)
 {
-    return IsLetter(c) || IsDigit(c) || c == '_';
+    return IsLetter(c) || IsAsciiDigit(c) || c == '_';
 }
 
 Token MakeToken(int kind, int line)
@@ -328,13 +325,13 @@ std::vector<Token> Tokenize(std::string const& source)
                 i++;
             }
         }
-        else if (IsDigit(c) || (c == '-' && i + 1 < n && IsDigit(byte(i + 1))))
+        else if (IsAsciiDigit(c) || (c == '-' && i + 1 < n && IsAsciiDigit(byte(i + 1))))
         {
             Token token = MakeToken(Token::kNumber, line);
             bool negative = c == '-';
             if (negative) i++;
             int value = 0;
-            while (i < n && IsDigit(byte(i)))
+            while (i < n && IsAsciiDigit(byte(i)))
             {
                 if (!token.tooBig)
                 {
@@ -354,9 +351,7 @@ std::vector<Token> Tokenize(std::string const& source)
             Token token = MakeToken(Token::kName, line);
             while (i < n && IsNameByte(byte(i)))
             {
-                unsigned char b = byte(i);
-                if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b - 'A' + 'a');
-                token.text.push_back(static_cast<char>(b));
+                token.text.push_back(FoldAZ(static_cast<char>(byte(i))));
                 i++;
             }
             tokens.push_back(token);

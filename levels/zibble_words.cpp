@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "engine/zarn_string.h"
+
 namespace
 {
 
@@ -41,11 +43,6 @@ bool IsLetter(char c)
     return IsUpper(c) || IsLower(c);
 }
 
-char ToLower(char c)
-{
-    return IsUpper(c) ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 char ToUpper(char c)
 {
     return IsLower(c) ? static_cast<char>(c - 'a' + 'A') : c;
@@ -59,7 +56,7 @@ char const* ReplacementOf(std::string const& text, size_t start, size_t length)
         std::string_view word(swap.word);
         if (word.size() != length) continue;
         bool same = true;
-        for (size_t i = 0; i < length && same; i++) same = ToLower(text[start + i]) == word[i];
+        for (size_t i = 0; i < length && same; i++) same = FoldAZ(text[start + i]) == word[i];
         if (same) return swap.replacement;
     }
     return nullptr;

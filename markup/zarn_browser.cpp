@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <numbers>
 
 #include "app/zarn_app.h"
 #include "app/zarn_audio.h"
@@ -111,12 +112,14 @@ void MyMLBox::DrawPending()
     g->SetColor(1, 1, 1, 1);
 
     aLastOffset = aOffset;
-    aOffset = 100.0f * std::sin(static_cast<float>(3 * u - mPendingStart) * 3.14159265f / 180.0f);
+    aOffset = 100.0f * std::sin(static_cast<float>(3 * u - mPendingStart) *
+                                std::numbers::pi_v<float> / 180.0f);
     float wx = cx + aOffset;
     float facing = aOffset > aLastOffset ? -1.0f : 1.0f;
     aBob += 5.0f * std::fabs(aOffset - aLastOffset);
     play.mRobotRun.DrawFlipped(wx, cy, facing, 1);
-    play.mRobotRunHelmet.DrawFlipped(wx, cy + std::sin(aBob * 3.14159265f / 180.0f), facing, 1);
+    play.mRobotRunHelmet.DrawFlipped(wx, cy + std::sin(aBob * std::numbers::pi_v<float> / 180.0f),
+                                     facing, 1);
 
     g->PushClip();
     g->ClipInto(px + 3, py + 2, 296, 56);

@@ -1,5 +1,6 @@
 // MLBox: construction and destruction, the load entry points and their worker, the registry of
 // live boxes, clearing, look-ups, drawing, touch and the main thread's settling of children.
+#include "engine/zarn_string_std.h"
 #include "markup/zarn_mlbox.h"
 
 #include <cstdlib>
@@ -58,10 +59,7 @@ int FindNamed(List& list, MLNameIndex const& index, String const& name)
 
 std::string FoldedName(String const& name)
 {
-    std::string folded(name.c(), static_cast<size_t>(name.Len()));
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return folded;
+    return FoldedAZ(std::string(name.c(), static_cast<size_t>(name.Len())));
 }
 
 }  // namespace

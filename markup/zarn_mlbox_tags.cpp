@@ -5,6 +5,7 @@
 // in one of three ways: plain (value kept as written), control and link (a value in double
 // quotes loses them). Numbers are evaluated expressions, clamped to +-MLBox::kMaxValue so that
 // hostile values cannot make layout loop or overflow.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -22,19 +23,16 @@ namespace
 
 using Items = PointerList<SmartPointer<MLObject> >;
 
-float Number(String text)
-{
-    float v = Math::Eval(text);
-    if (!std::isfinite(v)) return 0.0f;
-    return v > MLBox::kMaxValue ? MLBox::kMaxValue
-                                : (v < -MLBox::kMaxValue ? -MLBox::kMaxValue : v);
-}
-
+// A finite value held to -kMaxValue .. kMaxValue; anything else is 0.
 float Clamped(float v)
 {
     if (!std::isfinite(v)) return 0.0f;
-    return v > MLBox::kMaxValue ? MLBox::kMaxValue
-                                : (v < -MLBox::kMaxValue ? -MLBox::kMaxValue : v);
+    return std::clamp(v, -MLBox::kMaxValue, MLBox::kMaxValue);
+}
+
+float Number(String text)
+{
+    return Clamped(Math::Eval(text));
 }
 
 // A text field's starting text, cut after MLBox::kMaxFieldLength characters.

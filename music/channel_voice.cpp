@@ -9,13 +9,6 @@
 namespace
 {
 
-int ClampIndex(int v, int size)
-{
-    if (v < 0) return 0;
-    if (v >= size) return size - 1;
-    return v;
-}
-
 float Lerp(float x0, float x1, float r)
 {
     return x0 + (x1 - x0) * r;
@@ -41,7 +34,7 @@ float Envelope(const BeepBoxConfig& cfg, int envelope, float time, float beats, 
         const float decay = 1.0f / (1.0f + time * speed);
         return cfg.envelopeInverted.Data()[e] ? 1.0f - decay : decay;
     }
-    case 5: return 0.5f - 0.5f * std::cos(beats * 2.0f * kBeepBoxPi * speed);
+    case 5: return 0.5f - 0.5f * std::cos(beats * 2.0f * kEnginePi * speed);
     default: return 0.0f;
     }
 }
@@ -54,7 +47,7 @@ float BeepBox::ComputeOperatorEnvelope(int envelope, float time, float beats, fl
     const BeepBoxConfig& cfg = *gBeepboxConfig;
     const int e = ClampIndex(envelope, BeepBoxConfig::kEnvelopes);
     if (cfg.envelopeTypes.Data()[e] == 5)
-        return 0.5f - 0.5f * std::cos(2.0f * beats * kBeepBoxPi * cfg.envelopeSpeeds.Data()[e]);
+        return 0.5f - 0.5f * std::cos(2.0f * beats * kEnginePi * cfg.envelopeSpeeds.Data()[e]);
     return Envelope(cfg, envelope, time, beats, customVolume);
 }
 

@@ -6,6 +6,7 @@
 // depends on, and refuses a text that names something the song does not have (a channel,
 // instrument, pattern, remembered shape or remembered pitch that does not exist) or whose bit
 // fields run out or hold numbers too large to mean anything.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -36,9 +37,7 @@ constexpr Base64Table gBase64CharCodeToInt;
 
 int ClampInt(int64_t v, int lo, int hi)
 {
-    if (v < lo) return lo;
-    if (v > hi) return hi;
-    return static_cast<int>(v);
+    return static_cast<int>(std::clamp<int64_t>(v, lo, hi));
 }
 
 // The value of the character at a position of a text; outside the text it is the NUL character.

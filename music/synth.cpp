@@ -18,13 +18,6 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 constexpr int kMax = BeepBox::kMaxChannels;
 constexpr int kDelayMask = BeepBox::kDelayLineLength - 1;
 
-int SynthClampIndex(int v, int size)
-{
-    if (v < 0) return 0;
-    if (v >= size) return size - 1;
-    return v;
-}
-
 // trunc(x) as an index into a wave of n samples; NaN and values outside the wave land on its
 // ends, so a wave is never read outside its samples.
 int WaveIndex(float x, int n)
@@ -117,7 +110,7 @@ void BeepBox::Construct()
     float rate = OutputRate();
     if (!(rate >= 1.0f && rate <= 1.0e6f)) rate = 44100.0f;
     sampleRate = rate;
-    effectAngle = kBeepBoxPi * 2.0f / (effectDuration * sampleRate);
+    effectAngle = kEnginePi * 2.0f / (effectDuration * sampleRate);
     effectYMult = 2.0f * std::cos(effectAngle);
     limitDecay = 1.0f / (2.0f * sampleRate);
     playIntro = true;
@@ -186,7 +179,7 @@ void BeepBox::WarmUpSynthesizer(SmartPointer<BeepBoxSong> newSong)
         BeepBoxSong::Channel* channel = s.channels[c].GetPointer();
         for (int i = 0; i < channel->instruments.GetCount(); i++)
             gBeepboxConfig->GetDrumWave(
-                SynthClampIndex(channel->instruments[i]->wave, BeepBoxConfig::kDrums));
+                ClampIndex(channel->instruments[i]->wave, BeepBoxConfig::kDrums));
     }
 }
 
@@ -312,34 +305,32 @@ int BeepBox::SynthesizeCore(short* out, int count, int start, int samplesPerArpe
         if (type == 0)
         {
             const ReadOnlyArray<double>& wave =
-                cfg.chipWaves.Data()[SynthClampIndex(instrument->wave, BeepBoxConfig::kChipWaves)];
+                cfg.chipWaves.Data()[ClampIndex(instrument->wave, BeepBoxConfig::kChipWaves)];
             aChannelWave[k] = wave.Data();
             aChannelWaveLength[k] = wave.Size();
             aChannelFilterBase[k] = std::pow(
-                2.0f, -cfg.filterBases
-                           .Data()[SynthClampIndex(instrument->filter, BeepBoxConfig::kFilters)]);
+                2.0f,
+                -cfg.filterBases.Data()[ClampIndex(instrument->filter, BeepBoxConfig::kFilters)]);
         }
         if (type == 2)
         {
             const ReadOnlyArray<double>& wave =
-                cfg.GetDrumWave(SynthClampIndex(instrument->wave, BeepBoxConfig::kDrums));
+                cfg.GetDrumWave(ClampIndex(instrument->wave, BeepBoxConfig::kDrums));
             aChannelWave[k] = wave.Data();
             aChannelWaveLength[k] = wave.Size();
         }
         if (k < pitchCount)
         {
             aChannelTremoloScale[k] =
-                instrument
-                    ? cfg.tremoloAmounts
-                          .Data()[SynthClampIndex(instrument->effect, BeepBoxConfig::kEffects)]
-                    : 0.0f;
+                instrument ? cfg.tremoloAmounts
+                                 .Data()[ClampIndex(instrument->effect, BeepBoxConfig::kEffects)]
+                           : 0.0f;
         }
         if (type == 1)
         {
-            const int algorithm =
-                SynthClampIndex(instrument->algorithm, BeepBoxConfig::kAlgorithms);
+            const int algorithm = ClampIndex(instrument->algorithm, BeepBoxConfig::kAlgorithms);
             const int feedback =
-                SynthClampIndex(instrument->feedbackType, BeepBoxConfig::kFeedbackTypes);
+                ClampIndex(instrument->feedbackType, BeepBoxConfig::kFeedbackTypes);
             aCarrierCount[k] = cfg.algorithmCarrierCounts.Data()[algorithm];
             for (int i = 0; i < 4; i++)
             {
@@ -380,7 +371,7 @@ int BeepBox::SynthesizeCore(short* out, int count, int start, int samplesPerArpe
             BeepBoxSong::Instrument* instrument = aInstrument[k];
             if (t == 0)
             {
-                const int h = SynthClampIndex(instrument->chorus, BeepBoxConfig::kChoruses);
+                const int h = ClampIndex(instrument->chorus, BeepBoxConfig::kChoruses);
                 const float offset = cfg.chorusOffsets.Data()[h];
                 const float interval = cfg.chorusIntervals.Data()[h];
                 const float up = std::pow(2.0f, (offset + interval) / 12.0f);
@@ -589,7 +580,7 @@ int BeepBox::SynthesizeCore(short* out, int count, int start, int samplesPerArpe
         limit = aLimit;
         const float y = aEffectY < -1.0f ? -1.0f : (aEffectY > 1.0f ? 1.0f : aEffectY);
         const bool rising = aEffectYMult * aEffectY - aPrevEffectY > aPrevEffectY;
-        effectPhase = rising ? std::asin(y) : kBeepBoxPi - std::asin(y);
+        effectPhase = rising ? std::asin(y) : kEnginePi - std::asin(y);
 
         bool barDone = false;
         if (arpeggioSampleCountdown == 0)

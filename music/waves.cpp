@@ -105,7 +105,7 @@ Array<double>& BeepBoxConfig::GenerateSineWave()
     if (aResult.Size() < length + 1) aResult.GuaranteeSize(length + 1, false);
     for (float i = 0; i <= static_cast<float>(length); i += 1.0f)
     {
-        float angle = (kBeepBoxPi * i) * 2.0f / static_cast<float>(length);
+        float angle = (kEnginePi * i) * 2.0f / static_cast<float>(length);
         aResult[static_cast<int>(i)] = std::sin(angle);
     }
     return aResult;
@@ -175,14 +175,14 @@ void BeepBoxConfig::BuildDrumWave(int index, ReadOnlyArray<double>& slot)
         // Band noise: a flat band an octave wide, a quieter band above it, random phases.
         for (int k = 1024; k < 2048; k++)
         {
-            float phase = (DrawFraction() * kBeepBoxPi) * 2.0f;
+            float phase = (DrawFraction() * kEnginePi) * 2.0f;
             float amplitude = 2.0f;
             wave[k] = amplitude * std::cos(phase);
             wave[kDrumWaveLength - k] = amplitude * std::sin(phase);
         }
         for (int k = 2048; k < 16384; k++)
         {
-            float phase = (DrawFraction() * kBeepBoxPi) * 2.0f;
+            float phase = (DrawFraction() * kEnginePi) * 2.0f;
             float amplitude = 0.25f;
             wave[k] = amplitude * std::cos(phase);
             wave[kDrumWaveLength - k] = amplitude * std::sin(phase);
@@ -211,7 +211,7 @@ void BeepBoxConfig::DrawNoiseSpectrum(Array<double>& spectrum, int lowOctave, in
                                              static_cast<float>(lowPower));
         amplitude *= static_cast<float>(
             std::pow(static_cast<double>(static_cast<float>(k) * 0.00048828125f), overallSlope));
-        float phase = (DrawFraction() * kBeepBoxPi) * 2.0f;
+        float phase = (DrawFraction() * kEnginePi) * 2.0f;
         // Element access grows the array for an index past its end; a negative mirror index (a
         // range past the fixed length) reaches no storage.
         spectrum[k] = amplitude * std::cos(phase);
@@ -245,7 +245,7 @@ void BeepBoxConfig::InverseRealFourierTransform(Array<double>& x)
         const int sub = 1 << p;
         const int mid = sub / 2;
         const int stride = sub * 2;
-        const float angle = (kBeepBoxPi + kBeepBoxPi) / static_cast<float>(stride);
+        const float angle = (kEnginePi + kEnginePi) / static_cast<float>(stride);
         const double cs = std::cos(angle);
         const double sn = std::sin(angle);
         const double oscillator = 2.0 * cs;

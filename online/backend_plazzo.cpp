@@ -132,13 +132,6 @@ void MovePasswordToStore(std::string const& fileText, std::string const& passwor
             "Backend: backend.cfg could not be rewritten; its password is also in the credential store");
 }
 
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 // The host of an address (after the scheme, before the port or path), lower case.
 std::string HostOf(std::string const& url)
 {
@@ -152,10 +145,10 @@ std::string HostOf(std::string const& url)
     if (!authority.empty() && authority[0] == '[')
     {
         size_t close = authority.find(']');
-        return Lower(
+        return FoldedAZ(
             authority.substr(0, close == std::string::npos ? authority.size() : close + 1));
     }
-    return Lower(authority.substr(0, authority.find(':')));
+    return FoldedAZ(authority.substr(0, authority.find(':')));
 }
 
 bool IsLoopbackHost(std::string const& host)
@@ -502,7 +495,7 @@ std::string BackendTagNames(unsigned long long mask)
         {
             size_t bar = all.find('|', at);
             if (bar == std::string::npos) bar = all.size();
-            list.push_back(Lower(all.substr(at, bar - at)));
+            list.push_back(FoldedAZ(all.substr(at, bar - at)));
             at = bar + 1;
         }
         return list;
@@ -566,7 +559,7 @@ std::string URLEncode(std::string const& text)
 
 bool BackendAddressIsPrivate(std::string const& url)
 {
-    std::string lower = Lower(url);
+    std::string lower = FoldedAZ(url);
     if (lower.rfind("https://", 0) == 0) return true;
     bool plain = lower.rfind("http://", 0) == 0 || lower.find("://") == std::string::npos;
     return plain && IsLoopbackHost(HostOf(url));

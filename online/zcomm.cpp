@@ -1,5 +1,6 @@
 // The ZComm query client: sending, finishing, chains, settings, the command queue and the fixed
 // answers. The request builders are in zcomm_builders.cpp.
+#include "engine/zarn_string_std.h"
 #include "online/zcomm.h"
 
 #include <cstring>
@@ -53,9 +54,7 @@ String Copy(String const& text)
 bool WouldSendSecretInClear(std::string const& url)
 {
     if (BackendAddressIsPrivate(url)) return false;
-    std::string lower = url;
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    std::string lower = FoldedAZ(url);
     for (char const* key : {"password=", "pass=", "token=", "secret="})
         if (lower.find(key) != std::string::npos) return true;
     return false;

@@ -15,11 +15,6 @@
 namespace
 {
 
-bool SamePoint(ZarnPoint a, ZarnPoint b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
 void Clear(World& w, int x1, int x2, int y1, int y2)
 {
     for (int x = x1; x <= x2; x++)
@@ -149,7 +144,7 @@ void CheckpointsTest::Step()
         if (!Watch()) break;
         Check(static_cast<Computron*>(b)->active && !static_cast<Computron*>(a)->active,
               "the later one in the update order is active");
-        Check(SamePoint(w.respawnPoint, b->position), "the respawn point is the later one's");
+        Check(w.respawnPoint == b->position, "the respawn point is the later one's");
         if (w.physicsVersion >= 2)
             Check(activations == 0,
                   "neither activates again while the robot stands there (%d updates with an "
@@ -187,7 +182,7 @@ void CheckpointsTest::Step()
             static_cast<Computron*>(a)->RobotInside() && static_cast<Computron*>(b)->RobotInside(),
             "the robot respawned inside both");
         Check(static_cast<Computron*>(b)->active && !static_cast<Computron*>(a)->active &&
-                  SamePoint(w.respawnPoint, b->position),
+                  w.respawnPoint == b->position,
               "the respawn point is still the later one's");
         if (w.physicsVersion >= 2)
             Check(activations == 0, "the respawn activated neither (%d updates with an activation)",

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <numbers>
 
 namespace TooJpeg
 {
@@ -133,12 +134,12 @@ struct DctBasis
     float c[8][8] = {};
     DctBasis()
     {
-        double const pi = 3.14159265358979323846;
         for (int u = 0; u < 8; u++)
             for (int x = 0; x < 8; x++)
             {
                 double cu = u == 0 ? std::sqrt(0.5) : 1.0;
-                c[u][x] = static_cast<float>(0.5 * cu * std::cos((2 * x + 1) * u * pi / 16.0));
+                c[u][x] = static_cast<float>(0.5 * cu *
+                                             std::cos((2 * x + 1) * u * std::numbers::pi / 16.0));
             }
     }
 };

@@ -10,6 +10,7 @@
 #include <locale.h>
 
 #include "engine/zarn_console.h"
+#include "engine/zarn_hash.h"
 #include "engine/zarn_gamelog.h"
 #include "engine/zarn_random.h"
 #include "game/robot/robot.h"
@@ -18,6 +19,7 @@
 #include "replay/internal/replay_state.h"
 #include "replay/recording_writer.h"
 #include "replay/replay.h"
+#include "replay/world_state_hash.h"
 
 namespace
 {
@@ -26,23 +28,6 @@ RecorderBot* gBot = nullptr;
 String gPendingRecording;
 int gPendingSave = 0;
 ReplayGameLink gLink;
-
-uint32_t Fnv(uint32_t h, uint32_t word)
-{
-    for (int i = 0; i < 4; i++)
-    {
-        h ^= (word >> (8 * i)) & 0xffu;
-        h *= 16777619u;
-    }
-    return h;
-}
-
-uint32_t RawBits(float f)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    return bits;
-}
 
 char const* OrEmpty(String const& s)
 {
@@ -166,22 +151,7 @@ bool RecorderBotActive()
 String RecorderStateString(World* world)
 {
     Robot* robot = world->robot;
-    uint32_t rng = 0x811c9dc5u;
-    rng = Fnv(rng, static_cast<uint32_t>(gPhysicsRand.j));
-    rng = Fnv(rng, static_cast<uint32_t>(gPhysicsRand.k));
-    for (uint32_t word : gPhysicsRand.table) rng = Fnv(rng, word);
-    uint32_t sum = 0;
-    auto add = [&](Player* p) {
-        if (!p) return;
-        uint32_t o = 0x811c9dc5u;
-        o = Fnv(o, static_cast<uint32_t>(p->typeId));
-        o = Fnv(o, RawBits(p->position.x));
-        o = Fnv(o, RawBits(p->position.y));
-        sum += o;
-    };
-    for (int i = 0; i < world->objects.GetCount(); i++)
-        add(static_cast<Player*>(world->objects[i]));
-    for (int i = 0; i < world->pausedObjects.GetCount(); i++) add(world->pausedObjects[i]);
+    WorldStateHashes state = WorldStateHash(world, kFnv1aBasis, StateFloatBits::Raw);
     double x = robot ? static_cast<double>(robot->position.x) : 0.0;
     double y = robot ? static_cast<double>(robot->position.y) : 0.0;
     // printf's own rules in the C locale, whatever locale the program runs in.
@@ -189,8 +159,8 @@ String RecorderStateString(World* world)
     locale_t previous = uselocale(cLocale);
     char line[256];
     std::snprintf(line, sizeof line, "%.9g %.9g %.9g %08x %08x %d %d",
-                  static_cast<double>(world->zoom), x, y, rng, sum, world->objects.GetCount(),
-                  world->pausedObjects.GetCount());
+                  static_cast<double>(world->zoom), x, y, state.random, state.objects,
+                  world->objects.GetCount(), world->pausedObjects.GetCount());
     uselocale(previous);
     return String(line);
 }

@@ -15,6 +15,7 @@
 
 #include "app/zarn_app.h"
 #include "engine/zarn_files.h"
+#include "engine/zarn_hash.h"
 #include "engine/zarn_iobuffer.h"
 #include "engine/zarn_links.h"
 #include "engine/zarn_random.h"
@@ -34,6 +35,7 @@
 #include "replay/recorder.h"
 #include "replay/replay.h"
 #include "replay/replay_viewer.h"
+#include "replay/world_state_hash.h"
 
 namespace
 {
@@ -85,24 +87,6 @@ int64_t NowMicroseconds()
     if (gTestClock != 0) return gTestClock;
     using namespace std::chrono;
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-uint32_t RecordingWriterFnv(uint32_t h, uint32_t word)
-{
-    for (int i = 0; i < 4; i++)
-    {
-        h ^= (word >> (8 * i)) & 0xffu;
-        h *= 16777619u;
-    }
-    return h;
-}
-
-uint32_t UniformBits(float f)
-{
-    if (std::isnan(f)) return 0x7fc00000u;
-    uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    return bits;
 }
 
 bool EnvSet(char const* name)
@@ -783,29 +767,16 @@ String Rec3LastFinished()
 
 uint32_t Rec3StateHash(World* world)
 {
-    uint32_t h = 0x811c9dc5u;
-    if (world->physicsVersion <= 1) h = RecordingWriterFnv(h, UniformBits(world->zoom));
+    uint32_t h = kFnv1aBasis;
+    if (world->physicsVersion <= 1)
+        h = Fnv1aWord(h, StateBits(world->zoom, StateFloatBits::OneNaN));
     Robot* robot = world->robot;
-    h = RecordingWriterFnv(h, UniformBits(robot ? robot->position.x : 0.0f));
-    h = RecordingWriterFnv(h, UniformBits(robot ? robot->position.y : 0.0f));
-    h = RecordingWriterFnv(h, static_cast<uint32_t>(gPhysicsRand.j));
-    h = RecordingWriterFnv(h, static_cast<uint32_t>(gPhysicsRand.k));
-    for (uint32_t word : gPhysicsRand.table) h = RecordingWriterFnv(h, word);
-    uint32_t sum = 0;
-    auto add = [&](Player* p) {
-        if (!p) return;
-        uint32_t o = 0x811c9dc5u;
-        o = RecordingWriterFnv(o, static_cast<uint32_t>(p->typeId));
-        o = RecordingWriterFnv(o, UniformBits(p->position.x));
-        o = RecordingWriterFnv(o, UniformBits(p->position.y));
-        sum += o;
-    };
-    for (int i = 0; i < world->objects.GetCount(); i++)
-        add(static_cast<Player*>(world->objects[i]));
-    for (int i = 0; i < world->pausedObjects.GetCount(); i++) add(world->pausedObjects[i]);
-    h = RecordingWriterFnv(h, sum);
-    h = RecordingWriterFnv(h, static_cast<uint32_t>(world->objects.GetCount()));
-    h = RecordingWriterFnv(h, static_cast<uint32_t>(world->pausedObjects.GetCount()));
+    h = Fnv1aWord(h, StateBits(robot ? robot->position.x : 0.0f, StateFloatBits::OneNaN));
+    h = Fnv1aWord(h, StateBits(robot ? robot->position.y : 0.0f, StateFloatBits::OneNaN));
+    WorldStateHashes state = WorldStateHash(world, h, StateFloatBits::OneNaN);
+    h = Fnv1aWord(state.random, state.objects);
+    h = Fnv1aWord(h, static_cast<uint32_t>(world->objects.GetCount()));
+    h = Fnv1aWord(h, static_cast<uint32_t>(world->pausedObjects.GetCount()));
     return h;
 }
 

@@ -14,6 +14,7 @@
 #include "app/zarn_app.h"
 #include "app/zarn_input.h"
 #include "engine/zarn_files.h"
+#include "engine/zarn_hash.h"
 #include "engine/zarn_string_std.h"
 #include "engine/zarn_random.h"
 #include "game/world/block_codes.h"
@@ -227,6 +228,7 @@ void ReplayWorldUpdateStart(World* world)
     ReplayRecord const* t = NextUpdate();
     if (!t) return;
     if (gAppPtr) gAppPtr->mUpdateCount = t->appUpdates;
+    world->tickInput.appUpdates = t->appUpdates;
     if (t->hasZoom) world->zoom = t->zoom;
 }
 
@@ -323,14 +325,8 @@ void TraceUpdate(int update, World* world)
         return path && *path ? std::fopen(path, "w") : nullptr;
     }();
     if (!trace) return;
-    uint32_t h = 2166136261u;
-    auto mix = [&h](void const* data, size_t size) {
-        for (size_t i = 0; i < size; i++)
-        {
-            h ^= static_cast<unsigned char const*>(data)[i];
-            h *= 16777619u;
-        }
-    };
+    uint32_t h = kFnv1aBasis;
+    auto mix = [&h](void const* data, size_t size) { h = Fnv1a(data, size, h); };
     mix(world->cells.data(), world->cells.size() * sizeof(uint32_t));
     mix(&world->touchedGoo, sizeof world->touchedGoo);
     mix(world->mapBytes.data(), world->mapBytes.size());

@@ -5,6 +5,7 @@
 #include "shell/internal/zarn_shell_gamelink.h"
 
 #include "app/zarn_input.h"
+#include "engine/zarn_appclock.h"
 #include "engine/zarn_string_std.h"
 #include "game/world/world.h"
 #include "graphics/zarn_bundle_sounds.h"
@@ -36,6 +37,7 @@ TickInput ShellGameLink::SampleTickInput()
     if (held(kRocket)) sample.keyActions |= World::kActionRocket;
     if (held(kRocketUp)) sample.keyActions |= World::kActionRocketUp;
     sample.jumpHeld = held(kJump);
+    sample.appUpdates = AppUpdateCount();
     sample.zoomIn = pressed(kZoomIn);
     sample.zoomOut = pressed(kZoomOut);
     sample.menu = pressed(kMenu);

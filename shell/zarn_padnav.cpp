@@ -1,6 +1,8 @@
 // The pad navigation helpers of the engine-drawn menus.
 #include "shell/zarn_padnav.h"
 
+#include <algorithm>
+
 #include "app/zarn_input.h"
 #include "engine/cr_trig.h"
 #include "engine/zarn_math.h"
@@ -12,13 +14,6 @@
 
 namespace
 {
-
-float Clamp1(float v)
-{
-    if (v < -1.0f) return -1.0f;
-    if (v > 1.0f) return 1.0f;
-    return v;
-}
 
 }  // namespace
 
@@ -75,7 +70,7 @@ ZarnPoint PadUIStick()
         if (IsJoystickButtonDown(pad, Input::kButtonDPadRight)) sum.x += 1.0f;
         if (IsJoystickButtonDown(pad, Input::kButtonDPadDown)) sum.y += 1.0f;
     }
-    return ZarnPoint(Clamp1(sum.x), Clamp1(sum.y));
+    return ZarnPoint(std::clamp(sum.x, -1.0f, 1.0f), std::clamp(sum.y, -1.0f, 1.0f));
 }
 
 ZarnPoint PadUIRightStick()

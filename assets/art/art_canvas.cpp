@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace Art
 {
@@ -141,7 +142,7 @@ Shape Intersect(Shape const& a, Shape const& b)
 
 Shape Rotate(Shape const& s, float cx, float cy, float degrees)
 {
-    double rad = degrees * 3.14159265358979323846 / 180.0;
+    double rad = degrees * std::numbers::pi / 180.0;
     float c = static_cast<float>(std::cos(rad)), sn = static_cast<float>(std::sin(rad));
     auto f = s.sdf;
     // The turned bounding box: the corners of the original box turned.

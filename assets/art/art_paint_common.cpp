@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <numbers>
 
 #include "assets/common/asset_fonts.h"
 
@@ -11,7 +12,6 @@ namespace ArtPaint
 
 namespace
 {
-constexpr float kPi = 3.14159265358979f;
 }
 
 Style S(Color fill, float outline, float shading)
@@ -29,7 +29,7 @@ Shape Star(float cx, float cy, float outer, float inner, int points, float degre
     for (int i = 0; i < points * 2; i++)
     {
         float r = (i % 2) ? inner : outer;
-        float a = (degrees + 180.0f * i / points) * kPi / 180.0f;
+        float a = (degrees + 180.0f * i / points) * std::numbers::pi_v<float> / 180.0f;
         v.push_back(cx + r * std::cos(a));
         v.push_back(cy + r * std::sin(a));
     }
@@ -41,7 +41,7 @@ Shape Regular(float cx, float cy, float r, int sides, float degrees)
     std::vector<float> v;
     for (int i = 0; i < sides; i++)
     {
-        float a = (degrees + 360.0f * i / sides) * kPi / 180.0f;
+        float a = (degrees + 360.0f * i / sides) * std::numbers::pi_v<float> / 180.0f;
         v.push_back(cx + r * std::cos(a));
         v.push_back(cy + r * std::sin(a));
     }

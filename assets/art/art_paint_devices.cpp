@@ -2,6 +2,7 @@
 // computers, checkpoints, crates, targets, radios, lazors, teleporters,
 // levers, coins, crate buttons and crack marks.
 #include <cmath>
+#include <numbers>
 
 #include "assets/art/art_paint_common.h"
 #include "assets/art/art_painters.h"
@@ -14,7 +15,6 @@ using namespace ArtPaint;
 namespace
 {
 
-constexpr float kPi = 3.14159265358979f;
 const Color kAcid = RGB(0xb4f03c);
 
 void AcidDrop(Canvas& c, float scale)
@@ -115,7 +115,7 @@ void Waves(Canvas& c, int arcs, Color col)
 void Lever(Canvas& c, bool on, Color knob)
 {
     float cx = CX(c), cy = CY(c) + 8;
-    float a = (on ? 35.0f : -35.0f) * kPi / 180.0f;
+    float a = (on ? 35.0f : -35.0f) * std::numbers::pi_v<float> / 180.0f;
     float tx = cx + 16 * std::sin(a), ty = cy - 16 * std::cos(a);
     c.Paint(Capsule(cx, cy, tx, ty, 2.2f), S(Pal::Light, 1.8f, 0.3f));
     c.Paint(Circle(tx, ty, 5), S(knob, 2.0f, 0.45f));
@@ -159,7 +159,7 @@ void AddDevices(Registry& r)
         c.Paint(Ellipse(cx, by, 12, 3), S(kAcid, 1.5f, 0.2f));
         for (int i = 0; i < 5; i++)
         {
-            float a = (-160.0f + 35.0f * i) * kPi / 180.0f;
+            float a = (-160.0f + 35.0f * i) * std::numbers::pi_v<float> / 180.0f;
             c.Paint(Circle(cx + 11 * std::cos(a), by - 2 + 11 * std::sin(a),
                            2.2f - std::fabs(i - 2.0f) * 0.3f),
                     S(kAcid, 1.2f));

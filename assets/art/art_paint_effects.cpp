@@ -1,6 +1,7 @@
 // Effects: debris, dust, smoke, puffs, explosions and their strips, glows,
 // specks, particles, bubbles, wakes and trails.
 #include <cmath>
+#include <numbers>
 
 #include "assets/art/art_paint_common.h"
 #include "assets/art/art_painters.h"
@@ -13,8 +14,6 @@ using namespace ArtPaint;
 namespace
 {
 
-constexpr float kEffectsPi = 3.14159265358979f;
-
 // A cloud of overlapping circles.
 Shape Cloud(float cx, float cy, float r, int lumps, uint32_t seed)
 {
@@ -22,7 +21,7 @@ Shape Cloud(float cx, float cy, float r, int lumps, uint32_t seed)
     Shape s = Circle(cx, cy, r * 0.7f);
     for (int i = 0; i < lumps; i++)
     {
-        float a = 2 * kEffectsPi * i / lumps + rnd.Range(-0.3f, 0.3f);
+        float a = 2 * std::numbers::pi_v<float> * i / lumps + rnd.Range(-0.3f, 0.3f);
         float d = r * rnd.Range(0.35f, 0.5f);
         s = Union(s,
                   Circle(cx + d * std::cos(a), cy + d * std::sin(a), r * rnd.Range(0.4f, 0.55f)));
@@ -37,7 +36,7 @@ void Rock(Canvas& c, float scale, uint32_t seed, Color col)
     int n = 6 + static_cast<int>(rnd.Unit() * 3);
     for (int i = 0; i < n; i++)
     {
-        float a = 2 * kEffectsPi * i / n;
+        float a = 2 * std::numbers::pi_v<float> * i / n;
         float rr = scale * rnd.Range(0.65f, 1.0f);
         v.push_back(CX(c) + rr * std::cos(a));
         v.push_back(CY(c) + rr * std::sin(a));
@@ -95,7 +94,8 @@ void StripFrame(Canvas& c, int index)
         break;
     case 3:  // a flame flickering
         c.Paint(Union(Ellipse(cx, cy + 4, r * 0.45f, r * 0.5f),
-                      Polygon({cx - r * 0.45f, cy + 4, cx + std::sin(t * 2 * kEffectsPi) * 4,
+                      Polygon({cx - r * 0.45f, cy + 4,
+                               cx + std::sin(t * 2 * std::numbers::pi_v<float>) * 4,
                                cy - r * (0.6f + 0.3f * t), cx + r * 0.45f, cy + 4})),
                 S(Pal::Orange, 1.2f, 0.3f));
         c.Fill(Ellipse(cx, cy + 6, r * 0.22f, r * 0.28f), Pal::Yellow);
@@ -105,8 +105,8 @@ void StripFrame(Canvas& c, int index)
                 S(WithAlpha(Pal::Grey, 1 - t * 0.7f), 1.2f, 0.3f));
         break;
     case 5:  // a bubble wobbling
-        c.Paint(Ellipse(cx, cy, r * (0.6f + 0.05f * std::sin(t * 6 * kEffectsPi)),
-                        r * (0.6f - 0.05f * std::sin(t * 6 * kEffectsPi))),
+        c.Paint(Ellipse(cx, cy, r * (0.6f + 0.05f * std::sin(t * 6 * std::numbers::pi_v<float>)),
+                        r * (0.6f - 0.05f * std::sin(t * 6 * std::numbers::pi_v<float>))),
                 S(WithAlpha(Pal::Cyan, 0.5f), 1.2f, 0.2f));
         c.Fill(Circle(cx - r * 0.2f, cy - r * 0.25f, r * 0.12f), Pal::White);
         break;

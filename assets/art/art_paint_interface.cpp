@@ -13,8 +13,6 @@ using namespace ArtPaint;
 namespace
 {
 
-constexpr float kInterfacePi = 3.14159265358979f;
-
 void White(Canvas& c, int)
 {
     c.Fill(Box(0, 0, static_cast<float>(c.Width()), static_cast<float>(c.Height())),
@@ -542,7 +540,6 @@ void AddInterface(Registry& r)
         Text(c, "YOU WIN!", w / 2, h / 2 - 7, 30, Pal::Yellow, Pal::Ink, 3);
     });
     r.Add("Play", "mFill", White);
-    (void)kInterfacePi;
 }
 
 void PaintIcon(Canvas& c)

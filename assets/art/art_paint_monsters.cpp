@@ -1,6 +1,7 @@
 // Monsters and bosses. Arrays named by an energy level (0 to 3) share one
 // design whose colour heats up and which grows sparks with each level.
 #include <cmath>
+#include <numbers>
 
 #include "assets/art/art_paint_common.h"
 #include "assets/art/art_painters.h"
@@ -12,8 +13,6 @@ using namespace ArtPaint;
 
 namespace
 {
-
-constexpr float kMonstersPi = 3.14159265358979f;
 
 // Energy level of an array member from its name's trailing digit.
 int EnergyOf(std::string const& name)
@@ -27,7 +26,7 @@ void Sparks(Canvas& c, float cx, float cy, float radius, int energy)
 {
     for (int i = 0; i < energy * 2; i++)
     {
-        float a = (-140.0f + 45.0f * i) * kMonstersPi / 180.0f;
+        float a = (-140.0f + 45.0f * i) * std::numbers::pi_v<float> / 180.0f;
         c.Paint(
             Star(cx + radius * std::cos(a), cy + radius * std::sin(a), 3.2f, 1.4f, 4, 45.0f * i),
             S(Pal::Yellow, 1.0f, 0.1f));

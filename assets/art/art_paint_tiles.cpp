@@ -2,6 +2,7 @@
 // sets of 47 pieces, tube pieces, belts, glints, bounce columns, the pickups
 // of the later apps and the background tile.
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "assets/art/art_paint_common.h"
@@ -15,8 +16,6 @@ using namespace ArtPaint;
 
 namespace
 {
-
-constexpr float kTilesPi = 3.14159265358979f;
 
 // ---- Thumbnails of play-sheet pictures, for the blocks that place objects ----
 
@@ -702,8 +701,9 @@ void AddTiles(Registry& r)
         c.FillWith(Box(0, 0, W(c), H(c)), [&](float x, float y) {
             float u = x / W(c), v = y / H(c);
             float wave = 0.5f +
-                         0.25f * std::sin(u * 2 * kTilesPi * 2) * std::cos(v * 2 * kTilesPi * 2) +
-                         0.25f * std::sin((u + v) * 2 * kTilesPi * 3);
+                         0.25f * std::sin(u * 2 * std::numbers::pi_v<float> * 2) *
+                             std::cos(v * 2 * std::numbers::pi_v<float> * 2) +
+                         0.25f * std::sin((u + v) * 2 * std::numbers::pi_v<float> * 3);
             Color col = Mix(RGB(0x141a33), RGB(0x1f2a4d), wave);
             float gx = std::fmod(x, 32), gy = std::fmod(y, 32);
             if (gx < 1 || gy < 1) col = Mix(col, RGB(0x3a4a7a), 0.5f);

@@ -5,6 +5,8 @@
 #include <map>
 #include <stdexcept>
 
+#include "engine/zarn_hash.h"
+
 namespace
 {
 
@@ -158,17 +160,6 @@ private:
     uint32_t state;
 };
 
-uint32_t HashText(std::string const& text)
-{
-    uint32_t h = 2166136261u;
-    for (unsigned char c : text)
-    {
-        h ^= c;
-        h *= 16777619u;
-    }
-    return h;
-}
-
 std::string NoteName(int pitch)
 {
     static char const* const kNames[12] = {"C",  "C#", "D",  "D#", "E",  "F",
@@ -321,7 +312,7 @@ SongSketch ComposeLevelSketch(LevelSongSettings const& settings, std::string con
     if (mode == kModes.end()) throw std::runtime_error("unknown song mode '" + settings.mode + "'");
     MoodStyle style = StyleOf(settings.mood);
 
-    Dice dice(HashText(levelName) ^ (static_cast<uint32_t>(settings.seed) * 7919u) ^
+    Dice dice(Fnv1aText(levelName) ^ (static_cast<uint32_t>(settings.seed) * 7919u) ^
               (static_cast<uint32_t>(settings.number) * 104729u));
     // The melody around the tonic of octave 4 (pitch 48 is middle C); keys past F# sit lower.
     int tonic = key->second;

@@ -4,14 +4,13 @@
 #include <charconv>
 #include <cmath>
 #include <iterator>
+#include <numbers>
 
 namespace soundmaker
 {
 
 namespace
 {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Splits on any run of the separator characters; no empty pieces.
 std::vector<std::string> Split(std::string const& text, char const* separators)
@@ -247,7 +246,7 @@ struct LowPass
     double ic2 = 0.0;
     double Run(double x, double cutoff, double q)
     {
-        double g = std::tan(kPi * cutoff / kSampleRate);
+        double g = std::tan(std::numbers::pi * cutoff / kSampleRate);
         double k = 1.0 / q;
         double a1 = 1.0 / (1.0 + g * (g + k));
         double a2 = g * a1;
@@ -267,7 +266,7 @@ struct HighPass
     double lastOut = 0.0;
     double Run(double x, double cutoff)
     {
-        double rc = 1.0 / (2.0 * kPi * cutoff);
+        double rc = 1.0 / (2.0 * std::numbers::pi * cutoff);
         double a = rc / (rc + 1.0 / kSampleRate);
         lastOut = a * (lastOut + x - lastIn);
         lastIn = x;
@@ -325,7 +324,8 @@ void RenderOne(Layer const& layer, std::vector<double>& out, int64_t start, doub
         }
         if (layer.vib > 0.0 && t >= layer.vibDelay)
             f *= std::pow(
-                2.0, layer.vib / 12.0 * std::sin(2.0 * kPi * layer.vibRate * (t - layer.vibDelay)));
+                2.0, layer.vib / 12.0 *
+                         std::sin(2.0 * std::numbers::pi * layer.vibRate * (t - layer.vibDelay)));
         f *= pitchScale;
 
         double sample = 0.0;
@@ -339,7 +339,7 @@ void RenderOne(Layer const& layer, std::vector<double>& out, int64_t start, doub
         }
         case Wave::Triangle: sample = phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase; break;
         case Wave::Saw: sample = 2.0 * phase - 1.0; break;
-        case Wave::Sine: sample = std::sin(2.0 * kPi * phase); break;
+        case Wave::Sine: sample = std::sin(2.0 * std::numbers::pi * phase); break;
         case Wave::Noise: sample = held; break;
         }
         phase += f / kSampleRate;
@@ -362,7 +362,8 @@ void RenderOne(Layer const& layer, std::vector<double>& out, int64_t start, doub
 
         double level = sustain > 0.0 ? 1.0 : Envelope(layer, t);
         if (layer.trem > 0.0)
-            level *= 1.0 - layer.trem * 0.5 * (1.0 - std::cos(2.0 * kPi * layer.tremRate * t));
+            level *= 1.0 - layer.trem * 0.5 *
+                               (1.0 - std::cos(2.0 * std::numbers::pi * layer.tremRate * t));
         out[static_cast<size_t>(at)] += sample * level * layer.gain * gainScale;
     }
 }

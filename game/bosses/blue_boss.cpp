@@ -24,11 +24,6 @@ namespace
 // The walk frame's whole part 0..6 to the walk entries (5 + this).
 constexpr int kBossFrame[7] = {0, 1, 2, 2, 2, 1, 0};
 
-float SinDeg(float degrees)
-{
-    return cr_sinf(gMath.mPI * degrees / 180.0f);
-}
-
 }  // namespace
 
 Array<Sprite>* BlueBossSprites(int energyLevel)
@@ -270,14 +265,14 @@ void Boss::DrawGuy()
     Graphics* g = gGraphicsPtr;
     if (!g || !bodySprites) return;
     Matrix m;
-    m.Scale(1.0f, 1.0f + 0.01f * SinDeg(breathAngle), 1.0f);
+    m.Scale(1.0f, 1.0f + 0.01f * SinDegrees(breathAngle), 1.0f);
     m.SetTranslate(position.x, position.y, 0.0f);
     g->Translate(0, 36);
     if (Sprite* body = BossFrame(bodySprites, 0)) body->Draw(m);
     g->Translate(0, -36);
     if (Sprite* frame = BossFrame(bodySprites, kBossFrame[static_cast<int>(walkFrame) % 7] + 5))
         frame->Draw(m);
-    float s = 1.0f + 0.025f * SinDeg(breathAngle);
+    float s = 1.0f + 0.025f * SinDegrees(breathAngle);
     Sprite* pupil = PlaySprite(&Bundle_Play::mEye);
     for (int i = 0; i < kEyes; i++)
     {

@@ -21,18 +21,6 @@
 namespace
 {
 
-// A fraction 0..1 of the physics generator: Get(resolution + 1) / resolution.
-float PhysicsFraction()
-{
-    int r = gPhysicsRand.resolution;
-    return static_cast<float>(gPhysicsRand.Get(r + 1)) / static_cast<float>(r);
-}
-
-float Sign(float v)
-{
-    return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f);
-}
-
 // The direction scale of the next tick: one gPhysicsRand draw.
 ZarnPoint DrawDirectionScale()
 {
@@ -241,7 +229,7 @@ void DripBoss::Drip()
         acid->energyLevel = 99;
         acid->owner = nullptr;
         acid->hitRobot = false;
-        acid->fallSpeed = 5.0f + 2.0f * PhysicsFraction();
+        acid->fallSpeed = 5.0f + 2.0f * gPhysicsRand.Fraction();
         acid->position = position + EyeAnchor(i) + ZarnPoint(0, 20);
         world.objects.Add(acid);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/zarn_math.h"
 #include "engine/zarn_savegame.h"
 #include "engine/zarn_random.h"
 #include "game/effects/anim_effect.h"
@@ -18,18 +19,6 @@
 
 namespace
 {
-
-float RedBabySign(float v)
-{
-    return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f);
-}
-
-// A fraction 0..1 of the physics generator: Get(resolution + 1) / resolution.
-float RedBabyPhysicsFraction()
-{
-    int r = gPhysicsRand.resolution;
-    return static_cast<float>(gPhysicsRand.Get(r + 1)) / static_cast<float>(r);
-}
 
 // A large ring at a point in the world's back effect list.
 void AddRing(World& world, ZarnPoint at, float spinSpeed)
@@ -56,7 +45,7 @@ RedBaby::RedBaby(ZarnPoint p)
     World* world = gWorld;
     float s = world && world->robot && p.x > world->robot->position.x ? -1.0f : 1.0f;
     int k = gPhysicsRand.Get(6);
-    float speed = 5.0f + 3.0f * RedBabyPhysicsFraction();
+    float speed = 5.0f + 3.0f * gPhysicsRand.Fraction();
     float vx = (k == 2 ? -s : s) * speed;
     fallAcceleration = 0.0f;
     flash = 1.0f;
@@ -88,12 +77,12 @@ void RedBaby::Update()
     position.x += velocity.x;
     position.y += velocity.y;
     velocity.y += fallAcceleration;
-    spinAngle += RedBabySign(velocity.x);
+    spinAngle += Sign(velocity.x);
     fallAcceleration += 0.05f;
     if (bounces != 0)
     {
         fallAcceleration += 0.025f;
-        spinAngle += 10.0f * RedBabySign(velocity.x);
+        spinAngle += 10.0f * Sign(velocity.x);
     }
     ZarnPoint probe(position.x, position.y + 15.0f);
     IPoint c = World::WorldToGrid(probe);
@@ -133,7 +122,7 @@ void RedBaby::Update()
     }
     HitRobotWith(world, *this);
     ZarnRect box = CollisionBox();
-    box.x += 10.0f * RedBabySign(velocity.x);
+    box.x += 10.0f * Sign(velocity.x);
     if (world.CollideDir(box, velocity.x)) velocity.x = -velocity.x;
 }
 

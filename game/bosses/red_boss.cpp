@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/zarn_appclock.h"
 #include "engine/zarn_savegame.h"
 #include "app/zarn_app.h"
 #include "engine/cr_trig.h"
@@ -21,11 +22,6 @@
 
 namespace
 {
-
-float RedBossSinDeg(float degrees)
-{
-    return cr_sinf(gMath.mPI * degrees / 180.0f);
-}
 
 }  // namespace
 
@@ -302,16 +298,16 @@ void RedBoss::DrawGuy()
     };
     ZarnPoint v = gMath.AngleToVector(-(w + 180.0f) * d);
     part(4, ZarnPoint(-40.0f * d + 4.0f * v.x, std::min(0.0f, 4.0f * v.y)));
-    float b = 4.0f * RedBossSinDeg(20.0f * position.x);
+    float b = 4.0f * SinDegrees(20.0f * position.x);
     part(3, ZarnPoint(0, b));
     part(4, ZarnPoint(25.0f * d + 4.0f * v.x, std::min(0.0f, 4.0f * v.y)));
     ZarnPoint u = gMath.AngleToVector(-w * d);
     part(4, ZarnPoint(4.0f * u.x, std::min(0.0f, 4.0f * u.y)));
-    float h = std::fabs(5.0f * RedBossSinDeg(bobPhase));
+    float h = std::fabs(5.0f * SinDegrees(bobPhase));
     float lift = b - h;
     part(5, ZarnPoint(0, lift));
     if (eggTimer != 0) part(2, ZarnPoint(0, lift));
-    int c = gAppPtr ? gAppPtr->mUpdateCount % 20 : 0;
+    int c = AppUpdateCount() % 20;
     part(0, ZarnPoint(0, lift + (c <= 5 ? 3.0f : 0.0f)));
     part(1, ZarnPoint(0, lift + (c >= 15 ? 3.0f : 0.0f)));
     g->Translate(-shift.x, -shift.y);

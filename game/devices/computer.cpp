@@ -20,8 +20,7 @@ Computer::Computer()
     typeId = kTypeComputer;
     hitPoints = 1;
     monster = false;
-    bobAngle = 360.0f * (static_cast<float>(gRandom.Get(gRandom.resolution + 1)) /
-                         static_cast<float>(gRandom.resolution));
+    bobAngle = 360.0f * gRandom.Fraction();
 }
 
 void Computer::Update()

@@ -18,12 +18,6 @@
 namespace
 {
 
-float Fraction(ZarnRandom& generator)
-{
-    return static_cast<float>(generator.Get(generator.resolution + 1)) /
-           static_cast<float>(generator.resolution);
-}
-
 void ShowEncoded(World& world)
 {
     world.AddMessage("ROBOT PATTERN ENCODED", "TRANSMATTER COMPUTRON", 8.0f);
@@ -152,11 +146,11 @@ void Computron::Draw()
                 if (lights.Get(k) != 0) continue;
                 Color colour;
                 colour.Primary(lights.Get(5));
-                g.SetColor(colour.r, colour.g, colour.b, 0.5f + 0.5f * Fraction(lights));
+                g.SetColor(colour.r, colour.g, colour.b, 0.5f + 0.5f * lights.Fraction());
                 float fc = static_cast<float>(c);
                 float fr = static_cast<float>(r);
                 play.mComputronLight.Center(x - 17.0f + 4.65f * fc, y - 6.0f + 4.5f * fr);
-                g.SetColor(1, 1, 1, 0.5f + 0.5f * Fraction(gRandom));
+                g.SetColor(1, 1, 1, 0.5f + 0.5f * gRandom.Fraction());
                 play.mComputronLightGlow.Center(x - 17.5f + 4.65f * fc, y - 6.5f + 4.5f * fr);
             }
         }

@@ -3,6 +3,7 @@
 
 #include "engine/zarn_savegame.h"
 #include "app/zarn_app.h"
+#include "engine/zarn_appclock.h"
 #include "engine/zarn_matrix.h"
 #include "engine/zarn_random.h"
 #include "game/effects/anim_effect.h"
@@ -14,12 +15,6 @@
 
 namespace
 {
-
-float GunTargetFraction(ZarnRandom& generator)
-{
-    return static_cast<float>(generator.Get(generator.resolution + 1)) /
-           static_cast<float>(generator.resolution);
-}
 
 // The green burst over a hit target, on the front effect list: the burst strip at 0.75 frames a
 // tick, rising one unit a tick, additive, half as large again.
@@ -67,7 +62,7 @@ void GunTarget::Update()
     if (oldFlicker <= 1)
     {
         flickerTimer = 15;
-        flickerScale = 1.0f - 0.2f * GunTargetFraction(gRandom);
+        flickerScale = 1.0f - 0.2f * gRandom.Fraction();
         flickerMirror = gRandom.Get(10) < 5 ? 1.0f : -1.0f;
     }
     if (hitCountdown > 0)
@@ -90,7 +85,7 @@ void GunTarget::Draw()
     if (!gBundle_Play) return;
     Bundle_Play& play = *gBundle_Play;
     play.mGunTarget.Center(position.x, position.y);
-    int count = gAppPtr ? gAppPtr->mUpdateCount : 0;
+    int count = AppUpdateCount();
     if (!armed || (count & 8) != 0) return;
     Matrix m;
     m.Scale(flickerMirror * flickerScale, flickerScale, 1.0f);

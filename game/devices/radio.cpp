@@ -57,8 +57,7 @@ void Radio::Update()
     if (oldTimer <= 1)
     {
         Wave wave;
-        float f = static_cast<float>(gRandom.Get(gRandom.resolution + 1)) /
-                  static_cast<float>(gRandom.resolution);
+        float f = gRandom.Fraction();
         wave.angle = 10.0f * f - 5.0f;
         waves.push_back(wave);
         waveTimer = gRandom.Get(10) + 30;

@@ -6,6 +6,7 @@
 #include "app/zarn_app.h"
 #include "app/zarn_audio.h"
 #include "engine/cr_trig.h"
+#include "engine/zarn_appclock.h"
 #include "engine/zarn_math.h"
 #include "engine/zarn_matrix.h"
 #include "engine/zarn_random.h"
@@ -26,14 +27,10 @@ static int gParticleCount = 0;
 namespace
 {
 
+// The application's update count of the tick in progress (that of the last tick without a world).
 int UpdateCount()
 {
-    return gAppPtr ? gAppPtr->mUpdateCount : 0;
-}
-
-float Clamp01(float v)
-{
-    return std::min(std::max(v, 0.0f), 1.0f);
+    return gWorld ? gWorld->tickInput.appUpdates : AppUpdateCount();
 }
 
 }  // namespace
@@ -46,8 +43,7 @@ void ResetAnimGlobals()
 
 float RandomFraction()
 {
-    int resolution = gRandom.resolution;
-    return static_cast<float>(gRandom.Get(resolution + 1)) / static_cast<float>(resolution);
+    return gRandom.Fraction();
 }
 
 bool MakingEffects()
@@ -94,10 +90,10 @@ void Anim_Sprite::Update()
     if (alpha <= 0.0f) Kill();
     if (colorAnimates)
     {
-        color.r = Clamp01(color.r + colorStep.r);
-        color.g = Clamp01(color.g + colorStep.g);
-        color.b = Clamp01(color.b + colorStep.b);
-        color.a = Clamp01(color.a + colorStep.a);
+        color.r = std::clamp(color.r + colorStep.r, 0.0f, 1.0f);
+        color.g = std::clamp(color.g + colorStep.g, 0.0f, 1.0f);
+        color.b = std::clamp(color.b + colorStep.b, 0.0f, 1.0f);
+        color.a = std::clamp(color.a + colorStep.a, 0.0f, 1.0f);
     }
     if (life > 0)
     {
@@ -111,7 +107,7 @@ void Anim_Sprite::Draw()
     if (!sprite || !gGraphicsPtr) return;
     Graphics& g = *gGraphicsPtr;
     if (additive) g.RenderAdditive();
-    g.SetColor(color.r, color.g, color.b, Clamp01(alpha));
+    g.SetColor(color.r, color.g, color.b, std::clamp(alpha, 0.0f, 1.0f));
     if (white) g.RenderWhite(true);
     Matrix m;
     if (scale != 1.0f) m.Scale(scale, scale, 1.0f);

@@ -19,9 +19,7 @@ Coin::Coin()
     typeId = kTypeCoin;
     hitPoints = 1;
     monster = false;
-    spinFrame =
-        static_cast<float>(kSpinFrames) * (static_cast<float>(gRandom.Get(gRandom.resolution + 1)) /
-                                           static_cast<float>(gRandom.resolution));
+    spinFrame = static_cast<float>(kSpinFrames) * gRandom.Fraction();
 }
 
 void Coin::SetSpinFrame(float value)

@@ -20,12 +20,6 @@
 namespace
 {
 
-float PickupFraction(ZarnRandom& generator)
-{
-    return static_cast<float>(generator.Get(generator.resolution + 1)) /
-           static_cast<float>(generator.resolution);
-}
-
 // How a kind changes the collected powerups list.
 enum class ListChange
 {
@@ -259,7 +253,7 @@ Pickup::Pickup()
     typeId = kTypePickup;
     hitPoints = 1;
     monster = false;
-    pulseAngle = 360.0f * PickupFraction(gRandom);
+    pulseAngle = 360.0f * gRandom.Fraction();
 }
 
 int Pickup::PowerupID(int kind)
@@ -394,7 +388,7 @@ void Pickup::Draw()
         if (fade > 0.95f && gBundle_Play)
         {
             g.RenderAdditive();
-            g.SetColor(1, 1, 1, 0.2f + 0.75f * PickupFraction(gRandom));
+            g.SetColor(1, 1, 1, 0.2f + 0.75f * gRandom.Fraction());
             gBundle_Play->mPickupGlow.DrawRotatedScaled(position.x - 0.5f, position.y, 0.0f, scale);
             g.RenderNormal();
             g.SetColor(1, 1, 1, 1);
@@ -407,10 +401,10 @@ void Pickup::Draw()
         sprite->DrawScaled(position.x, position.y, (0.05f * s + 1.0f) * fade);
         return;
     }
-    sprite->DrawRotatedScaled(position.x, position.y, 12.0f * PickupFraction(gRandom) - 6.0f, fade);
+    sprite->DrawRotatedScaled(position.x, position.y, 12.0f * gRandom.Fraction() - 6.0f, fade);
     if (gBundle_Tiles)
-        gBundle_Tiles->mPickupOverlay.DrawRotatedScaled(
-            position.x, position.y, 12.0f * PickupFraction(gRandom) - 6.0f, fade);
+        gBundle_Tiles->mPickupOverlay.DrawRotatedScaled(position.x, position.y,
+                                                        12.0f * gRandom.Fraction() - 6.0f, fade);
 }
 
 // --- The older save form ---

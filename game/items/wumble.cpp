@@ -23,12 +23,6 @@ bool IsSpikes(int code)
     return code == kBlockFloorSpikes || code == kBlockCeilingSpikes;
 }
 
-float WumbleFraction(ZarnRandom& generator)
-{
-    return static_cast<float>(generator.Get(generator.resolution + 1)) /
-           static_cast<float>(generator.resolution);
-}
-
 // The goal item sinking into the goo cell, on the ground effect list.
 void AddGooSink(World& world, ZarnPoint point, IPoint cell)
 {
@@ -44,8 +38,8 @@ void AddSpikeSparks(World& world, ZarnPoint at)
     {
         for (int k = 0; k < 12; k++)
         {
-            float f1 = WumbleFraction(gRandom);
-            float f2 = WumbleFraction(gRandom);
+            float f1 = gRandom.Fraction();
+            float f2 = gRandom.Fraction();
             float angle = 30.0f * static_cast<float>(k) + 8.0f * f1 - 4.0f;
             ZarnPoint direction = gMath.AngleToVector(angle);
             float speed = (ring == 0 ? 6.0f : 7.0f) + 4.0f * f2;

@@ -181,6 +181,9 @@ public:
     bool rocketUpHeld = false;
 
 private:
+    // The x snapped to whole units: rounded under physics 2, x + 0.5 truncated under physics 1
+    // (robot_movement.cpp).
+    static float SnappedX(float x, int physicsVersion);
     // Parts of the steps, in the files of their steps.
     void SpikesInCell();
     void WalkStep(float direction);

@@ -13,17 +13,6 @@
 #include "game/world/block_codes.h"
 #include "game/world/world.h"
 
-namespace
-{
-
-// The x snapped to whole units: rounded under physics 2, x + 0.5 truncated under physics 1.
-float SnapX(float x, int physicsVersion)
-{
-    return physicsVersion >= 2 ? std::floor(x + 0.5f) : std::trunc(x + 0.5f);
-}
-
-}  // namespace
-
 void Robot::Shoot()
 {
     if (lockTicks > 0) return;
@@ -93,7 +82,7 @@ void Robot::RocketUp()
     ZarnPoint down = Move(ZarnPoint(0, 1), 3.0f);
     position = kept;
     if (down.y >= 1.0f || rocketTicks != 0 || !HasApp(kAppRocketUp)) return;
-    position.x = SnapX(position.x, world.physicsVersion);
+    position.x = SnappedX(position.x, world.physicsVersion);
     ZarnRect above = CollisionBox();
     above.y -= 25.0f;
     if (rocketUpTicks > 0 || rocketUpLatch || world.Collide(above))

@@ -10,6 +10,7 @@
 
 #include "app/zarn_app.h"
 #include "engine/cr_trig.h"
+#include "engine/zarn_appclock.h"
 #include "engine/zarn_math.h"
 #include "engine/zarn_matrix.h"
 #include "engine/zarn_random.h"
@@ -21,12 +22,6 @@
 
 namespace
 {
-
-// The sine of an angle in degrees.
-float RobotDrawSinDeg(float degrees)
-{
-    return cr_sinf(gMath.mPI * degrees / 180.0f);
-}
 
 // A pose: the body, its helmet overlay and, for the gun poses, the barrel points' sprite.
 struct PoseSprites
@@ -50,7 +45,7 @@ void Robot::Draw()
     effects.DrawConditionally();
     if (!gGraphicsPtr) return;
     Graphics& g = *gGraphicsPtr;
-    int updates = gAppPtr ? gAppPtr->mUpdateCount : 0;
+    int updates = AppUpdateCount();
     if (safetyTicks != 0 && (updates / 3) % 2 == 0) g.SetClipColor(1, 0, 0, 1);
     DrawBot();
     if (glow != 0.0f)
@@ -112,7 +107,7 @@ void Robot::DrawBot()
     if (rocketUpTicks != 0)
     {
         Matrix m;
-        m.Scale(1.0f, 1.5f + 0.25f * RobotDrawSinDeg(6.0f * position.y), 1.0f);
+        m.Scale(1.0f, 1.5f + 0.25f * SinDegrees(6.0f * position.y), 1.0f);
         m.SetTranslate(facing > 0.0f ? position.x + 1.0f : position.x + 2.0f, position.y + 12.0f,
                        0.0f);
         flame(play.mRobotRocketUpFlame, m);
@@ -123,7 +118,7 @@ void Robot::DrawBot()
         if (rocketTicks != 0)
         {
             Matrix m;
-            m.Scale(-facing * (1.0f + 0.25f * RobotDrawSinDeg(6.0f * position.x)), 1.0f, 1.0f);
+            m.Scale(-facing * (1.0f + 0.25f * SinDegrees(6.0f * position.x)), 1.0f, 1.0f);
             m.SetTranslate(position.x - 5.0f * facing, position.y, 0.0f);
             flame(play.mRobotDashFlame, m);
         }
@@ -144,12 +139,12 @@ void Robot::DrawBot()
         }
         else
         {
-            float shake = 0.5f * RobotDrawSinDeg(0.5f * wheelAngle);
+            float shake = 0.5f * SinDegrees(0.5f * wheelAngle);
             g.Translate(shake, 0);
             play.mRobotRunBase.Draw(body);
             g.Translate(-shake, 0);
         }
-        float bob = RobotDrawSinDeg(wheelAngle);
+        float bob = SinDegrees(wheelAngle);
         g.Translate(0, bob);
         // The running body holds the gun out; without the gun (taken away, as in DISARMED) the
         // robot rolls with the empty-handed standing body.
@@ -190,7 +185,7 @@ void Robot::DrawBoltGlow(ZarnPoint point, int index)
         g.SetColor(1, 1, 1, 1);
         g.RenderWhite(false);
     }
-    float s = RobotDrawSinDeg(timer);
+    float s = SinDegrees(timer);
     Matrix m;
     m.Scale(s, s, s);
     m.RotateZ(timer + glowAngles[index & 1]);

@@ -188,8 +188,7 @@ void Robot::AddBurnFlame(float v)
         }
     }
     // The crackle plays with or without the flame.
-    int now = gAppPtr ? gAppPtr->mUpdateCount : 0;
-    if (now % 10 == 0)
+    if (gWorld->tickInput.appUpdates % 10 == 0)
         GameEffects().PlaySound(&Bundle_Sounds::mSndCrumble, 0.9f + 0.2f * RandomFraction(), 0.2f);
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/zarn_app.h"
+#include "engine/zarn_math.h"
 #include "game/effects/anim_effect.h"
 #include "game/game_links.h"
 #include "game/robot/robot.h"
@@ -12,21 +13,6 @@
 #include "game/world/world.h"
 
 extern int gLastVelcroSound;
-
-namespace
-{
-
-float RobotGravitySign(float v)
-{
-    return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f);
-}
-
-int RobotGravityUpdateCount()
-{
-    return gAppPtr ? gAppPtr->mUpdateCount : 0;
-}
-
-}  // namespace
 
 // The gravity step of a tick.
 void Robot::UpdateGravity()
@@ -90,7 +76,7 @@ void Robot::UpdateGravity()
     IPoint foot = World::WorldToGrid(position.x, position.y + 23.0f);
     if (!world.IsBlockedY(foot.x, foot.y, 1.0f, true)) groundTicks = 0;
 
-    ZarnPoint made = Move(ZarnPoint(0, RobotGravitySign(v)), std::fabs(v));
+    ZarnPoint made = Move(ZarnPoint(0, Sign(v)), std::fabs(v));
     if (world.physicsVersion >= 2) SpikePull(made.y);
 
     bool hardLanding = false;
@@ -219,7 +205,7 @@ void Robot::CheckMyFeet()
             zoingCell = c;
         }
     }
-    if (belt != 0.0f && !pushedCrate) Move(ZarnPoint(RobotGravitySign(belt), 0), feel.Speed(belt));
+    if (belt != 0.0f && !pushedCrate) Move(ZarnPoint(Sign(belt), 0), feel.Speed(belt));
     if (verticalSpeed < 0.0f || !haveZoing) return;
     int height = 1;
     for (int row = zoingCell.y + 1; height < 11; row++)
@@ -231,7 +217,7 @@ void Robot::CheckMyFeet()
     if (belt != 0.0f)
     {
         walkSpeed = std::max(walkSpeed, feel.Speed(belt));
-        moveDirection = RobotGravitySign(belt);
+        moveDirection = Sign(belt);
     }
     Zoing(height, zoingCell);
 }
@@ -249,7 +235,7 @@ void Robot::Zoing(int height, IPoint cell)
     groundGrace = 0;
     GameEffects().PlaySound(&Bundle_Sounds::mSndZoing, 1.0f, 1.0f);
     world.zoingTimers.Add(
-        SmartPointer<ZoingTimer>(new ZoingTimer{cell, RobotGravityUpdateCount()}));
+        SmartPointer<ZoingTimer>(new ZoingTimer{cell, world.tickInput.appUpdates}));
 }
 
 void Robot::CheckVelcro(float reach)
@@ -265,7 +251,7 @@ void Robot::CheckVelcro(float reach)
         if (world.GetGrid(left.x, left.y) == kBlockVelcro) velcroSide = -1;
     }
     if (velcroSide == old) return;
-    int now = RobotGravityUpdateCount();
+    int now = world.tickInput.appUpdates;
     if (now <= gLastVelcroSound + 5) return;
     GameEffects().PlaySound(&Bundle_Sounds::mSndVelcro, 0.9f, velcroSide != 0 ? 0.5f : 1.0f);
     gLastVelcroSound = now;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/zarn_math.h"
 #include "game/devices/crate.h"
 #include "game/effects/anim_effect.h"
 #include "game/game_links.h"
@@ -11,21 +12,10 @@
 #include "game/world/game_state.h"
 #include "game/world/world.h"
 
-namespace
-{
-
-float RobotMovementSign(float v)
-{
-    return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f);
-}
-
-// The x snapped to whole units: rounded under physics 2, x + 0.5 truncated under physics 1.
-float RobotMovementSnapX(float x, int physicsVersion)
+float Robot::SnappedX(float x, int physicsVersion)
 {
     return physicsVersion >= 2 ? std::floor(x + 0.5f) : std::trunc(x + 0.5f);
 }
-
-}  // namespace
 
 ZarnPoint Robot::Move(ZarnPoint dir, float speed)
 {
@@ -60,7 +50,7 @@ ZarnPoint Robot::Move(ZarnPoint dir, float speed)
             vertical = false;
         }
     }
-    if (vertical && world.CollideY(CollisionBox(), RobotMovementSign(dir.y), true))
+    if (vertical && world.CollideY(CollisionBox(), Sign(dir.y), true))
     {
         position.y = start.y;
         if (rocketUpTicks != 0) position.x = start.x;
@@ -68,7 +58,7 @@ ZarnPoint Robot::Move(ZarnPoint dir, float speed)
         {
             float kept = position.y;
             position.y += creep.y;
-            if (world.CollideY(CollisionBox(), RobotMovementSign(dir.y), true)) position.y = kept;
+            if (world.CollideY(CollisionBox(), Sign(dir.y), true)) position.y = kept;
         }
     }
     if (dir.y <= 0.0f) touchedGoo = touchedGoo || world.touchedGoo;
@@ -89,13 +79,12 @@ void Robot::Jump()
     ReleaseCrate();
     if (!HasApp(kAppJump) || rocketTicks != 0 || rocketUpTicks != 0) return;
     // On velcro only a jump away from the wall while walking.
-    if (velcroSide != 0 &&
-        !(walking && RobotMovementSign(moveDirection) != static_cast<float>(velcroSide)))
+    if (velcroSide != 0 && !(walking && Sign(moveDirection) != static_cast<float>(velcroSide)))
         return;
 
     World& world = *gWorld;
     IPoint foot = World::WorldToGrid(position.x, position.y + 27.0f);
-    position.x = RobotMovementSnapX(position.x, world.physicsVersion);
+    position.x = SnappedX(position.x, world.physicsVersion);
     auto blocks = [&](float x) {
         IPoint c = World::WorldToGrid(x, position.y + 27.0f);
         return world.IsBlocked(c.x, c.y, true);
@@ -194,8 +183,7 @@ void Robot::UpdateControls()
             if (velcroSide != 0)
             {
                 walkSpeed += 0.1f;
-                if (RobotMovementSign(moveDirection) != static_cast<float>(velcroSide))
-                    world.shake = 4.0f;
+                if (Sign(moveDirection) != static_cast<float>(velcroSide)) world.shake = 4.0f;
             }
             else
             {

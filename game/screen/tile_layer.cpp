@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <numbers>
 
 #include "engine/cr_trig.h"
 #include "engine/zarn_math.h"
@@ -36,7 +37,7 @@ Animation AnimationAt(int updateCount)
         anim.p[i] = p;
         anim.q[i] = 40.0f * p;
         anim.a[i] = 1.0f - 2.0f * p;
-        anim.s[i] = cr_sinf(p * p * 180.0f * 3.14159274f / 180.0f);
+        anim.s[i] = cr_sinf(p * p * 180.0f * std::numbers::pi_v<float> / 180.0f);
     }
     return anim;
 }
@@ -271,7 +272,7 @@ void TilePass::DrawWater(int col, int row, float x, float y)
 // not as the set's floor) whatever the set.
 void TilePass::DrawGooGlow(int col, int row, float x, float y)
 {
-    constexpr float kDegrees = 3.14159274f / 180.0f;
+    constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
     float pulse = cr_sinf(static_cast<float>(clock % 90) * 4.0f * kDegrees);
     g.SetColor(0.45f, 1.0f, 0.15f, 0.36f + 0.06f * pulse);
     g.FillRect(x - 20.0f, y - 20.0f, 40.0f, 40.0f);
@@ -308,9 +309,10 @@ void TilePass::DrawSpecks(int col, int row, float x, float y)
         int32_t th = WrapAdd(clock, h);
         random.Seed(WrapAdd(th / 40, WrapMul(r, c)));
         float f = static_cast<float>((th / 2) % 20) / 20.0f;
-        g.SetColor(1.0f, 1.0f, 1.0f, 0.5f * cr_sinf(f * 180.0f * 3.14159274f / 180.0f));
+        g.SetColor(1.0f, 1.0f, 1.0f,
+                   0.5f * cr_sinf(f * 180.0f * std::numbers::pi_v<float> / 180.0f));
         ZarnPoint v = gMath.AngleToVector(&random);
-        float dist = 25.0f * (static_cast<float>(random.Get(100001)) / 100000.0f);
+        float dist = 25.0f * random.Fraction();
         speck.DrawScaled(x + v.x * dist, y + 20.0f - 35.0f * f + v.y * dist, kScales[i]);
     }
     g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);

@@ -1,14 +1,10 @@
 #include "game/screen/touch_buttons.h"
 
 #include "app/zarn_app.h"
+#include "engine/zarn_appclock.h"
 
 namespace
 {
-
-int TouchButtonsUpdateCount()
-{
-    return gAppPtr ? gAppPtr->mUpdateCount : 0;
-}
 
 int CurrentTouch()
 {
@@ -44,7 +40,7 @@ void TouchButtons::AddButton(int id, ZarnRect rect, bool holds)
     b->id = id;
     b->rect = rect;
     b->holds = holds;
-    b->lockUntil = TouchButtonsUpdateCount() - 1000;
+    b->lockUntil = AppUpdateCount() - 1000;
     buttons.Add(b);
 }
 
@@ -103,7 +99,7 @@ bool TouchButtons::MouseDown(int x, int y)
     ButtonStruct* b = FirstHit(x, y);
     if (b)
     {
-        int now = TouchButtonsUpdateCount();
+        int now = AppUpdateCount();
         b->lockUntil = now;
         b->pressed = true;
         b->pressOffset = OffsetFromCentre(b->rect, x, y);
@@ -120,7 +116,7 @@ void TouchButtons::MouseMove(int x, int y)
     if (!b) return;
     if (b->touchId != CurrentTouch() && !b->holds && slidOver.Find(b) < 0)
     {
-        int now = TouchButtonsUpdateCount();
+        int now = AppUpdateCount();
         if (now >= b->lockUntil)
         {
             b->pressed = true;
@@ -208,7 +204,7 @@ TouchButtons::ButtonStruct* TouchButtons::GetNotPressedButton(int x, int y, bool
 void TouchButtons::Press(ButtonStruct* b, int x, int y)
 {
     if (!b) return;
-    int now = TouchButtonsUpdateCount();
+    int now = AppUpdateCount();
     if (!b->holds && now < b->lockUntil) return;
     b->pressed = true;
     b->pressOffset = OffsetFromCentre(b->rect, x, y);

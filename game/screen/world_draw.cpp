@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "app/zarn_app.h"
+#include "engine/zarn_appclock.h"
 #include "engine/zarn_math.h"
 #include "engine/zarn_random.h"
 #include "game/world/block_codes.h"
@@ -49,7 +50,7 @@ ZarnPoint FrameStartTranslation(Graphics& g)
 
 int AnimationClock()
 {
-    return gAppPtr ? gAppPtr->mUpdateCount : 0;
+    return AppUpdateCount();
 }
 
 }  // namespace worlddraw

@@ -28,11 +28,6 @@ int WorldInputCurrentTouch()
     return gAppPtr ? gAppPtr->mCurrentTouchID : 0;
 }
 
-float Clamp(float v, float lo, float hi)
-{
-    return std::min(std::max(v, lo), hi);
-}
-
 // The zoom the replay viewer changes: its own when set, else the world's (1 without a world).
 float ViewerZoomBase()
 {
@@ -151,7 +146,7 @@ void World::TouchMove(int tx, int ty)
         float d = gMath.Distance(gPinchPos[0].x, gPinchPos[0].y, gPinchPos[1].x, gPinchPos[1].y);
         float delta = (d - gPinchyDistance) * 0.001f;
         if (viewing)
-            gViewZoom = Clamp(ViewerZoomBase() + 3.0f * delta, 0.5f, 1.3f);
+            gViewZoom = std::clamp(ViewerZoomBase() + 3.0f * delta, 0.5f, 1.3f);
         else
             ZoomPlay(delta);
         gPinchyDistance = d;
@@ -186,7 +181,7 @@ void World::TouchEnd(int tx, int ty)
 void World::Spin(int direction)
 {
     if (!GameReplay().ReplayViewing()) return;
-    gViewZoom = Clamp(ViewerZoomBase() + (direction > 0 ? 0.1f : -0.1f), 0.5f, 1.3f);
+    gViewZoom = std::clamp(ViewerZoomBase() + (direction > 0 ? 0.1f : -0.1f), 0.5f, 1.3f);
 }
 
 void World::ViewerKeys(TickInput const& input)
@@ -202,8 +197,8 @@ void World::ViewerKeys(TickInput const& input)
         OpenMap();
         return;
     }
-    if (input.zoomIn) gViewZoom = Clamp(ViewerZoomBase() + 0.1f, 0.5f, 1.3f);
-    if (input.zoomOut) gViewZoom = Clamp(ViewerZoomBase() - 0.1f, 0.5f, 1.3f);
+    if (input.zoomIn) gViewZoom = std::clamp(ViewerZoomBase() + 0.1f, 0.5f, 1.3f);
+    if (input.zoomOut) gViewZoom = std::clamp(ViewerZoomBase() - 0.1f, 0.5f, 1.3f);
 }
 
 void World::MouseDoubleClick(int tx, int ty, int)

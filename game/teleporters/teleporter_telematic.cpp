@@ -22,13 +22,6 @@
 namespace
 {
 
-// A random fraction 0..1 of the looks generator.
-float TelematicRandomFraction()
-{
-    int r = gRandom.resolution;
-    return static_cast<float>(gRandom.Get(r + 1)) / static_cast<float>(r);
-}
-
 // x offsets of the six light columns and of the five bulbs.
 constexpr float kColumnX[6] = {-20, -13, -6, 5, 12, 19};
 constexpr float kBulbX[5] = {-3, -10, -17, 11, 18};
@@ -200,7 +193,7 @@ void Telematic::Draw()
         c.Primary((phase + b) % 4);
         g.SetColor(c.Pastel(0.27f));
         play.mComputronLight.Draw(x + kBulbX[b], y - 24.0f);
-        g.SetColor(1.0f, 1.0f, 1.0f, 0.5f + 0.5f * TelematicRandomFraction());
+        g.SetColor(1.0f, 1.0f, 1.0f, 0.5f + 0.5f * gRandom.Fraction());
         play.mComputronLightGlow.Draw(x + kBulbX[b], y - 24.0f);
     }
     g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);

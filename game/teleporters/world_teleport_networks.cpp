@@ -32,11 +32,6 @@ bool IsSlotOrPad(Player const* p)
     return p->typeId == kTypeTelematicSlot || p->typeId == kTypeTelepad;
 }
 
-bool Same(IPoint a, IPoint b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
 // The hub of the main list nearest to the object; of equally near hubs the first. Null when the
 // list holds no hub.
 Telematic* NearestHub(World& world, Player const* o)
@@ -195,7 +190,7 @@ Telematic* World::GetTelematic(IPoint cell)
     for (int i = 0; i < objects.GetCount(); i++)
     {
         Player* p = ObjectAt(*this, i);
-        if (p->typeId == kTypeTelematic && Same(WorldToGrid(p->position), cell))
+        if (p->typeId == kTypeTelematic && WorldToGrid(p->position) == cell)
             return static_cast<Telematic*>(p);
     }
     return nullptr;
@@ -388,7 +383,7 @@ bool NetworkBuilder::RouteLink(int i)
         if (!world.IsInsideGrid(x, y) || world.GetGrid(x, y) == 0) return true;
         size_t c = world.CellIndex(x, y);
         IPoint here(x, y);
-        if (!Same(here, link.hubCell) && !Same(here, link.cell))
+        if (here != link.hubCell && here != link.cell)
         {
             int k = nodeAt[c];
             if (k >= 0)
@@ -562,7 +557,7 @@ void NetworkBuilder::LinkObjects()
             continue;
         }
         Telepad* telepad = static_cast<Telepad*>(link.object);
-        telepad->exitSide = link.laid && Same(hubCell, link.hubCell)
+        telepad->exitSide = link.laid && hubCell == link.hubCell
                                 ? link.exitSide
                                 : joins.padSide[static_cast<size_t>(link.node)];
         telepad->hubCell = hubCell;

@@ -68,7 +68,7 @@ void AcidBurner::Update()
     if (originCell.x == INT_MIN && originCell.y == INT_MIN) originCell = cell;
     if (done)
     {
-        int clock = world.physicsVersion >= 2 ? world.tick : AppUpdateCount();
+        int clock = world.physicsVersion >= 2 ? world.tick : world.tickInput.appUpdates;
         if (clock % 10 == 0 && world.GetGrid(currentCell.x, currentCell.y) == kBlockEmpty) Kill();
         return;
     }
@@ -101,7 +101,7 @@ void AcidBurner::Update()
             BecomeCrust();
     }
     if (position.y > static_cast<float>(world.gridHeight * World::kCellSize + 320)) mode = 1;
-    if (AppUpdateCount() % 10 == 0)
+    if (world.tickInput.appUpdates % 10 == 0)
     {
         float v = mode == 0 && currentCell.y > originCell.y ? 0.6f : 0.2f;
         float pitch = 1.5f - (RandomFraction() * 0.5f - 0.25f);

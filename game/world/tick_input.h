@@ -35,6 +35,10 @@ struct TickInput
     ZarnPoint padLook;
     // The pad log is on: the tick says which control line it saw.
     bool padLog = false;
+    // The application's update count at this update: the clock of the zoing blocks' timers, the
+    // older physics' acid burner and the pacing of the tick's repeated sounds. A replay sets the
+    // recorded count instead (GameReplayLink::WorldUpdateStart).
+    int32_t appUpdates = 0;
 };
 
 struct TickRequests

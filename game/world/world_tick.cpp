@@ -22,11 +22,6 @@ namespace
 // The last control line written to the pad log.
 String aLast;
 
-float WorldTickClamp(float v, float lo, float hi)
-{
-    return std::min(std::max(v, lo), hi);
-}
-
 // Moves speed toward target by 0.0125, landing on the target when it reaches or passes it.
 void EaseToward(float& speed, float target)
 {
@@ -151,7 +146,7 @@ void World::ZoomKeys(TickInput const& input)
 
 void World::ZoomPlay(float d)
 {
-    zoom = WorldTickClamp(zoom + d, 0.8f, 1.0f);
+    zoom = std::clamp(zoom + d, 0.8f, 1.0f);
 }
 
 void World::UpdateKeys()
@@ -186,7 +181,7 @@ void World::FadeAndDecay()
 
 void World::DropOldZoingTimers()
 {
-    int now = gAppPtr ? gAppPtr->mUpdateCount : 0;
+    int now = tickInput.appUpdates;
     for (int i = 0; i < zoingTimers.GetCount();)
     {
         if (zoingTimers[i]->stamp + 15 < now)
@@ -206,8 +201,10 @@ void World::UpdatePadLook(TickInput const& input)
         if (!robot) return;
         ZarnPoint d = zoom * (robot->position - (camera + cameraOffset));
         float h = GameShellMenus().SafeArea().w * 0.5f - 24.0f;
-        lookOffset.x = WorldTickClamp(lookOffset.x, -h - d.x, h - d.x);
-        lookOffset.y = WorldTickClamp(lookOffset.y, -136.0f - d.y, 136.0f - d.y);
+        // Not std::clamp: in a safe area narrower than 48 the bounds cross, and the upper one
+        // wins.
+        lookOffset.x = std::min(std::max(lookOffset.x, -h - d.x), h - d.x);
+        lookOffset.y = std::min(std::max(lookOffset.y, -136.0f - d.y), 136.0f - d.y);
     }
     else if (!gSwipeScroll)
     {
@@ -304,7 +301,7 @@ uint32_t World::KeyActions(TickInput const& input, TickRequests& requests)
 
 void World::ChangeZoom(float d)
 {
-    zoom = WorldTickClamp(zoom + d, 0.5f, 1.3f);
+    zoom = std::clamp(zoom + d, 0.5f, 1.3f);
     zoomAnimating = false;
 }
 

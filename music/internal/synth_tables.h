@@ -7,9 +7,11 @@
 // it computes.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 
 #include "engine/zarn_array.h"
+#include "engine/zarn_math.h"
 
 class BeepBoxConfig
 {
@@ -99,5 +101,9 @@ void EnsureBeepBoxConfig();
 // log2 of a power-of-two length; 0 with an error line for any other length.
 int CountBits(int n);
 
-// The single-precision pi of the synthesiser (bits 0x40490FDA).
-constexpr float kBeepBoxPi = 3.1415925f;
+// v held to the entries of a table of size entries (size at least 1): below 0 reads the first,
+// past the end the last, so a damaged song never reads outside a table.
+inline int ClampIndex(int v, int size)
+{
+    return std::clamp(v, 0, size - 1);
+}

@@ -558,4 +558,19 @@ TEST_F(DebugTest, IgnoresTheProcessLocale)
     EXPECT_EQ(mLines[0], "1.5");
 }
 
+TEST(MathSignTest, PositiveNegativeAndEverythingElse)
+{
+    struct Case
+    {
+        float v, sign;
+    };
+    Case const cases[] = {{2.5f, 1.0f}, {1e-40f, 1.0f}, {-0.5f, -1.0f}, {-INFINITY, -1.0f},
+                          {0.0f, 0.0f}, {-0.0f, 0.0f},  {NAN, 0.0f}};
+    for (Case const& c : cases)
+    {
+        EXPECT_EQ(Sign(c.v), c.sign) << c.v;
+        EXPECT_FALSE(std::signbit(Sign(c.v)) && c.sign == 0.0f) << c.v;  // never -0
+    }
+}
+
 }  // namespace

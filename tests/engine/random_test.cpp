@@ -244,4 +244,24 @@ TEST(ZarnRandomTest, IndicesWrittenOutOfRangeAreWrappedIntoTheTable)
     EXPECT_EQ(r.k, wrappedK + 1);
 }
 
+TEST(ZarnRandomTest, AFractionIsOneDrawOfResolutionPlusOneValuesOverTheResolution)
+{
+    for (int resolution : {100000, 7, 1})
+    {
+        ZarnRandom r = Seeded(5);
+        ZarnRandom model = Seeded(5);
+        r.resolution = model.resolution = resolution;
+        for (int i = 0; i < 200; ++i)
+        {
+            const float expected =
+                static_cast<float>(model.Get(resolution + 1)) / static_cast<float>(resolution);
+            const float f = r.Fraction();
+            ASSERT_EQ(f, expected) << resolution << " draw " << i;
+            ASSERT_GE(f, 0.0f);
+            ASSERT_LE(f, 1.0f);
+        }
+        EXPECT_EQ(r.j, model.j);  // one step a fraction
+    }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/internal/string_state.h"
+#include "engine/zarn_string_std.h"
 
 #include "tests/engine/cursor_string.h"
 
@@ -409,6 +410,34 @@ TEST(StringCore, CharPointerConversionGivesTheText)
     char* p = s;
     EXPECT_STREQ(p, "text");
     EXPECT_EQ(std::string(s.c()), "text");
+}
+
+// Only A to Z fold: the bytes around them, digits and bytes above 127 stay as they are.
+TEST(StringFoldTest, OnlyTheLettersAToZFold)
+{
+    std::string const from = std::string("@AMZ[`amz{09") + "\xC4\xE4\x80";
+    std::string const to = std::string("@amz[`amz{09") + "\xC4\xE4\x80";
+    for (size_t i = 0; i < from.size(); i++) EXPECT_EQ(FoldAZ(from[i]), to[i]) << i;
+    EXPECT_EQ(FoldedAZ(from), to);
+    EXPECT_EQ(FoldedAZ(std::string("A\0B", 3)), std::string("a\0b", 3));
+}
+
+// The readers' byte classes do not follow the locale and take no byte above 127.
+TEST(StringFoldTest, TheByteClassesAreTheCLocales)
+{
+    for (int b = 0; b < 256; b++)
+    {
+        char c = static_cast<char>(b);
+        EXPECT_EQ(IsAsciiDigit(c), b >= '0' && b <= '9') << b;
+        EXPECT_EQ(IsCSpace(c), b == ' ' || (b >= 9 && b <= 13)) << b;
+        EXPECT_EQ(IsBlankOrControl(c), b <= 32) << b;
+        EXPECT_EQ(IsPathSeparator(c), b == '/' || b == '\\') << b;
+        int hex = b >= '0' && b <= '9'   ? b - '0'
+                  : b >= 'a' && b <= 'f' ? b - 'a' + 10
+                  : b >= 'A' && b <= 'F' ? b - 'A' + 10
+                                         : -1;
+        EXPECT_EQ(HexDigitValue(c), hex) << b;
+    }
 }
 
 }  // namespace

@@ -146,6 +146,29 @@ TEST(TickInput, TheMenuAndMapKeysComeOutAsRequestsCarriedOutAfterTheTick)
     gametest::InstallShellFake(nullptr);
 }
 
+// The tick's clock is the update count the sample brings, not one it reads from the application:
+// a zoing block's timer goes 16 counts after its stamp.
+TEST(TickInput, TheUpdateCountComesWithTheSample)
+{
+    MenuNotes shell;
+    gametest::InstallShellFake(&shell);
+    {
+        TextWorld t({"#R#"});
+        t.world->zoingTimers.Add(SmartPointer<ZoingTimer>(new ZoingTimer{IPoint(1, 0), 1000}));
+        for (int count : {1010, 1015})
+        {
+            shell.input.appUpdates = count;
+            t.Tick();
+            EXPECT_EQ(t.world->tickInput.appUpdates, count);
+            EXPECT_EQ(t.world->zoingTimers.GetCount(), 1) << count;
+        }
+        shell.input.appUpdates = 1016;
+        t.Tick();
+        EXPECT_EQ(t.world->zoingTimers.GetCount(), 0);
+    }
+    gametest::InstallShellFake(nullptr);
+}
+
 TEST(TickInput, ATickThatTakesACoinSendsOneSoundAndTheNullLinkIsSilent)
 {
     EffectNotes effects;

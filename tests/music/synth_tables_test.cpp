@@ -26,7 +26,7 @@ std::vector<T> Values(ReadOnlyArray<T>& table)
 
 TEST(SynthTables, PiIsTheSinglePrecisionConstant)
 {
-    EXPECT_EQ(std::bit_cast<uint32_t>(kBeepBoxPi), 0x40490FDAu);
+    EXPECT_EQ(std::bit_cast<uint32_t>(kEnginePi), 0x40490FDAu);
 }
 
 TEST(SynthTables, SongSettings)
