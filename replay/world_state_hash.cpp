@@ -5,8 +5,8 @@
 
 #include "engine/zarn_hash.h"
 #include "engine/zarn_random.h"
-#include "game/player.h"
-#include "game/world.h"
+#include "game/world/player.h"
+#include "game/world/world.h"
 
 uint32_t StateBits(float f, StateFloatBits bits)
 {
