@@ -183,7 +183,7 @@ void BM_TickLargeLevel(benchmark::State& state)
         state.PauseTiming();
         ResetGameGlobals();
         auto* world = new World;
-        world->LoadLevel(String(level.path.c_str()), false);
+        LoadLevelInto(*world, String(level.path.c_str()), false);
         loaded = world->objects.GetCount();
         gWorld = world;
         for (int i = 0; i < kSettleTicks; i++) world->Tick(walk(i));
