@@ -122,8 +122,8 @@ public:
 
     virtual ~GameShellInputLink() = default;
     // The keys, pads and settings of this update as one value, sampled before the tick (see
-    // game/world/tick_input.h); without a shell nothing is pressed, and the update count is still the
-    // application's.
+    // game/world/tick_input.h); without a shell nothing is pressed, and the update count is still
+    // the application's.
     virtual TickInput SampleTickInput();
     // Writes a line to the pad log (the gamepad diagnostics), when it is on.
     virtual void PadLogLine(String const& line) {}
