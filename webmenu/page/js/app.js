@@ -101,7 +101,7 @@ export async function show(name, params = {}, push = true) {
   root.appendChild(built.el);
   app.screen = {name, params, ...built};
   updateHint();
-  focusFirstAtOnce(built.focus);
+  focusFirst(built.focus);
   return built;
 }
 
@@ -123,16 +123,6 @@ function focusables() {
   const scope = document.querySelector('.dialog-back .dialog') ?? root;
   return [...scope.querySelectorAll('button, input, select, textarea, [data-nav]')]
       .filter((el) => !el.disabled && el.offsetParent !== null);
-}
-
-// A new screen's first focus stands at once: its control takes the focused look without the
-// short animation of a focus that moves, so the screen's first picture is already its last one
-// (a pause screen is finished when it first shows).
-function focusFirstAtOnce(which) {
-  root.classList.add('settling');
-  focusFirst(which);
-  if (document.activeElement) getComputedStyle(document.activeElement).transform;
-  root.classList.remove('settling');
 }
 
 export function focusFirst(which) {
