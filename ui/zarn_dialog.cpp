@@ -97,6 +97,19 @@ void DrawHintArrow(Graphics* g, float x, float y, bool up)
     g->FillQuad(q);
 }
 
+// The focus frame of the back arrow: around its face, which is drawn in the middle of its
+// larger touch area; around the whole area when it has no face.
+ZarnRect ArrowFaceFrame(Button const& arrow)
+{
+    float fw = arrow.w, fh = arrow.h;
+    if (Sprite const* face = arrow.mNormalSprite; face && face->mWidth > 0 && face->mHeight > 0)
+    {
+        fw = std::min(fw, static_cast<float>(face->mWidth) + 8.0f);
+        fh = std::min(fh, static_cast<float>(face->mHeight) + 8.0f);
+    }
+    return ZarnRect(arrow.x + (arrow.w - fw) / 2.0f, arrow.y + (arrow.h - fh) / 2.0f, fw, fh);
+}
+
 }  // namespace
 
 Dialog* gCurrentDialog = nullptr;
@@ -212,7 +225,7 @@ int DialogPanel::LastFocusable()
 
 DialogWidget* DialogPanel::FocusedRow()
 {
-    if (mFocus == kFocusDone) return nullptr;
+    if (mFocus == kFocusDone || mFocus == kFocusBack) return nullptr;
     bool valid = mFocus >= 0 && mFocus < mWidgets.GetCount() && !GetWidget(mFocus)->IsKilled() &&
                  GetWidget(mFocus)->TakesFocus();
     if (!valid) mFocus = FirstFocusable();
@@ -672,18 +685,42 @@ Dialog::Command Dialog::PadCommand()
     return command;
 }
 
+bool Dialog::ArrowTakesFocus()
+{
+    return !mBare && mPrevArrow.IsVisible() && !mPanelStack.IsStackEmpty();
+}
+
+void Dialog::DropHiddenArrowFocus(DialogPanel* panel)
+{
+    if (panel->IsBackFocused() && !ArrowTakesFocus()) panel->mFocus = panel->FirstFocusable();
+}
+
 void Dialog::MoveFocus(int step, bool wrap)
 {
     DialogPanel* panel = mCurrentPanel;
     if (!panel) return;
-    // The ring: the done button, then the rows top to bottom.
+    // The ring: the arrow (on a page slid to), the done button, then the rows top to bottom.
     bool done = !mBare && mDoneButton.IsVisible();
+    bool arrow = ArrowTakesFocus();
+    DropHiddenArrowFocus(panel);
     panel->FocusedRow();
     int from = panel->mFocus;
     int to = from;
-    if (from == DialogPanel::kFocusDone)
+    if (from == DialogPanel::kFocusBack)
     {
-        if (step > 0 || wrap) to = step > 0 ? panel->FirstFocusable() : panel->LastFocusable();
+        // Down from the arrow, as from the done button beside it, to the first row.
+        if (wrap)
+            to = step > 0 ? (done ? DialogPanel::kFocusDone : panel->FirstFocusable())
+                          : panel->LastFocusable();
+        else if (step > 0)
+            to = panel->FirstFocusable();
+    }
+    else if (from == DialogPanel::kFocusDone)
+    {
+        if (wrap && step < 0 && arrow)
+            to = DialogPanel::kFocusBack;
+        else if (step > 0 || wrap)
+            to = step > 0 ? panel->FirstFocusable() : panel->LastFocusable();
     }
     else
     {
@@ -691,11 +728,12 @@ void Dialog::MoveFocus(int step, bool wrap)
                                   step);
         if (to < 0)
         {
+            int top = arrow ? DialogPanel::kFocusBack : DialogPanel::kFocusDone;
             if (step < 0 && done)
                 to = DialogPanel::kFocusDone;
             else if (wrap)
-                to = done ? DialogPanel::kFocusDone
-                          : (step > 0 ? panel->FirstFocusable() : panel->LastFocusable());
+                to = done || arrow ? top
+                                   : (step > 0 ? panel->FirstFocusable() : panel->LastFocusable());
             else
                 to = from;
         }
@@ -704,6 +742,23 @@ void Dialog::MoveFocus(int step, bool wrap)
     panel->mFocus = to;
     panel->ScrollToFocus();
     if (mBundle && mBundle->mClickSound) mBundle->mClickSound->Play(0.5f);
+}
+
+bool Dialog::MoveAcrossHeader(int step)
+{
+    DialogPanel* panel = mCurrentPanel;
+    bool done = !mBare && mDoneButton.IsVisible();
+    int to = panel->mFocus;
+    if (panel->IsDoneFocused() && step < 0 && ArrowTakesFocus())
+        to = DialogPanel::kFocusBack;
+    else if (panel->IsBackFocused() && step > 0 && done)
+        to = DialogPanel::kFocusDone;
+    else if (!panel->IsDoneFocused() && !panel->IsBackFocused())
+        return false;
+    if (to == panel->mFocus) return true;
+    panel->mFocus = to;
+    if (mBundle && mBundle->mClickSound) mBundle->mClickSound->Play(0.5f);
+    return true;
 }
 
 void Dialog::Navigate(Command command)
@@ -718,6 +773,7 @@ void Dialog::Navigate(Command command)
     if (mSlideDirection != 0 || !mCurrentPanel) return;
     MakeCurrent();
     DialogPanel* panel = mCurrentPanel;
+    DropHiddenArrowFocus(panel);
     DialogWidget* row = panel->FocusedRow();
     switch (command)
     {
@@ -727,10 +783,16 @@ void Dialog::Navigate(Command command)
     case Command::kNext: MoveFocus(1, true); break;
     case Command::kLeft:
     case Command::kRight:
+        if (MoveAcrossHeader(command == Command::kRight ? 1 : -1)) break;
         if (row) row->StepValue(command == Command::kRight ? 1 : -1);
         break;
     case Command::kActivate:
-        if (panel->IsDoneFocused())
+        if (panel->IsBackFocused())
+        {
+            if (mPrevArrow.mPressSound) mPrevArrow.mPressSound->Play(1.0f);
+            Notify(&mPrevArrow);
+        }
+        else if (panel->IsDoneFocused())
         {
             if (!mBare && mDoneButton.IsVisible())
             {
@@ -758,6 +820,9 @@ void Dialog::DrawFocusAndHints()
         mDoneButton.IsVisible())
         DrawDialogFocusFrame(ZarnRect(mDoneButton.x - 4.0f, mDoneButton.y - 4.0f,
                                       mDoneButton.w + 8.0f, mDoneButton.h + 8.0f));
+    if (mCurrentPanel && mSlideDirection == 0 && mCurrentPanel->IsBackFocused() &&
+        ArrowTakesFocus())
+        DrawDialogFocusFrame(ArrowFaceFrame(mPrevArrow));
     DialogPanel* panel = mCurrentPanel;
     if (!panel || mSlideDirection != 0) return;
     Color c = mBundle ? mBundle->mFocusColor : Color(1.0f, 0.76f, 0.18f, 1.0f);

@@ -14,11 +14,13 @@
 // NextPanel and PreviousPanel; a subclass builds the pages and reacts to the reports.
 //
 // Keyboard and pad: the dialog takes the keyboard focus and moves a focus of its own over the
-// rows of the current page that take it (DialogWidget::TakesFocus) and the done button, drawn as
-// a frame in the look's focus colour. Up and Down (the d-pad, the left stick) go to the row above
-// or below, from the first row up to the done button; Tab and Shift+Tab go round all of them;
-// Return, Space and pad A activate (DialogWidget::Activate; the done button closes); Left and
-// Right change the row's value (DialogWidget::StepValue); Escape, pad B and Start go back. Each
+// rows of the current page that take it (DialogWidget::TakesFocus), the done button and, on every
+// page but the first, the back arrow, drawn as a frame in the look's focus colour. Up and Down
+// (the d-pad, the left stick) go to the row above or below, from the first row up to the done
+// button; Left and Right go between the done button and the arrow; Tab and Shift+Tab go round
+// all of them (the arrow, the done button, the rows); Return, Space and pad A activate
+// (DialogWidget::Activate; the done button closes, the arrow goes back a page); Left and Right
+// change the row's value (DialogWidget::StepValue); Escape, pad B and Start go back. Each
 // page keeps its own focus, so a page slid back to shows the row that opened the next one; the
 // page scrolls to keep the focused row in view. A page whose rows do not fit shows an arrow at
 // the edge beyond which more rows lie. While a row grabs a key or pad button, the keys and
@@ -81,13 +83,16 @@ public:
 
     DialogWidget* GetWidget(int i) { return static_cast<DialogWidget*>(mWidgets[i]); }
 
-    // The focus: an index into the widget list, or kFocusDone for the dialog's done button.
+    // The focus: an index into the widget list, kFocusDone for the dialog's done button or
+    // kFocusBack for its back arrow.
     static constexpr int kFocusDone = -2;
+    static constexpr int kFocusBack = -3;
     int mFocus = -1;
-    // The focused row, or null (on the done button, or no row takes the focus); an index that
-    // no longer names a row that takes the focus moves to the first one that does.
+    // The focused row, or null (on the done button or the arrow, or no row takes the focus); an
+    // index that no longer names a row that takes the focus moves to the first one that does.
     DialogWidget* FocusedRow();
     bool IsDoneFocused() const { return mFocus == kFocusDone; }
+    bool IsBackFocused() const { return mFocus == kFocusBack; }
     // The index of the first or last row that takes the focus, or -1.
     int FirstFocusable();
     int LastFocusable();
@@ -140,9 +145,11 @@ public:
     // The command of this update's pad presses: the base reads every pad's d-pad and left stick
     // (a held direction repeats), A, B and Start; a subclass may read the pads its own way.
     virtual Command PadCommand();
-    // Draws the focus frame around the done button when it has the focus, and the scroll hints
-    // of the current page; Dialog::DrawOverlay calls it, a subclass that draws its own overlay
-    // calls it last.
+    // Whether the back arrow takes the focus: it is shown (on every page but the first).
+    bool ArrowTakesFocus();
+    // Draws the focus frame around the done button or the arrow when it has the focus, and the
+    // scroll hints of the current page; Dialog::DrawOverlay calls it, a subclass that draws its
+    // own overlay calls it last.
     void DrawFocusAndHints();
 
     virtual void DrawTitle();
@@ -208,6 +215,10 @@ private:
     bool RowIsGrabbing();
     void UpdateSlide();
     void MoveFocus(int step, bool wrap);
+    // Left and Right between the arrow and the done button; false when the focus is on a row.
+    bool MoveAcrossHeader(int step);
+    // The arrow's focus on a page where the arrow is gone moves to the first row.
+    void DropHiddenArrowFocus(DialogPanel* panel);
 };
 
 // Draws the focus frame over the rectangle in the colour of the current dialog's look: a

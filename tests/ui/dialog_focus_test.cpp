@@ -31,6 +31,7 @@ constexpr int kPadA = 0;
 constexpr int kPadB = 1;
 constexpr int kPadX = 2;
 constexpr int kPadDown = 12;
+constexpr int kPadLeft = 13;
 constexpr int kPadRight = 14;
 
 class DialogFocusTest : public DialogFixture
@@ -195,6 +196,84 @@ TEST_F(DialogFocusTest, AnotherPageKeepsItsOwnFocusAndEscapeComesBackToTheRowTha
     EXPECT_EQ(Focused(), next);
     EXPECT_EQ(app->mKeyboardFocus, dialog);
     EXPECT_EQ(controls->FocusedRow(), padRow);
+}
+
+// On a page slid to, the header's back arrow takes the focus beside the done button: Left and
+// Right go between them, Tab goes round the arrow, the done button and the rows, and Return on the
+// arrow slides back a page as a click on it does.
+TEST_F(DialogFocusTest, TheBackArrowTakesTheFocusOnAPageSlidToAndGoesBack)
+{
+    // On the first page there is no arrow: Left on the done button stays there.
+    Key(kArrowUp);
+    ASSERT_TRUE(DoneFocused());
+    Key(kArrowLeft);
+    EXPECT_TRUE(DoneFocused());
+    EXPECT_FALSE(dialog->mCurrentPanel->IsBackFocused());
+    Key(kArrowDown);
+    Key(kArrowDown);
+    Key(kReturn);
+    SlideOver();
+    ASSERT_EQ(dialog->mCurrentPanel, controls);
+    // The row expected after each key; "done" and "back" for the header's buttons.
+    // clang-format off
+    struct Case { int key; bool shift; DialogWidget* row; char const* header; };
+    Case const walk[] = {
+        {kArrowUp, false, nullptr, "done"},
+        {kArrowLeft, false, nullptr, "back"},
+        {kArrowLeft, false, nullptr, "back"},  // nothing further left
+        {kArrowUp, false, nullptr, "back"},
+        {kArrowRight, false, nullptr, "done"},
+        {kArrowLeft, false, nullptr, "back"},
+        {kArrowDown, false, keyRow, nullptr},
+        {kTab, false, padRow, nullptr},
+        {kTab, false, nullptr, "back"},        // after the last row: the arrow, then done
+        {kTab, false, nullptr, "done"},
+        {kTab, false, keyRow, nullptr},
+        {kTab, true, nullptr, "done"},
+        {kTab, true, nullptr, "back"},
+        {kTab, true, padRow, nullptr},
+        {kTab, false, nullptr, "back"},
+    };
+    // clang-format on
+    int step = 0;
+    for (Case const& c : walk)
+    {
+        app->Key(kLeftShift, c.shift);
+        app->Step();
+        Key(c.key);
+        std::string header = c.header ? c.header : "";
+        EXPECT_EQ(DoneFocused(), header == "done") << "step " << step;
+        EXPECT_EQ(dialog->mCurrentPanel->IsBackFocused(), header == "back") << "step " << step;
+        if (c.row) EXPECT_EQ(Focused(), c.row) << "step " << step;
+        step++;
+    }
+    app->Key(kLeftShift, false);
+    app->Step();
+    Key(kReturn);
+    SlideOver();
+    EXPECT_EQ(dialog->mCurrentPanel, setup);
+    EXPECT_EQ(Focused(), next);
+    EXPECT_EQ(*reports, Reports{"next CONTROLS"});  // back a page, not closed
+    EXPECT_EQ(app->mKeyboardFocus, dialog);
+}
+
+TEST_F(DialogFocusTest, ThePadReachesTheBackArrowAndItsAGoesBackAPage)
+{
+    VirtualPad pad(true, "Arrow Pad");
+    ASSERT_GE(pad.Index(), 0) << SDL_GetError();
+    app->Step(2);
+    PadPress(pad, kPadDown);
+    PadPress(pad, kPadA);
+    SlideOver();
+    ASSERT_EQ(dialog->mCurrentPanel, controls);
+    PadPress(pad, 11);  // d-pad up: the done button
+    PadPress(pad, kPadLeft);
+    ASSERT_TRUE(dialog->mCurrentPanel->IsBackFocused());
+    PadPress(pad, kPadA);
+    SlideOver();
+    EXPECT_EQ(dialog->mCurrentPanel, setup);
+    EXPECT_EQ(Focused(), next);
+    EXPECT_EQ(*reports, Reports{"next CONTROLS"});
 }
 
 TEST_F(DialogFocusTest, ReturnOnTheDoneButtonClosesTheDialog)
