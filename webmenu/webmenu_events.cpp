@@ -146,6 +146,7 @@ void WebMenuPause()
               .Bool("halted", world && world->timeCatchUp != 0)
               .Number("goldKeys", robot ? robot->goldKeys : 0)
               .Value("apps", items.Done())
+              .Word("device", game.DeviceInUse())
               .Done(),
           true);
 }
@@ -204,7 +205,8 @@ void WebMenuLevelWon(World* world)
                            .Value("apps", counters.Done())
                            .Number("level", level)
                            .Text("highscore", WebMenuOnline().HighscoreMessage(level))
-                           .Bool("unrecorded", WebMenuGameInstalled().RecordingWriteFailed())
+                           .Bool("unrecorded", game.RecordingWriteFailed())
+                           .Word("device", game.DeviceInUse())
                            .Done();
     if (gWebMenuBridge) gWebMenuBridge->pendingWonEvent = text;
 }

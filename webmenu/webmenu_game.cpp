@@ -365,6 +365,14 @@ bool WebMenuGame::WatchRecording(LocalRun const& run)
     return WatchLocalRun(run);
 }
 
+char const* WebMenuGame::DeviceInUse()
+{
+    MyApp* app = ProgramApp();
+    if (app && app->mPadInUse) return "pad";
+    if (gAppPtr && gAppPtr->mMouseUsedLast) return "mouse";
+    return "keys";
+}
+
 // The gamepad reaches the page through the shell's pad navigation, as it reaches the
 // engine-drawn menus: a press the page takes is swallowed there.
 bool WebMenuGame::PadUIActive()

@@ -116,6 +116,9 @@ public:
     virtual bool WatchRecording(LocalRun const& run);
 
     // --- Gamepad in menus ---
+    // The device the player used last, as the page's hints name it: "pad" while a pad plays,
+    // else "mouse" after a click or a touch, else "keys" (the rule of the game's own map).
+    virtual char const* DeviceInUse();
     virtual bool PadUIActive();
     virtual bool PadUIPressed(int button);
     virtual int PadUIDirectionRepeating();

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "app/app_test_support.h"
 #include "engine/zarn_console.h"
 #include "engine/zarn_files.h"
 #include "game/game_links.h"
@@ -180,9 +181,9 @@ TEST_F(BridgeTest, PauseResumeQuitAndStates)
 
     WebMenuPause();
     EXPECT_EQ(gWebMenuState, MenuState::kPaused);
-    EXPECT_EQ(
-        Events(),
-        (std::vector<std::string>{"{ev:'paused',timer:0,halted:false,goldKeys:0,apps:[]} +show"}));
+    EXPECT_EQ(Events(),
+              (std::vector<std::string>{
+                  "{ev:'paused',timer:0,halted:false,goldKeys:0,apps:[],device:'keys'} +show"}));
     // Commands that do not fit the state answer true and do nothing.
     EXPECT_EQ(Ask(R"({"cmd":"pause","id":1})"), "{id:1,result:true}");
     EXPECT_EQ(Ask(R"({"cmd":"resume","id":1})"), "{id:1,result:true}");
@@ -205,6 +206,36 @@ TEST_F(BridgeTest, PauseResumeQuitAndStates)
     // "quit" in states 0, 1 and 5 does nothing.
     Ask(R"({"cmd":"quit","id":1})");
     EXPECT_EQ(game.cleanups, 1);
+}
+
+// The pause screen names the device that paused: the mouse after a click (the round pause
+// button), the keys after a key (Escape), so that the page's hints speak of it.
+TEST_F(BridgeTest, ThePauseEventNamesTheDeviceUsedLast)
+{
+    apptest::TestApp app;
+    Ask(R"({"cmd":"play","args":{"kind":"builtin","index":0},"id":1})");
+    Update(2);
+    ASSERT_EQ(gWebMenuState, MenuState::kPlaying);
+    struct Case
+    {
+        int message;
+        char const* device;
+    };
+    for (Case c : {Case{OS_Core::kTouchStart, "mouse"}, Case{OS_Core::kKeyDown, "keys"},
+                   Case{OS_Core::kTouchStart, "mouse"}, Case{OS_Core::kBack, "keys"}})
+    {
+        app.System_ProcessMessage(c.message, 0, 41, 0, 0, nullptr);
+        if (c.message == OS_Core::kTouchStart)
+            app.System_ProcessMessage(OS_Core::kTouchEnd, 0, 0, 0, 0, nullptr);
+        host.sent.clear();
+        WebMenuPause();
+        std::vector<std::string> events = Events();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_NE(events[0].find(std::string(",device:'") + c.device + "'}"), std::string::npos)
+            << events[0];
+        Ask(R"({"cmd":"resume","id":1})");
+        ASSERT_EQ(gWebMenuState, MenuState::kPlaying);
+    }
 }
 
 // Every command of the table sent in each state it is not allowed in: the entry's refused
@@ -258,9 +289,10 @@ TEST_F(BridgeTest, WonScreenComesOnTheTwentiethUpdate)
     Update(1);
     EXPECT_EQ(gWebMenuState, MenuState::kWonScreen);
     // Invalid UTF-8 is replaced, so the reply is never lost.
-    EXPECT_EQ(Events(), (std::vector<std::string>{
-                            "{ev:'won',timer:0,died:false,deaths:0,apps:{},level:-1,"
-                            "highscore:\"NEW BEST \xEF\xBF\xBD\",unrecorded:false} +show"}));
+    EXPECT_EQ(Events(),
+              (std::vector<std::string>{
+                  "{ev:'won',timer:0,died:false,deaths:0,apps:{},level:-1,"
+                  "highscore:\"NEW BEST \xEF\xBF\xBD\",unrecorded:false,device:'keys'} +show"}));
     EXPECT_EQ(game.sounds.back(), "win@1.000000");
 
     // "quit" in state 6 leaves the level and shows the page, which would else stay hidden over

@@ -78,7 +78,7 @@ TEST_F(WorldEventsTest, PauseTextFromTheWorldAndItsIcons)
     EXPECT_EQ(LastEvent(),
               "{ev:'paused',timer:1234,halted:true,goldKeys:2,apps:[{id:57,count:3,step:48,coins:3,"
               "maxCoins:10},{id:65,count:1,step:40},{id:72,count:2,step:40,lazor:4},"
-              "{id:42,count:2,step:40},{id:'tracks',count:1,step:40}]} +show");
+              "{id:42,count:2,step:40},{id:'tracks',count:1,step:40}],device:'keys'} +show");
 
     // "resume" lets the world run again.
     host.Queue(R"({"cmd":"resume","id":1})");
@@ -114,7 +114,7 @@ TEST_F(WorldEventsTest, WonTextCountsWhatTheRobotHolds)
     EXPECT_EQ(LastEvent(),
               "{ev:'won',timer:5000,died:true,deaths:2,apps:{jump:1,gun_control:2,zoom:1,tracks:1,"
               "blue_keycard:1,gold_keycards:1,crystals:4,hearts:3,bitcoins:7},level:77,"
-              "highscore:\"NEW BEST!\",unrecorded:false} +show");
+              "highscore:\"NEW BEST!\",unrecorded:false,device:'keys'} +show");
 
     // A run whose recording could not be written says so on the won screen.
     game.unrecorded = true;

@@ -9,6 +9,7 @@ import {clear} from './dom.js';
 import {pickNext, keyAction, spaceAction, fitText} from './nav.js';
 import {isTextField, keyboardOpen, openKeyboard, closeKeyboard, keyboardAction, keyboardType} from './osk.js';
 import {pickOption} from './dropdown.js';
+import {deviceNamed, hintFor, pointerMoved} from './device.js';
 
 export const bridge = installBridge(window);
 const root = document.getElementById('screen');
@@ -23,7 +24,7 @@ export const app = {
   playing: null,       // {kind: 'builtin'|'mine'|'editor'|'community', index?, name?, id?}
   watching: null,      // {screen, params}: where a watched replay was started from
   settings: null,
-  padUsed: false,
+  device: 'keys',       // the device used last, which the hint speaks of: 'keys', 'mouse' or 'pad'
   pressedByPad: false,  // true while a button's click runs from the pad's confirm
 };
 
@@ -131,6 +132,15 @@ export function focusFirst(which) {
   if (el) el.focus({preventScroll: false});
 }
 
+// The player used a device ('keys', 'mouse' or 'pad'; anything else is ignored): the hint speaks
+// of it from now on.
+export function useDevice(device) {
+  const named = deviceNamed(device);
+  if (!named || named === app.device) return;
+  app.device = named;
+  updateHint();
+}
+
 // Moves the focus or acts on it: direction, 'confirm' or 'back'.
 export function act(action, fromPad = false) {
   if (keyboardAction(action)) return;
@@ -192,10 +202,21 @@ document.addEventListener('mousedown', (e) => {
   pickOption(select);
 }, true);
 
+// The mouse is in use once it presses, turns its wheel or really moves (the engine's own moves,
+// sent when the page changes under a pointer that stands still, do not count).
+let pointerAt = null;
+document.addEventListener('mousedown', () => useDevice('mouse'), true);
+document.addEventListener('wheel', () => useDevice('mouse'), {capture: true, passive: true});
+document.addEventListener('mousemove', (e) => {
+  if (pointerMoved(pointerAt, e.screenX, e.screenY)) useDevice('mouse');
+  pointerAt = {x: e.screenX, y: e.screenY};
+}, {capture: true, passive: true});
+
 document.addEventListener('focusin', (e) => e.target.classList?.add('nav-focus'));
 document.addEventListener('focusout', (e) => e.target.classList?.remove('nav-focus'));
 
 document.addEventListener('keydown', (e) => {
+  useDevice('keys');
   if (keyboardOpen()) {
     // The on-screen keyboard is open (from the pad): real keys work it as well.
     e.preventDefault();
@@ -221,7 +242,6 @@ document.addEventListener('keydown', (e) => {
   }
   if (t && t.type === 'range' && (action === 'left' || action === 'right')) return;
   e.preventDefault();
-  app.padUsed = false;
   act(action, false);
 });
 
@@ -258,22 +278,19 @@ window.vzdText = (text) => {
   for (const ch of t) {
     if (ch !== ' ') continue;
     const el = document.activeElement;
-    app.padUsed = false;
+    useDevice('keys');
     if (spaceAction(el) === 'press') el.click();
     else act('confirm', false);
   }
 };
 
 bridge.on('pad', (e) => {
-  if (!app.padUsed) {
-    app.padUsed = true;
-    updateHint();
-  }
+  useDevice('pad');
   act(e.button, true);
 });
 
 function updateHint() {
-  hintEl.textContent = app.screen?.hint ?? (app.padUsed ? 'A select or type · B back' : 'Arrows move · Enter select · Esc back');
+  hintEl.textContent = app.screen?.hint ?? hintFor(app.device);
 }
 
 bridge.on('tell', (e) => toast(e.text ?? '', 5000));

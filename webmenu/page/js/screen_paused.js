@@ -4,7 +4,7 @@
 
 import {h, button} from './dom.js';
 import {formatTimer, pausedItems} from './menudata.js';
-import {app, bridge, register, show} from './app.js';
+import {app, bridge, register, show, useDevice} from './app.js';
 import {playingTitle, resume, restart, openMap, quitLevel} from './screen_playing.js';
 
 register('paused', (ev) => {
@@ -28,4 +28,8 @@ register('paused', (ev) => {
   return {el, overLevel: true, back: resume, focus: 'resume'};
 });
 
-bridge.on('paused', (e) => show('paused', e, false));
+// The hint speaks of the device that paused (Escape, the pad's Start, the round pause button).
+bridge.on('paused', (e) => {
+  useDevice(e.device);
+  show('paused', e, false);
+});

@@ -3,7 +3,7 @@
 
 import {h, button} from './dom.js';
 import {BUILTIN_LEVELS, formatTimer, wonCounters} from './menudata.js';
-import {app, bridge, register, show, click} from './app.js';
+import {app, bridge, register, show, click, useDevice} from './app.js';
 import {playingTitle, quitLevel} from './screen_playing.js';
 
 register('won', (ev) => {
@@ -37,7 +37,10 @@ register('won', (ev) => {
   return {el, overLevel: true, back: once(quitLevel), focus: nextIndex >= 0 ? 'next' : 'continue'};
 });
 
-bridge.on('won', (e) => show('won', e, false));
+bridge.on('won', (e) => {
+  useDevice(e.device);
+  show('won', e, false);
+});
 
 // From the won screen straight into the next built-in level, fresh.
 async function playNext(index) {
