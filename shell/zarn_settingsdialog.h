@@ -5,7 +5,8 @@
 // touch mode, the entry to the touch-controls editor) and a reset to the default controls.
 // MyApp::GoSettings builds it; the pause menu and the web menu's "controls" command add it
 // through a wipe. Its done button (and Escape, also on the controls page) returns to the pause
-// menu through a wipe when the menu opened it, else to the web menu.
+// menu through a wipe when the menu opened it, else to the web menu; the header's back arrow
+// (clicked, or focused beside the done button with the keys or the pad) goes back to SETUP.
 //
 // The rows write their variables themselves and the settings store saves registered variables
 // when they change; the volumes reach the settings file when the application next saves them.

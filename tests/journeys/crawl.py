@@ -36,7 +36,9 @@ SCREENS = [
               "or the game's pause menu > SETUP (walked)",
      "leave": "DONE, Escape, the pad's B"},
     {"name": "setup-controls", "variant": "both", "walked": True,
-     "reach": "setup > CONTROLS: TWEAK", "leave": "DONE, Escape, the pad's B (the whole dialog)"},
+     "reach": "setup > CONTROLS: TWEAK",
+     "leave": "the header's back arrow (clicked, or focused with Up and Left and chosen: walked) "
+              "back to setup; DONE, Escape, the pad's B (the whole dialog)"},
     {"name": "control-picker", "variant": "both", "walked": True,
      "reach": "setup > CONTROLS > a key or pad-button field",
      "leave": "a key or pad button pressed (it is taken), a click elsewhere (nothing is taken)"},
@@ -48,7 +50,8 @@ SCREENS = [
      "leave": "the pause screen's Quit level"},
     {"name": "pause", "variant": "both", "walked": True,
      "reach": "Escape, the pad's Start or the round pause button at the top left, in a level",
-     "leave": "Resume (also Escape, the pad's B); Quit level leaves the level"},
+     "leave": "Resume (also Escape, the pad's B); Quit level leaves the level",
+     "note": "the page's hint names the controls of the device that paused (checked)"},
     {"name": "map", "variant": "both", "walked": True,
      "reach": "the pause screen > Map, or Tab / the pad's Back in a level",
      "leave": "back (Escape, the pad's B) to the pause screen; a click, Tab or the pad's A resumes"},
@@ -234,6 +237,34 @@ def wait_drawn(g, step, mark):
     return g.shot(step)
 
 
+# The page's hint at the bottom right of a screen over a level: the band it stands in, and where
+# its text begins in the default window for each device's words ("Arrows move · Enter select ·
+# Esc back", "A select or type · B back", "Click to choose"; the text is right-aligned, so the
+# longer it is, the further left it begins).
+HINT_BAND = (0.4, 0.94, 1.0, 0.995)
+HINT_BEGINS = {"keyboard": (0.68, 0.78), "pad": (0.78, 0.86), "mouse": (0.86, 0.97)}
+
+
+def hint_begins(image):
+    """Where the text of the hint band begins (a fraction of the width), or None without text."""
+    x0, y0 = int(HINT_BAND[0] * image.width), int(HINT_BAND[1] * image.height)
+    x1, y1 = int(HINT_BAND[2] * image.width), int(HINT_BAND[3] * image.height)
+    for x in range(x0, x1):
+        for y in range(y0, y1):
+            i = (y * image.width + x) * 3
+            if sum(image.pixels[i:i + 3]) > 330:
+                return x / image.width
+    return None
+
+
+def check_hint(g, d, image, screen):
+    begins = hint_begins(image)
+    low, high = HINT_BEGINS[d.kind]
+    check(begins is not None and low <= begins < high,
+          "the %s's hint names the %s's controls (its text begins at %s)"
+          % (screen, d.kind, "nothing" if begins is None else "%.3f" % begins))
+
+
 def use(g, d, screen):
     """Uses one control of a screen (moves the focus; the mouse points at the middle) and keeps
     the picture."""
@@ -349,9 +380,12 @@ CONTROLS_ROWS = ["Left", "Right", "Up", "Down", "Jump", "Shoot", "Rocket", "Rock
                  "Zoom in", "Zoom out", "Show map", "Menu", "Use controller",
                  "Pad jump", "Pad shoot"]
 # Where the mouse finds the dialog's controls in the default window: CONTROLS' TWEAK, the key
-# field of UP, DONE, and the title band (no control: a click there ends a key grab).
+# field of UP, DONE, the back arrow, and the title band (no control: a click there ends a key
+# grab).
 SETUP_AT = {"tweak": (0.85, 0.70), "up-field": (0.78, 0.63), "done": (0.9, 0.1),
-            "title": (0.5, 0.1)}
+            "arrow": (0.07, 0.1), "title": (0.5, 0.1)}
+# The dialog's page title in the header (SETUP or CONTROLS).
+DIALOG_TITLE = (0.3, 0.02, 0.7, 0.18)
 # The key fields' column of the CONTROLS page.
 FIELDS = (0.6, 0.2, 0.95, 0.95)
 # Window sizes the dialog is looked at in: the smallest the game allows, a large one and one
@@ -375,8 +409,9 @@ def look_at_sizes(g, step):
 def setup_dialog(g, d):
     """The settings dialog, just opened: its SETUP page used, its CONTROLS page, the picker of a
     key (keyboard: UP to W) or a pad button (pad: SHOOT to the left shoulder), which the mouse
-    opens and ends with a click elsewhere; then the dialog is left (back, or DONE)."""
-    g.wait_screen("setup")
+    opens and ends with a click elsewhere; back to the SETUP page with the header's arrow (clicked,
+    or focused from the done button beside it), and the dialog is left (back, or DONE)."""
+    setup = g.wait_screen("setup")
     if d.kind == "keyboard":
         look_at_sizes(g, "setup")
     use(g, d, "setup")
@@ -410,6 +445,22 @@ def setup_dialog(g, d):
     g.wait_quiet("picker-left", still=1.5, share=0.001)
     if d.kind == "keyboard":
         look_at_sizes(g, "controls")
+    controls = g.last
+    # Back a page with the arrow: the keys and the pad go up from the focused row to DONE, then
+    # left to the arrow.
+    if d.kind == "mouse":
+        g.click(*SETUP_AT["arrow"])
+    else:
+        row = CONTROLS_ROWS.index("Pad shoot" if d.kind == "pad" else "Up")
+        d.move("Up", row + 1)
+        d.move("Left")
+        g.settle()
+        g.shot("arrow-focused")
+        d.confirm()
+    back = g.wait_screen("setup-from-arrow", region=DIALOG_TITLE)
+    check(back.difference(setup, DIALOG_TITLE) < 0.02 and
+          back.difference(controls, DIALOG_TITLE) > 0.02,
+          "the arrow leads back to the SETUP page, and the dialog stays open")
     if d.kind == "mouse":
         g.click(*SETUP_AT["done"])
     else:
@@ -551,7 +602,7 @@ def walk_page(g, d):
         d.confirm()
     level_started(g)
     d.pause()
-    pause_screen(g, "pause", True)
+    check_hint(g, d, pause_screen(g, "pause", True), "pause screen")
     map_and_back(g, d, True, lambda: d.pick(PAUSE, "Map", PAUSE_AT))
     d.pick(PAUSE, "Settings", PAUSE_AT)
     settings = wait_drawn(g, "settings-from-pause", "title")
