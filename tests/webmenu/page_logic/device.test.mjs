@@ -11,21 +11,25 @@ const WORDS = {
   pad: /\b(A|B|X|Y|Start|D-pad|stick)\b/,
 };
 
-test('each device\'s hint names its own controls and no other device\'s', () => {
+test('each device\'s hints name its own controls and no other device\'s', () => {
   for (const device of ['keys', 'mouse', 'pad']) {
-    const hint = hintFor(device);
-    assert.equal(hint, HINTS[device]);
-    for (const [other, words] of Object.entries(WORDS)) {
-      if (other === device) assert.match(hint, words, `${device}: ${hint}`);
-      else assert.doesNotMatch(hint, words, `${device} speaks of ${other}: ${hint}`);
+    for (const where of ['screen', 'keyboard']) {
+      const hint = hintFor(device, where);
+      assert.equal(hint, HINTS[device][where]);
+      for (const [other, words] of Object.entries(WORDS)) {
+        if (other === device) assert.match(hint, words, `${device} ${where}: ${hint}`);
+        else assert.doesNotMatch(hint, words, `${device} ${where} speaks of ${other}: ${hint}`);
+      }
     }
   }
+  assert.equal(hintFor('pad'), HINTS.pad.screen);
 });
 
 test('a device the page does not know is not taken; its hint is the keyboard\'s', () => {
   for (const word of [undefined, null, '', 'touch', 'Keys', '__proto__', 'toString', 'constructor', 7, {}]) {
     assert.equal(deviceNamed(word), null, String(word));
-    assert.equal(hintFor(word), HINTS.keys, String(word));
+    assert.equal(hintFor(word), HINTS.keys.screen, String(word));
+    assert.equal(hintFor(word, 'keyboard'), HINTS.keys.keyboard, String(word));
   }
   for (const word of ['keys', 'mouse', 'pad']) assert.equal(deviceNamed(word), word);
 });

@@ -157,7 +157,10 @@ export function act(action, fromPad = false) {
     const el = list[current];
     if (!el) return focusFirst();
     // A gamepad cannot type: its confirm on a text field opens the on-screen keyboard.
-    if (fromPad && isTextField(el)) openKeyboard(el, () => updateHint());
+    if (fromPad && isTextField(el)) {
+      openKeyboard(el, () => updateHint());
+      updateHint();
+    }
     else if (el.tagName === 'BUTTON' || el.type === 'checkbox') pressByPad(el, fromPad);
     else if (fromPad && el.tagName === 'SELECT') stepSelect(el, 1);
     else if (el.tagName === 'SELECT') pickOption(el);
@@ -291,6 +294,8 @@ bridge.on('pad', (e) => {
 
 function updateHint() {
   hintEl.textContent = app.screen?.hint ?? hintFor(app.device);
+  const keyboardHelp = document.querySelector('.osk-help');
+  if (keyboardHelp) keyboardHelp.textContent = hintFor(app.device, 'keyboard');
 }
 
 bridge.on('tell', (e) => toast(e.text ?? '', 5000));

@@ -2,11 +2,12 @@
 // own keys, mouse and gamepad presses; a screen the game opens (the pause screen) comes with the
 // device that opened it, as the game's own map names the device in its help lines.
 
-// What the hint at the page's edge says, by device.
+// What the hints say, by device: the one at the page's edge (screen) and the one on the
+// on-screen keyboard's panel (keyboard), which a pad opens and real keys and clicks also work.
 export const HINTS = {
-  keys: 'Arrows move · Enter select · Esc back',
-  mouse: 'Click to choose',
-  pad: 'A select or type · B back',
+  keys: {screen: 'Arrows move · Enter select · Esc back', keyboard: 'Type, or arrows and Enter · Esc cancel'},
+  mouse: {screen: 'Click to choose', keyboard: 'Click the keys'},
+  pad: {screen: 'A select or type · B back', keyboard: 'A press · B cancel'},
 };
 
 // The device a game event names ('keys', 'mouse' or 'pad'), or null for anything else.
@@ -14,9 +15,10 @@ export function deviceNamed(word) {
   return Object.hasOwn(HINTS, word) ? word : null;
 }
 
-// The hint for a device; the keyboard's for a device the page does not know.
-export function hintFor(device) {
-  return HINTS[deviceNamed(device) ?? 'keys'];
+// A device's hint for the screen or the on-screen keyboard; the keys' for a device the page does
+// not know.
+export function hintFor(device, where = 'screen') {
+  return HINTS[deviceNamed(device) ?? 'keys'][where];
 }
 
 // How far, in the page's pixels, the pointer must move between two mouse events before the

@@ -48,7 +48,7 @@ export function openKeyboard(field, onClose = () => {}) {
   }));
   const panel = h('div', {class: `osk panel${number ? ' number' : ''}`, role: 'dialog', 'aria-label': 'on-screen keyboard'},
                   h('div', {class: 'osk-top'}, h('span', {class: 'osk-label', text: fieldLabel(field)}),
-                    h('span', {class: 'osk-help', text: 'A press · B cancel'})),
+                    h('span', {class: 'osk-help'})),
                   preview,
                   h('div', {class: 'osk-keys'}, keys.map((row) => h('div', {class: 'osk-row'}, row))));
   document.body.appendChild(panel);
