@@ -789,6 +789,8 @@ void Dialog::Navigate(Command command)
     case Command::kActivate:
         if (panel->IsBackFocused())
         {
+            // The page left by its arrow opens on its first row again, not on the arrow.
+            panel->mFocus = panel->FirstFocusable();
             if (mPrevArrow.mPressSound) mPrevArrow.mPressSound->Play(1.0f);
             Notify(&mPrevArrow);
         }

@@ -21,8 +21,9 @@
 // all of them (the arrow, the done button, the rows); Return, Space and pad A activate
 // (DialogWidget::Activate; the done button closes, the arrow goes back a page); Left and Right
 // change the row's value (DialogWidget::StepValue); Escape, pad B and Start go back. Each
-// page keeps its own focus, so a page slid back to shows the row that opened the next one; the
-// page scrolls to keep the focused row in view. A page whose rows do not fit shows an arrow at
+// page keeps its own focus, so a page slid back to shows the row that opened the next one (a
+// page left by its arrow opens on its first row again); the page scrolls to keep the focused
+// row in view. A page whose rows do not fit shows an arrow at
 // the edge beyond which more rows lie. While a row grabs a key or pad button, the keys and
 // buttons are left to the grab (pad B ends a key grab without a change).
 //

@@ -255,6 +255,12 @@ TEST_F(DialogFocusTest, TheBackArrowTakesTheFocusOnAPageSlidToAndGoesBack)
     EXPECT_EQ(Focused(), next);
     EXPECT_EQ(*reports, Reports{"next CONTROLS"});  // back a page, not closed
     EXPECT_EQ(app->mKeyboardFocus, dialog);
+    // Opened again, the page shows its first row focused, not the arrow.
+    Key(kReturn);
+    SlideOver();
+    ASSERT_EQ(dialog->mCurrentPanel, controls);
+    EXPECT_FALSE(controls->IsBackFocused());
+    EXPECT_EQ(Focused(), keyRow);
 }
 
 TEST_F(DialogFocusTest, ThePadReachesTheBackArrowAndItsAGoesBackAPage)
