@@ -7,12 +7,14 @@ three ways: RSS summed (a library both the game and a helper use counts twice), 
 /proc/PID/smaps_rollup (each shared page divided among every process of the machine mapping it,
 so it drops when other programs load the same libraries), and every physical page the processes
 hold counted once (from /proc/PID/pagemap; needs root), which is what the goals are judged on.
-It also times how long the page's pause screen takes to appear after the pause key.
+Beside the total it prints what each process holds alone (pages no other process of the
+family maps), which is what ending that process would give back. It also times how long the
+page's pause screen takes to appear after the pause key.
 
 Usage: webmenu_memory.py PACKAGE_DIR [ARTEFACTS_DIR]   (PACKAGE_DIR: build/package)
 
-Goals: at most 350 MB at the menu and 300 MB while a built-in level is played, every process
-counted; the pause screen appears at once.
+Goals: at most 250 MB at the menu and on the page's pause screen and 240 MB while a built-in
+level is played, every process counted; the pause screen appears at once.
 """
 
 import os
@@ -26,8 +28,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests", "journeys"))
 from journey_session import JourneyFailed, Session  # noqa: E402
 
-GOAL_MENU_MB = 350
-GOAL_LEVEL_MB = 300
+GOAL_MENU_MB = 250
+GOAL_LEVEL_MB = 240
 PAGE = os.sysconf("SC_PAGE_SIZE")
 PFN_MASK = (1 << 55) - 1
 FIRST_LEVEL = r"data://NOVICELEVEL\.wumble"
@@ -158,17 +160,24 @@ def largest_mappings(pids, count):
 
 
 def family(root):
-    """The root process and all its descendants: [(pid, name, rss_kb, pss_kb)], and the memory
-    they hold together with every physical page counted once (KiB; 0 without root)."""
+    """The root process and all its descendants: [(pid, name, rss_kb, pss_kb, alone_kb)], where
+    alone_kb is what the process holds that no other one of them maps, and the memory they hold
+    together with every physical page counted once (KiB; 0 without root)."""
     tree = children()
-    found, todo, pages = [], [root], set()
+    found, todo, held = [], [root], []
     while todo:
         pid = todo.pop()
         rss, pss = memory_kb(pid)
         found.append((pid, process_name(pid), rss, pss))
-        pages |= resident_pages(pid)
+        held.append(resident_pages(pid))
         todo.extend(tree.get(pid, []))
-    return found, len(pages) * PAGE // 1024
+    pages = set().union(*held)
+    counts = {}
+    for own in held:
+        for page in own:
+            counts[page] = counts.get(page, 0) + 1
+    alone = [sum(1 for page in own if counts[page] == 1) * PAGE // 1024 for own in held]
+    return [p + (kb,) for p, kb in zip(found, alone)], len(pages) * PAGE // 1024
 
 
 def report(stop, root, goal_mb):
@@ -177,13 +186,16 @@ def report(stop, root, goal_mb):
     pss = sum(p[3] for p in processes) / 1024.0
     unique /= 1024.0
     parts = ", ".join("%s %.0f/%.0f" % (name, r / 1024.0, s / 1024.0)
-                      for _, name, r, s in processes if r)
+                      for _, name, r, s, _ in processes if r)
     # Without root the page numbers read as zero: the goal is then judged on PSS.
     judged = unique if unique > 0 else pss
     verdict = "  goal <= %d MB%s: %s" % (goal_mb, "" if unique > 0 else " (PSS, not root)",
                                          "met" if judged <= goal_mb else "MISSED")
     print("%-22s RSS %6.1f  PSS %6.1f  each page once %6.1f MB%s" % (stop, rss, pss, unique, verdict))
     print("%-22s (RSS/PSS MB by process: %s)" % ("", parts))
+    if unique > 0:
+        print("%-22s (held by one process alone, MB: %s)" % ("", ", ".join(
+            "%s %.0f" % (name, kb / 1024.0) for _, name, r, _, kb in processes if r)))
     if DETAIL:
         print("%-22s largest holders, each page once (KiB):" % "")
         for kib, name in largest_mappings([p[0] for p in processes if p[2]], DETAIL):
@@ -219,7 +231,7 @@ def measure(g):
     g.shot("pause")
     print("%-22s %.0f ms from the key to the finished picture (one screenshot takes %.0f ms)"
           % ("pause screen shown", pause_ms, screenshot_ms(g)))
-    report("pause screen", root, GOAL_MENU_MB)
+    pause = report("pause screen", root, GOAL_MENU_MB)
 
     # Quit the level from the pause screen (its last entry) and stand at the menu again.
     for _ in range(4):
@@ -229,7 +241,7 @@ def measure(g):
     g.wait_quiet("menu-after-level")
     settle()
     after = report("menu after the level", root, GOAL_MENU_MB)
-    return menu, level, after
+    return menu, level, pause, after
 
 
 def time_to_picture(g, press, watch=3.0):
@@ -269,15 +281,16 @@ def main():
     try:
         with session as g:
             g.focus()
-            menu, level, after = measure(g)
+            menu, level, pause, after = measure(g)
     except JourneyFailed as failure:
         print("FAILED: %s%s" % (failure, " (screenshots in %s)" % session.folder if keep else ""))
         return 1
     finally:
         if not keep:
             shutil.rmtree(artefacts, ignore_errors=True)
-    met = menu <= GOAL_MENU_MB and level <= GOAL_LEVEL_MB and after <= GOAL_MENU_MB
-    print("goals (menu <= %d MB, level <= %d MB): %s" % (GOAL_MENU_MB, GOAL_LEVEL_MB, "met" if met else "MISSED"))
+    met = max(menu, pause, after) <= GOAL_MENU_MB and level <= GOAL_LEVEL_MB
+    print("goals (menu and pause screen <= %d MB, level <= %d MB): %s"
+          % (GOAL_MENU_MB, GOAL_LEVEL_MB, "met" if met else "MISSED"))
     return 0
 
 
