@@ -258,12 +258,17 @@ void ReplayDriver::Update()
 
 void ReplayDriver::StartLevel()
 {
-    std::string bytes = ReplayLevelCopy();
-    if (bytes.empty()) return;
-    IOBuffer buffer;
-    buffer.WriteRaw(bytes.data(), static_cast<int>(bytes.size()));
-    buffer.CommitFile(kReplayLevelPath);
-    String levelPath = ReplayLevelAtRecordedPlace(bytes);
+    String levelPath;
+    {
+        // The copy is stored as the replay's level and read back from there; what was read
+        // here is freed first, so that the reading reuses its memory.
+        std::string bytes = ReplayLevelCopy();
+        if (bytes.empty()) return;
+        IOBuffer buffer;
+        buffer.SetMemorySource(bytes.data(), static_cast<int>(bytes.size()));
+        buffer.CommitFile(kReplayLevelPath);
+        levelPath = ReplayLevelAtRecordedPlace(bytes);
+    }
     ApplyReplayGameType();
     if (gInputPtr) gInputPtr->SetKeyInjectLink(&gKeyInject);
     StartGame(levelPath, ReplaySaveFileName(1), String(kReplayLevelPath),
