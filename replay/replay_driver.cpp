@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 
 #include "app/zarn_app.h"
@@ -282,9 +283,17 @@ bool ReplayDriver::HasGame()
     return gGame != nullptr;
 }
 
-void ReplayDriver::SetGameSaveName(String name)
+void ReplayDriver::SetGameSaveName(String const& name)
 {
-    if (gGame && !(gGame->saveName == name)) gGame->saveName = name;
+    // The name is set on every update. The game takes the text when it differs, and also when
+    // it is the same byte for byte: a String shares its text when copied, so from then on the
+    // game holds this very text and there is nothing to compare.
+    if (!gGame) return;
+    String& held = gGame->saveName;
+    if (held.c() == name.c()) return;
+    bool const same = held.Len() == name.Len() &&
+                      std::memcmp(held.c(), name.c(), static_cast<size_t>(name.Len())) == 0;
+    if (same || !(held == name)) held = name;
 }
 
 void ReplayDriver::SaveRunningGame()

@@ -18,7 +18,7 @@ class LogDriver : public ReplayDriver
 {
 public:
     bool HasGame() override { return game; }
-    void SetGameSaveName(String name) override { saveName = name.c(); }
+    void SetGameSaveName(String const& name) override { saveName = name.c(); }
     void SaveRunningGame() override
     {
         int number = 0;
