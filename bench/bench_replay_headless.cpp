@@ -10,6 +10,8 @@
 //   loop       the verification loop alone: the process's CPU time less that of a start-up run
 //              (the same recording with a level copy that is missing, which ends when the level
 //              would start), per recorded update. Goal: at least 2,000 times real time.
+//   faults     the page faults of the whole process (the fewest of the repetitions): on a
+//              virtual machine each costs tens of microseconds, a large part of a start-up.
 //
 // The time of an iteration is the child's CPU time (manual time), the best of the repetitions.
 #include <benchmark/benchmark.h>
@@ -34,6 +36,7 @@ namespace
 struct Run
 {
     double cpuSeconds = 0.0;
+    long faults = 0;
     int exitCode = -1;
     std::string output;
 };
@@ -68,6 +71,7 @@ Run Verify(std::string const& recording, std::string const& level)
     if (child > 0 && wait4(child, &status, 0, &usage) == child)
     {
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.faults = usage.ru_minflt + usage.ru_majflt;
         run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     }
@@ -90,6 +94,7 @@ int MatchedUpdates(std::string const& output)
 void BM_VerifyBuiltIn(benchmark::State& state, std::string const& recording)
 {
     double best = 1e9, bestStartup = 1e9;
+    long fewestFaults = -1;
     int updates = 0;
     for (auto _ : state)
     {
@@ -103,11 +108,13 @@ void BM_VerifyBuiltIn(benchmark::State& state, std::string const& recording)
         updates = MatchedUpdates(full.output);
         best = std::min(best, full.cpuSeconds);
         bestStartup = std::min(bestStartup, startup.cpuSeconds);
+        if (fewestFaults < 0 || full.faults < fewestFaults) fewestFaults = full.faults;
         state.SetIterationTime(full.cpuSeconds);
     }
     double played = updates / 50.0;
     double loop = std::max(best - bestStartup, 1e-6);
     state.counters["updates"] = updates;
+    state.counters["faults"] = static_cast<double>(fewestFaults);
     state.counters["process_ms"] = best * 1000.0;
     state.counters["startup_ms"] = bestStartup * 1000.0;
     state.counters["process_real_x"] = played / best;

@@ -66,11 +66,11 @@ float ZarnRandom::Fraction()
 int ZarnRandom::Get(int n)
 {
     if (n == 0) return 0;
-    // Least power of two that is at least max(n, 2). The search runs in 64
-    // bits, so a bound above 2^30 ends at 2^31 instead of overflowing; as the
-    // step output has only 24 bits, such a bound returns the output itself.
-    int64_t p = 2;
-    while (p < n) p <<= 1;
+    // Least power of two that is at least max(n, 2), found from the highest bit of n - 1. It is
+    // taken in 64 bits, so a bound above 2^30 gives 2^31 instead of overflowing; as the step
+    // output has only 24 bits, such a bound returns the output itself.
+    const int64_t p =
+        n <= 2 ? 2 : int64_t{1} << (64 - __builtin_clzll(static_cast<uint64_t>(n) - 1u));
     const int mask = static_cast<int>(p - 1);
     const int w = static_cast<int>(Step());
     return (w & mask) % n;

@@ -1,6 +1,7 @@
 // Level files: "VZDL", the encoding byte and the LevelFileParts message (see level_file.h).
 #include "levels/level_file.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -80,51 +81,64 @@ void DecodeParts(std::string_view message, LevelFileParts& parts)
 
 }  // namespace
 
+namespace
+{
+
+enum class WholeStream
+{
+    kWhole,   // the stream ended within the room and every input byte was used
+    kNoRoom,  // the stream inflates to more than the room
+    kDamaged,
+};
+
+// Inflates the whole zlib stream in[0 .. n) into out[0 .. room) in one call; *got is the
+// number of bytes inflated when the result is kWhole.
+WholeStream InflateWhole(char const* in, size_t n, char* out, size_t room, size_t* got)
+{
+    *got = 0;
+    libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+    if (!inflater) return WholeStream::kDamaged;
+    size_t used = 0;
+    libdeflate_result const result =
+        libdeflate_zlib_decompress_ex(inflater, in, n, out, room, &used, got);
+    libdeflate_free_decompressor(inflater);
+    if (result == LIBDEFLATE_INSUFFICIENT_SPACE) return WholeStream::kNoRoom;
+    if (result != LIBDEFLATE_SUCCESS || used != n) return WholeStream::kDamaged;
+    return WholeStream::kWhole;
+}
+
+}  // namespace
+
 InflateResult InflateLevelBlock(char const* in, size_t n, InflatedBlock& out, size_t limit)
 {
     out.size = 0;
     if (n > UINT_MAX) return InflateResult::kTooLarge;
-    z_stream zs;
-    std::memset(&zs, 0, sizeof zs);
-    if (inflateInit(&zs) != Z_OK) return InflateResult::kDamaged;
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in));
-    zs.avail_in = static_cast<uInt>(n);
-    // Each step inflates straight into the tail of the block, which grows by doubling (a
-    // large block grows in place through the C allocator, and nothing is zeroed first). The
-    // step is cut so that the block never holds more than limit + 1 bytes: one byte past the
-    // limit is enough to refuse.
-    int rc = Z_OK;
-    bool tooLarge = false;
-    while (rc == Z_OK)
+    // The stream is inflated whole into the block. Its size is not known before: the block
+    // starts at four times the stream (at least 64 KiB) and grows fourfold each time it is
+    // too small, never past the limit; a stream that does not fit in the limit is refused.
+    // Nothing is zeroed first, and the pages of a large block are only touched as far as the
+    // stream fills them.
+    size_t room = std::min(limit, std::max(kInflateStep, 4 * n));
+    for (;;)
     {
-        const size_t room = std::min(kInflateStep, limit - out.size + 1);
-        if (out.size + room > out.capacity)
+        if (room > out.capacity || !out.data)
         {
-            const size_t grown = std::min(std::max(2 * out.capacity, out.size + room), limit + 1);
-            char* block = static_cast<char*>(std::realloc(out.data, grown));
-            if (!block)
-            {
-                rc = Z_MEM_ERROR;
-                break;
-            }
+            char* block = static_cast<char*>(std::realloc(out.data, std::max<size_t>(room, 1)));
+            if (!block) return InflateResult::kDamaged;
             out.data = block;
-            out.capacity = grown;
+            out.capacity = std::max<size_t>(room, 1);
         }
-        zs.next_out = reinterpret_cast<Bytef*>(out.data + out.size);
-        zs.avail_out = static_cast<uInt>(room);
-        rc = inflate(&zs, Z_NO_FLUSH);
-        if (rc == Z_OK || rc == Z_STREAM_END) out.size += room - zs.avail_out;
-        if (out.size > limit)
+        size_t got = 0;
+        switch (InflateWhole(in, n, out.data, room, &got))
         {
-            tooLarge = true;
-            rc = Z_DATA_ERROR;
+        case WholeStream::kWhole: out.size = got; return InflateResult::kWhole;
+        case WholeStream::kDamaged: return InflateResult::kDamaged;
+        case WholeStream::kNoRoom:
+            if (room >= limit) return InflateResult::kTooLarge;
+            room = limit / 4 < room ? limit : 4 * room;
+            break;
         }
     }
-    const bool whole = rc == Z_STREAM_END && zs.avail_in == 0;
-    inflateEnd(&zs);
-    if (whole) return InflateResult::kWhole;
-    out.size = 0;
-    return tooLarge ? InflateResult::kTooLarge : InflateResult::kDamaged;
 }
 
 bool InflateLevelData(char const* in, size_t n, std::string& out, size_t limit)
@@ -181,28 +195,20 @@ bool InflateWorldFirst(char const* in, size_t n, LevelFileParts& parts)
     }
     size_t const already = got - used;
     if (length > kLevelFileMaxInflatedBytes - used || already > length) return false;
-    parts.world.resize(static_cast<size_t>(length));
-    std::memcpy(parts.world.data(), head + used, already);
-    zs.next_out = reinterpret_cast<Bytef*>(parts.world.data() + already);
-    zs.avail_out = static_cast<uInt>(length - already);
-    while (zs.avail_out > 0 && rc == Z_OK) rc = inflate(&zs, Z_NO_FLUSH);
-    if (zs.avail_out > 0) return false;
 
-    // The parts after the world, up to the limit of the whole message.
-    size_t const limit = kLevelFileMaxInflatedBytes - used - static_cast<size_t>(length);
-    std::string tail;
-    while (rc == Z_OK)
-    {
-        size_t const size = tail.size();
-        size_t const room = std::min(kInflateStep, limit - size + 1);
-        tail.resize(size + room);
-        zs.next_out = reinterpret_cast<Bytef*>(tail.data() + size);
-        zs.avail_out = static_cast<uInt>(room);
-        rc = inflate(&zs, Z_NO_FLUSH);
-        tail.resize(size + room - zs.avail_out);
-        if (tail.size() > limit) return false;
-    }
-    if (rc != Z_STREAM_END || zs.avail_in != 0) return false;
+    // The whole record is inflated into the world part's string at once, with room for a
+    // short tail of other parts; the world's bytes are then moved down over its key and
+    // length. A longer tail is left to the general way.
+    size_t const front = used + static_cast<size_t>(length);
+    size_t const room = std::min(kLevelFileMaxInflatedBytes, front + kInflateStep);
+    std::string& world = parts.world;
+    world.resize(room);
+    size_t whole = 0;
+    if (InflateWhole(in, n, world.data(), room, &whole) != WholeStream::kWhole || whole < front)
+        return false;
+    std::string const tail(world, front, whole - front);
+    std::memmove(world.data(), world.data() + used, static_cast<size_t>(length));
+    world.resize(static_cast<size_t>(length));
     try
     {
         DecodeParts(tail, parts);

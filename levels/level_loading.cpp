@@ -61,16 +61,24 @@ void WithScratchWorld(Read read)
 
 void LoadLevelInto(World& world, String path, bool builtIn)
 {
-    if (!LoadZibbleLevel(world, path))
+    if (GetFileSize(path) > static_cast<long long>(kLevelFileMaxBytes))
     {
-        // The older form. The file is read once; the container and the content hash both use
-        // it. (A file larger than any level was refused above, unread.)
+        // Refused as a level file, unread.
+        LoadZibbleLevel(world, path);
+    }
+    else
+    {
+        // The file is read once: as a level file, else in the older form, whose container and
+        // content hash both use it.
         IOBuffer data;
         if (!path.IsUnset()) data.SetFileSource(path.c());
-        String refusal = ReadOlderLevel(world, data, builtIn);
-        // A missing, damaged or other-version file, or one without a grid, would read as an
-        // empty world; show why instead.
-        if (refusal.Len() > 0) world.RefuseLevel(refusal);
+        if (!LoadZibbleLevel(world, data))
+        {
+            String refusal = ReadOlderLevel(world, data, builtIn);
+            // A missing, damaged or other-version file, or one without a grid, would read as an
+            // empty world; show why instead.
+            if (refusal.Len() > 0) world.RefuseLevel(refusal);
+        }
     }
     world.StartLoadedLevel(path, builtIn);
 }

@@ -968,6 +968,11 @@ bool LoadZibbleLevel(World& world, String const& path)
     }
     IOBuffer data;
     data.SetFileSource(path.c());
+    return LoadZibbleLevel(world, data);
+}
+
+bool LoadZibbleLevel(World& world, IOBuffer const& data)
+{
     if (!IsLevelFile(data.GetData(), data.GetLength())) return false;
 
     GameShellMusic().UnloadLevelSongs();

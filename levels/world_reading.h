@@ -12,6 +12,7 @@
 
 #include "engine/zarn_string.h"
 
+class IOBuffer;
 class World;
 struct ReadObject;
 
@@ -35,3 +36,5 @@ std::string CheckTeleporterCells(World& world, ReadObject const* first, ReadObje
 // that shows "THIS LEVEL CAN'T BE PLAYED" and why, and "Level refused: ..." is printed. A file
 // larger than any level of either form (kLevelFileMaxBytes) is refused here, unread.
 bool LoadZibbleLevel(World& world, String const& path);
+// The same for a file already read whole into data (which is only looked at, not read from).
+bool LoadZibbleLevel(World& world, IOBuffer const& data);

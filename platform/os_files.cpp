@@ -74,26 +74,34 @@ int OpenRegularToRead(char const* resolved)
     return fd;
 }
 
-// Reads the whole descriptor; false on a read error or a size beyond int32.
+// Reads the whole descriptor; false on a read error or a size beyond int32. The bytes are read
+// straight into the string, with room for the file's size as it stands and one byte more, so
+// that the end is seen without growing it (the file may still change: the room grows then).
 bool ReadAll(int fd, std::string& data)
 {
-    // The file's size as it stands makes room for all of it at once (it may still change).
+    size_t have = data.size();
+    size_t room = 65536;
     struct stat info;
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
         info.st_size < INT_MAX)
-        data.reserve(data.size() + static_cast<size_t>(info.st_size));
-    char chunk[65536];
+        room = static_cast<size_t>(info.st_size) + 1;
+    data.resize(have + room);
     for (;;)
     {
-        ssize_t got = read(fd, chunk, sizeof chunk);
-        if (got < 0)
+        if (have == data.size()) data.resize(have + 65536);
+        ssize_t got = read(fd, data.data() + have, data.size() - have);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0)
         {
-            if (errno == EINTR) continue;
+            data.resize(have);
+            return got == 0;
+        }
+        have += static_cast<size_t>(got);
+        if (have > static_cast<size_t>(INT_MAX))
+        {
+            data.resize(have);
             return false;
         }
-        if (got == 0) return true;
-        if (data.size() + static_cast<size_t>(got) > static_cast<size_t>(INT_MAX)) return false;
-        data.append(chunk, static_cast<size_t>(got));
     }
 }
 
@@ -300,9 +308,7 @@ char* ReadResolved(char const* resolved, int* size)
     if (size) *size = 0;
     errno = 0;
     if (!IsInMemory(resolved)) return ReadFromDisk(resolved, size);
-    std::string data;
-    if (!MemoryRead(resolved, data)) return nullptr;
-    return NewFileBuffer(data, size);
+    return MemoryReadBuffer(resolved, size);
 }
 
 }  // namespace Private

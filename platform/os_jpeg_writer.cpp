@@ -126,7 +126,13 @@ struct ZigZag
     }
 };
 
-ZigZag const kZigZag;
+// The tables are made on first use: a program that writes no picture does not make them at
+// start-up.
+ZigZag const& Zig()
+{
+    static ZigZag const aZigZag;
+    return aZigZag;
+}
 
 // 0.5 x C(u) x cos((2x + 1) u pi / 16), the one-dimensional DCT basis.
 struct DctBasis
@@ -144,7 +150,11 @@ struct DctBasis
     }
 };
 
-DctBasis const kBasis;
+DctBasis const& Basis()
+{
+    static DctBasis const aBasis;
+    return aBasis;
+}
 
 void ScaleTable(unsigned char const* base, int scale, unsigned char* out)
 {
@@ -238,13 +248,15 @@ struct Component
 // Transforms, quantises and codes one block of level-shifted samples (natural order).
 void EncodeBlock(float const* samples, Component& component, BitWriter& out)
 {
+    DctBasis const& basis = Basis();
+    ZigZag const& zigZag = Zig();
     float rows[64];
     // Along the rows (horizontal frequencies), then along the columns.
     for (int y = 0; y < 8; y++)
         for (int u = 0; u < 8; u++)
         {
             float sum = 0.0f;
-            for (int x = 0; x < 8; x++) sum += kBasis.c[u][x] * samples[y * 8 + x];
+            for (int x = 0; x < 8; x++) sum += basis.c[u][x] * samples[y * 8 + x];
             rows[y * 8 + u] = sum;
         }
     int quantised[64];
@@ -252,7 +264,7 @@ void EncodeBlock(float const* samples, Component& component, BitWriter& out)
         for (int u = 0; u < 8; u++)
         {
             float sum = 0.0f;
-            for (int y = 0; y < 8; y++) sum += kBasis.c[v][y] * rows[y * 8 + u];
+            for (int y = 0; y < 8; y++) sum += basis.c[v][y] * rows[y * 8 + u];
             int index = v * 8 + u;
             long q = std::lround(sum / static_cast<float>(component.quant[index]));
             // The AC code table reaches values of 10 bits; a DC value within the same range
@@ -272,7 +284,7 @@ void EncodeBlock(float const* samples, Component& component, BitWriter& out)
     int run = 0;
     for (int i = 1; i < 64; i++)
     {
-        int value = quantised[kZigZag.natural[i]];
+        int value = quantised[zigZag.natural[i]];
         if (value == 0)
         {
             run++;
@@ -297,7 +309,7 @@ void WriteQuantTable(BitWriter& out, int id, unsigned char const* table)
     out.Marker(0xdb);
     out.Word(2 + 1 + 64);
     out.Byte(static_cast<unsigned char>(id));
-    for (int i = 0; i < 64; i++) out.Byte(table[kZigZag.natural[i]]);
+    for (int i = 0; i < 64; i++) out.Byte(table[Zig().natural[i]]);
 }
 
 void WriteHuffmanTable(BitWriter& out, int classAndId, unsigned char const* counts,

@@ -3,6 +3,7 @@
 // A file named by its file-system path rather than a program path ("sandbox://...") that the
 // table does not hold is read from the disk (os_files.cpp): the verifier opens a player's own
 // recording that way.
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -112,6 +113,19 @@ bool MemoryRead(std::string const& resolved, std::string& data)
     if (found == storage.files.end()) return false;
     data = found->second;
     return true;
+}
+
+char* MemoryReadBuffer(std::string const& resolved, int* size)
+{
+    MemoryStorage& storage = Storage();
+    std::lock_guard<std::mutex> hold(storage.lock);
+    auto found = storage.files.find(resolved);
+    if (found == storage.files.end()) return nullptr;
+    std::string const& data = found->second;
+    char* buffer = new char[data.size() ? data.size() : 1];
+    std::memcpy(buffer, data.data(), data.size());
+    if (size) *size = static_cast<int>(data.size());
+    return buffer;
 }
 
 void MemoryWrite(std::string const& resolved, char const* data, size_t length)

@@ -198,15 +198,15 @@ ReplayRecord EventRecord(Ev const& e, int32_t update)
     ReplayRecord r;
     r.kind = 'E';
     r.update = update;
-    r.name = aEvents[e.kind];
-    std::string text = "E " + std::to_string(update) + " " + r.name.str();
+    r.SetName(aEvents[e.kind]);
+    std::string text = "E " + std::to_string(update) + " " + r.Name();
     if (e.kind == 4)
     {
         r.saveNumber = e.value;
-        r.where = e.afterTick != 0 ? "between" : "inside";
-        text += " " + std::to_string(e.value) + " " + r.where.str();
+        r.SetWhere(e.afterTick != 0 ? "between" : "inside");
+        text += " " + std::to_string(e.value) + " " + r.Where();
     }
-    r.text = std::move(text);
+    r.SetText(std::move(text));
     return r;
 }
 
@@ -225,20 +225,20 @@ void MakeRecords(SegmentData const& s)
         ReplayRecord r;
         r.kind = 'R';
         r.saveNumber = static_cast<int32_t>(s.saveNumber);
-        r.text = "RESTORE " + std::to_string(r.saveNumber);
+        r.SetText("RESTORE " + std::to_string(r.saveNumber));
         gReplayRecords.push_back(std::move(r));
     }
     if (!s.dirmod.empty())
     {
         ReplayRecord r;
         r.kind = 'D';
-        r.name = s.dirmod;
+        r.SetName(s.dirmod);
         gReplayRecords.push_back(std::move(r));
     }
     {
         ReplayRecord r;
         r.kind = 'S';
-        r.text = "start of segment";
+        r.SetText("start of segment");
         if (s.hasStart)
         {
             r.hasKeyframe = true;
@@ -317,7 +317,7 @@ void MakeRecords(SegmentData const& s)
                 else if (e.kind == 7)
                 {
                     t.hasZoom = true;
-                    t.zoom = e.zoom;
+                    t.SetZoom(e.zoom);
                 }
             }
             auto k = s.keyframes.find(static_cast<uint32_t>(u) + 1u);
@@ -334,22 +334,17 @@ void MakeRecords(SegmentData const& s)
 
     ReplayRecord x;
     x.kind = 'X';
-    x.name = s.reason;
-    x.text = "END " + s.reason;
+    x.SetName(s.reason);
+    x.SetText("END " + s.reason);
     gReplayRecords.push_back(std::move(x));
 }
 
 }  // namespace
 
-std::ostream& operator<<(std::ostream& out, SparseText const& text)
-{
-    return out << text.str();
-}
-
 std::string RecordLine(ReplayRecord const& record)
 {
-    if (record.text.empty() && record.kind == 'T') return "T " + std::to_string(record.update);
-    return record.text;
+    if (record.Text().empty() && record.kind == 'T') return "T " + std::to_string(record.update);
+    return record.Text();
 }
 
 uint64_t MaxSegmentUpdates(size_t fileBytes)
@@ -489,7 +484,7 @@ void BodyLine(std::string const& line)
     if (first == "S")
     {
         r.kind = 'S';
-        r.state = Join(w, 1);
+        r.SetState(Join(w, 1));
     }
     else if (first == "T" && w.size() >= 5)
     {
@@ -498,18 +493,18 @@ void BodyLine(std::string const& line)
         r.appUpdates = Decimal(w[2]);
         r.actions = Hex(w[3]);
         r.pressed = Hex(w[4]);
-        r.state = Join(w, 5);
+        r.SetState(Join(w, 5));
     }
     else if (first == "E" && w.size() >= 3)
     {
         r.kind = 'E';
         r.update = Decimal(w[1]);
-        r.name = w[2];
+        r.SetName(w[2]);
         if (w[2] == "save" && w.size() >= 6)
         {
             r.saveNumber = Decimal(w[3]);
-            r.note = w[4];
-            r.where = w[5];
+            r.SetNote(w[4]);
+            r.SetWhere(w[5]);
         }
     }
     else if (first == "RESTORE" && w.size() >= 2)
@@ -520,18 +515,18 @@ void BodyLine(std::string const& line)
     else if (first == "DIRMOD" && w.size() >= 2)
     {
         r.kind = 'D';
-        r.name = w[1];
+        r.SetName(w[1]);
     }
     else if (first == "END")
     {
         r.kind = 'X';
-        r.name = Join(w, 1);
+        r.SetName(Join(w, 1));
     }
     else
     {
         return;
     }
-    r.text = line;
+    r.SetText(line);
     gReplayRecords.push_back(std::move(r));
 }
 

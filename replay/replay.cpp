@@ -107,8 +107,8 @@ std::string StartDifference(ReplayRecord const& r, World* world, bool& differs)
         return d;
     }
     std::string line = RecorderStateString(world).c();
-    differs = r.state.empty() || line != r.state;
-    return differs ? DescribeStateDifference(r.state, line) : std::string();
+    differs = r.State().empty() || line != r.State();
+    return differs ? DescribeStateDifference(r.State(), line) : std::string();
 }
 
 }  // namespace
@@ -229,7 +229,7 @@ void ReplayWorldUpdateStart(World* world)
     if (!t) return;
     if (gAppPtr) gAppPtr->mUpdateCount = t->appUpdates;
     world->tickInput.appUpdates = t->appUpdates;
-    if (t->hasZoom) world->zoom = t->zoom;
+    if (t->hasZoom) world->zoom = t->Zoom();
 }
 
 bool ReplayActions(World* world, uint32_t* mask)
@@ -294,7 +294,7 @@ String ReplaySaveIdentity(int* number)
         {
             ReplayRecord const& r = gReplayRecords[i];
             if (r.kind == 'X') break;
-            if (r.kind == 'E' && r.name == "save")
+            if (r.kind == 'E' && r.Name() == "save")
             {
                 if (r.saveNumber != 0) gReplaySaveNumber = r.saveNumber - 1;
                 break;
@@ -359,11 +359,11 @@ void ReplayEndTick(World* world)
             return;
         }
         ReplayRecord const& r = gReplayRecords[gReplayNext];
-        if (r.kind == 'E' && r.update == u && r.where != "between")
+        if (r.kind == 'E' && r.update == u && r.Where() != "between")
         {
             gReplayNext += 1;
-            recorded.push_back(r.name == "save" ? "save" + std::to_string(r.saveNumber)
-                                                : r.name.str());
+            recorded.push_back(r.Name() == "save" ? "save" + std::to_string(r.saveNumber)
+                                                  : r.Name());
         }
         else if (r.kind == 'T' && r.update == u)
         {
@@ -393,13 +393,13 @@ void ReplayEndTick(World* world)
             return;
         }
     }
-    else if (!t->state.empty() && !ReplayEnvOn("QJT_REPLAY_INPUTS"))
+    else if (!t->State().empty() && !ReplayEnvOn("QJT_REPLAY_INPUTS"))
     {
         std::string line = RecorderStateString(world).c();
-        if (line != t->state)
+        if (line != t->State())
         {
             Fail("update %d differs (the %d updates before it matched):%s", u,
-                 gReplayUpdatesMatched, DescribeStateDifference(t->state, line).c_str());
+                 gReplayUpdatesMatched, DescribeStateDifference(t->State(), line).c_str());
             return;
         }
     }
@@ -427,7 +427,7 @@ void ReplayRestored(World* world)
     std::string text;
     if (gReplayNext < gReplayRecords.size() && gReplayRecords[gReplayNext].kind == 'D')
     {
-        text = gReplayRecords[gReplayNext].name;
+        text = gReplayRecords[gReplayNext].Name();
         gReplayNext += 1;
     }
     char const* dirmod = std::getenv("QJT_REPLAY_DIRMOD");
@@ -492,13 +492,13 @@ void LookAhead()
     ReplayRecord const& r = gReplayRecords[gReplayNext];
     if (r.kind == 'X')
     {
-        Rec3EndSegmentAs(FromStdString(r.name));
+        Rec3EndSegmentAs(FromStdString(r.Name()));
         if (gReplayNext + 1 == gReplayRecords.size())
             ReplayFinish(true, nullptr);
         else if (gReplayRecords[gReplayNext + 1].kind == 'R')
             gReplayWantRestore = gReplayRecords[gReplayNext + 1].saveNumber;
     }
-    else if (r.kind == 'E' && r.name == "save" && r.where == "between")
+    else if (r.kind == 'E' && r.Name() == "save" && r.Where() == "between")
     {
         gReplayWantBetweenSave = true;
     }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 
 #include "app/zarn_app.h"
@@ -258,12 +259,17 @@ void ReplayDriver::Update()
 
 void ReplayDriver::StartLevel()
 {
-    std::string bytes = ReplayLevelCopy();
-    if (bytes.empty()) return;
-    IOBuffer buffer;
-    buffer.WriteRaw(bytes.data(), static_cast<int>(bytes.size()));
-    buffer.CommitFile(kReplayLevelPath);
-    String levelPath = ReplayLevelAtRecordedPlace(bytes);
+    String levelPath;
+    {
+        // The copy is stored as the replay's level and read back from there; what was read
+        // here is freed first, so that the reading reuses its memory.
+        std::string bytes = ReplayLevelCopy();
+        if (bytes.empty()) return;
+        IOBuffer buffer;
+        buffer.SetMemorySource(bytes.data(), static_cast<int>(bytes.size()));
+        buffer.CommitFile(kReplayLevelPath);
+        levelPath = ReplayLevelAtRecordedPlace(bytes);
+    }
     ApplyReplayGameType();
     if (gInputPtr) gInputPtr->SetKeyInjectLink(&gKeyInject);
     StartGame(levelPath, ReplaySaveFileName(1), String(kReplayLevelPath),
@@ -277,9 +283,17 @@ bool ReplayDriver::HasGame()
     return gGame != nullptr;
 }
 
-void ReplayDriver::SetGameSaveName(String name)
+void ReplayDriver::SetGameSaveName(String const& name)
 {
-    if (gGame && !(gGame->saveName == name)) gGame->saveName = name;
+    // The name is set on every update. The game takes the text when it differs, and also when
+    // it is the same byte for byte: a String shares its text when copied, so from then on the
+    // game holds this very text and there is nothing to compare.
+    if (!gGame) return;
+    String& held = gGame->saveName;
+    if (held.c() == name.c()) return;
+    bool const same = held.Len() == name.Len() &&
+                      std::memcmp(held.c(), name.c(), static_cast<size_t>(name.Len())) == 0;
+    if (same || !(held == name)) held = name;
 }
 
 void ReplayDriver::SaveRunningGame()

@@ -39,7 +39,7 @@ public:
     // A game is running.
     virtual bool HasGame();
     // The file under "sandbox://" the game's next save writes ("" for none).
-    virtual void SetGameSaveName(String name);
+    virtual void SetGameSaveName(String const& name);
     // Saves the running game now.
     virtual void SaveRunningGame();
     // Ends whatever level runs.

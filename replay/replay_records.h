@@ -22,53 +22,10 @@
 #include <string_view>
 #include <vector>
 
-// A text that most records leave empty, kept out of line: eight bytes in the record, a
-// string of its own only when it is not empty. A long run has a record per update, and the
-// verifier's start-up pays for every page the records fill.
-class SparseText
-{
-public:
-    SparseText() = default;
-    SparseText(std::string text) { Set(std::move(text)); }
-    SparseText(char const* text) { Set(std::string(text)); }
-    SparseText(SparseText const& other) { *this = other; }
-    SparseText(SparseText&&) noexcept = default;
-    SparseText& operator=(SparseText const& other)
-    {
-        if (this != &other) Set(other.str());
-        return *this;
-    }
-    SparseText& operator=(SparseText&&) noexcept = default;
-    SparseText& operator=(std::string text)
-    {
-        Set(std::move(text));
-        return *this;
-    }
-    SparseText& operator=(char const* text) { return *this = std::string(text); }
-
-    std::string const& str() const { return mText ? *mText : Empty(); }
-    operator std::string const&() const { return str(); }
-    char const* c_str() const { return str().c_str(); }
-    bool empty() const { return !mText; }
-    size_t size() const { return str().size(); }
-
-    friend bool operator==(SparseText const& a, std::string_view b) { return a.str() == b; }
-    friend std::ostream& operator<<(std::ostream& out, SparseText const& text);
-
-private:
-    void Set(std::string text)
-    {
-        mText = text.empty() ? nullptr : std::make_unique<std::string>(std::move(text));
-    }
-    static std::string const& Empty()
-    {
-        static std::string const aEmpty;
-        return aEmpty;
-    }
-
-    std::unique_ptr<std::string> mText;
-};
-
+// One record. What only a few records carry (their texts, a zoom) is kept out of line, in a
+// block of its own made on the first write: a long run has a record per update, and the
+// verifier's start-up pays for every page the records fill (40 bytes a record, 80 with the
+// texts inline).
 struct ReplayRecord
 {
     char kind = 0;
@@ -81,12 +38,67 @@ struct ReplayRecord
     int32_t saveNumber = 0;
     int32_t keyframeTimer = 0;
     uint32_t keyframeHash = 0;
-    float zoom = 0.0f;
-    SparseText text;   // the record as one line, quoted by failure messages (RecordLine)
-    SparseText state;  // text recordings: the state line expected after 'S' or 'T'
-    SparseText name;
-    SparseText note;   // text recordings: a further word of a save event (unused)
-    SparseText where;  // "between" or "inside" for save events
+
+    // The record as one line, quoted by failure messages (RecordLine).
+    std::string const& Text() const { return mRare.p ? mRare.p->text : Empty(); }
+    // Text recordings: the state line expected after 'S' or 'T'.
+    std::string const& State() const { return mRare.p ? mRare.p->state : Empty(); }
+    std::string const& Name() const { return mRare.p ? mRare.p->name : Empty(); }
+    // Text recordings: a further word of a save event (unused).
+    std::string const& Note() const { return mRare.p ? mRare.p->note : Empty(); }
+    // "between" or "inside" for save events.
+    std::string const& Where() const { return mRare.p ? mRare.p->where : Empty(); }
+    // The zoom of a 'T' record that has one (hasZoom).
+    float Zoom() const { return mRare.p ? mRare.p->zoom : 0.0f; }
+
+    void SetText(std::string text) { Set(&Rare::text, std::move(text)); }
+    void SetState(std::string state) { Set(&Rare::state, std::move(state)); }
+    void SetName(std::string name) { Set(&Rare::name, std::move(name)); }
+    void SetNote(std::string note) { Set(&Rare::note, std::move(note)); }
+    void SetWhere(std::string where) { Set(&Rare::where, std::move(where)); }
+    void SetZoom(float zoom)
+    {
+        if (zoom != 0.0f || mRare.p) TheRare().zoom = zoom;
+    }
+
+private:
+    struct Rare
+    {
+        std::string text, state, name, note, where;
+        float zoom = 0.0f;
+    };
+    // The block's owner, which copies it with the record.
+    struct RareBlock
+    {
+        std::unique_ptr<Rare> p;
+        RareBlock() = default;
+        RareBlock(RareBlock const& other) : p(other.p ? std::make_unique<Rare>(*other.p) : nullptr)
+        {
+        }
+        RareBlock(RareBlock&&) noexcept = default;
+        RareBlock& operator=(RareBlock const& other)
+        {
+            if (this != &other) p = other.p ? std::make_unique<Rare>(*other.p) : nullptr;
+            return *this;
+        }
+        RareBlock& operator=(RareBlock&&) noexcept = default;
+    };
+    static std::string const& Empty()
+    {
+        static std::string const aEmpty;
+        return aEmpty;
+    }
+    Rare& TheRare()
+    {
+        if (!mRare.p) mRare.p = std::make_unique<Rare>();
+        return *mRare.p;
+    }
+    void Set(std::string Rare::*field, std::string value)
+    {
+        if (!value.empty() || mRare.p) TheRare().*field = std::move(value);
+    }
+
+    RareBlock mRare;
 };
 
 // The record as one line: its text, or for an update record read from a protobuf recording

@@ -22,7 +22,7 @@ int32_t gViewerLength = 0;
 
 bool IsSave(ReplayRecord const& r)
 {
-    return r.kind == 'E' && r.name == "save";
+    return r.kind == 'E' && r.Name() == "save";
 }
 
 // The 'T' records one step plays: up to its save (and the update a save made inside an update
@@ -43,13 +43,13 @@ int32_t StepLength(ViewerStep const& step)
                 count += 1;
                 if (won) break;
             }
-            else if (r.kind == 'E' && r.name == "win")
+            else if (r.kind == 'E' && r.Name() == "win")
             {
                 won = true;
             }
             continue;
         }
-        if (gReplayRecords[step.last].where == "between") break;
+        if (gReplayRecords[step.last].Where() == "between") break;
         if (r.kind == 'T')
         {
             count += 1;

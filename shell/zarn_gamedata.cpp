@@ -36,7 +36,11 @@ void HighScoreList::SetScoreCount(int n)
     mNames = nullptr;
     mScores = nullptr;
     mCount = n > 0 ? n : 0;
-    if (mCount == 0) return;
+}
+
+void HighScoreList::MakePlaces()
+{
+    if (mNames || mCount == 0) return;
     mNames = new String[mCount];
     mScores = new int[mCount]();
 }
@@ -50,9 +54,17 @@ void HighScoreList::Load(String file)
     {
         String nameKey = Sprintf("NAME%d", i);
         String scoreKey = Sprintf("SCORE%d", i);
-        if (store.Exists(nameKey)) mNames[i] = store.GetString(nameKey, String(""));
-        if (store.Exists(scoreKey)) mScores[i] = store.GetInt(scoreKey, 0);
-        if (mScores[i] == 0) break;
+        if (store.Exists(nameKey))
+        {
+            MakePlaces();
+            mNames[i] = store.GetString(nameKey, String(""));
+        }
+        if (store.Exists(scoreKey))
+        {
+            MakePlaces();
+            mScores[i] = store.GetInt(scoreKey, 0);
+        }
+        if (GetScore(i) == 0) break;
     }
     store.Save(file);
 }
@@ -82,7 +94,7 @@ void HighScoreList::Save()
     store.Load(mFileName);
     for (int i = 0; i < mCount; i++)
     {
-        if (mScores[i] == 0) continue;
+        if (GetScore(i) == 0) continue;
         store.SetString(Sprintf("NAME%d", i), mNames[i]);
         store.SetInt(Sprintf("SCORE%d", i), mScores[i]);
     }
@@ -103,7 +115,7 @@ void HighScoreList::Save()
         at = next;
         size_t equals = line.find('=');
         int place = equals == std::string::npos ? -1 : PlaceOfKey(line.substr(0, equals));
-        bool filled = place >= 0 && place < mCount && mScores[place] != 0;
+        bool filled = GetScore(place) != 0;
         if (place >= 0 && !filled) continue;
         kept += line;
     }
@@ -116,7 +128,7 @@ int HighScoreList::PlaceFor(int score)
 {
     for (int p = 0; p < mCount; p++)
     {
-        int old = mScores[p];
+        int old = GetScore(p);
         if (old == 0) return p;
         if (mLowerIsBetter ? old > score : old < score) return p;
     }
@@ -127,6 +139,7 @@ int HighScoreList::AddScore(String name, int score)
 {
     int place = PlaceFor(score);
     if (place < 0) return -1;
+    MakePlaces();
     for (int i = mCount - 1; i > place; i--)
     {
         mNames[i] = mNames[i - 1];
@@ -145,12 +158,12 @@ bool HighScoreList::IsHighScore(int score)
 String HighScoreList::GetName(int place)
 {
     if (place < 0 || place >= mCount) return String("");
-    return mNames[place];
+    return mNames ? mNames[place] : String();
 }
 
 int HighScoreList::GetScore(int place)
 {
-    if (place < 0 || place >= mCount) return 0;
+    if (place < 0 || place >= mCount || !mScores) return 0;
     return mScores[place];
 }
 

@@ -55,6 +55,9 @@ public:
 private:
     // The place a score would take, or -1.
     int PlaceFor(int score);
+    // Makes the places' storage on the first write: most lists stay empty in a run (and every
+    // start-up makes eleven of a hundred places).
+    void MakePlaces();
 
     String* mNames = nullptr;
     int* mScores = nullptr;

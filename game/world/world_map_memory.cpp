@@ -204,13 +204,20 @@ void World::RevealMap(IPoint cell)
         if (here == kVisited) return;
         if (here == kSeen || here == kSeenOld) here = kVisited;
     }
-    for (int x = cell.x - 7; x <= cell.x + 7; x++)
+    // The window of 15 x 11 cells around the cell, cut to the grid. Each cell's map byte comes
+    // from its own word alone.
+    int64_t const x0 = std::max<int64_t>(int64_t{cell.x} - 7, 0);
+    int64_t const x1 = std::min<int64_t>(int64_t{cell.x} + 7, int64_t{gridWidth} - 1);
+    int64_t const y0 = std::max<int64_t>(int64_t{cell.y} - 5, 0);
+    int64_t const y1 = std::min<int64_t>(int64_t{cell.y} + 5, int64_t{gridHeight} - 1);
+    for (int64_t x = x0; x <= x1; x++)
     {
-        for (int y = cell.y - 5; y <= cell.y + 5; y++)
+        for (int64_t y = y0; y <= y1; y++)
         {
-            uint8_t* map = GetMapPtr(x, y);
-            if (!map || *map != 0) continue;
-            uint32_t word = cells[CellIndex(x, y)];
+            size_t const i = CellIndex(static_cast<int>(x), static_cast<int>(y));
+            if (i >= mapBytes.size() || mapBytes[i] != 0) continue;
+            uint8_t* map = &mapBytes[i];
+            uint32_t word = cells[i];
             int code = static_cast<int>(word & Cell::kBlockCode);
             if (code == kBlockGoo)
                 *map = static_cast<uint8_t>(GooValue(word));

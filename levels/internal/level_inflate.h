@@ -21,12 +21,13 @@ struct InflatedBlock
 enum class InflateResult
 {
     kWhole,     // the stream ended, every input byte was used, at most limit bytes came out
-    kTooLarge,  // the stream would inflate to more than limit bytes (stopped at limit + 1)
+    kTooLarge,  // the stream would inflate to more than limit bytes (stopped at the limit)
     kDamaged,   // anything else: a broken stream, bytes after its end, no memory
 };
 
-// Inflates one zlib stream (zlib header, default window) from in[0 .. n) into out, 64 KiB of
-// output at a time. out holds the inflated bytes only when the result is kWhole.
+// Inflates one zlib stream (zlib header, default window) from in[0 .. n) into out in one call,
+// into room that grows fourfold up to the limit while the stream does not fit. out holds the
+// inflated bytes only when the result is kWhole.
 InflateResult InflateLevelBlock(char const* in, size_t n, InflatedBlock& out, size_t limit);
 // The same into a std::string (a copy of the block), for tests; true for kWhole.
 bool InflateLevelData(char const* in, size_t n, std::string& out, size_t limit);

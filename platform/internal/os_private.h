@@ -36,6 +36,9 @@ bool IsInMemory(std::string const& resolved);
 // the cache folder.
 std::vector<std::string> StorageFolders();
 bool MemoryRead(std::string const& resolved, std::string& data);
+// The file's bytes in a new[] buffer of their own (one byte when empty) and their count in
+// *size; null when there is no such file.
+char* MemoryReadBuffer(std::string const& resolved, int* size);
 void MemoryWrite(std::string const& resolved, char const* data, size_t length);
 void MemoryAppend(std::string const& resolved, std::string const& text);
 bool MemoryRemove(std::string const& resolved);

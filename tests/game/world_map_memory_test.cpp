@@ -2,6 +2,7 @@
 // markers, and the map values of block codes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <iterator>
 #include <string>
 
@@ -64,6 +65,30 @@ TEST(WorldMapMemory, RevealMarksAWindowAndThePath)
     EXPECT_EQ(*world.GetMapPtr(17, 10), 0);
     EXPECT_EQ(world.GetMapPtr(-1, 0), nullptr);
     EXPECT_EQ(world.GetMapPtr(30, 0), nullptr);
+}
+
+// The window is cut to the grid at every edge, also around a cell outside the grid: every cell
+// of the grid within 7 columns and 5 rows is seen, and no other.
+TEST(WorldMapMemory, RevealCutsTheWindowToTheGrid)
+{
+    IPoint const centres[] = {IPoint(0, 0),  IPoint(19, 11), IPoint(3, 11), IPoint(19, 0),
+                              IPoint(-3, 4), IPoint(22, 6),  IPoint(9, -5), IPoint(9, 16),
+                              IPoint(-9, 4), IPoint(10, 6)};
+    for (IPoint const c : centres)
+    {
+        TextWorld t(Field(20, 12, 10, 6), 1);
+        World& world = *t.world;
+        std::fill(world.mapBytes.begin(), world.mapBytes.end(), 0);
+        world.RevealMap(c);
+        for (int y = 0; y < world.gridHeight; y++)
+            for (int x = 0; x < world.gridWidth; x++)
+            {
+                bool const inWindow = std::abs(x - c.x) <= 7 && std::abs(y - c.y) <= 5;
+                uint8_t const expected = inWindow ? 99 : 0;
+                EXPECT_EQ(*world.GetMapPtr(x, y), expected)
+                    << "reveal at " << c.x << "," << c.y << ": cell " << x << "," << y;
+            }
+    }
 }
 
 class Marked : public Player

@@ -218,7 +218,8 @@ TEST(LevelFileTest, EveryPartIsInTheOneStream)
 }
 
 // Records in an order of their own are read as well: the world after another part, a second
-// world part (the last one counts), a world part cut short.
+// world part (the last one counts), a world part cut short, parts after the world longer than
+// the room a record is read with at first.
 TEST(LevelFileTest, PartsInAnyOrder)
 {
     std::string const world(200000, 'w');
@@ -228,7 +229,9 @@ TEST(LevelFileTest, PartsInAnyOrder)
         std::function<void(ProtoWriter&)> write;
         bool ok;
         std::string world;
+        std::string session = "";
     };
+    std::string const longSession(150000, 's');
     std::vector<Case> const cases = {
         {"name first",
          [&](ProtoWriter& w) {
@@ -249,6 +252,13 @@ TEST(LevelFileTest, PartsInAnyOrder)
              w.Bytes(4, "N");
          },
          true, ""},
+        {"a long part after the world",
+         [&](ProtoWriter& w) {
+             w.Bytes(1, world);
+             w.Bytes(2, longSession);
+             w.Bytes(4, "N");
+         },
+         true, world, longSession},
     };
     for (Case const& c : cases)
     {
@@ -261,6 +271,7 @@ TEST(LevelFileTest, PartsInAnyOrder)
         std::string error;
         EXPECT_EQ(ReadLevelFile(File(1, Zlib(body)), parts, &error), c.ok) << c.name;
         EXPECT_EQ(parts.world, c.world) << c.name;
+        EXPECT_EQ(parts.session, c.session) << c.name;
     }
     // A world part that claims more bytes than the record holds is damage.
     std::string cut;

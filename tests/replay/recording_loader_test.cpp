@@ -180,7 +180,7 @@ TEST(RecordingLoaderTest, InputsExpandIntoHeldAndPressedMasks)
         EXPECT_EQ(t.appUpdates, 101 + u);
         EXPECT_EQ(RecordLine(t), "T " + std::to_string(100 + u));
     }
-    EXPECT_EQ(gReplayRecords.back().text, "END left");
+    EXPECT_EQ(gReplayRecords.back().Text(), "END left");
 
     // The same inputs in fields 5 and 6, in a format 3 file: the same records, key masks.
     std::vector<ReplayRecord> four = gReplayRecords;
@@ -222,7 +222,7 @@ TEST(RecordingLoaderTest, ClockSkipsKeyframesAndZoom)
         EXPECT_EQ(t.hasZoom, u == 3) << u;
     }
     EXPECT_EQ(gReplayRecords[10].keyframeTimer, 8);  // the later of two keyframes wins
-    EXPECT_EQ(gReplayRecords[4].zoom, 0.75f);
+    EXPECT_EQ(gReplayRecords[4].Zoom(), 0.75f);
 }
 
 TEST(RecordingLoaderTest, EventsInsideAndBetweenUpdates)
@@ -246,7 +246,7 @@ TEST(RecordingLoaderTest, EventsInsideAndBetweenUpdates)
     EXPECT_EQ(texts, (std::vector<std::string>{"start of segment", "E 100 save 9 between",
                                                "E 103 win", "E 103 save 1 inside", "T 103", "T 107",
                                                "E 107 save 2 between", "END saved"}));
-    EXPECT_EQ(gReplayRecords[1].where, "between");
+    EXPECT_EQ(gReplayRecords[1].Where(), "between");
     EXPECT_EQ(gReplayRecords[1].saveNumber, 9);
 }
 
@@ -255,13 +255,13 @@ TEST(RecordingLoaderTest, SegmentsWithoutUpdatesRestoresAndNames)
     // No end message: 'S' then 'X' with reason unknown.
     ASSERT_TRUE(Load(File({Pb().V(2, 1).out})));
     EXPECT_EQ(Kinds(), "SX");
-    EXPECT_EQ(gReplayRecords[1].text, "END unknown");
+    EXPECT_EQ(gReplayRecords[1].Text(), "END unknown");
     ASSERT_TRUE(Load(File(
         {Pb().Bytes(11, End(9, 0)).out, Pb().V(1, 3).Bytes(12, "xy").Bytes(11, End(1, 1)).out})));
     EXPECT_EQ(Kinds(), "SXRDSTX");
-    EXPECT_EQ(gReplayRecords[2].text, "RESTORE 3");
-    EXPECT_EQ(gReplayRecords[3].name, "xy");
-    EXPECT_EQ(gReplayRecords[6].text, "END won");
+    EXPECT_EQ(gReplayRecords[2].Text(), "RESTORE 3");
+    EXPECT_EQ(gReplayRecords[3].Name(), "xy");
+    EXPECT_EQ(gReplayRecords[6].Text(), "END won");
 }
 
 TEST(RecordingLoaderTest, TextRecordings)
@@ -293,23 +293,23 @@ TEST(RecordingLoaderTest, TextRecordings)
     EXPECT_EQ(gHeader["seed"], "5");
     EXPECT_EQ(gHeader.count("no equals sign"), 0u);
     EXPECT_EQ(Kinds(), "STTEEXRD");
-    EXPECT_EQ(gReplayRecords[0].state, "1 0 0 a b 2 0");
+    EXPECT_EQ(gReplayRecords[0].State(), "1 0 0 a b 2 0");
     ReplayRecord const& t = gReplayRecords[1];
     EXPECT_EQ(t.update, 5);
     EXPECT_EQ(t.appUpdates, 6);
     EXPECT_EQ(t.actions, 0x1fu);
     EXPECT_EQ(t.pressed, 3u);
-    EXPECT_EQ(t.state, "");
-    EXPECT_EQ(gReplayRecords[2].state, "x y");
-    EXPECT_EQ(gReplayRecords[2].text, "T   5  6   1f  3 x  y");
+    EXPECT_EQ(t.State(), "");
+    EXPECT_EQ(gReplayRecords[2].State(), "x y");
+    EXPECT_EQ(gReplayRecords[2].Text(), "T   5  6   1f  3 x  y");
     EXPECT_EQ(gReplayRecords[3].saveNumber, 0);
-    EXPECT_EQ(gReplayRecords[3].where, "");
+    EXPECT_EQ(gReplayRecords[3].Where(), "");
     EXPECT_EQ(gReplayRecords[4].saveNumber, 2);
-    EXPECT_EQ(gReplayRecords[4].note, "note");
-    EXPECT_EQ(gReplayRecords[4].where, "between");
-    EXPECT_EQ(gReplayRecords[5].name, "");
+    EXPECT_EQ(gReplayRecords[4].Note(), "note");
+    EXPECT_EQ(gReplayRecords[4].Where(), "between");
+    EXPECT_EQ(gReplayRecords[5].Name(), "");
     EXPECT_EQ(gReplayRecords[6].saveNumber, 2);
-    EXPECT_EQ(gReplayRecords[7].name, "xq");
+    EXPECT_EQ(gReplayRecords[7].Name(), "xq");
     EXPECT_FALSE(gReplayActions);
 }
 
@@ -340,8 +340,8 @@ TEST(RecordingLoaderTest, LongTextLinesAreReadInPieces)
     std::string line = "S " + std::string(4093, 'a') + "END tail";
     ASSERT_TRUE(ReadText("QJTREC 2\nBEGIN\n" + line + "\n"));
     ASSERT_EQ(Kinds(), "SX");
-    EXPECT_EQ(gReplayRecords[0].state.size(), 4093u);
-    EXPECT_EQ(gReplayRecords[1].name, "tail");
+    EXPECT_EQ(gReplayRecords[0].State().size(), 4093u);
+    EXPECT_EQ(gReplayRecords[1].Name(), "tail");
 }
 
 TEST(RecordingLoaderTest, SplitAndJoin)

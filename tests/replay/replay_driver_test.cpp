@@ -18,7 +18,7 @@ class LogDriver : public ReplayDriver
 {
 public:
     bool HasGame() override { return game; }
-    void SetGameSaveName(String name) override { saveName = name.c(); }
+    void SetGameSaveName(String const& name) override { saveName = name.c(); }
     void SaveRunningGame() override
     {
         int number = 0;
@@ -54,9 +54,9 @@ ReplayRecord Rec(char kind, int32_t update = 0, int32_t save = 0, char const* na
     r.kind = kind;
     r.update = update;
     r.saveNumber = save;
-    r.name = name;
-    r.where = where;
-    r.text = std::string(1, kind) + " " + std::to_string(update);
+    r.SetName(name);
+    r.SetWhere(where);
+    r.SetText(std::string(1, kind) + " " + std::to_string(update));
     return r;
 }
 

@@ -385,7 +385,7 @@ TEST(ReplayVerifyTest, AStallFailsAfter1201UpdatesWithoutProgress)
     gReplayNoExit = true;
     ReplayRecord t;
     t.kind = 'T';
-    t.text = "T 5";
+    t.SetText("T 5");
     gReplayRecords.push_back(t);
     gReplayDriverFrame = 1200;
     ReplayCheckStall();

@@ -28,18 +28,18 @@ void LoadScript(std::vector<std::string> const& script)
         ReplayRecord r;
         r.kind = word[0];
         if (word[0] == 'R') r.saveNumber = std::stoi(word.substr(1));
-        if (word[0] == 'D') r.name = "LR";
+        if (word[0] == 'D') r.SetName("LR");
         if (word[0] == 'W')
         {
             r.kind = 'E';
-            r.name = "win";
+            r.SetName("win");
         }
         if (word[0] == 'B' || word[0] == 'I')
         {
             r.kind = 'E';
-            r.name = "save";
+            r.SetName("save");
             r.saveNumber = std::stoi(word.substr(1));
-            r.where = word[0] == 'B' ? "between" : "inside";
+            r.SetWhere(word[0] == 'B' ? "between" : "inside");
         }
         gReplayRecords.push_back(r);
     }
