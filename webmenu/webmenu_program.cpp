@@ -272,6 +272,39 @@ private:
 // The page's engine started while the game loads, until the view takes it over.
 PageEngine* gPreparedHost = nullptr;
 
+// The loop rests on the page's engine once it runs: the web process's messages are taken as
+// they come (it paints its next picture only once the last one was taken), and a picture that
+// came between two updates is drawn at once.
+class RestOnThePage : public AppRestLink
+{
+public:
+    void Rest(AppPlatformLink& platform, int ms) override
+    {
+        if (!mHost || !mHost->Wait(ms)) platform.Sleep(ms);
+    }
+    // Once per picture the shown page's view has not drawn yet.
+    bool HasNewPicture() override
+    {
+        if (!mHost || !gPageView || !mHost->IsVisible() || !mHost->HasPainted()) return false;
+        if (mHost->PaintSerial() == mDrawnSerial) return false;
+        mDrawnSerial = mHost->PaintSerial();
+        return true;
+    }
+    void RestOn(PageEngine* host) { mHost = host; }
+
+private:
+    PageEngine* mHost = nullptr;
+    uint64_t mDrawnSerial = 0;
+};
+RestOnThePage gRestOnThePage;
+
+void RestOnPageEngine(PageEngine* host)
+{
+    if (!gAppPtr || !host) return;
+    gRestOnThePage.RestOn(host);
+    gAppPtr->SetRestLink(&gRestOnThePage);
+}
+
 // Runs the prepared engine's pending work (the web process's start, the page's loading) each
 // update until the page's view exists and does it.
 class PreparedPagePump : public Object
@@ -383,6 +416,7 @@ void PrepareWebMenuInProgram()
     if (!gPreparedHost) return;
     // The web process starts and the page loads while the game goes on loading.
     gPreparedHost->Open();
+    RestOnPageEngine(gPreparedHost);
     gAppPtr->mBackgroundObjects.Add(new PreparedPagePump());
     GameLog("Menu page: engine started, the page is loading");
 }
@@ -397,6 +431,7 @@ void StartWebMenuInProgram()
     if (host)
     {
         InstallWebMenuHost(host);
+        RestOnPageEngine(host);
         CPU* view = NewPageView(*host);
         view->HookTo(&gPageView);
         gAppPtr->AddCPU(view);

@@ -390,6 +390,34 @@ TEST_F(WebKitHostXvfbTest, TypedTextArrivesWholeAndInOrderWithTheKeys)
     delete view;
 }
 
+// Resting on the engine runs its work as it arrives and ends as soon as the page painted, well
+// before the rest's end: the game takes a new picture when it comes, not at its next update. A
+// host that is not open has nothing to rest on and says so at once.
+TEST_F(WebKitHostXvfbTest, ARestOnTheEngineEndsOnceThePagePainted)
+{
+    WaitFor([] { return sHost->PaintSerial() > 0; });
+    WaitFor([] { return false; }, 0.3);
+    uint64_t before = sHost->PaintSerial();
+    WebMenu_Call(
+        "(function(c){var d=document.createElement('div');d.id='restdot';"
+        "d.style.cssText='position:absolute;left:2px;top:2px;width:6px;height:6px;"
+        "background:'+c;document.body.appendChild(d);})",
+        "'#f0f'", false);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(sHost->Wait(20000));
+    std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
+    EXPECT_NE(sHost->PaintSerial(), before) << "the rest ended without a paint";
+    EXPECT_LT(taken.count(), 10.0) << "the rest did not end with the page's paint";
+    WebMenu_Call("(function(){var d=document.getElementById('restdot');if(d)d.remove();})", "",
+                 false);
+    WaitFor([] { return false; }, 0.3);
+
+    WebKitMenuHost::Options options;
+    options.folder = BRINDLEMARK_TEST_DIR "/page";
+    WebKitMenuHost closed(options);
+    EXPECT_FALSE(closed.Wait(5));
+}
+
 // A smaller page is laid out again at the smaller size, not cropped.
 TEST_F(WebKitHostXvfbTest, ThePageFollowsASmallerSize)
 {
