@@ -140,7 +140,11 @@ void MyApp::Render()
 
 void MyApp::ThrottleDraw()
 {
-    if (!mLoadComplete) FitLoadingPageToWindow();
+    if (!mLoadComplete)
+    {
+        if (!LoadingFrameFitsWindow()) return;
+        FitLoadingPageToWindow();
+    }
     App::ThrottleDraw();
 }
 
