@@ -91,7 +91,9 @@ constexpr int kScanRightShift = 229;
 class WebMenuView : public CPU
 {
 public:
-    explicit WebMenuView(PageEngine& host) : mHost(host), mOverlay(host) {}
+    WebMenuView(PageEngine& host, bool startUp) : mHost(host), mOverlay(host), mPageSeen(!startUp)
+    {
+    }
 
     void Update() override
     {
@@ -118,11 +120,19 @@ public:
         {
             PageView view = CurrentView();
             mOverlay.Draw(ZarnRect(0, 0, view.width, view.height));
+            // A picture from before the page's script ran is its empty background.
+            if (mOverlay.HasPicture() && mHost.HasSpoken()) mPageSeen = true;
         }
     }
+    // At start-up, until the page has shown its first picture since its script began to talk to
+    // the game, the window still shows the game's loading screen (or the control picker's
+    // choice, or the page's empty background): the view stands for that screen.
+    // Escape quits as it does there; every other press is taken and goes nowhere, since the player
+    // cannot see the page that would act on it (a Return would open its level list unseen).
+    bool Starting() const { return !mPageSeen && mHost.IsVisible(); }
     void TouchStart(int x, int y) override
     {
-        mPressed = mHost.IsVisible();
+        mPressed = mHost.IsVisible() && !Starting();
         Mouse(x, y, 1);
     }
     void TouchMove(int x, int y) override { Mouse(x, y, 0); }
@@ -136,7 +146,7 @@ public:
     // The wheel, at the pointer, with Control (zoom in the editor) and Shift as held.
     void Spin(int n) override
     {
-        if (!mHost.IsVisible() || n == 0) return;
+        if (!mHost.IsVisible() || Starting() || n == 0) return;
         unsigned modifiers = 0;
         if (gInputPtr &&
             (gInputPtr->KeyState(kScanLeftControl) || gInputPtr->KeyState(kScanRightControl)))
@@ -152,7 +162,7 @@ public:
     // select all, copy and paste in its text fields).
     void KeyDown(int key) override
     {
-        if (!mHost.IsVisible()) return;
+        if (!mHost.IsVisible() || Starting()) return;
         if (int letter = ControlLetterOf(key))
         {
             unsigned modifiers = GDK_CONTROL_MASK;
@@ -166,14 +176,19 @@ public:
     // Escape arrives as the back key.
     void Back() override
     {
-        if (mHost.IsVisible()) Tap(GDK_KEY_Escape);
+        if (Starting())
+        {
+            if (gAppPtr) gAppPtr->Quit();
+        }
+        else if (mHost.IsVisible())
+            Tap(GDK_KEY_Escape);
     }
     // Typed characters are the window's committed text input, whatever key made them (a
     // keyboard mapping's letters, an input method's words); they gather over the update and go
     // to the page together.
     void Char(int c) override
     {
-        if (!mHost.IsVisible()) return;
+        if (!mHost.IsVisible() || Starting()) return;
         // Backspace arrives as the character 8.
         if (c == 8) Tap(GDK_KEY_BackSpace);
         if (c < 32 || c == 127) return;
@@ -219,7 +234,7 @@ private:
     }
     void Mouse(int x, int y, int press)
     {
-        if (!mHost.IsVisible() || !gGraphicsPtr) return;
+        if (!mHost.IsVisible() || Starting() || !gGraphicsPtr) return;
         PageView view = CurrentView();
         if (view.width <= 0.0f || view.height <= 0.0f) return;
         int px = static_cast<int>(static_cast<float>(x) * static_cast<float>(mHost.Width()) /
@@ -238,6 +253,9 @@ private:
     WebMenuOverlay mOverlay;
     std::string mText;
     bool mPressed = false;
+    // The page has shown a picture since the view was made (or the view was not made at
+    // start-up).
+    bool mPageSeen = true;
     int mPointerX = 0;
     int mPointerY = 0;
 };
@@ -367,9 +385,9 @@ int PageMouseButton(int touchButton)
     }
 }
 
-CPU* NewPageView(PageEngine& host)
+CPU* NewPageView(PageEngine& host, bool startUp)
 {
-    return new WebMenuView(host);
+    return new WebMenuView(host, startUp);
 }
 
 void KeepPageInFront(CPU& view, bool shown, bool shownBefore)
@@ -432,9 +450,13 @@ void StartWebMenuInProgram()
     {
         InstallWebMenuHost(host);
         RestOnPageEngine(host);
-        CPU* view = NewPageView(*host);
+        CPU* view = NewPageView(*host, true);
         view->HookTo(&gPageView);
         gAppPtr->AddCPU(view);
+        // It takes the keys from the loading screen at once: a press of the next update (an
+        // Escape made while the loading ended) finds it there.
+        view->FocusKeyboard(true);
+        view->FocusBackButton(true);
         gAppPtr->mBackgroundObjects.Add(new PageInFront(*host));
     }
     StartWebMenu();

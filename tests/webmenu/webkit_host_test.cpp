@@ -223,6 +223,26 @@ TEST_F(WebKitHostXvfbTest, TheViewHandsThePlatformsKeysToThePage)
     delete view;
 }
 
+// The view made at start-up stands for the loading screen until the page has shown a picture:
+// no key, typed text or click reaches the page the player does not see yet. Once the page was
+// drawn, its keys reach it.
+TEST_F(WebKitHostXvfbTest, TheStartUpViewPassesNoPressOnUntilThePageWasShown)
+{
+    WaitFor([] { return sHost->PaintSerial() > 0; });
+    WaitFor([] { return false; }, 0.3);
+    Messages().clear();
+    CPU* view = NewPageView(*sHost, true);
+    view->KeyDown(13);
+    view->Char('x');
+    view->KeyDown(82);
+    view->TouchStart(20, 20);
+    view->TouchEnd(20, 20);
+    WaitFor([] { return false; }, 0.5);
+    EXPECT_FALSE(Got("\"cmd\":\"key\"")) << "a key reached the unseen page";
+    EXPECT_FALSE(Got("\"cmd\":\"mouse\"")) << "a click reached the unseen page";
+    delete view;
+}
+
 // Ctrl with a letter reaches the page as that key with the control modifier (the editor's undo,
 // redo and save, select all in a text field) and types nothing.
 TEST_F(WebKitHostXvfbTest, TheViewHandsCtrlLettersToThePageWithControl)
