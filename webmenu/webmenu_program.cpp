@@ -375,6 +375,11 @@ bool PageViewHoldsTouch()
     return static_cast<WebMenuView*>(gPageView)->Pressed();
 }
 
+bool PageViewStarting()
+{
+    return gPageView && !gPageView->IsKilled() && static_cast<WebMenuView*>(gPageView)->Starting();
+}
+
 int PageMouseButton(int touchButton)
 {
     switch (touchButton)

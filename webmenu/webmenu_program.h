@@ -35,6 +35,10 @@ CPU* NewPageView(PageEngine& host, bool startUp = false);
 // page's: a drag painting the editor's grid, a scroll bar dragged).
 bool PageViewHoldsTouch();
 
+// Whether the program's view still stands for the loading screen (NewPageView's startUp): the
+// page has not shown itself yet, and no press of any device goes to it.
+bool PageViewStarting();
+
 // The page's mouse button (1 left, 2 middle, 3 right) of the application's touch button (-1 the
 // left, 0 the middle, 1 the right one).
 int PageMouseButton(int touchButton);
