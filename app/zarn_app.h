@@ -212,6 +212,9 @@ public:
     // The fast forward of the loop, or null for none (the link stays the caller's).
     void SetFastForwardLink(AppFastForwardLink* link) { mFastForward = link; }
     AppFastForwardLink* GetFastForwardLink() const { return mFastForward; }
+    // The loop's rest between turns, or null to sleep (the link stays the caller's).
+    void SetRestLink(AppRestLink* link) { mRest = link; }
+    AppRestLink* GetRestLink() const { return mRest; }
     AppGraphicsLink& Graphics() { return *mGraphics; }
     AppAudioLink& Audio() { return *mAudio; }
     AppInputLink& Input() { return *mInput; }
@@ -352,6 +355,7 @@ private:
     AppSocialLink* mSocial;
     AppPlatformLink* mPlatform;
     AppFastForwardLink* mFastForward = nullptr;
+    AppRestLink* mRest = nullptr;
     uint32_t mFrameStart = 0;
     bool mSwapping = false;
     // Frame bookkeeping of the loop: when the last frame finished drawing and how long it took.

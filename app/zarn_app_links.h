@@ -5,10 +5,11 @@
 // uses the base links here, which stand for "no such subsystem": nothing is drawn, the page is
 // empty, nothing is played, loaded or saved.
 //
-// Two links are swapped while the program runs rather than installed once: the key injection
+// Three links are installed while the program runs rather than at its start: the key injection
 // of the input service (the shell's gamepad-to-key injection, replaced by a replay's recorded
-// keys while a recording runs) and the loop's fast forward (installed by the replay viewer
-// while it skips ahead). Installing null means "none".
+// keys while a recording runs), the loop's fast forward (installed by the replay viewer while it
+// skips ahead) and the loop's rest (installed by the menu page once its engine runs). Installing
+// null means "none".
 //
 // The platform link carries the few calls of the platform layer that the main loop makes every
 // turn (the event pump, the quit flag, sleeping and the frame clock), so that the loop can run
@@ -22,6 +23,7 @@
 #include "engine/zarn_string.h"
 
 class App;
+class AppPlatformLink;
 class CPU;
 
 class AppGraphicsLink
@@ -159,6 +161,23 @@ class AppFastForwardLink
 public:
     virtual ~AppFastForwardLink() = default;
     virtual bool FastForward() { return false; }
+};
+
+// How the main loop rests after a turn, for work that reaches the program from outside between
+// its updates: the menu page's engine, whose web process sends each picture it paints and
+// paints the next one only once that was taken. Resting through this link takes such work the
+// moment it arrives instead of at the next update, and a turn draws a frame, due update or not,
+// when the work brought a new picture to show. Held by the application (App::SetRestLink); null
+// means the loop only sleeps.
+class AppRestLink
+{
+public:
+    virtual ~AppRestLink() = default;
+    // Rests for ms milliseconds (0: only takes what is ready), running the work that arrives
+    // meanwhile; may end early once that work brought a new picture. The base link sleeps.
+    virtual void Rest(AppPlatformLink& platform, int ms);
+    // Whether a new picture waits to be shown: the turn draws a frame then.
+    virtual bool HasNewPicture() { return false; }
 };
 
 class AppPlatformLink

@@ -280,8 +280,9 @@ void App::FrameController()
             if (mUpdatesSinceScheduleStart >= static_cast<int>(mUpdatesDue) || mResynced) break;
         }
     }
-    else if (!mTimesliceList.IsEmpty())
+    else if (!mTimesliceList.IsEmpty() || (mRest && mRest->HasNewPicture()))
     {
+        // A screen that moves with every frame, or a picture that came between updates.
         draw = true;
     }
 
@@ -331,7 +332,10 @@ void App::FrameController()
         }
     }
 
-    platform.Sleep(RestAfterTurn());
+    if (mRest)
+        mRest->Rest(platform, RestAfterTurn());
+    else
+        platform.Sleep(RestAfterTurn());
     if (mInBackground && mUpdateInBackground) ResetSchedule();
 }
 
@@ -589,4 +593,9 @@ uint32_t AppPlatformLink::FrameTick()
 void AppPlatformLink::Sleep(int ms)
 {
     OS_Core::Sleep(ms);
+}
+
+void AppRestLink::Rest(AppPlatformLink& platform, int ms)
+{
+    platform.Sleep(ms);
 }

@@ -4,6 +4,11 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_webmenu_host
 // The goal: at most 2 ms per frame while the menu is hidden.
 //
+// BM_PicturesTaken* count the animating page's pictures the game takes a second: pumped once per
+// game update (20 ms) as the loop once did, and resting on the engine between updates
+// (PageEngine::Wait) as it does now. The web process paints its next picture only once the last
+// one was taken.
+//
 // BM_MenuPageReloadAfterItsWebProcessEnded is what giving the page's web process up while a
 // level runs would cost the pause screen: the built menu page loaded afresh, from the moment its
 // web process ended until the document finished loading (its scripts' first work and the
@@ -69,6 +74,54 @@ void BM_FrameMenuShown(benchmark::State& state)
 {
     Frame(state, true);
 }
+// Two seconds of game updates 20 ms apart, the page shown and animating; between updates the
+// game sleeps or (resting) waits on the engine, taking each picture as it comes.
+void PicturesTaken(benchmark::State& state, bool resting)
+{
+    WebKitMenuHost* host = Host();
+    if (!host)
+    {
+        state.SkipWithError("no X display");
+        return;
+    }
+    host->Show(true);
+    std::vector<uint8_t> pixels;
+    PageRect painted;
+    for (auto _ : state)
+    {
+        int taken = 0;
+        auto start = std::chrono::steady_clock::now();
+        auto next = start;
+        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(2))
+        {
+            next += std::chrono::milliseconds(20);
+            host->Pump();
+            if (host->TakePainted(painted, pixels)) ++taken;
+            for (;;)
+            {
+                auto now = std::chrono::steady_clock::now();
+                if (now >= next) break;
+                int ms =
+                    (int)std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count();
+                if (!resting)
+                    std::this_thread::sleep_until(next);
+                else if (host->Wait(ms) && host->TakePainted(painted, pixels))
+                    ++taken;
+            }
+        }
+        state.counters["pictures/s"] = taken / 2.0;
+    }
+}
+
+void BM_PicturesTakenPumpedOncePerUpdate(benchmark::State& state)
+{
+    PicturesTaken(state, false);
+}
+void BM_PicturesTakenRestingOnTheEngine(benchmark::State& state)
+{
+    PicturesTaken(state, true);
+}
+
 template <typename Done>
 bool PumpUntil(WebKitMenuHost& host, Done done)
 {
@@ -116,6 +169,8 @@ void BM_MenuPageReloadAfterItsWebProcessEnded(benchmark::State& state)
 
 BENCHMARK(BM_FrameMenuHidden)->Iterations(500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameMenuShown)->Iterations(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PicturesTakenPumpedOncePerUpdate)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PicturesTakenRestingOnTheEngine)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MenuPageReloadAfterItsWebProcessEnded)
     ->Iterations(10)
     ->UseManualTime()

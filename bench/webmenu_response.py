@@ -4,7 +4,7 @@ the journeys do (tests/journeys/journey_session.py):
 
 - start-up: from starting the program until the page's main menu stands in the window;
 - the animating main menu: how many different pictures a second the window shows while the
-  menu's robot greets, right after the menu shows;
+  menu's robot greets, right after the menu shows, and the median time between two changes;
 - the idle main menu: the CPU time of the game and every process descended from it (the page
   engine's helpers) while the main menu stands untouched, as a share of one core;
 - the page's pause screen, PAUSES times in the first built-in level: from the pause key until
@@ -306,25 +306,29 @@ def menu_shown(watch, started):
 
 def changed_frames(watch, seconds):
     """How many different pictures a second the window shows over the next `seconds` (read as
-    fast as the X server gives them, a few milliseconds a picture)."""
+    fast as the X server gives them, about a millisecond a picture), and the median time between
+    two changes in ms. The robot's bob eases in and out, so at its turns the page itself paints
+    the same picture a few times over: the median time between changes is the window's pace
+    while the picture moves."""
     start = time.monotonic()
     previous = watch.grab()
-    changed = 0
+    changes = []
     while time.monotonic() - start < seconds:
         image = watch.grab()
         if image != previous:
-            changed += 1
+            changes.append(time.monotonic())
         previous = image
-    return changed / (time.monotonic() - start)
+    gaps = [(b - a) * 1000 for a, b in zip(changes, changes[1:])]
+    return len(changes) / (time.monotonic() - start), percentile(gaps, 0.5)
 
 
 def measure(g, started, count):
     watch = Stopwatch(g)
     menu_at = menu_shown(watch, started)
     print("%-28s %.2f s from the program's start" % ("main menu shown", menu_at), flush=True)
-    print("%-28s %.0f changed frames a second" % ("animating main menu",
-                                                   changed_frames(watch, ANIMATION_SECONDS)),
-          flush=True)
+    rate, gap = changed_frames(watch, ANIMATION_SECONDS)
+    print("%-28s %.0f changed frames a second, a change every %.0f ms (median)"
+          % ("animating main menu", rate, gap), flush=True)
 
     # The program's start-up ends with a background load; the idle menu is what follows.
     g.wait(lambda: "Game.Startups=1" in g.read("settings.txt"), "the background load to end")

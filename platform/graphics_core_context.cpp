@@ -150,6 +150,7 @@ void Startup()
     if (window) OS_Core::SetFullscreen(OS_Core::IsFullscreen());
     // Creates the context once (later start-ups keep it); the driver must have every entry
     // point the renderer calls.
+    bool first = OS_Core::GetGLContext() == nullptr;
     if (!OS_Core::CreateGLContext())
         OS_Core::Error("Could not create OpenGL Context: %s", "OpenGL entry points are missing");
     GLint largest = 0;
@@ -157,6 +158,16 @@ void Startup()
     if (largest > 0) gMaxTextureSize.store(largest);
     OS_Core::Private::ReadWindowPixelSize();
     SetRenderDefaults();
+    if (first && window)
+    {
+        // The new context's surface took the window's size as it was when the context was made,
+        // before the window manager applied the size the window was just given; the driver
+        // reads the window's size again only after a swap. One black swap now lets the first
+        // frame be drawn on a surface of the window's size, not shown cut off.
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        OS_Core::SwapWindow();
+    }
 }
 
 void Shutdown() {}

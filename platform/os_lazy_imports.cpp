@@ -110,9 +110,10 @@
     F(sf_close) F(sf_command) F(sf_error) F(sf_format_check) F(sf_open) F(sf_open_virtual) \
     F(sf_readf_float) F(sf_seek) F(sf_strerror) F(sf_writef_float) F(sf_writef_short)
 
-// Xlib: the handler of X errors that notices a window destroyed from outside (Xlib itself is
-// already loaded by SDL's video when it is first called).
-#define BRINDLEMARK_LAZY_X11(F) F(XSetErrorHandler)
+// Xlib: the handler of X errors that notices a window destroyed from outside, and the window's
+// size as the X server holds it (Xlib itself is already loaded by SDL's video when it is first
+// called).
+#define BRINDLEMARK_LAZY_X11(F) F(XGetGeometry) F(XSetErrorHandler)
 
 // clang-format on
 

@@ -69,6 +69,11 @@ void ToggleFullscreen();
 // The window's X11 window id, for a dialog of another toolkit that belongs to the game's window
 // (kept above it and centred on it); 0 without a window or on another window system.
 unsigned long NativeWindowId();
+// Whether the window system holds the window at the pixel size the program draws for. A window
+// manager applies a new size a moment after it was asked for (the window is made at one size
+// and given the game's at once): a frame drawn for the new size before that is shown on the old
+// surface, cut off or shifted. True without a window, or on another window system than X11.
+bool WindowHasItsSize();
 // The quit flag: set by the window system's quit request, a signal asking the program to end
 // (SIGTERM, SIGINT, SIGHUP) or the window destroyed from outside.
 bool WantShutdown();

@@ -13,8 +13,9 @@
 // not finished by then (once the final save is written, if it is still being written), so
 // nothing can keep a game that was asked to end alive.
 //
-// The window's X11 id for the dialogs of other toolkits (NativeWindowId) is read here too, since
-// this file alone includes Xlib's headers.
+// The window's X11 id for the dialogs of other toolkits (NativeWindowId) and its size as the X
+// server holds it (WindowHasItsSize) are read here too, since this file alone includes Xlib's
+// headers.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <semaphore.h>
@@ -164,6 +165,23 @@ unsigned long NativeWindowId()
     if (!gWindow || !SDL_GetWindowWMInfo(gWindow, &info) || info.subsystem != SDL_SYSWM_X11)
         return 0;
     return static_cast<unsigned long>(info.info.x11.window);
+}
+
+bool WindowHasItsSize()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!gWindow || Private::WindowGone() || !SDL_GetWindowWMInfo(gWindow, &info) ||
+        info.subsystem != SDL_SYSWM_X11)
+        return true;
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &width, &height,
+                      &border, &depth))
+        return true;
+    return static_cast<int>(width) == gResolutionWidth &&
+           static_cast<int>(height) == gResolutionHeight;
 }
 
 }  // namespace OS_Core

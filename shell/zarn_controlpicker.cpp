@@ -27,6 +27,7 @@ void PickControls::Go(std::function<void(CPU*)> done)
 {
     if (gAppPtr) gAppPtr->AddCPU(this);
     FocusKeyboard(true);
+    FocusBackButton(true);
     // done runs for a choice only: a picker deleted unanswered (the program ending during the
     // question) does not go on with the start-up of an application that is going away.
     Throttle(std::move(done), false, true);
@@ -94,6 +95,12 @@ void PickControls::Char(int c)
         mKeyChose = true;
     else if (c == 'a' || c == 'A' || c == 'd' || c == 'D')
         Frame(c == 'd' || c == 'D');
+}
+
+void PickControls::Back()
+{
+    // Leaving the question leaves the game, as closing the window does: nothing is chosen.
+    if (!mChosen && gAppPtr) gAppPtr->Quit();
 }
 
 void PickControls::Frame(bool letters)

@@ -11,6 +11,8 @@
 // the completion function, and every press made until then is spent (App::SpendPresses): the
 // press that chose, and any made while the next screen was being started, never reach it.
 //
+// Escape leaves the game while the question stands, as closing the window does.
+//
 // Both layouts bind Jump to Space and keep Page Up, Page Down, Escape and Tab; the pad
 // bindings and "Controls.UseController" are not touched.
 //
@@ -39,6 +41,8 @@ public:
     // picker holds the keyboard while it is shown.
     void KeyDown(int key) override;
     void Char(int c) override;
+    // Escape (the back key) while the question stands quits the game, asking nothing.
+    void Back() override;
     void Draw() override;
     void TouchStart(int x, int y) override;
     // Takes a layout: letters false the arrow keys, true W, A, S and D.

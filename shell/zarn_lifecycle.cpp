@@ -16,6 +16,7 @@
 #include "levels/level_file.h"
 #include "levels/level_loading.h"
 #include "platform/os_gamepad.h"
+#include "shell/internal/zarn_loadingscreen.h"
 #include "shell/internal/zarn_menu_services.h"
 #include "shell/zarn_myapp.h"
 #include "shell/zarn_pausemenu.h"
@@ -78,6 +79,8 @@ void MyApp::LeaveLevel()
 
 void MyApp::StartRunning()
 {
+    // The first screen after the loading takes the player's keys from here on.
+    EndLoadingScreenInput();
     if (ShellWebMenu().WebMenuOn())
     {
         ShellWebMenu().StartWebMenu();

@@ -7,6 +7,8 @@ LoadingScreenBundle* gLoadingScreenBundle = nullptr;
 
 namespace
 {
+// The loading screen's input while it lives (hooked: null once it is gone).
+CPU* gLoadingInput = nullptr;
 
 int DrawnFrames()
 {
@@ -39,4 +41,39 @@ Bundle_Loader& GetBundleLoader()
     }
     gLoadingScreenBundle->mLastDrawn = DrawnFrames();
     return gLoadingScreenBundle->mBundle;
+}
+
+void LoadingScreenInput::Initialize()
+{
+    FocusKeyboard(true);
+    FocusBackButton(true);
+}
+
+void LoadingScreenInput::Back()
+{
+    if (gAppPtr) gAppPtr->Quit();
+}
+
+void StartLoadingScreenInput()
+{
+    if (!gAppPtr || gLoadingInput) return;
+    LoadingScreenInput* input = new LoadingScreenInput();
+    input->HookTo(&gLoadingInput);
+    gAppPtr->AddCPU(input);
+}
+
+void EndLoadingScreenInput()
+{
+    if (!gLoadingInput) return;
+    CPU* input = gLoadingInput;
+    input->FocusKeyboard(false);
+    input->FocusBackButton(false);
+    input->Kill();
+}
+
+LoadingScreenInput* CurrentLoadingScreenInput()
+{
+    return gLoadingInput && !gLoadingInput->IsKilled()
+               ? static_cast<LoadingScreenInput*>(gLoadingInput)
+               : nullptr;
 }

@@ -111,6 +111,8 @@ void MyApp::Load()
     SetLoadingPageSize();
     // Nothing is drawn or heard without a display.
     if (mHeadless) return;
+    // Escape leaves while the game loads.
+    StartLoadingScreenInput();
     if (AssetLoader* loader = dynamic_cast<AssetLoader*>(mAssetLoader))
     {
         loader->Add(&mBundlePlay);
@@ -140,7 +142,11 @@ void MyApp::Render()
 
 void MyApp::ThrottleDraw()
 {
-    if (!mLoadComplete) FitLoadingPageToWindow();
+    if (!mLoadComplete)
+    {
+        if (!LoadingFrameFitsWindow()) return;
+        FitLoadingPageToWindow();
+    }
     App::ThrottleDraw();
 }
 

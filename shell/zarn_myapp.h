@@ -140,6 +140,12 @@ public:
     // new window may come after the page was set, and a frame drawn on the stale page shows
     // the loading screen out of place. Nothing while the window has no size yet.
     void FitLoadingPageToWindow();
+    // Whether a loading frame may be drawn now: the window system holds the window at the size
+    // the frame is drawn for. The window is made at one size and given the game's at once, and
+    // a window manager applies that a moment later: a frame drawn before would stay in the
+    // window cut off at the bottom. Waits at most kMostLoadingFramesWaited chances to draw.
+    bool LoadingFrameFitsWindow();
+    static constexpr int kMostLoadingFramesWaited = 16;
 
     // --- Music ---
     void FadeAllMusicExcept(SoundStream* keep, float seconds);
@@ -206,6 +212,8 @@ public:
     bool mWebMenuPrepared = false;
     // The window resolution the loading page was last made for (0 x 0: not yet).
     IPoint mLoadingPageResolution;
+    // Chances to draw a loading frame passed up while the window was not at its size.
+    int mLoadingFramesWaited = 0;
     // The links of a headless run (MakeHeadless), and the core without a window it draws on.
     std::unique_ptr<HeadlessLinks> mHeadlessLinks;
     std::unique_ptr<GraphicsCoreLink> mHeadlessCore;

@@ -5,6 +5,7 @@
 
 #include "app/zarn_cpu.h"
 #include "graphics/zarn_graphics.h"
+#include "platform/os_window.h"
 #include "shell/zarn_myapp.h"
 #include "shell/internal/zarn_pagefit_state.h"
 
@@ -118,6 +119,15 @@ void MyApp::FitLoadingPageToWindow()
                   414);
     mLoadingPageResolution = resolution;
     CPU::Resize(0.0f, 0.0f, UsableWidth(), UsableHeight());
+}
+
+bool MyApp::LoadingFrameFitsWindow()
+{
+    if (mHeadless || OS_Core::WindowHasItsSize() ||
+        mLoadingFramesWaited >= kMostLoadingFramesWaited)
+        return true;
+    mLoadingFramesWaited++;
+    return false;
 }
 
 void MyApp::SystemNotify(String notice)

@@ -13,6 +13,7 @@
 #include "webmenu/webmenu_game.h"
 #include "webmenu/webmenu_host.h"
 #include "webmenu/webmenu_links.h"
+#include "webmenu/webmenu_program.h"
 
 WebMenuBridge* gWebMenuBridge = nullptr;
 int gWebMenuState = MenuState::kMenu;
@@ -144,7 +145,8 @@ void WebMenuBridge::Update()
     if (gWebMenuState == MenuState::kMenu || gWebMenuState == MenuState::kPaused ||
         gWebMenuState == MenuState::kWonScreen)
     {
-        ForwardPad();
+        // The pad's presses go nowhere, as the keys' do, until the page has shown itself.
+        if (!PageViewStarting()) ForwardPad();
         if (game.TouchDown() && !game.TouchOnPage()) game.ForceTouchEnd();
     }
 }

@@ -61,6 +61,11 @@ public:
     virtual bool TakePainted(PageRect& rect, std::vector<uint8_t>& rgba) = 0;
     // Whether TakePainted would answer now.
     virtual bool HasPainted() const = 0;
+    // Waits up to ms milliseconds for the engine's work (the web process's messages and
+    // pictures, the engine's timers), running what arrives as it arrives, and ends early once
+    // the page painted (PaintSerial changed). False at once when there is nothing to wait on
+    // (the page is not open): the caller sleeps then.
+    virtual bool Wait(int ms) = 0;
 
     // Input in page pixels. Buttons: 1 left, 2 middle, 3 right. The page sees the buttons held
     // as a browser shows them: a move while a button is down is a drag with that button.

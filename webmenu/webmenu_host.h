@@ -41,7 +41,14 @@ public:
 
     // Queues a page message as the page's script-message handler would (tests of the bridge,
     // and the real host's handler).
-    void Queue(std::string message) { mMessages.push_back(std::move(message)); }
+    void Queue(std::string message)
+    {
+        mMessages.push_back(std::move(message));
+        mSpoken = true;
+    }
+    // Whether the page has sent a message since the host was made: its script runs and builds
+    // its screens.
+    bool HasSpoken() const { return mSpoken; }
 
 protected:
     // Stops or starts SDL text input on the game window (the platform's, when a window exists).
@@ -49,6 +56,7 @@ protected:
 
     bool mOpen = false;
     bool mVisible = false;
+    bool mSpoken = false;
     std::deque<std::string> mMessages;
     // Completions waiting for the next Pump (the null host's snapshots).
     std::vector<std::function<void()>> mLater;

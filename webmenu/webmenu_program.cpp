@@ -91,7 +91,9 @@ constexpr int kScanRightShift = 229;
 class WebMenuView : public CPU
 {
 public:
-    explicit WebMenuView(PageEngine& host) : mHost(host), mOverlay(host) {}
+    WebMenuView(PageEngine& host, bool startUp) : mHost(host), mOverlay(host), mPageSeen(!startUp)
+    {
+    }
 
     void Update() override
     {
@@ -118,11 +120,19 @@ public:
         {
             PageView view = CurrentView();
             mOverlay.Draw(ZarnRect(0, 0, view.width, view.height));
+            // A picture from before the page's script ran is its empty background.
+            if (mOverlay.HasPicture() && mHost.HasSpoken()) mPageSeen = true;
         }
     }
+    // At start-up, until the page has shown its first picture since its script began to talk to
+    // the game, the window still shows the game's loading screen (or the control picker's
+    // choice, or the page's empty background): the view stands for that screen.
+    // Escape quits as it does there; every other press is taken and goes nowhere, since the player
+    // cannot see the page that would act on it (a Return would open its level list unseen).
+    bool Starting() const { return !mPageSeen && mHost.IsVisible(); }
     void TouchStart(int x, int y) override
     {
-        mPressed = mHost.IsVisible();
+        mPressed = mHost.IsVisible() && !Starting();
         Mouse(x, y, 1);
     }
     void TouchMove(int x, int y) override { Mouse(x, y, 0); }
@@ -136,7 +146,7 @@ public:
     // The wheel, at the pointer, with Control (zoom in the editor) and Shift as held.
     void Spin(int n) override
     {
-        if (!mHost.IsVisible() || n == 0) return;
+        if (!mHost.IsVisible() || Starting() || n == 0) return;
         unsigned modifiers = 0;
         if (gInputPtr &&
             (gInputPtr->KeyState(kScanLeftControl) || gInputPtr->KeyState(kScanRightControl)))
@@ -152,7 +162,7 @@ public:
     // select all, copy and paste in its text fields).
     void KeyDown(int key) override
     {
-        if (!mHost.IsVisible()) return;
+        if (!mHost.IsVisible() || Starting()) return;
         if (int letter = ControlLetterOf(key))
         {
             unsigned modifiers = GDK_CONTROL_MASK;
@@ -166,14 +176,19 @@ public:
     // Escape arrives as the back key.
     void Back() override
     {
-        if (mHost.IsVisible()) Tap(GDK_KEY_Escape);
+        if (Starting())
+        {
+            if (gAppPtr) gAppPtr->Quit();
+        }
+        else if (mHost.IsVisible())
+            Tap(GDK_KEY_Escape);
     }
     // Typed characters are the window's committed text input, whatever key made them (a
     // keyboard mapping's letters, an input method's words); they gather over the update and go
     // to the page together.
     void Char(int c) override
     {
-        if (!mHost.IsVisible()) return;
+        if (!mHost.IsVisible() || Starting()) return;
         // Backspace arrives as the character 8.
         if (c == 8) Tap(GDK_KEY_BackSpace);
         if (c < 32 || c == 127) return;
@@ -219,7 +234,7 @@ private:
     }
     void Mouse(int x, int y, int press)
     {
-        if (!mHost.IsVisible() || !gGraphicsPtr) return;
+        if (!mHost.IsVisible() || Starting() || !gGraphicsPtr) return;
         PageView view = CurrentView();
         if (view.width <= 0.0f || view.height <= 0.0f) return;
         int px = static_cast<int>(static_cast<float>(x) * static_cast<float>(mHost.Width()) /
@@ -238,6 +253,9 @@ private:
     WebMenuOverlay mOverlay;
     std::string mText;
     bool mPressed = false;
+    // The page has shown a picture since the view was made (or the view was not made at
+    // start-up).
+    bool mPageSeen = true;
     int mPointerX = 0;
     int mPointerY = 0;
 };
@@ -271,6 +289,39 @@ private:
 
 // The page's engine started while the game loads, until the view takes it over.
 PageEngine* gPreparedHost = nullptr;
+
+// The loop rests on the page's engine once it runs: the web process's messages are taken as
+// they come (it paints its next picture only once the last one was taken), and a picture that
+// came between two updates is drawn at once.
+class RestOnThePage : public AppRestLink
+{
+public:
+    void Rest(AppPlatformLink& platform, int ms) override
+    {
+        if (!mHost || !mHost->Wait(ms)) platform.Sleep(ms);
+    }
+    // Once per picture the shown page's view has not drawn yet.
+    bool HasNewPicture() override
+    {
+        if (!mHost || !gPageView || !mHost->IsVisible() || !mHost->HasPainted()) return false;
+        if (mHost->PaintSerial() == mDrawnSerial) return false;
+        mDrawnSerial = mHost->PaintSerial();
+        return true;
+    }
+    void RestOn(PageEngine* host) { mHost = host; }
+
+private:
+    PageEngine* mHost = nullptr;
+    uint64_t mDrawnSerial = 0;
+};
+RestOnThePage gRestOnThePage;
+
+void RestOnPageEngine(PageEngine* host)
+{
+    if (!gAppPtr || !host) return;
+    gRestOnThePage.RestOn(host);
+    gAppPtr->SetRestLink(&gRestOnThePage);
+}
 
 // Runs the prepared engine's pending work (the web process's start, the page's loading) each
 // update until the page's view exists and does it.
@@ -324,6 +375,11 @@ bool PageViewHoldsTouch()
     return static_cast<WebMenuView*>(gPageView)->Pressed();
 }
 
+bool PageViewStarting()
+{
+    return gPageView && !gPageView->IsKilled() && static_cast<WebMenuView*>(gPageView)->Starting();
+}
+
 int PageMouseButton(int touchButton)
 {
     switch (touchButton)
@@ -334,9 +390,9 @@ int PageMouseButton(int touchButton)
     }
 }
 
-CPU* NewPageView(PageEngine& host)
+CPU* NewPageView(PageEngine& host, bool startUp)
 {
-    return new WebMenuView(host);
+    return new WebMenuView(host, startUp);
 }
 
 void KeepPageInFront(CPU& view, bool shown, bool shownBefore)
@@ -383,6 +439,7 @@ void PrepareWebMenuInProgram()
     if (!gPreparedHost) return;
     // The web process starts and the page loads while the game goes on loading.
     gPreparedHost->Open();
+    RestOnPageEngine(gPreparedHost);
     gAppPtr->mBackgroundObjects.Add(new PreparedPagePump());
     GameLog("Menu page: engine started, the page is loading");
 }
@@ -397,9 +454,14 @@ void StartWebMenuInProgram()
     if (host)
     {
         InstallWebMenuHost(host);
-        CPU* view = NewPageView(*host);
+        RestOnPageEngine(host);
+        CPU* view = NewPageView(*host, true);
         view->HookTo(&gPageView);
         gAppPtr->AddCPU(view);
+        // It takes the keys from the loading screen at once: a press of the next update (an
+        // Escape made while the loading ended) finds it there.
+        view->FocusKeyboard(true);
+        view->FocusBackButton(true);
         gAppPtr->mBackgroundObjects.Add(new PageInFront(*host));
     }
     StartWebMenu();

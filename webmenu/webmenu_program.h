@@ -25,11 +25,19 @@ void PrepareWebMenuInProgram();
 // beyond typed characters (the arrows, Home, End, Page Up and Down, Delete, Tab; Return, which
 // the platform sends as 13; Escape, which arrives as the back key; Backspace, the character 8)
 // and the typed text of each update as one piece, after the keys typed before it.
-CPU* NewPageView(PageEngine& host);
+// A view made at start-up (startUp) stands for the game's loading screen until the page has
+// shown its first picture since its script began to talk to the game (WebMenuHost::HasSpoken):
+// Escape quits the game then, and no other press reaches the page, which the player does not
+// see yet.
+CPU* NewPageView(PageEngine& host, bool startUp = false);
 
 // Whether the touch or mouse press that is down began on the shown page's view (and so is the
 // page's: a drag painting the editor's grid, a scroll bar dragged).
 bool PageViewHoldsTouch();
+
+// Whether the program's view still stands for the loading screen (NewPageView's startUp): the
+// page has not shown itself yet, and no press of any device goes to it.
+bool PageViewStarting();
 
 // The page's mouse button (1 left, 2 middle, 3 right) of the application's touch button (-1 the
 // left, 0 the middle, 1 the right one).

@@ -200,6 +200,58 @@ TEST_F(LoopTest, AHeldFrameIsNotDrawnAndTheLoopRestsUntilTheNextUpdate)
     EXPECT_EQ(app.platform.sleeps.back(), 1);
 }
 
+// Work from outside the program (the menu page's engine) that the loop rests on: it records
+// each rest and says whether it brought a picture to show.
+class OutsideWork : public AppRestLink
+{
+public:
+    void Rest(AppPlatformLink&, int ms) override { rests.push_back(ms); }
+    bool HasNewPicture() override
+    {
+        bool now = picture;
+        picture = false;
+        return now;
+    }
+    std::vector<int> rests;
+    bool picture = false;
+};
+
+// The loop rests on the installed link instead of sleeping, as long as it would have slept (also
+// while frames are held), and a picture that came between two updates is drawn in the next turn,
+// due update or not; a turn without one draws nothing.
+TEST_F(LoopTest, TheLoopRestsOnOutsideWorkAndDrawsAPictureThatCameBetweenUpdates)
+{
+    app.mLoadComplete = true;
+    app.mUpdatesPerSecond = 50.0f;
+    OutsideWork work;
+    app.SetRestLink(&work);
+    bool hold = true;
+    app.AddCPU(new StillScreen(app, hold));
+    app.RecoverTime();
+    app.platform.now += 20;
+    app.FrameController();
+    EXPECT_EQ(app.updates, 1);
+    EXPECT_EQ(app.draws, 0) << "a held frame";
+    EXPECT_EQ(work.rests, (std::vector<int>{20})) << "until the next update";
+    // Only the yield after the update is a sleep: the link rests in place of the turn's sleep.
+    EXPECT_EQ(app.platform.sleeps, (std::vector<int>{0}));
+
+    app.platform.now += 5;
+    work.picture = true;
+    app.FrameController();
+    EXPECT_EQ(app.updates, 1) << "no update is due";
+    EXPECT_EQ(app.draws, 1) << "the picture that came is drawn at once";
+
+    app.platform.now += 1;
+    app.FrameController();
+    EXPECT_EQ(app.draws, 1) << "no new picture, no update: nothing to draw";
+    EXPECT_EQ(work.rests.size(), 3u);
+    app.SetRestLink(nullptr);
+    app.platform.sleeps.clear();
+    app.FrameController();
+    EXPECT_EQ(app.platform.sleeps, (std::vector<int>{1})) << "without the link the loop sleeps";
+}
+
 TEST_F(LoopTest, FrameRateFromTheTurnLength)
 {
     app.mLoadComplete = true;

@@ -207,6 +207,29 @@ TEST_F(ControlPickerTest, ThePressThatChoseNeverReachesTheNextScreen)
     Step();
 }
 
+// Escape on the question leaves the game at once, asking nothing and choosing nothing (the
+// question comes again at the next start); once a layout is chosen it no longer quits.
+TEST_F(ControlPickerTest, EscapeOnTheQuestionQuitsTheGame)
+{
+    app->mPickControls = true;
+    Open();
+    Step();
+    app->System_ProcessMessage(OS_Core::kBack, 0, 0, 0, 0, nullptr);
+    EXPECT_TRUE(app->IsQuit());
+    EXPECT_TRUE(done->empty());
+    EXPECT_TRUE(app->mPickControls);
+}
+
+TEST_F(ControlPickerTest, EscapeAfterTheChoiceDoesNotQuit)
+{
+    PickControls* picker = Open();
+    Step();
+    picker->TouchStart(0, 0);
+    app->System_ProcessMessage(OS_Core::kBack, 0, 0, 0, 0, nullptr);
+    EXPECT_FALSE(app->IsQuit());
+    Step(3);
+}
+
 // A picker deleted unanswered (the program ends during the question) does not go on with the
 // start-up.
 TEST_F(ControlPickerTest, APickerDeletedUnansweredDoesNotGoOn)

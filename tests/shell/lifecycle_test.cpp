@@ -13,6 +13,7 @@
 #include "levels/world_message.h"
 #include "levels/levels_links.h"
 #include "platform/os_core.h"
+#include "shell/internal/zarn_loadingscreen.h"
 #include "shell/zarn_gamedata.h"
 #include "shell/zarn_lifecycle.h"
 #include "shell/zarn_pausemenu.h"
@@ -183,6 +184,41 @@ TEST_F(LifecycleTest, TheFirstScreenTakesKeyEventsAndCountsAPressOnce)
     app->System_ProcessMessage(OS_Core::kKeyDown, 0, 13, 0, 0, nullptr);
     ASSERT_NE(gGame, nullptr);
     EXPECT_EQ(std::string(gGame->levelPath.c()), std::string(screen->mPaths[1].c()));
+}
+
+// While the game loads (the loading screen, then the first-start question) Escape leaves at
+// once, asking nothing, as closing the window does; every other key is taken there and does
+// nothing, so no press made while loading reaches the screen that follows. That screen (here
+// the game's own first screen) takes the keys over when the start-up goes on.
+TEST_F(LifecycleTest, EscapeLeavesWhileTheGameLoadsAndNoOtherPressReachesTheNextScreen)
+{
+    StartLoadingScreenInput();
+    Step();
+    LoadingScreenInput* input = CurrentLoadingScreenInput();
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(app->mKeyboardFocus, input);
+    for (int key : {13, 81, 82})
+        app->System_ProcessMessage(OS_Core::kKeyDown, 0, key, 0, 0, nullptr);
+    app->System_ProcessMessage(OS_Core::kChar, 0, ' ', 0, 0, nullptr);
+    EXPECT_FALSE(app->IsQuit());
+    app->StartRunning();
+    Step(3);
+    EXPECT_EQ(CurrentLoadingScreenInput(), nullptr) << "the first screen takes over";
+    ASSERT_NE(gFirstScreen, nullptr);
+    EXPECT_EQ(gFirstScreen->mSelected, 0);
+    EXPECT_EQ(gGame, nullptr) << "a Return made while loading started a level";
+    EXPECT_EQ(app->mKeyboardFocus, gFirstScreen);
+    app->System_ProcessMessage(OS_Core::kBack, 0, 0, 0, 0, nullptr);
+    EXPECT_TRUE(app->IsQuit()) << "the first screen's own Escape";
+}
+
+TEST_F(LifecycleTest, EscapeOnTheLoadingScreenQuits)
+{
+    StartLoadingScreenInput();
+    Step();
+    EXPECT_FALSE(app->IsQuit());
+    app->System_ProcessMessage(OS_Core::kBack, 0, 0, 0, 0, nullptr);
+    EXPECT_TRUE(app->IsQuit());
 }
 
 // The list shows seven rows around the choice. The mouse wheel moves the choice as Up and Down

@@ -223,6 +223,26 @@ TEST_F(WebKitHostXvfbTest, TheViewHandsThePlatformsKeysToThePage)
     delete view;
 }
 
+// The view made at start-up stands for the loading screen until the page has shown a picture:
+// no key, typed text or click reaches the page the player does not see yet. Once the page was
+// drawn, its keys reach it.
+TEST_F(WebKitHostXvfbTest, TheStartUpViewPassesNoPressOnUntilThePageWasShown)
+{
+    WaitFor([] { return sHost->PaintSerial() > 0; });
+    WaitFor([] { return false; }, 0.3);
+    Messages().clear();
+    CPU* view = NewPageView(*sHost, true);
+    view->KeyDown(13);
+    view->Char('x');
+    view->KeyDown(82);
+    view->TouchStart(20, 20);
+    view->TouchEnd(20, 20);
+    WaitFor([] { return false; }, 0.5);
+    EXPECT_FALSE(Got("\"cmd\":\"key\"")) << "a key reached the unseen page";
+    EXPECT_FALSE(Got("\"cmd\":\"mouse\"")) << "a click reached the unseen page";
+    delete view;
+}
+
 // Ctrl with a letter reaches the page as that key with the control modifier (the editor's undo,
 // redo and save, select all in a text field) and types nothing.
 TEST_F(WebKitHostXvfbTest, TheViewHandsCtrlLettersToThePageWithControl)
@@ -388,6 +408,34 @@ TEST_F(WebKitHostXvfbTest, TypedTextArrivesWholeAndInOrderWithTheKeys)
         if (Messages()[i].find("\"typed\"") != std::string::npos) ++inputs;
     EXPECT_EQ(inputs, 1);
     delete view;
+}
+
+// Resting on the engine runs its work as it arrives and ends as soon as the page painted, well
+// before the rest's end: the game takes a new picture when it comes, not at its next update. A
+// host that is not open has nothing to rest on and says so at once.
+TEST_F(WebKitHostXvfbTest, ARestOnTheEngineEndsOnceThePagePainted)
+{
+    WaitFor([] { return sHost->PaintSerial() > 0; });
+    WaitFor([] { return false; }, 0.3);
+    uint64_t before = sHost->PaintSerial();
+    WebMenu_Call(
+        "(function(c){var d=document.createElement('div');d.id='restdot';"
+        "d.style.cssText='position:absolute;left:2px;top:2px;width:6px;height:6px;"
+        "background:'+c;document.body.appendChild(d);})",
+        "'#f0f'", false);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(sHost->Wait(20000));
+    std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
+    EXPECT_NE(sHost->PaintSerial(), before) << "the rest ended without a paint";
+    EXPECT_LT(taken.count(), 10.0) << "the rest did not end with the page's paint";
+    WebMenu_Call("(function(){var d=document.getElementById('restdot');if(d)d.remove();})", "",
+                 false);
+    WaitFor([] { return false; }, 0.3);
+
+    WebKitMenuHost::Options options;
+    options.folder = BRINDLEMARK_TEST_DIR "/page";
+    WebKitMenuHost closed(options);
+    EXPECT_FALSE(closed.Wait(5));
 }
 
 // A smaller page is laid out again at the smaller size, not cropped.

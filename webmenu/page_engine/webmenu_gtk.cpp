@@ -492,6 +492,36 @@ void WebKitMenuHost::Pump()
     }
 }
 
+namespace
+{
+gboolean EndWait(gpointer over)
+{
+    *static_cast<bool*>(over) = true;
+    return G_SOURCE_REMOVE;
+}
+}  // namespace
+
+bool WebKitMenuHost::Wait(int ms)
+{
+    if (!mOpen) return false;
+    GMainContext* context = g_main_context_default();
+    uint64_t serial = mPaintSerial;
+    // What is ready now runs first, however short the wait.
+    for (int i = 0; i < 64 && g_main_context_iteration(context, FALSE); ++i)
+    {
+    }
+    if (ms <= 0 || mPaintSerial != serial) return true;
+    bool over = false;
+    GSource* timer = g_timeout_source_new((guint)ms);
+    g_source_set_callback(timer, EndWait, &over, nullptr);
+    g_source_attach(timer, context);
+    // Each blocking iteration ends once something ran: the timer, or the engine's own work.
+    while (!over && mPaintSerial == serial) g_main_context_iteration(context, TRUE);
+    g_source_destroy(timer);
+    g_source_unref(timer);
+    return true;
+}
+
 void WebKitMenuHost::Resize(int width, int height)
 {
     if (width <= 0 || height <= 0) return;

@@ -21,7 +21,10 @@
 //   buttons held (so a move with a button down is a drag); committed text goes in through a
 //   script, all of it at once, since WebKit takes its key events one at a time, each after the
 //   web process answered the one before (one or two a game update).
-// - The GTK main context is pumped from the game loop on the main thread (Pump, never blocks).
+// - The GTK main context runs on the main thread: the game loop pumps it once per update (Pump,
+//   never blocks) and rests on it between its turns (Wait), so that a message of the web
+//   process is taken when it arrives. The web process paints the next picture only once its
+//   last one was taken: taken at once, an animating page keeps its own frame rate.
 //   A hidden page's window stays mapped: WebKit keeps painting what the page shows, so the page
 //   shown again answers with the screen it has just built (a pause screen comes up as soon as
 //   the page has painted it, with no window to map and no picture to build from nothing), and
@@ -68,6 +71,7 @@ public:
     uint64_t PaintSerial() const override { return mPaintSerial; }
     bool TakePainted(PageRect& rect, std::vector<uint8_t>& rgba) override;
     bool HasPainted() const override;
+    bool Wait(int ms) override;
     void MouseMove(int x, int y) override;
     void MouseButton(int x, int y, int button, bool down) override;
     void Scroll(int x, int y, int dy, unsigned modifiers = 0) override;
