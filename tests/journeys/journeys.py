@@ -623,12 +623,14 @@ while os.getppid() == parent:
 
 
 class BusyCores:
-    """One busy loop a core at normal priority while in use: the machine as loaded as it gets."""
+    """One busy loop a core at normal priority while in use: the machine as loaded as it gets.
+    The cores are those this process may run on (a run held to two cores by taskset gets two
+    loops, as a two-core machine does, not one for every core of the host)."""
 
     def __enter__(self):
         self.loops = [subprocess.Popen([sys.executable, "-c", BUSY_LOOP],
                                        stdin=subprocess.DEVNULL)
-                      for _ in range(os.cpu_count() or 1)]
+                      for _ in range(len(os.sched_getaffinity(0)) or 1)]
         print("%d busy loops started" % len(self.loops))
         return self
 
