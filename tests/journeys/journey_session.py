@@ -430,22 +430,36 @@ class Session:
         self.wait(quiet, "the screen to stand still (%s)" % step)
         return self.shot(step)
 
-    def press_until_log(self, press, pattern, what, every=3.0):
-        """For a screen that may not take keys yet (the first one, while it appears): presses,
-        and presses again each `every` seconds until the log holds a line matching pattern."""
+    def press_until(self, press, condition, what, every=3.0):
+        """For a path of screens to one event, whose screens may not take a key the moment they
+        show (the first one, while it appears): presses until condition() holds. The next press
+        comes once the window has changed and stood still again (the press was taken and its
+        screen is there) or, when nothing changed, after `every` seconds (it was lost)."""
         end = time.monotonic() + LIMIT
         while True:
+            before = self.capture()
             press()
             again = time.monotonic() + every
+            changed = None
             while time.monotonic() < again:
-                if re.search(pattern, self.read("logs/game.log"), re.M):
+                if condition():
                     return
                 if self.game.poll() is not None:
                     raise JourneyFailed("the game ended (exit code %d) while waiting for %s"
                                         % (self.game.returncode, what))
+                current = self.capture()
+                if changed is not None and current.difference(changed) < 0.003:
+                    break  # the new screen stands still: on with the next press
+                if changed is not None or current.difference(before) > 0.02:
+                    changed = current
                 time.sleep(0.05)
             if time.monotonic() > end:
                 raise JourneyFailed("waited %d s for %s" % (LIMIT, what))
+
+    def press_until_log(self, press, pattern, what, every=3.0):
+        """press_until() a line matching pattern is in the log."""
+        self.press_until(press, lambda: re.search(pattern, self.read("logs/game.log"), re.M),
+                         what, every)
 
     def settle(self, seconds=3.0):
         """Gives fades and slides a moment to end: returns once two screenshots a moment apart
