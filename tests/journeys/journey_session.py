@@ -9,6 +9,7 @@ passed, so that the game, which reads keys once per update, sees it down however
 machine is; the next step begins once the game has taken the release too.
 """
 
+import ctypes
 import os
 import re
 import shutil
@@ -94,6 +95,92 @@ class Image:
         return changed / total if total else 0.0
 
 
+class _XImage(ctypes.Structure):
+    """The leading fields of Xlib's XImage."""
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
+                ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int),
+                ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int),
+                ("red_mask", ctypes.c_ulong), ("green_mask", ctypes.c_ulong),
+                ("blue_mask", ctypes.c_ulong)]
+
+
+class WindowReader:
+    """Reads a window's pixels over this process's own connection to the X server (Xlib's
+    XGetImage through ctypes), as ImageMagick's import does, without starting a process for each
+    picture: an import cost about 0.1 s of CPU time, this about 3 ms, and a journey takes a
+    picture several times a second while it waits on the screen. None when the window cannot be
+    read (gone, or not mapped)."""
+
+    _x11 = None
+    _errors = []
+
+    @classmethod
+    def _library(cls):
+        if cls._x11 is None:
+            x11 = ctypes.CDLL("libX11.so.6")
+            x11.XOpenDisplay.restype = ctypes.c_void_p
+            x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+            x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+            unsigned = ctypes.POINTER(ctypes.c_uint)
+            x11.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong,
+                                         ctypes.POINTER(ctypes.c_ulong),
+                                         ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+                                         unsigned, unsigned, unsigned, unsigned]
+            x11.XGetImage.restype = ctypes.POINTER(_XImage)
+            x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                      ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+            x11.XDestroyImage.argtypes = [ctypes.POINTER(_XImage)]
+            # An X error (the window went away between two calls) is noted, not fatal.
+            handler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+            cls._handler = handler(lambda display, event: cls._errors.append(1) or 0)
+            x11.XSetErrorHandler(cls._handler)
+            cls._x11 = x11
+        return cls._x11
+
+    def __init__(self, display):
+        self.x11 = self._library()
+        self.display = self.x11.XOpenDisplay(display.encode())
+        if not self.display:
+            raise JourneyFailed("cannot connect to the X server %s" % display)
+
+    def close(self):
+        if self.display:
+            self.x11.XCloseDisplay(self.display)
+            self.display = None
+
+    def read(self, window):
+        x11, display, window = self.x11, self.display, int(window)
+        del self._errors[:]
+        root, x, y = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_int()
+        width, height, border, depth = (ctypes.c_uint() for _ in range(4))
+        if not x11.XGetGeometry(display, window, ctypes.byref(root), ctypes.byref(x),
+                                ctypes.byref(y), ctypes.byref(width), ctypes.byref(height),
+                                ctypes.byref(border), ctypes.byref(depth)) or self._errors:
+            return None
+        pointer = x11.XGetImage(display, window, 0, 0, width.value, height.value,
+                                0xffffffff, 2)  # all planes, ZPixmap
+        if not pointer or self._errors:
+            return None
+        image = pointer.contents
+        w, h, line = image.width, image.height, image.bytes_per_line
+        layout = (image.bits_per_pixel, image.byte_order, image.red_mask, image.green_mask,
+                  image.blue_mask)
+        raw = ctypes.string_at(image.data, line * h)
+        x11.XDestroyImage(pointer)
+        # Xvfb's 24-bit screen: 32 bits a pixel, blue in the lowest byte.
+        if layout != (32, 0, 0xff0000, 0xff00, 0xff):
+            return None
+        if line != w * 4:
+            raw = b"".join(raw[row * line:row * line + w * 4] for row in range(h))
+        pixels = bytearray(w * h * 3)
+        pixels[0::3] = raw[2::4]
+        pixels[1::3] = raw[1::4]
+        pixels[2::3] = raw[0::4]
+        return Image(w, h, bytes(pixels))
+
+
 def package_without_page(package, folder):
     """A copy of the package without its menu page: the program itself copied (it finds its data
     beside its real path), everything else linked, data/ without WebMenu/."""
@@ -151,6 +238,7 @@ class Session:
         self.game = None
         self.window = None
         self.display = None
+        self.reader = None  # the connection screenshots are read over, opened with the first
         self.output = os.path.join(self.folder, "output.txt")
         self.padscript = os.path.join(self.home, "pad.txt")
         self.padlog = os.path.join(self.home, "padlog.txt")
@@ -253,6 +341,11 @@ class Session:
         raise JourneyFailed("the window manager did not start")
 
     def close(self):
+        # The reader's connection ends before the X server does (Xlib ends a process whose
+        # server went away).
+        if getattr(self, "reader", None) is not None:
+            self.reader.close()
+            self.reader = None
         for process in reversed(self.processes):
             if process.poll() is None:
                 process.terminate()
@@ -354,6 +447,12 @@ class Session:
     def capture(self):
         if self.game.poll() is not None:
             raise JourneyFailed("the game ended (exit code %d)" % self.game.returncode)
+        if self.reader is None:
+            self.reader = WindowReader(self.display)
+        image = self.reader.read(self.window)
+        if image is not None:
+            return image
+        # A window the reader cannot take (another pixel layout) goes through ImageMagick.
         try:
             data = subprocess.run(["import", "-silent", "-window", self.window, "-depth", "8",
                                    "ppm:-"], env=self.env, capture_output=True, timeout=LIMIT).stdout
@@ -430,22 +529,36 @@ class Session:
         self.wait(quiet, "the screen to stand still (%s)" % step)
         return self.shot(step)
 
-    def press_until_log(self, press, pattern, what, every=3.0):
-        """For a screen that may not take keys yet (the first one, while it appears): presses,
-        and presses again each `every` seconds until the log holds a line matching pattern."""
+    def press_until(self, press, condition, what, every=3.0):
+        """For a path of screens to one event, whose screens may not take a key the moment they
+        show (the first one, while it appears): presses until condition() holds. The next press
+        comes once the window has changed and stood still again (the press was taken and its
+        screen is there) or, when nothing changed, after `every` seconds (it was lost)."""
         end = time.monotonic() + LIMIT
         while True:
+            before = self.capture()
             press()
             again = time.monotonic() + every
+            changed = None
             while time.monotonic() < again:
-                if re.search(pattern, self.read("logs/game.log"), re.M):
+                if condition():
                     return
                 if self.game.poll() is not None:
                     raise JourneyFailed("the game ended (exit code %d) while waiting for %s"
                                         % (self.game.returncode, what))
+                current = self.capture()
+                if changed is not None and current.difference(changed) < 0.003:
+                    break  # the new screen stands still: on with the next press
+                if changed is not None or current.difference(before) > 0.02:
+                    changed = current
                 time.sleep(0.05)
             if time.monotonic() > end:
                 raise JourneyFailed("waited %d s for %s" % (LIMIT, what))
+
+    def press_until_log(self, press, pattern, what, every=3.0):
+        """press_until() a line matching pattern is in the log."""
+        self.press_until(press, lambda: re.search(pattern, self.read("logs/game.log"), re.M),
+                         what, every)
 
     def settle(self, seconds=3.0):
         """Gives fades and slides a moment to end: returns once two screenshots a moment apart

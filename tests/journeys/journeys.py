@@ -480,8 +480,8 @@ def journey_editor(g, page):
 
 
 def journey_watch(g, page):
-    """VZD_RUN naming a recording file: the run plays in the replay viewer to its win; the game
-    then ends as a desktop ends it."""
+    """VZD_RUN naming a recording file: the run plays in the replay viewer, paused and resumed by
+    mouse and skipped ahead by keys, to its win; the game then ends as a desktop ends it."""
     g.wait_log(r"^.* Level: started \S+ \(a replay\), recording NOVICELEVEL\.vzdrec")
     g.wait_screen("watching", since=g.shot("viewer-opens"))
     # The round pause button at the top left pauses the viewer by mouse; RESUME GAME goes on.
@@ -489,6 +489,11 @@ def journey_watch(g, page):
     g.wait_screen("viewer-paused")
     g.click(0.5, 0.5)
     g.wait_screen("viewer-resumed")
+    # Right three times: the play bar jumps ten seconds ahead each time (the viewer plays the
+    # skipped updates at full speed), and the run goes on from there to the same win.
+    for _ in range(3):
+        g.key("Right")
+    g.wait_screen("viewer-jumped", region=(0.0, 0.85, 1.0, 1.0))
     g.wait_log(r"^.* Level: won at \d+ ticks")
     g.settle()
     g.shot("replay-won")
@@ -618,12 +623,14 @@ while os.getppid() == parent:
 
 
 class BusyCores:
-    """One busy loop a core at normal priority while in use: the machine as loaded as it gets."""
+    """One busy loop a core at normal priority while in use: the machine as loaded as it gets.
+    The cores are those this process may run on (a run held to two cores by taskset gets two
+    loops, as a two-core machine does, not one for every core of the host)."""
 
     def __enter__(self):
         self.loops = [subprocess.Popen([sys.executable, "-c", BUSY_LOOP],
                                        stdin=subprocess.DEVNULL)
-                      for _ in range(os.cpu_count() or 1)]
+                      for _ in range(len(os.sched_getaffinity(0)) or 1)]
         print("%d busy loops started" % len(self.loops))
         return self
 

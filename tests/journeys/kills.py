@@ -72,16 +72,14 @@ class KillSession(Session):
 def into_level(g, c):
     """From the page's main menu into the level Play offers (level 1 at first, then the next
     one), started afresh or resumed; returns the log line's text."""
-    g.wait_quiet("menu")
+    g.wait_quiet("menu", still=1.0)
     before = g.log_count(STARTED_OR_RESUMED)
-    # The menu may not take keys the moment it shows: confirm again every 3 s.
-    end = time.monotonic() + 120
-    while g.log_count(STARTED_OR_RESUMED) == before:
-        check(time.monotonic() < end, "a level starts or resumes within 120 s")
-        c.confirm()
-        pressed = time.monotonic()
-        while g.log_count(STARTED_OR_RESUMED) == before and time.monotonic() < pressed + 3.0:
-            time.sleep(0.05)
+    # Play, then the level (or Continue on the question whether to resume); the menu may not
+    # take keys the moment it shows, so a press that changed nothing is made again after a
+    # second (while QJT_FAST is set the game draws nothing, and every press waits that second).
+    g.press_until(c.confirm, lambda: g.log_count(STARTED_OR_RESUMED) > before,
+                  "a level to start or resume", every=1.0)
+    check(True, "a level starts or resumes")
     return re.findall(r"Level: (?:started|resumed) .*", g.read("logs/game.log"))[-1]
 
 
