@@ -29,6 +29,8 @@ char const kRelayScript[] =
     "if(location.protocol!=='vzd:'||location.host!=='app')return;"
     "var m=e.detail;if(typeof m!=='string')return;"
     "window.webkit.messageHandlers.vzd.postMessage(m);},true);"
+    "new MutationObserver(function(){window.webkit.messageHandlers.vzdchanged.postMessage('');})"
+    ".observe(document,{childList:true,subtree:true,attributes:true});"
     "})();";
 
 // In the page's world of the top frame: what the page calls, and where typed text goes in.
@@ -60,6 +62,10 @@ char const kPageScript[] =
 
 // The file chooser's least size, in pixels (width, height).
 constexpr int kChooserLeast[2] = {640, 440};
+
+// How long the page has painted nothing before a picture kept after a change of its document is
+// made again from nothing.
+constexpr int64_t kRemakeQuietUs = 30000;
 
 // How long a shown page's first picture waits for the page to paint before the window's
 // picture is taken as it is.
@@ -132,6 +138,12 @@ struct GtkCallbacks
         char* text = jsc_value_to_string(value);
         if (text) host->Queue(text);
         g_free(text);
+    }
+
+    // The page's document changed: its picture is made again from nothing once it has painted.
+    static void Changed(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data)
+    {
+        static_cast<WebKitMenuHost*>(data)->mRemakeDue = true;
     }
 
     static gboolean Policy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -290,6 +302,7 @@ struct GtkCallbacks
         auto* host = static_cast<WebKitMenuHost*>(data);
         ++host->mPaintSerial;
         host->mPaintedSinceShow = true;
+        host->mLastPaintAt = g_get_monotonic_time();
         GdkRectangle area = event->expose.area;
         PageRect& d = host->mDamage;
         if (area.width <= 0 || area.height <= 0) return FALSE;
@@ -390,6 +403,10 @@ void WebKitMenuHost::Open()
                      G_CALLBACK(GtkCallbacks::Message), this);
     webkit_user_content_manager_register_script_message_handler_in_world(mGtk->content, "vzd",
                                                                          kWorld);
+    g_signal_connect(mGtk->content, "script-message-received::vzdchanged",
+                     G_CALLBACK(GtkCallbacks::Changed), this);
+    webkit_user_content_manager_register_script_message_handler_in_world(mGtk->content,
+                                                                         "vzdchanged", kWorld);
     WebKitUserScript* relay = webkit_user_script_new_for_world(
         kRelayScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, nullptr, nullptr);
@@ -490,6 +507,33 @@ void WebKitMenuHost::Pump()
     for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i)
     {
     }
+    RemakePictureWhenDue();
+}
+
+void WebKitMenuHost::RemakePictureWhenDue()
+{
+    // The engine keeps the page's picture and lays each painted part over it, so a part that
+    // became transparent (a screen over the level after an opaque one) would keep what was there
+    // before. The picture is made anew only for a new size: after the page's document changed and
+    // its painting has settled, the view takes a size one pixel taller and its own size again,
+    // and the engine paints the whole page into a new picture.
+    if (!mRemakeDue || !mOpen || !mVisible || mLastPaintAt == 0 ||
+        g_get_monotonic_time() - mLastPaintAt < kRemakeQuietUs)
+        return;
+    mRemakeDue = false;
+    SetWindowSize(mOptions.width, mOptions.height + 1);
+    SetWindowSize(mOptions.width, mOptions.height);
+}
+
+void WebKitMenuHost::SetWindowSize(int width, int height)
+{
+    // An offscreen window is never smaller than its default size: that follows the page's size
+    // too, or a smaller window would only crop the page. The size is given at once, so the
+    // engine sees each size in turn.
+    gtk_window_set_default_size(GTK_WINDOW(mGtk->window), width, height);
+    gtk_widget_set_size_request(GTK_WIDGET(mGtk->view), width, height);
+    gtk_window_resize(GTK_WINDOW(mGtk->window), width, height);
+    gtk_container_check_resize(GTK_CONTAINER(mGtk->window));
 }
 
 namespace
@@ -527,14 +571,7 @@ void WebKitMenuHost::Resize(int width, int height)
     if (width <= 0 || height <= 0) return;
     mOptions.width = width;
     mOptions.height = height;
-    if (mOpen)
-    {
-        // An offscreen window is never smaller than its default size: that follows the page's
-        // size too, or a smaller window would only crop the page.
-        gtk_window_set_default_size(GTK_WINDOW(mGtk->window), width, height);
-        gtk_widget_set_size_request(GTK_WIDGET(mGtk->view), width, height);
-        gtk_window_resize(GTK_WINDOW(mGtk->window), width, height);
-    }
+    if (mOpen) SetWindowSize(width, height);
     mWholeNext = true;
 }
 

@@ -104,6 +104,12 @@ private:
     bool mWholeNext = true;
     bool mPaintedSinceShow = false;
     int64_t mShownAt = 0;
+    // When the page last painted (us), and whether its document changed since its picture was
+    // last made anew.
+    int64_t mLastPaintAt = 0;
+    bool mRemakeDue = false;
+    void RemakePictureWhenDue();
+    void SetWindowSize(int width, int height);
 
     // Copies a rectangle of the page's window (clipped to the page) into rgba as straight RGBA;
     // false when the window has no picture.
