@@ -21,7 +21,8 @@ namespace
 char const kWorld[] = "vzd-bridge";
 
 // In the handler's world: pass the page's texts on, only from the top frame of a vzd://app
-// document.
+// document; and tell the host when the document changed, unless the change answers a new size
+// of the view (the page's own resize handlers, run before the frame painted at that size).
 char const kRelayScript[] =
     "(function(){"
     "if(window.top!==window)return;"
@@ -29,7 +30,11 @@ char const kRelayScript[] =
     "if(location.protocol!=='vzd:'||location.host!=='app')return;"
     "var m=e.detail;if(typeof m!=='string')return;"
     "window.webkit.messageHandlers.vzd.postMessage(m);},true);"
-    "new MutationObserver(function(){window.webkit.messageHandlers.vzdchanged.postMessage('');})"
+    "var sizing=false;"
+    "window.addEventListener('resize',function(){sizing=true;"
+    "setTimeout(function(){sizing=false;},0);},true);"
+    "new MutationObserver(function(){"
+    "if(!sizing)window.webkit.messageHandlers.vzdchanged.postMessage('');})"
     ".observe(document,{childList:true,subtree:true,attributes:true});"
     "})();";
 
@@ -63,9 +68,8 @@ char const kPageScript[] =
 // The file chooser's least size, in pixels (width, height).
 constexpr int kChooserLeast[2] = {640, 440};
 
-// How long the page has painted nothing before a picture kept after a change of its document is
-// made again from nothing.
-constexpr int64_t kRemakeQuietUs = 30000;
+// How long a remaking of the picture waits for the page's answer at most.
+constexpr int64_t kRemakeLongestUs = 1000000;
 
 // How long a shown page's first picture waits for the page to paint before the window's
 // picture is taken as it is.
@@ -140,10 +144,15 @@ struct GtkCallbacks
         g_free(text);
     }
 
-    // The page's document changed: its picture is made again from nothing once it has painted.
-    static void Changed(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data)
+    // The page's document changed (its picture is made anew once it has painted), or the page
+    // painted at the size a remaking asked for.
+    static void Changed(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
     {
-        static_cast<WebKitMenuHost*>(data)->mRemakeDue = true;
+        auto* host = static_cast<WebKitMenuHost*>(data);
+        JSCValue* value = webkit_javascript_result_get_js_value(result);
+        char* text = value && jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
+        host->RemakeStepDone(text ? text : "");
+        g_free(text);
     }
 
     static gboolean Policy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -302,7 +311,6 @@ struct GtkCallbacks
         auto* host = static_cast<WebKitMenuHost*>(data);
         ++host->mPaintSerial;
         host->mPaintedSinceShow = true;
-        host->mLastPaintAt = g_get_monotonic_time();
         GdkRectangle area = event->expose.area;
         PageRect& d = host->mDamage;
         if (area.width <= 0 || area.height <= 0) return FALSE;
@@ -514,15 +522,51 @@ void WebKitMenuHost::RemakePictureWhenDue()
 {
     // The engine keeps the page's picture and lays each painted part over it, so a part that
     // became transparent (a screen over the level after an opaque one) would keep what was there
-    // before. The picture is made anew only for a new size: after the page's document changed and
-    // its painting has settled, the view takes a size one pixel taller and its own size again,
-    // and the engine paints the whole page into a new picture.
-    if (!mRemakeDue || !mOpen || !mVisible || mLastPaintAt == 0 ||
-        g_get_monotonic_time() - mLastPaintAt < kRemakeQuietUs)
-        return;
+    // before. The picture is made anew only for a new size: after the page's document changed,
+    // the view takes a size one pixel taller, and once the page has painted at that size (its
+    // answer comes after that paint, so the engine holds the new picture), its own size again.
+    // A change while that goes on makes another picture after it.
+    int64_t now = g_get_monotonic_time();
+    if (mRemakeStep != RemakeStep::kNone)
+    {
+        // An answer that never comes (the web process ended) leaves the page at its own size.
+        if (now - mRemakeAt < kRemakeLongestUs) return;
+        if (mRemakeStep == RemakeStep::kGrown) SetWindowSize(mOptions.width, mOptions.height);
+        mRemakeStep = RemakeStep::kNone;
+    }
+    if (!mRemakeDue || !mOpen || !mVisible) return;
     mRemakeDue = false;
+    mRemakeStep = RemakeStep::kGrown;
+    mRemakeAt = now;
     SetWindowSize(mOptions.width, mOptions.height + 1);
-    SetWindowSize(mOptions.width, mOptions.height);
+    AnswerAfterPaint("grown");
+}
+
+void WebKitMenuHost::RemakeStepDone(std::string const& what)
+{
+    if (what == "grown" && mRemakeStep == RemakeStep::kGrown)
+    {
+        mRemakeStep = RemakeStep::kBack;
+        mRemakeAt = g_get_monotonic_time();
+        SetWindowSize(mOptions.width, mOptions.height);
+        AnswerAfterPaint("back");
+    }
+    else if (what == "back" && mRemakeStep == RemakeStep::kBack)
+        mRemakeStep = RemakeStep::kNone;
+    else if (what.empty())
+        mRemakeDue = true;
+}
+
+void WebKitMenuHost::AnswerAfterPaint(char const* what)
+{
+    // A frame's callbacks run before its paint; a task queued there runs after it, when the
+    // paint is on its way (the answer follows it on the same connection).
+    std::string script = std::string(
+                             "requestAnimationFrame(function(){setTimeout(function(){"
+                             "window.webkit.messageHandlers.vzdchanged.postMessage('") +
+                         what + "');},0);});0";
+    webkit_web_view_evaluate_javascript(mGtk->view, script.c_str(), (gssize)script.size(), kWorld,
+                                        nullptr, nullptr, nullptr, nullptr);
 }
 
 void WebKitMenuHost::SetWindowSize(int width, int height)

@@ -104,11 +104,22 @@ private:
     bool mWholeNext = true;
     bool mPaintedSinceShow = false;
     int64_t mShownAt = 0;
-    // When the page last painted (us), and whether its document changed since its picture was
-    // last made anew.
-    int64_t mLastPaintAt = 0;
+    // Whether the page's document changed since its picture was last made anew, and the
+    // remaking under way: the step, since when (us).
     bool mRemakeDue = false;
+    enum class RemakeStep
+    {
+        kNone,
+        kGrown,
+        kBack
+    };
+    RemakeStep mRemakeStep = RemakeStep::kNone;
+    int64_t mRemakeAt = 0;
     void RemakePictureWhenDue();
+    // A step of the remaking answered ("grown", "back"), or the document changed ("").
+    void RemakeStepDone(std::string const& what);
+    // The page answers what once its next frame is painted.
+    void AnswerAfterPaint(char const* what);
     void SetWindowSize(int width, int height);
 
     // Copies a rectangle of the page's window (clipped to the page) into rgba as straight RGBA;
