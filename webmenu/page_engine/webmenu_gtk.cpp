@@ -309,6 +309,9 @@ struct GtkCallbacks
     static gboolean Damage(GtkWidget*, GdkEvent* event, gpointer data)
     {
         auto* host = static_cast<WebKitMenuHost*>(data);
+        // While the picture is made anew the window shows the engine's pictures of the passing
+        // sizes; the new one, once made, is drawn whole.
+        if (host->mRemakeStep != WebKitMenuHost::RemakeStep::kNone) return FALSE;
         ++host->mPaintSerial;
         host->mPaintedSinceShow = true;
         GdkRectangle area = event->expose.area;
