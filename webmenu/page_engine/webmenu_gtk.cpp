@@ -68,6 +68,10 @@ char const kPageScript[] =
 // The file chooser's least size, in pixels (width, height).
 constexpr int kChooserLeast[2] = {640, 440};
 
+// How long the page has painted nothing before its picture is made anew after a change, and how
+// long that waits at most for a page that keeps painting.
+constexpr int64_t kRemakeQuietUs = 30000;
+constexpr int64_t kRemakeLongestWaitUs = 300000;
 // How long a remaking of the picture waits for the page's answer at most.
 constexpr int64_t kRemakeLongestUs = 1000000;
 
@@ -312,6 +316,7 @@ struct GtkCallbacks
         // While the picture is made anew the window shows the engine's pictures of the passing
         // sizes; the new one, once made, is drawn whole.
         if (host->mRemakeStep != WebKitMenuHost::RemakeStep::kNone) return FALSE;
+        host->mLastPaintAt = g_get_monotonic_time();
         ++host->mPaintSerial;
         host->mPaintedSinceShow = true;
         GdkRectangle area = event->expose.area;
@@ -537,7 +542,11 @@ void WebKitMenuHost::RemakePictureWhenDue()
         if (mRemakeStep == RemakeStep::kGrown) SetWindowSize(mOptions.width, mOptions.height);
         mRemakeStep = RemakeStep::kNone;
     }
-    if (!mRemakeDue || !mOpen || !mVisible) return;
+    // It waits until the page's painting settled, so the pictures of the change itself come
+    // first; a page that keeps painting (a fading scroll bar) waits a little longer at most.
+    if (!mRemakeDue || !mOpen || !mVisible ||
+        (now - mLastPaintAt < kRemakeQuietUs && now - mRemakeDueAt < kRemakeLongestWaitUs))
+        return;
     mRemakeDue = false;
     mRemakeStep = RemakeStep::kGrown;
     mRemakeAt = now;
@@ -556,8 +565,11 @@ void WebKitMenuHost::RemakeStepDone(std::string const& what)
     }
     else if (what == "back" && mRemakeStep == RemakeStep::kBack)
         mRemakeStep = RemakeStep::kNone;
-    else if (what.empty())
+    else if (what.empty() && !mRemakeDue)
+    {
         mRemakeDue = true;
+        mRemakeDueAt = g_get_monotonic_time();
+    }
 }
 
 void WebKitMenuHost::AnswerAfterPaint(char const* what)

@@ -104,9 +104,11 @@ private:
     bool mWholeNext = true;
     bool mPaintedSinceShow = false;
     int64_t mShownAt = 0;
-    // Whether the page's document changed since its picture was last made anew, and the
-    // remaking under way: the step, since when (us).
+    // When the page last painted (us), whether its document changed since its picture was last
+    // made anew (since when, us), and the remaking under way: the step, since when (us).
+    int64_t mLastPaintAt = 0;
     bool mRemakeDue = false;
+    int64_t mRemakeDueAt = 0;
     enum class RemakeStep
     {
         kNone,
