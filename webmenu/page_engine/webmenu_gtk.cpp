@@ -70,7 +70,7 @@ constexpr int kChooserLeast[2] = {640, 440};
 
 // How long the page has painted nothing before its picture is made anew after a change, and how
 // long that waits at most for a page that keeps painting.
-constexpr int64_t kRemakeQuietUs = 30000;
+constexpr int64_t kRemakeQuietUs = 80000;
 constexpr int64_t kRemakeLongestWaitUs = 300000;
 // How long a remaking of the picture waits for the page's answer at most.
 constexpr int64_t kRemakeLongestUs = 1000000;
