@@ -32,6 +32,10 @@
 //   which paints nothing.
 // - The picture: the window's damage events gather the painted rectangle; only that part is
 //   read from the window's surface and handed on (TakePainted).
+//   WebKit lays each painted part over the picture it keeps, so a part that turned transparent
+//   would keep what was there; once the document changed (a mutation observer in the handler's
+//   world tells) and its painting settled, the view takes a size one pixel taller and back,
+//   which makes the engine paint the whole page into a new picture.
 #pragma once
 
 #include <cstdint>
