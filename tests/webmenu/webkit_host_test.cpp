@@ -296,11 +296,14 @@ TEST_F(WebKitHostXvfbTest, ADragCarriesItsButtonAndTheRightButtonIsTheRightOne)
     sHost->MouseButton(20, 150, 1, true);
     ASSERT_TRUE(WaitForMessage(
         "{\"cmd\":\"mouse\",\"args\":{\"what\":\"down\",\"button\":0,\"buttons\":1}}"));
+    // Each move is awaited before the next: the web process, like a browser, may fold moves
+    // that reach it together into one.
     sHost->MouseMove(40, 150);
+    ASSERT_TRUE(
+        WaitForMessage("{\"cmd\":\"mouse\",\"args\":{\"what\":\"drag\",\"buttons\":1,\"x\":40}}"));
     sHost->MouseMove(60, 150);
     ASSERT_TRUE(
         WaitForMessage("{\"cmd\":\"mouse\",\"args\":{\"what\":\"drag\",\"buttons\":1,\"x\":60}}"));
-    EXPECT_TRUE(Got("{\"cmd\":\"mouse\",\"args\":{\"what\":\"drag\",\"buttons\":1,\"x\":40}}"));
     sHost->MouseButton(60, 150, 1, false);
     ASSERT_TRUE(WaitForMessage("{\"cmd\":\"mouse\",\"args\":{\"what\":\"up\",\"button\":0}}"));
 
