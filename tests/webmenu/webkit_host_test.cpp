@@ -630,49 +630,6 @@ TEST_F(WebKitHostXvfbTest, OnlyThePaintedPartOfThePageIsTaken)
     WaitFor([&] { return sHost->TakePainted(rect, rgba); });
 }
 
-// The picture taken is always the page's current one: an opaque screen over the whole page (looked
-// at in other sizes and back, as a player resizing the window does) that goes leaves the page
-// transparent around its box again, not showing what the opaque screen left there.
-TEST_F(WebKitHostXvfbTest, AScreenTurningTransparentLeavesNothingBehind)
-{
-    PageRect rect;
-    std::vector<uint8_t> rgba;
-    WebMenu_Call(
-        "(function(){var d=document.createElement('div');d.id='cover';"
-        "d.style.cssText='position:fixed;left:0;top:0;right:0;bottom:0;"
-        "background:rgb(0,128,0)';document.body.appendChild(d);})",
-        "", false);
-    auto pixelAt = [](int x, int y) {
-        std::vector<uint8_t> px;
-        if (!sHost->Pixels(px)) return std::vector<int>{-1};
-        uint8_t const* p = &px[((size_t)y * sHost->Width() + x) * 4];
-        return std::vector<int>{p[0], p[1], p[2], p[3]};
-    };
-    ASSERT_TRUE(WaitFor([&] { return pixelAt(150, 250) == std::vector<int>{0, 128, 0, 255}; }));
-    for (auto [w, h] :
-         {std::pair{kWidth * 569 / 736, kHeight * 320 / 414}, std::pair{kWidth * 2, kHeight * 2},
-          std::pair{kWidth * 1024 / 736, kHeight * 768 / 414}, std::pair{kWidth, kHeight}})
-    {
-        sHost->Resize(w, h);
-        WaitFor(
-            [&] {
-                sHost->TakePainted(rect, rgba);
-                return false;
-            },
-            0.4);
-    }
-    WebMenu_Call("(function(){document.getElementById('cover').remove();})", "", false);
-    WaitFor(
-        [&] {
-            sHost->TakePainted(rect, rgba);
-            return false;
-        },
-        1.0);
-    EXPECT_EQ(pixelAt(50, 50), (std::vector<int>{255, 0, 0, 255})) << "the page's box";
-    EXPECT_EQ(pixelAt(150, 250)[3], 0) << "the cover stayed in the window's picture";
-    EXPECT_EQ(pixelAt(kWidth - 5, kHeight - 5)[3], 0) << "the cover stayed in the window's picture";
-}
-
 TEST_F(WebKitHostXvfbTest, CrashedWebProcessIsReloaded)
 {
     Messages().clear();

@@ -21,8 +21,7 @@ namespace
 char const kWorld[] = "vzd-bridge";
 
 // In the handler's world: pass the page's texts on, only from the top frame of a vzd://app
-// document; and tell the host when the document changed, unless the change answers a new size
-// of the view (the page's own resize handlers, run before the frame painted at that size).
+// document.
 char const kRelayScript[] =
     "(function(){"
     "if(window.top!==window)return;"
@@ -30,12 +29,6 @@ char const kRelayScript[] =
     "if(location.protocol!=='vzd:'||location.host!=='app')return;"
     "var m=e.detail;if(typeof m!=='string')return;"
     "window.webkit.messageHandlers.vzd.postMessage(m);},true);"
-    "var sizing=false;"
-    "window.addEventListener('resize',function(){sizing=true;"
-    "setTimeout(function(){sizing=false;},0);},true);"
-    "new MutationObserver(function(){"
-    "if(!sizing)window.webkit.messageHandlers.vzdchanged.postMessage('');})"
-    ".observe(document,{childList:true,subtree:true,attributes:true});"
     "})();";
 
 // In the page's world of the top frame: what the page calls, and where typed text goes in.
@@ -67,13 +60,6 @@ char const kPageScript[] =
 
 // The file chooser's least size, in pixels (width, height).
 constexpr int kChooserLeast[2] = {640, 440};
-
-// How long the page has painted nothing before its picture is made anew after a change, and how
-// long that waits at most for a page that keeps painting.
-constexpr int64_t kRemakeQuietUs = 80000;
-constexpr int64_t kRemakeLongestWaitUs = 300000;
-// How long a remaking of the picture waits for the page's answer at most.
-constexpr int64_t kRemakeLongestUs = 1000000;
 
 // How long a shown page's first picture waits for the page to paint before the window's
 // picture is taken as it is.
@@ -145,17 +131,6 @@ struct GtkCallbacks
         if (!value || !jsc_value_is_string(value)) return;
         char* text = jsc_value_to_string(value);
         if (text) host->Queue(text);
-        g_free(text);
-    }
-
-    // The page's document changed (its picture is made anew once it has painted), or the page
-    // painted at the size a remaking asked for.
-    static void Changed(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
-    {
-        auto* host = static_cast<WebKitMenuHost*>(data);
-        JSCValue* value = webkit_javascript_result_get_js_value(result);
-        char* text = value && jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
-        host->RemakeStepDone(text ? text : "");
         g_free(text);
     }
 
@@ -313,10 +288,6 @@ struct GtkCallbacks
     static gboolean Damage(GtkWidget*, GdkEvent* event, gpointer data)
     {
         auto* host = static_cast<WebKitMenuHost*>(data);
-        // While the picture is made anew the window shows the engine's pictures of the passing
-        // sizes; the new one, once made, is drawn whole.
-        if (host->mRemakeStep != WebKitMenuHost::RemakeStep::kNone) return FALSE;
-        host->mLastPaintAt = g_get_monotonic_time();
         ++host->mPaintSerial;
         host->mPaintedSinceShow = true;
         GdkRectangle area = event->expose.area;
@@ -419,10 +390,6 @@ void WebKitMenuHost::Open()
                      G_CALLBACK(GtkCallbacks::Message), this);
     webkit_user_content_manager_register_script_message_handler_in_world(mGtk->content, "vzd",
                                                                          kWorld);
-    g_signal_connect(mGtk->content, "script-message-received::vzdchanged",
-                     G_CALLBACK(GtkCallbacks::Changed), this);
-    webkit_user_content_manager_register_script_message_handler_in_world(mGtk->content,
-                                                                         "vzdchanged", kWorld);
     WebKitUserScript* relay = webkit_user_script_new_for_world(
         kRelayScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, nullptr, nullptr);
@@ -523,76 +490,6 @@ void WebKitMenuHost::Pump()
     for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i)
     {
     }
-    RemakePictureWhenDue();
-}
-
-void WebKitMenuHost::RemakePictureWhenDue()
-{
-    // The engine keeps the page's picture and lays each painted part over it, so a part that
-    // became transparent (a screen over the level after an opaque one) would keep what was there
-    // before. The picture is made anew only for a new size: after the page's document changed,
-    // the view takes a size one pixel taller, and once the page has painted at that size (its
-    // answer comes after that paint, so the engine holds the new picture), its own size again.
-    // A change while that goes on makes another picture after it.
-    int64_t now = g_get_monotonic_time();
-    if (mRemakeStep != RemakeStep::kNone)
-    {
-        // An answer that never comes (the web process ended) leaves the page at its own size.
-        if (now - mRemakeAt < kRemakeLongestUs) return;
-        if (mRemakeStep == RemakeStep::kGrown) SetWindowSize(mOptions.width, mOptions.height);
-        mRemakeStep = RemakeStep::kNone;
-    }
-    // It waits until the page's painting settled, so the pictures of the change itself come
-    // first; a page that keeps painting (a fading scroll bar) waits a little longer at most.
-    if (!mRemakeDue || !mOpen || !mVisible ||
-        (now - mLastPaintAt < kRemakeQuietUs && now - mRemakeDueAt < kRemakeLongestWaitUs))
-        return;
-    mRemakeDue = false;
-    mRemakeStep = RemakeStep::kGrown;
-    mRemakeAt = now;
-    SetWindowSize(mOptions.width, mOptions.height + 1);
-    AnswerAfterPaint("grown");
-}
-
-void WebKitMenuHost::RemakeStepDone(std::string const& what)
-{
-    if (what == "grown" && mRemakeStep == RemakeStep::kGrown)
-    {
-        mRemakeStep = RemakeStep::kBack;
-        mRemakeAt = g_get_monotonic_time();
-        SetWindowSize(mOptions.width, mOptions.height);
-        AnswerAfterPaint("back");
-    }
-    else if (what == "back" && mRemakeStep == RemakeStep::kBack)
-        mRemakeStep = RemakeStep::kNone;
-    else if (what.empty() && !mRemakeDue)
-    {
-        mRemakeDue = true;
-        mRemakeDueAt = g_get_monotonic_time();
-    }
-}
-
-void WebKitMenuHost::AnswerAfterPaint(char const* what)
-{
-    // A frame's callbacks run before its paint; a task queued there runs after it, when the
-    // paint is on its way (the answer follows it on the same connection).
-    std::string script = std::string(
-                             "requestAnimationFrame(function(){setTimeout(function(){"
-                             "window.webkit.messageHandlers.vzdchanged.postMessage('") +
-                         what + "');},0);});0";
-    webkit_web_view_evaluate_javascript(mGtk->view, script.c_str(), (gssize)script.size(), kWorld,
-                                        nullptr, nullptr, nullptr, nullptr);
-}
-
-void WebKitMenuHost::SetWindowSize(int width, int height)
-{
-    // An offscreen window is never smaller than its default size: that follows the page's size
-    // too, or a smaller window would only crop the page. The size is given at once, so the
-    // engine sees each size in turn.
-    gtk_window_set_default_size(GTK_WINDOW(mGtk->window), width, height);
-    gtk_widget_set_size_request(GTK_WIDGET(mGtk->view), width, height);
-    gtk_window_resize(GTK_WINDOW(mGtk->window), width, height);
-    gtk_container_check_resize(GTK_CONTAINER(mGtk->window));
 }
 
 namespace
@@ -630,7 +527,14 @@ void WebKitMenuHost::Resize(int width, int height)
     if (width <= 0 || height <= 0) return;
     mOptions.width = width;
     mOptions.height = height;
-    if (mOpen) SetWindowSize(width, height);
+    if (mOpen)
+    {
+        // An offscreen window is never smaller than its default size: that follows the page's
+        // size too, or a smaller window would only crop the page.
+        gtk_window_set_default_size(GTK_WINDOW(mGtk->window), width, height);
+        gtk_widget_set_size_request(GTK_WIDGET(mGtk->view), width, height);
+        gtk_window_resize(GTK_WINDOW(mGtk->window), width, height);
+    }
     mWholeNext = true;
 }
 
