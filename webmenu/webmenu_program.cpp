@@ -107,6 +107,9 @@ public:
         // The text typed this update goes in as one piece.
         SendText();
         mHost.Pump();
+        // A run that draws no frames (fast mode) shows no picture: there the page counts as
+        // shown once its script talks to the game.
+        if (!mPageSeen && gAppPtr && gAppPtr->mFastMode && mHost.HasSpoken()) mPageSeen = true;
         // Touches reach the game while the page is hidden.
         if (mHost.IsVisible())
             mCPUFlags |= kTouchable;
