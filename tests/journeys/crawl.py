@@ -91,6 +91,8 @@ SETTINGS = ["Sound volume", "Music volume", "Fewer flashes", "Ask before restart
 SETTINGS_AT = {"Controls and keys": (0.5, 0.72)}
 # Its title (the pause screen has none there).
 SETTINGS_TITLE = (0.2, 0.02, 0.4, 0.12)
+# A band left of the pause panel, below its title: only the paused level shows there.
+BESIDE_PAUSE_PANEL = (0.02, 0.15, 0.33, 0.95)
 # The level list's first card, the quit question's Quit, the game's own level list's first
 # entry and the cross of the game's pause menu.
 LEVEL_ONE_AT = (0.14, 0.24)
@@ -602,7 +604,11 @@ def walk_page(g, d):
         d.confirm()
     level_started(g)
     d.pause()
-    check_hint(g, d, pause_screen(g, "pause", True), "pause screen")
+    first_pause = pause_screen(g, "pause", True)
+    check_hint(g, d, first_pause, "pause screen")
+    # The first level's dirt wall, dimmed, beside the panel: not the page's bluish backdrop.
+    check(share_of(first_pause, BESIDE_PAUSE_PANEL, lambda r, gr, b: r > b) >= 0.8,
+          "the level shows beside the pause panel")
     map_and_back(g, d, True, lambda: d.pick(PAUSE, "Map", PAUSE_AT))
     d.pick(PAUSE, "Settings", PAUSE_AT)
     settings = wait_drawn(g, "settings-from-pause", "title")
@@ -613,7 +619,11 @@ def walk_page(g, d):
     check(g.last.difference(settings, SETTINGS_TITLE) < 0.02,
           "the settings screen stays when the dialog closes")
     d.leave("settings")
-    pause_screen(g, "pause-from-settings", True)
+    again = pause_screen(g, "pause-from-settings", True)
+    # Beside the pause panel the dimmed level shows as at the first pause, not what the settings
+    # screen (or its backdrop) left in the page's picture.
+    check(again.difference(first_pause, BESIDE_PAUSE_PANEL) < 0.05,
+          "the level shows beside the pause panel after the settings screen")
     d.pick(PAUSE, "Quit level", PAUSE_AT)
     g.wait_log(r"^.* Level: ended, recording .* finished")
     wait_drawn(g, "level-list-after-level", "title")

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -628,6 +629,61 @@ TEST_F(WebKitHostXvfbTest, OnlyThePaintedPartOfThePageIsTaken)
     WebMenu_Call("(function(){document.getElementById('box').style.background='rgb(255,0,0)';})",
                  "", false);
     WaitFor([&] { return sHost->TakePainted(rect, rgba); });
+}
+
+// The picture taken is always the page's current one: over the level, an opaque screen over the
+// whole page that goes leaves the page transparent around its box again, not showing what the
+// opaque screen left there; also after the page was looked at in other sizes and back, as a
+// player resizing the window does.
+TEST_F(WebKitHostXvfbTest, AScreenTurningTransparentLeavesNothingBehind)
+{
+    // What the game holds: each taken part laid into a picture of the whole page.
+    std::vector<uint8_t> taken((size_t)kWidth * kHeight * 4, 0);
+    auto take = [&] {
+        PageRect rect;
+        std::vector<uint8_t> part;
+        while (sHost->TakePainted(rect, part))
+        {
+            if (sHost->Width() != kWidth || sHost->Height() != kHeight) continue;
+            for (int y = 0; y < rect.height; ++y)
+                memcpy(&taken[((size_t)(rect.y + y) * kWidth + rect.x) * 4],
+                       &part[(size_t)y * rect.width * 4], (size_t)rect.width * 4);
+        }
+    };
+    auto alphaAt = [&](int x, int y) { return int(taken[((size_t)y * kWidth + x) * 4 + 3]); };
+    WebMenu_Call("(function(){document.body.classList.add('over-level');})", "", false);
+    for (bool resized : {false, true})
+    {
+        SCOPED_TRACE(resized ? "after other sizes" : "in its own size");
+        WebMenu_Call(
+            "(function(){var d=document.createElement('div');d.id='cover';"
+            "d.style.cssText='position:fixed;left:0;top:0;right:0;bottom:0;"
+            "background:rgb(0,128,0)';document.body.appendChild(d);})",
+            "", false);
+        ASSERT_TRUE(WaitFor([&] {
+            take();
+            return alphaAt(150, 250) == 255 && alphaAt(kWidth - 5, kHeight - 5) == 255;
+        }));
+        if (resized)
+            for (auto [w, h] :
+                 {std::pair{kWidth * 569 / 736, kHeight * 320 / 414},
+                  std::pair{kWidth * 2, kHeight * 2},
+                  std::pair{kWidth * 1024 / 736, kHeight * 768 / 414}, std::pair{kWidth, kHeight}})
+            {
+                sHost->Resize(w, h);
+                WaitFor([&] { return take(), false; }, 0.4);
+            }
+        WebMenu_Call("(function(){document.getElementById('cover').remove();})", "", false);
+        EXPECT_TRUE(WaitFor([&] {
+            take();
+            return alphaAt(150, 250) == 0 && alphaAt(kWidth - 5, kHeight - 5) == 0;
+        })) << "the cover stayed in the page's picture";
+        uint8_t const* box = &taken[((size_t)50 * kWidth + 50) * 4];
+        EXPECT_EQ((std::vector<int>{box[0], box[1], box[2], box[3]}),
+                  (std::vector<int>{255, 0, 0, 255}))
+            << "the page's box";
+    }
+    WebMenu_Call("(function(){document.body.classList.remove('over-level');})", "", false);
 }
 
 TEST_F(WebKitHostXvfbTest, CrashedWebProcessIsReloaded)

@@ -21,7 +21,12 @@ namespace
 char const kWorld[] = "vzd-bridge";
 
 // In the handler's world: pass the page's texts on, only from the top frame of a vzd://app
-// document.
+// document; and tell the host when a change of the document may have left something behind in
+// the page's picture (see RemakePictureWhenDue): while the page lets the game show through it
+// (its body has the class over-level; an opaque page covers all it painted before), a change
+// that took something away (a node with content, a class, a style, the body's classes), unless
+// it answers a new size of the view (the page's own resize handlers). What is only added (new
+// nodes, a class such as the focus's) covers what was there and needs nothing.
 char const kRelayScript[] =
     "(function(){"
     "if(window.top!==window)return;"
@@ -29,6 +34,22 @@ char const kRelayScript[] =
     "if(location.protocol!=='vzd:'||location.host!=='app')return;"
     "var m=e.detail;if(typeof m!=='string')return;"
     "window.webkit.messageHandlers.vzd.postMessage(m);},true);"
+    "var sizing=false;"
+    "window.addEventListener('resize',function(){sizing=true;"
+    "setTimeout(function(){sizing=false;},0);},true);"
+    "function reveals(r){"
+    "if(r.type==='childList'){"
+    "for(var i=0;i<r.removedNodes.length;i++){var n=r.removedNodes[i];"
+    "if(n.nodeType===3?/\\S/.test(n.data):n.nodeType===1&&(n.hasChildNodes()||"
+    "n.hasAttribute('class')||n.hasAttribute('style')))return true;}"
+    "return false;}"
+    "if(r.attributeName!=='class'||r.target===document.body)return true;"
+    "var now=r.target.classList;"
+    "return(r.oldValue||'').split(/\\s+/).some(function(c){return c&&!now.contains(c);});}"
+    "new MutationObserver(function(records){"
+    "if(sizing||!document.body||!document.body.classList.contains('over-level'))return;"
+    "if(records.some(reveals))window.webkit.messageHandlers.vzdchanged.postMessage('');})"
+    ".observe(document,{childList:true,subtree:true,attributes:true,attributeOldValue:true});"
     "})();";
 
 // In the page's world of the top frame: what the page calls, and where typed text goes in.
@@ -60,6 +81,13 @@ char const kPageScript[] =
 
 // The file chooser's least size, in pixels (width, height).
 constexpr int kChooserLeast[2] = {640, 440};
+
+// How long the page has painted nothing before its picture is made anew after a change, and how
+// long that waits at most for a page that keeps painting.
+constexpr int64_t kRemakeQuietUs = 80000;
+constexpr int64_t kRemakeLongestWaitUs = 300000;
+// How long a remaking of the picture waits for the page's answers at most.
+constexpr int64_t kRemakeLongestUs = 2000000;
 
 // How long a shown page's first picture waits for the page to paint before the window's
 // picture is taken as it is.
@@ -131,6 +159,17 @@ struct GtkCallbacks
         if (!value || !jsc_value_is_string(value)) return;
         char* text = jsc_value_to_string(value);
         if (text) host->Queue(text);
+        g_free(text);
+    }
+
+    // The page's document changed (its picture is made anew once it has painted), or the page
+    // painted at the size a remaking asked for.
+    static void Changed(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
+    {
+        auto* host = static_cast<WebKitMenuHost*>(data);
+        JSCValue* value = webkit_javascript_result_get_js_value(result);
+        char* text = value && jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
+        host->RemakeStepDone(text ? text : "");
         g_free(text);
     }
 
@@ -288,6 +327,10 @@ struct GtkCallbacks
     static gboolean Damage(GtkWidget*, GdkEvent* event, gpointer data)
     {
         auto* host = static_cast<WebKitMenuHost*>(data);
+        // While the picture is made anew the window shows the engine's pictures of the passing
+        // sizes; the new one, once made, is drawn whole.
+        if (host->mRemakeStep != WebKitMenuHost::RemakeStep::kNone) return FALSE;
+        host->mLastPaintAt = g_get_monotonic_time();
         ++host->mPaintSerial;
         host->mPaintedSinceShow = true;
         GdkRectangle area = event->expose.area;
@@ -390,6 +433,10 @@ void WebKitMenuHost::Open()
                      G_CALLBACK(GtkCallbacks::Message), this);
     webkit_user_content_manager_register_script_message_handler_in_world(mGtk->content, "vzd",
                                                                          kWorld);
+    g_signal_connect(mGtk->content, "script-message-received::vzdchanged",
+                     G_CALLBACK(GtkCallbacks::Changed), this);
+    webkit_user_content_manager_register_script_message_handler_in_world(mGtk->content,
+                                                                         "vzdchanged", kWorld);
     WebKitUserScript* relay = webkit_user_script_new_for_world(
         kRelayScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, nullptr, nullptr);
@@ -490,6 +537,97 @@ void WebKitMenuHost::Pump()
     for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i)
     {
     }
+    RemakePictureWhenDue();
+}
+
+void WebKitMenuHost::RemakePictureWhenDue()
+{
+    // The engine keeps the page's picture and lays each painted part over it, so a part that
+    // became transparent (a screen over the level after an opaque one) would keep what was there
+    // before. The picture is made anew only for a new size: after the page's document changed,
+    // the view takes a size one pixel taller, and once the page has painted at that size (its
+    // answer, which names the height it was laid out for, comes after that paint, so the engine
+    // holds the new picture), its own size again. A change while that goes on makes another
+    // picture after it. A hidden page is remade too, so it shows right when it comes back.
+    int64_t now = g_get_monotonic_time();
+    if (mRemakeStep != RemakeStep::kNone)
+    {
+        // Answers that never come (the web process ended) leave the page at its own size.
+        if (now - mRemakeAt < kRemakeLongestUs) return;
+        if (mRemakeStep == RemakeStep::kGrown) SetWindowSize(mOptions.width, mOptions.height);
+        RemadeWhole();
+    }
+    // It waits until the page's changes and painting settled, so the pictures of the change
+    // itself come first; a page that keeps painting (a fading scroll bar) waits a little longer
+    // at most.
+    if (!mRemakeDue || !mOpen ||
+        (now - std::max(mLastPaintAt, mLastChangeAt) < kRemakeQuietUs &&
+         now - mRemakeDueAt < kRemakeLongestWaitUs))
+        return;
+    mRemakeDue = false;
+    mRemakeStep = RemakeStep::kGrown;
+    mRemakeAt = now;
+    SetWindowSize(mOptions.width, mOptions.height + 1);
+    AnswerAfterPaint("grown");
+}
+
+void WebKitMenuHost::RemakeStepDone(std::string const& what)
+{
+    // An answer from a frame laid out for another height (painted before the engine passed the
+    // size on) is asked again after the next frame.
+    auto answered = [&](char const* step, int height) {
+        std::string const prefix = std::string(step) + ":";
+        if (what.compare(0, prefix.size(), prefix) != 0) return false;
+        if (atoi(what.c_str() + prefix.size()) == height) return true;
+        AnswerAfterPaint(step);
+        return false;
+    };
+    if (what.empty())
+    {
+        mLastChangeAt = g_get_monotonic_time();
+        if (!mRemakeDue) mRemakeDueAt = mLastChangeAt;
+        mRemakeDue = true;
+    }
+    else if (mRemakeStep == RemakeStep::kGrown && answered("grown", mOptions.height + 1))
+    {
+        mRemakeStep = RemakeStep::kBack;
+        SetWindowSize(mOptions.width, mOptions.height);
+        AnswerAfterPaint("back");
+    }
+    else if (mRemakeStep == RemakeStep::kBack && answered("back", mOptions.height))
+        RemadeWhole();
+}
+
+void WebKitMenuHost::RemadeWhole()
+{
+    // The pictures of the passing sizes were not taken; the new one is taken whole.
+    mRemakeStep = RemakeStep::kNone;
+    mWholeNext = true;
+    mPaintedSinceShow = true;
+    ++mPaintSerial;
+}
+
+void WebKitMenuHost::AnswerAfterPaint(char const* what)
+{
+    // A frame's callbacks run before its paint; a task queued there runs after it, when the
+    // paint is on its way (the answer follows it on the same connection).
+    std::string script = std::string(
+                             "requestAnimationFrame(function(){setTimeout(function(){"
+                             "window.webkit.messageHandlers.vzdchanged.postMessage('") +
+                         what + ":'+window.innerHeight);},0);});0";
+    webkit_web_view_evaluate_javascript(mGtk->view, script.c_str(), (gssize)script.size(), kWorld,
+                                        nullptr, nullptr, nullptr, nullptr);
+}
+
+void WebKitMenuHost::SetWindowSize(int width, int height)
+{
+    // An offscreen window is never smaller than its default size: that follows the page's size
+    // too, or a smaller window would only crop the page. The size is given at once, so the
+    // engine sees each size in turn.
+    gtk_window_set_default_size(GTK_WINDOW(mGtk->window), width, height);
+    gtk_widget_set_size_request(GTK_WIDGET(mGtk->view), width, height);
+    gtk_window_resize(GTK_WINDOW(mGtk->window), width, height);
+    gtk_container_check_resize(GTK_CONTAINER(mGtk->window));
 }
 
 namespace
@@ -527,14 +665,7 @@ void WebKitMenuHost::Resize(int width, int height)
     if (width <= 0 || height <= 0) return;
     mOptions.width = width;
     mOptions.height = height;
-    if (mOpen)
-    {
-        // An offscreen window is never smaller than its default size: that follows the page's
-        // size too, or a smaller window would only crop the page.
-        gtk_window_set_default_size(GTK_WINDOW(mGtk->window), width, height);
-        gtk_widget_set_size_request(GTK_WIDGET(mGtk->view), width, height);
-        gtk_window_resize(GTK_WINDOW(mGtk->window), width, height);
-    }
+    if (mOpen) SetWindowSize(width, height);
     mWholeNext = true;
 }
 

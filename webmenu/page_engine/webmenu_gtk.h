@@ -32,6 +32,12 @@
 //   which paints nothing.
 // - The picture: the window's damage events gather the painted rectangle; only that part is
 //   read from the window's surface and handed on (TakePainted).
+//   WebKit lays each painted part over the picture it keeps, so a part that turned transparent
+//   would keep what was there; once the document lost something while the game shows through
+//   the page (a mutation observer in the handler's world tells) and its painting settled, the
+//   view takes a size one pixel taller and back, which makes the engine paint the whole page
+//   into a new picture. The page's empty screen while a level runs lets the game through too,
+//   so the picture is made anew while the page is hidden and the pause screen comes up right.
 #pragma once
 
 #include <cstdint>
@@ -104,6 +110,29 @@ private:
     bool mWholeNext = true;
     bool mPaintedSinceShow = false;
     int64_t mShownAt = 0;
+    // When the page last painted (us), whether its document changed since its picture was last
+    // made anew (since when, us), and the remaking under way: the step, since when (us).
+    int64_t mLastPaintAt = 0;
+    bool mRemakeDue = false;
+    int64_t mRemakeDueAt = 0;
+    int64_t mLastChangeAt = 0;
+    enum class RemakeStep
+    {
+        kNone,
+        kGrown,
+        kBack
+    };
+    RemakeStep mRemakeStep = RemakeStep::kNone;
+    int64_t mRemakeAt = 0;
+    void RemakePictureWhenDue();
+    // A step of the remaking answered ("grown:" or "back:" and the height the page was laid out
+    // for), or the document changed ("").
+    void RemakeStepDone(std::string const& what);
+    // The page answers what once its next frame is painted.
+    void AnswerAfterPaint(char const* what);
+    // The remaking ended: the window's picture is taken whole next.
+    void RemadeWhole();
+    void SetWindowSize(int width, int height);
 
     // Copies a rectangle of the page's window (clipped to the page) into rgba as straight RGBA;
     // false when the window has no picture.

@@ -14,7 +14,7 @@ export async function playMine(name, from) {
 
 // --- while a level runs ---------------------------------------------------------------------
 
-register('playing', async () => ({el: h('div', {}), back: () => {}, hint: ''}));
+register('playing', async () => ({el: h('div', {}), overLevel: true, back: () => {}, hint: ''}));
 
 bridge.on('playing', () => {
   if (app.screen?.name !== 'playing') show('playing', {}, false);
