@@ -272,8 +272,10 @@ class Session:
                 out.write("\n".join(self.settings_lines) + "\n")
         # The X server says which display it took on the pipe.
         read_end, write_end = os.pipe()
+        # Without the server's key auto-repeat: a key is held until the game has read it down,
+        # which on a busy machine can pass the repeat delay, and a repeat would act again.
         self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.size + "x24",
-                    "-noreset", "-nolisten", "tcp"], pass_fds=(write_end,),
+                    "-noreset", "-nolisten", "tcp", "-r"], pass_fds=(write_end,),
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
