@@ -77,6 +77,11 @@ int ShellGameLink::ControlKey(Control control)
     return -1;
 }
 
+int ShellGameLink::UpDownKey(bool down)
+{
+    return down ? mApp.mKeyDown : mApp.mKeyUp;
+}
+
 int ShellGameLink::ControlPadButton(Control control)
 {
     switch (control)

@@ -25,6 +25,7 @@ public:
     void PadLogLine(String const& line) override;
     int ControlKey(Control control) override;
     int ControlPadButton(Control control) override;
+    int UpDownKey(bool down) override;
     String ShortKeyName(int key) override;
     bool TouchControls() override;
     bool UseJoypad() override;

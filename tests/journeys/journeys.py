@@ -481,7 +481,8 @@ def journey_editor(g, page):
 
 def journey_watch(g, page):
     """VZD_RUN naming a recording file: the run plays in the replay viewer, paused and resumed by
-    mouse and skipped ahead by keys, to its win; the game then ends as a desktop ends it."""
+    mouse, skipped ahead and sped up by keys, to its win; the game then ends as a desktop ends
+    it."""
     g.wait_log(r"^.* Level: started \S+ \(a replay\), recording NOVICELEVEL\.vzdrec")
     g.wait_screen("watching", since=g.shot("viewer-opens"))
     # The round pause button at the top left pauses the viewer by mouse; RESUME GAME goes on.
@@ -494,6 +495,21 @@ def journey_watch(g, page):
     for _ in range(3):
         g.key("Right")
     g.wait_screen("viewer-jumped", region=(0.0, 0.85, 1.0, 1.0))
+    # Space pauses the run, which keeps the bar in full view over a still world. The bound Up
+    # and Down keys step the speed at the bar's right end (1X, 2X, then down to 0.5X, up to 4X,
+    # where it stops); Space plays on at 4X.
+    speed = (0.85, 0.92, 1.0, 1.0)
+    g.key("space")
+    g.wait_quiet("viewer-paused-by-key", still=1.0)
+    g.key("Up")
+    g.wait_screen("viewer-2x", region=speed, share=0.005)
+    for _ in range(2):
+        g.key("Down")
+    g.wait_screen("viewer-half-speed", region=speed, share=0.005)
+    for _ in range(4):
+        g.key("Up")
+    g.wait_screen("viewer-4x", region=speed, share=0.005)
+    g.key("space")
     g.wait_log(r"^.* Level: won at \d+ ticks")
     g.settle()
     g.shot("replay-won")

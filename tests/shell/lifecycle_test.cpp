@@ -13,6 +13,7 @@
 #include "levels/world_message.h"
 #include "levels/levels_links.h"
 #include "platform/os_core.h"
+#include "shell/internal/zarn_keybindings.h"
 #include "shell/internal/zarn_loadingscreen.h"
 #include "shell/zarn_gamedata.h"
 #include "shell/zarn_lifecycle.h"
@@ -302,6 +303,49 @@ TEST_F(LifecycleTest, TheGameAndLevelLinksAnswerFromTheApplication)
     EXPECT_NE(&GameEffects(), effects);
     EXPECT_EQ(GameShellInput().ControlKey(GameShellInputLink::kJump), -1);
     app = std::make_unique<MyApp>();
+}
+
+// Every key setting reaches the game through the input link as the key it is bound to now:
+// the play controls through ControlKey, Up and Down (the replay viewer's slower and faster, the
+// recorder's inputs 2 and 3) through UpDownKey.
+TEST_F(LifecycleTest, EveryKeyBindingIsAnsweredByTheInputLink)
+{
+    using Link = GameShellInputLink;
+    struct Asked
+    {
+        char const* setting;
+        int (*ask)(Link&);
+    };
+    Asked const asked[] = {
+        {"Controls.ZoomIn", [](Link& l) { return l.ControlKey(Link::kZoomIn); }},
+        {"Controls.ZoomOut", [](Link& l) { return l.ControlKey(Link::kZoomOut); }},
+        {"Controls.Left", [](Link& l) { return l.ControlKey(Link::kLeft); }},
+        {"Controls.Right", [](Link& l) { return l.ControlKey(Link::kRight); }},
+        {"Controls.Up", [](Link& l) { return l.UpDownKey(false); }},
+        {"Controls.Down", [](Link& l) { return l.UpDownKey(true); }},
+        {"Controls.Jump", [](Link& l) { return l.ControlKey(Link::kJump); }},
+        {"Controls.Shoot", [](Link& l) { return l.ControlKey(Link::kShoot); }},
+        {"Controls.Rocket", [](Link& l) { return l.ControlKey(Link::kRocket); }},
+        {"Controls.RocketUp", [](Link& l) { return l.ControlKey(Link::kRocketUp); }},
+        {"Controls.Menu", [](Link& l) { return l.ControlKey(Link::kMenu); }},
+        {"Controls.Map", [](Link& l) { return l.ControlKey(Link::kMap); }},
+    };
+    Link& link = GameShellInput();
+    // Twice over: the defaults, then every binding moved to a key of its own.
+    for (bool moved : {false, true})
+    {
+        int code = 100;
+        for (KeyBinding const& binding : kKeyBindings)
+            app.get()->*binding.member = moved ? code++ : binding.def;
+        for (KeyBinding const& binding : kKeyBindings)
+        {
+            Asked const* found = nullptr;
+            for (Asked const& a : asked)
+                if (std::string(a.setting) == binding.key) found = &a;
+            ASSERT_NE(found, nullptr) << binding.key << " is not asked of the link";
+            EXPECT_EQ(found->ask(link), app.get()->*binding.member) << binding.key;
+        }
+    }
 }
 
 // The shell samples the keys through the player's bindings into the tick's input: held keys
