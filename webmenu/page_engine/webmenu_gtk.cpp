@@ -666,6 +666,9 @@ void WebKitMenuHost::Resize(int width, int height)
     mOptions.width = width;
     mOptions.height = height;
     if (mOpen) SetWindowSize(width, height);
+    // A new size makes the engine paint a new picture anyway: a remaking under way ends, and its
+    // late answers are left unheard.
+    mRemakeStep = RemakeStep::kNone;
     mWholeNext = true;
 }
 
